@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds and installs vykorvane, and starts it
+# on the bundled example project.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+cd build/dist/bin/linux64
+exec ./vykorvane "$@"

@@ -1,0 +1,157 @@
+#include "platform/file_commands.h"
+
+#include "platform/program_folder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+CommandStatus refused(std::string why) { return {CommandResult::refused, std::move(why)}; }
+CommandStatus failed(std::string why) { return {CommandResult::failed, std::move(why)}; }
+
+bool is_blank(const std::string& s) {
+    return s.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+bool ends_with(const std::string& name, const std::string& tail) {
+    return name.size() >= tail.size() &&
+           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+CommandStatus check_delete_folder(const std::string& folder, DeleteScope scope) {
+    if (folder.empty() || is_blank(folder))
+        return refused("no folder given for a delete");
+    if (folder[0] != '/')
+        return refused("refusing to delete in a relative folder: " + folder);
+    const std::string real = resolved_path(folder);
+    if (real.empty() || !fs::is_directory(real))
+        return refused("refusing to delete in a missing folder: " + folder);
+    if (real == "/")
+        return refused("refusing to delete in the root folder");
+    const std::string home = home_folder();
+    if (!home.empty() && real == home)
+        return refused("refusing to delete in the home folder: " + folder);
+    const std::string program = resolved_path(program_folder());
+    if (scope == DeleteScope::working_directory) {
+        if (real != program)
+            return refused("the working directory is the program folder, not " + folder);
+    } else if (real == program) {
+        return refused("refusing to delete in the program folder: " + folder);
+    }
+    return {};
+}
+
+CommandStatus copy_file(const std::string& source, const std::string& target) {
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec))
+        return failed("cannot copy, no such file: " + source);
+    fs::path target_path = target;
+    if (fs::is_directory(target_path, ec))
+        target_path /= fs::path(source).filename();
+    const fs::path temporary = target_path.string() + ".tmp";
+    if (fs::exists(target_path, ec) && fs::equivalent(source, target_path, ec))
+        return {};
+    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return failed("cannot copy " + source + " to " + target_path.string());
+    }
+    fs::rename(temporary, target_path, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return failed("cannot replace " + target_path.string());
+    }
+    return {};
+}
+
+CommandStatus copy_folder_files(const std::string& source_folder,
+                                const std::string& target_folder) {
+    std::error_code ec;
+    if (!fs::is_directory(source_folder, ec))
+        return failed("no such folder: " + source_folder);
+    if (!fs::is_directory(target_folder, ec))
+        return failed("no such folder: " + target_folder);
+    for (const auto& entry : fs::directory_iterator(source_folder, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        CommandStatus status = copy_file(entry.path().string(),
+                                         (fs::path(target_folder) / entry.path().filename()).string());
+        if (!status.ok()) return status;
+    }
+    if (ec) return failed("cannot read folder " + source_folder);
+    return {};
+}
+
+namespace {
+
+template <class Wanted>
+CommandStatus delete_files_if(const std::string& folder, DeleteScope scope, Wanted wanted) {
+    CommandStatus guard = check_delete_folder(folder, scope);
+    if (!guard.ok()) return guard;
+    std::error_code ec;
+    std::vector<fs::path> doomed;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.is_regular_file(ec) && wanted(entry.path().filename().string()))
+            doomed.push_back(entry.path());
+    }
+    if (ec) return failed("cannot read folder " + folder);
+    for (const fs::path& path : doomed) {
+        fs::remove(path, ec);
+        if (ec) return failed("cannot delete " + path.string());
+    }
+    return {};
+}
+
+}  // namespace
+
+CommandStatus delete_files_with_extension(const std::string& folder,
+                                          const std::string& extension,
+                                          DeleteScope scope) {
+    if (extension.empty() || extension.find('/') != std::string::npos)
+        return refused("no valid extension given for a delete");
+    const std::string tail = "." + extension;
+    return delete_files_if(folder, scope, [&](const std::string& name) {
+        return name.size() > tail.size() - 1 && ends_with(name, tail);
+    });
+}
+
+CommandStatus delete_folder_files(const std::string& folder, DeleteScope scope) {
+    return delete_files_if(folder, scope, [](const std::string&) { return true; });
+}
+
+CommandStatus delete_file(const std::string& path) {
+    std::error_code ec;
+    if (path.empty()) return refused("no file given for a delete");
+    if (fs::is_directory(path, ec)) return refused("refusing to delete a folder: " + path);
+    fs::remove(path, ec);
+    if (ec) return failed("cannot delete " + path);
+    return {};
+}
+
+bool folder_exists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+bool file_exists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+std::string current_folder() {
+    std::error_code ec;
+    fs::path here = fs::current_path(ec);
+    return ec ? std::string() : here.string();
+}
+
+}  // namespace platform

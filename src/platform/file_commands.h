@@ -1,0 +1,57 @@
+// Typed file commands of the program: every copy, delete and folder test that the
+// program once ran through a command interpreter goes through these functions.
+// No shell is involved and no command line is built from file or user text.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+enum class CommandResult { ok, refused, failed };
+
+struct CommandStatus {
+    CommandResult result = CommandResult::ok;
+    std::string message;  // why a command was refused or failed; empty on success
+
+    bool ok() const { return result == CommandResult::ok; }
+};
+
+// Which folder a delete may touch. Deletes in the program folder are allowed only
+// when the caller means the working directory, which is the program folder.
+enum class DeleteScope { project_folder, working_directory };
+
+// Refuses a delete in any folder that is empty, blank, relative, missing, "/", the
+// user's home, or (for project_folder) the program folder; for working_directory
+// the folder must be the program folder itself.
+CommandStatus check_delete_folder(const std::string& folder, DeleteScope scope);
+
+// "copy /Y source target" (and plain "copy", which overwrites on Linux too).
+// Writes to a temporary name beside the target and renames, so a reader never sees
+// half a file.
+CommandStatus copy_file(const std::string& source, const std::string& target);
+
+// "copy /Y source\*.* target": every regular file of one folder into another.
+CommandStatus copy_folder_files(const std::string& source_folder,
+                                const std::string& target_folder);
+
+// "del /Q *.ext" in a folder: every regular file whose name ends in "." + extension.
+CommandStatus delete_files_with_extension(const std::string& folder,
+                                          const std::string& extension,
+                                          DeleteScope scope);
+
+// "del /Q /F folder\*.*": every regular file of a folder (sub-folders stay).
+CommandStatus delete_folder_files(const std::string& folder, DeleteScope scope);
+
+// "del file": one file; a missing file is not an error.
+CommandStatus delete_file(const std::string& path);
+
+// "if exist folder dir": true for an existing folder.
+bool folder_exists(const std::string& path);
+
+// true for an existing regular file.
+bool file_exists(const std::string& path);
+
+// "cd > file": the current folder as an absolute path.
+std::string current_folder();
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#include "platform/program_folder.h"
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace platform {
+
+std::string resolved_path(const std::string& path) {
+    if (path.empty()) return {};
+    char buffer[PATH_MAX];
+    if (!realpath(path.c_str(), buffer)) return {};
+    return buffer;
+}
+
+std::string program_folder() {
+    std::string exe = resolved_path("/proc/self/exe");
+    const auto slash = exe.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
+
+bool change_to_program_folder() {
+    const std::string folder = program_folder();
+    return !folder.empty() && chdir(folder.c_str()) == 0;
+}
+
+std::string installation_root() {
+    const std::string folder = program_folder();
+    if (folder.empty()) return {};
+    return resolved_path(folder + "/../..");
+}
+
+std::string home_folder() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    return resolved_path(home);
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// The program folder is the working directory of vykorvane: its settings files,
+// its log and the working copies of the outside programs live there.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The folder of the running executable (from /proc/self/exe), without a final "/".
+std::string program_folder();
+
+// Changes the current folder to the program folder; false when that fails.
+bool change_to_program_folder();
+
+// The installation root: the program folder's grandparent, resolved.
+std::string installation_root();
+
+// The user's home folder ($HOME, resolved), or empty when there is none.
+std::string home_folder();
+
+// realpath(), or empty for a path that does not exist.
+std::string resolved_path(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "vykorvane/model/error_box.h"
+
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/message_tables.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/view/display_state.h"
+
+bool is_fatal_error(int code) {
+    const MessageRow* row = find_error_row(code);
+    return row && row->flag;
+}
+
+const char* error_message_text(int code) {
+    const MessageRow* row = find_error_row(code);
+    return row ? row->text(g_language) : unknown_error_text(g_language);
+}
+
+int show_error_message(int code) {
+    // The missing result files leave the view in a state that can still be drawn.
+    if (code == 3060) {
+        g_structure_view_mode = 120;
+        g_display_mode = 130;
+    } else if (code == 3040 || code == 3045 || code == 3070 || code == 3075) {
+        g_display_mode = 130;
+    }
+    const bool fatal = is_fatal_error(code);
+    const UserInterface& ui = user_interface();
+    ui.show_message_box(fatal ? MessageBoxKind::error : MessageBoxKind::information, "",
+                        error_message_text(code));
+    if (fatal) {
+        ui.quit_main_loop();
+        end_program(1);
+    }
+    return 0;
+}

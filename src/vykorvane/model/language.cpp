@@ -1,0 +1,3 @@
+#include "vykorvane/model/language.h"
+
+int g_language = 2;

@@ -1,0 +1,49 @@
+// The structure file "vyki1.txt": a header line of nine integers, one line per node,
+// two lines per element (number and type, then the node numbers), then the
+// material-set lines.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// The nine integers of the header line, each in its own global.
+extern std::int32_t g_dimension;           // 2 (plane) or 3 (space)
+extern std::int32_t g_node_count;
+extern std::int32_t g_element_count;
+extern std::int32_t g_dof_count;           // kept, not used here
+extern std::int32_t g_material_set_count;
+extern std::int32_t g_coordinate_flag;     // 1: radius, angle in degrees, z
+extern std::int32_t g_beam_flag;           // kept, not used here
+extern std::int32_t g_force_3d_flag;       // non-zero: held as dimension 3 with z = 0
+extern std::int32_t g_surface_load_flag;   // 1: surface loads exist
+
+struct StructureHeader {
+    std::int32_t dimension;
+    std::int32_t node_count;
+    std::int32_t element_count;
+    std::int32_t dof_count;
+    std::int32_t material_set_count;
+    std::int32_t coordinate_flag;
+    std::int32_t beam_flag;
+    std::int32_t force_3d_flag;
+    std::int32_t surface_load_flag;
+};
+
+// The header as last read.
+StructureHeader current_structure_header();
+
+extern FILE* g_structure_file;       // the open structure file; the caller owns it
+extern int g_structure_loaded;       // 1 after a complete read
+
+// Result of read_structure_file for a file that breaks its own layout (cut short,
+// a field that is no number, an unknown element type, a node number out of range):
+// nothing is loaded and "vyko.log" names the line.
+constexpr int structure_file_damaged = 3110;
+
+// Loads g_structure_file into the model arrays unless a structure is loaded:
+// 0, 3100 for a dimension other than 2 or 3, or structure_file_damaged. Counts
+// beyond the limits end the program through report_memory_overflow.
+int read_structure_file();
+
+// Degrees to radians with the program's short pi (3.141593).
+constexpr double structure_degrees_to_radians = 0.017453294444444444;

@@ -1,0 +1,150 @@
+#include "vykorvane/model/text_lines.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+bool read_text_line(FILE* file, std::string& line) {
+    line.clear();
+    if (!file) return false;
+    char chunk[512];
+    while (std::fgets(chunk, sizeof chunk, file)) {
+        line += chunk;
+        if (!line.empty() && line.back() == '\n') return true;
+    }
+    return !line.empty();
+}
+
+std::vector<std::string> split_words(std::string_view line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        std::size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > start) words.emplace_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+std::string word_at(std::string_view line, std::size_t n) {
+    std::vector<std::string> words = split_words(line);
+    return n < words.size() ? words[n] : std::string();
+}
+
+bool parse_int32(std::string_view text, int& value) {
+    FieldScanner scan(text);
+    int v = 0;
+    if (!scan.next_int(v) || !scan.at_end()) return false;
+    value = v;
+    return true;
+}
+
+bool parse_double(std::string_view text, double& value) {
+    FieldScanner scan(text);
+    double v = 0;
+    if (!scan.next_double(v) || !scan.at_end()) return false;
+    value = v;
+    return true;
+}
+
+void FieldScanner::skip_blanks() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\n' || *p_ == '\v' || *p_ == '\f'))
+        ++p_;
+}
+
+bool FieldScanner::at_end() {
+    skip_blanks();
+    return p_ == end_;
+}
+
+bool FieldScanner::next_long(long& value) {
+    skip_blanks();
+    const char* q = p_;
+    bool negative = false;
+    if (q < end_ && (*q == '+' || *q == '-')) negative = *q++ == '-';
+    if (q == end_ || *q < '0' || *q > '9') return false;
+    unsigned long magnitude = 0;
+    const unsigned long limit = negative ? static_cast<unsigned long>(LONG_MAX) + 1 : LONG_MAX;
+    while (q < end_ && *q >= '0' && *q <= '9') {
+        const unsigned digit = static_cast<unsigned>(*q - '0');
+        if (magnitude > (limit - digit) / 10) return false;
+        magnitude = magnitude * 10 + digit;
+        ++q;
+    }
+    // A number runs to the next blank: "12abc" is not a number.
+    if (q < end_ && !(*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n')) return false;
+    value = negative ? static_cast<long>(0 - magnitude) : static_cast<long>(magnitude);
+    p_ = q;
+    return true;
+}
+
+bool FieldScanner::next_int(int& value) {
+    const char* saved = p_;
+    long v = 0;
+    if (!next_long(v) || v < INT_MIN || v > INT_MAX) {
+        p_ = saved;
+        return false;
+    }
+    value = static_cast<int>(v);
+    return true;
+}
+
+bool FieldScanner::next_double(double& value) {
+    skip_blanks();
+    const char* q = p_;
+    // from_chars takes no leading plus sign; the files may carry one.
+    if (q < end_ && *q == '+' && q + 1 < end_ && *(q + 1) != '-') ++q;
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(q, end_, v, std::chars_format::general);
+    if (ec != std::errc() || ptr == q) return false;
+    if (ptr < end_ && !(*ptr == ' ' || *ptr == '\t' || *ptr == '\r' || *ptr == '\n')) return false;
+    value = v;
+    p_ = ptr;
+    return true;
+}
+
+LineSource::LineSource(FILE* file, std::size_t block) : file_(file), buffer_(block) {}
+
+bool LineSource::refill() {
+    if (eof_ || !file_) return false;
+    // Keep the unfinished line at the front, and grow for a line longer than a block.
+    const std::size_t kept = end_ - begin_;
+    if (begin_ > 0 && kept > 0) std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
+    begin_ = 0;
+    end_ = kept;
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    if (got == 0) {
+        eof_ = true;
+        return false;
+    }
+    end_ += got;
+    return true;
+}
+
+bool LineSource::next(std::string_view& line) {
+    for (;;) {
+        const char* start = buffer_.data() + begin_;
+        const void* newline = std::memchr(start, '\n', end_ - begin_);
+        if (newline) {
+            const char* stop = static_cast<const char*>(newline);
+            line = std::string_view(start, stop - start);
+            begin_ += (stop - start) + 1;
+            ++line_number_;
+            return true;
+        }
+        if (!refill()) {
+            if (end_ > begin_) {
+                // The last line of a file without a final line break.
+                line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+                begin_ = end_;
+                ++line_number_;
+                return true;
+            }
+            return false;
+        }
+    }
+}

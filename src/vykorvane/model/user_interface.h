@@ -1,0 +1,37 @@
+// What the model core asks of the user interface. The GUI installs its GTK
+// implementation at start; without it (console runs, tests, the start-up steps
+// before the toolkit exists) every box is written to standard error instead.
+#pragma once
+
+enum class MessageBoxKind { error, information, warning };
+
+struct UserInterface {
+    // A modal box with one OK button; returns when the user has closed it.
+    void (*show_message_box)(MessageBoxKind kind, const char* title, const char* text);
+    // Leaves the toolkit's main loop when one runs.
+    void (*quit_main_loop)();
+    // The options dialog opened on a page; returns when the user has closed it.
+    int (*show_options_dialog)(unsigned page);
+    // Removes the main notebook, so the 3-D view and every page disappear.
+    void (*destroy_main_notebook)();
+    // The welcome dialog of the first start: 1 when the user pressed OK.
+    int (*show_first_start_dialog)();
+    // A line on the message status bar under the context "START".
+    void (*push_status_text)(const char* text);
+    // true once the GL area of the main window exists.
+    bool (*main_view_exists)();
+    // Shows the main window again with all its children and asks for a redraw.
+    void (*show_main_window_again)();
+};
+
+// The interface in use: the console one until the GUI installs its own.
+const UserInterface& user_interface();
+
+// Replaces the interface in use; the GUI calls it once after the toolkit starts.
+void install_user_interface(const UserInterface& ui);
+
+// The console interface, for tests that install it again.
+UserInterface console_user_interface();
+
+// Ends the program with the exit code (standard streams are flushed).
+[[noreturn]] void end_program(int exit_code);

@@ -1,0 +1,44 @@
+#include "vykorvane/shell/message_boxes.h"
+
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/shell/modal.h"
+
+GtkWidget* g_main_window = nullptr;
+
+namespace {
+
+void gtk_message_box(MessageBoxKind kind, const char* title, const char* text) {
+    const GtkMessageType type = kind == MessageBoxKind::error     ? GTK_MESSAGE_ERROR
+                                : kind == MessageBoxKind::warning ? GTK_MESSAGE_WARNING
+                                                                  : GTK_MESSAGE_INFO;
+    GtkWidget* box = gtk_message_dialog_new(
+        g_main_window ? GTK_WINDOW(g_main_window) : nullptr,
+        static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
+        GTK_BUTTONS_OK, "%s", text);
+    if (title && *title) gtk_window_set_title(GTK_WINDOW(box), title);
+    if (kind == MessageBoxKind::warning)
+        gtk_window_set_icon_from_file(GTK_WINDOW(box), "../../ico/orvane.png", nullptr);
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    gtk_window_set_urgency_hint(GTK_WINDOW(box), TRUE);
+    run_modal_dialog(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+}
+
+void gtk_quit_main_loop() {
+    if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+}  // namespace
+
+void install_gtk_user_interface() {
+    UserInterface ui = console_user_interface();
+    ui.show_message_box = gtk_message_box;
+    ui.quit_main_loop = gtk_quit_main_loop;
+    install_user_interface(ui);
+}
+
+bool start_toolkit(int* argc, char*** argv) {
+    if (!gtk_init_check(argc, argv)) return false;
+    install_gtk_user_interface();
+    return true;
+}

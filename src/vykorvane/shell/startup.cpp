@@ -1,0 +1,77 @@
+#include "vykorvane/shell/startup.h"
+
+#include "vykorvane/model/dimension_file.h"
+#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/error_box.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/shell/message_boxes.h"
+#include "vykorvane/view/camera.h"
+
+#include <cstdio>
+
+int g_last_result = 0;
+
+namespace {
+
+// The toolkit is started late; a failure before it shows its box through the
+// toolkit when a display exists and on standard error otherwise.
+bool g_toolkit_started = false;
+
+void ensure_toolkit(int* argc, char*** argv) {
+    if (!g_toolkit_started) g_toolkit_started = start_toolkit(argc, argv);
+}
+
+}  // namespace
+
+int run_vykorvane(int argc, char** argv) {
+    g_last_result = open_log_and_read_language();
+    if (g_last_result != 0) {
+        // The log is closed or could not be opened: the message goes to standard error.
+        std::fputs(in_language("Datei VYKO.LOG is ungueltig oder falsch! STOP !\n",
+                               "File VYKO.LOG is invalid or wrong! STOP !\n"),
+                   stderr);
+        return 1;
+    }
+
+    g_last_result = read_dimension_file();
+    if (g_last_result != 0) {
+        ensure_toolkit(&argc, &argv);
+        show_error_message(g_last_result);
+        return 1;
+    }
+
+    g_last_result = alloc_model_memory(0);
+    if (g_last_result != 0) {
+        ensure_toolkit(&argc, &argv);
+        show_error_message(g_last_result);
+        user_interface().show_options_dialog(1);
+        return 1;
+    }
+
+    reset_camera();
+    std::fputs(in_language("VykOrvane: Status: gestartet", "VykOrvane: Status: started"), stdout);
+    std::fflush(stdout);
+    log_message(static_cast<long>(g_model_memory_bytes), 4430);
+
+    ensure_toolkit(&argc, &argv);
+    g_last_result = load_environment();
+
+    g_last_result = read_display_settings_file();
+    if (g_last_result != 0) {
+        if (g_log_file) {
+            std::fputs(in_language("Datei VYK.FCD is ungueltig oder falsch! STOP !\n",
+                                   "File VYK.FCD is invalid or wrong! STOP !\n"),
+                       g_log_file);
+            std::fflush(g_log_file);
+        }
+        return 1;
+    }
+
+    // The main window and the project dialogs are not part of this build yet: the
+    // start ends as if the start dialog had been left without a project.
+    return 255;
+}
