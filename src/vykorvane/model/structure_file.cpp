@@ -66,7 +66,8 @@ int read_structure_file() {
     LineSource source(g_structure_file);
     std::string_view line;
 
-    if (!source.next(line) || !read_header(line)) return reject_damaged_file(source.line_number());
+    if (!source.next(line)) return reject_damaged_file(1);
+    if (!read_header(line)) return reject_damaged_file(source.line_number());
     if (g_node_count < 0 || g_element_count < 0 || g_material_set_count < 0)
         return reject_damaged_file(source.line_number());
 

@@ -1,0 +1,138 @@
+#include "platform/file_commands.h"
+#include "platform/program_folder.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using platform::CommandResult;
+using platform::DeleteScope;
+
+namespace {
+
+struct GuardCase {
+    const char* name;
+    std::string folder;
+    DeleteScope scope;
+};
+std::ostream& operator<<(std::ostream& out, const GuardCase& c) { return out << c.name; }
+
+
+class DeleteGuard : public ::testing::TestWithParam<GuardCase> {};
+
+// Every folder a delete must never touch: the guard refuses it and the files in it stay.
+TEST_P(DeleteGuard, RefusesFolder) {
+    const GuardCase& c = GetParam();
+    EXPECT_EQ(platform::check_delete_folder(c.folder, c.scope).result, CommandResult::refused) << c.folder;
+    EXPECT_EQ(platform::delete_folder_files(c.folder, c.scope).result, CommandResult::refused);
+    EXPECT_EQ(platform::delete_files_with_extension(c.folder, "txt", c.scope).result, CommandResult::refused);
+}
+
+std::string home() { return platform::home_folder(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DeleteGuard,
+    ::testing::Values(GuardCase{"empty", "", DeleteScope::project_folder},
+                      GuardCase{"blank", "   ", DeleteScope::project_folder},
+                      GuardCase{"root", "/", DeleteScope::project_folder},
+                      GuardCase{"root_by_dots", "/tmp/..", DeleteScope::project_folder},
+                      GuardCase{"relative", "some/folder", DeleteScope::project_folder},
+                      GuardCase{"dot", ".", DeleteScope::project_folder},
+                      GuardCase{"missing", "/tmp/vyk-no-such-folder-4711", DeleteScope::project_folder},
+                      GuardCase{"home", home(), DeleteScope::project_folder},
+                      GuardCase{"program_folder", platform::program_folder(), DeleteScope::project_folder},
+                      GuardCase{"work_dir_not_program_folder", "/tmp", DeleteScope::working_directory}),
+    [](const ::testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
+
+TEST(DeleteGuardTest, WorkingDirectoryMustBeTheProgramFolder) {
+    EXPECT_TRUE(platform::check_delete_folder(platform::program_folder(), DeleteScope::working_directory).ok());
+}
+
+TEST(FileCommands, DeleteByExtensionTakesOnlyThatExtension) {
+    TempFolder folder;
+    for (const char* name : {"a.txt", "b.txt", "c.log", "keep.txt.bak", "txt"})
+        write_text_file(folder.file(name), "x");
+    fs::create_directory(folder.file("sub.txt"));
+    ASSERT_TRUE(platform::delete_files_with_extension(folder.path(), "txt", DeleteScope::project_folder).ok());
+    EXPECT_FALSE(fs::exists(folder.file("a.txt")));
+    EXPECT_FALSE(fs::exists(folder.file("b.txt")));
+    EXPECT_TRUE(fs::exists(folder.file("c.log")));
+    EXPECT_TRUE(fs::exists(folder.file("keep.txt.bak")));
+    EXPECT_TRUE(fs::exists(folder.file("txt")));
+    EXPECT_TRUE(fs::is_directory(folder.file("sub.txt")));
+}
+
+TEST(FileCommands, DeleteFolderFilesKeepsSubfolders) {
+    TempFolder folder;
+    write_text_file(folder.file("a.txt"), "x");
+    write_text_file(folder.file("b"), "x");
+    fs::create_directory(folder.file("inner"));
+    write_text_file(folder.file("inner/c.txt"), "x");
+    ASSERT_TRUE(platform::delete_folder_files(folder.path(), DeleteScope::project_folder).ok());
+    EXPECT_FALSE(fs::exists(folder.file("a.txt")));
+    EXPECT_FALSE(fs::exists(folder.file("b")));
+    EXPECT_TRUE(fs::exists(folder.file("inner/c.txt")));
+}
+
+TEST(FileCommands, CopyOverwritesAndCopiesIntoAFolder) {
+    TempFolder folder;
+    write_text_file(folder.file("source.txt"), "new content\n");
+    write_text_file(folder.file("target.txt"), "old");
+    ASSERT_TRUE(platform::copy_file(folder.file("source.txt"), folder.file("target.txt")).ok());
+    EXPECT_EQ(read_text_file(folder.file("target.txt")), "new content\n");
+    fs::create_directory(folder.file("into"));
+    ASSERT_TRUE(platform::copy_file(folder.file("source.txt"), folder.file("into")).ok());
+    EXPECT_EQ(read_text_file(folder.file("into/source.txt")), "new content\n");
+    EXPECT_FALSE(fs::exists(folder.file("target.txt.tmp")));
+}
+
+TEST(FileCommands, CopyOfAMissingFileFailsAndLeavesTheTarget) {
+    TempFolder folder;
+    write_text_file(folder.file("target.txt"), "keep");
+    EXPECT_EQ(platform::copy_file(folder.file("missing.txt"), folder.file("target.txt")).result,
+              CommandResult::failed);
+    EXPECT_EQ(read_text_file(folder.file("target.txt")), "keep");
+}
+
+TEST(FileCommands, CopyOntoItselfKeepsTheFile) {
+    TempFolder folder;
+    write_text_file(folder.file("same.txt"), "content");
+    EXPECT_TRUE(platform::copy_file(folder.file("same.txt"), folder.file("same.txt")).ok());
+    EXPECT_EQ(read_text_file(folder.file("same.txt")), "content");
+}
+
+TEST(FileCommands, CopyFolderFilesCopiesEveryFile) {
+    TempFolder folder;
+    fs::create_directory(folder.file("from"));
+    fs::create_directory(folder.file("to"));
+    write_text_file(folder.file("from/vyki1.txt"), "1");
+    write_text_file(folder.file("from/vykmanage.txt"), "2");
+    ASSERT_TRUE(platform::copy_folder_files(folder.file("from"), folder.file("to")).ok());
+    EXPECT_EQ(read_text_file(folder.file("to/vyki1.txt")), "1");
+    EXPECT_EQ(read_text_file(folder.file("to/vykmanage.txt")), "2");
+    EXPECT_EQ(platform::copy_folder_files(folder.file("nowhere"), folder.file("to")).result,
+              CommandResult::failed);
+}
+
+TEST(FileCommands, FolderTestsAndCurrentFolder) {
+    TempFolder folder;
+    EXPECT_TRUE(platform::folder_exists(folder.path()));
+    EXPECT_FALSE(platform::folder_exists(folder.file("nothing")));
+    EXPECT_FALSE(platform::folder_exists(""));
+    EXPECT_EQ(platform::current_folder(), platform::resolved_path(folder.path()));
+    EXPECT_EQ(platform::delete_file(folder.path()).result, CommandResult::refused);
+}
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningProgram) {
+    const std::string folder = platform::program_folder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(fs::exists(folder + "/platform_test"));
+    EXPECT_EQ(platform::installation_root(), platform::resolved_path(folder + "/../.."));
+}
+
+}  // namespace

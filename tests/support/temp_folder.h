@@ -1,0 +1,29 @@
+// A fresh folder for one test, made the current folder while the test runs: the
+// settings and model files are read and written relative to the current folder.
+#pragma once
+
+#include <string>
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+// Writes `text` into `path`, replacing it.
+void write_text_file(const std::string& path, const std::string& text);
+
+// The whole content of `path`, or "<missing>" when it cannot be read.
+std::string read_text_file(const std::string& path);
+
+// Path of a file under tests/fixtures.
+std::string fixture_path(const std::string& relative);

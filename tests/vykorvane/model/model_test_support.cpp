@@ -1,0 +1,28 @@
+#include "model_test_support.h"
+
+#include "temp_folder.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+
+#include <gtest/gtest.h>
+
+std::string dimension_file_text(const char* language, long value, const std::string& extra) {
+    std::string text = "DYNAMIC START\nLanguage\n(GERMAN or ENGLISH)\n";
+    text += std::string(language) + "\n  COMMON START\n";
+    int count = 0;
+    const DimensionKey* keys = dimension_keys(count);
+    for (int k = 0; k < count; ++k) text += "\t" + std::string(keys[k].name) + "   " + std::to_string(value) + "\n";
+    text += extra;
+    text += "  COMMON END\nDYNAMIC END\n";
+    return text;
+}
+
+void set_up_small_model(long maxk, long maxe, long maxkoi) {
+    std::string extra = "MAXK " + std::to_string(maxk) + "\nMAXE " + std::to_string(maxe) + "\nMAXKOI " +
+                        std::to_string(maxkoi) + "\n";
+    write_text_file("vyk.dyn", dimension_file_text("ENGLISH", 1000, extra));
+    g_language = 2;
+    ASSERT_EQ(open_log_and_read_language(), 0);
+    ASSERT_EQ(read_dimension_file(), 0);
+    ASSERT_EQ(alloc_model_memory(0), 0);
+}

@@ -1,0 +1,82 @@
+// The start-up steps before the main window, run on the real program in a fresh
+// installation tree without a display.
+#include "platform/process.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program_folder = folder.file("root/bin/linux64");
+        fs::create_directories(program_folder);
+        fs::copy_file(VYK_VYKORVANE_EXE, program_folder + "/vykorvane");
+        fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", program_folder + "/vyk.dyn");
+        fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.fcd", program_folder + "/vyk.fcd");
+        fs::create_directory(folder.file("elsewhere"));
+    }
+
+    // Starts the program from another folder, without a display; returns its status.
+    int start() {
+        return platform::run_program({"env", {"-u", "DISPLAY", program_folder + "/vykorvane"},
+                                      folder.file("elsewhere"), folder.file("output.txt")});
+    }
+    std::string output() { return read_text_file(folder.file("output.txt")); }
+    std::string log() { return read_text_file(program_folder + "/vyko.log"); }
+
+    TempFolder folder;
+    std::string program_folder;
+};
+
+TEST_F(Startup, MissingDimensionFileEndsWithTheLogMessage) {
+    fs::remove(program_folder + "/vyk.dyn");
+    EXPECT_EQ(start(), 1);
+    EXPECT_EQ(output(), "File VYKO.LOG is invalid or wrong! STOP !\n");
+    EXPECT_EQ(log(), "start VYKORVANE version 1\nopening file VYK.DYN\n### cannot open VYK.DYN ..stop ###");
+    // Nothing is written where the program was started from.
+    EXPECT_TRUE(fs::is_empty(folder.file("elsewhere")));
+}
+
+TEST_F(Startup, LogThatCannotBeCreated) {
+    fs::create_directory(program_folder + "/vyko.log");
+    EXPECT_EQ(start(), 1);
+    EXPECT_EQ(output(), "File VYKO.LOG is invalid or wrong! STOP !\n");
+}
+
+TEST_F(Startup, WrongLimitsShowTheFatalBox) {
+    write_text_file(program_folder + "/vyk.dyn", "DYNAMIC START\nENGLISH\n  COMMON START\nMAXK 10\n  COMMON END\nDYNAMIC END\n");
+    EXPECT_EQ(start(), 1);
+    EXPECT_NE(output().find("vykorvane error: VYK.DYN is  wrong!"), std::string::npos) << output();
+    EXPECT_NE(log().find("### file VYK.DYN is not correct ..stop ###"), std::string::npos);
+}
+
+TEST_F(Startup, FirstStartWithoutAnAnswerWritesNothing) {
+    EXPECT_EQ(start(), 1);
+    EXPECT_FALSE(fs::exists(program_folder + "/vykenviro.dyn"));
+    const std::string text = log();
+    EXPECT_EQ(text.rfind("start VYKORVANE version 1\nopening file VYK.DYN\nopening file VYK.DYN\n", 0), 0u);
+    EXPECT_NE(text.find("\nMAXKOI = 9000000\nMAXE   = 1100000\nMAXK   = 1100000\n"), std::string::npos);
+    EXPECT_NE(text.find("\nAll memory allocated: "), std::string::npos);
+    EXPECT_EQ(output().rfind("VykOrvane: Status: started\nAll memory allocated: ", 0), 0u) << output();
+}
+
+TEST_F(Startup, MissingDisplaySettingsEndWithTheirMessage) {
+    write_text_file(program_folder + "/vykenviro.dyn", "FLAG   SCROLLER     150\n");
+    fs::remove(program_folder + "/vyk.fcd");
+    EXPECT_EQ(start(), 1);
+    const std::string text = log();
+    const std::string last = "File VYK.FCD is invalid or wrong! STOP !\n";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+    EXPECT_NE(text.find("\nInstall directory found!\nThe directory is: " + fs::canonical(folder.file("root")).string()),
+              std::string::npos);
+}
+
+}  // namespace
