@@ -50,45 +50,22 @@ bool parse_double(std::string_view text, double& value) {
     return true;
 }
 
-void FieldScanner::skip_blanks() {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\n' || *p_ == '\v' || *p_ == '\f'))
-        ++p_;
-}
-
-bool FieldScanner::at_end() {
-    skip_blanks();
-    return p_ == end_;
-}
-
-bool FieldScanner::next_long(long& value) {
-    skip_blanks();
+bool FieldScanner::next_long_checked(long& value) {
     const char* q = p_;
     bool negative = false;
     if (q < end_ && (*q == '+' || *q == '-')) negative = *q++ == '-';
-    if (q == end_ || *q < '0' || *q > '9') return false;
     unsigned long magnitude = 0;
-    const unsigned long limit = negative ? static_cast<unsigned long>(LONG_MAX) + 1 : LONG_MAX;
-    while (q < end_ && *q >= '0' && *q <= '9') {
-        const unsigned digit = static_cast<unsigned>(*q - '0');
-        if (magnitude > (limit - digit) / 10) return false;
-        magnitude = magnitude * 10 + digit;
+    const char* digits = q;
+    while (q < end_ && static_cast<unsigned>(*q - '0') < 10u) {
+        if (__builtin_mul_overflow(magnitude, 10ul, &magnitude) ||
+            __builtin_add_overflow(magnitude, static_cast<unsigned long>(*q - '0'), &magnitude))
+            return false;
         ++q;
     }
-    // A number runs to the next blank: "12abc" is not a number.
-    if (q < end_ && !(*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n')) return false;
+    const unsigned long limit = negative ? static_cast<unsigned long>(LONG_MAX) + 1 : LONG_MAX;
+    if (q == digits || magnitude > limit || !ends_field(q)) return false;
     value = negative ? static_cast<long>(0 - magnitude) : static_cast<long>(magnitude);
     p_ = q;
-    return true;
-}
-
-bool FieldScanner::next_int(int& value) {
-    const char* saved = p_;
-    long v = 0;
-    if (!next_long(v) || v < INT_MIN || v > INT_MAX) {
-        p_ = saved;
-        return false;
-    }
-    value = static_cast<int>(v);
     return true;
 }
 
@@ -99,8 +76,7 @@ bool FieldScanner::next_double(double& value) {
     if (q < end_ && *q == '+' && q + 1 < end_ && *(q + 1) != '-') ++q;
     double v = 0;
     auto [ptr, ec] = std::from_chars(q, end_, v, std::chars_format::general);
-    if (ec != std::errc() || ptr == q) return false;
-    if (ptr < end_ && !(*ptr == ' ' || *ptr == '\t' || *ptr == '\r' || *ptr == '\n')) return false;
+    if (ec != std::errc() || ptr == q || !ends_field(ptr)) return false;
     value = v;
     p_ = ptr;
     return true;

@@ -28,18 +28,59 @@ bool parse_int32(std::string_view text, int& value);
 // Parses a whole floating-point number of `text`; false otherwise.
 bool parse_double(std::string_view text, double& value);
 
-// Fast field scanning over one line, for the large model files.
+// Fast field scanning over one line, for the large model files. A field ends at a
+// blank or at the end of the line: "12abc" is not a number.
 class FieldScanner {
 public:
     explicit FieldScanner(std::string_view line) : p_(line.data()), end_(line.data() + line.size()) {}
 
-    bool next_int(int& value);
-    bool next_long(long& value);
+    bool next_long(long& value) {
+        skip_blanks();
+        // The common case: a short unsigned number, parsed without overflow tests.
+        const char* q = p_;
+        unsigned long magnitude = 0;
+        int digits = 0;
+        while (q < end_) {
+            const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0';
+            if (digit > 9) break;
+            magnitude = magnitude * 10 + digit;
+            ++q;
+            ++digits;
+        }
+        if (digits == 0 || digits > 18) return next_long_checked(value);
+        if (!ends_field(q)) return false;
+        value = static_cast<long>(magnitude);
+        p_ = q;
+        return true;
+    }
+
+    bool next_int(int& value) {
+        const char* saved = p_;
+        long v = 0;
+        if (!next_long(v) || v < -2147483648L || v > 2147483647L) {
+            p_ = saved;
+            return false;
+        }
+        value = static_cast<int>(v);
+        return true;
+    }
+
     bool next_double(double& value);
-    bool at_end();  // true when only blanks remain
+
+    // true when only blanks remain
+    bool at_end() {
+        skip_blanks();
+        return p_ == end_;
+    }
 
 private:
-    void skip_blanks();
+    static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+    bool ends_field(const char* q) const { return q == end_ || is_blank(*q); }
+    void skip_blanks() {
+        while (p_ < end_ && is_blank(*p_)) ++p_;
+    }
+    bool next_long_checked(long& value);
+
     const char* p_;
     const char* end_;
 };

@@ -1,0 +1,106 @@
+// Loads a structure file of a hexahedron grid with more than a million nodes, with
+// the limits of the shipped "vyk.dyn", and prints how long read_structure_file takes
+// against a plain line-by-line read of the same file without parsing.
+#include "platform/file_commands.h"
+#include "vykorvane/model/dimension_file.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/structure_file.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// cells^3 hexahedra on a unit-spaced grid of (cells + 1)^3 nodes.
+void write_grid(const std::string& path, int cells) {
+    const int n = cells + 1;
+    const long nodes = static_cast<long>(n) * n * n;
+    const long elements = static_cast<long>(cells) * cells * cells;
+    FILE* out = std::fopen(path.c_str(), "w");
+    std::fprintf(out, "3 %ld %ld %ld 1 0 0 0 0\n", nodes, elements, 3 * nodes);
+    long number = 0;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                std::fprintf(out, "%ld 3 %.6f %.6f %.6f\n", ++number, 0.125 * i, 0.125 * j, 0.125 * k);
+    auto id = [n](int i, int j, int k) { return 1L + i + static_cast<long>(n) * (j + static_cast<long>(n) * k); };
+    number = 0;
+    for (int k = 0; k < cells; ++k)
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i) {
+                std::fprintf(out, "%ld 1\n", ++number);
+                std::fprintf(out, "%ld %ld %ld %ld %ld %ld %ld %ld\n", id(i, j, k), id(i + 1, j, k),
+                             id(i + 1, j + 1, k), id(i, j + 1, k), id(i, j, k + 1), id(i + 1, j, k + 1),
+                             id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1));
+            }
+    std::fprintf(out, "1 %ld 210000.0 0.3 2\n", elements);
+    std::fclose(out);
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double time_plain_read(const std::string& path, long& lines) {
+    const auto start = std::chrono::steady_clock::now();
+    FILE* in = std::fopen(path.c_str(), "r");
+    char buffer[256];
+    lines = 0;
+    while (std::fgets(buffer, sizeof buffer, in)) ++lines;
+    std::fclose(in);
+    return seconds_since(start);
+}
+
+double time_structure_read(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    g_structure_file = std::fopen(path.c_str(), "r");
+    g_structure_loaded = 0;
+    const int result = read_structure_file();
+    std::fclose(g_structure_file);
+    g_structure_file = nullptr;
+    const double elapsed = seconds_since(start);
+    if (result != 0) {
+        std::fprintf(stderr, "structure_load: read_structure_file returned %d\n", result);
+        std::exit(1);
+    }
+    return elapsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int cells = argc > 1 ? std::atoi(argv[1]) : 100;
+    const fs::path work = fs::temp_directory_path() / ("vyk-bench-structure-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    fs::current_path(work);
+    platform::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", "vyk.dyn");
+    if (open_log_and_read_language() != 0 || read_dimension_file() != 0 || alloc_model_memory(0) != 0) {
+        std::fprintf(stderr, "structure_load: the shipped vyk.dyn cannot be read or allocated\n");
+        return 1;
+    }
+
+    write_grid("vyki1.txt", cells);
+    long lines = 0;
+    double plain = 1e30, parsed = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        plain = std::min(plain, time_plain_read("vyki1.txt", lines));
+        parsed = std::min(parsed, time_structure_read("vyki1.txt"));
+    }
+    std::printf("structure_load: %d nodes, %d elements, %ld lines, %.0f MB allocated by the shipped vyk.dyn\n",
+                g_node_count, g_element_count, lines, g_model_memory_bytes);
+    std::printf("structure_load: read_structure_file %.3f s, plain line read %.3f s\n", parsed, plain);
+    std::printf("structure_load: ratio %.2f (target at most 2.0)\n", parsed / plain);
+
+    close_program_log();
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(work);
+    return 0;
+}
