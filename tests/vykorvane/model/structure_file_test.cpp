@@ -182,3 +182,18 @@ TEST_F(StructureLimits, ElementAndSetCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bundled example project loads as it ships.
+TEST_F(StructureFile, ExampleCantileverLoads) {
+    close_program_log();
+    set_up_small_model(1000, 1000, 1000);
+    ASSERT_EQ(load_structure(read_text_file(std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vyki1.txt")), 0);
+    EXPECT_EQ(g_node_count, 99);
+    EXPECT_EQ(g_element_count, 40);
+    EXPECT_DOUBLE_EQ(g_node_x[11], 1000.0);
+    EXPECT_EQ(g_element_types[40], 1);
+}
+
+}  // namespace
