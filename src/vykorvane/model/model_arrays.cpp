@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include <sys/mman.h>
+
 double *g_node_x, *g_node_y, *g_node_z;
 double *g_disp_x, *g_disp_y, *g_disp_z, *g_disp_magnitude;
 double *g_draw_x, *g_draw_y, *g_draw_z;
@@ -86,6 +88,21 @@ double g_model_memory_bytes = 0;
 
 namespace {
 
+// Large arrays are mapped straight from the system: their pages cost nothing until a
+// model uses them, and zeroing hands the pages back instead of writing every byte,
+// so closing a project never makes the program hold all of its limits in memory.
+constexpr std::size_t mapped_threshold = 1 << 20;
+
+void* allocate_zeroed(std::size_t bytes) {
+    if (bytes < mapped_threshold) return std::calloc(bytes ? bytes : 1, 1);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void zero_in_place(void* p, std::size_t bytes) {
+    if (bytes < mapped_threshold || madvise(p, bytes, MADV_DONTNEED) != 0) std::memset(p, 0, bytes);
+}
+
 DimensionLimits& limits_at_allocation() {
     static DimensionLimits limits;
     return limits;
@@ -107,7 +124,7 @@ public:
             declare(*this);
             bool complete = true;
             for (const Array& a : arrays_) {
-                void* p = std::calloc(a.bytes ? a.bytes : 1, 1);
+                void* p = allocate_zeroed(a.bytes);
                 a.set(p);
                 complete = complete && p;
             }
@@ -117,7 +134,7 @@ public:
         }
         if (mode == 1) {
             for (const Array& a : arrays_)
-                if (a.zeroed_on_reset && a.get()) std::memset(a.get(), 0, a.bytes);
+                if (a.zeroed_on_reset && a.get()) zero_in_place(a.get(), a.bytes);
             return 0;
         }
         return 2;

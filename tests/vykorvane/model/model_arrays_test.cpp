@@ -102,6 +102,24 @@ TEST_F(ModelArrays, ZeroingLeavesCountsAndTheLogo) {
     EXPECT_EQ(g_picked_face_indices[0], 5);
 }
 
+TEST_F(ModelArrays, ZeroingLargeArraysClearsEveryEntry) {
+    // Arrays of megabytes are zeroed by giving their pages back: they must read 0.
+    set_up_small_model(400000, 400000, 400000);
+    for (int n : {1, 1000, 399999}) {
+        g_node_x[n] = 1.5;
+        g_connectivity[n] = 7;
+        g_element_face_loads[n].pressure[3] = 2.0;
+    }
+    ASSERT_EQ(alloc_model_memory(1), 0);
+    for (int n : {1, 1000, 399999}) {
+        EXPECT_DOUBLE_EQ(g_node_x[n], 0.0);
+        EXPECT_EQ(g_connectivity[n], 0);
+        EXPECT_DOUBLE_EQ(g_element_face_loads[n].pressure[3], 0.0);
+    }
+    g_node_x[5] = 3.0;  // still writable after the zeroing
+    EXPECT_DOUBLE_EQ(g_node_x[5], 3.0);
+}
+
 TEST(ModelArrayGroups, UnknownModeChangesNothing) {
     for (auto group : {alloc_maxk_arrays, alloc_maxe_arrays, alloc_maxkoi_array, alloc_maxgp_arrays,
                        alloc_material_arrays, alloc_maxstrugeoele_arrays, alloc_maxlastf_arrays,
