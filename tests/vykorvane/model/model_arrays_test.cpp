@@ -82,11 +82,7 @@ TEST_F(ModelArrays, AllocatesTheFixedBuffersAndMore) {
 
 TEST_F(ModelArrays, ZeroingLeavesCountsAndTheLogo) {
     set_up_small_model(100, 100, 100);
-    write_text_file("vyki1.txt", "3 2 1 6 1 0 0 0 0\n1 3 5 6 7\n2 3 1 0 0\n1 4\n1 2\n1 1 2 0.3 2\n");
-    g_structure_file = std::fopen("vyki1.txt", "r");
-    g_structure_loaded = 0;
-    ASSERT_EQ(read_structure_file(), 0);
-    std::fclose(g_structure_file);
+    ASSERT_EQ(load_structure("3 2 1 6 1 0 0 0 0\n1 3 5 6 7\n2 3 1 0 0\n1 4\n1 2\n1 1 2 0.3 2\n"), 0);
     g_node_picked[0] = 1;
     g_logo_pixel_bytes[0] = 77;
     g_picked_face_indices[0] = 5;

@@ -3,6 +3,9 @@
 #include "temp_folder.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/structure_file.h"
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -25,4 +28,14 @@ void set_up_small_model(long maxk, long maxe, long maxkoi) {
     ASSERT_EQ(open_log_and_read_language(), 0);
     ASSERT_EQ(read_dimension_file(), 0);
     ASSERT_EQ(alloc_model_memory(0), 0);
+}
+
+int load_structure(const std::string& text) {
+    write_text_file("vyki1.txt", text);
+    g_structure_file = std::fopen("vyki1.txt", "r");
+    g_structure_loaded = 0;
+    const int result = read_structure_file();
+    std::fclose(g_structure_file);
+    g_structure_file = nullptr;
+    return result;
 }

@@ -13,17 +13,6 @@
 
 namespace {
 
-// Loads `text` as the structure file through the caller's protocol.
-int load_structure(const std::string& text) {
-    write_text_file("vyki1.txt", text);
-    g_structure_file = std::fopen("vyki1.txt", "r");
-    g_structure_loaded = 0;
-    const int result = read_structure_file();
-    std::fclose(g_structure_file);
-    g_structure_file = nullptr;
-    return result;
-}
-
 class StructureFile : public ::testing::Test {
 protected:
     void SetUp() override { set_up_small_model(100, 100, 100); }
