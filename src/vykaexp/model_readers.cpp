@@ -373,8 +373,11 @@ int read_nodes(LineFile& file, ExportModel& model)
     return read_ok;
 }
 
-int read_elements(LineFile& file, ExportModel& model)
+// Reads the elements; complete says whether every element was read, so that the
+// material-set lines follow.
+int read_elements(LineFile& file, ExportModel& model, bool& complete)
 {
+    complete = false;
     const StructureHeader& h = model.header;
     int32_t start = 1;
     for (int32_t e = 1; e <= h.element_count; ++e) {
@@ -418,7 +421,8 @@ int read_elements(LineFile& file, ExportModel& model)
         }
         start += count;
     }
-    return -1;  // every element read: the material sets follow
+    complete = true;
+    return read_ok;
 }
 
 // One material-set line: first and last element, E, nu, INTORD, then reals.
@@ -485,8 +489,9 @@ int load_export_structure(const std::string& folder, ExportModel& model)
         result = read_nodes(file, model);
     }
     if (result == read_ok) {
-        result = read_elements(file, model);
-        if (result == -1) {
+        bool complete = false;
+        result = read_elements(file, model, complete);
+        if (result == read_ok && complete) {
             result = read_material_sets(file, model);
         }
     }

@@ -139,7 +139,7 @@ struct DofCase {
 
 class SameDofTwice : public Readers, public ::testing::WithParamInterface<DofCase> {};
 
-TEST_P(SameDofTwice, KeepsTheSpecifiedLine)
+TEST_P(SameDofTwice, KeepsTheRightLine)
 {
     write_text(folder.file("vyki2.txt"), std::string("2 1 0 0 0 0 case_1\n") + GetParam().lines);
     ASSERT_EQ(read_all(), 0);

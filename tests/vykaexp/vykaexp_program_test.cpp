@@ -223,16 +223,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProgramFolder, DeckThatCannotBeCreatedIsReported)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "a read-only folder does not stop root";
-    }
     ScratchFolder folder;
     valid_model(folder.path());
-    chmod(folder.path().c_str(), 0555);
+    // A folder in the way of the deck's temporary file stops root as well.
+    ASSERT_EQ(mkdir(folder.file("vyk.inp.tmp").c_str(), 0755), 0);
     const ProgramResult run = run_vykaexp(folder.path(), {"2"}, Stdin::closed);
-    chmod(folder.path().c_str(), 0755);
     EXPECT_EQ(run.status, 6);
     EXPECT_EQ(run.out, "Kann Inputdatei vyk.inp nicht anlegen" + result_line(6) + table);
+    EXPECT_FALSE(file_exists(folder.file("vyk.inp")));
 }
 
 }  // namespace
