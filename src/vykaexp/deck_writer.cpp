@@ -1,0 +1,339 @@
+#include "vykaexp/deck_writer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace vykaexp {
+
+namespace {
+
+const int hexahedron8_order[8] = {1, 4, 3, 2, 5, 8, 7, 6};
+// The deck runs the corners the other way round, so every mid-edge node follows its
+// edge: 9 to 12 on the first corner ring, 13 to 16 on the second, 17 to 20 on the
+// edges between them.
+const int hexahedron20_order[20] = {1,  4,  3,  2,  5,  8,  7,  6,  12, 11,
+                                    10, 9,  16, 15, 14, 13, 17, 20, 19, 18};
+const int tetrahedron10_order[10] = {1, 2, 3, 4, 5, 6, 7, 10, 8, 9};
+const int tetrahedron4_order[4] = {1, 2, 3, 4};
+
+const char* abaqus_keyword(int32_t type)
+{
+    switch (type) {
+    case hexahedron8: return "*Element, type=C3D8\n";
+    case hexahedron20: return "*Element, type=C3D20\n";
+    case tetrahedron10: return "*Element, type=C3D10\n";
+    case tetrahedron4: return "*Element, type=C3D4\n";
+    default: return nullptr;
+    }
+}
+
+const char* calculix_keyword(int32_t type)
+{
+    switch (type) {
+    case hexahedron8: return "*ELEMENT, TYPE=C3D8\n";
+    case hexahedron20: return "*ELEMENT, TYPE=C3D20\n";
+    case tetrahedron10: return "*ELEMENT, TYPE=C3D10\n";
+    case tetrahedron4: return "*ELEMENT, TYPE=C3D4\n";
+    default: return nullptr;
+    }
+}
+
+void report_unknown_type(const ExportConsole& console)
+{
+    // The console gets the single byte 0xFC for the u-umlaut.
+    report_text(console, "Nicht ber\xFC" "cksichtiger Elementtyp!");
+}
+
+void write_element_line(std::FILE* out, const ExportModel& model, int32_t e)
+{
+    const int32_t type = model.element_type[e];
+    int count = 0;
+    const int* order = deck_node_order(type, count);
+    long n[20];
+    for (int k = 0; k < count; ++k) {
+        n[k] = model.element_node(e, order[k]);
+    }
+    const long number = e;
+    switch (type) {
+    case hexahedron8:
+        std::fprintf(out, "%ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld\n", number, n[0], n[1],
+                     n[2], n[3], n[4], n[5], n[6], n[7]);
+        break;
+    case hexahedron20:
+        // A data line of the deck holds at most 16 entries: the element number and
+        // the first ten nodes, then the other ten on a line of their own.
+        std::fprintf(out, " %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld,\n", number,
+                     n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9]);
+        std::fprintf(out, "%ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld\n", n[10], n[11],
+                     n[12], n[13], n[14], n[15], n[16], n[17], n[18], n[19]);
+        break;
+    case tetrahedron10:
+        std::fprintf(out, "%ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld\n", number, n[0],
+                     n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9]);
+        break;
+    case tetrahedron4:
+        std::fprintf(out, "%ld,\t%ld,\t%ld,\t%ld,\t%ld\n", number, n[0], n[1], n[2], n[3]);
+        break;
+    default:
+        break;
+    }
+}
+
+// ABAQUS style: one element block per type, in the order in which the types first
+// occur; a single keyword over a mixed mesh would give every element its type.
+int write_abaqus_elements(std::FILE* out, const ExportModel& model, const ExportConsole& console)
+{
+    const int32_t count = model.header.element_count;
+    if (count < 1) {
+        report_unknown_type(console);  // no element gives the block its type
+        return deck_element_type;
+    }
+    std::vector<int32_t> types;
+    for (int32_t e = 1; e <= count; ++e) {
+        const int32_t type = model.element_type[e];
+        if (abaqus_keyword(type) == nullptr) {
+            report_unknown_type(console);
+            return deck_element_type;
+        }
+        bool seen = false;
+        for (int32_t t : types) {
+            seen = seen || t == type;
+        }
+        if (!seen) {
+            types.push_back(type);
+        }
+    }
+    for (int32_t type : types) {
+        std::fputs(abaqus_keyword(type), out);
+        for (int32_t e = 1; e <= count; ++e) {
+            if (model.element_type[e] == type) {
+                write_element_line(out, model, e);
+            }
+        }
+    }
+    return deck_ok;
+}
+
+// CalculiX style: every element under a keyword line of its own.
+int write_calculix_elements(std::FILE* out, const ExportModel& model,
+                            const ExportConsole& console)
+{
+    for (int32_t e = 1; e <= model.header.element_count; ++e) {
+        const char* keyword = calculix_keyword(model.element_type[e]);
+        if (keyword == nullptr) {
+            report_unknown_type(console);
+            return deck_element_type;
+        }
+        std::fputs(keyword, out);
+        write_element_line(out, model, e);
+    }
+    return deck_ok;
+}
+
+// Only the translations of a node are written; a node with fewer DOFs has none of
+// the missing ones.
+int translation_count(const ExportModel& model, int32_t node)
+{
+    return model.dof_count[node] < 3 ? model.dof_count[node] : 3;
+}
+
+}  // namespace
+
+const int* deck_node_order(int32_t type, int& count)
+{
+    switch (type) {
+    case hexahedron8: count = 8; return hexahedron8_order;
+    case hexahedron20: count = 20; return hexahedron20_order;
+    case tetrahedron10: count = 10; return tetrahedron10_order;
+    case tetrahedron4: count = 4; return tetrahedron4_order;
+    default: count = 0; return nullptr;
+    }
+}
+
+int check_export_element_types(const ExportModel& model)
+{
+    for (int32_t e = 1; e <= model.header.element_count; ++e) {
+        int count = 0;
+        if (deck_node_order(model.element_type[e], count) == nullptr) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
+                      const ExportConsole& console)
+{
+    const bool abaqus = style == DeckStyle::abaqus;
+    const StructureHeader& h = model.header;
+
+    if (abaqus) {
+        std::fputs("*Heading\n** erstellt durch vyk2aba - Konverter\n"
+                   "*Preprint, echo=NO, model=NO, history=NO, contact=NO\n**\n",
+                   out);
+        std::fputs("*Node\n", out);
+    } else {
+        std::fputs("*HEADING\n** erstellt durch vyk2aba - Konverter\n**\n", out);
+        std::fputs("*NODE, NSET=KNOTENSET\n", out);
+    }
+    for (int32_t i = 1; i <= h.node_count; ++i) {
+        std::fprintf(out, "%lu,\t %lf,\t%lf,\t%lf\n", static_cast<unsigned long>(i), model.x[i],
+                     model.y[i], model.z[i]);
+    }
+
+    const int result = abaqus ? write_abaqus_elements(out, model, console)
+                              : write_calculix_elements(out, model, console);
+    if (result != deck_ok) {
+        return result;
+    }
+
+    if (abaqus) {
+        std::fputs("*Nset, nset=_KnotenSet\n", out);
+        for (int32_t i = 1; i <= h.node_count; ++i) {
+            std::fprintf(out, "%lu,\n", static_cast<unsigned long>(i));
+        }
+        std::fputs("*Elset, elset=_ElementeSet\n", out);
+    } else {
+        std::fputs("*ELSET, ELSET=ELEMENTESET\n", out);
+    }
+    for (int32_t e = 1; e <= h.element_count; ++e) {
+        std::fprintf(out, "%lu,\n", static_cast<unsigned long>(e));
+    }
+
+    for (int32_t s = 1; s <= h.material_set_count; ++s) {
+        std::fprintf(out, abaqus ? "*Elset, elset=_MatSet%lu\n" : "*ELSET, ELSET=MATSET%lu\n",
+                     static_cast<unsigned long>(s));
+        // Only elements that exist: a set written as "1 to 99999" for a whole model
+        // would otherwise name elements the deck does not define.
+        const int32_t first = model.set_first[s] < 1 ? 1 : model.set_first[s];
+        const int32_t last =
+            model.set_last[s] > h.element_count ? h.element_count : model.set_last[s];
+        for (int32_t e = first; e <= last; ++e) {
+            std::fprintf(out, "%lu, \n", static_cast<unsigned long>(e));
+        }
+    }
+
+    std::fputs("**Section: Section-1\n", out);
+    for (int32_t s = 1; s <= h.material_set_count; ++s) {
+        const unsigned long n = static_cast<unsigned long>(s);
+        if (abaqus) {
+            std::fprintf(out, "*Solid Section, elset=_MatSet%lu, material=Material-%lu\n1.,\n", n, n);
+        } else {
+            std::fprintf(out, "*SOLID SECTION, ELSET=MATSET%lu, MATERIAL=MATERIAL%lu\n", n, n);
+        }
+    }
+
+    std::fputs("**\n**MATERIALS\n**\n", out);
+    for (int32_t s = 1; s <= h.material_set_count; ++s) {
+        const unsigned long n = static_cast<unsigned long>(s);
+        if (abaqus) {
+            std::fprintf(out, "*Material, name=Material-%lu\n", n);
+            std::fprintf(out, "*Elastic\n%g, %g\n**\n", model.young[s], model.poisson[s]);
+        } else {
+            std::fprintf(out, "*MATERIAL, NAME=MATERIAL%lu\n", n);
+            std::fprintf(out, "*ELASTIC, TYPE=ISOTROPIC\n%g, %g\n**\n", model.young[s],
+                         model.poisson[s]);
+        }
+    }
+
+    std::fputs("** BOUNDARY CONDITIONS\n**\n", out);
+    std::fputs(abaqus ? "** Name: BC1 Type: Displacement/Rotation\n*Boundary, type=DISPLACEMENT\n"
+                      : "** Name: BC1 Type: Displacement/Rotation\n*BOUNDARY,\n",
+               out);
+    for (int32_t i = 1; i <= h.node_count; ++i) {
+        for (int c = 1; c <= translation_count(model, i); ++c) {
+            const int32_t g = model.first_dof[i] + c - 1;
+            if (model.dof_state[g] == dof_displacement) {
+                std::fprintf(out, "%lu, %lu, %lu, %lf\n", static_cast<unsigned long>(i),
+                             static_cast<unsigned long>(c), static_cast<unsigned long>(c),
+                             model.dof_value[g]);
+            }
+        }
+    }
+
+    std::fputs("**\n**\n** STEP: Last\n**\n", out);
+    std::fputs(abaqus ? "*Step, name=Last, nlgeom=NO, inc=1\n*Static\n1., 1., 1., 1.\n"
+                      : "*STEP\n*STATIC\n",
+               out);
+    std::fputs(abaqus ? "**\n** LOADS\n**\n** Name: Lastaufgabe Type: Concentrated force\n"
+                        "*CLOAD, op=NEW\n"
+                      : "**\n** LOADS\n**\n** Name: Lastaufgabe Type: Concentrated force\n"
+                        "*CLOAD, OP=NEW\n",
+               out);
+    for (int32_t i = 1; i <= h.node_count; ++i) {
+        for (int c = 1; c <= translation_count(model, i); ++c) {
+            const int32_t g = model.first_dof[i] + c - 1;
+            // Forces below 1e-7 are round-off of the load conversion.
+            if (model.dof_state[g] >= 2 && std::fabs(model.dof_value[g]) > 1e-7) {
+                std::fprintf(out, "%lu, %lu, %lf\n", static_cast<unsigned long>(i),
+                             static_cast<unsigned long>(c), model.dof_value[g]);
+            }
+        }
+    }
+
+    if (abaqus) {
+        std::fputs("**\n** OUTPUT REQUESTS\n**\n*Restart, write, frequency=0\n**\n"
+                   "** FIELD OUTPUT: F-Output-2\n",
+                   out);
+        std::fputs("**\n*Output, field\n*Node Output\nRF, U\n*Element Output, direction=YES\n"
+                   "E, S\n**\n*End Step\n",
+                   out);
+    } else {
+        std::fputs("**\n** OUTPUT REQUESTS\n**\n", out);
+        std::fputs("**\n*NODE FILE\nRF, U\n*EL FILE\nE, S\n*NODE PRINT, NSET=KNOTENSET\nRF, U\n"
+                   "*EL PRINT, ELSET=ELEMENTESET\nE, S\n**\n*END STEP\n",
+                   out);
+    }
+    return deck_ok;
+}
+
+int write_export_deck_file(const std::string& path, const ExportModel& model, DeckStyle style,
+                           const ExportConsole& console)
+{
+    const std::string temporary = path + ".tmp";
+    std::FILE* out = std::fopen(temporary.c_str(), "w");
+    if (out == nullptr) {
+        report_text(console, "Kann Inputdatei vyk.inp nicht anlegen");
+        return deck_not_created;
+    }
+    int result = write_export_deck(out, model, style, console);
+    const bool written = std::fflush(out) == 0 && std::ferror(out) == 0;
+    const bool closed = std::fclose(out) == 0;
+    if (result == deck_ok && (!written || !closed)) {
+        // A full disk leaves a cut deck: it must not pass for a complete one.
+        report_text(console, "Kann Inputdatei vyk.inp nicht anlegen");
+        result = deck_not_created;
+    }
+    if (result == deck_ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        report_text(console, "Kann Inputdatei vyk.inp nicht anlegen");
+        result = deck_not_created;
+    }
+    if (result != deck_ok) {
+        std::remove(temporary.c_str());
+    }
+    return result;
+}
+
+namespace {
+
+std::string deck_path(const std::string& folder)
+{
+    return folder.empty() ? std::string("vyk.inp") : folder + "/vyk.inp";
+}
+
+}  // namespace
+
+int write_abaqus_input(const std::string& folder, const ExportModel& model,
+                       const ExportConsole& console)
+{
+    return write_export_deck_file(deck_path(folder), model, DeckStyle::abaqus, console);
+}
+
+int write_calculix_input(const std::string& folder, const ExportModel& model,
+                         const ExportConsole& console)
+{
+    return write_export_deck_file(deck_path(folder), model, DeckStyle::calculix, console);
+}
+
+}  // namespace vykaexp

@@ -1,0 +1,47 @@
+// The exchange deck "vyk.inp" in ABAQUS or CalculiX keyword style: nodes, solid
+// elements, one section and material per material-set line, prescribed
+// displacements and nodal forces in one static step.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "vykaexp/export_console.h"
+#include "vykaexp/export_model.h"
+
+namespace vykaexp {
+
+enum class DeckStyle { abaqus = 1, calculix = 2 };
+
+// Results of the writers.
+enum DeckCode : int {
+    deck_ok = 0,
+    deck_not_created = 1,    // the file cannot be created or written
+    deck_element_type = 2,   // an element type without a keyword, or no element (ABAQUS)
+};
+
+// Node order of the deck's element of a type: position k of the written line takes
+// the node at position order[k] (1-based) of the structure file's element.
+// nullptr for a type without a keyword; count receives the node count.
+const int* deck_node_order(int32_t type, int& count);
+
+// 0 when every element is of type 1, 10, 16 or 17; else 1.
+int check_export_element_types(const ExportModel& model);
+
+// Writes the deck to an open stream (0 or deck_element_type). The model keeps the
+// node order of the structure file; the writer reorders each element line.
+int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
+                      const ExportConsole& console);
+
+// Writes the deck to a file, replacing it only when the whole deck was written: a
+// failed write leaves no half deck behind (0, deck_not_created, deck_element_type).
+int write_export_deck_file(const std::string& path, const ExportModel& model, DeckStyle style,
+                           const ExportConsole& console);
+
+// "vyk.inp" in the folder, in ABAQUS and in CalculiX style.
+int write_abaqus_input(const std::string& folder, const ExportModel& model,
+                       const ExportConsole& console);
+int write_calculix_input(const std::string& folder, const ExportModel& model,
+                         const ExportConsole& console);
+
+}  // namespace vykaexp

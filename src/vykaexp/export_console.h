@@ -1,0 +1,24 @@
+// The converter's few console reports: short failure markers after which it waits
+// for a key, so that a user who started it in a console window can read them.
+#pragma once
+
+#include <cstdio>
+
+namespace vykaexp {
+
+struct ExportConsole {
+    std::FILE* out = nullptr;   // where texts go; nullptr keeps the library quiet
+    bool wait_for_key = false;  // read one character after a marker (a terminal only)
+};
+
+// The program waits for a key only when its standard input is a terminal: started
+// without one (by another program, under a test) it must never hang.
+bool standard_input_is_terminal();
+
+// Prints the text, then reads one character when the console asks for it.
+void report_marker(const ExportConsole& console, const char* text);
+
+// Prints the text without waiting.
+void report_text(const ExportConsole& console, const char* text);
+
+}  // namespace vykaexp

@@ -1,0 +1,110 @@
+// The model as the export converter holds it: limits, structure header, node,
+// element and material-set arrays, the first block of constraints and surface
+// loads, and the degree-of-freedom table into which forces and prescribed
+// displacements are gathered. Every array is indexed from 1; entry 0 is unused.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace vykaexp {
+
+// A zero-filled array of fixed length, allocated once. It sits on calloc so that
+// large limits cost no memory until entries are used.
+template <typename T>
+class ZeroArray {
+public:
+    bool allocate(std::size_t count)
+    {
+        data_.reset(static_cast<T*>(std::calloc(count, sizeof(T))));
+        size_ = data_ ? count : 0;
+        return data_ != nullptr;
+    }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    std::size_t size() const { return size_; }
+
+private:
+    struct Free {
+        void operator()(T* p) const { std::free(p); }
+    };
+    std::unique_ptr<T[], Free> data_;
+    std::size_t size_ = 0;
+};
+
+// The six limits of the COMMON block of "vyk.dyn" that size the arrays.
+struct ExportLimits {
+    int32_t maxkoi = 0;  // connectivity entries
+    int32_t maxk = 0;    // nodes
+    int32_t maxe = 0;    // elements
+    int32_t maxnfg = 0;  // global degrees of freedom
+    int32_t maxneg = 0;  // material-set lines
+    int32_t maxpr = 0;   // surface loads
+};
+
+// The nine values of the first line of "vyki1.txt".
+struct StructureHeader {
+    int32_t dimension = 0;
+    int32_t node_count = 0;
+    int32_t element_count = 0;
+    int32_t dof_count = 0;
+    int32_t material_set_count = 0;
+    int32_t coordinate_flag = 0;
+    int32_t flag7 = 0;
+    int32_t force_3d_flag = 0;
+    int32_t surface_load_flag = 0;
+};
+
+// State of one global degree of freedom: bit 1 marks a given value, bit 2 a force.
+enum DofState : uint8_t {
+    dof_free = 0,
+    dof_displacement = 1,
+    dof_force = 3,
+};
+
+// Solid element types that the deck can express.
+enum ElementType : int32_t {
+    hexahedron8 = 1,
+    hexahedron20 = 10,
+    tetrahedron10 = 16,
+    tetrahedron4 = 17,
+};
+
+struct ExportModel {
+    ExportLimits limits;
+    StructureHeader header;
+
+    ZeroArray<double> x, y, z;                         // per node
+    ZeroArray<double> young, poisson, sixth_value;     // per material set
+    ZeroArray<int32_t> connectivity;                   // structure-file node order
+    ZeroArray<int32_t> dof_count, first_dof;           // per node
+    ZeroArray<int32_t> connectivity_start, element_type;  // per element
+    ZeroArray<int32_t> set_first, set_last, intord;    // per material set
+    ZeroArray<double> set_values[6];                   // values 7 to 12 per material set
+
+    int32_t load_count = 0;                            // surface loads of the first block
+    ZeroArray<double> pressure, tangential1, tangential2;  // per surface load
+    ZeroArray<int32_t> load_element;                   // per surface load
+    ZeroArray<int32_t> face_nodes;                     // face nodes of all loads in turn
+    ZeroArray<int32_t> face_node_start;                // per surface load, 0 without face nodes
+
+    ZeroArray<double> dof_value;                       // per global DOF
+    ZeroArray<uint8_t> dof_state;                      // per global DOF, a DofState
+
+    // Node k (1-based) of element e.
+    int32_t element_node(int32_t e, int k) const
+    {
+        return connectivity[connectivity_start[e] + k - 1];
+    }
+};
+
+// Nodes on the element's node line in "vyki1.txt"; 0 for a type the converter
+// does not know.
+int element_node_count(int32_t type);
+
+// Face nodes on a surface-load row of the type; 0 when the row has none.
+int face_node_count(int32_t type);
+
+}  // namespace vykaexp

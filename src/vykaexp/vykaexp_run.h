@@ -1,0 +1,36 @@
+// The export converter as one call: read the model files of a folder, turn the
+// surface loads into nodal forces, check the element types and write the deck.
+#pragma once
+
+#include <string>
+
+#include "vykaexp/deck_writer.h"
+#include "vykaexp/export_console.h"
+#include "vykaexp/export_model.h"
+
+namespace vykaexp {
+
+// Exit codes of the converter.
+enum ExitCode : int {
+    exit_ok = 0,
+    exit_memory = 1,          // "vyk.dyn" unusable or memory
+    exit_structure = 2,       // "vyki1.txt"
+    exit_constraints = 3,     // "vyki2.txt"
+    exit_surface_loads = 4,   // "vyki5.txt"
+    exit_element_type = 5,    // an element type the deck cannot express
+    exit_export = 6,          // the deck cannot be written, or no style 1 or 2
+    exit_conversion = 8,      // surface loads to nodal forces
+};
+
+// Reads "vyk.dyn", "vyki1.txt", the first load case of "vyki2.txt" and
+// "vyki5.txt" of the folder and adds the surface loads to the nodal forces; the
+// model keeps the structure file's node order. Returns exit_ok or the exit code
+// of the failing step (1, 2, 3, 4 or 8).
+int load_export_model(const std::string& folder, ExportModel& model, const ExportConsole& console);
+
+// The whole program on the files of a folder: argument handling, the steps, the
+// result line and the code table on the console. Returns the exit code.
+int vykaexp_main(int argc, const char* const* argv, const std::string& folder,
+                 const ExportConsole& console);
+
+}  // namespace vykaexp

@@ -1,0 +1,244 @@
+#include "vykaexp/deck_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_models.h"
+#include "vykaexp/vykaexp_run.h"
+
+using namespace vykaexp;
+using namespace vykaexp_test;
+
+namespace {
+
+const ExportConsole quiet{};
+
+std::string fixture(const std::string& name)
+{
+    return std::string(VYK_FIXTURES_DIR) + "/vykaexp/" + name;
+}
+
+void copy_inputs(const std::string& from, const std::string& to)
+{
+    for (const char* name : {"vyk.dyn", "vyki1.txt", "vyki2.txt", "vyki5.txt"}) {
+        std::filesystem::copy_file(from + "/" + name, to + "/" + name);
+    }
+}
+
+struct GoldenCase {
+    const char* model;
+    const char* style_argument;
+    const char* golden;
+};
+
+class GoldenDeck : public ::testing::TestWithParam<GoldenCase> {};
+
+// Decks are compared byte for byte: the deck is text that this program writes.
+TEST_P(GoldenDeck, MatchesByteForByte)
+{
+    ScratchFolder folder;
+    copy_inputs(fixture(GetParam().model), folder.path());
+    const char* argv[] = {"vykaexp", GetParam().style_argument};
+    ASSERT_EQ(vykaexp_main(2, argv, folder.path(), quiet), exit_ok);
+    EXPECT_EQ(read_text(folder.file("vyk.inp")),
+              read_text(fixture(std::string(GetParam().model) + "/" + GetParam().golden)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, GoldenDeck,
+    ::testing::Values(GoldenCase{"hexahedron8", "1", "abaqus.inp"},
+                      GoldenCase{"hexahedron8", "2", "calculix.inp"},
+                      GoldenCase{"hexahedron20", "1", "abaqus.inp"},
+                      GoldenCase{"hexahedron20", "2", "calculix.inp"},
+                      GoldenCase{"tetrahedron10", "1", "abaqus.inp"},
+                      GoldenCase{"tetrahedron10", "2", "calculix.inp"},
+                      GoldenCase{"mixed", "1", "abaqus.inp"},
+                      GoldenCase{"mixed", "2", "calculix.inp"}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) {
+        return std::string(info.param.model) + "_" +
+               (info.param.style_argument[0] == '1' ? "abaqus" : "calculix");
+    });
+
+ExportModel load_block(int type)
+{
+    TestModel model = block_model(type, 2, 1, 1, 2.0, 1.0, 1.0);
+    ScratchFolder folder;
+    model.write(folder.path());
+    ExportModel loaded;
+    EXPECT_EQ(load_export_model(folder.path(), loaded, quiet), exit_ok);
+    return loaded;
+}
+
+struct Point {
+    double x, y, z;
+};
+
+Point deck_node(const ExportModel& m, int32_t e, int position)
+{
+    int count = 0;
+    const int* order = deck_node_order(m.element_type[e], count);
+    const int32_t node = m.element_node(e, order[position - 1]);
+    return {m.x[node], m.y[node], m.z[node]};
+}
+
+double volume_sign(Point a, Point b, Point c, Point d)
+{
+    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    const double wx = d.x - a.x, wy = d.y - a.y, wz = d.z - a.z;
+    return (uy * vz - uz * vy) * wx + (uz * vx - ux * vz) * wy + (ux * vy - uy * vx) * wz;
+}
+
+struct OrderCase {
+    const char* name;
+    int type;
+    // Mid-edge node of the deck element and the two corners of its edge (1-based).
+    std::vector<std::array<int, 3>> edges;
+};
+
+class DeckNodeOrder : public ::testing::TestWithParam<OrderCase> {};
+
+// The deck's element has positive volume and every mid-edge node in the middle of
+// the edge that the deck's numbering gives it.
+TEST_P(DeckNodeOrder, PutsEveryNodeWhereTheDeckExpectsIt)
+{
+    const ExportModel m = load_block(GetParam().type);
+    const bool tetrahedron = GetParam().type == 16 || GetParam().type == 17;
+    for (int32_t e = 1; e <= m.header.element_count; ++e) {
+        SCOPED_TRACE("element " + std::to_string(e));
+        const Point p1 = deck_node(m, e, 1);
+        const Point p2 = deck_node(m, e, 2);
+        const Point p3 = deck_node(m, e, tetrahedron ? 3 : 4);
+        const Point p4 = deck_node(m, e, tetrahedron ? 4 : 5);
+        EXPECT_GT(volume_sign(p1, p2, p3, p4), 0.0);
+        for (const auto& edge : GetParam().edges) {
+            const Point mid = deck_node(m, e, edge[0]);
+            const Point a = deck_node(m, e, edge[1]);
+            const Point b = deck_node(m, e, edge[2]);
+            EXPECT_DOUBLE_EQ(mid.x, (a.x + b.x) / 2) << "node " << edge[0];
+            EXPECT_DOUBLE_EQ(mid.y, (a.y + b.y) / 2) << "node " << edge[0];
+            EXPECT_DOUBLE_EQ(mid.z, (a.z + b.z) / 2) << "node " << edge[0];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, DeckNodeOrder,
+    ::testing::Values(
+        OrderCase{"C3D8", 1, {}},
+        OrderCase{"C3D20",
+                  10,
+                  {{9, 1, 2},   {10, 2, 3},  {11, 3, 4},  {12, 4, 1},  {13, 5, 6},  {14, 6, 7},
+                   {15, 7, 8},  {16, 8, 5},  {17, 1, 5},  {18, 2, 6},  {19, 3, 7},  {20, 4, 8}}},
+        OrderCase{"C3D4", 17, {}},
+        OrderCase{"C3D10",
+                  16,
+                  {{5, 1, 2}, {6, 2, 3}, {7, 3, 1}, {8, 1, 4}, {9, 2, 4}, {10, 3, 4}}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+std::string deck_text(const ExportModel& model, DeckStyle style)
+{
+    std::FILE* out = std::tmpfile();
+    EXPECT_EQ(write_export_deck(out, model, style, quiet), deck_ok);
+    std::rewind(out);
+    std::string text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) {
+        text.append(buffer, n);
+    }
+    std::fclose(out);
+    return text;
+}
+
+TEST(DeckLines, NoDataLineHoldsMoreThanSixteenEntries)
+{
+    const ExportModel m = load_block(10);
+    for (DeckStyle style : {DeckStyle::abaqus, DeckStyle::calculix}) {
+        std::istringstream lines(deck_text(m, style));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.empty() || line[0] == '*') {
+                continue;
+            }
+            int entries = 1;
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                // A comma at the end of a line continues the entries on the next one.
+                if (line[i] == ',' && line.find_first_not_of(" \t", i + 1) != std::string::npos) {
+                    ++entries;
+                }
+            }
+            EXPECT_LE(entries, 16) << line;
+        }
+    }
+}
+
+TEST(DeckLines, MixedMeshGetsOneAbaqusBlockPerType)
+{
+    ScratchFolder folder;
+    copy_inputs(fixture("mixed"), folder.path());
+    ExportModel mixed;
+    ASSERT_EQ(load_export_model(folder.path(), mixed, quiet), exit_ok);
+    const std::string text = deck_text(mixed, DeckStyle::abaqus);
+    const std::size_t tet = text.find("*Element, type=C3D4\n1,\t5,\t8,\t6,\t9\n");
+    const std::size_t hex = text.find("*Element, type=C3D8\n2, 1, 4, 3, 2, 5, 8, 7, 6\n");
+    EXPECT_NE(tet, std::string::npos);
+    EXPECT_NE(hex, std::string::npos);
+}
+
+TEST(DeckLines, MaterialSetNamesOnlyExistingElements)
+{
+    ScratchFolder folder;
+    copy_inputs(fixture("hexahedron8"), folder.path());
+    std::string structure = read_text(folder.file("vyki1.txt"));
+    structure.replace(structure.find("1 1 210000"), 10, "0 99999 210000");
+    write_text(folder.file("vyki1.txt"), structure);
+    ExportModel m;
+    ASSERT_EQ(load_export_model(folder.path(), m, quiet), exit_ok);
+    const std::string text = deck_text(m, DeckStyle::calculix);
+    EXPECT_NE(text.find("*ELSET, ELSET=MATSET1\n1, \n*ELSET, ELSET=MATSET2\n**Section"),
+              std::string::npos);
+}
+
+TEST(DeckLines, ElementTypeCheckRefusesTypesWithoutKeyword)
+{
+    ExportModel m = load_block(1);
+    EXPECT_EQ(check_export_element_types(m), 0);
+    m.element_type[2] = 2;
+    EXPECT_EQ(check_export_element_types(m), 1);
+}
+
+TEST(DeckFile, UncreatableDeckIsReportedAndLeavesNothing)
+{
+    const ExportModel m = load_block(1);
+    ScratchFolder folder;
+    std::FILE* console_out = std::tmpfile();
+    const ExportConsole console{console_out, false};
+    EXPECT_EQ(write_export_deck_file(folder.file("missing/vyk.inp"), m, DeckStyle::abaqus, console),
+              deck_not_created);
+    std::rewind(console_out);
+    char text[64] = {};
+    EXPECT_GT(std::fread(text, 1, sizeof text - 1, console_out), 0u);
+    std::fclose(console_out);
+    EXPECT_STREQ(text, "Kann Inputdatei vyk.inp nicht anlegen");
+}
+
+TEST(DeckFile, ReplacesAnOlderDeck)
+{
+    ScratchFolder folder;
+    copy_inputs(fixture("hexahedron8"), folder.path());
+    write_text(folder.file("vyk.inp"), "old deck\n");
+    ExportModel m;
+    ASSERT_EQ(load_export_model(folder.path(), m, quiet), exit_ok);
+    ASSERT_EQ(write_calculix_input(folder.path(), m, quiet), deck_ok);
+    EXPECT_EQ(read_text(folder.file("vyk.inp")).rfind("*HEADING\n", 0), 0u);
+    EXPECT_FALSE(file_exists(folder.file("vyk.inp.tmp")));
+}
+
+}  // namespace

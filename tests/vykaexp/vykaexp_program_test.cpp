@@ -1,0 +1,246 @@
+// The program as the user and vykorvane meet it: arguments, console texts and exit
+// codes, always with a standard input that is no terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "test_models.h"
+
+using namespace vykaexp_test;
+
+namespace {
+
+enum class Stdin { closed, silent_pipe };
+
+struct ProgramResult {
+    int status = -1;  // exit status, or -1 when the program had to be killed
+    std::string out;
+};
+
+// Runs vykaexp in the folder. With a silent pipe the program's standard input
+// stays open and never delivers a character: a program that waits for a key hangs
+// there, so the run is ended after a few seconds.
+ProgramResult run_vykaexp(const std::string& folder, const std::vector<std::string>& args, Stdin in)
+{
+    int out_pipe[2];
+    int in_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(in_pipe) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) {
+            _exit(120);
+        }
+        dup2(out_pipe[1], STDOUT_FILENO);
+        if (in == Stdin::closed) {
+            close(STDIN_FILENO);
+        } else {
+            dup2(in_pipe[0], STDIN_FILENO);
+        }
+        close(out_pipe[0]);
+        close(out_pipe[1]);
+        close(in_pipe[0]);
+        close(in_pipe[1]);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(VYKAEXP_PROGRAM));
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(VYKAEXP_PROGRAM, argv.data());
+        _exit(121);
+    }
+    close(out_pipe[1]);
+    close(in_pipe[0]);
+    ProgramResult run;
+    char buffer[4096];
+    bool hung = false;
+    for (;;) {
+        pollfd p{out_pipe[0], POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) {
+            hung = true;
+            break;
+        }
+        const ssize_t n = read(out_pipe[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        run.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (hung) {
+        kill(child, SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(out_pipe[0]);
+    close(in_pipe[1]);
+    run.status = (!hung && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+const std::string usage = "Eingabeargument fehlt, 1 - to abaqus, 2 - to ccx";
+const std::string table =
+    "Rueckgabewert\t\tFehlerbedeutung\n"
+    "0\t\tkeiner\n"
+    "1\t\tSpeicherallokierung fehlgeschlagen\n"
+    "2\t\tvyki1 - Problem\n"
+    "3\t\tvyki2 - Problem\n"
+    "4\t\tvyki5 - Problem\n"
+    "5\t\tVerarbeitungsproblem - evt. nicht implementierter E-Typ\n"
+    "6\t\tExportproblem\n"
+    "7\t\tgravierendes Speicherproblem\n"
+    "8\t\tFlaechenlastkonvertierung fehlgeschlagen\n";
+
+std::string result_line(int code)
+{
+    return "Programm wurde mit Rueckgabewert " + std::to_string(code) + " ausgefuehrt.\n";
+}
+
+struct ProgramCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void(const std::string& folder)> spoil;  // changes the valid model
+    std::string out;
+    int status;
+    bool deck_written;
+};
+
+void valid_model(const std::string& folder)
+{
+    TestModel model = block_model(1, 1, 1, 1, 1.0, 1.0, 1.0);
+    load_top_fix_bottom(model, 1.0, 2.0);
+    model.write(folder);
+}
+
+void remove_file(const std::string& folder, const char* name)
+{
+    unlink((folder + "/" + name).c_str());
+}
+
+class Program : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(Program, PrintsItsTextsAndExitsWithItsCode)
+{
+    for (Stdin in : {Stdin::closed, Stdin::silent_pipe}) {
+        SCOPED_TRACE(in == Stdin::closed ? "stdin closed" : "stdin a silent pipe");
+        ScratchFolder folder;
+        valid_model(folder.path());
+        if (GetParam().spoil) {
+            GetParam().spoil(folder.path());
+        }
+        const ProgramResult run = run_vykaexp(folder.path(), GetParam().args, in);
+        EXPECT_EQ(run.status, GetParam().status);
+        EXPECT_EQ(run.out, GetParam().out);
+        EXPECT_EQ(file_exists(folder.file("vyk.inp")), GetParam().deck_written);
+        EXPECT_FALSE(file_exists(folder.file("vyk.inp.tmp")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Program,
+    ::testing::Values(
+        ProgramCase{"no_argument", {}, nullptr, usage, 1, false},
+        ProgramCase{"two_arguments", {"1", "2"}, nullptr, usage, 1, false},
+        ProgramCase{"abaqus", {"1"}, nullptr, result_line(0), 0, true},
+        ProgramCase{"calculix", {"2"}, nullptr, result_line(0), 0, true},
+        ProgramCase{"leading_number_counts", {"2x"}, nullptr, result_line(0), 0, true},
+        ProgramCase{"style_three", {"3"}, nullptr, result_line(6) + table, 6, false},
+        ProgramCase{"style_not_a_number", {"abc"}, nullptr, result_line(6) + table, 6, false},
+        ProgramCase{"dimension_file_missing", {"1"},
+                    [](const std::string& f) { remove_file(f, "vyk.dyn"); },
+                    "0\n" + result_line(1) + table, 1, false},
+        ProgramCase{"dimension_file_comment_first", {"1"},
+                    [](const std::string& f) {
+                        write_text(f + "/vyk.dyn", "# comment\n" + dimension_file());
+                    },
+                    "0a\n" + result_line(1) + table, 1, false},
+        ProgramCase{"limit_zero", {"1"},
+                    [](const std::string& f) { write_text(f + "/vyk.dyn", dimension_file(0)); },
+                    "0b\n" + result_line(1) + table, 1, false},
+        ProgramCase{"structure_missing", {"1"},
+                    [](const std::string& f) { remove_file(f, "vyki1.txt"); },
+                    result_line(2) + table, 2, false},
+        ProgramCase{"constraints_missing", {"1"},
+                    [](const std::string& f) { remove_file(f, "vyki2.txt"); },
+                    result_line(3) + table, 3, false},
+        ProgramCase{"surface_loads_missing", {"1"},
+                    [](const std::string& f) { remove_file(f, "vyki5.txt"); },
+                    "i5_0\n" + result_line(4) + table, 4, false},
+        ProgramCase{"tetrahedron_face_nodes_beyond_maxpr", {"2"},
+                    [](const std::string& f) {
+                        TestModel m = block_model(17, 1, 1, 1, 1.0, 1.0, 1.0);
+                        load_top_fix_bottom(m, 1.0, 1.0);  // two faces, six face nodes
+                        m.write(f);
+                        write_text(f + "/vyk.dyn", dimension_file(10000, 1000, 1000, 3000, 10, 5));
+                    },
+                    "i5_1\n" + result_line(4) + table, 4, false},
+        ProgramCase{"element_type_two", {"1"},
+                    [](const std::string& f) {
+                        write_text(f + "/vyki1.txt",
+                                   "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 2\n1 2\n"
+                                   "1 1 210000 0.3 2 0\n");
+                        write_text(f + "/vyki2.txt", "0\n");
+                        write_text(f + "/vyki5.txt", "0\n");
+                    },
+                    result_line(5) + table, 5, false},
+        ProgramCase{"element_type_unknown_to_the_reader", {"2"},
+                    [](const std::string& f) {
+                        // Type 21 has no node count here: reading stops at it.
+                        write_text(f + "/vyki1.txt",
+                                   "3 2 2 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 21\n1 2 1 2 1 2\n"
+                                   "2 2\n1 2\n1 2 210000 0.3 2 0\n");
+                        write_text(f + "/vyki2.txt", "0\n");
+                        write_text(f + "/vyki5.txt", "0\n");
+                    },
+                    result_line(5) + table, 5, false},
+        ProgramCase{"clockwise_plate", {"1"},
+                    [](const std::string& f) {
+                        write_text(f + "/vyki1.txt",
+                                   "2 8 1 24 1 0 0 0 1\n"
+                                   "1 3 1 -1\n2 3 -1 -1\n3 3 -1 1\n4 3 1 1\n"
+                                   "5 3 0 -1\n6 3 -1 0\n7 3 0 1\n8 3 1 0\n"
+                                   "1 20\n1 2 3 4 5 6 7 8\n1 1 210000 0.3 2 0\n");
+                        write_text(f + "/vyki2.txt", "0\n");
+                        write_text(f + "/vyki5.txt", "1\n1 5  1 2 3 4 5 6 7 8\n");
+                    },
+                    result_line(8) + table, 8, false},
+        ProgramCase{"abaqus_without_elements", {"1"},
+                    [](const std::string& f) {
+                        write_text(f + "/vyki1.txt", "3 1 0 3 0 0 0 0 0\n1 3 0 0 0\n");
+                        write_text(f + "/vyki2.txt", "0\n");
+                        write_text(f + "/vyki5.txt", "0\n");
+                    },
+                    "Nicht ber\xFC" "cksichtiger Elementtyp!" + result_line(6) + table, 6, false},
+        ProgramCase{"calculix_without_elements", {"2"},
+                    [](const std::string& f) {
+                        write_text(f + "/vyki1.txt", "3 1 0 3 0 0 0 0 0\n1 3 0 0 0\n");
+                        write_text(f + "/vyki2.txt", "0\n");
+                        write_text(f + "/vyki5.txt", "0\n");
+                    },
+                    result_line(0), 0, true}),
+    [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+TEST(ProgramFolder, DeckThatCannotBeCreatedIsReported)
+{
+    ScratchFolder folder;
+    valid_model(folder.path());
+    // A folder in the way of the deck's temporary file stops root as well.
+    ASSERT_EQ(mkdir(folder.file("vyk.inp.tmp").c_str(), 0755), 0);
+    const ProgramResult run = run_vykaexp(folder.path(), {"2"}, Stdin::closed);
+    EXPECT_EQ(run.status, 6);
+    EXPECT_EQ(run.out, "Kann Inputdatei vyk.inp nicht anlegen" + result_line(6) + table);
+    EXPECT_FALSE(file_exists(folder.file("vyk.inp")));
+}
+
+}  // namespace
