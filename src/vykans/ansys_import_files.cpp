@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
+#include <unordered_map>
 #include <vector>
 
 namespace vykans {
@@ -59,10 +60,23 @@ bool write_output_file(const std::string& folder, const std::string& name, const
     return written;
 }
 
-enum class Conversion { tetrahedron10, tetrahedron4, not_converted, nodes_missing };
+enum class Conversion { tetrahedron10, tetrahedron4, not_converted, nodes_missing, node_undefined };
+
+// The structure file numbers nodes and elements by their line: a node's number there
+// is its position in read order, an element's its position among the elements written.
+// Each ANSYS number maps to the first entry that carries it.
+using NodePositions = std::unordered_map<std::int32_t, std::int32_t>;
+
+NodePositions node_positions(const AnsysModel& model) {
+    NodePositions positions;
+    positions.reserve(model.nodes.size());
+    std::int32_t position = 0;
+    for (const AnsysNode& n : model.nodes) positions.emplace(n.number, ++position);
+    return positions;
+}
 
 // Whether and how an element becomes a tetrahedron of the structure file.
-Conversion conversion_of(const AnsysModel& model, const AnsysElement& element) {
+Conversion conversion_of(const AnsysModel& model, const AnsysElement& element, const NodePositions& nodes) {
     if (element.type == no_entry) return Conversion::not_converted;
     if (model.element_types[static_cast<std::size_t>(element.type)].name != "92") return Conversion::not_converted;
     int needed = 0;
@@ -80,6 +94,8 @@ Conversion conversion_of(const AnsysModel& model, const AnsysElement& element) {
     // EMORE lines); such an element has no node line to write.
     for (int s = 1; s <= needed; ++s)
         if (!element.slot(s)) return Conversion::nodes_missing;
+    for (int s = 1; s <= needed; ++s)
+        if (nodes.count(*element.slot(s)) == 0) return Conversion::node_undefined;
     return kind;
 }
 
@@ -105,49 +121,84 @@ int force_dof(const std::string& label) {
     return 0;
 }
 
-struct ConvertedElement {
-    const AnsysElement* element;
-    Conversion kind;
+// What is converted: the elements written, in read order (their position is their
+// number in the structure file), and the positions of the nodes.
+struct Conversions {
+    struct Element {
+        const AnsysElement* element;
+        Conversion kind;
+    };
+    std::vector<Element> written;
+    NodePositions nodes;
+    // The first element of each ANSYS number, and the structure-file number of each
+    // element written.
+    std::unordered_map<std::int32_t, const AnsysElement*> first_of_number;
+    std::unordered_map<const AnsysElement*, std::int32_t> position;
+
+    std::int32_t node(std::int32_t number) const { return nodes.at(number); }
+    std::int32_t node_of(const AnsysElement& e, int slot) const { return node(*e.slot(slot)); }
 };
 
-std::string structure_file(const AnsysModel& model, const AnsysLoads& loads,
-                           const std::vector<ConvertedElement>& written) {
-    std::string out;
-    const long long nodes = static_cast<long long>(model.nodes.size());
-    append(out, "3 %lld %lld %lld %lld 0 0 0", nodes, static_cast<long long>(written.size()), 3 * nodes,
-           static_cast<long long>(model.materials.size()));
-    out += loads.face_loads.empty() ? " 0" : " 1";
-    for (const AnsysNode& n : model.nodes) append(out, "\n%d 3 %f %f %f", n.number, n.x, n.y, n.z);
-    for (const ConvertedElement& c : written) {
-        const AnsysElement& e = *c.element;
-        if (c.kind == Conversion::tetrahedron10) {
-            append(out, "\n%d 16\n", e.number);
-            for (int i = 0; i < 10; ++i)
-                append(out, i == 0 ? "%d" : " %d", *e.slot(tetrahedron10_slot_order[i]));
-        } else {
-            append(out, "\n%d 17\n%d %d %d %d", e.number, *e.slot(1), *e.slot(2), *e.slot(3), *e.slot(4));
+Conversions plan_conversions(const AnsysModel& model, std::FILE* console) {
+    Conversions c;
+    c.nodes = node_positions(model);
+    for (const AnsysElement& e : model.elements) {
+        c.first_of_number.emplace(e.number, &e);
+        const Conversion kind = conversion_of(model, e, c.nodes);
+        if (kind == Conversion::tetrahedron10 || kind == Conversion::tetrahedron4) {
+            c.written.push_back({&e, kind});
+            c.position.emplace(&e, static_cast<std::int32_t>(c.written.size()));
+        } else if (kind == Conversion::nodes_missing) {
+            std::fprintf(console, "\nData error: Element %d lacks node numbers.\n", e.number);
+            count_write_errors(1);
+        } else if (kind == Conversion::node_undefined) {
+            std::fprintf(console, "\nData error: Element %d refers to a node that is not defined.\n", e.number);
+            count_write_errors(1);
         }
     }
-    // One element group for the whole model: the materials reach the solver through
-    // "vykmat.txt", so modulus and Poisson's ratio stay 0 here.
-    append(out, "\n%d %d 0 0 5 0", written.front().element->number, written.back().element->number);
+    return c;
+}
+
+std::string structure_file(const AnsysModel& model, const AnsysLoads& loads, const Conversions& c) {
+    std::string out;
+    const long long nodes = static_cast<long long>(model.nodes.size());
+    // The header's material-set count is the number of group lines that follow, as
+    // every reader of the structure file takes it; the materials themselves reach the
+    // solver through "vykmat.txt".
+    append(out, "3 %lld %lld %lld 1 0 0 0", nodes, static_cast<long long>(c.written.size()), 3 * nodes);
+    out += loads.face_loads.empty() ? " 0" : " 1";
+    std::int32_t position = 0;
+    for (const AnsysNode& n : model.nodes) append(out, "\n%d 3 %f %f %f", ++position, n.x, n.y, n.z);
+    for (const Conversions::Element& w : c.written) {
+        const AnsysElement& e = *w.element;
+        const std::int32_t number = c.position.at(&e);
+        if (w.kind == Conversion::tetrahedron10) {
+            append(out, "\n%d 16\n", number);
+            for (int i = 0; i < 10; ++i) append(out, i == 0 ? "%d" : " %d", c.node_of(e, tetrahedron10_slot_order[i]));
+        } else {
+            append(out, "\n%d 17\n%d %d %d %d", number, c.node_of(e, 1), c.node_of(e, 2), c.node_of(e, 3),
+                   c.node_of(e, 4));
+        }
+    }
+    // One element group for the whole model, modulus and Poisson's ratio 0.
+    append(out, "\n1 %lld 0 0 5 0", static_cast<long long>(c.written.size()));
     return out;
 }
 
 // The run lines of "vykmat.txt": maximal sequences of written elements with the same
 // material. Elements without a material get no line; they are reported and counted.
-std::string material_assignment_file(const AnsysModel& model, const std::vector<ConvertedElement>& written,
-                                     std::FILE* console) {
+std::string material_assignment_file(const AnsysModel& model, const Conversions& c, std::FILE* console) {
     std::vector<std::string> lines;
     std::size_t first = 0;
-    while (first < written.size()) {
-        const EntryIndex material = written[first].element->material;
+    while (first < c.written.size()) {
+        const EntryIndex material = c.written[first].element->material;
         std::size_t last = first;
-        while (last + 1 < written.size() && written[last + 1].element->material == material) ++last;
-        const std::int32_t from = written[first].element->number;
-        const std::int32_t to = written[last].element->number;
+        while (last + 1 < c.written.size() && c.written[last + 1].element->material == material) ++last;
+        const std::int32_t from = c.position.at(c.written[first].element);
+        const std::int32_t to = c.position.at(c.written[last].element);
         if (material == no_entry) {
-            std::fprintf(console, "\nData error: Elements %d to %d have no material.\n", from, to);
+            std::fprintf(console, "\nData error: Elements %d to %d have no material.\n",
+                         c.written[first].element->number, c.written[last].element->number);
             count_write_errors(1);
         } else {
             std::string line;
@@ -183,21 +234,25 @@ std::string material_file(const AnsysModel& model, const AnsysMaterial& material
     return out;
 }
 
-std::string constraints_file(const AnsysLoads& loads) {
+// Constraints and forces on a node without an N line get no line and are counted.
+std::string constraints_file(const AnsysLoads& loads, const Conversions& c, std::FILE* console) {
     const std::vector<AnsysNodeLoad>& d = loads.constraints;
     const std::vector<AnsysNodeLoad>& f = loads.forces;
-    std::string out;
-    append(out, "%zu", d.size() + f.size());
-    auto write_constraint = [&](const AnsysNodeLoad& load) {
-        const int dof = constraint_dof(load.label);
+    std::string rows;
+    std::size_t count = 0;
+    auto write = [&](const AnsysNodeLoad& load, int dof, int kind) {
         if (dof == 0) count_write_errors(1);
-        append(out, "\n%d %d 2 %f", load.node, dof, load.value);
+        const auto node = c.nodes.find(load.node);
+        if (node == c.nodes.end()) {
+            std::fprintf(console, "\nData error: Load on node %d, which is not defined.\n", load.node);
+            count_write_errors(1);
+            return;
+        }
+        append(rows, "\n%d %d %d %f", node->second, dof, kind, load.value);
+        ++count;
     };
-    auto write_force = [&](const AnsysNodeLoad& load) {
-        const int dof = force_dof(load.label);
-        if (dof == 0) count_write_errors(1);
-        append(out, "\n%d %d 1 %f", load.node, dof, load.value);
-    };
+    auto write_constraint = [&](const AnsysNodeLoad& load) { write(load, constraint_dof(load.label), 2); };
+    auto write_force = [&](const AnsysNodeLoad& load) { write(load, force_dof(load.label), 1); };
     // One merge step over both lists as read, the constraint first on equal nodes;
     // node numbers compare unsigned.
     std::size_t i = 0;
@@ -210,33 +265,37 @@ std::string constraints_file(const AnsysLoads& loads) {
     }
     while (i < d.size()) write_constraint(d[i++]);
     while (j < f.size()) write_force(f[j++]);
-    return out;
+    std::string out;
+    append(out, "%zu", count);
+    return out + rows;
 }
 
 // Every face load is written as a pressure with its value, on the face's corner nodes
 // (and mid-side nodes of the 10-node element). Face loads on elements that were not
 // written get no line and are not counted.
-std::string surface_load_file(const AnsysModel& model, const AnsysLoads& loads) {
+std::string surface_load_file(const AnsysLoads& loads, const Conversions& c) {
     std::string rows;
     std::size_t count = 0;
     for (const AnsysFaceLoad& load : loads.face_loads) {
-        const AnsysElement* e = find_element(model, load.element);
-        if (!e) continue;
-        const Conversion kind = conversion_of(model, *e);
-        if (kind != Conversion::tetrahedron10 && kind != Conversion::tetrahedron4) continue;
+        const auto first = c.first_of_number.find(load.element);
+        if (first == c.first_of_number.end()) continue;
+        const auto position = c.position.find(first->second);
+        if (position == c.position.end()) continue;
+        const AnsysElement& e = *first->second;
         if (load.face < 1 || load.face > 4) {
             count_write_errors(1);
             continue;
         }
         const std::size_t face = static_cast<std::size_t>(load.face - 1);
-        if (kind == Conversion::tetrahedron10) {
+        if (e.node_count == 10) {
             const int* s = face_slots10[face];
-            append(rows, "\n%d %f %d %d %d %d %d %d", e->number, load.value, *e->slot(s[0]), *e->slot(s[1]),
-                   *e->slot(s[2]), *e->slot(s[3]), *e->slot(s[4]), *e->slot(s[5]));
+            append(rows, "\n%d %f %d %d %d %d %d %d", position->second, load.value, c.node_of(e, s[0]),
+                   c.node_of(e, s[1]), c.node_of(e, s[2]), c.node_of(e, s[3]), c.node_of(e, s[4]),
+                   c.node_of(e, s[5]));
         } else {
             const int* s = face_slots4[face];
-            append(rows, "\n%d %f %d %d %d", e->number, load.value, *e->slot(s[0]), *e->slot(s[1]),
-                   *e->slot(s[2]));
+            append(rows, "\n%d %f %d %d %d", position->second, load.value, c.node_of(e, s[0]), c.node_of(e, s[1]),
+                   c.node_of(e, s[2]));
         }
         ++count;
     }
@@ -251,38 +310,29 @@ int write_ansys_import_files(const AnsysModel& model, const AnsysLoads& loads, c
                              std::FILE* console) {
     g_write_errors = 0;
 
-    std::vector<ConvertedElement> written;
-    for (const AnsysElement& e : model.elements) {
-        const Conversion kind = conversion_of(model, e);
-        if (kind == Conversion::tetrahedron10 || kind == Conversion::tetrahedron4) {
-            written.push_back({&e, kind});
-        } else if (kind == Conversion::nodes_missing) {
-            std::fprintf(console, "\nData error: Element %d lacks node numbers.\n", e.number);
-            count_write_errors(1);
-        }
-    }
+    const Conversions c = plan_conversions(model, console);
     // Without an element there is no model: keep whatever the folder holds.
-    if (written.empty()) {
+    if (c.written.empty()) {
         std::fprintf(console, "\nData error: No tetrahedron of element type 92 with 4 or 10 nodes found.\n");
         count_write_errors(1);
         return g_write_errors;
     }
 
-    if (!write_output_file(folder, "vyki1.txt", structure_file(model, loads, written), console))
+    if (!write_output_file(folder, "vyki1.txt", structure_file(model, loads, c), console))
         return ansys_output_file_error;
-    if (!write_output_file(folder, "vykmat.txt", material_assignment_file(model, written, console), console))
+    if (!write_output_file(folder, "vykmat.txt", material_assignment_file(model, c, console), console))
         return ansys_output_file_error;
     for (const AnsysMaterial& m : model.materials) {
         std::string name;
         append(name, "mat%d.csv", m.number);
         if (!write_output_file(folder, name, material_file(model, m), console)) return ansys_output_file_error;
     }
-    if (!write_output_file(folder, "vyki2.txt", constraints_file(loads), console))
+    if (!write_output_file(folder, "vyki2.txt", constraints_file(loads, c, console), console))
         return ansys_output_file_error;
     if (loads.face_loads.empty()) {
         // A surface-load file of an earlier run must not outlive this conversion.
         std::remove(path_in(folder, "vyki5.txt").c_str());
-    } else if (!write_output_file(folder, "vyki5.txt", surface_load_file(model, loads), console)) {
+    } else if (!write_output_file(folder, "vyki5.txt", surface_load_file(loads, c), console)) {
         return ansys_output_file_error;
     }
     return g_write_errors;

@@ -17,6 +17,8 @@ struct SplitCase {
     std::vector<std::string> tokens;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 class SplitTokens : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTokens, GivesTheFieldsInPlace) { EXPECT_EQ(split_tokens(GetParam().line), GetParam().tokens); }
@@ -116,6 +118,8 @@ struct RefusedCase {
     const char* text;
     int errors;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedLines : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -247,6 +251,8 @@ struct NumberCase {
     std::int32_t integer;
     double real;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 class NumberFields : public ::testing::TestWithParam<NumberCase> {};
 

@@ -52,7 +52,8 @@ TEST(MaterialAssignment, OneMaterialGivesOneRunAndNoEcho) {
     Conversion c(std::string(tetrahedra_head) + "MAT,1\nEN,5,1,2,3,4\nEN,6,1,2,3,4\nEN,9,1,2,3,4\n");
     ASSERT_EQ(c.read_result, 0);
     EXPECT_EQ(c.write(), 0);
-    EXPECT_EQ(c.file("vykmat.txt"), "1 \n5 9 5 1 0 mat1.csv");
+    // Elements are numbered by their line in the structure file.
+    EXPECT_EQ(c.file("vykmat.txt"), "1 \n1 3 5 1 0 mat1.csv");
     EXPECT_EQ(c.console, "");
 }
 
@@ -65,12 +66,44 @@ TEST(MaterialAssignment, AlternatingMaterialsGiveOneRunEachAndEchoAllButTheLast)
 }
 
 TEST(MaterialAssignment, SingleElement) {
-    Conversion c(std::string(tetrahedra_head) + "MAT,2\nEN,7,1,2,3,4\n");
+    Conversion c(std::string(tetrahedra_head) + "MAT,2\nEN,1,1,2,3,4\n");
     EXPECT_EQ(c.write(), 0);
-    EXPECT_EQ(c.file("vykmat.txt"), "1 \n7 7 5 1 0 mat2.csv");
+    EXPECT_EQ(c.file("vykmat.txt"), "1 \n1 1 5 1 0 mat2.csv");
+    // The header counts the one group line that follows, not the two materials.
     EXPECT_EQ(c.file("vyki1.txt"),
-              "3 4 1 12 2 0 0 0 0\n1 3 0.000000 0.000000 0.000000\n2 3 1.000000 0.000000 0.000000\n"
-              "3 3 0.000000 1.000000 0.000000\n4 3 0.000000 0.000000 1.000000\n7 17\n1 2 3 4\n7 7 0 0 5 0");
+              "3 4 1 12 1 0 0 0 0\n1 3 0.000000 0.000000 0.000000\n2 3 1.000000 0.000000 0.000000\n"
+              "3 3 0.000000 1.000000 0.000000\n4 3 0.000000 0.000000 1.000000\n1 17\n1 2 3 4\n1 1 0 0 5 0");
+}
+
+// Readers of the structure file number nodes and elements by their line, and the
+// material check wants ranges from element 1: ANSYS numbers with gaps or in another
+// order become positions, in every file alike.
+TEST(Renumbering, NodesAndElementsBecomeTheirPositions) {
+    Conversion c(
+        "ET,1,92\nMP,EX,4,1\nMP,EX,8,2\nN,40,0,0,0\nN,10,1,0,0\nN,30,0,1,0\nN,20,0,0,1\nTYPE,1\n"
+        "MAT,8\nEN,70,10,30,20,40\nMAT,4\nEN,50,40,30,20,10\n"
+        "D,30,UX,0\nF,20,FY,5\nSFE,50,1,PRES,,3\nSFE,70,2,PRES,,4\n");
+    ASSERT_EQ(c.read_result, 0);
+    EXPECT_EQ(c.write(), 0);
+    EXPECT_EQ(c.file("vyki1.txt"),
+              "3 4 2 12 1 0 0 0 1\n1 3 0.000000 0.000000 0.000000\n2 3 1.000000 0.000000 0.000000\n"
+              "3 3 0.000000 1.000000 0.000000\n4 3 0.000000 0.000000 1.000000\n"
+              "1 17\n2 3 4 1\n2 17\n1 3 4 2\n1 2 0 0 5 0");
+    EXPECT_EQ(c.file("vykmat.txt"), "2 \n1 1 5 1 0 mat8.csv\n2 2 5 1 0 mat4.csv");
+    // Merged by the ANSYS numbers (20 before 30), written as positions.
+    EXPECT_EQ(c.file("vyki2.txt"), "2\n4 2 1 5.000000\n3 1 2 0.000000");
+    EXPECT_EQ(c.file("vyki5.txt"), "2\n2 3.000000 1 4 3\n1 4.000000 2 3 1");
+}
+
+TEST(Renumbering, ReferenceToAnUndefinedNodeIsAnError) {
+    Conversion c(std::string(tetrahedra_head) + "MAT,1\nEN,1,1,2,3,4\nEN,2,1,2,3,9\nD,9,UX,0\nF,1,FX,1\n");
+    ASSERT_EQ(c.read_result, 0);
+    EXPECT_EQ(c.write(), 2);
+    EXPECT_EQ(c.console,
+              "\nData error: Element 2 refers to a node that is not defined.\n"
+              "\nData error: Load on node 9, which is not defined.\n");
+    EXPECT_EQ(c.file("vyki2.txt"), "1\n1 1 1 1.000000");
+    EXPECT_EQ(c.file("vykmat.txt"), "1 \n1 1 5 1 0 mat1.csv");
 }
 
 // An element without a material cannot be solved: it is written, reported and
@@ -89,6 +122,8 @@ struct MaterialFileCase {
     const char* lines;
     const char* file;
 };
+
+void PrintTo(const MaterialFileCase& c, std::ostream* os) { *os << c.name; }
 
 class MaterialFiles : public ::testing::TestWithParam<MaterialFileCase> {};
 
@@ -118,11 +153,12 @@ TEST(MaterialFiles, UnusedMaterialGetsItsFile) {
 }
 
 TEST(StructureFile, TenNodeElementTakesTheStructureFileNodeOrder) {
-    Conversion c(
-        "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nTYPE,1\nMAT,1\nEN,3,11,12,13,14,15,16,17,18\nEMORE,19,20\n");
+    std::string nodes;
+    for (int n = 1; n <= 20; ++n) nodes += "N," + std::to_string(n) + ",0,0,0\n";
+    Conversion c("ET,1,92\nMP,EX,1,1\n" + nodes + "TYPE,1\nMAT,1\nEN,1,11,12,13,14,15,16,17,18\nEMORE,19,20\n");
     EXPECT_EQ(c.write(), 0);
-    EXPECT_EQ(c.file("vyki1.txt"),
-              "3 1 1 3 1 0 0 0 0\n1 3 0.000000 0.000000 0.000000\n3 16\n11 12 13 14 15 16 17 19 20 18\n3 3 0 0 5 0");
+    const std::string vyki1 = c.file("vyki1.txt");
+    EXPECT_EQ(vyki1.substr(vyki1.find("\n1 16\n")), "\n1 16\n11 12 13 14 15 16 17 19 20 18\n1 1 0 0 5 0");
 }
 
 // Elements that are not converted are left out of every count, so that each count
@@ -137,9 +173,9 @@ TEST(StructureFile, ElementsNotConvertedAreLeftOutOfTheCounts) {
     EXPECT_EQ(c.file("vyki1.txt"),
               "3 4 2 12 1 0 0 0 1\n1 3 0.000000 0.000000 0.000000\n2 3 1.000000 0.000000 0.000000\n"
               "3 3 0.000000 1.000000 0.000000\n4 3 0.000000 0.000000 1.000000\n"
-              "2 17\n1 2 3 4\n4 17\n4 3 2 1\n2 4 0 0 5 0");
-    EXPECT_EQ(c.file("vykmat.txt"), "1 \n2 4 5 1 0 mat1.csv");
-    EXPECT_EQ(c.file("vyki5.txt"), "1\n4 7.000000 4 3 1");
+              "1 17\n1 2 3 4\n2 17\n4 3 2 1\n1 2 0 0 5 0");
+    EXPECT_EQ(c.file("vykmat.txt"), "1 \n1 2 5 1 0 mat1.csv");
+    EXPECT_EQ(c.file("vyki5.txt"), "1\n2 7.000000 4 3 1");
 }
 
 // A node count can reach 10 through a short EN line and EMORE lines; the open slots
@@ -197,11 +233,15 @@ struct FaceCase {
     const char* row4;
 };
 
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
+
 class FaceRows : public ::testing::TestWithParam<FaceCase> {};
 
 TEST_P(FaceRows, NameTheFaceNodes) {
     const std::string face = std::to_string(GetParam().face);
-    Conversion c("ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nTYPE,1\nMAT,1\n"
+    std::string nodes;
+    for (int n = 1; n <= 24; ++n) nodes += "N," + std::to_string(n) + ",0,0,0\n";
+    Conversion c("ET,1,92\nMP,EX,1,1\n" + nodes + "TYPE,1\nMAT,1\n"
                  "EN,1,11,12,13,14,15,16,17,18\nEMORE,19,20\nEN,2,21,22,23,24\n"
                  "SFE,1," + face + ",PRES,,-1.5\nSFE,2," + face + ",PRES,,3\n");
     EXPECT_EQ(c.write(), 0);

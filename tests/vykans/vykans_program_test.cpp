@@ -83,6 +83,8 @@ struct FailureCase {
     bool files_written;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class VykansFailures : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(VykansFailures, EndWithTheirTextAndExitCodeOne) {
