@@ -1,6 +1,5 @@
 #include "vykans/ansys_import_files.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <unordered_map>
