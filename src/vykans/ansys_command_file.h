@@ -1,0 +1,45 @@
+// Reading an ANSYS command file (MP, ET, N, EN, EMORE, TYPE, MAT, D, F, SFE lines)
+// into an AnsysModel and AnsysLoads. Every other command is skipped.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vykans/ansys_model.h"
+
+namespace vykans {
+
+// read_ansys_file: no line held a command of the table.
+constexpr int ansys_nothing_recognised = -7777;
+// read_ansys_file: the file could not be opened or read; its message has been printed.
+constexpr int ansys_input_file_error = -1;
+
+// State of one read: the element type and material chosen by the last TYPE and MAT
+// lines (no_entry when none is in force) and the number of refused lines.
+extern EntryIndex g_current_element_type;
+extern EntryIndex g_current_material;
+extern std::int32_t g_read_errors;
+
+// The fields of a line. Commas separate fields; blanks, tabs and line ends separate
+// words inside a field. A field left empty between two commas stays an empty token,
+// so the fields after it keep their positions; empty fields at the end of the line
+// are dropped.
+std::vector<std::string> split_tokens(std::string_view line);
+
+// Integer and real fields: leading blanks skipped, the number ends at the first
+// character that cannot continue it, no number gives 0. Integers outside 32 bits are
+// held at the nearest 32-bit value.
+std::int32_t ansys_integer(const std::string& token);
+double ansys_real(const std::string& token);
+
+// Reads the file at `path` into `model` and `loads`: 0 when at least one command was
+// recognised and no line was refused, ansys_nothing_recognised when no command was
+// found, ansys_input_file_error when the file could not be read (the message goes to
+// `console`), otherwise the number of errors.
+int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* loads,
+                    std::FILE* console = stdout);
+
+}  // namespace vykans

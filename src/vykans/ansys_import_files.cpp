@@ -1,0 +1,340 @@
+#include "vykans/ansys_import_files.h"
+
+#include <climits>
+#include <cstdarg>
+#include <unordered_map>
+#include <vector>
+
+namespace vykans {
+
+std::int32_t g_write_errors = 0;
+
+namespace {
+
+void count_write_errors(std::int32_t n) {
+    g_write_errors = g_write_errors > INT32_MAX - n ? INT32_MAX : g_write_errors + n;
+}
+
+__attribute__((format(printf, 2, 3))) void append(std::string& out, const char* format, ...) {
+    char small[256];
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    if (n < 0) {
+        va_end(again);
+        return;
+    }
+    if (static_cast<std::size_t>(n) < sizeof small) {
+        out.append(small, static_cast<std::size_t>(n));
+    } else {
+        std::vector<char> big(static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(big.data(), big.size(), format, again);
+        out.append(big.data(), static_cast<std::size_t>(n));
+    }
+    va_end(again);
+}
+
+std::string path_in(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+// Writes `text` as the file `name` of `folder` through a temporary file; false, after
+// the file-error message, when it cannot be written.
+bool write_output_file(const std::string& folder, const std::string& name, const std::string& text,
+                       std::FILE* console) {
+    const std::string path = path_in(folder, name);
+    const std::string temporary = path + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "w");
+    bool written = file != nullptr;
+    if (file) {
+        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        written = std::fclose(file) == 0 && written;
+        written = written && std::rename(temporary.c_str(), path.c_str()) == 0;
+        if (!written) std::remove(temporary.c_str());
+    }
+    if (!written) std::fprintf(console, "\nFile error: Error while opening output file %s.\n", name.c_str());
+    return written;
+}
+
+enum class Conversion { tetrahedron10, tetrahedron4, not_converted, nodes_missing, node_undefined };
+
+// The structure file numbers nodes and elements by their line: a node's number there
+// is its position in read order, an element's its position among the elements written.
+// Each ANSYS number maps to the first entry that carries it.
+using NodePositions = std::unordered_map<std::int32_t, std::int32_t>;
+
+NodePositions node_positions(const AnsysModel& model) {
+    NodePositions positions;
+    positions.reserve(model.nodes.size());
+    std::int32_t position = 0;
+    for (const AnsysNode& n : model.nodes) positions.emplace(n.number, ++position);
+    return positions;
+}
+
+// Whether and how an element becomes a tetrahedron of the structure file.
+Conversion conversion_of(const AnsysModel& model, const AnsysElement& element, const NodePositions& nodes) {
+    if (element.type == no_entry) return Conversion::not_converted;
+    if (model.element_types[static_cast<std::size_t>(element.type)].name != "92") return Conversion::not_converted;
+    int needed = 0;
+    Conversion kind = Conversion::not_converted;
+    if (element.node_count == 10) {
+        needed = 10;
+        kind = Conversion::tetrahedron10;
+    } else if (element.node_count == 4) {
+        needed = 4;
+        kind = Conversion::tetrahedron4;
+    } else {
+        return Conversion::not_converted;
+    }
+    // A node count can reach 10 or 4 with slots left open (a short EN line followed by
+    // EMORE lines); such an element has no node line to write.
+    for (int s = 1; s <= needed; ++s)
+        if (!element.slot(s)) return Conversion::nodes_missing;
+    for (int s = 1; s <= needed; ++s)
+        if (nodes.count(*element.slot(s)) == 0) return Conversion::node_undefined;
+    return kind;
+}
+
+// Node slots of the 10-node tetrahedron in the order of the structure file.
+constexpr int tetrahedron10_slot_order[10] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 8};
+
+// Face node slots, corners first, then the mid-side nodes of the 10-node element.
+constexpr int face_slots10[4][6] = {
+    {1, 3, 2, 7, 6, 5}, {1, 2, 4, 5, 9, 8}, {2, 3, 4, 6, 10, 9}, {3, 1, 4, 7, 8, 10}};
+constexpr int face_slots4[4][3] = {{1, 3, 2}, {1, 2, 4}, {2, 3, 4}, {3, 1, 4}};
+
+int constraint_dof(const std::string& label) {
+    static const char* const labels[] = {"UX", "UY", "UZ", "ROTX", "ROTY", "ROTZ"};
+    for (int i = 0; i < 6; ++i)
+        if (label == labels[i]) return i + 1;
+    return 0;
+}
+
+int force_dof(const std::string& label) {
+    static const char* const labels[] = {"FX", "FY", "FZ", "MX", "MY", "MZ"};
+    for (int i = 0; i < 6; ++i)
+        if (label == labels[i]) return i + 1;
+    return 0;
+}
+
+// What is converted: the elements written, in read order (their position is their
+// number in the structure file), and the positions of the nodes.
+struct Conversions {
+    struct Element {
+        const AnsysElement* element;
+        Conversion kind;
+    };
+    std::vector<Element> written;
+    NodePositions nodes;
+    // The first element of each ANSYS number, and the structure-file number of each
+    // element written.
+    std::unordered_map<std::int32_t, const AnsysElement*> first_of_number;
+    std::unordered_map<const AnsysElement*, std::int32_t> position;
+
+    std::int32_t node(std::int32_t number) const { return nodes.at(number); }
+    std::int32_t node_of(const AnsysElement& e, int slot) const { return node(*e.slot(slot)); }
+};
+
+Conversions plan_conversions(const AnsysModel& model, std::FILE* console) {
+    Conversions c;
+    c.nodes = node_positions(model);
+    for (const AnsysElement& e : model.elements) {
+        c.first_of_number.emplace(e.number, &e);
+        const Conversion kind = conversion_of(model, e, c.nodes);
+        if (kind == Conversion::tetrahedron10 || kind == Conversion::tetrahedron4) {
+            c.written.push_back({&e, kind});
+            c.position.emplace(&e, static_cast<std::int32_t>(c.written.size()));
+        } else if (kind == Conversion::nodes_missing) {
+            std::fprintf(console, "\nData error: Element %d lacks node numbers.\n", e.number);
+            count_write_errors(1);
+        } else if (kind == Conversion::node_undefined) {
+            std::fprintf(console, "\nData error: Element %d refers to a node that is not defined.\n", e.number);
+            count_write_errors(1);
+        }
+    }
+    return c;
+}
+
+std::string structure_file(const AnsysModel& model, const AnsysLoads& loads, const Conversions& c) {
+    std::string out;
+    const long long nodes = static_cast<long long>(model.nodes.size());
+    // The header's material-set count is the number of group lines that follow, as
+    // every reader of the structure file takes it; the materials themselves reach the
+    // solver through "vykmat.txt".
+    append(out, "3 %lld %lld %lld 1 0 0 0", nodes, static_cast<long long>(c.written.size()), 3 * nodes);
+    out += loads.face_loads.empty() ? " 0" : " 1";
+    std::int32_t position = 0;
+    for (const AnsysNode& n : model.nodes) append(out, "\n%d 3 %f %f %f", ++position, n.x, n.y, n.z);
+    for (const Conversions::Element& w : c.written) {
+        const AnsysElement& e = *w.element;
+        const std::int32_t number = c.position.at(&e);
+        if (w.kind == Conversion::tetrahedron10) {
+            append(out, "\n%d 16\n", number);
+            for (int i = 0; i < 10; ++i) append(out, i == 0 ? "%d" : " %d", c.node_of(e, tetrahedron10_slot_order[i]));
+        } else {
+            append(out, "\n%d 17\n%d %d %d %d", number, c.node_of(e, 1), c.node_of(e, 2), c.node_of(e, 3),
+                   c.node_of(e, 4));
+        }
+    }
+    // One element group for the whole model, modulus and Poisson's ratio 0.
+    append(out, "\n1 %lld 0 0 5 0", static_cast<long long>(c.written.size()));
+    return out;
+}
+
+// The run lines of "vykmat.txt": maximal sequences of written elements with the same
+// material. Elements without a material get no line; they are reported and counted.
+std::string material_assignment_file(const AnsysModel& model, const Conversions& c, std::FILE* console) {
+    std::vector<std::string> lines;
+    std::size_t first = 0;
+    while (first < c.written.size()) {
+        const EntryIndex material = c.written[first].element->material;
+        std::size_t last = first;
+        while (last + 1 < c.written.size() && c.written[last + 1].element->material == material) ++last;
+        const std::int32_t from = c.position.at(c.written[first].element);
+        const std::int32_t to = c.position.at(c.written[last].element);
+        if (material == no_entry) {
+            std::fprintf(console, "\nData error: Elements %d to %d have no material.\n",
+                         c.written[first].element->number, c.written[last].element->number);
+            count_write_errors(1);
+        } else {
+            std::string line;
+            append(line, "%d %d 5 1 0 mat%d.csv", from, to,
+                   model.materials[static_cast<std::size_t>(material)].number);
+            lines.push_back(line);
+        }
+        first = last + 1;
+    }
+
+    std::string out;
+    append(out, "%zu \n", lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += "\n";
+        out += lines[i];
+        // Every run line but the last is echoed, without a line break.
+        if (i + 1 < lines.size()) std::fputs(lines[i].c_str(), console);
+    }
+    return out;
+}
+
+std::string material_file(const AnsysModel& model, const AnsysMaterial& material) {
+    std::string out;
+    auto value = [&](EntryIndex property, const char* given, const char* missing) {
+        if (property == no_entry) out += missing;
+        else append(out, given, model.properties[static_cast<std::size_t>(property)].value);
+    };
+    value(material.ex, "%f;", "0;");
+    value(material.nuxy, "%f;", "0;");
+    value(material.dens, "%f\n", "0\n");
+    value(material.c, "%f;", "0;");
+    value(material.alpx, "%f", "0");
+    return out;
+}
+
+// Constraints and forces on a node without an N line get no line and are counted.
+std::string constraints_file(const AnsysLoads& loads, const Conversions& c, std::FILE* console) {
+    const std::vector<AnsysNodeLoad>& d = loads.constraints;
+    const std::vector<AnsysNodeLoad>& f = loads.forces;
+    std::string rows;
+    std::size_t count = 0;
+    auto write = [&](const AnsysNodeLoad& load, int dof, int kind) {
+        if (dof == 0) count_write_errors(1);
+        const auto node = c.nodes.find(load.node);
+        if (node == c.nodes.end()) {
+            std::fprintf(console, "\nData error: Load on node %d, which is not defined.\n", load.node);
+            count_write_errors(1);
+            return;
+        }
+        append(rows, "\n%d %d %d %f", node->second, dof, kind, load.value);
+        ++count;
+    };
+    auto write_constraint = [&](const AnsysNodeLoad& load) { write(load, constraint_dof(load.label), 2); };
+    auto write_force = [&](const AnsysNodeLoad& load) { write(load, force_dof(load.label), 1); };
+    // One merge step over both lists as read, the constraint first on equal nodes;
+    // node numbers compare unsigned.
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < d.size() && j < f.size()) {
+        if (static_cast<std::uint32_t>(d[i].node) <= static_cast<std::uint32_t>(f[j].node))
+            write_constraint(d[i++]);
+        else
+            write_force(f[j++]);
+    }
+    while (i < d.size()) write_constraint(d[i++]);
+    while (j < f.size()) write_force(f[j++]);
+    std::string out;
+    append(out, "%zu", count);
+    return out + rows;
+}
+
+// Every face load is written as a pressure with its value, on the face's corner nodes
+// (and mid-side nodes of the 10-node element). Face loads on elements that were not
+// written get no line and are not counted.
+std::string surface_load_file(const AnsysLoads& loads, const Conversions& c) {
+    std::string rows;
+    std::size_t count = 0;
+    for (const AnsysFaceLoad& load : loads.face_loads) {
+        const auto first = c.first_of_number.find(load.element);
+        if (first == c.first_of_number.end()) continue;
+        const auto position = c.position.find(first->second);
+        if (position == c.position.end()) continue;
+        const AnsysElement& e = *first->second;
+        if (load.face < 1 || load.face > 4) {
+            count_write_errors(1);
+            continue;
+        }
+        const std::size_t face = static_cast<std::size_t>(load.face - 1);
+        if (e.node_count == 10) {
+            const int* s = face_slots10[face];
+            append(rows, "\n%d %f %d %d %d %d %d %d", position->second, load.value, c.node_of(e, s[0]),
+                   c.node_of(e, s[1]), c.node_of(e, s[2]), c.node_of(e, s[3]), c.node_of(e, s[4]),
+                   c.node_of(e, s[5]));
+        } else {
+            const int* s = face_slots4[face];
+            append(rows, "\n%d %f %d %d %d", position->second, load.value, c.node_of(e, s[0]), c.node_of(e, s[1]),
+                   c.node_of(e, s[2]));
+        }
+        ++count;
+    }
+    std::string out;
+    append(out, "%zu", count);
+    return out + rows;
+}
+
+}  // namespace
+
+int write_ansys_import_files(const AnsysModel& model, const AnsysLoads& loads, const std::string& folder,
+                             std::FILE* console) {
+    g_write_errors = 0;
+
+    const Conversions c = plan_conversions(model, console);
+    // Without an element there is no model: keep whatever the folder holds.
+    if (c.written.empty()) {
+        std::fprintf(console, "\nData error: No tetrahedron of element type 92 with 4 or 10 nodes found.\n");
+        count_write_errors(1);
+        return g_write_errors;
+    }
+
+    if (!write_output_file(folder, "vyki1.txt", structure_file(model, loads, c), console))
+        return ansys_output_file_error;
+    if (!write_output_file(folder, "vykmat.txt", material_assignment_file(model, c, console), console))
+        return ansys_output_file_error;
+    for (const AnsysMaterial& m : model.materials) {
+        std::string name;
+        append(name, "mat%d.csv", m.number);
+        if (!write_output_file(folder, name, material_file(model, m), console)) return ansys_output_file_error;
+    }
+    if (!write_output_file(folder, "vyki2.txt", constraints_file(loads, c, console), console))
+        return ansys_output_file_error;
+    if (loads.face_loads.empty()) {
+        // A surface-load file of an earlier run must not outlive this conversion.
+        std::remove(path_in(folder, "vyki5.txt").c_str());
+    } else if (!write_output_file(folder, "vyki5.txt", surface_load_file(loads, c), console)) {
+        return ansys_output_file_error;
+    }
+    return g_write_errors;
+}
+
+}  // namespace vykans

@@ -1,0 +1,110 @@
+// What the ANSYS converter reads from a command file: the model (materials, material
+// properties, element types, nodes, elements) and the loads (constraints, forces, face
+// loads), each list in the order of the file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vykans {
+
+// Index of a list entry; entries are referred to by index so that a reference stays
+// valid while later appends grow the list.
+using EntryIndex = std::ptrdiff_t;
+constexpr EntryIndex no_entry = -1;
+
+struct AnsysProperty {
+    std::string label;
+    std::int32_t material = 0;
+    double value = 0.0;
+};
+
+// One material with the property lines that last set each of its five known labels
+// (indexes into AnsysModel::properties, no_entry while none was read).
+struct AnsysMaterial {
+    std::int32_t number = 0;
+    EntryIndex ex = no_entry;    // Young's modulus
+    EntryIndex alpx = no_entry;  // coefficient of thermal expansion
+    EntryIndex nuxy = no_entry;  // Poisson's ratio
+    EntryIndex dens = no_entry;  // density
+    EntryIndex c = no_entry;     // specific heat
+};
+
+struct AnsysElementType {
+    std::int32_t number = 0;
+    std::string name;  // as given on the ET line, e.g. "92"
+};
+
+struct AnsysNode {
+    std::int32_t number = 0;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+constexpr int ansys_node_slots = 16;
+
+struct AnsysElement {
+    std::int32_t number = 0;
+    // Slots 1 to 16 live at indexes 0 to 15; the EN line fills 1 to 8, EMORE 9 to 16.
+    std::array<std::optional<std::int32_t>, ansys_node_slots> nodes{};
+    EntryIndex type = no_entry;      // index into AnsysModel::element_types
+    EntryIndex material = no_entry;  // index into AnsysModel::materials
+    // Node numbers given on the EN line and its EMORE lines, stored or not.
+    std::int64_t node_count = 0;
+
+    std::optional<std::int32_t> slot(int n) const { return nodes[static_cast<std::size_t>(n - 1)]; }
+};
+
+struct AnsysNodeLoad {
+    std::int32_t node = 0;
+    std::string label;
+    double value = 0.0;
+};
+
+struct AnsysFaceLoad {
+    std::int32_t element = 0;
+    std::int32_t face = 0;
+    std::string label;
+    double key = 0.0;
+    double value = 0.0;
+};
+
+struct AnsysModel {
+    std::vector<AnsysMaterial> materials;  // in the order their numbers first occur on MP lines
+    std::vector<AnsysProperty> properties;
+    std::vector<AnsysElementType> element_types;
+    std::vector<AnsysNode> nodes;
+    std::vector<AnsysElement> elements;
+};
+
+struct AnsysLoads {
+    std::vector<AnsysNodeLoad> constraints;  // D lines
+    std::vector<AnsysNodeLoad> forces;       // F lines
+    std::vector<AnsysFaceLoad> face_loads;   // SFE lines
+};
+
+AnsysModel* new_ansys_model();
+AnsysLoads* new_ansys_loads();
+void free_ansys_model(AnsysModel* model);
+void free_ansys_loads(AnsysLoads* loads);
+
+// Appends; a missing container or record changes nothing.
+void add_material_property(AnsysModel* model, const AnsysProperty* property);
+void add_element_type(AnsysModel* model, const AnsysElementType* type);
+void add_node(AnsysModel* model, const AnsysNode* node);
+void add_element(AnsysModel* model, const AnsysElement* element);
+void add_constraint(AnsysLoads* loads, const AnsysNodeLoad* constraint);
+void add_force(AnsysLoads* loads, const AnsysNodeLoad* force);
+void add_face_load(AnsysLoads* loads, const AnsysFaceLoad* face_load);
+
+// The first entry with the number, searched from the front; nullptr when there is none.
+const AnsysMaterial* find_material(const AnsysModel& model, std::int32_t number);
+const AnsysElementType* find_element_type(const AnsysModel& model, std::int32_t number);
+const AnsysElement* find_element(const AnsysModel& model, std::int32_t number);
+
+}  // namespace vykans

@@ -1,0 +1,275 @@
+#include "vykans/ansys_command_file.h"
+
+#include <gtest/gtest.h>
+
+#include "test_folder.h"
+
+namespace vykans {
+namespace {
+
+using vykans_test::TestFolder;
+
+// ---- split_tokens -------------------------------------------------------------
+
+struct SplitCase {
+    const char* name;
+    const char* line;
+    std::vector<std::string> tokens;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
+class SplitTokens : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTokens, GivesTheFieldsInPlace) { EXPECT_EQ(split_tokens(GetParam().line), GetParam().tokens); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SplitTokens,
+    ::testing::Values(
+        SplitCase{"commas", "N,1,2.5,3,4", {"N", "1", "2.5", "3", "4"}},
+        SplitCase{"blanks_around_fields", " N , 1 ,2,  3 ,4 \n", {"N", "1", "2", "3", "4"}},
+        SplitCase{"blanks_only", "N 1 2 3 4", {"N", "1", "2", "3", "4"}},
+        // An empty field keeps its place: the value after it stays the fifth field.
+        SplitCase{"empty_field_kept", "SFE,1,1,PRES,,10", {"SFE", "1", "1", "PRES", "", "10"}},
+        SplitCase{"blank_field_kept", "SFE,1,1,PRES, ,10", {"SFE", "1", "1", "PRES", "", "10"}},
+        SplitCase{"trailing_empty_fields_dropped", "EN,1,1,2,3,4,,", {"EN", "1", "1", "2", "3", "4"}},
+        SplitCase{"carriage_return_and_tab", "D,\t1,UX,0\r\n", {"D", "1", "UX", "0"}},
+        SplitCase{"only_commas", ",,,", {}},
+        SplitCase{"empty", "", {}},
+        SplitCase{"leading_empty_field", ",N,1", {"", "N", "1"}}),
+    [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+// ---- read_ansys_file ----------------------------------------------------------
+
+struct Read {
+    AnsysModel model;
+    AnsysLoads loads;
+    int result = 0;
+    std::string console;
+};
+
+Read read_text(const std::string& text) {
+    TestFolder folder;
+    const std::string path = folder.file("model.ans");
+    vykans_test::write_file(path, text);
+    Read r;
+    std::FILE* console = std::tmpfile();
+    r.result = read_ansys_file(path, &r.model, &r.loads, console);
+    r.console = vykans_test::captured(console);
+    std::fclose(console);
+    return r;
+}
+
+TEST(ReadAnsysFile, ReadsEveryCommandOfTheTable) {
+    const Read r = read_text(
+        "ET,1,92\nMP,EX,1,210000\nN,7,1.5,-2,3E2\nTYPE,1\nMAT,1\nEN,4,1,2,3,4\n"
+        "D,7,UX,0.25\nF,7,FZ,-100\nSFE,4,2,PRES,1,12.5\n");
+    ASSERT_EQ(r.result, 0);
+    ASSERT_EQ(r.model.nodes.size(), 1u);
+    EXPECT_EQ(r.model.nodes[0].number, 7);
+    EXPECT_DOUBLE_EQ(r.model.nodes[0].x, 1.5);
+    EXPECT_DOUBLE_EQ(r.model.nodes[0].y, -2.0);
+    EXPECT_DOUBLE_EQ(r.model.nodes[0].z, 300.0);
+    ASSERT_EQ(r.model.elements.size(), 1u);
+    const AnsysElement& e = r.model.elements[0];
+    EXPECT_EQ(e.number, 4);
+    EXPECT_EQ(e.node_count, 4);
+    EXPECT_EQ(e.type, 0);
+    EXPECT_EQ(e.material, 0);
+    EXPECT_EQ(*e.slot(4), 4);
+    EXPECT_FALSE(e.slot(5));
+    ASSERT_EQ(r.loads.constraints.size(), 1u);
+    EXPECT_EQ(r.loads.constraints[0].label, "UX");
+    EXPECT_DOUBLE_EQ(r.loads.constraints[0].value, 0.25);
+    ASSERT_EQ(r.loads.forces.size(), 1u);
+    EXPECT_EQ(r.loads.forces[0].label, "FZ");
+    ASSERT_EQ(r.loads.face_loads.size(), 1u);
+    const AnsysFaceLoad& f = r.loads.face_loads[0];
+    EXPECT_EQ(f.element, 4);
+    EXPECT_EQ(f.face, 2);
+    EXPECT_EQ(f.label, "PRES");
+    EXPECT_DOUBLE_EQ(f.key, 1.0);
+    EXPECT_DOUBLE_EQ(f.value, 12.5);
+}
+
+// The common way of writing a pressure leaves the key field empty; the value must
+// still be the pressure and the line must be accepted.
+TEST(ReadAnsysFile, EmptyKeyFieldOfAPressureKeepsTheValueInPlace) {
+    const Read r = read_text("SFE,1,3,PRES,,10\nSFE,2,1,PRES, ,-4\n");
+    ASSERT_EQ(r.result, 0);
+    ASSERT_EQ(r.loads.face_loads.size(), 2u);
+    EXPECT_EQ(r.loads.face_loads[0].face, 3);
+    EXPECT_DOUBLE_EQ(r.loads.face_loads[0].key, 0.0);
+    EXPECT_DOUBLE_EQ(r.loads.face_loads[0].value, 10.0);
+    EXPECT_DOUBLE_EQ(r.loads.face_loads[1].value, -4.0);
+}
+
+TEST(ReadAnsysFile, EmptyCoordinateFieldIsZero) {
+    const Read r = read_text("N,3,1,,2\n");
+    ASSERT_EQ(r.result, 0);
+    ASSERT_EQ(r.model.nodes.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.model.nodes[0].x, 1.0);
+    EXPECT_DOUBLE_EQ(r.model.nodes[0].y, 0.0);
+    EXPECT_DOUBLE_EQ(r.model.nodes[0].z, 2.0);
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* text;
+    int errors;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedLines : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedLines, CountOneErrorEachAndStoreNothingOfThem) {
+    const Read r = read_text(GetParam().text);
+    EXPECT_EQ(r.result, GetParam().errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RefusedLines,
+    ::testing::Values(
+        RefusedCase{"mp_short", "MP,EX,1\n", 1},
+        RefusedCase{"et_short", "ET,1\n", 1},
+        RefusedCase{"n_short", "N,1,0,0\n", 1},
+        RefusedCase{"n_trailing_empty_field", "N,1,0,0,\n", 1},
+        RefusedCase{"en_short", "ET,1,92\nTYPE,1\nEN,1\n", 1},
+        RefusedCase{"d_short", "D,1,UX\n", 1},
+        RefusedCase{"f_short", "F,1,FX\n", 1},
+        RefusedCase{"sfe_short", "SFE,1,1,PRES,10\n", 1},
+        RefusedCase{"type_without_number", "TYPE\n", 1},
+        RefusedCase{"mat_without_number", "MAT\n", 1},
+        RefusedCase{"emore_before_any_element", "EMORE,1,2\n", 1},
+        RefusedCase{"two_refused_lines", "D,1\nF,2\n", 2},
+        // Each element read while no element type is in force counts twice.
+        RefusedCase{"type_before_its_et_line", "TYPE,2\nET,2,92\nEN,1,1,2,3,4\nEN,2,1,2,3,4\n", 4}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST(ReadAnsysFile, FileWithoutRecognisedCommandGivesMinus7777) {
+    const Read r = read_text("! comment\n/PREP7\nNUMMRG,ALL\n\nFINISH\n");
+    EXPECT_EQ(r.result, ansys_nothing_recognised);
+}
+
+TEST(ReadAnsysFile, MissingFileGivesTheFileErrorMessage) {
+    AnsysModel model;
+    AnsysLoads loads;
+    std::FILE* console = std::tmpfile();
+    EXPECT_EQ(read_ansys_file("/nonexistent/model.ans", &model, &loads, console), ansys_input_file_error);
+    EXPECT_EQ(vykans_test::captured(console),
+              "\nFile error: Input file /nonexistent/model.ans could not be opened. Please check the filepath.\n");
+    std::fclose(console);
+}
+
+TEST(ReadAnsysFile, LowerCaseIsReadAndStoredAsUpperCase) {
+    const Read r = read_text("et,1,solid92\nmp,nuxy,1,0.3\nd,1,ux,0\nsfe,1,1,pres,,1\n");
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(r.model.element_types[0].name, "SOLID92");
+    EXPECT_EQ(r.model.properties[0].label, "NUXY");
+    EXPECT_NE(r.model.materials[0].nuxy, no_entry);
+    EXPECT_EQ(r.loads.constraints[0].label, "UX");
+    EXPECT_EQ(r.loads.face_loads[0].label, "PRES");
+}
+
+TEST(ReadAnsysFile, MaterialPropertiesByLabel) {
+    const Read r = read_text("MP,PRXY,2,0.33\nMP,EX,1,100\nMP,EX,1,200\nMP,C,2,460\n");
+    ASSERT_EQ(r.result, 0);
+    ASSERT_EQ(r.model.materials.size(), 2u);
+    ASSERT_EQ(r.model.properties.size(), 4u);
+    // An unknown label creates its material but sets none of its properties.
+    const AnsysMaterial& m2 = r.model.materials[0];
+    EXPECT_EQ(m2.number, 2);
+    EXPECT_EQ(m2.nuxy, no_entry);
+    EXPECT_EQ(m2.ex, no_entry);
+    EXPECT_EQ(m2.c, 3);
+    // The later EX line wins.
+    const AnsysMaterial& m1 = r.model.materials[1];
+    EXPECT_EQ(m1.number, 1);
+    ASSERT_NE(m1.ex, no_entry);
+    EXPECT_DOUBLE_EQ(r.model.properties[static_cast<std::size_t>(m1.ex)].value, 200.0);
+}
+
+TEST(ReadAnsysFile, ElementTakesTypeAndMaterialInForceWhenRead) {
+    const Read r = read_text(
+        "ET,1,92\nET,1,45\nMP,EX,1,1\nMP,EX,2,2\nTYPE,1\nMAT,2\nEN,1,1,2,3,4\nMAT,9\nEN,2,1,2,3,4\n"
+        "MP,EX,3,3\nMAT,1\nEN,3,1,2,3,4\n");
+    ASSERT_EQ(r.result, 0);
+    ASSERT_EQ(r.model.elements.size(), 3u);
+    // Two ET lines with one number: TYPE finds the first.
+    EXPECT_EQ(r.model.element_types[static_cast<std::size_t>(r.model.elements[0].type)].name, "92");
+    EXPECT_EQ(r.model.materials[static_cast<std::size_t>(r.model.elements[0].material)].number, 2);
+    // MAT of a material not yet defined: no material in force.
+    EXPECT_EQ(r.model.elements[1].material, no_entry);
+    // A material added later leaves the earlier references valid.
+    EXPECT_EQ(r.model.materials[static_cast<std::size_t>(r.model.elements[2].material)].number, 1);
+}
+
+TEST(ReadAnsysFile, EmoreFillsSlotsFromNineOn) {
+    const Read r = read_text(
+        "ET,1,92\nTYPE,1\nEN,1,11,12,13,14,15,16,17,18\nEMORE,19,20\n"
+        "EN,2,1,2,3,4,5,6,7,8,9,10\nEMORE,31\nEMORE,41,42\n");
+    ASSERT_EQ(r.result, 0);
+    const AnsysElement& e1 = r.model.elements[0];
+    EXPECT_EQ(e1.node_count, 10);
+    for (int s = 1; s <= 10; ++s) EXPECT_EQ(*e1.slot(s), 10 + s) << "slot " << s;
+    EXPECT_FALSE(e1.slot(11));
+    // Beyond the eighth, EN node numbers are counted but not stored; each EMORE line
+    // starts again at slot 9.
+    const AnsysElement& e2 = r.model.elements[1];
+    EXPECT_EQ(e2.node_count, 13);
+    EXPECT_EQ(*e2.slot(8), 8);
+    EXPECT_EQ(*e2.slot(9), 41);
+    EXPECT_EQ(*e2.slot(10), 42);
+}
+
+TEST(ReadAnsysFile, EmoreAfterARefusedEnLineExtendsTheElementBefore) {
+    const Read r = read_text("ET,1,92\nTYPE,1\nEN,1,1,2,3,4,5,6,7,8\nEN,2\nEMORE,9,10\n");
+    EXPECT_EQ(r.result, 1);
+    ASSERT_EQ(r.model.elements.size(), 1u);
+    EXPECT_EQ(r.model.elements[0].node_count, 10);
+    EXPECT_EQ(*r.model.elements[0].slot(10), 10);
+}
+
+// A line longer than any fixed buffer is one line, not several.
+TEST(ReadAnsysFile, LongLineIsReadWhole) {
+    const Read r = read_text("N,1,1,2," + std::string(3000, ' ') + "3\n");
+    ASSERT_EQ(r.result, 0);
+    ASSERT_EQ(r.model.nodes.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.model.nodes[0].z, 3.0);
+}
+
+TEST(ReadAnsysFile, LastLineWithoutLineBreakIsRead) {
+    const Read r = read_text("N,1,1,2,3\r\nD,1,UX,0");
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(r.loads.constraints.size(), 1u);
+}
+
+struct NumberCase {
+    const char* name;
+    const char* token;
+    std::int32_t integer;
+    double real;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
+class NumberFields : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberFields, ReadAsTheirLeadingNumber) {
+    EXPECT_EQ(ansys_integer(GetParam().token), GetParam().integer);
+    EXPECT_DOUBLE_EQ(ansys_real(GetParam().token), GetParam().real);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, NumberFields,
+    ::testing::Values(NumberCase{"plain", "42", 42, 42.0},
+                      NumberCase{"negative_real", "-1.5E3", -1, -1500.0},
+                      NumberCase{"trailing_text", "12AB", 12, 12.0},
+                      NumberCase{"empty", "", 0, 0.0},
+                      NumberCase{"word", "PRES", 0, 0.0},
+                      NumberCase{"too_large", "99999999999", INT32_MAX, 99999999999.0}),
+    [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vykans

@@ -1,0 +1,286 @@
+#include "vykans/ansys_import_files.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "test_folder.h"
+#include "vykans/ansys_command_file.h"
+
+namespace vykans {
+namespace {
+
+using vykans_test::file_exists;
+using vykans_test::read_file;
+using vykans_test::TestFolder;
+
+// Reads `text` as a command file and writes its conversion into a fresh folder.
+class Conversion {
+public:
+    explicit Conversion(const std::string& text) {
+        vykans_test::write_file(input_.file("model.ans"), text);
+        std::FILE* console = std::tmpfile();
+        read_result = read_ansys_file(input_.file("model.ans"), &model, &loads, console);
+        std::fclose(console);
+    }
+
+    int write() {
+        std::FILE* console = std::tmpfile();
+        const int result = write_ansys_import_files(model, loads, output.path(), console);
+        this->console = vykans_test::captured(console);
+        std::fclose(console);
+        return result;
+    }
+
+    std::string file(const std::string& name) const { return read_file(output.file(name)); }
+
+    AnsysModel model;
+    AnsysLoads loads;
+    int read_result = 0;
+    TestFolder output;
+    std::string console;
+
+private:
+    TestFolder input_;
+};
+
+const char tetrahedra_head[] =
+    "ET,1,92\nMP,EX,1,1\nMP,EX,2,2\n"
+    "N,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\n";
+
+TEST(MaterialAssignment, OneMaterialGivesOneRunAndNoEcho) {
+    Conversion c(std::string(tetrahedra_head) + "MAT,1\nEN,5,1,2,3,4\nEN,6,1,2,3,4\nEN,9,1,2,3,4\n");
+    ASSERT_EQ(c.read_result, 0);
+    EXPECT_EQ(c.write(), 0);
+    // Elements are numbered by their line in the structure file.
+    EXPECT_EQ(c.file("vykmat.txt"), "1 \n1 3 5 1 0 mat1.csv");
+    EXPECT_EQ(c.console, "");
+}
+
+TEST(MaterialAssignment, AlternatingMaterialsGiveOneRunEachAndEchoAllButTheLast) {
+    Conversion c(std::string(tetrahedra_head) +
+                 "MAT,1\nEN,1,1,2,3,4\nMAT,2\nEN,2,1,2,3,4\nMAT,1\nEN,3,1,2,3,4\n");
+    EXPECT_EQ(c.write(), 0);
+    EXPECT_EQ(c.file("vykmat.txt"), "3 \n1 1 5 1 0 mat1.csv\n2 2 5 1 0 mat2.csv\n3 3 5 1 0 mat1.csv");
+    EXPECT_EQ(c.console, "1 1 5 1 0 mat1.csv2 2 5 1 0 mat2.csv");
+}
+
+TEST(MaterialAssignment, SingleElement) {
+    Conversion c(std::string(tetrahedra_head) + "MAT,2\nEN,1,1,2,3,4\n");
+    EXPECT_EQ(c.write(), 0);
+    EXPECT_EQ(c.file("vykmat.txt"), "1 \n1 1 5 1 0 mat2.csv");
+    // The header counts the one group line that follows, not the two materials.
+    EXPECT_EQ(c.file("vyki1.txt"),
+              "3 4 1 12 1 0 0 0 0\n1 3 0.000000 0.000000 0.000000\n2 3 1.000000 0.000000 0.000000\n"
+              "3 3 0.000000 1.000000 0.000000\n4 3 0.000000 0.000000 1.000000\n1 17\n1 2 3 4\n1 1 0 0 5 0");
+}
+
+// Readers of the structure file number nodes and elements by their line, and the
+// material check wants ranges from element 1: ANSYS numbers with gaps or in another
+// order become positions, in every file alike.
+TEST(Renumbering, NodesAndElementsBecomeTheirPositions) {
+    Conversion c(
+        "ET,1,92\nMP,EX,4,1\nMP,EX,8,2\nN,40,0,0,0\nN,10,1,0,0\nN,30,0,1,0\nN,20,0,0,1\nTYPE,1\n"
+        "MAT,8\nEN,70,10,30,20,40\nMAT,4\nEN,50,40,30,20,10\n"
+        "D,30,UX,0\nF,20,FY,5\nSFE,50,1,PRES,,3\nSFE,70,2,PRES,,4\n");
+    ASSERT_EQ(c.read_result, 0);
+    EXPECT_EQ(c.write(), 0);
+    EXPECT_EQ(c.file("vyki1.txt"),
+              "3 4 2 12 1 0 0 0 1\n1 3 0.000000 0.000000 0.000000\n2 3 1.000000 0.000000 0.000000\n"
+              "3 3 0.000000 1.000000 0.000000\n4 3 0.000000 0.000000 1.000000\n"
+              "1 17\n2 3 4 1\n2 17\n1 3 4 2\n1 2 0 0 5 0");
+    EXPECT_EQ(c.file("vykmat.txt"), "2 \n1 1 5 1 0 mat8.csv\n2 2 5 1 0 mat4.csv");
+    // Merged by the ANSYS numbers (20 before 30), written as positions.
+    EXPECT_EQ(c.file("vyki2.txt"), "2\n4 2 1 5.000000\n3 1 2 0.000000");
+    EXPECT_EQ(c.file("vyki5.txt"), "2\n2 3.000000 1 4 3\n1 4.000000 2 3 1");
+}
+
+TEST(Renumbering, ReferenceToAnUndefinedNodeIsAnError) {
+    Conversion c(std::string(tetrahedra_head) + "MAT,1\nEN,1,1,2,3,4\nEN,2,1,2,3,9\nD,9,UX,0\nF,1,FX,1\n");
+    ASSERT_EQ(c.read_result, 0);
+    EXPECT_EQ(c.write(), 2);
+    EXPECT_EQ(c.console,
+              "\nData error: Element 2 refers to a node that is not defined.\n"
+              "\nData error: Load on node 9, which is not defined.\n");
+    EXPECT_EQ(c.file("vyki2.txt"), "1\n1 1 1 1.000000");
+    EXPECT_EQ(c.file("vykmat.txt"), "1 \n1 1 5 1 0 mat1.csv");
+}
+
+// An element without a material cannot be solved: it is written, reported and
+// counted, and gets no run line.
+TEST(MaterialAssignment, ElementWithoutMaterialIsAnError) {
+    Conversion c(std::string(tetrahedra_head) + "MAT,1\nEN,1,1,2,3,4\nMAT,8\nEN,2,1,2,3,4\nEN,3,1,2,3,4\n");
+    ASSERT_EQ(c.read_result, 0);
+    EXPECT_EQ(c.write(), 1);
+    EXPECT_EQ(c.file("vykmat.txt"), "1 \n1 1 5 1 0 mat1.csv");
+    EXPECT_EQ(c.console, "\nData error: Elements 2 to 3 have no material.\n");
+    EXPECT_TRUE(file_exists(c.output.file("vyki2.txt")));
+}
+
+struct MaterialFileCase {
+    const char* name;
+    const char* lines;
+    const char* file;
+};
+
+void PrintTo(const MaterialFileCase& c, std::ostream* os) { *os << c.name; }
+
+class MaterialFiles : public ::testing::TestWithParam<MaterialFileCase> {};
+
+TEST_P(MaterialFiles, HoldTwoLinesOfValues) {
+    Conversion c(std::string("ET,1,92\nN,1,0,0,0\nTYPE,1\n") + GetParam().lines + "MAT,3\nEN,1,1,1,1,1\n");
+    ASSERT_EQ(c.read_result, 0);
+    EXPECT_EQ(c.write(), 0);
+    EXPECT_EQ(c.file("mat3.csv"), GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Materials, MaterialFiles,
+    ::testing::Values(
+        MaterialFileCase{"all_five", "MP,ALPX,3,1.2E-5\nMP,C,3,460\nMP,DENS,3,7850\nMP,NUXY,3,0.3\nMP,EX,3,2.1E5\n",
+                         "210000.000000;0.300000;7850.000000\n460.000000;0.000012"},
+        MaterialFileCase{"only_ex", "MP,EX,3,70000\n", "70000.000000;0;0\n0;0"},
+        MaterialFileCase{"later_ex_wins", "MP,EX,3,1\nMP,EX,3,2\n", "2.000000;0;0\n0;0"},
+        MaterialFileCase{"poisson_only_from_nuxy", "MP,PRXY,3,0.3\n", "0;0;0\n0;0"},
+        MaterialFileCase{"tiny_value_is_zero", "MP,DENS,3,4E-7\n", "0;0;0.000000\n0;0"}),
+    [](const ::testing::TestParamInfo<MaterialFileCase>& info) { return std::string(info.param.name); });
+
+TEST(MaterialFiles, UnusedMaterialGetsItsFile) {
+    Conversion c(std::string(tetrahedra_head) + "MP,EX,5,3\nMAT,1\nEN,1,1,2,3,4\n");
+    EXPECT_EQ(c.write(), 0);
+    EXPECT_EQ(c.file("mat2.csv"), "2.000000;0;0\n0;0");
+    EXPECT_EQ(c.file("mat5.csv"), "3.000000;0;0\n0;0");
+}
+
+TEST(StructureFile, TenNodeElementTakesTheStructureFileNodeOrder) {
+    std::string nodes;
+    for (int n = 1; n <= 20; ++n) nodes += "N," + std::to_string(n) + ",0,0,0\n";
+    Conversion c("ET,1,92\nMP,EX,1,1\n" + nodes + "TYPE,1\nMAT,1\nEN,1,11,12,13,14,15,16,17,18\nEMORE,19,20\n");
+    EXPECT_EQ(c.write(), 0);
+    const std::string vyki1 = c.file("vyki1.txt");
+    EXPECT_EQ(vyki1.substr(vyki1.find("\n1 16\n")), "\n1 16\n11 12 13 14 15 16 17 19 20 18\n1 1 0 0 5 0");
+}
+
+// Elements that are not converted are left out of every count, so that each count
+// matches the lines that follow it.
+TEST(StructureFile, ElementsNotConvertedAreLeftOutOfTheCounts) {
+    Conversion c(
+        "ET,1,92\nET,2,45\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nMAT,1\n"
+        "TYPE,2\nEN,1,1,2,3,4\nTYPE,1\nEN,2,1,2,3,4\nEN,3,1,2,3,4,1,2,3\nEN,4,4,3,2,1\nTYPE,2\nEN,5,1,2,3,4\n"
+        "SFE,1,1,PRES,,1\nSFE,3,1,PRES,,1\nSFE,4,2,PRES,,7\nSFE,99,2,PRES,,1\n");
+    ASSERT_EQ(c.read_result, 0);
+    EXPECT_EQ(c.write(), 0);
+    EXPECT_EQ(c.file("vyki1.txt"),
+              "3 4 2 12 1 0 0 0 1\n1 3 0.000000 0.000000 0.000000\n2 3 1.000000 0.000000 0.000000\n"
+              "3 3 0.000000 1.000000 0.000000\n4 3 0.000000 0.000000 1.000000\n"
+              "1 17\n1 2 3 4\n2 17\n4 3 2 1\n1 2 0 0 5 0");
+    EXPECT_EQ(c.file("vykmat.txt"), "1 \n1 2 5 1 0 mat1.csv");
+    EXPECT_EQ(c.file("vyki5.txt"), "1\n2 7.000000 4 3 1");
+}
+
+// A node count can reach 10 through a short EN line and EMORE lines; the open slots
+// have no node to write.
+TEST(StructureFile, ElementWithOpenSlotsIsAnError) {
+    Conversion c(
+        "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nTYPE,1\nMAT,1\nEN,1,1,1,1,1\nEN,2,1,2,3,4,5,6\nEMORE,7,8,9,10\n");
+    ASSERT_EQ(c.read_result, 0);
+    EXPECT_EQ(c.write(), 1);
+    EXPECT_EQ(c.console, "\nData error: Element 2 lacks node numbers.\n");
+    EXPECT_EQ(c.file("vyki1.txt"), "3 1 1 3 1 0 0 0 0\n1 3 0.000000 0.000000 0.000000\n1 17\n1 1 1 1\n1 1 0 0 5 0");
+}
+
+TEST(StructureFile, NothingToConvertWritesNothing) {
+    Conversion c("ET,1,45\nMP,EX,1,1\nN,1,0,0,0\nTYPE,1\nMAT,1\nEN,1,1,1,1,1,1,1,1,1\n");
+    ASSERT_EQ(c.read_result, 0);
+    vykans_test::write_file(c.output.file("vyki1.txt"), "earlier");
+    EXPECT_EQ(c.write(), 1);
+    EXPECT_EQ(c.console, "\nData error: No tetrahedron of element type 92 with 4 or 10 nodes found.\n");
+    EXPECT_EQ(c.file("vyki1.txt"), "earlier");
+    EXPECT_FALSE(file_exists(c.output.file("vykmat.txt")));
+}
+
+TEST(StructureFile, SmallCoordinatesAreWrittenAsZero) {
+    Conversion c("ET,1,92\nMP,EX,1,1\nN,1,4E-7,0.0000006,123.4567894\nTYPE,1\nMAT,1\nEN,1,1,1,1,1\n");
+    EXPECT_EQ(c.write(), 0);
+    EXPECT_EQ(c.file("vyki1.txt").substr(0, 51), "3 1 1 3 1 0 0 0 0\n1 3 0.000000 0.000001 123.456789\n");
+}
+
+const char one_tetrahedron[] =
+    "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\n";
+
+TEST(ConstraintsFile, MergesConstraintsAndForcesWithoutSorting) {
+    Conversion c(std::string(one_tetrahedron) +
+                 "D,1,UX,0\nD,3,ROTZ,0.5\nD,2,UY,1\nF,2,MX,7\nF,1,FZ,-3\nF,3,FY,2\n");
+    EXPECT_EQ(c.write(), 0);
+    // 1 <= 2: constraint; 3 > 2: force 2; 3 > 1: force 1; 3 <= 3: constraint 3 (the
+    // constraint first on equal nodes); 2 <= 3: constraint 2; then force 3.
+    EXPECT_EQ(c.file("vyki2.txt"),
+              "6\n1 1 2 0.000000\n2 4 1 7.000000\n1 3 1 -3.000000\n3 6 2 0.500000\n2 2 2 1.000000\n3 2 1 2.000000");
+}
+
+TEST(ConstraintsFile, LabelWithoutDegreeOfFreedomIsWrittenAndCounted) {
+    Conversion c(std::string(one_tetrahedron) + "D,4,ALL,0\nF,4,PRES,1\nSFE,1,1,PRES,,2\n");
+    EXPECT_EQ(c.write(), 2);
+    EXPECT_EQ(c.file("vyki2.txt"), "2\n4 0 2 0.000000\n4 0 1 1.000000");
+    // Every file is still written.
+    EXPECT_EQ(c.file("vyki5.txt"), "1\n1 2.000000 1 3 2");
+}
+
+struct FaceCase {
+    const char* name;
+    int face;
+    const char* row10;
+    const char* row4;
+};
+
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
+
+class FaceRows : public ::testing::TestWithParam<FaceCase> {};
+
+TEST_P(FaceRows, NameTheFaceNodes) {
+    const std::string face = std::to_string(GetParam().face);
+    std::string nodes;
+    for (int n = 1; n <= 24; ++n) nodes += "N," + std::to_string(n) + ",0,0,0\n";
+    Conversion c("ET,1,92\nMP,EX,1,1\n" + nodes + "TYPE,1\nMAT,1\n"
+                 "EN,1,11,12,13,14,15,16,17,18\nEMORE,19,20\nEN,2,21,22,23,24\n"
+                 "SFE,1," + face + ",PRES,,-1.5\nSFE,2," + face + ",PRES,,3\n");
+    EXPECT_EQ(c.write(), 0);
+    EXPECT_EQ(c.file("vyki5.txt"), std::string("2\n1 -1.500000 ") + GetParam().row10 + "\n2 3.000000 " +
+                                       GetParam().row4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, FaceRows,
+                         ::testing::Values(FaceCase{"face1", 1, "11 13 12 17 16 15", "21 23 22"},
+                                           FaceCase{"face2", 2, "11 12 14 15 19 18", "21 22 24"},
+                                           FaceCase{"face3", 3, "12 13 14 16 20 19", "22 23 24"},
+                                           FaceCase{"face4", 4, "13 11 14 17 18 20", "23 21 24"}),
+                         [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
+
+TEST(SurfaceLoadFile, FaceNumberOutsideOneToFourIsCountedAndLeftOut) {
+    Conversion c(std::string(one_tetrahedron) + "SFE,1,5,PRES,,1\nSFE,1,2,PRES,,4\nSFE,1,0,PRES,,1\n");
+    EXPECT_EQ(c.write(), 2);
+    EXPECT_EQ(c.file("vyki5.txt"), "1\n1 4.000000 1 2 4");
+    EXPECT_EQ(c.file("vyki1.txt").substr(0, 18), "3 4 1 12 1 0 0 0 1");
+}
+
+TEST(SurfaceLoadFile, WithoutFaceLoadsAnEarlierFileIsRemoved) {
+    Conversion c(std::string(one_tetrahedron) + "D,1,UX,0\n");
+    vykans_test::write_file(c.output.file("vyki5.txt"), "1\n1 9.0 1 2 3");
+    EXPECT_EQ(c.write(), 0);
+    EXPECT_FALSE(file_exists(c.output.file("vyki5.txt")));
+    EXPECT_EQ(c.file("vyki1.txt").substr(0, 18), "3 4 1 12 1 0 0 0 0");
+}
+
+TEST(OutputFiles, FileThatCannotBeCreatedStopsTheWriting) {
+    Conversion c(std::string(one_tetrahedron) + "D,1,UX,0\nSFE,1,1,PRES,,1\n");
+    std::filesystem::create_directory(c.output.file("vyki2.txt.tmp"));
+    EXPECT_EQ(c.write(), ansys_output_file_error);
+    EXPECT_EQ(c.console, "\nFile error: Error while opening output file vyki2.txt.\n");
+    EXPECT_TRUE(file_exists(c.output.file("vyki1.txt")));
+    EXPECT_TRUE(file_exists(c.output.file("mat1.csv")));
+    EXPECT_FALSE(file_exists(c.output.file("vyki2.txt")));
+    EXPECT_FALSE(file_exists(c.output.file("vyki5.txt")));
+}
+
+}  // namespace
+}  // namespace vykans

@@ -1,0 +1,141 @@
+// Runs the installed form of the converter as the import does: in a folder of its own,
+// with standard input closed, standard output caught in a file.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "test_folder.h"
+
+extern char** environ;
+
+namespace {
+
+using vykans_test::file_exists;
+using vykans_test::read_file;
+using vykans_test::TestFolder;
+
+struct ProgramResult {
+    int exit_code = -1;
+    std::string console;
+};
+
+ProgramResult run_vykans(const std::string& folder, const std::vector<std::string>& args) {
+    TestFolder capture;
+    const std::string output = capture.file("console.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    const std::string program = VYKANS_PROGRAM;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    ProgramResult result;
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return result;
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    result.console = read_file(output);
+    return result;
+}
+
+std::set<std::string> files_in(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+const std::string fixtures = std::string(VYK_FIXTURES_DIR) + "/vykans/";
+
+TEST(VykansProgram, ConvertsTheTwoMaterialModel) {
+    TestFolder work;
+    std::filesystem::copy_file(fixtures + "two_materials.ans", work.file("vyk.ans"));
+
+    const ProgramResult r = run_vykans(work.path(), {"./vyk.ans"});
+
+    const std::string expected = fixtures + "two_materials_expected/";
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.console, read_file(expected + "console.txt"));
+    const std::set<std::string> outputs{"vyki1.txt", "vykmat.txt", "mat1.csv", "mat2.csv", "vyki2.txt", "vyki5.txt"};
+    for (const std::string& name : outputs) EXPECT_EQ(read_file(work.file(name)), read_file(expected + name)) << name;
+    std::set<std::string> all = outputs;
+    all.insert("vyk.ans");
+    EXPECT_EQ(files_in(work.path()), all);
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* input;  // written as "vyk.ans" when given
+    const char* console;
+    bool files_written;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class VykansFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(VykansFailures, EndWithTheirTextAndExitCodeOne) {
+    const FailureCase& c = GetParam();
+    TestFolder work;
+    if (c.input) vykans_test::write_file(work.file("vyk.ans"), c.input);
+    vykans_test::write_file(work.file("vyki1.txt"), "earlier");
+
+    const ProgramResult r = run_vykans(work.path(), c.args);
+
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.console, c.console);
+    if (c.files_written) {
+        EXPECT_NE(read_file(work.file("vyki1.txt")), "earlier");
+        EXPECT_TRUE(file_exists(work.file("vyki2.txt")));
+    } else {
+        // A file that was not converted leaves the files of an earlier run alone.
+        EXPECT_EQ(read_file(work.file("vyki1.txt")), "earlier");
+        EXPECT_FALSE(file_exists(work.file("vykmat.txt")));
+    }
+}
+
+const char missing_argument[] =
+    "\nMissing argument: This program expects a filepath (.ans-file) as the first argument.\n";
+const char aborted[] = "\nProcess aborted because of errors in the original data!\n";
+const char tetrahedron[] =
+    "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VykansFailures,
+    ::testing::Values(
+        FailureCase{"no_argument", {}, nullptr, missing_argument, false},
+        FailureCase{"two_arguments", {"vyk.ans", "vyk.ans"}, tetrahedron, missing_argument, false},
+        FailureCase{"missing_file", {"absent.ans"}, nullptr,
+                    "\nFile error: Input file absent.ans could not be opened. Please check the filepath.\n", false},
+        FailureCase{"nothing_recognised", {"vyk.ans"}, "! only comments\n/PREP7\nFINISH\n", aborted, false},
+        FailureCase{"refused_line", {"vyk.ans"}, "ET,1,92\nN,1,0,0\n", aborted, false},
+        FailureCase{"element_without_type", {"vyk.ans"}, "N,1,0,0,0\nEN,1,1,1,1,1\n", aborted, false},
+        FailureCase{"label_without_dof", {"vyk.ans"}, "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\n"
+                    "N,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\nD,4,ALL,0\n", aborted, true},
+        FailureCase{"face_number_five", {"vyk.ans"}, "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\n"
+                    "N,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\nSFE,1,5,PRES,,1\n", aborted, true}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(VykansProgram, PressureWithEmptyKeyFieldIsConverted) {
+    TestFolder work;
+    vykans_test::write_file(work.file("vyk.ans"), std::string(tetrahedron) + "SFE,1,1,PRES,,10\n");
+    const ProgramResult r = run_vykans(work.path(), {"vyk.ans"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.console, "\nProcess completed!\n");
+    EXPECT_EQ(read_file(work.file("vyki5.txt")), "1\n1 10.000000 1 3 2");
+}
+
+}  // namespace
