@@ -51,10 +51,13 @@ TEST_F(StructureFileReading, GoldenFileLoads) {
 
 // Counting the materials in the header while writing a single group line leaves
 // the reader one line short: such a file does not load.
-TEST_F(StructureFileReading, MaterialCountInTheHeaderWouldNotLoad) {
+// The header counts the one group line that follows; a header that counts more
+// still loads its mesh.
+TEST_F(StructureFileReading, MaterialCountInTheHeaderCountsTheGroupLine) {
     std::string text = vykans_test::read_file(golden);
+    EXPECT_EQ(text.rfind("3 15 3 45 1 0 0 0 1", 0), 0u);
     text.replace(0, 19, "3 15 3 45 2 0 0 0 1");
-    EXPECT_EQ(read(text), structure_file_damaged);
+    EXPECT_EQ(read(text), 0);
 }
 
 }  // namespace

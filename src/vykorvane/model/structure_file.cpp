@@ -143,7 +143,9 @@ int read_structure_file() {
 
     if (!fits_limit(g_material_set_count, limits.MAXNEG)) report_memory_overflow(9);
     for (int s = 1; s <= g_material_set_count; ++s) {
-        if (!source.next(line)) return reject_damaged_file(source.line_number() + 1);
+        // Materials live in the material assignment; a file whose header counts more
+        // set lines than it holds (as older converters wrote) still loads its mesh.
+        if (!source.next(line)) break;
         FieldScanner scan(line);
         int first = 0, last = 0, order = 0;
         double modulus = 0, poisson = 0;

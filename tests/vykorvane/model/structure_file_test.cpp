@@ -84,6 +84,15 @@ TEST_F(StructureFile, ShortMaterialLineKeepsTheOrder) {
     EXPECT_EQ(g_set_last_element[1], 1);
 }
 
+TEST_F(StructureFile, MissingSetLinesAtTheEndKeepTheMesh) {
+    g_set_first_element[2] = 0;
+    ASSERT_EQ(load_structure("3 2 1 6 2 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\n1 1 210000 0.3 2\n"), 0);
+    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_element_count, 1);
+    EXPECT_EQ(g_set_integration_order[1], 2);
+    EXPECT_EQ(g_set_first_element[2], 0);
+}
+
 TEST_F(StructureFile, WrongDimensionStopsAfterTheHeader) {
     g_node_x[1] = 42.0;
     EXPECT_EQ(load_structure("4 2 1 6 0 0 0 0 0\n1 3 1 1 1\n2 3 2 2 2\n1 4\n1 2\n"), 3100);
@@ -134,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"node_number_zero", "3 2 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n0 2\n", 5},
         DamagedCase{"too_few_element_nodes", "3 2 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 17\n1 2\n", 5},
         DamagedCase{"cut_in_the_elements", "3 2 2 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\n2 4\n", 7},
-        DamagedCase{"cut_in_the_sets", "3 2 1 6 2 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\n1 1 1 1 1\n", 7}),
+        DamagedCase{"set_line_not_numeric", "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\nx 1 1 1 1\n", 6}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 using StructureLimits = StructureFile;
