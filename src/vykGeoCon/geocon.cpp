@@ -13,6 +13,7 @@
 #include <Message_PrinterOStream.hxx>
 #include <Poly_Triangulation.hxx>
 #include <STEPControl_Reader.hxx>
+#include <Standard_Failure.hxx>
 #include <StlAPI_Writer.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
@@ -97,7 +98,7 @@ double mesh_deflection(const TopoDS_Shape& shape)
     return std::max(1.0e-3 * std::sqrt(box.SquareExtent()), 1.0e-6);
 }
 
-ConversionResult write_shapes(XSControl_Reader& reader, const std::string& output_path)
+ConversionResult write_shapes(XSControl_Reader& reader, StlAPI_Writer& writer, const std::string& output_path)
 {
     const Standard_Integer shape_count = reader.NbShapes();
     BRep_Builder builder;
@@ -120,7 +121,6 @@ ConversionResult write_shapes(XSControl_Reader& reader, const std::string& outpu
         return ConversionResult::NoSurface;
 
     // Written beside the target and renamed, so no reader ever sees half a file.
-    StlAPI_Writer writer;
     const std::string temporary_path = output_path + ".tmp";
     if (!writer.Write(all_shapes, temporary_path.c_str())) {
         std::remove(temporary_path.c_str());
@@ -140,6 +140,7 @@ ConversionResult convert(Reader& reader, TranslateRoot translate_root, const std
                          const std::string& output_path)
 {
     reader.PrintCheckLoad(Standard_False, IFSelect_ItemsByEntity);
+    StlAPI_Writer writer;  // default settings: ASCII
     if (reader.ReadFile(input_path.c_str()) != IFSelect_RetDone)
         return ConversionResult::ReadFailed;
     const Standard_Integer root_count = reader.NbRootsForTransfer();
@@ -147,11 +148,23 @@ ConversionResult convert(Reader& reader, TranslateRoot translate_root, const std
     // Shapes accumulate in the reader; all of them are written once at the end.
     for (Standard_Integer i = 1; i <= root_count; ++i)
         translate_root(reader, i);
-    return write_shapes(reader, output_path);
+    return write_shapes(reader, writer, output_path);
 }
 
-ConversionResult finish(ConversionResult result, const std::string& input_path, const std::string& output_path)
+// Runs one conversion; a file the library cannot cope with ends as a failed
+// read, not as a crash.
+template <class Reader, class TranslateRoot>
+ConversionResult convert_guarded(TranslateRoot translate_root, const std::string& input_path,
+                                 const std::string& output_path)
 {
+    ConversionResult result = ConversionResult::ReadFailed;
+    try {
+        Reader reader;
+        result = convert(reader, translate_root, input_path, output_path);
+    } catch (const Standard_Failure& failure) {
+        std::cout << "\n" << failure.GetMessageString() << "\n";
+        result = ConversionResult::ReadFailed;
+    }
     if (result != ConversionResult::Converted)
         remove_stale_output(input_path, output_path);
     return result;
@@ -208,17 +221,15 @@ CadFormat cad_format(const std::string& path)
 
 ConversionResult Iges2Stl(const std::string& input_path, const std::string& output_path)
 {
-    IGESControl_Reader reader;
     // The IGES reader translates a root by its rank with TransferOneRoot.
     auto translate_root = [](IGESControl_Reader& r, Standard_Integer i) { return r.TransferOneRoot(i); };
-    return finish(convert(reader, translate_root, input_path, output_path), input_path, output_path);
+    return convert_guarded<IGESControl_Reader>(translate_root, input_path, output_path);
 }
 
 ConversionResult Step2Stl(const std::string& input_path, const std::string& output_path)
 {
-    STEPControl_Reader reader;
     auto translate_root = [](STEPControl_Reader& r, Standard_Integer i) { return r.TransferRoot(i); };
-    return finish(convert(reader, translate_root, input_path, output_path), input_path, output_path);
+    return convert_guarded<STEPControl_Reader>(translate_root, input_path, output_path);
 }
 
 int vykGeoCon_main(int argc, char** argv)

@@ -1,7 +1,5 @@
 // vykGeoCon is run as a program on STEP and IGES files made here with Open CASCADE;
 // the STL it writes is read back and checked against the solids it came from.
-#include "geocon.h"
-
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -408,9 +406,6 @@ TEST_F(GeoConTest, CurvedFacesAreTriangulatedCloseToTheSurface)
     std::string problem;
     ASSERT_TRUE(read_ascii_stl(output, facets, problem)) << problem;
     ASSERT_GT(facets.size(), 20u);
-    // The facets may cut across the curved side by at most the chord height of
-    // the triangulation, a small fraction of the radius.
-    const double chord = 0.02 * radius;
     double reach = 0.0, area = 0.0;
     for (const Facet& f : facets) {
         area += facet_area(f);
@@ -427,8 +422,8 @@ TEST_F(GeoConTest, CurvedFacesAreTriangulatedCloseToTheSurface)
     }
     EXPECT_NEAR(reach, radius, coordinate_tolerance);
     const double surface = 2.0 * M_PI * radius * radius + 2.0 * M_PI * radius * height;
+    // Chords cut the curved side short; a fine triangulation loses well under 1 %.
     EXPECT_NEAR(area, surface, 0.01 * surface);
-    EXPECT_GT(area, 0.98 * surface - chord);
 }
 
 // ---------------------------------------------------------------- failures
@@ -526,6 +521,22 @@ TEST_F(GeoConTest, InputNamedAsOutputIsKept)
     const ProgramResult run = run_geocon({input.string(), input.string()}, folder_);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(read_text(input), "solid model\nendsolid model\n");
+}
+
+// A pipe that stays open is no terminal either: the program must not wait on it.
+TEST_F(GeoConTest, DoesNotWaitOnAnOpenPipe)
+{
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const pid_t pid = start_geocon({"part.stl", (folder_ / "out.stl").string()}, folder_, pipe_ends[0]);
+    const ProgramResult run = finish_geocon(pid, folder_);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+
+    ASSERT_FALSE(run.timed_out) << "waited for a key on a pipe";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(unknown_format), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(key_prompt), std::string::npos);
 }
 
 // At a terminal the wrong-extension message asks for a key and waits for it.
