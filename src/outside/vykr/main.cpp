@@ -1,0 +1,11 @@
+// vykr: the linear solver, started in the working directory by the solver run.
+#include <string>
+#include <vector>
+
+#include "vykr/solver_run.h"
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return vykr::vykr_main(args, {".", vykr::default_ccx_program()});
+}

@@ -1,0 +1,379 @@
+#include "vykr/result_files.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "vykaexp/solver_deck.h"
+#include "vykr/stress_measures.h"
+
+namespace vykr {
+
+std::string OutputSet::path_of(const std::string& name) const
+{
+    return folder_.empty() ? name : folder_ + "/" + name;
+}
+
+std::FILE* OutputSet::open(const std::string& name)
+{
+    std::FILE* file = std::fopen((path_of(name) + ".tmp").c_str(), "wb");
+    entries_.push_back({name, file});
+    return file;
+}
+
+bool OutputSet::commit(std::string& failed)
+{
+    bool ok = true;
+    for (Entry& entry : entries_) {
+        if (entry.file == nullptr) {
+            if (ok) failed = entry.name;
+            ok = false;
+            continue;
+        }
+        const bool written = std::fflush(entry.file) == 0 && std::ferror(entry.file) == 0;
+        const bool closed = std::fclose(entry.file) == 0;
+        entry.file = nullptr;
+        if (!written || !closed) {
+            if (ok) failed = entry.name;
+            ok = false;
+        }
+    }
+    if (ok) {
+        for (const Entry& entry : entries_) {
+            const std::string target = path_of(entry.name);
+            if (std::rename((target + ".tmp").c_str(), target.c_str()) != 0) {
+                if (ok) failed = entry.name;
+                ok = false;
+            }
+        }
+    }
+    if (!ok) {
+        discard();
+    }
+    entries_.clear();
+    return ok;
+}
+
+void OutputSet::discard()
+{
+    for (Entry& entry : entries_) {
+        if (entry.file != nullptr) {
+            std::fclose(entry.file);
+            entry.file = nullptr;
+        }
+        std::remove((path_of(entry.name) + ".tmp").c_str());
+    }
+    entries_.clear();
+}
+
+bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResults& results,
+                          int32_t criterion, StressResults& stresses, Text& error)
+{
+    const int32_t count = model.header.element_count;
+    const std::vector<PointRow>& s = results.stresses;
+    const std::vector<PointRow>& c = results.coordinates;
+    stresses = StressResults();
+    stresses.criterion = effective_criterion(criterion);
+    if (s.size() != c.size() || (s.empty() && count > 0)) {
+        error = {"### CalculiX hat keine vollstaendigen Spannungen geschrieben",
+                 "### CalculiX wrote no complete stresses"};
+        return false;
+    }
+    stresses.first_point.assign(static_cast<std::size_t>(count) + 2, 0);
+    stresses.point_xyz.resize(3 * s.size());
+    stresses.point_stress.resize(6 * s.size());
+    stresses.point_value.resize(s.size());
+    stresses.element_mean.assign(static_cast<std::size_t>(count) + 1, 0.0);
+
+    // The tables list the elements in ascending order, each with its points.
+    std::size_t i = 0;
+    for (int32_t e = 1; e <= count; ++e) {
+        stresses.first_point[e] = i;
+        while (i < s.size() && s[i].element == e) {
+            if (c[i].element != e || c[i].point != s[i].point) {
+                error = {"### CalculiX: Spannungen und Koordinaten passen nicht zusammen",
+                         "### CalculiX: stresses and coordinates do not match"};
+                return false;
+            }
+            for (int k = 0; k < 3; ++k) stresses.point_xyz[3 * i + k] = c[i].v[k];
+            for (int k = 0; k < 6; ++k) stresses.point_stress[6 * i + k] = s[i].v[k];
+            stresses.point_value[i] = reduced_stress(s[i].v, stresses.criterion);
+            ++i;
+        }
+        if (stresses.first_point[e] == i) {
+            error = {"### CalculiX hat fuer Element " + std::to_string(e) + " keine Spannungen",
+                     "### CalculiX gave no stresses for element " + std::to_string(e)};
+            return false;
+        }
+    }
+    if (i != s.size()) {
+        error = {"### CalculiX: Spannungen fuer unbekannte Elemente",
+                 "### CalculiX: stresses of unknown elements"};
+        return false;
+    }
+    stresses.first_point[static_cast<std::size_t>(count) + 1] = i;
+
+    double targets[3 * 8];
+    double extrapolated[6 * 8];
+    for (int32_t e = 1; e <= count; ++e) {
+        const std::size_t first = stresses.first_point[e];
+        const std::size_t points = stresses.first_point[e + 1] - first;
+        double sum = 0.0;
+        for (std::size_t p = first; p < first + points; ++p) sum += stresses.point_value[p];
+        stresses.element_mean[e] = sum / static_cast<double>(points);
+
+        const int corners = vykaexp::element_corner_count(model.element_type[e]);
+        for (int k = 0; k < corners; ++k) {
+            const int32_t node = model.element_node(e, k + 1);
+            targets[3 * k] = model.x[node];
+            targets[3 * k + 1] = model.y[node];
+            targets[3 * k + 2] = model.z[node];
+        }
+        extrapolate_stresses(&stresses.point_xyz[3 * first], &stresses.point_stress[6 * first],
+                             static_cast<int>(points), targets, corners, extrapolated);
+        for (int k = 0; k < corners; ++k) {
+            stresses.corner_node.push_back(model.element_node(e, k + 1));
+            stresses.corner_element.push_back(e);
+            stresses.corner_value.push_back(reduced_stress(&extrapolated[6 * k], stresses.criterion));
+        }
+    }
+    return true;
+}
+
+namespace {
+
+const char* case_word(const ResultLabels& labels)
+{
+    return labels.german ? "Lastfall" : "Loadcase";
+}
+
+const char* criterion_name(int32_t criterion, bool german)
+{
+    switch (criterion) {
+    case criterion_principal: return german ? "Hauptnormalspannung" : "principal stress";
+    case criterion_tresca: return "Tresca";
+    default: return german ? "Vergleichsspannung nach von Mises" : "von Mises stress";
+    }
+}
+
+}  // namespace
+
+void write_displacement_file(std::FILE* out, const vykaexp::ExportModel& model,
+                             const NodeVectorTable& displacements, const ResultLabels& labels)
+{
+    const int32_t n = model.header.node_count;
+    const bool plate = model.header.force_3d_flag != 0;
+    std::fputs(labels.german ? "vykr: Verschiebungen der Knoten\n"
+                             : "vykr: displacements of the nodes\n",
+               out);
+    std::fprintf(out, "%s %ld, %s %ld\n", labels.german ? "Knoten" : "nodes", static_cast<long>(n),
+                 labels.german ? "Elemente" : "elements",
+                 static_cast<long>(model.header.element_count));
+    std::fprintf(out, "%s %ld\n\n", case_word(labels), static_cast<long>(labels.load_case));
+    std::fputs(plate ? "node          U(z)\n" : "node          U(x)             U(y)             U(z)\n",
+               out);
+    for (int32_t i = 1; i <= n; ++i) {
+        const double* u = &displacements.values[3 * static_cast<std::size_t>(i)];
+        if (plate) {
+            std::fprintf(out, "%ld %+.9e\n", static_cast<long>(i), u[2]);
+        } else {
+            std::fprintf(out, "%ld %+.9e %+.9e %+.9e\n", static_cast<long>(i), u[0], u[1], u[2]);
+        }
+    }
+}
+
+void write_nodal_force_file(std::FILE* out, const vykaexp::ExportModel& model,
+                            const NodeVectorTable& forces, const ResultLabels& labels)
+{
+    std::fprintf(out, "vykr: %s %ld\n", labels.german ? "Knotenkraefte, Lastfall" : "nodal forces, load case",
+                 static_cast<long>(labels.load_case));
+    std::fputs("--------------------------------------------------------------------\n", out);
+    std::fputs(labels.german ? "Kraefte der Elemente an den Knoten (an Lagern die Reaktionen)\n"
+                             : "forces of the elements at the nodes (at supports the reactions)\n",
+               out);
+    std::fputs("--------------------------------------------------------------------\n", out);
+    std::fputs("\nnode          F(x)             F(y)             F(z)\n\n", out);
+    for (int32_t i = 1; i <= model.header.node_count; ++i) {
+        const double* f = &forces.values[3 * static_cast<std::size_t>(i)];
+        std::fprintf(out, "%ld %+.9e %+.9e %+.9e\n", static_cast<long>(i), f[0], f[1], f[2]);
+    }
+}
+
+void write_corner_stress_file(std::FILE* out, const vykaexp::ExportModel& model,
+                              const StressResults& stresses, const ResultLabels& labels)
+{
+    std::fprintf(out, "%lu %ld %s %ld\n", static_cast<unsigned long>(stresses.corner_value.size()),
+                 static_cast<long>(stresses.criterion), case_word(labels),
+                 static_cast<long>(labels.load_case));
+    for (std::size_t i = 0; i < stresses.corner_value.size(); ++i) {
+        std::fprintf(out, "%ld %ld %+.9e\n", static_cast<long>(stresses.corner_node[i]),
+                     static_cast<long>(stresses.corner_element[i]), stresses.corner_value[i]);
+    }
+    const int32_t count = model.header.element_count;
+    std::fprintf(out, "%ld\n", static_cast<long>(count));
+    for (int32_t e = 1; e <= count; ++e) {
+        std::fprintf(out, "%ld %+.9e\n", static_cast<long>(e), stresses.element_mean[e]);
+    }
+}
+
+void write_gauss_stress_file(std::FILE* out, const vykaexp::ExportModel& model,
+                             const StressResults& stresses, const ResultLabels& labels)
+{
+    const bool plane = model.header.dimension == 2 && model.header.force_3d_flag == 0;
+    std::fprintf(out, "%d %ld %ld %s %ld\n", plane ? 2 : 3,
+                 static_cast<long>(labels.integration_order),
+                 static_cast<long>(stresses.criterion), case_word(labels),
+                 static_cast<long>(labels.load_case));
+    // Order 0 asks for stresses in the corner nodes only.
+    if (labels.integration_order == 0) {
+        return;
+    }
+    for (std::size_t p = 0; p < stresses.point_value.size(); ++p) {
+        const double* x = &stresses.point_xyz[3 * p];
+        if (plane) {
+            std::fprintf(out, "%+.9e %+.9e %+.9e\n", x[0], x[1], stresses.point_value[p]);
+        } else {
+            std::fprintf(out, "%+.9e %+.9e %+.9e %+.9e\n", x[0], x[1], x[2],
+                         stresses.point_value[p]);
+        }
+    }
+}
+
+void write_stress_table_file(std::FILE* out, const StressResults& stresses,
+                             const ResultLabels& labels)
+{
+    std::fprintf(out, "vykr: %s %ld\n", labels.german ? "Spannungen in den Integrationspunkten, Lastfall"
+                                                      : "stresses at the integration points, load case",
+                 static_cast<long>(labels.load_case));
+    std::fprintf(out, "%s: %s\n\n", labels.german ? "Kriterium" : "criterion",
+                 criterion_name(stresses.criterion, labels.german));
+    std::fputs("element point            x                y                z              "
+               "SXX              SYY              SZZ              SXY              SXZ      "
+               "        SYZ        criterion\n",
+               out);
+    const std::size_t elements = stresses.first_point.empty() ? 0 : stresses.first_point.size() - 2;
+    for (std::size_t e = 1; e <= elements; ++e) {
+        for (std::size_t p = stresses.first_point[e]; p < stresses.first_point[e + 1]; ++p) {
+            const double* x = &stresses.point_xyz[3 * p];
+            const double* s = &stresses.point_stress[6 * p];
+            std::fprintf(out,
+                         "%7lu %5lu %+.9e %+.9e %+.9e %+.9e %+.9e %+.9e %+.9e %+.9e %+.9e %+.9e\n",
+                         static_cast<unsigned long>(e),
+                         static_cast<unsigned long>(p - stresses.first_point[e] + 1), x[0], x[1],
+                         x[2], s[0], s[1], s[2], s[3], s[4], s[5], stresses.point_value[p]);
+        }
+    }
+}
+
+void write_prepared_input_file(std::FILE* out, const vykaexp::ExportModel& model,
+                               const std::vector<MaterialRow>& materials,
+                               const vykaexp::SolverDeckOptions& options,
+                               const ResultLabels& labels)
+{
+    const vykaexp::StructureHeader& h = model.header;
+    const bool de = labels.german;
+    std::fputs(de ? "vykr: aufbereitete Eingabedaten\n\n" : "vykr: prepared input data\n\n", out);
+    std::fprintf(out, "%s %ld\n", de ? "Dimension" : "dimension", static_cast<long>(h.dimension));
+    std::fprintf(out, "%s %ld\n", de ? "Knoten" : "nodes", static_cast<long>(h.node_count));
+    std::fprintf(out, "%s %ld\n", de ? "Elemente" : "elements", static_cast<long>(h.element_count));
+    std::fprintf(out, "%s %ld\n\n", de ? "Integrationsordnung" : "integration order",
+                 static_cast<long>(labels.integration_order));
+
+    std::fputs(de ? "Elementtyp  Anzahl  CalculiX\n" : "element type  count  CalculiX\n", out);
+    for (int32_t type = 1; type <= 24; ++type) {
+        long count = 0;
+        for (int32_t e = 1; e <= h.element_count; ++e) {
+            count += model.element_type[e] == type ? 1 : 0;
+        }
+        if (count > 0) {
+            const char* keyword = vykaexp::calculix_element_type(type, labels.integration_order);
+            std::fprintf(out, "%ld %ld %s\n", static_cast<long>(type), count,
+                         keyword != nullptr ? keyword : "-");
+        }
+    }
+
+    std::fputs(de ? "\nMaterial: von bis Datei E-Modul Querkontraktion Dichte\n"
+                  : "\nmaterial: from to file Young's modulus Poisson ratio density\n",
+               out);
+    for (const MaterialRow& row : materials) {
+        std::fprintf(out, "%ld %ld %s %.9g %.9g %.9g\n", static_cast<long>(row.first),
+                     static_cast<long>(row.last), row.file.c_str(), row.material.young,
+                     row.material.poisson, row.material.density);
+    }
+    std::fputs(de ? "\nQuerschnitte: Nummer Material Wert\n" : "\nsections: number material value\n",
+               out);
+    for (std::size_t s = 0; s < options.sections.size(); ++s) {
+        std::fprintf(out, "%lu %ld %.9g\n", static_cast<unsigned long>(s + 1),
+                     static_cast<long>(options.sections[s].material + 1), options.sections[s].value);
+    }
+}
+
+void write_prepared_constraints_file(std::FILE* out, const vykaexp::ExportModel& model,
+                                     const ResultLabels& labels)
+{
+    const bool de = labels.german;
+    std::fprintf(out, "vykr: %s %ld\n", de ? "aufbereitete Randbedingungen, Lastfall"
+                                           : "prepared constraints, load case",
+                 static_cast<long>(labels.load_case));
+    std::fputs(de ? "Art 1: Kraft (Flaechenlasten eingerechnet), Art 2: Verschiebung\n\n"
+                  : "kind 1: force (surface loads included), kind 2: displacement\n\n",
+               out);
+    std::fputs(de ? "Knoten FG Art Wert\n" : "node dof kind value\n", out);
+    for (int32_t i = 1; i <= model.header.node_count; ++i) {
+        for (int32_t c = 1; c <= model.dof_count[i]; ++c) {
+            const int32_t g = model.first_dof[i] + c - 1;
+            const uint8_t state = model.dof_state[g];
+            if (state == vykaexp::dof_free) {
+                continue;
+            }
+            std::fprintf(out, "%ld %ld %d %+.9e\n", static_cast<long>(i), static_cast<long>(c),
+                         state == vykaexp::dof_force ? 1 : 2, model.dof_value[g]);
+        }
+    }
+}
+
+void write_eigenfrequency_file(std::FILE* out, const std::vector<double>& frequencies,
+                               const ResultLabels& labels)
+{
+    std::fputs(labels.german ? "vykei: Eigenfrequenzen\n" : "vykei: eigenfrequencies\n", out);
+    std::fprintf(out, "%lu\n", static_cast<unsigned long>(frequencies.size()));
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        std::fprintf(out, "%lu %.9g\n", static_cast<unsigned long>(i + 1), frequencies[i]);
+    }
+}
+
+namespace {
+
+void put_little_endian(std::FILE* out, uint64_t bits, int bytes)
+{
+    unsigned char b[8];
+    for (int k = 0; k < bytes; ++k) {
+        b[k] = static_cast<unsigned char>(bits >> (8 * k));
+    }
+    std::fwrite(b, 1, static_cast<std::size_t>(bytes), out);
+}
+
+void put_double(std::FILE* out, double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    put_little_endian(out, bits, 8);
+}
+
+}  // namespace
+
+void write_mode_shape_file(std::FILE* out, int32_t node_count,
+                           const std::vector<double>& frequencies,
+                           const std::vector<NodeVectorTable>& modes)
+{
+    for (std::size_t m = 0; m < frequencies.size() && m < modes.size(); ++m) {
+        put_little_endian(out, static_cast<uint32_t>(m + 1), 4);
+        put_double(out, frequencies[m]);
+        for (int k = 0; k < 3; ++k) {
+            for (int32_t i = 1; i <= node_count; ++i) {
+                put_double(out, modes[m].values[3 * static_cast<std::size_t>(i) + static_cast<std::size_t>(k)]);
+            }
+        }
+    }
+}
+
+}  // namespace vykr

@@ -1,0 +1,449 @@
+#include "vykr/solver_inputs.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace vykr {
+
+namespace {
+
+std::string in_folder(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+Text missing_file(const std::string& name)
+{
+    return {"### Datei " + name + " fehlt oder ist nicht lesbar",
+            "### File " + name + " is missing or cannot be read"};
+}
+
+Text faulty_file(const std::string& name, const std::string& what)
+{
+    return {"### Datei " + name + " fehlerhaft: " + what, "### File " + name + " is faulty: " + what};
+}
+
+bool parse_long(const std::string& word, long& value)
+{
+    if (word.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(word.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+bool parse_double(const std::string& word, double& value)
+{
+    if (word.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    const double v = std::strtod(word.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v)) {
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+std::vector<std::string> words_of(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (in >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The leading integer of a file's first line, or false.
+bool first_count(const std::string& path, long& count)
+{
+    std::ifstream in(path);
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        return false;
+    }
+    const std::vector<std::string> words = words_of(line);
+    return !words.empty() && parse_long(words[0], count);
+}
+
+}  // namespace
+
+bool folder_language_is_german(const std::string& folder)
+{
+    std::ifstream in(in_folder(folder, "vyk.dyn"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("GERMAN") != std::string::npos) {
+            return true;
+        }
+        if (line.find("ENGLISH") != std::string::npos) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool read_solver_parameters(const std::string& folder, SolverParameters& parameters)
+{
+    std::ifstream in(in_folder(folder, "vyki3.txt"));
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        return false;
+    }
+    const std::vector<std::string> words = words_of(line);
+    long v[3] = {0, 0, 0};
+    if (words.size() < 3) {
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!parse_long(words[static_cast<std::size_t>(i)], v[i])) {
+            return false;
+        }
+    }
+    parameters.integration_order = static_cast<int32_t>(v[0]);
+    parameters.ksflag = static_cast<int32_t>(v[1]);
+    parameters.stress_criterion = static_cast<int32_t>(v[2]);
+    return true;
+}
+
+bool read_manage_value(const std::string& folder, const std::string& key, std::string& value)
+{
+    std::ifstream in(in_folder(folder, "vykmanage.txt"));
+    std::string line;
+    if (!in || !std::getline(in, line) || line.find("DYNAMIC START") == std::string::npos) {
+        return false;
+    }
+    // A key is the first word of its line, so that EPS never answers for EIGEPS.
+    while (std::getline(in, line)) {
+        if (line.find("DYNAMIC END") != std::string::npos) {
+            return false;
+        }
+        const std::vector<std::string> words = words_of(line);
+        if (words.size() >= 2 && words[0] == key) {
+            value = words[1];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool read_manage_int(const std::string& folder, const std::string& key, int32_t& value)
+{
+    std::string text;
+    long v = 0;
+    if (!read_manage_value(folder, key, text) || !parse_long(text, v)) {
+        return false;
+    }
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+namespace {
+
+bool read_material_file(const std::string& folder, MaterialRow& row, Text& error)
+{
+    std::ifstream in(in_folder(folder, row.file));
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        error = missing_file(row.file);
+        return false;
+    }
+    for (char& c : line) {
+        if (c == ';') {
+            c = ' ';
+        }
+    }
+    const std::vector<std::string> words = words_of(line);
+    double young = 0.0, poisson = 0.0, density = 0.0;
+    if (words.size() < 2 || !parse_double(words[0], young) || !parse_double(words[1], poisson)) {
+        error = {"### Datei " + row.file + " fehlerhaft: E-Modul und Querkontraktionszahl fehlen",
+                 "### File " + row.file + " is faulty: Young's modulus and Poisson ratio are missing"};
+        return false;
+    }
+    // Poisson ratios at 0.5 or beyond make the elastic law singular or unstable.
+    if (!(young > 0.0) || !(poisson > -1.0 && poisson < 0.5)) {
+        error = {"### Datei " + row.file + " fehlerhaft: E-Modul oder Querkontraktionszahl unzulaessig",
+                 "### File " + row.file + " is faulty: Young's modulus or Poisson ratio out of range"};
+        return false;
+    }
+    // A density written as "--" (not known) gives a model without mass.
+    if (words.size() >= 3 && parse_double(words[2], density) && density < 0.0) {
+        error = {"### Datei " + row.file + " fehlerhaft: negative Dichte",
+                 "### File " + row.file + " is faulty: negative density"};
+        return false;
+    }
+    row.material.young = young;
+    row.material.poisson = poisson;
+    row.material.density = density > 0.0 ? density : 0.0;
+    return true;
+}
+
+}  // namespace
+
+bool read_material_rows(const std::string& folder, std::vector<MaterialRow>& rows, Text& error)
+{
+    rows.clear();
+    std::ifstream in(in_folder(folder, "vykmat.txt"));
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        error = missing_file("vykmat.txt");
+        return false;
+    }
+    std::vector<std::string> words = words_of(line);
+    long count = 0;
+    if (words.empty() || !parse_long(words[0], count) || count < 0) {
+        error = faulty_file("vykmat.txt", "Zeilenzahl fehlt");
+        error.english = "### File vykmat.txt is faulty: the row count is missing";
+        return false;
+    }
+    for (long i = 0; i < count; ++i) {
+        words.clear();
+        if (std::getline(in, line)) {
+            words = words_of(line);
+        }
+        MaterialRow row;
+        long v[5] = {0, 0, 0, 0, 0};
+        bool ok = words.size() >= 6;
+        for (int k = 0; ok && k < 5; ++k) {
+            ok = parse_long(words[static_cast<std::size_t>(k)], v[k]);
+        }
+        if (!ok) {
+            error = {"### Datei vykmat.txt fehlerhaft: Zeile " + std::to_string(i + 2),
+                     "### File vykmat.txt is faulty: line " + std::to_string(i + 2)};
+            return false;
+        }
+        row.first = static_cast<int32_t>(v[0]);
+        row.last = static_cast<int32_t>(v[1]);
+        row.integration_order = static_cast<int32_t>(v[2]);
+        row.part = static_cast<int32_t>(v[3]);
+        row.law = static_cast<int32_t>(v[4]);
+        row.file = words[5];
+        // The material file must lie in the folder itself: a name with a path would
+        // reach files outside it.
+        if (row.file.find('/') != std::string::npos || row.file.find('\\') != std::string::npos) {
+            error = {"### Datei vykmat.txt fehlerhaft: Materialdatei " + row.file,
+                     "### File vykmat.txt is faulty: material file " + row.file};
+            return false;
+        }
+        if (!read_material_file(folder, row, error)) {
+            return false;
+        }
+        rows.push_back(row);
+    }
+    return true;
+}
+
+bool read_section_rows(const std::string& folder, std::vector<SectionRow>& rows, Text& error)
+{
+    rows.clear();
+    std::ifstream in(in_folder(folder, "vykelp.txt"));
+    std::string line;
+    if (!in) {
+        return true;  // no element parameters: only solids can be computed
+    }
+    if (!std::getline(in, line)) {
+        return true;
+    }
+    std::vector<std::string> words = words_of(line);
+    long count = 0;
+    if (words.empty() || !parse_long(words[0], count) || count < 0) {
+        error = {"### Datei vykelp.txt fehlerhaft: Zeilenzahl fehlt",
+                 "### File vykelp.txt is faulty: the row count is missing"};
+        return false;
+    }
+    for (long i = 0; i < count; ++i) {
+        words.clear();
+        if (std::getline(in, line)) {
+            words = words_of(line);
+        }
+        SectionRow row;
+        long first = 0, last = 0;
+        bool ok = words.size() >= 9 && parse_long(words[0], first) && parse_long(words[1], last);
+        for (int k = 0; ok && k < 7; ++k) {
+            ok = parse_double(words[static_cast<std::size_t>(k + 2)], row.values[k]);
+        }
+        if (!ok) {
+            error = {"### Datei vykelp.txt fehlerhaft: Zeile " + std::to_string(i + 2),
+                     "### File vykelp.txt is faulty: line " + std::to_string(i + 2)};
+            return false;
+        }
+        row.first = static_cast<int32_t>(first);
+        row.last = static_cast<int32_t>(last);
+        rows.push_back(row);
+    }
+    return true;
+}
+
+bool read_load_case_header(const std::string& folder, LoadCaseHeader& header, Text& error)
+{
+    header = LoadCaseHeader();
+    std::ifstream in(in_folder(folder, "vyki2.txt"));
+    if (!in) {
+        error = missing_file("vyki2.txt");
+        return false;
+    }
+    std::string line;
+    if (!std::getline(in, line)) {
+        return true;  // an empty file: no conditions
+    }
+    const std::vector<std::string> words = words_of(line);
+    long count = 0, number = 1, mass = 0;
+    if (words.empty() || !parse_long(words[0], count)) {
+        error = faulty_file("vyki2.txt", "Kopfzeile");
+        error.english = "### File vyki2.txt is faulty: header line";
+        return false;
+    }
+    if (words.size() >= 6) {
+        double g[3] = {0.0, 0.0, 0.0};
+        if (!parse_long(words[1], number) || !parse_long(words[2], mass) ||
+            !parse_double(words[3], g[0]) || !parse_double(words[4], g[1]) ||
+            !parse_double(words[5], g[2])) {
+            error = faulty_file("vyki2.txt", "Kopfzeile");
+            error.english = "### File vyki2.txt is faulty: header line";
+            return false;
+        }
+        header.number = static_cast<int32_t>(number);
+        header.mass_flag = static_cast<int32_t>(mass);
+        for (int k = 0; k < 3; ++k) {
+            header.gravity[k] = g[k];
+        }
+        if (words.size() >= 7) {
+            header.name = words[6];
+        }
+    }
+    return true;
+}
+
+bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& limits, Text& error)
+{
+    std::ifstream in(in_folder(folder, "vyki1.txt"));
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        error = missing_file("vyki1.txt");
+        return false;
+    }
+    const std::vector<std::string> words = words_of(line);
+    long v[5] = {0, 0, 0, 0, 0};
+    bool ok = words.size() >= 5;
+    for (int k = 0; ok && k < 5; ++k) {
+        ok = parse_long(words[static_cast<std::size_t>(k)], v[k]);
+    }
+    // Counts beyond a few hundred million cannot be a model of this system; they
+    // would only ask for memory that is not there.
+    const long most = 200000000;
+    if (!ok || v[1] < 0 || v[2] < 0 || v[4] < 0 || v[1] > most || v[2] > most || v[4] > most) {
+        error = {"### Datei vyki1.txt fehlerhaft: Kopfzeile",
+                 "### File vyki1.txt is faulty: header line"};
+        return false;
+    }
+    long loads = 0;
+    if (!first_count(in_folder(folder, "vyki5.txt"), loads) || loads < 0) {
+        loads = 0;
+    }
+    if (loads > most) {
+        loads = most;
+    }
+    limits.maxk = static_cast<int32_t>(v[1] + 1);
+    limits.maxe = static_cast<int32_t>(v[2] + 1);
+    limits.maxkoi = static_cast<int32_t>(20 * v[2] + 21);
+    limits.maxnfg = static_cast<int32_t>(6 * v[1] + 6);
+    limits.maxneg = static_cast<int32_t>(v[4] + 1);
+    limits.maxpr = static_cast<int32_t>(8 * loads + 9);
+    return true;
+}
+
+bool assign_sections(const vykaexp::ExportModel& model, const std::vector<MaterialRow>& materials,
+                     const std::vector<SectionRow>& sections, vykaexp::SolverDeckOptions& options,
+                     Text& error)
+{
+    const int32_t count = model.header.element_count;
+    options.materials.clear();
+    options.sections.clear();
+    options.element_section.assign(static_cast<std::size_t>(count) + 1, -1);
+    for (const MaterialRow& row : materials) {
+        options.materials.push_back(row.material);
+    }
+
+    // Per element the first row that holds it; rows may stand in any order.
+    std::vector<int32_t> material_of(static_cast<std::size_t>(count) + 1, -1);
+    for (std::size_t r = 0; r < materials.size(); ++r) {
+        const int32_t first = materials[r].first < 1 ? 1 : materials[r].first;
+        const int32_t last = materials[r].last > count ? count : materials[r].last;
+        for (int32_t e = first; e <= last; ++e) {
+            if (material_of[e] < 0) {
+                material_of[e] = static_cast<int32_t>(r);
+            }
+        }
+    }
+    std::vector<int32_t> section_of(static_cast<std::size_t>(count) + 1, -1);
+    for (std::size_t r = 0; r < sections.size(); ++r) {
+        const int32_t first = sections[r].first < 1 ? 1 : sections[r].first;
+        const int32_t last = sections[r].last > count ? count : sections[r].last;
+        for (int32_t e = first; e <= last; ++e) {
+            if (section_of[e] < 0) {
+                section_of[e] = static_cast<int32_t>(r);
+            }
+        }
+    }
+
+    // One deck section per pair of material row and element-parameter row.
+    std::vector<std::pair<int32_t, int32_t>> keys;
+    for (int32_t e = 1; e <= count; ++e) {
+        const int32_t m = material_of[e];
+        if (m < 0) {
+            error = {"### Element " + std::to_string(e) + " hat kein Material",
+                     "### Element " + std::to_string(e) + " has no material"};
+            return false;
+        }
+        if (materials[static_cast<std::size_t>(m)].law != 0) {
+            error = {"### Element " + std::to_string(e) +
+                         ": nur das linear-elastische Materialgesetz 0 wird gerechnet",
+                     "### Element " + std::to_string(e) +
+                         ": only the linear elastic material law 0 is computed"};
+            return false;
+        }
+        const int32_t type = model.element_type[e];
+        int32_t s = -1;
+        if (vykaexp::element_needs_section_value(type)) {
+            s = section_of[e];
+            if (s < 0 || !(sections[static_cast<std::size_t>(s)].values[0] > 0.0)) {
+                error = {"### Element " + std::to_string(e) + " (Typ " + std::to_string(type) +
+                             ") hat keinen Querschnittswert QPARA in vykelp.txt",
+                         "### Element " + std::to_string(e) + " (type " + std::to_string(type) +
+                             ") has no cross-section value QPARA in vykelp.txt"};
+                return false;
+            }
+        }
+        const std::pair<int32_t, int32_t> key(m, s);
+        std::size_t index = 0;
+        while (index < keys.size() && keys[index] != key) {
+            ++index;
+        }
+        if (index == keys.size()) {
+            keys.push_back(key);
+            vykaexp::DeckSection section;
+            section.material = m;
+            section.value = s < 0 ? 0.0 : sections[static_cast<std::size_t>(s)].values[0];
+            options.sections.push_back(section);
+        }
+        options.element_section[e] = static_cast<int32_t>(index);
+    }
+    return true;
+}
+
+}  // namespace vykr
