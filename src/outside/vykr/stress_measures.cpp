@@ -13,26 +13,38 @@ int32_t effective_criterion(int32_t isflag)
 
 void principal_stresses(const double s[6], double p[3])
 {
-    const double sxx = s[0], syy = s[1], szz = s[2], sxy = s[3], sxz = s[4], syz = s[5];
-    const double mean = (sxx + syy + szz) / 3.0;
-    const double off = sxy * sxy + sxz * sxz + syz * syz;
-    const double dxx = sxx - mean, dyy = syy - mean, dzz = szz - mean;
-    const double q = (dxx * dxx + dyy * dyy + dzz * dzz + 2.0 * off) / 6.0;
-    if (q <= 1e-30 * (mean * mean + 1e-300)) {
-        p[0] = p[1] = p[2] = mean;
-        return;
+    // Cyclic Jacobi rotations: accurate also for repeated principal stresses, where
+    // the closed form of the cubic loses half of the digits.
+    double a[3][3] = {{s[0], s[3], s[4]}, {s[3], s[1], s[5]}, {s[4], s[5], s[2]}};
+    for (int sweep = 0; sweep < 50; ++sweep) {
+        const double off = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
+        const double diagonal = a[0][0] * a[0][0] + a[1][1] * a[1][1] + a[2][2] * a[2][2];
+        if (off <= 1e-32 * diagonal || off == 0.0) {
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            for (int j = i + 1; j < 3; ++j) {
+                if (a[i][j] == 0.0) continue;
+                const double theta = (a[j][j] - a[i][i]) / (2.0 * a[i][j]);
+                const double t = (theta >= 0 ? 1.0 : -1.0) /
+                                 (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+                const double c = 1.0 / std::sqrt(t * t + 1.0), sn = t * c;
+                for (int k = 0; k < 3; ++k) {
+                    const double aki = a[k][i], akj = a[k][j];
+                    a[k][i] = c * aki - sn * akj;
+                    a[k][j] = sn * aki + c * akj;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    const double aik = a[i][k], ajk = a[j][k];
+                    a[i][k] = c * aik - sn * ajk;
+                    a[j][k] = sn * aik + c * ajk;
+                }
+            }
+        }
     }
-    // Eigenvalues of the symmetric tensor by the trigonometric form of the cubic.
-    const double r = std::sqrt(q);
-    const double det = dxx * (dyy * dzz - syz * syz) - sxy * (sxy * dzz - syz * sxz) +
-                       sxz * (sxy * syz - dyy * sxz);
-    double c = det / (2.0 * r * r * r);
-    c = std::max(-1.0, std::min(1.0, c));
-    const double phi = std::acos(c) / 3.0;
-    const double pi = 3.14159265358979323846;
-    p[0] = mean + 2.0 * r * std::cos(phi);
-    p[2] = mean + 2.0 * r * std::cos(phi + 2.0 * pi / 3.0);
-    p[1] = 3.0 * mean - p[0] - p[2];
+    p[0] = a[0][0];
+    p[1] = a[1][1];
+    p[2] = a[2][2];
     if (p[1] > p[0]) std::swap(p[0], p[1]);
     if (p[2] > p[1]) std::swap(p[1], p[2]);
     if (p[1] > p[0]) std::swap(p[0], p[1]);

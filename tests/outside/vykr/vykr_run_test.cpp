@@ -1,0 +1,378 @@
+// vykr on real CalculiX runs: cantilevers against beam theory, uniform tension in
+// every solid element type, a truss against hand statics, and every way a run fails.
+#include "vykr/solver_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+#include "solver_models.h"
+#include "temp_folder.h"
+
+namespace {
+
+const char* const result_names[] = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt",
+                                    "vyko4.txt", "vyko5.txt", "vyko8.txt"};
+
+int run_vykr(const TempFolder& folder, std::vector<std::string> args = {"-c", "-choly"},
+             const std::string& ccx = VYK_CCX_PROGRAM)
+{
+    return vykr::vykr_main(args, {folder.path(), ccx});
+}
+
+bool exists(const std::string& path)
+{
+    return read_text_file(path) != "<missing>";
+}
+
+// ---------------------------------------------------------------------------
+// Cantilever, clamped at x = 0, tip force in -y spread over the end face.
+
+struct CantileverCase {
+    const char* name;
+    int type;
+    int nx, ny, nz;
+};
+
+const CantileverCase cantilever_cases[] = {
+    {"hexahedra20", 10, 10, 2, 2},
+    {"tetrahedra10", 16, 10, 2, 2},
+    {"hexahedra8_incompatible_modes", 1, 20, 4, 4},
+};
+
+class Cantilever : public ::testing::TestWithParam<CantileverCase> {};
+
+TEST_P(Cantilever, TipDeflectionFollowsBeamTheoryAndReactionsCarryTheLoad)
+{
+    const CantileverCase& c = GetParam();
+    const double length = 200, height = 20, width = 20, force = -1000;
+    SolverModel model = make_box(c.type, length, height, width, c.nx, c.ny, c.nz);
+    clamp_end(model);
+    load_end(model, length, 2, force);
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+
+    const int n = static_cast<int>(model.nodes.size());
+    NodeValues u;
+    long load_case = 0;
+    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), n, u, load_case));
+    EXPECT_EQ(load_case, 1);
+    double tip = 0;
+    const std::vector<int> end = nodes_at_x(model, length);
+    for (int node : end) tip += u.y[static_cast<std::size_t>(node - 1)] / end.size();
+
+    // Timoshenko beam: bending plus shear (shear coefficient 5/6).
+    const double e = model.young, g = e / (2 * (1 + model.poisson));
+    const double inertia = width * height * height * height / 12, area = width * height;
+    const double expected = force * length * length * length / (3 * e * inertia) +
+                            force * length / (5.0 / 6.0 * g * area);
+    // 3 %: the mesh, and the clamped face that beam theory does not know (it stops
+    // the Poisson contraction at the root), keep the solid from the beam value.
+    EXPECT_NEAR(tip / expected, 1.0, 0.03) << "tip " << tip << " beam " << expected;
+
+    NodeValues f;
+    ASSERT_TRUE(read_nodal_forces_file(folder.file("vyko4.txt"), n, f));
+    double reaction[3] = {0, 0, 0};
+    for (int node : nodes_at_x(model, 0.0)) {
+        reaction[0] += f.x[static_cast<std::size_t>(node - 1)];
+        reaction[1] += f.y[static_cast<std::size_t>(node - 1)];
+        reaction[2] += f.z[static_cast<std::size_t>(node - 1)];
+    }
+    // CalculiX prints seven digits: the sums agree to about 1e-4 of the load.
+    EXPECT_NEAR(reaction[1], -force, 1e-4 * std::fabs(force));
+    EXPECT_NEAR(reaction[0], 0.0, 1e-4 * std::fabs(force));
+    EXPECT_NEAR(reaction[2], 0.0, 1e-4 * std::fabs(force));
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, Cantilever, ::testing::ValuesIn(cantilever_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Uniform tension: a block stretched by 0.1 % in x, free to contract, carries
+// sigma = E * 0.001 everywhere, in every element type and under every criterion.
+
+struct TensionCase {
+    const char* name;
+    int type;
+    int criterion;
+    int integration_order;
+};
+
+const TensionCase tension_cases[] = {
+    {"tetrahedra4_von_mises", 17, 1, 2},
+    {"tetrahedra10_tresca", 16, 3, 3},
+    {"hexahedra8_principal", 1, 2, 2},
+    {"hexahedra20_reduced_von_mises", 10, 1, 2},
+    {"hexahedra20_full_no_criterion", 10, 0, 3},
+    {"hexahedra8_corner_nodes_only", 1, 1, 0},
+};
+
+class UniformTension : public ::testing::TestWithParam<TensionCase> {};
+
+TEST_P(UniformTension, EveryStressValueIsTheUniaxialStress)
+{
+    const TensionCase& c = GetParam();
+    const double side = 10, stretch = 0.01;
+    SolverModel model = make_box(c.type, side, side, side, 2, 2, 2);
+    model.stress_criterion = c.criterion;
+    model.integration_order = c.integration_order;
+    for (int node : nodes_at_x(model, 0.0)) model.conditions.push_back({node, 1, 2, 0.0});
+    for (int node : nodes_at_x(model, side)) model.conditions.push_back({node, 1, 2, stretch});
+    // Rigid motions held at three nodes of the fixed face, contraction left free.
+    for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+        const ModelNode& p = model.nodes[i];
+        const int node = static_cast<int>(i + 1);
+        if (p.x == 0 && p.y == 0 && p.z == 0) {
+            model.conditions.push_back({node, 2, 2, 0.0});
+            model.conditions.push_back({node, 3, 2, 0.0});
+        } else if (p.x == 0 && p.y == side && p.z == 0) {
+            model.conditions.push_back({node, 3, 2, 0.0});
+        } else if (p.x == 0 && p.y == 0 && p.z == side) {
+            model.conditions.push_back({node, 2, 2, 0.0});
+        }
+    }
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    const double sigma = model.young * stretch / side;
+    const long written_criterion = c.criterion == 0 ? 1 : c.criterion;
+    // Seven printed digits of CalculiX and the round-off of the extrapolation.
+    const double tolerance = 1e-4 * sigma;
+
+    // Corner-node and element stresses, read as the postprocessor reads them.
+    std::ifstream o8(folder.file("vyko8.txt"));
+    std::string line;
+    ASSERT_TRUE(std::getline(o8, line));
+    long corners = 0, criterion = -1, load_case = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%ld %ld", &corners, &criterion), 2);
+    ASSERT_EQ(std::sscanf(line.c_str(), "%*d %*d %*s %ld", &load_case), 1);
+    EXPECT_EQ(criterion, written_criterion);
+    EXPECT_EQ(load_case, 1);
+    const long corner_per_element = (c.type == 1 || c.type == 10) ? 8 : 4;
+    EXPECT_EQ(corners, corner_per_element * static_cast<long>(model.elements.size()));
+    for (long i = 0; i < corners; ++i) {
+        long node = 0, element = 0;
+        double value = 0;
+        ASSERT_TRUE(std::getline(o8, line));
+        ASSERT_EQ(std::sscanf(line.c_str(), "%ld %ld %lf", &node, &element, &value), 3);
+        EXPECT_NEAR(value, sigma, tolerance) << "corner line " << i + 1;
+    }
+    long elements = 0;
+    ASSERT_TRUE(std::getline(o8, line));
+    ASSERT_EQ(std::sscanf(line.c_str(), "%ld", &elements), 1);
+    EXPECT_EQ(elements, static_cast<long>(model.elements.size()));
+    for (long i = 0; i < elements; ++i) {
+        long number = 0;
+        double value = 0;
+        ASSERT_TRUE(std::getline(o8, line));
+        ASSERT_EQ(std::sscanf(line.c_str(), "%ld %lf", &number, &value), 2);
+        EXPECT_NEAR(value, sigma, tolerance) << "element " << i + 1;
+    }
+
+    // Gauss-point stresses: none when the order asks for corner nodes only.
+    std::ifstream o5(folder.file("vyko5.txt"));
+    ASSERT_TRUE(std::getline(o5, line));
+    long layout = 0, order = -1, criterion5 = -1, case5 = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%ld %ld %ld", &layout, &order, &criterion5), 3);
+    ASSERT_EQ(std::sscanf(line.c_str(), "%*d %*d %*d %*s %ld", &case5), 1);
+    EXPECT_EQ(layout, 3);
+    EXPECT_EQ(order, c.integration_order);
+    EXPECT_EQ(criterion5, written_criterion);
+    long points = 0;
+    while (std::getline(o5, line)) {
+        double x, y, z, value;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf %lf %lf %lf", &x, &y, &z, &value), 4);
+        EXPECT_GE(x, 0.0);
+        EXPECT_LE(x, side);
+        EXPECT_NEAR(value, sigma, tolerance);
+        ++points;
+    }
+    EXPECT_EQ(points > 0, c.integration_order != 0);
+
+    // The fixed face carries the whole tension.
+    NodeValues f;
+    ASSERT_TRUE(read_nodal_forces_file(folder.file("vyko4.txt"), static_cast<int>(model.nodes.size()), f));
+    double reaction = 0;
+    for (int node : nodes_at_x(model, 0.0)) reaction += f.x[static_cast<std::size_t>(node - 1)];
+    EXPECT_NEAR(reaction, -sigma * side * side, 1e-4 * sigma * side * side);
+}
+
+INSTANTIATE_TEST_SUITE_P(ElementTypes, UniformTension, ::testing::ValuesIn(tension_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A statically determinate truss in space: bar forces 0, +1000 and -1000*sqrt(2).
+
+SolverModel make_truss()
+{
+    SolverModel model;
+    model.nodes = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}};
+    model.elements = {{4, {1, 2}}, {4, {2, 3}}, {4, {1, 3}}};
+    model.conditions = {{1, 1, 2, 0}, {1, 2, 2, 0}, {1, 3, 2, 0}, {2, 3, 2, 0},
+                        {3, 1, 2, 0}, {3, 3, 2, 0}, {2, 2, 1, -1000}};
+    model.elp = "1\n1 3 10 0 0 0 0 0 0\n";  // cross-section area 10
+    return model;
+}
+
+TEST(Truss, DisplacementAndBarStressesFollowTheStatics)
+{
+    SolverModel model = make_truss();
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    NodeValues u;
+    long load_case = 0;
+    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), 3, u, load_case));
+    // Virtual work: sum of N n L / (E A) over the two loaded bars.
+    const double ea = model.young * 10;
+    const double expected = -(1000.0 * 100 / ea + 2000.0 * 100 * std::sqrt(2.0) / ea);
+    EXPECT_NEAR(u.y[1], expected, 1e-5 * std::fabs(expected));
+
+    std::ifstream o8(folder.file("vyko8.txt"));
+    std::string line;
+    long corners = 0;
+    std::getline(o8, line);
+    std::sscanf(line.c_str(), "%ld", &corners);
+    EXPECT_EQ(corners, 6);
+    for (long i = 0; i <= corners; ++i) std::getline(o8, line);
+    const double expected_means[3] = {0.0, 100.0, 100.0 * std::sqrt(2.0)};
+    for (double mean : expected_means) {
+        long number = 0;
+        double value = -1;
+        ASSERT_TRUE(std::getline(o8, line));
+        std::sscanf(line.c_str(), "%ld %lf", &number, &value);
+        EXPECT_NEAR(value, mean, 1e-3) << "element " << number;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Failures: a "###" line, the exit status, and no result file, old ones included.
+
+struct FailureCase {
+    const char* name;
+    int expected_status;
+    const char* log_text;  // expected in the "###" line
+    void (*spoil_model)(SolverModel&);
+    void (*spoil_files)(const TempFolder&);
+    std::vector<std::string> args;
+    const char* ccx;
+};
+
+SolverModel small_cantilever()
+{
+    SolverModel model = make_box(17, 10, 2, 2, 2, 1, 1);
+    clamp_end(model);
+    load_end(model, 10, 2, -10);
+    return model;
+}
+
+const FailureCase failure_cases[] = {
+    {"beam_element_type", vykr::exit_element_type, "### Element type 2 (element 13)",
+     [](SolverModel& m) { m.elements.push_back({2, {1, 2}}); }, nullptr, {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"plate_element_type_already_at_check", vykr::exit_element_type, "### Element type 19",
+     [](SolverModel& m) {
+         m.elements.push_back({19, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4}});
+     },
+     nullptr, {"-t", "-choly"}, VYK_CCX_PROGRAM},
+    {"missing_structure", vykr::exit_input, "### File vyki1.txt is missing",
+     nullptr, [](const TempFolder& f) { std::remove(f.file("vyki1.txt").c_str()); },
+     {"-c", "-choly"}, VYK_CCX_PROGRAM},
+    {"missing_material_assignment", vykr::exit_input, "### File vykmat.txt is missing",
+     nullptr, [](const TempFolder& f) { std::remove(f.file("vykmat.txt").c_str()); },
+     {"-c", "-choly"}, VYK_CCX_PROGRAM},
+    {"missing_material_file", vykr::exit_input, "### File 1.csv is missing",
+     nullptr, [](const TempFolder& f) { std::remove(f.file("1.csv").c_str()); },
+     {"-c", "-choly"}, VYK_CCX_PROGRAM},
+    {"material_gap", vykr::exit_input, "### Element 12 has no material",
+     nullptr, [](const TempFolder& f) { write_text_file(f.file("vykmat.txt"), "1\n1 11 2 1 0 1.csv\n"); },
+     {"-c", "-choly"}, VYK_CCX_PROGRAM},
+    {"nonlinear_material_law", vykr::exit_input, "only the linear elastic material law",
+     nullptr, [](const TempFolder& f) { write_text_file(f.file("vykmat.txt"), "1\n1 12 2 1 1 1.csv\n"); },
+     {"-c", "-choly"}, VYK_CCX_PROGRAM},
+    {"material_file_outside_the_folder", vykr::exit_input, "### File vykmat.txt is faulty",
+     nullptr, [](const TempFolder& f) { write_text_file(f.file("vykmat.txt"), "1\n1 12 2 1 0 ../1.csv\n"); },
+     {"-c", "-choly"}, VYK_CCX_PROGRAM},
+    {"no_supports", vykr::exit_input, "### No supports",
+     [](SolverModel& m) {
+         std::vector<ModelCondition> forces;
+         for (const ModelCondition& c : m.conditions) if (c.kind == 1) forces.push_back(c);
+         m.conditions = forces;
+     },
+     nullptr, {"-c", "-choly"}, VYK_CCX_PROGRAM},
+    {"constraint_on_a_missing_node", vykr::exit_input, "### File vyki2.txt",
+     [](SolverModel& m) { m.conditions.push_back({999, 1, 2, 0}); }, nullptr, {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"unknown_solver_word", vykr::exit_usage, "### Usage", nullptr, nullptr,
+     {"-c", "-gauss"}, VYK_CCX_PROGRAM},
+    {"no_mode_word", vykr::exit_usage, "### Usage", nullptr, nullptr, {},
+     VYK_CCX_PROGRAM},
+    {"calculix_fails", vykr::exit_calculix, "### CalculiX ended with status 1",
+     nullptr, nullptr, {"-c", "-choly"}, "/bin/false"},
+    {"calculix_missing", vykr::exit_calculix, "### CalculiX ended with status 127",
+     nullptr, nullptr, {"-c", "-choly"}, "/nonexistent/ccx"},
+    {"calculix_writes_nothing", vykr::exit_calculix, "### CalculiX wrote no results",
+     nullptr, nullptr, {"-c", "-choly"}, "/bin/true"},
+};
+
+class Failures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failures, EndWithAMarkedLineAStatusAndNoResultFile)
+{
+    const FailureCase& c = GetParam();
+    SolverModel model = small_cantilever();
+    TempFolder folder;
+    if (c.spoil_model != nullptr) c.spoil_model(model);
+    write_solver_model(folder.path(), model);
+    if (c.spoil_files != nullptr) c.spoil_files(folder);
+    for (const char* name : result_names) write_text_file(folder.file(name), "old result\n");
+
+    EXPECT_EQ(run_vykr(folder, c.args, c.ccx), c.expected_status);
+    const std::string log = read_text_file(folder.file("vykr.log"));
+    EXPECT_NE(log.find(c.log_text), std::string::npos) << log;
+    for (const char* name : result_names) EXPECT_FALSE(exists(folder.file(name))) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Failures, ::testing::ValuesIn(failure_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckOnly, ChecksTheInputAndWritesNoResults)
+{
+    SolverModel model = small_cantilever();
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    EXPECT_EQ(run_vykr(folder, {"-t", "-siccg"}), vykr::exit_ok);
+    EXPECT_NE(read_text_file(folder.file("vykr.log")).find("input checked"), std::string::npos);
+    EXPECT_NE(read_text_file(folder.file("vykr.dyn")).find("ITERATIVE CHOLESKY"), std::string::npos);
+    for (const char* name : result_names) EXPECT_FALSE(exists(folder.file(name))) << name;
+}
+
+// The program as the solver run starts it: argv words, working folder, status.
+TEST(Program, RunsInItsWorkingFolderAndReportsByStatus)
+{
+    SolverModel model = small_cantilever();
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    platform::ProgramRun run{VYKR_PROGRAM, {"-c", "-sorcg"}, folder.path(), folder.file("out.txt")};
+    EXPECT_EQ(platform::run_program(run), 0) << read_text_file(folder.file("out.txt"));
+    for (const char* name : result_names) EXPECT_TRUE(exists(folder.file(name))) << name;
+    // CalculiX's own files are gone after a good run.
+    EXPECT_FALSE(exists(folder.file("vykr_ccx.dat")));
+
+    model.elements.push_back({5, {1, 2}});  // a shaft
+    write_solver_model(folder.path(), model);
+    run.args = {"-t", "-choly"};
+    EXPECT_EQ(platform::run_program(run), vykr::exit_element_type);
+    EXPECT_NE(read_text_file(folder.file("out.txt")).find("### Element type 5"), std::string::npos);
+    for (const char* name : result_names) EXPECT_FALSE(exists(folder.file(name))) << name;
+}
+
+}  // namespace
