@@ -14,8 +14,7 @@ const char* const banner_stars = "**********************************************
 const char* const banner_line = "Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n";
 
 void remove_all_metafiles(const ImportRun& run) {
-    remove_files(run, {metafile::nodes, metafile::elements, metafile::materials,
-                       metafile::boundary, metafile::constraint_codes, metafile::loads,
+    remove_files(run, {metafile::materials, metafile::boundary, metafile::constraint_codes, metafile::loads,
                        metafile::force_lines, metafile::pressures, metafile::pressure_sets,
                        metafile::surface_rows});
 }
@@ -46,7 +45,7 @@ PassOutcome run_structure_passes(ImportRun& run) {
     if (outcome.is_ok()) outcome = read_abaqus_materials(run);
     if (outcome.is_ok()) outcome = write_imported_structure_file(run);
     if (outcome.is_ok())
-        remove_files(run, {metafile::nodes, metafile::elements, metafile::materials});
+        remove_files(run, {metafile::materials});
     return outcome;
 }
 

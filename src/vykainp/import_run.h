@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vykainp/abaqus_deck.h"
+#include "vykainp/large_buffer.h"
 
 namespace vykainp {
 
@@ -82,12 +83,14 @@ public:
     AbaqusDeck deck;
     bool deck_loaded = false;
 
-    // Found by the structure passes, used by the later passes for their checks and
-    // by the surface-load writer as the element block of the deck.
+    // Found by the node and element passes: the structure writer writes them, the
+    // later passes check set members against them, and the surface-load writer
+    // takes the face nodes from the element block kept here.
     std::int64_t node_count = 0;
     std::int64_t element_count = 0;
     const ElementKind* kind = nullptr;
-    std::vector<std::int32_t> connectivity;  // node numbers of element e at (e - 1) * nodes
+    LargeVector<double> coordinates;         // x, y, z of node k at 3 * (k - 1)
+    LargeVector<std::int32_t> connectivity;  // node numbers of element e at (e - 1) * nodes
 
 private:
     std::string folder_;
@@ -98,8 +101,6 @@ private:
 // The intermediate files of a run, removed by the pass that consumes them and by
 // every ending of the run.
 namespace metafile {
-inline constexpr const char* nodes = "kno.txt";
-inline constexpr const char* elements = "elem.txt";
 inline constexpr const char* materials = "mat.txt";
 inline constexpr const char* boundary = "boundary.txt";
 inline constexpr const char* constraint_codes = "bc.txt";

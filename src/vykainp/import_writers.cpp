@@ -1,5 +1,6 @@
 #include "vykainp/import_writers.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,33 +55,20 @@ const int* structure_node_order(int nodes) {
 }
 
 PassOutcome write_imported_structure_file(ImportRun& run) {
-    std::string nodes_text;
-    if (!read_whole_file(run.path(metafile::nodes), nodes_text))
-        return run.cannot_open("Kann Metadatei kno.txt nicht \xc3\xb6""ffnen\n");
     TextFileWriter file;
     if (!file.open_atomic(run.path("vyki1.txt")))
         return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
-
-    WordReader nodes(nodes_text);
-    long long node_count = 0;
-    if (nodes.next() != "NODENBR:" || !nodes.next_int(node_count) || node_count < 1)
-        return damaged(run, metafile::nodes, import_error_nodes);
+    const long long node_count = run.node_count;
+    const long long element_count = run.element_count;
+    const ElementKind* kind = run.kind;
+    if (kind == nullptr || node_count < 1 || element_count < 1 ||
+        run.coordinates.size() != static_cast<std::size_t>(3 * node_count) ||
+        run.connectivity.size() != static_cast<std::size_t>(element_count * kind->nodes))
+        return run.fail(import_error_elements, "Knoten und Elemente fehlen.\n");
     run.report("Datei vyki1.txt wird erzeugt.\n");
-
-    std::string elements_text;
-    if (!read_whole_file(run.path(metafile::elements), elements_text))
-        return run.cannot_open("Kann Metadatei elem.txt nicht \xc3\xb6""ffnen\n");
-    WordReader elements(elements_text);
-    long long first = 0, last = 0, per_element = 0;
-    if (elements.next() != "ELNBR:" || !elements.next_int(first) || !elements.next_int(last) ||
-        !elements.next_int(per_element) || first != 1 || last < first)
-        return damaged(run, metafile::elements, import_error_elements);
-    const ElementKind* kind = element_kind_for_nodes(static_cast<int>(per_element));
-    if (kind == nullptr) return damaged(run, metafile::elements, import_error_elements);
-    const long long element_count = last - first + 1;
     const bool wide = kind->nodes != 4;
 
-    std::string& out = file.buffer();
+    std::string out;
     // The header: 3, N nodes, M elements, 3N DOFs, one material set, then the
     // coordinate, seventh, plane and surface-load values, blank to 64 columns so
     // that the surface-load writer can set its flag in place.
@@ -93,58 +81,50 @@ PassOutcome write_imported_structure_file(ImportRun& run) {
     out.append(" 1 0 0 0 0");
     if (out.size() < 64) out.append(64 - out.size(), ' ');
     out.push_back('\n');
+    file.write(out);
 
-    for (long long n = 1; n <= node_count; ++n) {
-        long long number = 0;
-        double x = 0, y = 0, z = 0;
-        if (!nodes.next_int(number) || !nodes.next_real(x) || !nodes.next_real(y) || !nodes.next_real(z))
-            return damaged(run, metafile::nodes, import_error_nodes);
-        if (wide) append_int_right(out, number, 8);
-        else append_int(out, number);
-        out.append(" 3 ");
-        append_fixed6(out, x);
-        out.push_back(' ');
-        append_fixed6(out, y);
-        out.push_back(' ');
-        append_fixed6(out, z);
-        out.push_back('\n');
+    // A line has at most 21 numbers of at most 32 characters each.
+    constexpr std::size_t longest_line = 32 * 24;
+    const double* xyz = run.coordinates.data();
+    for (long long n = 1; n <= node_count; ++n, xyz += 3) {
+        char* p = file.claim(longest_line);
+        p = wide ? put_int_right(p, n, 8) : put_int(p, n);
+        std::memcpy(p, " 3 ", 3);
+        p = put_fixed6(p + 3, xyz[0]);
+        *p++ = ' ';
+        p = put_fixed6(p, xyz[1]);
+        *p++ = ' ';
+        p = put_fixed6(p, xyz[2]);
+        *p++ = '\n';
+        file.commit(p);
         if (n % progress_step == 0) run.print(text_printf("%lld Knoten ausgelesen.\r", n));
-        file.flush_if_large();
     }
     // For the 20-node kind the closing node line runs on into the element line.
     run.report(text_printf(kind->nodes == 20 ? "%lld Knoten ausgelesen." : "%lld Knoten ausgelesen.\n",
                            node_count));
-    nodes_text.clear();
-    nodes_text.shrink_to_fit();
 
     const int* order = structure_node_order(kind->nodes);
-    long long numbers[21];
-    for (long long e = 1; e <= element_count; ++e) {
-        for (int k = 0; k <= kind->nodes; ++k)
-            if (!elements.next_int(numbers[k])) return damaged(run, metafile::elements, import_error_elements);
-        if (wide) {
-            append_int_right(out, numbers[0], 8);
-            // Type column as the file has always carried it per kind.
-            out.append(kind->nodes == 10 ? "   16\n" : kind->nodes == 20 ? "    10\n" : "     1\n");
-            for (int k = 0; k < kind->nodes; ++k) {
-                if (k > 0) out.push_back(' ');
-                append_int_right(out, numbers[order[k]], 8);
-            }
-        } else {
-            append_int(out, numbers[0]);
-            out.append("    17\n");
-            for (int k = 0; k < 4; ++k) {
-                if (k > 0) out.push_back(' ');
-                append_int(out, numbers[order[k]]);
-            }
+    // The type column as the file has always carried it per kind.
+    const char* type_column = kind->nodes == 4 ? "    17\n" : kind->nodes == 10 ? "   16\n"
+                              : kind->nodes == 20 ? "    10\n" : "     1\n";
+    const std::size_t type_length = std::strlen(type_column);
+    const std::int32_t* element = run.connectivity.data();
+    for (long long e = 1; e <= element_count; ++e, element += kind->nodes) {
+        char* p = file.claim(longest_line);
+        p = wide ? put_int_right(p, e, 8) : put_int(p, e);
+        std::memcpy(p, type_column, type_length);
+        p += type_length;
+        for (int k = 0; k < kind->nodes; ++k) {
+            if (k > 0) *p++ = ' ';
+            p = wide ? put_int_right(p, element[order[k] - 1], 8) : put_int(p, element[order[k] - 1]);
         }
-        out.push_back('\n');
+        *p++ = '\n';
+        file.commit(p);
         if (e % progress_step == 0) {
             run.print(kind->nodes == 4
                           ? text_printf("%lld Elemente vom Typ Nr. 17 ausgelesen\r.", e)
                           : text_printf("%lld Elemente vom Typ Nr. %d ausgelesen.\r", e, kind->structure_type));
         }
-        file.flush_if_large();
     }
     run.report(text_printf("%lld Elemente vom Typ Nr. %d ausgelesen.\n", element_count,
                            kind->structure_type));
@@ -161,7 +141,7 @@ PassOutcome write_imported_structure_file(ImportRun& run) {
     append_fixed6(values, poisson);
     std::string material = text_printf("1 %lld %s %d 0", element_count, values.c_str(),
                                        kind->integration_order);
-    out.append(material);
+    file.write(material);
     run.log(text_printf("Material von Element 1 bis %lld mit den Parametern %s %d 0 geschrieben\n",
                         element_count, values.c_str(), kind->integration_order));
     run.print("1 Material ausgelesen.\n");
@@ -189,7 +169,7 @@ PassOutcome write_imported_constraints_file(ImportRun& run) {
     if (forces.next() != "NBR:" || !forces.next_int(force_count) || force_count < 0)
         return damaged(run, metafile::force_lines, import_error_constraints);
 
-    std::string& out = file.buffer();
+    std::string out;
     append_int(out, constraint_count + force_count);
     out.push_back('\n');
     // Both lists are ascending; a force goes before a constraint on the same DOF.
@@ -227,8 +207,8 @@ PassOutcome write_imported_constraints_file(ImportRun& run) {
             have_constraint = false;
         }
         out.push_back('\n');
-        file.flush_if_large();
     }
+    file.write(out);
     if (!file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     run.report(text_printf("Es wurden %lld Randbedingungen", constraint_count));
     run.report(text_printf("und %lld Einzelkraefte gefunden\n", force_count));

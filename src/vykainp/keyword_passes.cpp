@@ -8,8 +8,6 @@ namespace vykainp {
 
 namespace {
 
-constexpr long long progress_step = 65536;
-
 // A deck cut short ends inside a section that ABAQUS/CAE always closes.
 const char* const section_pairs[][2] = {
     {"Part", "End Part"},
@@ -26,7 +24,7 @@ bool report_case_variant(ImportRun& run, std::string_view name, PassOutcome& out
     if (variant == nullptr) return false;
     outcome = run.fail(code, text_printf(
         "Schluesselwort *%.*s in Zeile %zu wird nicht erkannt, erwartet wird *%.*s.\n",
-        static_cast<int>(variant->name.size()), variant->name.data(), variant->line + 1,
+        static_cast<int>(variant->name.size()), variant->name.data(), run.deck.line_number(variant->offset),
         static_cast<int>(name.size()), name.data()));
     return true;
 }
@@ -128,22 +126,24 @@ bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
     }
     const bool generate = definition->has_option("generate");
     std::vector<std::string_view> fields;
-    for (std::size_t i = definition->data_begin; i < definition->data_end; ++i) {
-        if (!deck.is_data_line(i)) continue;
-        split_fields(deck.line(i), fields);
+    DataLines data(deck, *definition);
+    std::string_view data_line;
+    std::size_t i = 0;
+    while (data.next(data_line, i)) {
+        split_fields(data_line, fields);
         if (generate) {
             long long first = 0, last = 0, step = 1;
             bool ok = fields.size() >= 2 && parse_int(fields[0], first) && parse_int(fields[1], last);
             if (ok && fields.size() >= 3 && !fields[2].empty()) ok = parse_int(fields[2], step);
             if (!ok || step <= 0) {
                 problem = text_printf(
-                    "Zeile %zu: generate braucht Anfang, Ende und eine Schrittweite ueber 0.\n", i + 1);
+                    "Zeile %zu: generate braucht Anfang, Ende und eine Schrittweite ueber 0.\n", deck.line_number(i));
                 return false;
             }
             if (first > last) continue;
             if (first < 1 || last > upper) {
                 problem = text_printf("Zeile %zu: Nummern %lld bis %lld liegen ausserhalb von 1 bis %lld.\n",
-                                      i + 1, first, last, upper);
+                                      deck.line_number(i), first, last, upper);
                 return false;
             }
             for (long long n = first; n <= last; n += step) members.push_back(n);
@@ -153,12 +153,12 @@ bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
             if (field.empty()) continue;
             long long member = 0;
             if (!parse_int(field, member)) {
-                problem = text_printf("Zeile %zu: Mitglied %s der Menge %s ist keine Nummer.\n", i + 1,
+                problem = text_printf("Zeile %zu: Mitglied %s der Menge %s ist keine Nummer.\n", deck.line_number(i),
                                       quoted(field).c_str(), quoted(target).c_str());
                 return false;
             }
             if (member < 1 || member > upper) {
-                problem = text_printf("Zeile %zu: Nummer %lld liegt ausserhalb von 1 bis %lld.\n", i + 1,
+                problem = text_printf("Zeile %zu: Nummer %lld liegt ausserhalb von 1 bis %lld.\n", deck.line_number(i),
                                       member, upper);
                 return false;
             }
@@ -189,44 +189,33 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
     if (blocks.empty()) return PassOutcome::error(import_error_nodes);
     if (blocks.size() > 1)
         return run.fail(import_error_nodes, text_printf(
-            "Zeile %zu: nur ein Knotenblock (*Node) wird unterstuetzt.\n", blocks[1]->line + 1));
+            "Zeile %zu: nur ein Knotenblock (*Node) wird unterstuetzt.\n",
+            deck.line_number(blocks[1]->offset)));
 
-    TextFileWriter file;
-    if (!file.open(run.path(metafile::nodes))) {
-        run.log("Metadateien k\xc3\xb6""nnen nicht erstellt werden.            \n\n"
-                "Bitte Zugriffsrechte \xc3\xbc""berpr\xc3\xbc""fen und Ixar            \nneu starten!");
-        return PassOutcome::cannot_open(import_error_nodes);
-    }
-    const Keyword& block = *blocks[0];
-    std::string& out = file.buffer();
-    out.append(21, ' ');
-    out.push_back('\n');
+    run.coordinates.clear();
     long long count = 0;
-    std::vector<std::string_view> fields;
-    for (std::size_t i = block.data_begin; i < block.data_end; ++i) {
-        if (!deck.is_data_line(i)) continue;
-        split_fields(deck.line(i), fields);
+    DataLines data(deck, *blocks[0]);
+    std::string_view data_line;
+    std::size_t i = 0;
+    while (data.next(data_line, i)) {
+        FieldReader fields(data_line);
+        std::string_view field;
         long long number = 0;
-        double coordinate = 0.0;
-        bool ok = fields.size() >= 4 && parse_int(fields[0], number);
-        for (int c = 1; ok && c <= 3; ++c) ok = parse_real(fields[c], coordinate);
+        double xyz[3] = {0.0, 0.0, 0.0};
+        bool ok = fields.next(field) && parse_int(field, number);
+        for (int c = 0; ok && c < 3; ++c) ok = fields.next(field) && parse_real(field, xyz[c]);
         if (!ok)
             return run.fail(import_error_nodes, text_printf(
-                "Zeile %zu: Knotenzeile ist unvollstaendig oder fehlerhaft.\n", i + 1));
+                "Zeile %zu: Knotenzeile ist unvollstaendig oder fehlerhaft.\n", deck.line_number(i)));
         // The structure file lists nodes by position: their numbers must run from 1.
         if (number != count + 1)
             return run.fail(import_error_nodes, text_printf(
                 "Zeile %zu: Knoten %lld, erwartet wird Knoten %lld (fortlaufend ab 1).\n",
-                i + 1, number, count + 1));
-        for (int c = 0; c < 4; ++c) {
-            out.append(fields[c]);
-            out.push_back(c < 3 ? ' ' : '\n');
-        }
+                deck.line_number(i), number, count + 1));
+        run.coordinates.insert(run.coordinates.end(), xyz, xyz + 3);
         ++count;
     }
     if (count == 0) return PassOutcome::error(import_error_nodes);
-    overwrite_header(out, text_printf("NODENBR: %lld", count), 21);
-    if (!file.close()) return run.cannot_open("Kann Metadatei kno.txt nicht \xc3\xb6""ffnen\n");
     run.node_count = count;
     return PassOutcome::success();
 }
@@ -240,7 +229,8 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
     // A second block would hold elements that the structure file could not carry.
     if (blocks.size() > 1)
         return run.fail(import_error_elements, text_printf(
-            "Zeile %zu: nur ein Elementblock (*Element) wird unterstuetzt.\n", blocks[1]->line + 1));
+            "Zeile %zu: nur ein Elementblock (*Element) wird unterstuetzt.\n",
+            deck.line_number(blocks[1]->offset)));
     const Keyword& block = *blocks[0];
     const std::string_view* type = block.option("type");
     if (type == nullptr) return PassOutcome::error(import_error_elements);
@@ -252,62 +242,67 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
     const ElementKind* kind = element_kind_for_nodes(nodes);
     if (kind == nullptr)
         return run.fail(import_error_elements, text_printf(
-            "Zeile %zu: Elementtyp %s wird nicht unterstuetzt.\n", block.line + 1,
+            "Zeile %zu: Elementtyp %s wird nicht unterstuetzt.\n", deck.line_number(block.offset),
             quoted(*type).c_str()));
 
-    TextFileWriter file;
-    if (!file.open(run.path(metafile::elements)))
-        return run.cannot_open("Kann Zwischendatei nicht erzeugen!\n");
-    std::string& out = file.buffer();
-    out.append(36, ' ');
-    out.push_back('\n');
     run.connectivity.clear();
+    // Roughly one element per line: spare the vector its regrowth on large decks.
+    run.connectivity.reserve((block.data_end - block.data_begin) / (4 * static_cast<std::size_t>(nodes) + 4) *
+                             static_cast<std::size_t>(nodes));
     long long count = 0;
     // The fields of one element may run over several lines.
-    std::vector<std::string_view> fields;
-    std::vector<std::string_view> element;
+    long long numbers[21];
+    int have = 0;
     std::size_t element_line = 0;
-    for (std::size_t i = block.data_begin; i < block.data_end; ++i) {
-        if (!deck.is_data_line(i)) continue;
-        split_fields(deck.line(i), fields);
-        if (element.empty()) element_line = i;
-        for (std::string_view field : fields)
-            if (!field.empty()) element.push_back(field);
-        if (element.size() < static_cast<std::size_t>(nodes) + 1) continue;
-        if (element.size() > static_cast<std::size_t>(nodes) + 1)
-            return run.fail(import_error_elements, text_printf(
-                "Zeile %zu: Element mit mehr als %d Knoten.\n", element_line + 1, nodes));
-        long long number = 0;
-        if (!parse_int(element[0], number))
-            return run.fail(import_error_elements, text_printf(
-                "Zeile %zu: Elementnummer %s ist keine Zahl.\n", element_line + 1,
-                quoted(element[0]).c_str()));
-        if (number != count + 1)
+    DataLines data(deck, block);
+    std::string_view data_line;
+    std::size_t i = 0;
+    while (data.next(data_line, i)) {
+        if (have == 0) element_line = i;
+        // Element lines are long runs of integers: scan them by hand.
+        const char* p = data_line.data();
+        const char* end = p + data_line.size();
+        while (p < end) {
+            const char c = *p;
+            if (c == ' ' || c == '\t' || c == '\r' || c == ',') {
+                ++p;
+                continue;
+            }
+            const char* start = p;
+            long long value = 0;
+            while (p < end && static_cast<unsigned char>(*p - '0') < 10 && p - start < 18)
+                value = value * 10 + (*p++ - '0');
+            if (p == start || (p < end && *p != ' ' && *p != '\t' && *p != '\r' && *p != ',')) {
+                while (p < end && *p != ',') ++p;
+                return run.fail(import_error_elements, text_printf(
+                    "Zeile %zu: %s ist keine Element- oder Knotennummer.\n", deck.line_number(i),
+                    std::string(trim(std::string_view(start, static_cast<std::size_t>(p - start)))).c_str()));
+            }
+            if (have > nodes)
+                return run.fail(import_error_elements, text_printf(
+                    "Zeile %zu: Element mit mehr als %d Knoten.\n", deck.line_number(element_line), nodes));
+            numbers[have++] = value;
+        }
+        if (have < nodes + 1) continue;
+        if (numbers[0] != count + 1)
             return run.fail(import_error_elements, text_printf(
                 "Zeile %zu: Element %lld, erwartet wird Element %lld (fortlaufend ab 1).\n",
-                element_line + 1, number, count + 1));
+                deck.line_number(element_line), numbers[0], count + 1));
         for (int k = 1; k <= nodes; ++k) {
-            long long node = 0;
-            if (!parse_int(element[k], node) || node < 1 || node > run.node_count)
+            if (numbers[k] < 1 || numbers[k] > run.node_count)
                 return run.fail(import_error_elements, text_printf(
-                    "Zeile %zu: Knoten %s des Elements %lld ist kein Knoten von 1 bis %lld.\n",
-                    element_line + 1, quoted(element[k]).c_str(), number, static_cast<long long>(run.node_count)));
-            run.connectivity.push_back(static_cast<std::int32_t>(node));
+                    "Zeile %zu: Knoten %lld des Elements %lld ist kein Knoten von 1 bis %lld.\n",
+                    deck.line_number(element_line), numbers[k], numbers[0],
+                    static_cast<long long>(run.node_count)));
+            run.connectivity.push_back(static_cast<std::int32_t>(numbers[k]));
         }
-        for (std::string_view token : element) {
-            out.append(token);
-            out.push_back(' ');
-        }
-        out.push_back('\n');
-        element.clear();
+        have = 0;
         ++count;
     }
-    if (!element.empty())
+    if (have != 0)
         return run.fail(import_error_elements, text_printf(
-            "Zeile %zu: das letzte Element ist unvollstaendig.\n", element_line + 1));
+            "Zeile %zu: das letzte Element ist unvollstaendig.\n", deck.line_number(element_line)));
     if (count == 0) return PassOutcome::error(import_error_elements);
-    overwrite_header(out, text_printf("ELNBR: 1 %lld %d", count, nodes), 36);
-    if (!file.close()) return run.cannot_open("Kann Zwischendatei nicht erzeugen!\n");
     run.element_count = count;
     run.kind = kind;
     return PassOutcome::success();
@@ -325,14 +320,16 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
     std::vector<std::string_view> fields;
     for (const Keyword* block : blocks) {
         bool found = false;
-        for (std::size_t i = block->data_begin; i < block->data_end && !found; ++i) {
-            if (!deck.is_data_line(i)) continue;
-            split_fields(deck.line(i), fields);
+        DataLines data(deck, *block);
+        std::string_view data_line;
+        std::size_t i = 0;
+        while (!found && data.next(data_line, i)) {
+            split_fields(data_line, fields);
             double modulus = 0.0, poisson = 0.0;
             if (fields.size() < 2 || !parse_real(fields[0], modulus) || !parse_real(fields[1], poisson))
                 return run.fail(import_error_materials, text_printf(
                     "Zeile %zu: Elastizitaetsmodul und Querkontraktionszahl fehlen oder sind fehlerhaft.\n",
-                    i + 1));
+                    deck.line_number(i)));
             file.write(fields[0]);
             file.write(" ");
             file.write(fields[1]);
@@ -341,7 +338,7 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
         }
         if (!found)
             return run.fail(import_error_materials, text_printf(
-                "Zeile %zu: *Elastic ohne Werte.\n", block->line + 1));
+                "Zeile %zu: *Elastic ohne Werte.\n", deck.line_number(block->offset)));
     }
     if (!file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     return PassOutcome::success();
@@ -354,7 +351,7 @@ bool report_several_steps(ImportRun& run, PassOutcome& outcome, int code) {
     std::vector<const Keyword*> steps = run.deck.find("Step");
     if (steps.size() <= 1) return false;
     outcome = run.fail(code, text_printf(
-        "Zeile %zu: nur ein Lastschritt (*Step) wird unterstuetzt.\n", steps[1]->line + 1));
+        "Zeile %zu: nur ein Lastschritt (*Step) wird unterstuetzt.\n", run.deck.line_number(steps[1]->offset)));
     return true;
 }
 
@@ -407,12 +404,14 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
     std::vector<std::string_view> fields;
     for (const Keyword* block : deck.find("Boundary")) {
         std::vector<SetRecord> records;
-        for (std::size_t i = block->data_begin; i < block->data_end; ++i) {
-            if (!deck.is_data_line(i)) continue;
-            split_fields(deck.line(i), fields);
+        DataLines data(deck, *block);
+        std::string_view data_line;
+        std::size_t i = 0;
+        while (data.next(data_line, i)) {
+            split_fields(data_line, fields);
             if (fields.size() < 2 || fields[0].empty())
                 return run.fail(import_error_constraints, text_printf(
-                    "Zeile %zu: Randbedingung ohne Menge oder Freiheitsgrad.\n", i + 1));
+                    "Zeile %zu: Randbedingung ohne Menge oder Freiheitsgrad.\n", deck.line_number(i)));
             int first = 0, last = 0;
             if (fields[1] == "ENCASTRE" || fields[1] == "PINNED") {
                 first = 1;
@@ -421,21 +420,21 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
                 long long d1 = 0, d2 = 0;
                 if (!parse_int(fields[1], d1) || d1 < 1 || d1 > 6)
                     return run.fail(import_error_constraints, text_printf(
-                        "Zeile %zu: Randbedingung %s wird nicht unterstuetzt.\n", i + 1,
+                        "Zeile %zu: Randbedingung %s wird nicht unterstuetzt.\n", deck.line_number(i),
                         quoted(fields[1]).c_str()));
                 d2 = d1;
                 // "set, first, last" fixes every DOF from first to last.
                 if (fields.size() >= 3 && !fields[2].empty() &&
                     (!parse_int(fields[2], d2) || d2 < d1 || d2 > 6))
                     return run.fail(import_error_constraints, text_printf(
-                        "Zeile %zu: letzter Freiheitsgrad %s ist fehlerhaft.\n", i + 1,
+                        "Zeile %zu: letzter Freiheitsgrad %s ist fehlerhaft.\n", deck.line_number(i),
                         quoted(fields[2]).c_str()));
                 double value = 0.0;
                 if (fields.size() >= 4 && !fields[3].empty() &&
                     (!parse_real(fields[3], value) || value != 0.0))
                     return run.fail(import_error_constraints, text_printf(
                         "Zeile %zu: vorgegebene Verschiebung %s ungleich 0 wird nicht unterstuetzt.\n",
-                        i + 1, quoted(fields[3]).c_str()));
+                        deck.line_number(i), quoted(fields[3]).c_str()));
                 first = static_cast<int>(d1);
                 last = static_cast<int>(d2);
             }
@@ -465,7 +464,7 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
     TextFileWriter codes_file;
     if (!codes_file.open(run.path(metafile::constraint_codes)))
         return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
-    std::string& out = codes_file.buffer();
+    std::string out;
     out.append(44, ' ');
     out.push_back('\n');
     long long lines = 0;
@@ -484,6 +483,7 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
     }
     out.append("END\n");
     overwrite_header(out, text_printf("NBR: %lld", lines), 44);
+    codes_file.write(out);
     if (!codes_file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     return PassOutcome::success();
 }
@@ -499,18 +499,20 @@ PassOutcome extract_abaqus_cloads(ImportRun& run) {
         return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     std::vector<std::string_view> fields;
     for (const Keyword* block : deck.find("Cload")) {
-        for (std::size_t i = block->data_begin; i < block->data_end; ++i) {
-            if (!deck.is_data_line(i)) continue;
-            split_fields(deck.line(i), fields);
+        DataLines data(deck, *block);
+        std::string_view data_line;
+        std::size_t i = 0;
+        while (data.next(data_line, i)) {
+            split_fields(data_line, fields);
             long long dof = 0;
             double value = 0.0;
             if (fields.size() < 3 || fields[0].empty() || !parse_int(fields[1], dof) ||
                 !parse_real(fields[2], value))
                 return run.fail(import_error_constraints, text_printf(
-                    "Zeile %zu: Einzelkraft braucht Menge, Freiheitsgrad und Wert.\n", i + 1));
+                    "Zeile %zu: Einzelkraft braucht Menge, Freiheitsgrad und Wert.\n", deck.line_number(i)));
             if (dof < 1 || dof > 3)
                 return run.fail(import_error_constraints, text_printf(
-                    "Zeile %zu: Einzellast am Freiheitsgrad %lld wird nicht unterstuetzt.\n", i + 1,
+                    "Zeile %zu: Einzellast am Freiheitsgrad %lld wird nicht unterstuetzt.\n", deck.line_number(i),
                     dof));
             bool flags[4] = {false, false, false, false};
             flags[dof] = true;
@@ -531,7 +533,7 @@ PassOutcome extract_abaqus_cloads(ImportRun& run) {
     TextFileWriter lines_file;
     if (!lines_file.open(run.path(metafile::force_lines)))
         return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
-    std::string& out = lines_file.buffer();
+    std::string out;
     out.append(15, ' ');
     out.push_back('\n');
     long long lines = 0;
@@ -551,6 +553,7 @@ PassOutcome extract_abaqus_cloads(ImportRun& run) {
     }
     out.append("END");
     overwrite_header(out, text_printf("NBR: %lld", lines), 15);
+    lines_file.write(out);
     if (!lines_file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     return PassOutcome::success();
 }
@@ -584,7 +587,7 @@ PassOutcome sort_constraint_metafile(ImportRun& run) {
     TextFileWriter file;
     if (!file.open(run.path(metafile::constraint_codes)))
         return run.cannot_open("Kann Metadatei bc.txt nicht \xc3\xb6""ffnen\n");
-    std::string& out = file.buffer();
+    std::string out;
     out.append(text_printf("NBR: %lld\n", count));
     std::string code;
     for (const DofCode& c : codes) {
@@ -596,6 +599,7 @@ PassOutcome sort_constraint_metafile(ImportRun& run) {
         out.push_back('\n');
     }
     out.append("END");
+    file.write(out);
     if (!file.close()) return run.cannot_open("Kann Metadatei bc.txt nicht \xc3\xb6""ffnen\n");
     return PassOutcome::success();
 }

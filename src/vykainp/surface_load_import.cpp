@@ -73,7 +73,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
         if (variant != nullptr)
             return run.fail(import_error_surface_loads, text_printf(
                 "Schluesselwort *%.*s in Zeile %zu wird nicht erkannt, erwartet wird *%s.\n",
-                static_cast<int>(variant->name.size()), variant->name.data(), variant->line + 1, name));
+                static_cast<int>(variant->name.size()), variant->name.data(), deck.line_number(variant->offset), name));
     }
     std::vector<const Keyword*> blocks = deck.find("Dsload");
     if (blocks.empty()) {
@@ -87,17 +87,19 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
         return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     std::vector<std::string_view> fields;
     for (const Keyword* block : blocks) {
-        for (std::size_t i = block->data_begin; i < block->data_end; ++i) {
-            if (!deck.is_data_line(i)) continue;
-            split_fields(deck.line(i), fields);
+        DataLines data(deck, *block);
+        std::string_view data_line;
+        std::size_t i = 0;
+        while (data.next(data_line, i)) {
+            split_fields(data_line, fields);
             double pressure = 0.0;
             if (fields.size() < 3 || fields[0].empty() || !parse_real(fields[2], pressure))
                 return run.fail(import_error_surface_loads, text_printf(
-                    "Zeile %zu: Flaechenlast braucht Flaeche, Lastart und Wert.\n", i + 1));
+                    "Zeile %zu: Flaechenlast braucht Flaeche, Lastart und Wert.\n", deck.line_number(i)));
             // Only a pressure normal to the face has a place in the surface-load file.
             if (fields[1] != "P")
                 return run.fail(import_error_surface_loads, text_printf(
-                    "Zeile %zu: Lastart %s wird nicht unterstuetzt, nur P.\n", i + 1,
+                    "Zeile %zu: Lastart %s wird nicht unterstuetzt, nur P.\n", deck.line_number(i),
                     std::string(fields[1]).c_str()));
             std::string line(fields[0]);
             line.append(", ");
@@ -116,7 +118,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
     TextFileWriter sets;
     if (!sets.open(run.path(metafile::pressure_sets)))
         return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
-    std::string& out = sets.buffer();
+    std::string out;
     out.append(text_printf("ELTYPE: %d\n", run.kind != nullptr ? run.kind->nodes : 0));
     std::vector<std::string_view> words = words_of(records);
     long long faces = 0;
@@ -144,10 +146,12 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
         if (type != nullptr && *type != "ELEMENT")
             return run.fail(import_error_surface_loads, text_printf(
                 "Zeile %zu: nur Flaechen aus Elementseiten (type=ELEMENT) werden unterstuetzt.\n",
-                definition->line + 1));
-        for (std::size_t i = definition->data_begin; i < definition->data_end; ++i) {
-            if (!deck.is_data_line(i)) continue;
-            split_fields(deck.line(i), fields);
+                deck.line_number(definition->offset)));
+        DataLines data(deck, *definition);
+        std::string_view data_line;
+        std::size_t i = 0;
+        while (data.next(data_line, i)) {
+            split_fields(data_line, fields);
             int face = 0;
             if (fields.size() >= 2 && fields[1].size() == 2 && fields[1][0] == 'S' &&
                 fields[1][1] >= '1' && fields[1][1] <= '6')
@@ -156,7 +160,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
             if (face == 0 || face_node_positions(run.kind->nodes, face, count) == nullptr)
                 return run.fail(import_error_surface_loads, text_printf(
                     "Zeile %zu: Elementseite %s gibt es beim Elementtyp mit %d Knoten nicht.\n",
-                    i + 1, fields.size() >= 2 ? std::string(fields[1]).c_str() : "",
+                    deck.line_number(i), fields.size() >= 2 ? std::string(fields[1]).c_str() : "",
                     run.kind->nodes));
             if (!resolve_set_members(deck, "Elset", "elset", fields[0], run.element_count, members,
                                      problem))
@@ -178,6 +182,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                         "Die Flaechenlasten wirken auf keine Elementseite.\n");
     // The last set closes the file.
     out.replace(out.size() - 2, 2, "END\n");
+    sets.write(out);
     if (!sets.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     return PassOutcome::success();
 }
@@ -197,7 +202,7 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
     TextFileWriter rows_file;
     if (!rows_file.open(run.path(metafile::surface_rows)))
         return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
-    std::string& rows = rows_file.buffer();
+    std::string rows;
     long long row_count = 0;
     std::size_t w = 2;
     bool finished = false;
@@ -242,9 +247,9 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
             ++row_count;
             if (row_count % progress_step == 0)
                 run.print(text_printf("%lld Elemente mit Druck ausgelesen.\r", row_count));
-            rows_file.flush_if_large();
         }
     }
+    rows_file.write(rows);
     if (!rows_file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     run.report(text_printf("%lld Elemente mit Druck ausgelesen.\n", row_count));
 

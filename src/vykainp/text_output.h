@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,12 @@ namespace vykainp {
 
 // printf into a string, for the few messages of a run.
 std::string text_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writers into a caller's line buffer, which must have room (32 bytes per number);
+// each returns the end of what it wrote.
+char* put_int(char* out, long long value);
+char* put_int_right(char* out, long long value, int width);
+char* put_fixed6(char* out, double value);
 
 // "%f": fixed notation with six decimals.
 void append_fixed6(std::string& out, double value);
@@ -44,15 +51,18 @@ public:
     bool open_atomic(const std::string& path);
     bool is_open() const { return file_ != nullptr; }
     void write(std::string_view text);
-    // Flushes the pending text when it has grown large.
-    void flush_if_large();
-    std::string& buffer() { return pending_; }
+    // Room for up to max_bytes at the end of the pending text; commit() takes the
+    // bytes written up to end. Long files are put together this way line by line.
+    char* claim(std::size_t max_bytes);
+    void commit(const char* end);
     bool close();
 
 private:
     std::FILE* file_ = nullptr;
     std::string target_;  // set by open_atomic
-    std::string pending_;
+    void flush();
+    std::unique_ptr<char[]> pending_;
+    std::size_t used_ = 0;
     bool failed_ = false;
 };
 
