@@ -183,6 +183,10 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
             return run.fail(import_error_constraints, text_printf(
                 "Die Datei vyk.inp ist unvollstaendig: zu *%s fehlt *%s.\n", pair[0], pair[1]));
     }
+    // ABAQUS/CAE closes a deck with its step; an assembly without one was cut short.
+    if (!deck.find("Assembly").empty() && deck.find("End Step").empty())
+        return run.fail(import_error_constraints,
+                        "Die Datei vyk.inp ist unvollstaendig: zu *Assembly fehlt der Lastschritt (*Step).\n");
     PassOutcome outcome;
     if (report_case_variant(run, "Node", outcome, import_error_nodes)) return outcome;
     std::vector<const Keyword*> blocks = deck.find("Node");
