@@ -1,5 +1,5 @@
-// The writers of the structure file "vyki1.txt" (from "kno.txt", "elem.txt" and
-// "mat.txt") and of the constraints file "vyki2.txt" (from the sorted "bc.txt" and
+// The writers of the structure file "vyki1.txt" (from the nodes and elements of
+// the run and "mat.txt") and of the constraints file "vyki2.txt" (from the sorted "bc.txt" and
 // "ls.txt"), the latter as a single block behind a bare count line.
 #pragma once
 

@@ -197,6 +197,9 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
             deck.line_number(blocks[1]->offset)));
 
     run.coordinates.clear();
+    // A node line has at least eight characters: reserve for the most the block can
+    // hold, so that the array never moves; untouched pages cost nothing.
+    run.coordinates.reserve(3 * ((blocks[0]->data_end - blocks[0]->data_begin) / 8 + 1));
     long long count = 0;
     DataLines data(deck, *blocks[0]);
     std::string_view data_line;
@@ -258,15 +261,25 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
     long long numbers[21];
     int have = 0;
     std::size_t element_line = 0;
-    DataLines data(deck, block);
-    std::string_view data_line;
-    std::size_t i = 0;
-    while (data.next(data_line, i)) {
-        if (have == 0) element_line = i;
-        // Element lines are long runs of integers: scan them by hand.
-        const char* p = data_line.data();
-        const char* end = p + data_line.size();
-        while (p < end) {
+    // Element lines are long runs of integers: the block is scanned in one sweep
+    // instead of line by line and field by field.
+    const char* const text = deck.text().data();
+    const char* p = text + block.data_begin;
+    const char* const end = text + block.data_end;
+    while (p < end) {
+        const char* line_start = p;
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+        if (p == end) break;
+        if (*p == '\n') {
+            ++p;
+            continue;
+        }
+        if (*p == '*') {  // only comment lines stand inside the block
+            while (p < end && *p != '\n') ++p;
+            continue;
+        }
+        if (have == 0) element_line = static_cast<std::size_t>(line_start - text);
+        while (p < end && *p != '\n') {
             const char c = *p;
             if (c == ' ' || c == '\t' || c == '\r' || c == ',') {
                 ++p;
@@ -276,10 +289,12 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
             long long value = 0;
             while (p < end && static_cast<unsigned char>(*p - '0') < 10 && p - start < 18)
                 value = value * 10 + (*p++ - '0');
-            if (p == start || (p < end && *p != ' ' && *p != '\t' && *p != '\r' && *p != ',')) {
-                while (p < end && *p != ',') ++p;
+            if (p == start ||
+                (p < end && *p != ' ' && *p != '\t' && *p != '\r' && *p != ',' && *p != '\n')) {
+                while (p < end && *p != ',' && *p != '\n') ++p;
                 return run.fail(import_error_elements, text_printf(
-                    "Zeile %zu: %s ist keine Element- oder Knotennummer.\n", deck.line_number(i),
+                    "Zeile %zu: %s ist keine Element- oder Knotennummer.\n",
+                    deck.line_number(static_cast<std::size_t>(start - text)),
                     std::string(trim(std::string_view(start, static_cast<std::size_t>(p - start)))).c_str()));
             }
             if (have > nodes)

@@ -1,7 +1,8 @@
-// The keyword passes of the importer: nodes, elements and elastic constants into
-// "kno.txt", "elem.txt" and "mat.txt"; fixed degrees of freedom and concentrated
-// forces into "boundary.txt"/"bc.txt" and "load.txt"/"ls.txt", and the sorts that
-// put "bc.txt" and "ls.txt" into ascending node and DOF order.
+// The keyword passes of the importer: nodes and elements (kept in the run for the
+// structure writer), the elastic constants into "mat.txt"; fixed degrees of
+// freedom and concentrated forces into "boundary.txt"/"bc.txt" and
+// "load.txt"/"ls.txt", and the sorts that put "bc.txt" and "ls.txt" into ascending
+// node and DOF order.
 #pragma once
 
 #include <string>
@@ -13,9 +14,9 @@
 namespace vykainp {
 
 // Loads "vyk.inp" when the run has not, checks that the deck is complete, and
-// writes "kno.txt".
+// keeps the node coordinates in the run. Node numbers must run from 1.
 PassOutcome read_abaqus_nodes(ImportRun& run);
-// Writes "elem.txt" and keeps the connectivity in the run.
+// Keeps the kind and the connectivity of the one element block in the run.
 PassOutcome read_abaqus_elements(ImportRun& run);
 PassOutcome read_abaqus_materials(ImportRun& run);
 

@@ -108,6 +108,15 @@ char* digits_backwards(char* end, unsigned long long value) {
     return end;
 }
 
+int digit_count(unsigned long long value) {
+    int length = 1;
+    while (value >= 10000) {
+        value /= 10000;
+        length += 4;
+    }
+    return length + (value >= 10) + (value >= 100) + (value >= 1000);
+}
+
 }  // namespace
 
 char* put_int(char* out, long long value) {
@@ -116,17 +125,15 @@ char* put_int(char* out, long long value) {
         *out++ = '-';
         magnitude = 0ULL - magnitude;
     }
-    int length = 1;
-    for (unsigned long long rest = magnitude; rest >= 10; rest /= 10) ++length;
+    const int length = digit_count(magnitude);
     digits_backwards(out + length, magnitude);
     return out + length;
 }
 
 char* put_int_right(char* out, long long value, int width) {
-    int length = value < 0 ? 2 : 1;
     unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                              : static_cast<unsigned long long>(value);
-    for (unsigned long long rest = magnitude; rest >= 10; rest /= 10) ++length;
+    const int length = digit_count(magnitude) + (value < 0 ? 1 : 0);
     for (int k = length; k < width; ++k) *out++ = ' ';
     return put_int(out, value);
 }
