@@ -13,6 +13,8 @@
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/text_lines.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/surface_model.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -123,7 +125,7 @@ int load_project_structure() {
         upgrade_project_files();
         g_displacements_state = displacements_stale;
         g_o8_stresses_state = o8_stresses_stale;
-        g_extent_state = extent_stale;
+        g_extent_state = extent_to_compute;
         g_thermal_view_state = thermal_view_stale;
         g_constraints_state = constraints_stale;
         g_surface_loads_state = surface_loads_stale;
@@ -134,10 +136,16 @@ int load_project_structure() {
     g_displacements_state = displacements_stale;
     g_o8_stresses_state = o8_stresses_stale;
     g_nodal_forces_state = nodal_forces_stale;
-    g_extent_state = extent_stale;
+    g_extent_state = extent_to_compute;
     g_thermal_view_state = thermal_view_stale;
     g_view_rotation[0] = g_view_rotation[1] = g_view_rotation[2] = 0.0;
     g_zoom_step = 1;
+    // A new structure starts from the whole model: put the arrays of a drawn surface
+    // set back, so the structure is read into the model's own arrays.
+    if (g_surface_view_state == 1) switch_surface_set();
+    g_surface_view_state = 0;
+    g_surface_view_initialized = 0;
+    g_surface_extracted = 0;
     g_structure_loaded = 0;
 
     const int result = read_structure_file();
@@ -151,6 +159,10 @@ int load_project_structure() {
     g_element_label_first = 1;
     g_element_label_last = g_element_count;
     g_structure_loaded = 1;
+
+    // A volume model may start in its surface view; without volume elements the
+    // whole model is drawn.
+    if (g_flag_randstart == 1) switch_surface_set();
 
     ui.redraw_main_view();
     return 0;

@@ -2,7 +2,9 @@
 
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
+#include "vykorvane/view/surface_model.h"
 
 int g_displacements_state = displacements_stale;
 int g_o8_stresses_state = o8_stresses_stale;
@@ -11,7 +13,6 @@ int g_thermal_view_state = thermal_view_stale;
 int g_constraints_state = constraints_stale;
 int g_surface_loads_state = surface_loads_stale;
 int g_nodal_forces_state = nodal_forces_stale;
-int g_extent_state = extent_stale;
 int g_constraints_shown = constraints_hidden;
 int g_condition_tables_state = condition_tables_reset;
 int g_view_draw_state = 0;
@@ -20,9 +21,6 @@ int g_constraints_started = 0;
 int g_user_range_enabled = 0;
 int g_legend_selected_forces = 0;
 int g_geometry_loaded = 0;
-int g_surface_extracted = 0;
-int g_surface_view_state = 0;
-int g_surface_view_initialized = 0;
 int g_element_parameter_row_count = 0;
 int g_material_sort_mode = 0;
 int g_created_next_node = 1;
@@ -53,7 +51,7 @@ void reset_project_state(ProjectReset reset) {
     g_displacements_state = displacements_stale;
     g_o8_stresses_state = o8_stresses_stale;
     g_nodal_forces_state = nodal_forces_stale;
-    g_extent_state = extent_stale;
+    g_extent_state = extent_to_compute;
     g_thermal_view_state = thermal_view_stale;
     g_constraints_state = constraints_stale;
     g_surface_loads_state = surface_loads_stale;

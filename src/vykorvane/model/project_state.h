@@ -7,6 +7,7 @@
 #include <cstdint>
 
 // Load markers: one value asks for a fresh read, the other says the data are loaded.
+// The model extent has its marker beside the view (g_extent_state, 150/152).
 constexpr int displacements_stale = 30, displacements_loaded = 31;
 constexpr int o8_stresses_stale = 40, o8_stresses_loaded = 41;
 constexpr int gauss_stresses_stale = 45, gauss_stresses_loaded = 46;
@@ -14,7 +15,6 @@ constexpr int thermal_view_stale = 61;
 constexpr int constraints_stale = 80, constraints_loaded = 81;
 constexpr int surface_loads_stale = 85, surface_loads_loaded = 86;
 constexpr int nodal_forces_stale = 87, nodal_forces_loaded = 88;
-constexpr int extent_stale = 150, extent_loaded = 152;
 constexpr int constraints_hidden = 212;
 constexpr int condition_tables_reset = 790;
 
@@ -25,7 +25,6 @@ extern int g_thermal_view_state;
 extern int g_constraints_state;
 extern int g_surface_loads_state;
 extern int g_nodal_forces_state;
-extern int g_extent_state;
 extern int g_constraints_shown;        // 210 shown, 212 hidden
 extern int g_condition_tables_state;
 extern int g_view_draw_state;          // 21 after a structure was read
@@ -38,9 +37,6 @@ extern int g_constraints_started;
 extern int g_user_range_enabled;       // the user range of the colour scale is on
 extern int g_legend_selected_forces;
 extern int g_geometry_loaded;          // STL or STEP/IGES geometry is loaded
-extern int g_surface_extracted;        // the surface set of the volume mesh is built
-extern int g_surface_view_state;       // 1 while the surface set is drawn
-extern int g_surface_view_initialized;
 extern int g_element_parameter_row_count;
 extern int g_material_sort_mode;
 extern int g_created_next_node;        // next node number of the structure creation
@@ -49,7 +45,8 @@ extern int g_bad_element_filter;       // 0 off, 1 marked hidden, 2 only marked 
 // Which command resets the state: each resets its own set.
 enum class ProjectReset { close, start_dialog_cancel, remove_data };
 
-// Sets the project state to its start values as `reset` asks. The model arrays, the
+// Sets the project state (here and the surface-view state of the view) to its start
+// values as `reset` asks. The model arrays, the
 // side panel, the notebook pages and the zoom are the callers' to reset.
 void reset_project_state(ProjectReset reset);
 

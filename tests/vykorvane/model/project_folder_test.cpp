@@ -4,11 +4,13 @@
 #include "platform/program_folder.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/management_file.h"
+#include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/view/surface_model.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,23 @@ TEST(LoadProjectStructure, ReadsTheStructureFile) {
     EXPECT_EQ(g_stl_path, folder.project_file("vykGeocon.stl"));
     // Not in the program folder: the working copies are not touched.
     EXPECT_EQ(read_text_file(folder.work() + "/vyki2.txt"), "working copy");
+    close_program_log();
+}
+
+TEST(LoadProjectStructure, RandstartShowsTheSurfaceOfAVolumeModel) {
+    ProjectFolderTest folder;
+    set_up_small_model();
+    write_text_file("vykenviro.dyn", "FLAG   RANDSTART      1\n");
+    write_text_file(folder.project_file("vyki1.txt"), read_text_file(fixture_path("project/old_single_case/input/vyki1.txt")));
+    EXPECT_EQ(load_project_structure(), 0);
+    EXPECT_EQ(g_surface_view_state, 1);
+    EXPECT_EQ(g_element_count, 4);  // the four faces of the tetrahedron
+    // Loading again starts from the whole model.
+    write_text_file("vykenviro.dyn", "FLAG   RANDSTART      0\n");
+    EXPECT_EQ(load_project_structure(), 0);
+    EXPECT_EQ(g_surface_view_state, 0);
+    EXPECT_EQ(g_element_count, 1);
+    EXPECT_EQ(g_element_types[1], 17);
     close_program_log();
 }
 
