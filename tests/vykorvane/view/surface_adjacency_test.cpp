@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -58,6 +60,19 @@ TEST_F(SurfaceAdjacency, EveryCornerListsItsFacesInAscendingOrder) {
             EXPECT_NE(std::find(s.node, s.node + s.node_count, node), s.node + s.node_count);
         }
     }
+}
+
+// Zeroing the model (a project closes) frees the face lists instead of dropping
+// their heads, so no closed project leaves memory behind.
+TEST_F(SurfaceAdjacency, ZeroingTheModelFreesTheLists) {
+    load_surface(hexahedron_grid(3, 3, 3));
+    ASSERT_EQ(alloc_maxote_arrays(1), 0);
+    const std::size_t before = mallinfo2().uordblks;
+    ASSERT_EQ(build_node_face_adjacency(), 0);
+    EXPECT_GT(mallinfo2().uordblks, before);
+    ASSERT_EQ(alloc_model_memory(1), 0);
+    EXPECT_EQ(mallinfo2().uordblks, before);
+    EXPECT_EQ(g_node_face_lists[0], nullptr);
 }
 
 TEST_F(SurfaceAdjacency, ClearingEmptiesTheLists) {
