@@ -73,7 +73,11 @@ std::string binary_twin(int cases_written, std::size_t cut = 0) {
 
 class Displacements : public LoadedModel {
 protected:
-    ResultContext context = whole_model_context();
+    void SetUp() override {
+        LoadedModel::SetUp();
+        context = whole_model_context();
+    }
+    ResultContext context;
 };
 
 struct CaseRow {
@@ -249,7 +253,11 @@ TEST_F(Displacements, StaleBinaryTwinIsNotTaken) {
 
 class Stresses : public LoadedModel {
 protected:
-    ResultContext context = whole_model_context();
+    void SetUp() override {
+        LoadedModel::SetUp();
+        context = whole_model_context();
+    }
+    ResultContext context;
 };
 
 TEST_F(Stresses, CornerAndElementStressesPerCase) {
