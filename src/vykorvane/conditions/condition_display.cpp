@@ -11,8 +11,6 @@
 
 FILE* g_constraints_file = nullptr;
 FILE* g_surface_loads_file = nullptr;
-std::int32_t g_constraints_state = constraints_stale;
-std::int32_t g_surface_loads_state = surface_loads_stale;
 std::int32_t g_loadcase_constraints_read = 0;
 std::int32_t g_surface_loads_read = 0;
 std::int32_t g_surface_load_line_count = 0;

@@ -23,12 +23,6 @@
 extern FILE* g_constraints_file;     // "vyki2.txt", opened and rewound by the caller
 extern FILE* g_surface_loads_file;   // "vyki5.txt", likewise
 
-// Load markers of the two files: the first value asks the next redraw to read.
-extern std::int32_t g_constraints_state;
-extern std::int32_t g_surface_loads_state;
-constexpr std::int32_t constraints_stale = 80, constraints_loaded = 81;
-constexpr std::int32_t surface_loads_stale = 85, surface_loads_loaded = 86;
-
 // 1 once the records hold the constraints (or surface loads) of the current choice;
 // a new choice of load case or combination sets them back to 0.
 extern std::int32_t g_loadcase_constraints_read;

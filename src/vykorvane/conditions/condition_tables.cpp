@@ -8,7 +8,6 @@ std::int32_t g_selected_loadcase = 0;
 std::int32_t g_combination_display = 0;
 std::int32_t g_selected_combination = 0;
 std::int32_t g_combination_count = 0;
-std::int32_t g_condition_tables_state = condition_tables_stale;
 
 int init_condition_tables_whole_model(std::int32_t node_count, std::int32_t element_count) {
     if (g_condition_tables_state == condition_tables_ready) return 0;

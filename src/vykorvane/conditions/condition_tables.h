@@ -3,6 +3,8 @@
 // per element) that the display readers fill.
 #pragma once
 
+#include "vykorvane/model/project_state.h"
+
 #include <cstdint>
 
 // The chosen entry of the load-case list: a load case (simulation type 1), a load
@@ -15,10 +17,9 @@ extern std::int32_t g_combination_display;
 extern std::int32_t g_selected_combination;
 extern std::int32_t g_combination_count;
 
-// 790 until the condition records are prepared for the current choice, 800 after.
-extern std::int32_t g_condition_tables_state;
-constexpr std::int32_t condition_tables_stale = 790;
-constexpr std::int32_t condition_tables_ready = 800;
+// g_condition_tables_state (with the project state) is condition_tables_reset (790)
+// until the condition records are prepared for the current choice, 800 after.
+constexpr int condition_tables_ready = 800;
 
 // Unless the records are ready: zeroes the node condition records 0 to node_count
 // and the face-load records 0 to element_count, maps node n to record n and element

@@ -2,6 +2,7 @@
 
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/post/result_files.h"
 #include "vykorvane/view/surface_model.h"
@@ -9,7 +10,6 @@
 #include <cstdio>
 
 double g_band_limits[13] = {};
-std::int32_t g_user_range_enabled = 0;
 double g_user_range_min = 0.0, g_user_range_max = 0.0;
 double g_user_disp_range_min = 0.0, g_user_disp_range_max = 0.0;
 double g_user_force_range_min = 0.0, g_user_force_range_max = 0.0;

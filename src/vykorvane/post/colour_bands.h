@@ -13,8 +13,7 @@
 extern double g_band_limits[13];
 
 // The user ranges of the results; a pair with both ends 0 counts as no range. One
-// switch for all three.
-extern std::int32_t g_user_range_enabled;
+// switch for all three, g_user_range_enabled (with the project state).
 extern double g_user_range_min, g_user_range_max;              // stresses
 extern double g_user_disp_range_min, g_user_disp_range_max;    // displacements
 extern double g_user_force_range_min, g_user_force_range_max;  // nodal forces

@@ -27,6 +27,11 @@ struct ResultContext {
     void (*prepare_condition_tables)() = nullptr;
 };
 
+// The context of the open project as the scene pass needs it: its simulation type
+// and folder, and the whole model's element arrays (the alternate ones while the
+// surface view is drawn). The condition records are mapped one to one.
+ResultContext current_result_context();
+
 // A context for the whole model as it is loaded: the current element arrays and
 // count, simulation type 1, no project folder.
 ResultContext whole_model_context();

@@ -3,9 +3,11 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/text_lines.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/view/surface_model.h"
 
 #include <sys/stat.h>
 
@@ -19,13 +21,20 @@ FILE* g_o8_file = nullptr;
 FILE* g_o5_file = nullptr;
 FILE* g_o4_file = nullptr;
 
-std::int32_t g_displacements_state = displacements_stale;
-std::int32_t g_o8_stresses_state = o8_stresses_stale;
-std::int32_t g_o5_stresses_state = o5_stresses_stale;
-std::int32_t g_nodal_forces_state = nodal_forces_stale;
-
 std::int32_t g_result_stress_criterion = 0;
 std::int32_t g_corner_stress_count = 0;
+
+ResultContext current_result_context() {
+    ResultContext context;
+    context.simulation_type = g_simulation_type;
+    // While the surface view is drawn the model's own arrays are the alternates.
+    const bool surface_drawn = g_surface_view_state == 1;
+    context.model_element_count = surface_drawn ? g_alt_element_count : g_element_count;
+    context.model_element_types = surface_drawn ? g_alt_element_types : g_element_types;
+    context.model_connectivity_start = surface_drawn ? g_alt_connectivity_start : g_connectivity_start;
+    context.project_dir = g_project_dir;
+    return context;
+}
 
 ResultContext whole_model_context() {
     ResultContext context;

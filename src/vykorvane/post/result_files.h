@@ -23,6 +23,7 @@
 #pragma once
 
 #include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/project_state.h"
 #include "vykorvane/post/result_context.h"
 
 #include <cstdint>
@@ -35,17 +36,6 @@ extern FILE* g_o2_binary_file;
 extern FILE* g_o8_file;
 extern FILE* g_o5_file;
 extern FILE* g_o4_file;
-
-// Load markers: the first value asks the next redraw to read the file, the second
-// says the arrays hold it.
-extern std::int32_t g_displacements_state;
-extern std::int32_t g_o8_stresses_state;
-extern std::int32_t g_o5_stresses_state;
-extern std::int32_t g_nodal_forces_state;
-constexpr std::int32_t displacements_stale = 30, displacements_loaded = 31;
-constexpr std::int32_t o8_stresses_stale = 40, o8_stresses_loaded = 41;
-constexpr std::int32_t o5_stresses_stale = 45, o5_stresses_loaded = 46;
-constexpr std::int32_t nodal_forces_stale = 87, nodal_forces_loaded = 88;
 
 // Reduced-stress criterion of the last stress file read: 0 none, 1 von Mises,
 // 2 principal stress, 3 Tresca.
@@ -82,7 +72,8 @@ int read_o8_stresses(const ResultContext& context);
 // Gauss points of the chosen case from g_o5_file into g_gauss_x, g_gauss_y,
 // g_gauss_z (not for layout 2) and g_gauss_stress, and their number into
 // `point_count`. 0 read (or no case chosen with type 1), 11 the case is not in the
-// file, 3045 the file holds no Gauss points (integration order 0).
+// file, 3045 the file holds no Gauss points (integration order 0). The scene pass
+// passes g_gauss_point_count.
 int read_o5_stresses(const ResultContext& context, std::int32_t& point_count);
 
 // Nodal forces per node from g_o4_file into g_node_forces (x, y, z, magnitude).

@@ -22,7 +22,7 @@ protected:
     // Reads with a fresh choice, as the load-case list leaves it.
     void read_fresh() {
         g_loadcase_constraints_read = 0;
-        g_condition_tables_state = condition_tables_stale;
+        g_condition_tables_state = condition_tables_reset;
         g_constraints_file = open_fixture("vyki2.txt");
         EXPECT_EQ(read_loadcase_constraints(context), 0);
     }
@@ -154,7 +154,7 @@ class SurfaceLoads : public LoadedModel {
 protected:
     void read(FILE* file) {
         g_surface_loads_read = 0;
-        g_condition_tables_state = condition_tables_stale;
+        g_condition_tables_state = condition_tables_reset;
         g_surface_loads_file = file;
         EXPECT_EQ(read_surface_loads_for_display(context), 0);
     }

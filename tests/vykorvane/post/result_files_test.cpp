@@ -2,8 +2,10 @@
 
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/post/result_files.h"
+#include "vykorvane/view/surface_model.h"
 
 #include <sys/stat.h>
 
@@ -435,6 +437,42 @@ TEST_F(Displacements, AddDisplacementsMovesTheNodes) {
     EXPECT_DOUBLE_EQ(g_node_x[10], 2.0 + 2.5);
     EXPECT_DOUBLE_EQ(g_node_y[10], 1.0 - 5.0);
     EXPECT_DOUBLE_EQ(g_node_z[10], 0.0 + 1.25);
+}
+
+}  // namespace
+
+namespace {
+
+// While the surface view is drawn, the readers must see the whole model's elements.
+TEST_F(Displacements, ContextOfTheSurfaceViewNamesTheWholeModel) {
+    std::int32_t surface_types[3] = {0, 1, 1};
+    std::int32_t surface_starts[3] = {0, 1, 5};
+    std::int32_t* const model_types = g_element_types;
+    std::int32_t* const model_starts = g_connectivity_start;
+    g_element_types = surface_types;
+    g_connectivity_start = surface_starts;
+    g_alt_element_types = model_types;
+    g_alt_connectivity_start = model_starts;
+    const std::int32_t saved_alt = g_alt_element_count;
+    g_alt_element_count = 2;
+    g_element_count = 7;
+    g_surface_view_state = 1;
+    g_simulation_type = 3;
+    g_project_dir = "/projects/beam";
+    const ResultContext drawn = current_result_context();
+    g_surface_view_state = 0;
+    g_element_types = model_types;
+    g_connectivity_start = model_starts;
+    g_element_count = 2;
+    g_alt_element_count = saved_alt;
+    EXPECT_EQ(drawn.simulation_type, 3);
+    EXPECT_EQ(drawn.project_dir, "/projects/beam");
+    EXPECT_EQ(drawn.model_element_count, 2);
+    EXPECT_EQ(drawn.model_element_types, model_types);
+    EXPECT_EQ(drawn.model_connectivity_start, model_starts);
+    const ResultContext whole = current_result_context();
+    EXPECT_EQ(whole.model_element_count, 2);
+    EXPECT_EQ(whole.model_connectivity_start, model_starts);
 }
 
 }  // namespace

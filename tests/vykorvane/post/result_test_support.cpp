@@ -29,7 +29,7 @@ void LoadedModel::SetUp() {
     g_combination_display = 0;
     g_selected_combination = 0;
     g_combination_count = 0;
-    g_condition_tables_state = condition_tables_stale;
+    g_condition_tables_state = condition_tables_reset;
     g_loadcase_constraints_read = 0;
     g_surface_loads_read = 0;
     g_user_range_enabled = 0;
