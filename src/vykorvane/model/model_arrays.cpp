@@ -2,6 +2,7 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/view/surface_adjacency.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <cmath>
@@ -281,6 +282,9 @@ int alloc_fixed_buffers(int mode) {
 
 int alloc_maxote_arrays(int mode) {
     static ArrayGroup group;
+    // The face lists of the nodes hang off the heads that zeroing clears: free them
+    // first, or every closed project would leave its lists behind.
+    if (mode == 1) clear_node_face_adjacency();
     if (mode == 0) {
         g_surface_memory_bytes = 0;
         const int lists = alloc_surface_lists();

@@ -1,5 +1,7 @@
 #include "vykorvane/model/user_interface.h"
 
+#include "vykorvane/view/camera.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +25,10 @@ int no_first_start_dialog() { return 0; }
 void no_status_bar(const char*) {}
 bool no_main_view() { return false; }
 void no_main_window() {}
+void no_path_status_bar(const char*) {}
+void no_redraw() {}
+void no_pages() {}
+void console_reset_zoom() { reset_camera(); }
 
 UserInterface& current() {
     static UserInterface ui = console_user_interface();
@@ -34,7 +40,8 @@ UserInterface& current() {
 UserInterface console_user_interface() {
     return UserInterface{console_message_box, no_main_loop,   no_options_dialog,
                          no_notebook,         no_first_start_dialog, no_status_bar,
-                         no_main_view,        no_main_window};
+                         no_main_view,        no_main_window, no_path_status_bar,
+                         no_redraw,           no_pages,       console_reset_zoom};
 }
 
 const UserInterface& user_interface() { return current(); }

@@ -22,6 +22,15 @@ struct UserInterface {
     bool (*main_view_exists)();
     // Shows the main window again with all its children and asks for a redraw.
     void (*show_main_window_again)();
+    // A line on the path status bar (the project folder) under the context "START".
+    void (*push_path_status_text)(const char* text);
+    // Asks for a redraw of the main view; the drawing happens in its expose handler.
+    void (*redraw_main_view)();
+    // Closing a project: removes the side panel and the statistics, second-view and
+    // extra notebook pages that are shown.
+    void (*remove_project_pages)();
+    // Sets the zoom factor back to 1, resets the camera and redraws.
+    void (*reset_zoom)();
 };
 
 // The interface in use: the console one until the GUI installs its own.

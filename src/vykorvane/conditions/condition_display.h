@@ -1,0 +1,48 @@
+// The constraints and surface loads of the chosen load case or combination, read for
+// the constraint symbols of the view from the constraints file "vyki2.txt", the
+// surface-load file "vyki5.txt" and the combination file "vykloadcase.txt".
+//
+// Layouts as read here:
+// "vyki2.txt": with simulation type 1 blocks of a header line whose first field is
+//   the block's line count ("count case massflag gx gy gz name"), followed by that
+//   many lines "node dof kind value" (dof 1 to 6; kind 1 force, any other kind a
+//   prescribed displacement); with other types one block behind a bare count line.
+// "vyki5.txt": with simulation type 1 blocks of a header "count case [name]" and
+//   count face rows; with other types a bare count line and the rows. A row begins
+//   with the element number and the pressure; what follows depends on the element
+//   type (see read_surface_loads_for_display).
+// "vykloadcase.txt": per combination a count line k and k lines of one load-case
+//   number each.
+#pragma once
+
+#include "vykorvane/post/result_context.h"
+
+#include <cstdint>
+#include <cstdio>
+
+extern FILE* g_constraints_file;     // "vyki2.txt", opened and rewound by the caller
+extern FILE* g_surface_loads_file;   // "vyki5.txt", likewise
+
+// 1 once the records hold the constraints (or surface loads) of the current choice;
+// a new choice of load case or combination sets them back to 0.
+extern std::int32_t g_loadcase_constraints_read;
+extern std::int32_t g_surface_loads_read;
+
+// Face rows of the block last read.
+extern std::int32_t g_surface_load_line_count;
+
+// Reads the constraints of the chosen load case (g_selected_loadcase) or, while
+// g_combination_display is 1, of every case of the chosen combination in its order
+// (a later case overwrites the same node and degree of freedom), into the node
+// condition records. Nothing happens without a loaded structure, without a stream or
+// while g_loadcase_constraints_read is 1. Blocks are passed over by their own line
+// counts. Lines with a node outside the model, a node without a record, or a
+// degree of freedom outside 1 to 6 are passed over. Returns 0.
+int read_loadcase_constraints(const ResultContext& context);
+
+// Reads the surface loads of the chosen load case from g_surface_loads_file into the
+// pressure flags and values of the node records and the face slots of the elements'
+// face-load records, once per choice (g_surface_loads_read). A case without a block
+// changes nothing. Rows of elements outside the model and nodes outside the model
+// are passed over. Returns 0.
+int read_surface_loads_for_display(const ResultContext& context);

@@ -1,0 +1,25 @@
+#include "vykorvane/conditions/condition_tables.h"
+
+#include "vykorvane/model/model_arrays.h"
+
+#include <cstring>
+
+std::int32_t g_selected_loadcase = 0;
+std::int32_t g_combination_display = 0;
+std::int32_t g_selected_combination = 0;
+std::int32_t g_combination_count = 0;
+
+int init_condition_tables_whole_model(std::int32_t node_count, std::int32_t element_count) {
+    if (g_condition_tables_state == condition_tables_ready) return 0;
+    const DimensionLimits& limits = allocated_limits();
+    if (node_count < 0) node_count = 0;
+    if (element_count < 0) element_count = 0;
+    if (!fits_limit(node_count, limits.MAXK)) report_memory_overflow(1);
+    if (!fits_limit(element_count, limits.MAXE)) report_memory_overflow(2);
+    std::memset(g_node_conditions, 0, sizeof(NodeConditionRecord) * static_cast<std::size_t>(node_count + 1));
+    std::memset(g_element_face_loads, 0, sizeof(ElementFaceLoadRecord) * static_cast<std::size_t>(element_count + 1));
+    for (std::int32_t n = 0; n <= node_count; ++n) g_node_condition_index[n] = n;
+    for (std::int32_t e = 0; e <= element_count; ++e) g_element_condition_index[e] = e;
+    g_condition_tables_state = condition_tables_ready;
+    return 0;
+}

@@ -1,0 +1,28 @@
+// The choice of a load case or combination, and the state of the condition records
+// (NodeConditionRecord per node through g_node_condition_index, ElementFaceLoadRecord
+// per element) that the display readers fill.
+#pragma once
+
+#include "vykorvane/model/project_state.h"
+
+#include <cstdint>
+
+// The chosen entry of the load-case list: a load case (simulation type 1), a load
+// step (2) or an eigenfrequency (3), from 1; 0 when none is chosen.
+extern std::int32_t g_selected_loadcase;
+
+// 1 while a load-case combination is chosen for display instead of a single case.
+extern std::int32_t g_combination_display;
+// The chosen combination, from 1, and how many "vykloadcase.txt" holds.
+extern std::int32_t g_selected_combination;
+extern std::int32_t g_combination_count;
+
+// g_condition_tables_state (with the project state) is condition_tables_reset (790)
+// until the condition records are prepared for the current choice, 800 after.
+constexpr int condition_tables_ready = 800;
+
+// Unless the records are ready: zeroes the node condition records 0 to node_count
+// and the face-load records 0 to element_count, maps node n to record n and element
+// e to record e, and marks the records ready. Counts beyond their limits end the
+// program through report_memory_overflow. Returns 0.
+int init_condition_tables_whole_model(std::int32_t node_count, std::int32_t element_count);

@@ -1,0 +1,132 @@
+#include "vykorvane/model/project_commands.h"
+
+#include "platform/file_commands.h"
+#include "platform/program_folder.h"
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_folder.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/project_upgrade.h"
+#include "vykorvane/model/user_interface.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool same_folder(const std::string& a, const std::string& b) {
+    const std::string ra = platform::resolved_path(a);
+    return !ra.empty() && ra == platform::resolved_path(b);
+}
+
+bool has_entries(const std::string& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    return !ec && it != fs::directory_iterator();
+}
+
+SaveTargetCheck refused(const char* german, const char* english) {
+    return {SaveTargetKind::refused, in_language(german, english)};
+}
+
+}  // namespace
+
+void close_project() {
+    const UserInterface& ui = user_interface();
+    ui.remove_project_pages();
+    alloc_model_memory(1);
+    ui.reset_zoom();
+    reset_project_state(ProjectReset::close);
+
+    std::string value;
+    g_flag_randstart = read_environment_flag("FLAG", "RANDSTART", value) == 0 ? std::atoi(value.c_str()) : 0;
+
+    ui.redraw_main_view();
+    ui.push_path_status_text(in_language("Projektmappe geschlossen", "Project closed"));
+    ui.push_status_text(" ");
+    // The loaded state is already cleared, so the log stays in the working directory.
+    cleanup_work_dir();
+}
+
+SaveTargetCheck check_save_project_as_target(const std::string& chosen) {
+    const std::string target = normalized_folder(chosen);
+    if (g_project_dir.empty() || !platform::folder_exists(g_project_dir))
+        return refused("Keine Projektmappe zum Speichern vorhanden", "There is no project folder to save");
+    if (target.empty() || target[0] != '/' || !platform::folder_exists(target))
+        return refused("Das gewaehlte Verzeichnis ist nicht existent!", "The choosen folder does not exist!");
+    // Emptying the target would delete the project before it is copied.
+    if (same_folder(target, g_project_dir))
+        return refused("Das gewaehlte Verzeichnis ist die aktuelle Projektmappe!",
+                       "The choosen folder is the current project folder!");
+    if (same_folder(target, platform::program_folder()))
+        return refused("Das Programmverzeichnis kann keine Projektmappe sein",
+                       "The program folder cannot be a project folder");
+    if (!has_entries(target)) return {SaveTargetKind::empty, {}};
+    const platform::CommandStatus guard =
+        platform::check_delete_folder(target, platform::DeleteScope::project_folder);
+    if (!guard.ok()) return {SaveTargetKind::refused, guard.message};
+    return {SaveTargetKind::has_files, {}};
+}
+
+int save_project_as(const std::string& chosen, bool delete_target_files) {
+    const std::string target = normalized_folder(chosen);
+    const SaveTargetCheck check = check_save_project_as_target(target);
+    if (check.kind == SaveTargetKind::refused) {
+        report_refusal(check.message);
+        return 1;
+    }
+    if (check.kind == SaveTargetKind::has_files) {
+        if (!delete_target_files) {
+            report_refusal(in_language("Das gewaehlte Verzeichnis enthaelt Dateien!",
+                                       "The choosen folder contains files!"));
+            return 1;
+        }
+        const platform::CommandStatus deleted =
+            platform::delete_folder_files(target, platform::DeleteScope::project_folder);
+        if (!deleted.ok()) {
+            report_refusal(deleted.message);
+            return deleted.result == platform::CommandResult::refused ? 1 : 2;
+        }
+    }
+    const platform::CommandStatus copied = platform::copy_folder_files(g_project_dir, target);
+    if (!copied.ok()) {
+        // The project stays where its files are.
+        report_refusal(copied.message);
+        return 2;
+    }
+
+    g_project_dir = target;
+    const std::string shown = std::string(in_language("Projektverzeichnis: ", "Project directory: ")) + target;
+    user_interface().push_path_status_text(shown.c_str());
+    write_environment_key("WORKPATH", target);
+    point_project_paths_at_folder();
+    return 0;
+}
+
+int remove_project_data() {
+    if (g_project_open != 1) {
+        report_refusal(in_language("Keine Projektmappe geoeffnet", "No project opened"));
+        return 1;
+    }
+    const platform::CommandStatus deleted =
+        platform::delete_folder_files(g_project_dir, platform::DeleteScope::project_folder);
+    if (deleted.result == platform::CommandResult::refused) {
+        report_refusal(deleted.message);
+        return 1;
+    }
+    if (!deleted.ok()) report_refusal(deleted.message);
+
+    const UserInterface& ui = user_interface();
+    reset_project_state(ProjectReset::remove_data);
+    cleanup_work_dir();
+    for (std::int32_t& flag : g_condition_read_flags) flag = 0;
+    alloc_model_memory(1);
+    ui.reset_zoom();
+    upgrade_project_files();
+    ui.push_status_text(" ");
+    return 0;
+}

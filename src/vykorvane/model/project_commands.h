@@ -1,0 +1,44 @@
+// The project commands without their dialogs: Close, Save project as and Remove
+// project data. The dialogs read the user's choice and call these; every rule of
+// the operation (what is refused, what is deleted, what is reset) lives here.
+#pragma once
+
+#include <string>
+
+// Closes the project: the side panel and result pages go, the model is zeroed, the
+// zoom and the project state are reset, RANDSTART is read again, the status bars say
+// so, and the working directory is cleaned up (the log is not copied).
+void close_project();
+
+// What a folder chosen as the target of Save project as is.
+enum class SaveTargetKind {
+    empty,      // the project's files can be copied at once
+    has_files,  // its files must be deleted first: ask the user
+    refused,    // never a target; `message` says why
+};
+
+struct SaveTargetCheck {
+    SaveTargetKind kind = SaveTargetKind::refused;
+    std::string message;  // the refusal in the current language
+};
+
+// Tests a target folder for Save project as. Refused: no project folder to copy, a
+// path that is empty, relative or not an existing folder, the project's own folder,
+// the program folder, and a folder with files whose delete the guard refuses ("/",
+// the home folder).
+SaveTargetCheck check_save_project_as_target(const std::string& target);
+
+// Copies every file of the project folder into `target` and makes it the project
+// (path status bar, WORKPATH, path table; the simulation type is kept and nothing is
+// loaded again). A target with files is emptied first only when
+// `delete_target_files` is true (the user said Yes). Returns 0 when the project
+// moved, 1 when refused (the reason on the status bar), 2 when a delete or the copy
+// failed (the project stays where it was).
+int save_project_as(const std::string& target, bool delete_target_files);
+
+// Deletes every file of the open project's folder, resets the project state,
+// cleans the working directory, zeroes the model and writes a fresh management file
+// and an empty material assignment into the folder. The project stays open.
+// Returns 0 when done, 1 when refused (no open project, or the guard refused the
+// folder; nothing changed, the reason on the status bar).
+int remove_project_data();

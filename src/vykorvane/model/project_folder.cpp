@@ -1,0 +1,217 @@
+#include "vykorvane/model/project_folder.h"
+
+#include "platform/file_commands.h"
+#include "platform/program_folder.h"
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/error_box.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/project_upgrade.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/text_lines.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+const char* const work_dir_cleanup_extensions[15] = {"log", "txt", "csv", "stl", "stp",
+                                                     "bdf", "inp", "ans", "bny", "dxf",
+                                                     "nas", "old", "out", "cos", "in"};
+
+namespace {
+
+constexpr const char* log_file_name = "vyko.log";
+
+bool is_program_folder(const std::string& folder) {
+    const std::string program = platform::resolved_path(platform::program_folder());
+    return !program.empty() && platform::resolved_path(folder) == program;
+}
+
+// 0 empty, 1 at least one entry, -1 the folder cannot be listed.
+int folder_entry_state(const std::string& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return -1;
+    return it == fs::directory_iterator() ? 0 : 1;
+}
+
+int read_flag_or(const char* name, int missing) {
+    std::string value;
+    if (read_environment_flag("FLAG", name, value) != 0) return missing;
+    return std::atoi(value.c_str());
+}
+
+}  // namespace
+
+void report_refusal(const std::string& text) {
+    std::fprintf(stderr, "vykorvane: %s\n", text.c_str());
+    user_interface().push_status_text(text.c_str());
+}
+
+bool in_working_directory() { return is_program_folder(platform::current_folder()); }
+
+int set_project_folder(int kind, const std::string& chosen) {
+    const std::string folder = normalized_folder(chosen);
+    if (folder.empty() || folder[0] != '/' || !platform::folder_exists(folder)) {
+        show_error_message(3350);
+        return 2;
+    }
+    // The program folder is the working directory: every clean-up would empty it.
+    if (is_program_folder(folder)) {
+        report_refusal(in_language("Das Programmverzeichnis kann keine Projektmappe sein",
+                                   "The program folder cannot be a project folder"));
+        return 2;
+    }
+    if (kind == 1) {
+        const int state = folder_entry_state(folder);
+        if (state < 0) {
+            show_error_message(3350);
+            return 2;
+        }
+        return state;
+    }
+
+    write_environment_key("WORKPATH", folder);
+    g_project_dir = folder;
+    g_project_open = 1;
+    g_project_dir_chosen = 1;
+
+    int result = 0;
+    if (platform::file_exists(management_file_path())) {
+        std::string value;
+        const int found = get_manage_value("SIMCASE", value);
+        int type = 0;
+        if (found == 1) {
+            g_simulation_type = 1;
+        } else if (found == 0 && parse_int32(value, type) && type >= 1 && type <= 6) {
+            g_simulation_type = type;
+        }
+    } else if (kind == 2) {
+        result = 1;
+    }
+    point_project_paths_at_folder();
+    g_project_dir_chosen = 1;
+    return result;
+}
+
+int load_project_structure() {
+    const UserInterface& ui = user_interface();
+    const std::string shown = std::string(in_language("Projektverzeichnis: ", "Project directory: ")) + g_project_dir;
+    ui.push_path_status_text(shown.c_str());
+
+    // Stale working copies would be taken by the next outside program.
+    if (in_working_directory()) {
+        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykti1.txt"})
+            platform::delete_file(name);
+    }
+
+    g_project_paths[path_structure] = project_file("vyki1.txt");
+    g_stl_path = project_file("vykGeocon.stl");
+
+    std::string value;
+    if (read_environment_flag("FLAG", "RANDSTART", value) == 0) g_flag_randstart = std::atoi(value.c_str());
+    g_flag_nodepick = read_flag_or("NODEPICK", 0);
+
+    g_structure_file = std::fopen(g_project_paths[path_structure].c_str(), "r");
+    if (!g_structure_file) {
+        upgrade_project_files();
+        g_displacements_state = displacements_stale;
+        g_o8_stresses_state = o8_stresses_stale;
+        g_extent_state = extent_to_compute;
+        g_thermal_view_state = thermal_view_stale;
+        g_constraints_state = constraints_stale;
+        g_surface_loads_state = surface_loads_stale;
+        ui.redraw_main_view();
+        return 1;
+    }
+
+    g_displacements_state = displacements_stale;
+    g_o8_stresses_state = o8_stresses_stale;
+    g_nodal_forces_state = nodal_forces_stale;
+    g_extent_state = extent_to_compute;
+    g_thermal_view_state = thermal_view_stale;
+    g_view_rotation[0] = g_view_rotation[1] = g_view_rotation[2] = 0.0;
+    g_zoom_step = 1;
+    // A new structure starts from the whole model: put the arrays of a drawn surface
+    // set back, so the structure is read into the model's own arrays.
+    if (g_surface_view_state == 1) switch_surface_set();
+    g_surface_view_state = 0;
+    g_surface_view_initialized = 0;
+    g_surface_extracted = 0;
+    g_structure_loaded = 0;
+
+    const int result = read_structure_file();
+    if (result != 0) show_error_message(result);
+    else g_view_draw_state = 21;
+    std::fclose(g_structure_file);
+    g_structure_file = nullptr;
+
+    g_node_label_first = 1;
+    g_node_label_last = g_node_count;
+    g_element_label_first = 1;
+    g_element_label_last = g_element_count;
+    g_structure_loaded = 1;
+
+    // A volume model may start in its surface view; without volume elements the
+    // whole model is drawn.
+    if (g_flag_randstart == 1) switch_surface_set();
+
+    ui.redraw_main_view();
+    return 0;
+}
+
+int cleanup_work_dir() {
+    const std::string here = platform::current_folder();
+    if (!is_program_folder(here)) {
+        report_refusal("the working directory is the program folder, not " + here +
+                       ": nothing was cleaned up");
+        return 1;
+    }
+    close_program_log();
+
+    // Only a run with a loaded structure leaves its log in the project folder.
+    if (g_structure_loaded == 1 && platform::folder_exists(g_project_dir) && !is_program_folder(g_project_dir))
+        platform::copy_file(log_file_name, project_file(log_file_name));
+
+    for (const char* extension : work_dir_cleanup_extensions) {
+        const platform::CommandStatus status =
+            platform::delete_files_with_extension(here, extension, platform::DeleteScope::working_directory);
+        if (!status.ok()) report_refusal(status.message);
+    }
+    platform::delete_file("vykr.dyn");
+
+    g_log_file = std::fopen(log_file_name, "w+");
+    if (!g_log_file) return 2;
+    std::rewind(g_log_file);
+    log_message(0, 4000);
+    return 0;
+}
+
+std::string read_workpath_folder() {
+    std::string folder;
+    if (FILE* in = std::fopen("vykenviro.dyn", "r")) {
+        std::string line;
+        while (read_text_line(in, line)) {
+            if (!line.empty() && line[0] == '#') continue;
+            const auto at = line.find("WORKPATH");
+            if (at == std::string::npos) continue;
+            std::string rest = line.substr(at + 8);
+            const auto first = rest.find_first_not_of(" \t");
+            const auto last = rest.find_last_not_of(" \t\r\n");
+            if (first != std::string::npos && last != std::string::npos && last >= first)
+                folder = rest.substr(first, last - first + 1);
+            break;
+        }
+        std::fclose(in);
+    }
+    if (!folder.empty() && folder[0] == '/' && platform::folder_exists(folder)) return normalized_folder(folder);
+    return platform::home_folder();
+}

@@ -1,0 +1,44 @@
+// Making a folder the current project, loading its structure, and tidying the
+// program's working directory (its program folder) around it.
+#pragma once
+
+#include <string>
+
+// Takes `folder` (a native absolute path, as a folder chooser gives it) as kind asks.
+// Kind 1 only tests it: 0 empty, 1 it has entries, 2 it is no usable folder.
+// Kind 0 and 2 make it the project: WORKPATH in "vykenviro.dyn", both project flags,
+// the simulation type from its "vykmanage.txt" (1 when that file has none: kept when
+// the key is missing) and the path table; the result is 1 for kind 2 when the folder
+// has no "vykmanage.txt", 2 when it is no usable folder, otherwise 0.
+// A path that is empty, relative or not an existing folder shows error 3350; the
+// program folder is refused with a message on the status bar. Neither changes
+// anything.
+int set_project_folder(int kind, const std::string& folder);
+
+// Shows the folder on the path status bar, removes the working copies of the input
+// files from the working directory, and reads the folder's "vyki1.txt" into the
+// model: 0 when the structure file was there, 1 when the folder has none (its files
+// are then brought to the current layout).
+int load_project_structure();
+
+// The working-directory clean-up of Close, Remove project data and the program's
+// end: closes the log, copies it into the project folder while a structure is
+// loaded, deletes every file with one of the fifteen extensions and "vykr.dyn", and
+// opens a fresh log with its first line. It runs only when the current folder is
+// the program folder: 0 done, 1 refused (nothing touched, the reason on standard
+// error and the status bar), 2 the log could not be opened again.
+int cleanup_work_dir();
+
+// The extensions of the clean-up, in the order they are deleted.
+extern const char* const work_dir_cleanup_extensions[15];
+
+// true when the current folder is the program folder, the only place where the
+// working copies and the leftovers of outside programs may be deleted.
+bool in_working_directory();
+
+// The folder of the WORKPATH line of "vykenviro.dyn" (blanks in it kept) when it is
+// an existing folder, otherwise the user's home: where a folder chooser opens.
+std::string read_workpath_folder();
+
+// Shows a refusal: on standard error and on the message status bar.
+void report_refusal(const std::string& text);

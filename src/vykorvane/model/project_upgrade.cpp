@@ -1,0 +1,427 @@
+#include "vykorvane/model/project_upgrade.h"
+
+#include "platform/file_commands.h"
+#include "vykorvane/model/atomic_file.h"
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/text_lines.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+int g_group_line_pressures = 0;
+
+namespace {
+
+// Reads the words of a line one after the other like a scanf format: the first
+// word that does not fit stops the reading, and the values after it keep theirs.
+class WordReader {
+public:
+    explicit WordReader(std::string_view line) : words_(split_words(line)) {}
+
+    bool next_long(long& value) {
+        if (failed_ || at_ >= words_.size()) return fail();
+        char* end = nullptr;
+        const long v = std::strtol(words_[at_].c_str(), &end, 10);
+        if (end == words_[at_].c_str() || *end != '\0') return fail();
+        value = v;
+        ++at_;
+        return true;
+    }
+    bool next_double(double& value) {
+        if (failed_ || at_ >= words_.size()) return fail();
+        double v = 0;
+        if (!parse_double(words_[at_], v)) return fail();
+        value = v;
+        ++at_;
+        return true;
+    }
+    bool next_word(std::string& value) {
+        if (failed_ || at_ >= words_.size()) return fail();
+        value = words_[at_++];
+        return true;
+    }
+    std::size_t size() const { return words_.size(); }
+    const std::string& word(std::size_t i) const { return words_[i]; }
+
+private:
+    bool fail() {
+        failed_ = true;
+        return false;
+    }
+    std::vector<std::string> words_;
+    std::size_t at_ = 0;
+    bool failed_ = false;
+};
+
+bool is_long(const std::string& word) {
+    char* end = nullptr;
+    std::strtol(word.c_str(), &end, 10);
+    return end != word.c_str() && *end == '\0';
+}
+
+// The line break a line ends with ("\n", "\r\n" or none at the end of a file).
+std::string line_ending(const std::string& line) {
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) return "\r\n";
+    if (!line.empty() && line.back() == '\n') return "\n";
+    return "";
+}
+
+std::string without_line_break(std::string line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
+// Splits a text into lines that keep their line breaks.
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+// What the upgrade takes from the structure file: the header, the first element's
+// type and the material-set lines.
+struct StructureSummary {
+    bool opened = false;
+    long node_count = 0;
+    long element_count = 0;
+    long material_set_count = 0;
+    long coordinate_flag = 0;
+    long beam_flag = 0;
+    long force_3d_flag = 0;
+    long surface_load_flag = 0;
+    long ihflag = 0;
+    long first_element_type = 0;
+    std::vector<std::string> set_lines;
+};
+
+StructureSummary scan_structure_file(const std::string& path) {
+    StructureSummary s;
+    FILE* in = std::fopen(path.c_str(), "r");
+    if (!in) return s;
+    s.opened = true;
+    LineSource source(in);
+    std::string_view line;
+    if (source.next(line)) {
+        WordReader header(line);
+        long skipped = 0;
+        header.next_long(skipped);  // dimension
+        header.next_long(s.node_count);
+        header.next_long(s.element_count);
+        header.next_long(skipped);  // degrees of freedom
+        header.next_long(s.material_set_count);
+        header.next_long(s.coordinate_flag);
+        header.next_long(s.beam_flag);
+        header.next_long(s.force_3d_flag);
+        header.next_long(s.surface_load_flag);
+        header.next_long(s.ihflag);
+    }
+    bool more = true;
+    for (long i = 0; more && i < s.node_count; ++i) more = source.next(line);
+    // Each element has two lines: its number and type, then its nodes.
+    for (long i = 0; more && i < 2 * s.element_count; ++i) {
+        more = source.next(line);
+        if (more && i == 0) {
+            WordReader first(line);
+            long number = 0;
+            if (first.next_long(number)) first.next_long(s.first_element_type);
+        }
+    }
+    for (long i = 0; more && i < s.material_set_count; ++i) {
+        more = source.next(line);
+        if (more) s.set_lines.emplace_back(line);
+    }
+    std::fclose(in);
+    return s;
+}
+
+// Constraints of one block without a header become load case 1; returns LOADCASE.
+long upgrade_constraints_file(const std::string& path) {
+    std::string text;
+    if (!read_whole_file(path, text)) return 0;
+    const std::vector<std::string> lines = split_lines(text);
+    if (lines.size() < 2) return 0;
+    long blocks = 0;
+    std::size_t at = 0;
+    while (at < lines.size()) {
+        WordReader head(lines[at]);
+        long count = 0;
+        if (!head.next_long(count)) break;
+        ++blocks;
+        at += 1 + static_cast<std::size_t>(count > 0 ? count : 0);
+    }
+    if (blocks != 1) return blocks;
+    // A block that already has its header keeps its name, mass flag and gravity.
+    WordReader head(lines[0]);
+    if (head.size() != 1) return 1;
+    long count = 0;
+    head.next_long(count);
+    std::string out = std::to_string(count) + " 1 0 0 0 0 case_1" + (line_ending(lines[0]).empty() ? "\n" : line_ending(lines[0]));
+    for (std::size_t i = 1; i < lines.size(); ++i) out += lines[i];
+    write_file_atomically(path, out, project_file("vyki2_temp.txt"));
+    return 1;
+}
+
+// A surface-load file of one bare count (or one the converter vykg wrote) becomes
+// load case 1. `iqflag` says whether surface loads exist.
+void upgrade_surface_load_file(const std::string& path, long& iqflag) {
+    std::string text;
+    if (!read_whole_file(path, text)) {
+        if (g_group_line_pressures == 0) iqflag = 0;
+        return;
+    }
+    const std::vector<std::string> lines = split_lines(text);
+    if (lines.empty()) {
+        if (g_group_line_pressures == 0) iqflag = 0;
+        return;
+    }
+    const std::string first = without_line_break(lines[0]);
+    const auto last = first.find_last_not_of(" \t");
+    const std::string body = last == std::string::npos ? std::string() : first.substr(0, last + 1);
+    WordReader head(first);
+    long count = 0;
+    const bool has_count = head.next_long(count);
+    const bool bare = body.find_first_of(" \t") == std::string::npos;
+    if (bare || contains(first, "via VYKG") || contains(first, "by VYKG")) {
+        std::string out = std::to_string(count) + " 1" + (line_ending(lines[0]).empty() ? "\n" : line_ending(lines[0]));
+        for (std::size_t i = 1; i < lines.size(); ++i) out += lines[i];
+        write_file_atomically(path, out, project_file("vyki5_temp.txt"));
+        iqflag = count > 0 ? 1 : 0;
+        return;
+    }
+    // Already in blocks: surface loads exist when the first block has lines.
+    iqflag = has_count && count > 0 ? 1 : 0;
+}
+
+std::string first_line(const std::string& text) {
+    return without_line_break(text.substr(0, text.find('\n')));
+}
+
+std::string format_double(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+struct SectionRow {
+    long first;
+    long last;
+    double value[7];
+};
+
+// Builds "vykmat.txt", the material files and "vykelp.txt" from the material-set
+// lines of the structure file.
+void build_material_assignment(const StructureSummary& structure) {
+    const std::string assignment_path = project_file("vykmat.txt");
+    if (!structure.opened) {
+        write_file_atomically(assignment_path, "0\n", project_file("vykmat_tmp.txt"));
+        return;
+    }
+    const std::string default_order = default_integration_order(static_cast<int>(structure.first_element_type));
+    std::string assignments;
+    long written = 0;
+    std::vector<SectionRow> rows;
+    for (std::size_t j = 1; j <= structure.set_lines.size(); ++j) {
+        WordReader line(structure.set_lines[j - 1]);
+        long first = 0, last = 0;
+        double modulus = 0, poisson = 0;
+        if (!line.next_long(first) || !line.next_long(last) || !line.next_double(modulus) ||
+            !line.next_double(poisson))
+            continue;
+        std::string order = default_order;
+        line.next_word(order);
+        SectionRow row{first, last, {0, 0, 0, 0, 0, 0, 0}};
+        for (double& v : row.value) line.next_double(v);
+        // A set without stiffness gets no material; the file numbers keep the gap.
+        if (modulus <= 1e-5 || poisson <= 1e-5) continue;
+        const std::string material = "mat" + std::to_string(j) + ".csv";
+        assignments += std::to_string(first) + " " + std::to_string(last) + " " + order + " 1 0 " + material + "\n";
+        ++written;
+        write_file_atomically(project_file(material), format_double(modulus) + ";" + format_double(poisson) + ";0\n0;0\n");
+        if (row.value[0] != 0.0) rows.push_back(row);
+    }
+    set_manage_value("NEG", std::to_string(written));
+    write_file_atomically(assignment_path, std::to_string(written) + "\n" + assignments,
+                          project_file("vykmat_tmp.txt"));
+    if (!rows.empty()) {
+        std::string text = std::to_string(rows.size()) + "\n";
+        for (const SectionRow& row : rows) {
+            text += std::to_string(row.first) + " " + std::to_string(row.last);
+            for (double v : row.value) text += " " + format_double(v);
+            text += "\n";
+        }
+        write_file_atomically(project_file("vykelp.txt"), text);
+    }
+}
+
+// Replaces the first `header_lines` lines of a result file by what `convert`
+// makes of them (false: leave the file as it is); the rest is copied unchanged.
+template <class Convert>
+void convert_result_file(const std::string& path, std::size_t header_lines, Convert convert) {
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return;
+    std::vector<std::string> head;
+    std::string line;
+    while (head.size() < header_lines && read_text_line(in, line)) head.push_back(line);
+    if (head.size() < header_lines || !convert(head)) {
+        std::fclose(in);
+        return;
+    }
+    const std::string temporary = path + ".tmp";
+    FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out) {
+        std::fclose(in);
+        return;
+    }
+    bool ok = true;
+    for (const std::string& h : head) ok = ok && std::fputs(h.c_str(), out) >= 0;
+    char buffer[65536];
+    std::size_t n;
+    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, n, out) == n;
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    ok = std::fclose(out) == 0 && ok;
+    if (ok) replace_with_temporary(temporary, path);
+    else std::remove(temporary.c_str());
+}
+
+std::string ending_or_newline(const std::string& line) {
+    const std::string ending = line_ending(line);
+    return ending.empty() ? "\n" : ending;
+}
+
+void upgrade_result_files() {
+    // Displacements: the third line names the load case.
+    convert_result_file(project_file("vyko2.txt"), 3, [](std::vector<std::string>& head) {
+        WordReader third(head[2]);
+        if (third.size() >= 2 && is_long(third.word(1))) return false;  // names its case already
+        head[2] = "Lastfall: 1" + ending_or_newline(head[2]);
+        return true;
+    });
+    // Gauss-point stresses: three integers, then the load case.
+    convert_result_file(project_file("vyko5.txt"), 1, [](std::vector<std::string>& head) {
+        WordReader first(head[0]);
+        long a = 0, b = 0, c = 0;
+        if (!first.next_long(a) || !first.next_long(b) || !first.next_long(c)) return false;
+        if (first.size() >= 5 && is_long(first.word(4))) return false;
+        head[0] = std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " Lastfall: 1" +
+                  ending_or_newline(head[0]);
+        return true;
+    });
+    // Corner-node stresses: two integers, then the load case.
+    convert_result_file(project_file("vyko8.txt"), 1, [](std::vector<std::string>& head) {
+        WordReader first(head[0]);
+        long a = 0, b = 0;
+        if (!first.next_long(a) || !first.next_long(b)) return false;
+        if (first.size() >= 4 && is_long(first.word(3))) return false;
+        head[0] = std::to_string(a) + " " + std::to_string(b) + " Lastfall: 1" + ending_or_newline(head[0]);
+        return true;
+    });
+}
+
+}  // namespace
+
+const char* default_integration_order(int type) {
+    switch (type) {
+        case 1: case 20: return "2";
+        case 2: case 3: case 4: case 5: case 6: case 9: case 13: case 17: return "1";
+        case 7: case 8: case 10: case 11: case 12: case 18: return "3";
+        case 16: case 19: return "4";
+        case 14: case 15: return "7";
+        default: return "";
+    }
+}
+
+int upgrade_project_files() {
+    if (g_project_dir.empty() || !platform::folder_exists(g_project_dir)) return 1;
+
+    FullManageValues values;
+    values.SIMCASE = g_simulation_type;
+
+    std::string text;
+    if (read_whole_file(project_file("vyki4.txt"), text)) {
+        WordReader line(first_line(text));
+        // The first value that does not fit stops the reading; the rest keep their defaults.
+        line.next_long(values.MAXIT);
+        line.next_double(values.EPS);
+        line.next_double(values.RALPHA);
+        line.next_double(values.ROMEGA);
+        line.next_long(values.ICORE);
+        line.next_long(values.DUMPMAX);
+        line.next_word(values.OUTPATH);
+    }
+    if (read_whole_file(project_file("vyki3.txt"), text)) {
+        WordReader line(first_line(text));
+        line.next_long(values.NINTO);
+        line.next_long(values.KSFLAG);
+        line.next_long(values.ISFLAG);
+    }
+
+    values.LOADCASE = upgrade_constraints_file(project_file("vyki2.txt"));
+
+    const StructureSummary structure = scan_structure_file(project_file("vyki1.txt"));
+    if (structure.opened) {
+        values.NEG = structure.material_set_count;
+        values.IQFLAG = structure.surface_load_flag;
+        values.IHFLAG = structure.ihflag;
+        if (structure.force_3d_flag == 1 || structure.ihflag == 1) {
+            for (const std::string& set : structure.set_lines) {
+                WordReader line(set);
+                long first = 0, last = 0, order = 0;
+                double modulus = 0, poisson = 0, sixth = 0, pressure = 0;
+                if (line.next_long(first) && line.next_long(last) && line.next_double(modulus) &&
+                    line.next_double(poisson) && line.next_long(order) && line.next_double(sixth) &&
+                    line.next_double(pressure) && pressure != 0.0) {
+                    g_group_line_pressures = 1;
+                    values.IQFLAG = 1;
+                    values.LOADCASE = 1;
+                }
+            }
+        }
+    }
+
+    upgrade_surface_load_file(project_file("vyki5.txt"), values.IQFLAG);
+
+    if (g_simulation_type == 3) {
+        values.NEG = 0;
+        if (platform::file_exists(project_file("vyki2.txt"))) {
+            std::string neg;
+            if (get_manage_value("NEG", neg) == 0) values.NEG = std::atol(neg.c_str());
+        }
+    }
+
+    std::string cpu;
+    values.ICORE = read_environment_flag("FLAG", "CPU ", cpu) == 0 ? std::atol(cpu.c_str()) : 1;
+
+    write_file_atomically(project_file("vykmanage.txt"), full_manage_layout(values));
+
+    // A converter may have left the material assignment in the working directory.
+    if (platform::file_exists("vykmat.txt")) {
+        platform::copy_file("vykmat.txt", project_file("vykmat.txt"));
+        if (platform::file_exists("vykelp.txt")) platform::copy_file("vykelp.txt", project_file("vykelp.txt"));
+    } else {
+        build_material_assignment(structure);
+    }
+    g_project_paths[path_material_assignment] = project_file("vykmat.txt");
+
+    if (g_simulation_type != 1) return 0;
+    g_project_paths[path_result0] = project_file("vyko0.txt");
+    g_project_paths[path_result1] = project_file("vyko1.txt");
+    g_project_paths[path_displacements] = project_file("vyko2.txt");
+    g_project_paths[path_displacements_binary] = project_file("vyko2.bny");
+    g_project_paths[path_result3] = project_file("vyko3.txt");
+    g_project_paths[path_nodal_forces] = project_file("vyko4.txt");
+    g_project_paths[path_gauss_stresses] = project_file("vyko5.txt");
+    g_project_paths[path_stresses] = project_file("vyko8.txt");
+    upgrade_result_files();
+    return 0;
+}

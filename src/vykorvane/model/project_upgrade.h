@@ -1,0 +1,17 @@
+// Brings the files of the project folder to the layout the rest of the program
+// reads: a fresh management file in its full layout, load-case blocks for
+// constraints and surface loads of a single case, the material assignment from
+// the structure file's material-set lines, and load-case headers on old results.
+#pragma once
+
+// 1 once a structure file's material-set lines carried a pressure; it stays set for
+// the rest of the run (the imports read it).
+extern int g_group_line_pressures;
+
+// Works on g_project_dir and g_simulation_type: 0 done, 1 no project folder (nothing
+// written). Files that cannot be opened are skipped with their step.
+int upgrade_project_files();
+
+// The integration order a material-set line gets when it names none, by the type of
+// the structure's first element ("" for types without one).
+const char* default_integration_order(int element_type);

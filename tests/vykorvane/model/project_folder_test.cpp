@@ -1,0 +1,237 @@
+#include "model_test_support.h"
+#include "project_test_support.h"
+#include "platform/process.h"
+#include "platform/program_folder.h"
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_folder.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string manage_file_with_simcase(int type) {
+    return "DYNAMIC START\nGLOBAL START\n   SIMCASE         " + std::to_string(type) + "\nGLOBAL END\nDYNAMIC END\n";
+}
+
+TEST(SetProjectFolder, EmptinessTestChangesNothing) {
+    ProjectFolderTest folder;
+    reset_project_globals();
+    const std::string empty = folder.work() + "/empty";
+    const std::string full = folder.work() + "/full";
+    fs::create_directory(empty);
+    fs::create_directory(full);
+    write_text_file(full + "/vyki1.txt", "x");
+    struct Row {
+        const char* name;
+        std::string path;
+        int result;
+    } rows[] = {
+        {"empty folder", empty, 0},
+        {"empty folder with final slash", empty + "/", 0},
+        {"folder with a file", full, 1},
+        {"missing folder", folder.work() + "/missing", 2},
+        {"a file", full + "/vyki1.txt", 2},
+        {"relative path", "full", 2},
+        {"empty path", "", 2},
+        {"program folder", platform::program_folder(), 2},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(set_project_folder(1, row.path), row.result) << row.name;
+        EXPECT_EQ(g_project_open, 0) << row.name;
+        EXPECT_EQ(g_project_dir, "") << row.name;
+    }
+    EXPECT_EQ(read_text_file("vykenviro.dyn"), "<missing>");
+}
+
+TEST(SetProjectFolder, TakesTheFolderWithItsSimulationType) {
+    ProjectFolderTest folder;
+    reset_project_globals();
+    write_text_file("vykenviro.dyn", "#Projektverzeichnis\nWORKPATH           C:\\\nFLAG   CPU   1\n");
+    // A deep folder with a blank: longer than any fixed buffer of 256 bytes.
+    std::string deep = folder.work() + "/with blank";
+    while (deep.size() < 300) deep += "/abcdefghijklmnopqrstuvwxyz";
+    fs::create_directories(deep);
+    write_text_file(deep + "/vykmanage.txt", manage_file_with_simcase(3));
+
+    EXPECT_EQ(set_project_folder(0, deep + "/"), 0);
+    EXPECT_EQ(g_project_dir, deep);
+    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(g_project_dir_chosen, 1);
+    EXPECT_EQ(g_simulation_type, 3);
+    EXPECT_EQ(g_project_paths[path_structure], deep + "/vyki1.txt");
+    EXPECT_EQ(g_project_paths[path_management], deep + "/vykmanage.txt");
+    EXPECT_EQ(g_project_paths[path_displacements_binary], deep + "/vyko2.bny");
+    EXPECT_EQ(g_project_paths[path_eigen_results], deep + "/vykeio0.txt");
+    EXPECT_EQ(g_project_paths[path_thermal_results], "vykto0");
+    EXPECT_EQ(g_project_paths[path_result0], "vyko0.txt");
+    EXPECT_EQ(g_project_paths[path_editor_command], "notepad ");
+    EXPECT_EQ(read_text_file("vykenviro.dyn"),
+              "#Projektverzeichnis\nWORKPATH   " + deep + "\nFLAG   CPU   1\n");
+    EXPECT_EQ(read_workpath_folder(), deep);
+}
+
+TEST(SetProjectFolder, SlotsOfOtherTypesKeepTheEarlierFolder) {
+    ProjectFolderTest folder;
+    const std::string vibration = folder.work() + "/vibration";
+    const std::string linear = folder.work() + "/linear";
+    const std::string unknown = folder.work() + "/unknown";
+    for (const std::string& f : {vibration, linear, unknown}) fs::create_directory(f);
+    write_text_file(vibration + "/vykmanage.txt", manage_file_with_simcase(3));
+    write_text_file(linear + "/vykmanage.txt", manage_file_with_simcase(1));
+    write_text_file(unknown + "/vykmanage.txt", "DYNAMIC START\nDYNAMIC END\n");
+
+    EXPECT_EQ(set_project_folder(0, vibration), 0);
+    EXPECT_EQ(set_project_folder(0, linear), 0);
+    EXPECT_EQ(g_simulation_type, 1);
+    EXPECT_EQ(g_project_paths[path_eigen_results], vibration + "/vykeio0.txt");
+    EXPECT_EQ(g_project_paths[path_structure], linear + "/vyki1.txt");
+    // No SIMCASE key: the type of the previous project stays.
+    g_simulation_type = 4;
+    EXPECT_EQ(set_project_folder(0, unknown), 0);
+    EXPECT_EQ(g_simulation_type, 4);
+    EXPECT_EQ(g_project_paths[path_thermal_input], unknown + "/vykti1.txt");
+    EXPECT_EQ(g_project_paths[path_thermal_results], unknown + "/vykto0.txt");
+}
+
+TEST(SetProjectFolder, InformationKindSaysWhenTheManagementFileIsMissing) {
+    ProjectFolderTest folder;
+    g_simulation_type = 2;
+    EXPECT_EQ(set_project_folder(2, folder.project()), 1);
+    EXPECT_EQ(g_simulation_type, 2);
+    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(set_project_folder(0, folder.project()), 0);
+}
+
+TEST(ReadWorkpath, FallsBackToTheHomeFolder) {
+    TempFolder work;
+    EXPECT_EQ(read_workpath_folder(), platform::home_folder());
+    write_text_file("vykenviro.dyn", "WORKPATH           C:\\\n");
+    EXPECT_EQ(read_workpath_folder(), platform::home_folder());
+    write_text_file("vykenviro.dyn", "#WORKPATH " + work.path() + "/x\nWORKPATH   " + work.path() + "/\n");
+    EXPECT_EQ(read_workpath_folder(), work.path());
+}
+
+TEST(LoadProjectStructure, ReadsTheStructureFile) {
+    ProjectFolderTest folder;
+    set_up_small_model();
+    write_text_file("vykenviro.dyn", "FLAG   RANDSTART      0\nFLAG   NODEPICK       1\n");
+    write_text_file(folder.project_file("vyki1.txt"), read_text_file(fixture_path("project/beam_sections/input/vyki1.txt")));
+    write_text_file(folder.work() + "/vyki2.txt", "working copy");
+    g_displacements_state = displacements_loaded;
+    EXPECT_EQ(load_project_structure(), 0);
+    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_node_count, 3);
+    EXPECT_EQ(g_element_count, 2);
+    EXPECT_EQ(g_node_label_last, 3);
+    EXPECT_EQ(g_element_label_last, 2);
+    EXPECT_EQ(g_view_draw_state, 21);
+    EXPECT_EQ(g_displacements_state, displacements_stale);
+    EXPECT_EQ(g_flag_nodepick, 1);
+    EXPECT_EQ(g_stl_path, folder.project_file("vykGeocon.stl"));
+    // Not in the program folder: the working copies are not touched.
+    EXPECT_EQ(read_text_file(folder.work() + "/vyki2.txt"), "working copy");
+    close_program_log();
+}
+
+TEST(LoadProjectStructure, RandstartShowsTheSurfaceOfAVolumeModel) {
+    ProjectFolderTest folder;
+    set_up_small_model();
+    write_text_file("vykenviro.dyn", "FLAG   RANDSTART      1\n");
+    write_text_file(folder.project_file("vyki1.txt"), read_text_file(fixture_path("project/old_single_case/input/vyki1.txt")));
+    EXPECT_EQ(load_project_structure(), 0);
+    EXPECT_EQ(g_surface_view_state, 1);
+    EXPECT_EQ(g_element_count, 4);  // the four faces of the tetrahedron
+    // Loading again starts from the whole model.
+    write_text_file("vykenviro.dyn", "FLAG   RANDSTART      0\n");
+    EXPECT_EQ(load_project_structure(), 0);
+    EXPECT_EQ(g_surface_view_state, 0);
+    EXPECT_EQ(g_element_count, 1);
+    EXPECT_EQ(g_element_types[1], 17);
+    close_program_log();
+}
+
+TEST(LoadProjectStructure, FolderWithoutStructureIsUpgraded) {
+    ProjectFolderTest folder;
+    set_up_small_model();
+    g_structure_loaded = 1;
+    g_constraints_state = constraints_loaded;
+    EXPECT_EQ(load_project_structure(), 1);
+    EXPECT_EQ(read_text_file(folder.project_file("vykmanage.txt")),
+              read_text_file(fixture_path("project/empty/expected/vykmanage.txt")));
+    EXPECT_EQ(g_constraints_state, constraints_stale);
+    close_program_log();
+}
+
+// Files of every clean-up extension, settings files that must survive, and files
+// beside them that the clean-up must not touch.
+void fill_program_folder(const std::string& bin) {
+    for (const char* extension : work_dir_cleanup_extensions) write_text_file(bin + "/left." + extension, "x");
+    for (const char* name : {"vykr.dyn", "vyk.dyn", "vyk.fcd", "vykenviro.dyn", "notes.md", "readme", "plain.txtx"})
+        write_text_file(bin + "/" + name, name);
+    fs::create_directory(bin + "/sub");
+    write_text_file(bin + "/sub/inner.txt", "kept");
+}
+
+std::set<std::string> names_in(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+int run_probe_in(const std::string& bin, const std::string& project, int loaded) {
+    fs::copy_file(CLEANUP_PROBE, bin + "/cleanup_probe", fs::copy_options::overwrite_existing);
+    platform::ProgramRun run;
+    run.program = bin + "/cleanup_probe";
+    run.args = {project, std::to_string(loaded)};
+    return platform::run_program(run);
+}
+
+TEST(CleanupWorkDir, DeletesTheFifteenExtensionsInTheProgramFolder) {
+    for (int loaded : {0, 1}) {
+        TempFolder work;
+        const std::string bin = work.path() + "/bin";
+        const std::string project = work.path() + "/project";
+        fs::create_directory(bin);
+        fs::create_directory(project);
+        fill_program_folder(bin);
+        write_text_file(work.path() + "/outside.txt", "outside");
+        write_text_file(project + "/vyki1.txt", "model");
+
+        EXPECT_EQ(run_probe_in(bin, project, loaded), 0);
+        EXPECT_EQ(names_in(bin), (std::set<std::string>{"cleanup_probe", "vyk.dyn", "vyk.fcd", "vykenviro.dyn",
+                                                        "notes.md", "readme", "plain.txtx", "sub", "vyko.log"}));
+        EXPECT_EQ(read_text_file(bin + "/sub/inner.txt"), "kept");
+        EXPECT_EQ(read_text_file(bin + "/vyko.log"), "start VYKORVANE version 1");
+        EXPECT_EQ(read_text_file(work.path() + "/outside.txt"), "outside");
+        EXPECT_EQ(read_text_file(project + "/vyki1.txt"), "model");
+        // Only a run with a loaded structure leaves its log in the project.
+        EXPECT_EQ(read_text_file(project + "/vyko.log"), loaded ? "log of this run" : "<missing>") << loaded;
+    }
+}
+
+TEST(CleanupWorkDir, RefusedOutsideTheProgramFolder) {
+    TempFolder work;
+    fill_program_folder(work.path());
+    g_log_file = std::fopen("vyko.log", "w");
+    EXPECT_EQ(cleanup_work_dir(), 1);
+    EXPECT_NE(g_log_file, nullptr);
+    close_program_log();
+    for (const char* extension : work_dir_cleanup_extensions)
+        EXPECT_EQ(read_text_file(work.path() + "/left." + extension), "x") << extension;
+    EXPECT_EQ(read_text_file(work.path() + "/vykr.dyn"), "vykr.dyn");
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "project_test_support.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_upgrade.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct UpgradeCase {
+    const char* name;       // fixture folder under tests/fixtures/project
+    int simulation_type;
+};
+
+void PrintTo(const UpgradeCase& c, std::ostream* os) { *os << c.name; }
+
+class UpgradeProjectFiles : public ::testing::TestWithParam<UpgradeCase> {};
+
+// The folder after the upgrade: the expected files byte for byte, every other input
+// file unchanged, and nothing else (no temporary file left behind).
+void expect_upgraded(const std::string& project, const std::string& fixture, const char* pass) {
+    std::map<std::string, std::string> wanted = folder_files(fixture + "/input");
+    for (const auto& [name, text] : folder_files(fixture + "/expected")) wanted[name] = text;
+    const std::map<std::string, std::string> got = folder_files(project);
+    for (const auto& [name, text] : wanted) {
+        const auto it = got.find(name);
+        ASSERT_NE(it, got.end()) << pass << ": missing " << name;
+        EXPECT_EQ(it->second, text) << pass << ": " << name;
+    }
+    for (const auto& [name, text] : got) EXPECT_TRUE(wanted.count(name)) << pass << ": extra file " << name;
+}
+
+TEST_P(UpgradeProjectFiles, GivesTheGoldenFilesAndASecondRunChangesNothing) {
+    ProjectFolderTest folder;
+    const UpgradeCase& c = GetParam();
+    const std::string fixture = fixture_path(std::string("project/") + c.name);
+    copy_fixture_files(fixture + "/input", folder.project());
+    if (std::filesystem::exists(fixture + "/vykenviro.dyn"))
+        std::filesystem::copy_file(fixture + "/vykenviro.dyn", folder.work() + "/vykenviro.dyn");
+    g_simulation_type = c.simulation_type;
+
+    EXPECT_EQ(upgrade_project_files(), 0);
+    expect_upgraded(folder.project(), fixture, "first run");
+    EXPECT_EQ(upgrade_project_files(), 0);
+    expect_upgraded(folder.project(), fixture, "second run");
+    EXPECT_EQ(g_project_paths[path_material_assignment], folder.project_file("vykmat.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, UpgradeProjectFiles,
+                         ::testing::Values(UpgradeCase{"old_single_case", 1}, UpgradeCase{"two_blocks", 1},
+                                           UpgradeCase{"one_block_header", 1}, UpgradeCase{"beam_sections", 1},
+                                           UpgradeCase{"plate_pressure", 1}, UpgradeCase{"empty", 1},
+                                           UpgradeCase{"free_vibration", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpgradeProjectFilesRules, PressureOnSetLinesIsRemembered) {
+    ProjectFolderTest folder;
+    copy_fixture_files(fixture_path("project/plate_pressure/input"), folder.project());
+    upgrade_project_files();
+    EXPECT_EQ(g_group_line_pressures, 1);
+}
+
+TEST(UpgradeProjectFilesRules, LinearResultPathsPointIntoTheFolder) {
+    ProjectFolderTest folder;
+    upgrade_project_files();
+    for (int slot : {path_result0, path_result1, path_displacements, path_displacements_binary, path_result3,
+                     path_nodal_forces, path_gauss_stresses, path_stresses})
+        EXPECT_EQ(g_project_paths[slot].rfind(folder.project() + "/vyko", 0), 0u) << slot;
+}
+
+TEST(UpgradeProjectFilesRules, ResultFilesOfOtherTypesStayAsTheyAre) {
+    ProjectFolderTest folder;
+    g_simulation_type = 2;
+    write_text_file(folder.project_file("vyko8.txt"), "4 0\n1 1 10.0\n");
+    upgrade_project_files();
+    EXPECT_EQ(read_text_file(folder.project_file("vyko8.txt")), "4 0\n1 1 10.0\n");
+    EXPECT_EQ(g_project_paths[path_result0], "vyko0.txt");
+}
+
+TEST(UpgradeProjectFilesRules, ResultsThatNameTheirLoadCaseAreKept) {
+    ProjectFolderTest folder;
+    const std::string displacements = "h1\nh2\nLastfall: 2\nh4\nh5\n1 0 0 0\n";
+    write_text_file(folder.project_file("vyko2.txt"), displacements);
+    write_text_file(folder.project_file("vyko5.txt"), "3 1 0 Lastfall: 2\n0 0 0 1\n");
+    write_text_file(folder.project_file("vyko8.txt"), "1 0 Lastfall: 2\n1 1 1.0\n1\n1 1.0\n");
+    upgrade_project_files();
+    EXPECT_EQ(read_text_file(folder.project_file("vyko2.txt")), displacements);
+    EXPECT_EQ(read_text_file(folder.project_file("vyko5.txt")), "3 1 0 Lastfall: 2\n0 0 0 1\n");
+    EXPECT_EQ(read_text_file(folder.project_file("vyko8.txt")), "1 0 Lastfall: 2\n1 1 1.0\n1\n1 1.0\n");
+}
+
+TEST(UpgradeProjectFilesRules, ConverterAssignmentInTheWorkingDirectoryIsTaken) {
+    ProjectFolderTest folder;
+    copy_fixture_files(fixture_path("project/beam_sections/input"), folder.project());
+    write_text_file(folder.work() + "/vykmat.txt", "1\n1 2 1 1 0 mat7.csv\n");
+    write_text_file(folder.work() + "/vykelp.txt", "1\n1 2 5 1 1 1 1 1 1\n");
+    upgrade_project_files();
+    EXPECT_EQ(read_text_file(folder.project_file("vykmat.txt")), "1\n1 2 1 1 0 mat7.csv\n");
+    EXPECT_EQ(read_text_file(folder.project_file("vykelp.txt")), "1\n1 2 5 1 1 1 1 1 1\n");
+    EXPECT_EQ(read_text_file(folder.project_file("mat1.csv")), "<missing>");
+}
+
+TEST(UpgradeProjectFilesRules, NoProjectFolderWritesNothing) {
+    ProjectFolderTest folder;
+    g_project_dir = folder.work() + "/missing";
+    EXPECT_EQ(upgrade_project_files(), 1);
+    EXPECT_FALSE(std::filesystem::exists(g_project_dir));
+    g_project_dir.clear();
+    EXPECT_EQ(upgrade_project_files(), 1);
+    EXPECT_EQ(read_text_file(folder.work() + "/vykmanage.txt"), "<missing>");
+}
+
+TEST(UpgradeProjectFilesRules, DefaultIntegrationOrders) {
+    struct Row {
+        int type;
+        const char* order;
+    } rows[] = {{1, "2"}, {20, "2"}, {4, "1"}, {17, "1"}, {10, "3"}, {18, "3"}, {16, "4"},
+                {19, "4"}, {14, "7"}, {15, "7"}, {21, "" }, {0, ""}};
+    for (const Row& row : rows) EXPECT_STREQ(default_integration_order(row.type), row.order) << row.type;
+}
+
+}  // namespace
