@@ -1,0 +1,113 @@
+// The result files of vykr read back by the postprocessor's own readers: every
+// value the readers take is the value vykr wrote.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "model_test_support.h"
+#include "solver_models.h"
+#include "temp_folder.h"
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/result_context.h"
+#include "vykorvane/post/result_files.h"
+#include "vykr/solver_run.h"
+
+namespace {
+
+FILE* open_result(const TempFolder& folder, const char* name)
+{
+    FILE* file = std::fopen(folder.file(name).c_str(), "rb");
+    EXPECT_NE(file, nullptr) << name;
+    return file;
+}
+
+// Columns of a whitespace table after `skip` lines: each line's numbers.
+std::vector<std::vector<double>> table(const std::string& path, int skip)
+{
+    std::ifstream in(path);
+    std::string line;
+    for (int i = 0; i < skip; ++i) std::getline(in, line);
+    std::vector<std::vector<double>> rows;
+    while (std::getline(in, line)) {
+        std::vector<double> row;
+        const char* at = line.c_str();
+        char* end = nullptr;
+        for (double v = std::strtod(at, &end); end != at; v = std::strtod(at, &end)) {
+            row.push_back(v);
+            at = end;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(ResultReaders, ReadWhatVykrWrote)
+{
+    TempFolder folder;
+    set_up_small_model(1000, 1000, 5000);
+    SolverModel model = make_box(1, 20, 4, 4, 4, 2, 2);
+    clamp_end(model);
+    load_end(model, 20, 2, -100);
+    model.stress_criterion = 3;
+    write_solver_model(folder.path(), model);
+    ASSERT_EQ(vykr::vykr_main({"-c", "-choly"}, {folder.path(), VYK_CCX_PROGRAM}), vykr::exit_ok);
+    ASSERT_EQ(load_structure(read_text_file(folder.file("vyki1.txt"))), 0);
+    const int n = static_cast<int>(model.nodes.size());
+    const int elements = static_cast<int>(model.elements.size());
+    const ResultContext context = whole_model_context();
+    g_selected_loadcase = 1;
+
+    g_o2_file = open_result(folder, "vyko2.txt");
+    ASSERT_EQ(read_displacements(0, context), result_read);
+    std::fclose(g_o2_file);
+    const auto displacements = table(folder.file("vyko2.txt"), 5);
+    for (int i = 1; i <= n; ++i) {
+        EXPECT_DOUBLE_EQ(g_disp_y[i], displacements[static_cast<std::size_t>(i - 1)][2]) << "node " << i;
+    }
+
+    g_o8_file = open_result(folder, "vyko8.txt");
+    ASSERT_EQ(read_o8_stresses(context), result_read);
+    std::fclose(g_o8_file);
+    EXPECT_EQ(g_result_stress_criterion, 3);
+    EXPECT_EQ(g_corner_stress_count, 8 * elements);
+    const auto corners = table(folder.file("vyko8.txt"), 1);
+    for (int i = 1; i <= g_corner_stress_count; ++i) {
+        EXPECT_EQ(g_corner_stress_nodes[i], static_cast<int>(corners[static_cast<std::size_t>(i - 1)][0]));
+        EXPECT_DOUBLE_EQ(g_node_stress[i], corners[static_cast<std::size_t>(i - 1)][2]);
+    }
+    for (int e = 1; e <= elements; ++e) {
+        EXPECT_DOUBLE_EQ(g_element_stress[e],
+                         corners[static_cast<std::size_t>(8 * elements + e)][1]) << "element " << e;
+    }
+
+    g_o5_file = open_result(folder, "vyko5.txt");
+    std::int32_t points = 0;
+    ASSERT_EQ(read_o5_stresses(context, points), result_read);
+    std::fclose(g_o5_file);
+    const auto gauss = table(folder.file("vyko5.txt"), 1);
+    ASSERT_EQ(points, static_cast<std::int32_t>(gauss.size()));
+    EXPECT_EQ(points, 8 * elements);  // 2x2x2 points of the incompatible-modes brick
+    EXPECT_DOUBLE_EQ(g_gauss_z[points], gauss.back()[2]);
+    EXPECT_DOUBLE_EQ(g_gauss_stress[points], gauss.back()[3]);
+
+    g_o4_file = open_result(folder, "vyko4.txt");
+    ASSERT_EQ(read_nodal_forces(), result_read);
+    std::fclose(g_o4_file);
+    const auto forces = table(folder.file("vyko4.txt"), 7);
+    double sum_y = 0;
+    for (int i = 1; i <= n; ++i) {
+        EXPECT_DOUBLE_EQ(g_node_forces[i][1], forces[static_cast<std::size_t>(i - 1)][2]);
+    }
+    for (int node : nodes_at_x(model, 0.0)) sum_y += g_node_forces[node][1];
+    EXPECT_NEAR(sum_y, 100.0, 1e-2);
+    close_program_log();
+}
+
+}  // namespace
