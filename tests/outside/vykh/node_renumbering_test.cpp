@@ -151,8 +151,8 @@ TEST(Renumbering, NarrowsTheBandAndKeepsTheThreeFilesConsistent)
 
     const Files after = read_structure(folder.file("vyki1.txt"));
     EXPECT_LT(bandwidth(after), bandwidth(before) / 4);
-    // A 10x2x2 bar of hexahedra numbered along its length has a band of about two
-    // cross-sections of nodes (2 * 9 + 1 = 19 minus ...); RCM stays near it.
+    // Numbered along its length, a 10x2x2 bar of hexahedra has a band of two
+    // cross-sections of 3x3 nodes (19); RCM stays close to that.
     EXPECT_LE(bandwidth(after), 25);
 
     // The same elements over the same points.
