@@ -1,6 +1,7 @@
 #include "vykorvane/shell/message_boxes.h"
 
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/shell/first_start_dialog.h"
 #include "vykorvane/shell/modal.h"
 
 GtkWidget* g_main_window = nullptr;
@@ -34,6 +35,7 @@ void install_gtk_user_interface() {
     UserInterface ui = console_user_interface();
     ui.show_message_box = gtk_message_box;
     ui.quit_main_loop = gtk_quit_main_loop;
+    ui.show_first_start_dialog = show_first_start_dialog;
     install_user_interface(ui);
 }
 
