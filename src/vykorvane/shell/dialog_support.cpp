@@ -22,7 +22,9 @@ void destroy_tracked(GtkWidget** slot) {
 }
 
 void set_window_icon(GtkWidget* window, const char* file) {
-    gtk_window_set_icon_from_file(GTK_WINDOW(window), file, nullptr);
+    // A missing icon leaves the window without one, silently.
+    GError* error = nullptr;
+    if (!gtk_window_set_icon_from_file(GTK_WINDOW(window), file, &error) && error) g_error_free(error);
 }
 
 void prepare_dialog(GtkWidget* dialog, const char* title, const char* icon_file) {
