@@ -17,8 +17,12 @@ void gtk_message_box(MessageBoxKind kind, const char* title, const char* text) {
         static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
         GTK_BUTTONS_OK, "%s", text);
     if (title && *title) gtk_window_set_title(GTK_WINDOW(box), title);
-    if (kind == MessageBoxKind::warning)
-        gtk_window_set_icon_from_file(GTK_WINDOW(box), "../../ico/orvane.png", nullptr);
+    if (kind == MessageBoxKind::warning) {
+        // A missing icon is not reported.
+        GError* error = nullptr;
+        if (!gtk_window_set_icon_from_file(GTK_WINDOW(box), "../../ico/orvane.png", &error) && error)
+            g_error_free(error);
+    }
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     gtk_window_set_urgency_hint(GTK_WINDOW(box), TRUE);
     run_modal_dialog(GTK_DIALOG(box));
