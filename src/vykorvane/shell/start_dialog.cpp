@@ -45,7 +45,6 @@ int show_start_dialog() {
     // this button to it.
     GtkWidget* help_button =
         new_icon_label_button("../../ico/SOS_16.png", in_language("Schnellstart Hilfe", "Quickstart help"));
-    gtk_widget_set_name(help_button, "quickstart-help");
     gtk_widget_set_tooltip_text(help_button,
                                 in_language("Schnellstarthilfe durch Videos", "Quickstart help by video"));
     gtk_box_pack_start(GTK_BOX(box), help_button, FALSE, FALSE, 5);
