@@ -1,6 +1,7 @@
 #include "vykorvane/shell/message_boxes.h"
 
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/shell/first_start_dialog.h"
 #include "vykorvane/shell/modal.h"
 
 GtkWidget* g_main_window = nullptr;
@@ -16,8 +17,12 @@ void gtk_message_box(MessageBoxKind kind, const char* title, const char* text) {
         static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
         GTK_BUTTONS_OK, "%s", text);
     if (title && *title) gtk_window_set_title(GTK_WINDOW(box), title);
-    if (kind == MessageBoxKind::warning)
-        gtk_window_set_icon_from_file(GTK_WINDOW(box), "../../ico/orvane.png", nullptr);
+    if (kind == MessageBoxKind::warning) {
+        // A missing icon is not reported.
+        GError* error = nullptr;
+        if (!gtk_window_set_icon_from_file(GTK_WINDOW(box), "../../ico/orvane.png", &error) && error)
+            g_error_free(error);
+    }
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     gtk_window_set_urgency_hint(GTK_WINDOW(box), TRUE);
     run_modal_dialog(GTK_DIALOG(box));
@@ -34,6 +39,7 @@ void install_gtk_user_interface() {
     UserInterface ui = console_user_interface();
     ui.show_message_box = gtk_message_box;
     ui.quit_main_loop = gtk_quit_main_loop;
+    ui.show_first_start_dialog = show_first_start_dialog;
     install_user_interface(ui);
 }
 

@@ -1,0 +1,51 @@
+#include "vykorvane/shell/dialog_support.h"
+
+#include "vykorvane/shell/message_boxes.h"
+
+namespace {
+
+void clear_slot(GtkWidget* widget, gpointer data) {
+    GtkWidget** slot = static_cast<GtkWidget**>(data);
+    if (*slot == widget) *slot = nullptr;
+}
+
+}  // namespace
+
+void track_widget(GtkWidget* widget, GtkWidget** slot) {
+    *slot = widget;
+    g_signal_connect(G_OBJECT(widget), "destroy", G_CALLBACK(clear_slot), slot);
+}
+
+void destroy_tracked(GtkWidget** slot) {
+    if (*slot) gtk_widget_destroy(*slot);  // the destroy handler clears the slot
+    *slot = nullptr;
+}
+
+void set_window_icon(GtkWidget* window, const char* file) {
+    // A missing icon leaves the window without one, silently.
+    GError* error = nullptr;
+    if (!gtk_window_set_icon_from_file(GTK_WINDOW(window), file, &error) && error) g_error_free(error);
+}
+
+void prepare_dialog(GtkWidget* dialog, const char* title, const char* icon_file) {
+    gtk_window_set_title(GTK_WINDOW(dialog), title);
+    if (icon_file) set_window_icon(dialog, icon_file);
+    if (g_main_window) gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(g_main_window));
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+}
+
+std::string chosen_folder(GtkWidget* chooser) {
+    if (!chooser) return {};
+    gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+    if (!name) name = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+    if (!name) return {};
+    std::string folder = name;
+    g_free(name);
+    return folder;
+}
+
+GtkWidget* new_left_label(const char* text) {
+    GtkWidget* label = gtk_label_new(text);
+    gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.0f);
+    return label;
+}

@@ -1,0 +1,28 @@
+// Small helpers shared by the program's dialogs.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+// Keeps `*slot` pointing at `widget` only while the widget lives: when it is
+// destroyed (by a button handler, by its window frame or with its parent) the slot
+// is cleared, so nobody destroys it twice.
+void track_widget(GtkWidget* widget, GtkWidget** slot);
+
+// Destroys the widget held in `*slot` when there is one; the slot is cleared.
+void destroy_tracked(GtkWidget** slot);
+
+// Sets a window icon from a picture file; a missing file is not reported.
+void set_window_icon(GtkWidget* window, const char* file);
+
+// The common frame of a dialog: title, icon (when given), centred on the screen,
+// transient for the main window when it exists.
+void prepare_dialog(GtkWidget* dialog, const char* title, const char* icon_file);
+
+// The folder a folder chooser stands for: the selected folder, or the folder being
+// shown when nothing is selected; empty when it names none.
+std::string chosen_folder(GtkWidget* chooser);
+
+// A label whose text is aligned to the left and top.
+GtkWidget* new_left_label(const char* text);

@@ -1,0 +1,335 @@
+#include "vykorvane/shell/project_dialogs.h"
+
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/project_commands.h"
+#include "vykorvane/model/project_folder.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/shell/dialog_support.h"
+#include "vykorvane/shell/icon_label_box.h"
+#include "vykorvane/shell/message_boxes.h"
+#include "vykorvane/shell/modal.h"
+#include "vykorvane/shell/project_information.h"
+#include "vykorvane/shell/start_dialog.h"
+
+#include <string>
+
+GtkWidget* g_project_dialog = nullptr;
+GtkWidget* g_project_dialog_box = nullptr;
+GtkWidget* g_project_dialog_column = nullptr;
+GtkWidget* g_folder_chooser = nullptr;
+GtkWidget* g_simulation_type_box = nullptr;
+std::int32_t g_offered_simulation_types[7] = {};
+
+namespace {
+
+enum class DialogOrigin { start_dialog, menu };
+enum class ProjectDialogKind { new_project, open_project };
+
+void push_status(const char* text) { user_interface().push_status_text(text); }
+
+void show_main_window() {
+    const UserInterface& ui = user_interface();
+    ui.redraw_main_view();
+    ui.show_main_window_again();
+}
+
+void destroy_project_dialog() {
+    destroy_tracked(&g_project_dialog);
+    g_project_dialog_box = nullptr;
+    g_project_dialog_column = nullptr;
+    g_folder_chooser = nullptr;
+    g_simulation_type_box = nullptr;
+}
+
+GtkWidget* new_ok_cancel_dialog(const char* title, const char* icon, gint default_response) {
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(title, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK,
+                                                    GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
+    prepare_dialog(dialog, title, icon);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), default_response);
+    return dialog;
+}
+
+void build_project_dialog(ProjectDialogKind kind) {
+    const bool is_new = kind == ProjectDialogKind::new_project;
+    GtkWidget* dialog = new_ok_cancel_dialog(
+        is_new ? in_language("Leere Projektmappe waehlen", "Choose empty project")
+               : in_language("Zu oeffnende Projektmappe waehlen", "Choose project to be opened"),
+        "../../ico/orvane.png", GTK_RESPONSE_OK);
+    track_widget(dialog, &g_project_dialog);
+    g_project_dialog_box = is_new ? gtk_vbox_new(FALSE, 5) : gtk_hbox_new(FALSE, 5);
+    gtk_container_set_border_width(GTK_CONTAINER(g_project_dialog_box), 5);
+    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), g_project_dialog_box, TRUE, TRUE, 5);
+
+    add_folder_chooser();
+    if (is_new) {
+        gtk_box_pack_start(GTK_BOX(g_project_dialog_box), gtk_hseparator_new(), FALSE, FALSE, 5);
+        add_simulation_type_box();
+    } else {
+        gtk_box_pack_start(GTK_BOX(g_project_dialog_box), gtk_vseparator_new(), FALSE, FALSE, 5);
+        g_project_dialog_column = gtk_vbox_new(FALSE, 5);
+        gtk_box_pack_start(GTK_BOX(g_project_dialog_box), g_project_dialog_column, FALSE, FALSE, 5);
+        add_project_info_button();
+        gtk_box_pack_start(GTK_BOX(g_project_dialog_column), gtk_hseparator_new(), FALSE, FALSE, 5);
+    }
+    gtk_widget_show_all(dialog);
+}
+
+// Cancelling New or Open of the start dialog leaves no project: the state goes back
+// to the start and the start dialog is shown again.
+void reset_after_start_dialog_cancel() {
+    const UserInterface& ui = user_interface();
+    ui.remove_project_pages();
+    ui.reset_zoom();
+    reset_project_state(ProjectReset::start_dialog_cancel);
+}
+
+// The kind-1 test of the chosen folder that lets the command go on: an empty folder
+// for New, one with entries for Open.
+bool accept_folder_state(ProjectDialogKind kind, int state) {
+    if (state == 2) return false;  // error 3350 is already shown
+    if (kind == ProjectDialogKind::new_project) {
+        if (state == 0) return true;
+        push_status(in_language("Bitte leere Projektmappe auswaehlen", "Please choose empty project"));
+        return false;
+    }
+    if (state == 1) return true;
+    push_status(in_language("Projektmappe enthaelt keine Daten", "Project does not contain files"));
+    return false;
+}
+
+void run_project_dialog(ProjectDialogKind kind, DialogOrigin origin) {
+    const bool is_new = kind == ProjectDialogKind::new_project;
+    if (g_project_open == 1) {
+        push_status(is_new || origin == DialogOrigin::menu
+                        ? in_language("Bitte Projektmappe erst schliessen", "Please close project first")
+                        : in_language("Bitte Projektmappe erst schliessen", "please close project first"));
+        return;
+    }
+    if (origin == DialogOrigin::start_dialog) destroy_tracked(&g_start_dialog);
+    build_project_dialog(kind);
+
+    for (;;) {
+        const gint response = run_modal_dialog(GTK_DIALOG(g_project_dialog));
+        if (response == GTK_RESPONSE_OK && g_project_dialog) {
+            const std::string folder = chosen_folder(g_folder_chooser);
+            if (!accept_folder_state(kind, set_project_folder(1, folder))) continue;
+            if (is_new) {
+                push_status(in_language("Leere Projektmappe gewaehlt", "Empty project chosen"));
+                read_simulation_type_choice();
+            } else {
+                push_status(in_language("Projektmappe geoeffnet", "Project loaded"));
+            }
+            // The folder may have gone since it was tested; the error is shown.
+            if (set_project_folder(0, folder) != 0) continue;
+            load_project_structure();
+            destroy_project_dialog();
+            show_main_window();
+            return;
+        }
+        if (response == GTK_RESPONSE_CANCEL) {
+            destroy_project_dialog();
+            if (origin == DialogOrigin::start_dialog) {
+                reset_after_start_dialog_cancel();
+                show_start_dialog();
+            } else {
+                g_project_dir_chosen = 0;
+            }
+            show_main_window();
+            return;
+        }
+        // Closed by its window frame: nothing changes, but the dialog goes, so no
+        // modal window stays behind whose buttons nobody answers.
+        destroy_project_dialog();
+        return;
+    }
+}
+
+GtkWidget* new_caption(const char* text) {
+    GtkWidget* label = gtk_label_new(text);
+    gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
+    return label;
+}
+
+}  // namespace
+
+// --- dialog parts ---
+
+void add_folder_chooser() {
+    g_folder_chooser = gtk_file_chooser_widget_new(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(g_folder_chooser), read_workpath_folder().c_str());
+    gtk_widget_set_size_request(g_folder_chooser, 500, 500);
+    gtk_box_pack_start(GTK_BOX(g_project_dialog_box), g_folder_chooser, TRUE, TRUE, 5);
+}
+
+void add_project_info_button() {
+    GtkWidget* button = new_icon_label_button("../../ico/beleuchtung_16.png",
+                                              in_language("Projektinformationen", "Project information"));
+    gtk_widget_set_tooltip_text(button, in_language("Projektinformationen laden", "Load project information"));
+    gtk_widget_set_size_request(button, 300, -1);
+    g_signal_connect(G_OBJECT(button), "clicked", G_CALLBACK(on_project_info_clicked), nullptr);
+    gtk_box_pack_start(GTK_BOX(g_project_dialog_column), button, FALSE, FALSE, 5);
+}
+
+void add_simulation_type_box() {
+    for (std::int32_t& offered : g_offered_simulation_types) offered = 0;
+    g_simulation_type_box = gtk_combo_box_text_new();
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(g_simulation_type_box), simulation_type_name(1));
+    g_offered_simulation_types[1] = 1;
+    gtk_combo_box_set_active(GTK_COMBO_BOX(g_simulation_type_box), 0);
+    gtk_box_pack_start(GTK_BOX(g_project_dialog_box), g_simulation_type_box, FALSE, FALSE, 5);
+}
+
+void read_simulation_type_choice() {
+    if (!g_simulation_type_box) return;
+    const int row = gtk_combo_box_get_active(GTK_COMBO_BOX(g_simulation_type_box));
+    int offered = 0;
+    for (int type = 1; type <= 6; ++type) {
+        offered += g_offered_simulation_types[type] == 1 ? 1 : 0;
+        if (g_offered_simulation_types[type] == 1 && offered == row + 1) {
+            g_simulation_type = type;
+            return;
+        }
+    }
+    // No row chosen: the only built-in analysis.
+    g_simulation_type = 1;
+}
+
+GtkWidget* build_project_info_panel() {
+    const ProjectInformation info = read_project_information();
+    GtkWidget* panel = gtk_vbox_new(FALSE, 5);
+    gtk_container_set_border_width(GTK_CONTAINER(panel), 5);
+    gtk_box_pack_start(GTK_BOX(panel), gtk_label_new(info.folder.c_str()), FALSE, FALSE, 5);
+
+    const char* captions[5] = {
+        in_language("Analyse: ", "Analysis: "),
+        in_language("Anzahl Knoten: ", "Number of nodes: "),
+        in_language("Anzahl Elemente: ", "Number of elements: "),
+        "Material: ",
+        in_language("Ergebnisse: ", "Results: "),
+    };
+    const std::string* values[5] = {&info.analysis, &info.node_count, &info.element_count, &info.material,
+                                    &info.results};
+    GtkWidget* table = gtk_table_new(5, 2, FALSE);
+    gtk_table_set_row_spacings(GTK_TABLE(table), 5);
+    gtk_table_set_col_spacings(GTK_TABLE(table), 5);
+    gtk_container_set_border_width(GTK_CONTAINER(table), 5);
+    for (guint row = 0; row < 5; ++row) {
+        gtk_table_attach_defaults(GTK_TABLE(table), new_caption(captions[row]), 0, 1, row, row + 1);
+        gtk_table_attach_defaults(GTK_TABLE(table), new_caption(values[row]->c_str()), 1, 2, row, row + 1);
+    }
+    gtk_box_pack_start(GTK_BOX(panel), table, FALSE, FALSE, 5);
+    gtk_box_pack_start(GTK_BOX(panel), gtk_hseparator_new(), FALSE, FALSE, 5);
+
+    if (!info.picture.empty()) {
+        GtkWidget* picture = nullptr;
+        if (GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file_at_scale(info.picture.c_str(), 200, 200, FALSE, nullptr)) {
+            picture = gtk_image_new_from_pixbuf(pixbuf);
+            g_object_unref(pixbuf);
+        } else {
+            picture = gtk_image_new_from_file(info.picture.c_str());
+        }
+        gtk_box_pack_start(GTK_BOX(panel), picture, FALSE, FALSE, 5);
+    }
+    return panel;
+}
+
+// --- handlers ---
+
+void on_start_new_project(GtkWidget*, gpointer) {
+    run_project_dialog(ProjectDialogKind::new_project, DialogOrigin::start_dialog);
+}
+
+void on_start_open_project(GtkWidget*, gpointer) {
+    run_project_dialog(ProjectDialogKind::open_project, DialogOrigin::start_dialog);
+}
+
+void on_menu_new_project(GtkWidget*, gpointer) { run_project_dialog(ProjectDialogKind::new_project, DialogOrigin::menu); }
+
+void on_menu_open_project(GtkWidget*, gpointer) {
+    run_project_dialog(ProjectDialogKind::open_project, DialogOrigin::menu);
+}
+
+void on_project_info_clicked(GtkWidget*, gpointer) {
+    if (!g_project_dialog || !g_project_dialog_box) return;
+    // Kind 2 already makes the folder the project (WORKPATH, flags, path table).
+    if (set_project_folder(2, chosen_folder(g_folder_chooser)) != 0) return;
+
+    if (g_project_dialog_column) gtk_widget_destroy(g_project_dialog_column);
+    g_project_dialog_column = gtk_vbox_new(FALSE, 5);
+    add_project_info_button();
+    gtk_box_pack_start(GTK_BOX(g_project_dialog_column), build_project_info_panel(), TRUE, TRUE, 5);
+    gtk_box_pack_start(GTK_BOX(g_project_dialog_box), g_project_dialog_column, TRUE, TRUE, 5);
+    gtk_widget_show_all(g_project_dialog);
+}
+
+void on_menu_close_project(GtkWidget*, gpointer) { close_project(); }
+
+void on_menu_remove_project_data(GtkWidget*, gpointer) { remove_project_data(); }
+
+namespace {
+
+enum class Question { yes, no, closed };
+
+// Asks whether the files of the chosen target may be deleted.
+Question ask_delete_target_files() {
+    GtkWidget* question = gtk_dialog_new_with_buttons(nullptr, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_YES,
+                                                      GTK_RESPONSE_YES, GTK_STOCK_NO, GTK_RESPONSE_NO, nullptr);
+    prepare_dialog(question, in_language("Bestaetigung Verzeichnisinhalt loeschen", "Accept to delete folder content"),
+                   "../../ico/loeschen.png");
+    gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_NO);
+    GtkWidget* box = GTK_DIALOG(question)->vbox;
+    gtk_box_pack_start(GTK_BOX(box),
+                       gtk_label_new(in_language("Das gewaehlte Verzeichnis enthaelt Dateien!",
+                                                 "The choosen folder contains files!")),
+                       FALSE, FALSE, 5);
+    gtk_box_pack_start(GTK_BOX(box),
+                       gtk_label_new(in_language("\nSollen sie geloescht werden? Andernfalls muss ein neues "
+                                                 "Verzeichnis gewaehlt werden!",
+                                                 "\nDelete these files? In the other caseyou have to choose a new "
+                                                 "folder!")),
+                       FALSE, FALSE, 5);
+    gtk_widget_show_all(question);
+    const gint response = run_modal_dialog(GTK_DIALOG(question));
+    gtk_widget_destroy(question);
+    if (response == GTK_RESPONSE_YES) return Question::yes;
+    if (response == GTK_RESPONSE_NO) return Question::no;
+    return Question::closed;
+}
+
+}  // namespace
+
+void on_menu_save_project_as(GtkWidget*, gpointer) {
+    GtkWidget* dialog = new_ok_cancel_dialog(in_language("Projektmappe speichern unter", "Save project as"),
+                                             "../../ico/speichern_16.png", GTK_RESPONSE_CANCEL);
+    GtkWidget* chooser = gtk_file_chooser_widget_new(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
+    if (!g_project_dir.empty())
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_project_dir.c_str());
+    gtk_widget_set_size_request(chooser, 500, 500);
+    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), chooser, TRUE, TRUE, 0);
+    gtk_widget_show_all(dialog);
+
+    for (;;) {
+        if (run_modal_dialog(GTK_DIALOG(dialog)) != GTK_RESPONSE_OK) break;
+        const std::string target = chosen_folder(chooser);
+        const SaveTargetCheck check = check_save_project_as_target(target);
+        if (check.kind == SaveTargetKind::refused) {
+            // The project's own folder, the program folder or no folder: choose again.
+            push_status(check.message.c_str());
+            continue;
+        }
+        if (check.kind == SaveTargetKind::empty) {
+            save_project_as(target, false);
+            break;
+        }
+        const Question answer = ask_delete_target_files();
+        if (answer == Question::closed) break;
+        user_interface().show_main_window_again();
+        if (answer == Question::no) continue;
+        save_project_as(target, true);
+        break;
+    }
+    gtk_widget_destroy(dialog);
+    user_interface().show_main_window_again();
+}

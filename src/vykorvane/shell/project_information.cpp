@@ -1,0 +1,124 @@
+#include "vykorvane/shell/project_information.h"
+
+#include "platform/file_commands.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/text_lines.h"
+
+#include <algorithm>
+#include <cstdio>
+
+const char* const material_database_file = "../../data/vykmat.csv";
+
+namespace {
+
+// The first line of a file without its line break; false when it cannot be read.
+bool read_first_line(const std::string& path, std::string& line) {
+    FILE* in = std::fopen(path.c_str(), "r");
+    if (!in) return false;
+    const bool read = read_text_line(in, line);
+    std::fclose(in);
+    return read;
+}
+
+std::string word_or_unknown(const std::string& line, std::size_t n) {
+    std::string word = word_at(line, n);
+    return word.empty() ? "?" : word;
+}
+
+bool readable(const std::string& path) {
+    FILE* in = std::fopen(path.c_str(), "r");
+    if (!in) return false;
+    std::fclose(in);
+    return true;
+}
+
+std::string results_text() {
+    int slot = -1;
+    switch (g_simulation_type) {
+    case 1:
+    case 2: slot = path_displacements; break;
+    case 3: slot = path_eigen_results; break;
+    case 4: slot = path_thermal_results; break;
+    default: break;
+    }
+    if (slot >= 0 && readable(g_project_paths[slot])) return in_language("vorhanden", "existing");
+    return "--";
+}
+
+}  // namespace
+
+const char* simulation_type_name(int type) {
+    switch (type) {
+    case 1: return in_language("Lineare Festigkeitsrechnung", "Linear strength determination");
+    case 2: return in_language("Nichtlineare Festigkeitsrechnung", "Nonlinear strength determination");
+    case 3: return in_language("Eigenschwingungsanalyse", "Free vibriation analysis");
+    case 4: return in_language("Statische Temperaturanalyse", "Static temperature analysis");
+    case 5: return in_language("Topologie-Optimierung", "Topology optimization");
+    case 6: return in_language("Kontaktberechnung", "Contact simulation");
+    default: return "";
+    }
+}
+
+std::string first_assigned_material_name(const std::string& assignment_file, const std::string& database_file) {
+    FILE* in = std::fopen(assignment_file.c_str(), "r");
+    if (!in) return "?";
+    std::string line;
+    std::string wanted;
+    // The first line is the count; the second is the first assignment row, whose
+    // sixth word names the material file: its number before the first ".".
+    if (read_text_line(in, line) && read_text_line(in, line)) {
+        std::string file = word_at(line, 5);
+        std::replace(file.begin(), file.end(), '.', ' ');
+        wanted = word_at(file, 0);
+    }
+    std::fclose(in);
+    if (wanted.empty()) return "?";
+
+    FILE* db = std::fopen(database_file.c_str(), "r");
+    if (!db) return "?";
+    // Fields between ";" counted from 0: 4 is the German name, 5 the English one.
+    const std::size_t wanted_field = g_language == 1 ? 4 : 5;
+    std::string name = "?";
+    while (read_text_line(db, line)) {
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = line.find(';', start);
+            if (end == std::string::npos) {
+                fields.push_back(line.substr(start));
+                break;
+            }
+            fields.push_back(line.substr(start, end - start));
+            start = end + 1;
+        }
+        if (fields.size() < 2 || fields[0] != wanted) continue;
+        // A record too short for its name gives no name rather than a read past it.
+        if (wanted_field < fields.size()) name = fields[wanted_field];
+        break;
+    }
+    std::fclose(db);
+    return name;
+}
+
+ProjectInformation read_project_information() {
+    ProjectInformation info;
+    info.folder = g_project_dir;
+    info.analysis = simulation_type_name(g_simulation_type);
+
+    std::string header;
+    if (read_first_line(g_project_paths[path_structure], header)) {
+        info.node_count = word_or_unknown(header, 1);
+        info.element_count = word_or_unknown(header, 2);
+    } else {
+        info.node_count = info.element_count = "?";
+    }
+    info.material = g_project_dir.empty()
+                        ? "?"
+                        : first_assigned_material_name(project_file("vykmat.txt"), material_database_file);
+    info.results = results_text();
+    if (!g_project_dir.empty() && platform::file_exists(project_file("model.bmp")))
+        info.picture = project_file("model.bmp");
+    return info;
+}

@@ -1,0 +1,223 @@
+#include "dialog_test_support.h"
+
+#include "vykorvane/model/dimension_file.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/shell/message_boxes.h"
+#include "vykorvane/shell/modal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+ShellRecord g_shell;
+
+namespace {
+
+bool g_started = false;
+
+std::string small_dimension_file() {
+    std::string text = "DYNAMIC START\nLanguage\n(GERMAN or ENGLISH)\nENGLISH\n  COMMON START\n";
+    int count = 0;
+    const DimensionKey* keys = dimension_keys(count);
+    for (int k = 0; k < count; ++k) text += "\t" + std::string(keys[k].name) + "   2000\n";
+    text += "  COMMON END\nDYNAMIC END\n";
+    return text;
+}
+
+struct Script {
+    std::vector<DialogAnswer> answers;
+    std::size_t next = 0;
+    std::vector<std::string> titles;
+    int unexpected = 0;
+};
+Script* g_script = nullptr;
+
+gint scripted_answer(GtkDialog* dialog) {
+    const gchar* title = gtk_window_get_title(GTK_WINDOW(dialog));
+    g_script->titles.push_back(title ? title : "");
+    if (g_script->next >= g_script->answers.size()) {
+        ++g_script->unexpected;
+        return GTK_RESPONSE_DELETE_EVENT;
+    }
+    // Taken by value: an answer may start further dialogs that are answered first.
+    DialogAnswer answer = g_script->answers[g_script->next++];
+    return answer(dialog);
+}
+
+void collect_labels(GtkWidget* widget, std::vector<std::string>& texts) {
+    if (GTK_IS_LABEL(widget)) texts.push_back(gtk_label_get_text(GTK_LABEL(widget)));
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* c = children; c; c = c->next) collect_labels(GTK_WIDGET(c->data), texts);
+        g_list_free(children);
+    }
+}
+
+}  // namespace
+
+void start_dialog_tests() {
+    if (g_started) return;
+    int argc = 0;
+    char** argv = nullptr;
+    ASSERT_TRUE(start_toolkit(&argc, &argv)) << "the GUI tests need a display (xvfb-run)";
+    TempFolder settings;
+    write_text_file("vyk.dyn", small_dimension_file());
+    ASSERT_EQ(open_log_and_read_language(), 0);
+    ASSERT_EQ(read_dimension_file(), 0);
+    ASSERT_EQ(alloc_model_memory(0), 0);
+    g_started = true;
+}
+
+InstallationFolder::InstallationFolder() {
+    fs::create_directories(program());
+    fs::create_directories(root() + "/data");
+    fs::current_path(program());
+}
+
+std::string InstallationFolder::make_folder(const std::string& name, const std::string& copy_from) const {
+    const std::string folder = root() + "/" + name;
+    fs::create_directories(folder);
+    if (!copy_from.empty())
+        for (const auto& entry : fs::directory_iterator(copy_from))
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename());
+    return folder;
+}
+
+void install_recording_interface() {
+    install_gtk_user_interface();
+    UserInterface ui = user_interface();
+    ui.push_status_text = [](const char* text) { g_shell.status.push_back(text); };
+    ui.push_path_status_text = [](const char* text) { g_shell.path_status.push_back(text); };
+    ui.redraw_main_view = [] { ++g_shell.redraws; };
+    ui.show_main_window_again = [] { ++g_shell.main_window_shown; };
+    ui.remove_project_pages = [] { ++g_shell.pages_removed; };
+    ui.reset_zoom = [] { ++g_shell.zoom_resets; };
+    install_user_interface(ui);
+    g_shell = ShellRecord{};
+}
+
+ScriptedAnswers::ScriptedAnswers(std::vector<DialogAnswer> answers) {
+    g_script = new Script{std::move(answers), 0, {}, 0};
+    set_modal_answerer(scripted_answer);
+}
+
+ScriptedAnswers::~ScriptedAnswers() {
+    set_modal_answerer(nullptr);
+    delete g_script;
+    g_script = nullptr;
+}
+
+const std::vector<std::string>& ScriptedAnswers::titles() const { return g_script->titles; }
+int ScriptedAnswers::unexpected() const { return g_script->unexpected; }
+std::size_t ScriptedAnswers::answered() const { return g_script->next; }
+
+void set_chooser_folder(GtkWidget* chooser, const std::string& folder) {
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.c_str());
+    // The chooser looks the folder up asynchronously: let it finish, as it would
+    // while the user looks at it.
+    for (int round = 0; round < 2000; ++round) {
+        gchar* shown = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+        const bool there = shown && folder == shown;
+        g_free(shown);
+        if (there) break;
+        while (gtk_events_pending()) gtk_main_iteration();
+        g_usleep(1000);
+    }
+    while (gtk_events_pending()) gtk_main_iteration();
+}
+
+std::string chooser_folder(GtkWidget* chooser) {
+    for (int round = 0; round < 200; ++round) {
+        while (gtk_events_pending()) gtk_main_iteration();
+        gchar* shown = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+        if (shown) {
+            std::string folder = shown;
+            g_free(shown);
+            return folder;
+        }
+        g_usleep(1000);
+    }
+    return {};
+}
+
+DialogAnswer respond(gint response) {
+    return [response](GtkDialog*) { return response; };
+}
+
+DialogAnswer respond_titled(const std::string& title, gint response) {
+    return [title, response](GtkDialog* dialog) {
+        EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(dialog)), title);
+        return response;
+    };
+}
+
+DialogAnswer choose_folder(const std::string& folder) {
+    return [folder](GtkDialog* dialog) {
+        GtkWidget* chooser = find_widget(GTK_WIDGET(dialog), GTK_TYPE_FILE_CHOOSER_WIDGET);
+        EXPECT_NE(chooser, nullptr);
+        if (chooser) set_chooser_folder(chooser, folder);
+        return static_cast<gint>(GTK_RESPONSE_OK);
+    };
+}
+
+std::vector<std::string> label_texts(GtkWidget* root) {
+    std::vector<std::string> texts;
+    collect_labels(root, texts);
+    return texts;
+}
+
+bool has_label(GtkWidget* root, const std::string& text) {
+    for (const std::string& t : label_texts(root))
+        if (t == text) return true;
+    return false;
+}
+
+GtkWidget* find_button(GtkWidget* root, const std::string& text) {
+    if (GTK_IS_BUTTON(root) && has_label(root, text)) return root;
+    if (!GTK_IS_CONTAINER(root)) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(root));
+    for (GList* c = children; c && !found; c = c->next) found = find_button(GTK_WIDGET(c->data), text);
+    g_list_free(children);
+    return found;
+}
+
+GtkWidget* find_widget(GtkWidget* root, GType type) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(root, type)) return root;
+    if (!GTK_IS_CONTAINER(root)) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(root));
+    for (GList* c = children; c && !found; c = c->next) found = find_widget(GTK_WIDGET(c->data), type);
+    g_list_free(children);
+    return found;
+}
+
+std::vector<std::vector<std::string>> table_rows(GtkWidget* table) {
+    std::vector<std::vector<std::string>> rows;
+    if (!table || !GTK_IS_TABLE(table)) return rows;
+    guint row_count = 0, column_count = 0;
+    g_object_get(G_OBJECT(table), "n-rows", &row_count, "n-columns", &column_count, nullptr);
+    rows.assign(row_count, std::vector<std::string>(column_count));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(table));
+    for (GList* c = children; c; c = c->next) {
+        guint top = 0, left = 0;
+        gtk_container_child_get(GTK_CONTAINER(table), GTK_WIDGET(c->data), "top-attach", &top, "left-attach", &left,
+                                nullptr);
+        std::string text;
+        for (const std::string& t : label_texts(GTK_WIDGET(c->data))) text += t;
+        if (top < row_count && left < column_count) rows[top][left] = text;
+    }
+    g_list_free(children);
+    return rows;
+}
+
+std::string tooltip_of(GtkWidget* widget) {
+    gchar* text = gtk_widget_get_tooltip_text(widget);
+    std::string tooltip = text ? text : "";
+    g_free(text);
+    return tooltip;
+}

@@ -1,0 +1,84 @@
+// Helpers of the dialog tests: the toolkit, a working folder laid out like an
+// installation, a scripted answerer for modal dialogs, status bars that record
+// what is pushed, and searches through a dialog's widgets.
+#pragma once
+
+#include "temp_folder.h"
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Starts the toolkit once (the tests run under xvfb-run) and allocates a small
+// model, so that structures can be loaded.
+void start_dialog_tests();
+
+// An installation root in a temporary folder: the current folder is its program
+// folder bin/linux64, so "../../data/" and "../../ico/" resolve inside it.
+class InstallationFolder {
+public:
+    InstallationFolder();
+    const std::string& root() const { return temp_.path(); }
+    std::string program() const { return temp_.path() + "/bin/linux64"; }
+    // A new sub-folder of the root, optionally filled with the files of a folder.
+    std::string make_folder(const std::string& name, const std::string& copy_from = "") const;
+
+private:
+    TempFolder temp_;
+};
+
+// What the dialogs asked of the main window while a test ran.
+struct ShellRecord {
+    std::vector<std::string> status;       // message status bar
+    std::vector<std::string> path_status;  // path status bar
+    int redraws = 0;
+    int main_window_shown = 0;
+    int pages_removed = 0;
+    int zoom_resets = 0;
+};
+extern ShellRecord g_shell;
+
+// Installs the GTK interface with recording status bars and main window.
+void install_recording_interface();
+
+// One answer: gets the dialog and returns its response (after clicking buttons or
+// filling widgets as a user would).
+using DialogAnswer = std::function<gint(GtkDialog*)>;
+
+// Answers the modal dialogs in order with `answers`; a dialog beyond the script is
+// closed (GTK_RESPONSE_DELETE_EVENT) and counted as unexpected. The titles of every
+// dialog seen are kept.
+class ScriptedAnswers {
+public:
+    explicit ScriptedAnswers(std::vector<DialogAnswer> answers);
+    ~ScriptedAnswers();
+    const std::vector<std::string>& titles() const;
+    int unexpected() const;
+    std::size_t answered() const;
+};
+
+// Answers that close the dialog or give a response.
+DialogAnswer respond(gint response);
+// Checks the dialog's title, then gives the response.
+DialogAnswer respond_titled(const std::string& title, gint response);
+// Shows `folder` in a folder chooser and waits until the chooser has taken it.
+void set_chooser_folder(GtkWidget* chooser, const std::string& folder);
+// The folder a chooser shows once it has looked it up; "" when it shows none.
+std::string chooser_folder(GtkWidget* chooser);
+// Puts the folder into the dialog's folder chooser, then answers OK.
+DialogAnswer choose_folder(const std::string& folder);
+
+// Every label text of a widget tree, in the order of the tree.
+std::vector<std::string> label_texts(GtkWidget* root);
+// true when one label of the tree holds exactly `text`.
+bool has_label(GtkWidget* root, const std::string& text);
+// The first button whose face holds a label with `text`, or nullptr.
+GtkWidget* find_button(GtkWidget* root, const std::string& text);
+// The first widget of a GType in the tree, or nullptr.
+GtkWidget* find_widget(GtkWidget* root, GType type);
+// The label texts of a table's cells, row by row and column by column.
+std::vector<std::vector<std::string>> table_rows(GtkWidget* table);
+// The tooltip of a widget, or "".
+std::string tooltip_of(GtkWidget* widget);

@@ -1,0 +1,374 @@
+// New, Open, Close, Save project as and Remove project data through their dialogs,
+// answered as a user would: the chooser set to a folder, OK, Cancel or the frame.
+#include "dialog_test_support.h"
+
+#include "platform/program_folder.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/shell/project_dialogs.h"
+#include "vykorvane/shell/start_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string example_project = std::string(VYK_SOURCE_DIR) + "/examples/cantilever";
+
+std::set<std::string> file_names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file()) names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool pushed(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class ProjectDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        start_dialog_tests();
+        install_recording_interface();
+        reset_project_paths();
+        g_project_dir.clear();
+        g_project_open = 0;
+        g_project_dir_chosen = 0;
+        g_simulation_type = 1;
+        g_language = 2;
+        write_text_file("vykenviro.dyn", "#Projektverzeichnis\n\nWORKPATH           C:\\\n\nFLAG   CPU            1\n");
+    }
+
+    // Opens the example project (a copy) through the File menu's Open dialog.
+    std::string open_example() {
+        const std::string folder = install.make_folder("cantilever", example_project);
+        ScriptedAnswers answers({choose_folder(folder)});
+        on_menu_open_project(nullptr, nullptr);
+        EXPECT_EQ(answers.unexpected(), 0);
+        return folder;
+    }
+
+    InstallationFolder install;
+};
+
+TEST_F(ProjectDialogs, NewOnAnEmptyFolderCreatesTheProject) {
+    const std::string folder = install.make_folder("new project");
+    std::string combo_text;
+    ScriptedAnswers answers({[&](GtkDialog* dialog) {
+        EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Choose empty project");
+        EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(dialog)));
+        gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(g_simulation_type_box));
+        combo_text = text ? text : "";
+        g_free(text);
+        return choose_folder(folder)(dialog);
+    }});
+    on_menu_new_project(nullptr, nullptr);
+
+    EXPECT_EQ(answers.titles().size(), 1u);
+    EXPECT_EQ(combo_text, "Linear strength determination");
+    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(g_project_dir, folder);
+    EXPECT_EQ(g_simulation_type, 1);
+    EXPECT_EQ(file_names(folder), (std::set<std::string>{"vykmanage.txt", "vykmat.txt"}));
+    EXPECT_NE(read_text_file(folder + "/vykmanage.txt").find("   SIMCASE         1\n"), std::string::npos);
+    EXPECT_NE(read_text_file("vykenviro.dyn").find("WORKPATH   " + folder + "\n"), std::string::npos);
+    EXPECT_TRUE(pushed(g_shell.status, "Empty project chosen"));
+    EXPECT_TRUE(pushed(g_shell.path_status, "Project directory: " + folder));
+    EXPECT_EQ(g_project_dialog, nullptr);
+    EXPECT_GE(g_shell.main_window_shown, 1);
+}
+
+TEST_F(ProjectDialogs, TheChooserOpensAtTheStoredWorkpath) {
+    const std::string last = install.make_folder("last project");
+    write_text_file("vykenviro.dyn", "WORKPATH           " + last + "\n");
+    std::string shown;
+    ScriptedAnswers answers({[&](GtkDialog* dialog) {
+        shown = chooser_folder(find_widget(GTK_WIDGET(dialog), GTK_TYPE_FILE_CHOOSER_WIDGET));
+        return static_cast<gint>(GTK_RESPONSE_CANCEL);
+    }});
+    on_menu_open_project(nullptr, nullptr);
+    EXPECT_EQ(shown, last);
+}
+
+// A folder that the command cannot take is refused with a message, and the same
+// dialog runs again; Cancel then leaves everything as it was.
+TEST_F(ProjectDialogs, RefusedFoldersRunTheDialogAgain) {
+    struct Row {
+        const char* name;
+        bool is_new;
+        bool with_file;
+        bool program_folder;
+        const char* message;
+    } rows[] = {
+        {"New on a folder with files", true, true, false, "Please choose empty project"},
+        {"Open on an empty folder", false, false, false, "Project does not contain files"},
+        {"New in the program folder", true, false, true, "The program folder cannot be a project folder"},
+        {"Open in the program folder", false, false, true, "The program folder cannot be a project folder"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        g_shell = ShellRecord{};
+        // The core's program folder is the folder of this test program.
+        const std::string folder =
+            row.program_folder ? platform::program_folder() : install.make_folder("refused" + std::to_string(n++));
+        if (row.with_file) write_text_file(folder + "/notes.txt", "kept");
+        const auto before = row.program_folder ? std::set<std::string>{} : file_names(folder);
+        const std::string environment = read_text_file("vykenviro.dyn");
+        {
+            ScriptedAnswers answers({choose_folder(folder), respond(GTK_RESPONSE_CANCEL)});
+            if (row.is_new) on_menu_new_project(nullptr, nullptr);
+            else on_menu_open_project(nullptr, nullptr);
+            EXPECT_EQ(answers.titles().size(), 2u) << row.name;
+            if (answers.titles().size() == 2) {
+                EXPECT_EQ(answers.titles()[0], answers.titles()[1]) << row.name;
+            }
+        }
+        EXPECT_TRUE(pushed(g_shell.status, row.message)) << row.name;
+        EXPECT_EQ(g_project_open, 0) << row.name;
+        EXPECT_EQ(g_project_dir_chosen, 0) << row.name;
+        if (!row.program_folder) {
+            EXPECT_EQ(file_names(folder), before) << row.name;
+        }
+        EXPECT_EQ(read_text_file("vykenviro.dyn"), environment) << row.name;
+    }
+}
+
+TEST_F(ProjectDialogs, NewAndOpenRefuseWhileAProjectIsOpen) {
+    struct Row {
+        const char* name;
+        void (*handler)(GtkWidget*, gpointer);
+        const char* message;
+    } rows[] = {
+        {"menu New", on_menu_new_project, "Please close project first"},
+        {"menu Open", on_menu_open_project, "Please close project first"},
+        {"start New", on_start_new_project, "Please close project first"},
+        {"start Open", on_start_open_project, "please close project first"},
+    };
+    for (const Row& row : rows) {
+        g_shell = ShellRecord{};
+        g_project_open = 1;
+        ScriptedAnswers answers({});
+        row.handler(nullptr, nullptr);
+        EXPECT_TRUE(answers.titles().empty()) << row.name;
+        EXPECT_EQ(g_shell.status, std::vector<std::string>{row.message}) << row.name;
+    }
+    g_language = 1;
+    g_shell = ShellRecord{};
+    ScriptedAnswers answers({});
+    on_menu_open_project(nullptr, nullptr);
+    EXPECT_EQ(g_shell.status, std::vector<std::string>{"Bitte Projektmappe erst schliessen"});
+}
+
+TEST_F(ProjectDialogs, OpenLoadsTheExampleProject) {
+    const std::string folder = open_example();
+    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(g_project_dir, folder);
+    EXPECT_EQ(g_node_count, 99);
+    EXPECT_EQ(g_element_count, 40);
+    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_TRUE(pushed(g_shell.status, "Project loaded"));
+    ASSERT_FALSE(g_shell.path_status.empty());
+    EXPECT_EQ(g_shell.path_status.back(), "Project directory: " + folder);
+    EXPECT_NE(read_text_file("vykenviro.dyn").find("WORKPATH   " + folder + "\n"), std::string::npos);
+    // Opening changes none of the project's files.
+    for (const std::string& name : file_names(example_project))
+        EXPECT_EQ(read_text_file(folder + "/" + name), read_text_file(example_project + "/" + name)) << name;
+}
+
+TEST_F(ProjectDialogs, ProjectInformationInTheOpenDialogTakesTheFolder) {
+    const std::string folder = install.make_folder("cantilever", example_project);
+    std::vector<std::string> column;
+    std::vector<std::vector<std::string>> table;
+    ScriptedAnswers answers({[&](GtkDialog* dialog) {
+        choose_folder(folder)(dialog);
+        GtkWidget* button = find_button(GTK_WIDGET(dialog), "Project information");
+        EXPECT_NE(button, nullptr);
+        EXPECT_EQ(tooltip_of(button), "Load project information");
+        if (button) gtk_button_clicked(GTK_BUTTON(button));
+        column = label_texts(g_project_dialog_column);
+        table = table_rows(find_widget(g_project_dialog_column, GTK_TYPE_TABLE));
+        return static_cast<gint>(GTK_RESPONSE_CANCEL);
+    }});
+    on_menu_open_project(nullptr, nullptr);
+
+    ASSERT_GE(column.size(), 2u);
+    EXPECT_EQ(column[0], "Project information");
+    EXPECT_EQ(column[1], folder);
+    // The example's assignment names "mat1.csv", which the empty database lacks.
+    const std::vector<std::vector<std::string>> expected = {{"Analysis: ", "Linear strength determination"},
+                                                            {"Number of nodes: ", "99"},
+                                                            {"Number of elements: ", "40"},
+                                                            {"Material: ", "?"},
+                                                            {"Results: ", "--"}};
+    EXPECT_EQ(table, expected);
+    // The information already made the folder the project; Cancel of the menu
+    // dialog keeps it open, so New and Open refuse until Close.
+    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(g_project_dir, folder);
+    EXPECT_EQ(g_project_dir_chosen, 0);
+    g_shell = ShellRecord{};
+    on_menu_new_project(nullptr, nullptr);
+    EXPECT_EQ(g_shell.status, std::vector<std::string>{"Please close project first"});
+}
+
+TEST_F(ProjectDialogs, AFolderWithoutManagementFileShowsNoInformation) {
+    const std::string folder = install.make_folder("plain");
+    write_text_file(folder + "/vyki1.txt", "3 1 0\n");
+    std::vector<std::string> column;
+    ScriptedAnswers answers({[&](GtkDialog* dialog) {
+        choose_folder(folder)(dialog);
+        gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "Project information")));
+        column = label_texts(g_project_dialog_column);
+        return static_cast<gint>(GTK_RESPONSE_CANCEL);
+    }});
+    on_menu_open_project(nullptr, nullptr);
+    EXPECT_EQ(column, std::vector<std::string>{"Project information"});
+}
+
+TEST_F(ProjectDialogs, ClosedByTheFrameTheDialogGoesAndNothingChanges) {
+    const std::string folder = install.make_folder("empty");
+    for (auto handler : {on_menu_new_project, on_menu_open_project}) {
+        g_shell = ShellRecord{};
+        ScriptedAnswers answers({respond(GTK_RESPONSE_DELETE_EVENT)});
+        handler(nullptr, nullptr);
+        EXPECT_EQ(g_project_dialog, nullptr);
+        EXPECT_EQ(g_folder_chooser, nullptr);
+        EXPECT_EQ(g_project_open, 0);
+        EXPECT_EQ(g_shell.main_window_shown, 0);
+    }
+    EXPECT_TRUE(file_names(folder).empty());
+}
+
+TEST_F(ProjectDialogs, CloseEndsTheProject) {
+    const std::string folder = open_example();
+    g_shell = ShellRecord{};
+    on_menu_close_project(nullptr, nullptr);
+    EXPECT_EQ(g_project_open, 0);
+    EXPECT_EQ(g_project_dir_chosen, 0);
+    EXPECT_EQ(g_node_count, 0);
+    EXPECT_EQ(g_element_count, 0);
+    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_shell.path_status, std::vector<std::string>{"Project closed"});
+    EXPECT_TRUE(pushed(g_shell.status, " "));
+    EXPECT_EQ(g_shell.pages_removed, 1);
+    EXPECT_EQ(g_shell.zoom_resets, 1);
+    // The project's files stay; New and Open work again.
+    EXPECT_EQ(file_names(folder), file_names(example_project));
+}
+
+enum class Target { project_itself, empty, with_files };
+
+struct SaveAsRow {
+    const char* name;
+    Target target;
+    std::vector<gint> question_answers;  // answers to the delete question, in order
+    bool moved;
+    std::vector<std::string> titles;
+};
+
+class SaveProjectAs : public ProjectDialogs, public ::testing::WithParamInterface<SaveAsRow> {};
+
+TEST_P(SaveProjectAs, CopiesOnlyWhereTheUserAgreed) {
+    const SaveAsRow& row = GetParam();
+    const std::string project = open_example();
+    const auto project_files = file_names(project);
+    std::string target = project;
+    if (row.target != Target::project_itself) target = install.make_folder("target");
+    if (row.target == Target::with_files) write_text_file(target + "/old.txt", "old");
+    g_shell = ShellRecord{};
+
+    std::vector<DialogAnswer> script = {choose_folder(target)};
+    for (gint answer : row.question_answers) {
+        script.push_back(respond(answer));
+        if (answer == GTK_RESPONSE_NO) script.push_back(respond(GTK_RESPONSE_CANCEL));
+    }
+    if (row.target == Target::project_itself) script.push_back(respond(GTK_RESPONSE_CANCEL));
+    ScriptedAnswers answers(script);
+    on_menu_save_project_as(nullptr, nullptr);
+
+    EXPECT_EQ(answers.titles(), row.titles);
+    EXPECT_EQ(answers.unexpected(), 0);
+    EXPECT_EQ(file_names(project), project_files);
+    if (row.moved) {
+        EXPECT_EQ(g_project_dir, target);
+        EXPECT_EQ(file_names(target), project_files);
+        EXPECT_EQ(g_project_paths[path_structure], target + "/vyki1.txt");
+        EXPECT_NE(read_text_file("vykenviro.dyn").find("WORKPATH   " + target + "\n"), std::string::npos);
+        EXPECT_TRUE(pushed(g_shell.path_status, "Project directory: " + target));
+    } else {
+        EXPECT_EQ(g_project_dir, project);
+        if (row.target == Target::with_files) {
+            EXPECT_EQ(file_names(target), std::set<std::string>{"old.txt"});
+        }
+    }
+    if (row.target == Target::project_itself) {
+        EXPECT_TRUE(pushed(g_shell.status, "The choosen folder is the current project folder!"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, SaveProjectAs,
+    ::testing::Values(
+        SaveAsRow{"OntoItselfIsRefused", Target::project_itself, {}, false, {"Save project as", "Save project as"}},
+        SaveAsRow{"IntoAnEmptyFolder", Target::empty, {}, true, {"Save project as"}},
+        SaveAsRow{"YesDeletesTheTargetFiles", Target::with_files, {GTK_RESPONSE_YES}, true,
+                  {"Save project as", "Accept to delete folder content"}},
+        SaveAsRow{"NoAsksForAnotherFolder", Target::with_files, {GTK_RESPONSE_NO}, false,
+                  {"Save project as", "Accept to delete folder content", "Save project as"}},
+        SaveAsRow{"ClosedQuestionEndsTheCommand", Target::with_files, {GTK_RESPONSE_DELETE_EVENT}, false,
+                  {"Save project as", "Accept to delete folder content"}}),
+    [](const ::testing::TestParamInfo<SaveAsRow>& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectDialogs, SaveAsQuestionTexts) {
+    const std::string project = open_example();
+    const std::string target = install.make_folder("target");
+    write_text_file(target + "/old.txt", "old");
+    struct Row {
+        int language;
+        std::vector<std::string> labels;
+    } rows[] = {
+        {1, {"Das gewaehlte Verzeichnis enthaelt Dateien!",
+             "\nSollen sie geloescht werden? Andernfalls muss ein neues Verzeichnis gewaehlt werden!"}},
+        {2, {"The choosen folder contains files!", "\nDelete these files? In the other caseyou have to choose a new folder!"}},
+    };
+    for (const Row& row : rows) {
+        g_language = row.language;
+        std::vector<std::string> seen;
+        ScriptedAnswers answers({choose_folder(target), [&](GtkDialog* dialog) {
+                                     seen = label_texts(GTK_DIALOG(dialog)->vbox);
+                                     // The buttons are the stock Yes and No.
+                                     seen.erase(std::remove_if(seen.begin(), seen.end(),
+                                                               [](const std::string& t) {
+                                                                   return t == "_Yes" || t == "_No" || t == "Yes" ||
+                                                                          t == "No";
+                                                               }),
+                                                seen.end());
+                                     return static_cast<gint>(GTK_RESPONSE_DELETE_EVENT);
+                                 }});
+        on_menu_save_project_as(nullptr, nullptr);
+        EXPECT_EQ(seen, row.labels) << row.language;
+    }
+}
+
+TEST_F(ProjectDialogs, RemoveProjectDataEmptiesTheFolderAndKeepsTheProject) {
+    const std::string folder = open_example();
+    write_text_file(folder + "/vyko2.txt", "results");
+    g_shell = ShellRecord{};
+    on_menu_remove_project_data(nullptr, nullptr);
+    EXPECT_EQ(file_names(folder), (std::set<std::string>{"vykmanage.txt", "vykmat.txt"}));
+    EXPECT_EQ(read_text_file(folder + "/vykmat.txt"), "0\n");
+    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(g_project_dir, folder);
+    EXPECT_EQ(g_element_count, 0);
+    EXPECT_EQ(g_node_count, 99);  // the node count of the removed model stays
+    EXPECT_TRUE(pushed(g_shell.status, " "));
+}
+
+}  // namespace
