@@ -15,10 +15,10 @@ constexpr int tetrahedron_triangles[] = {1, 3, 2, 1, 2, 4, 1, 4, 3, 2, 3, 4};
 constexpr int hexahedron_triangles[] = {1, 2, 3, 1, 3, 4, 5, 6, 2, 5, 2, 1, 6, 7, 3, 6, 3, 2,
                                         5, 8, 7, 5, 7, 6, 3, 7, 8, 3, 8, 4, 4, 8, 5, 4, 5, 1};
 constexpr int hexahedron_quads[] = {1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 6, 5, 2, 3, 7, 6, 3, 4, 8, 7, 1, 4, 8, 5};
-// The shaded wedge takes its second end as (4, 5, 6), the band faces as (4, 6, 5);
-// both sets are kept as they are, since the normals of the lit faces follow them.
-constexpr int wedge_shaded_triangles[] = {1, 2, 3, 4, 5, 6, 4, 5, 1, 1, 5, 2, 5, 6, 2, 2, 6, 3, 6, 4, 3, 3, 4, 1};
-constexpr int wedge_band_triangles[] = {1, 2, 3, 4, 6, 5, 4, 5, 1, 1, 5, 2, 5, 6, 2, 2, 6, 3, 6, 4, 3, 3, 4, 1};
+// The second end is (4, 6, 5) in every pass: turned the same way as the other seven
+// triangles, so the lit face gets a normal on the same side as its neighbours' and is
+// not drawn dark.
+constexpr int wedge_triangles[] = {1, 2, 3, 4, 6, 5, 4, 5, 1, 1, 5, 2, 5, 6, 2, 2, 6, 3, 6, 4, 3, 3, 4, 1};
 constexpr int wedge_end_triangles[] = {1, 2, 3, 4, 5, 6};
 constexpr int wedge_side_quads[] = {1, 4, 5, 2, 2, 5, 6, 3, 3, 6, 4, 1};
 
@@ -139,8 +139,7 @@ int element_face_groups(int type, ElementPass pass, FaceGroup groups[2]) {
             groups[1] = {PrimitiveKind::quads, 3, 4, wedge_side_quads};
             return 2;
         }
-        groups[0] = {PrimitiveKind::triangles, 8, 3,
-                     pass == ElementPass::shaded ? wedge_shaded_triangles : wedge_band_triangles};
+        groups[0] = {PrimitiveKind::triangles, 8, 3, wedge_triangles};
         return 1;
     case ElementFamily::none:
         break;

@@ -40,8 +40,8 @@ struct FaceGroup {
 };
 
 enum class ElementPass {
-    shaded,  // lit faces with one normal each (the wedge's second end is (4, 5, 6))
-    bands,   // node- and element-band faces (the wedge's second end is (4, 6, 5))
+    shaded,  // lit faces with one normal each
+    bands,   // node- and element-band faces (the same faces as the shaded pass)
     mesh,    // the faces of the hidden-line pair: hexahedra and wedges with quadrilaterals
 };
 
