@@ -703,3 +703,39 @@ TEST_F(GlDrawing, LogoDrawsAtSixTenthsOfItsSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// An element whose nodes end right at the last connectivity entry the limit allows is
+// drawn: the bounds test counts the element's own nodes, not room for the largest type.
+TEST_F(GlDrawing, ElementAtTheEndOfTheConnectivityIsDrawn) {
+    close_program_log();
+    set_up_view_model(1000, 1000, 11);  // entries 1 to 8 of MAXKOI 11 are usable
+    load(single_hexahedron());
+    EXPECT_EQ(faces_seen_as_lines(draw_mesh_lines), "6 x 4");
+    EXPECT_EQ(count(feedback(draw_element_outlines), GL_LINE_TOKEN), 12);
+}
+
+TEST_F(GlDrawing, CountsBeyondTheLimitsEndTheProgram) {
+    // The GL driver runs threads of its own: each death test starts the program anew.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    load(two_hexahedra());
+    const std::int32_t elements = g_element_count;
+    g_element_count = 998;  // MAXE 1000 - 3 + 1
+    EXPECT_EXIT(draw_elements_shaded(), ::testing::ExitedWithCode(1), "MAXE");
+    g_element_count = elements;
+    // A connectivity start that would reach past MAXKOI - 3.
+    const std::int32_t start = g_connectivity_start[1];
+    g_connectivity_start[1] = 3991;  // its eighth node at 3998, one past MAXKOI 4000 - 3
+    EXPECT_EXIT(draw_element_outlines(), ::testing::ExitedWithCode(1), "MAXKOI");
+    g_connectivity_start[1] = start;
+    // A node number beyond MAXK - 3.
+    g_connectivity[g_connectivity_start[1] + 7] = 998;
+    EXPECT_EXIT(draw_mesh_lines(), ::testing::ExitedWithCode(1), "MAXK");
+    const std::int32_t node_count = g_node_count;
+    g_node_count = 1001;
+    EXPECT_EXIT(draw_node_labels(), ::testing::ExitedWithCode(1), "MAXK");
+    g_node_count = node_count;
+}
+
+}  // namespace
