@@ -141,11 +141,11 @@ void draw_faces(bool filtered, ElementPass pass, FaceColour colour, bool normals
 }
 
 void emit_outline(const DrawnElement& element) {
-    OutlinePiece pieces[6];
-    const int piece_count = element_outline(element.type, pieces);
-    for (int p = 0; p < piece_count; ++p) {
-        glBegin(gl_mode(pieces[p].kind));
-        for (int k = 0; k < pieces[p].count; ++k) vertex_of(element.nodes[pieces[p].nodes[k] - 1]);
+    OutlineRun runs[6];
+    const int run_count = element_outline(element.type, runs);
+    for (int p = 0; p < run_count; ++p) {
+        glBegin(gl_mode(runs[p].kind));
+        for (int k = 0; k < runs[p].count; ++k) vertex_of(element.nodes[runs[p].nodes[k] - 1]);
         glEnd();
     }
 }

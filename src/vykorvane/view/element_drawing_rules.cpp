@@ -59,11 +59,11 @@ constexpr int outline_hex8_top[] = {5, 6, 7, 8, 5};
 constexpr int outline_hex8_sides[] = {5, 1, 6, 2, 7, 3, 8, 4};
 
 template <std::size_t N>
-OutlinePiece strip(const int (&nodes)[N]) {
+OutlineRun strip(const int (&nodes)[N]) {
     return {PrimitiveKind::line_strip, static_cast<int>(N), nodes};
 }
 template <std::size_t N>
-OutlinePiece lines(const int (&nodes)[N]) {
+OutlineRun lines(const int (&nodes)[N]) {
     return {PrimitiveKind::lines, static_cast<int>(N), nodes};
 }
 
@@ -155,60 +155,60 @@ void face_normal(const double a[3], const double b[3], const double c_or_d[3], d
     normal[2] = u[0] * v[1] - u[1] * v[0];
 }
 
-int element_outline(int type, OutlinePiece pieces[6]) {
+int element_outline(int type, OutlineRun runs[6]) {
     switch (type) {
     case 2: case 4: case 5: case 9: case 13:
-        pieces[0] = lines(outline_line);
+        runs[0] = lines(outline_line);
         return 1;
     case 7: case 8: case 20: case 23:
-        pieces[0] = strip(outline_quad8);
+        runs[0] = strip(outline_quad8);
         return 1;
     case 11: case 12:
-        pieces[0] = strip(outline_quad12);
+        runs[0] = strip(outline_quad12);
         return 1;
     case 21:
-        pieces[0] = strip(outline_shell_bottom);
-        pieces[1] = strip(outline_shell_top);
-        pieces[2] = lines(outline_shell_sides);
+        runs[0] = strip(outline_shell_bottom);
+        runs[1] = strip(outline_shell_top);
+        runs[2] = lines(outline_shell_sides);
         return 3;
     case 19:
-        pieces[0] = strip(outline_plate16);
+        runs[0] = strip(outline_plate16);
         return 1;
     case 3: case 14: case 15: case 18: case 24:
-        pieces[0] = strip(outline_triangle6);
+        runs[0] = strip(outline_triangle6);
         return 1;
     case 22:
-        pieces[0] = strip(outline_wedge_bottom);
-        pieces[1] = strip(outline_wedge_top);
-        pieces[2] = lines(outline_wedge_sides);
+        runs[0] = strip(outline_wedge_bottom);
+        runs[1] = strip(outline_wedge_top);
+        runs[2] = lines(outline_wedge_sides);
         return 3;
     case 6:
-        pieces[0] = strip(outline_triangle3);
+        runs[0] = strip(outline_triangle3);
         return 1;
     case 16:
-        pieces[0] = strip(outline_tet10_a);
-        pieces[1] = strip(outline_tet10_b);
-        pieces[2] = strip(outline_tet10_c);
-        pieces[3] = strip(outline_tet10_d);
+        runs[0] = strip(outline_tet10_a);
+        runs[1] = strip(outline_tet10_b);
+        runs[2] = strip(outline_tet10_c);
+        runs[3] = strip(outline_tet10_d);
         return 4;
     case 17:
-        pieces[0] = strip(outline_tet4_a);
-        pieces[1] = strip(outline_tet4_b);
-        pieces[2] = strip(outline_tet4_c);
-        pieces[3] = strip(outline_tet4_d);
+        runs[0] = strip(outline_tet4_a);
+        runs[1] = strip(outline_tet4_b);
+        runs[2] = strip(outline_tet4_c);
+        runs[3] = strip(outline_tet4_d);
         return 4;
     case 10:
-        pieces[0] = strip(outline_hex20_bottom);
-        pieces[1] = strip(outline_hex20_top);
-        pieces[2] = strip(outline_hex20_edge1);
-        pieces[3] = strip(outline_hex20_edge2);
-        pieces[4] = strip(outline_hex20_edge3);
-        pieces[5] = strip(outline_hex20_edge4);
+        runs[0] = strip(outline_hex20_bottom);
+        runs[1] = strip(outline_hex20_top);
+        runs[2] = strip(outline_hex20_edge1);
+        runs[3] = strip(outline_hex20_edge2);
+        runs[4] = strip(outline_hex20_edge3);
+        runs[5] = strip(outline_hex20_edge4);
         return 6;
     case 1:
-        pieces[0] = strip(outline_hex8_bottom);
-        pieces[1] = strip(outline_hex8_top);
-        pieces[2] = lines(outline_hex8_sides);
+        runs[0] = strip(outline_hex8_bottom);
+        runs[1] = strip(outline_hex8_top);
+        runs[2] = lines(outline_hex8_sides);
         return 3;
     default:
         return 0;

@@ -53,14 +53,14 @@ int element_face_groups(int type, ElementPass pass, FaceGroup groups[2]);
 void face_normal(const double a[3], const double b[3], const double c_or_d[3], double normal[3]);
 
 // One line strip or one set of lines of an outline, in element node numbers (from 1).
-struct OutlinePiece {
+struct OutlineRun {
     PrimitiveKind kind;  // line_strip or lines
     int count;
     const int* nodes;
 };
 
-// The outline of `type` through its nodes, at most six pieces; returns their count.
-int element_outline(int type, OutlinePiece pieces[6]);
+// The outline of `type` through its nodes, at most six runs; returns their count.
+int element_outline(int type, OutlineRun runs[6]);
 
 // Where the number of an element of `type` is written, from the drawn coordinates of
 // its nodes: node k (from 1) of the element lies at (x[nodes[k-1]], ...). Returns

@@ -139,13 +139,13 @@ TEST(ElementFaces, NormalIsTheUnnormalisedCrossProduct) {
 }
 
 std::string describe_outline(int type) {
-    OutlinePiece pieces[6];
-    const int count = element_outline(type, pieces);
+    OutlineRun runs[6];
+    const int count = element_outline(type, runs);
     std::string text;
     for (int p = 0; p < count; ++p) {
         text += text.empty() ? "" : "; ";
-        text += pieces[p].kind == PrimitiveKind::lines ? "L" : "S";
-        for (int k = 0; k < pieces[p].count; ++k) text += " " + std::to_string(pieces[p].nodes[k]);
+        text += runs[p].kind == PrimitiveKind::lines ? "L" : "S";
+        for (int k = 0; k < runs[p].count; ++k) text += " " + std::to_string(runs[p].nodes[k]);
     }
     return text;
 }
@@ -171,15 +171,15 @@ TEST(ElementOutlines, OutlinesOfTheTypes) {
 
 TEST(ElementOutlines, EveryTypeHasAnOutlineWithinItsNodes) {
     for (int type = 1; type <= 24; ++type) {
-        OutlinePiece pieces[6];
-        const int count = element_outline(type, pieces);
+        OutlineRun runs[6];
+        const int count = element_outline(type, runs);
         ASSERT_GT(count, 0) << type;
         std::set<int> seen;
         for (int p = 0; p < count; ++p)
-            for (int k = 0; k < pieces[p].count; ++k) {
-                EXPECT_GE(pieces[p].nodes[k], 1) << type;
-                EXPECT_LE(pieces[p].nodes[k], element_node_count(type)) << type;
-                seen.insert(pieces[p].nodes[k]);
+            for (int k = 0; k < runs[p].count; ++k) {
+                EXPECT_GE(runs[p].nodes[k], 1) << type;
+                EXPECT_LE(runs[p].nodes[k], element_node_count(type)) << type;
+                seen.insert(runs[p].nodes[k]);
             }
         // Every outline runs through all corners (type 19 leaves its four inner nodes
         // out, which are no corners).
