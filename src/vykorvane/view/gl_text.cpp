@@ -1,0 +1,67 @@
+#include "vykorvane/view/gl_text.h"
+
+#include "vykorvane/view/gl_font_glyphs.h"
+
+#include <GL/gl.h>
+
+#include <string>
+
+std::int32_t g_font_list_base = 0;
+std::int32_t g_font_lists_built = 0;
+
+namespace {
+
+constexpr int font_list_count = 128;
+
+void draw_stroke_text(double x, double y, double z, const char* text, double scale, double line_width) {
+    // A zero or negative width is an error to GL; the current width stays then.
+    if (line_width > 0.0) glLineWidth(static_cast<GLfloat>(line_width));
+    const StrokeTextLayout layout = layout_stroke_text(text, x, scale);
+    for (std::size_t g = 0; g < layout.glyphs.size(); ++g) {
+        const double pen = layout.pen[g];
+        for (const Stroke& stroke : layout.glyphs[g]->strokes) {
+            glBegin(stroke.polyline ? GL_LINE_STRIP : GL_LINES);
+            for (const StrokePoint& p : stroke.points) glVertex3d(pen + p.column * scale, y + p.row * scale, z);
+            glEnd();
+        }
+    }
+}
+
+}  // namespace
+
+void build_bitmap_font_lists() {
+    // Glyph rows are single bytes.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLuint base = glGenLists(font_list_count);
+    if (base == 0) return;  // no lists to be had: texts stay empty, nothing else breaks
+    g_font_list_base = static_cast<std::int32_t>(base);
+    for (int code = 0; code < font_list_count; ++code) {
+        glNewList(base + code, GL_COMPILE);
+        // Every glyph is a full 8 x 13 bitmap, the blank one included: Mesa rejects a
+        // 0 x 0 bitmap inside a display list and would not move the raster position.
+        if (const std::uint8_t* rows = bitmap_glyph_for_code(static_cast<unsigned char>(code)))
+            glBitmap(bitmap_glyph_width, bitmap_glyph_rows, 0.0f, static_cast<GLfloat>(bitmap_glyph_origin_y),
+                     static_cast<GLfloat>(bitmap_glyph_advance), 0.0f, rows);
+        glEndList();
+    }
+    g_font_lists_built = 1;
+}
+
+void draw_gl_text(double x, double y, double z, const char* text, double scale, double line_width, int mode) {
+    if (!text || !*text) return;
+    if (mode == 1) {
+        draw_stroke_text(x, y, z, text, scale, line_width);
+        return;
+    }
+    if (g_font_lists_built == 0) build_bitmap_font_lists();
+    if (g_font_lists_built == 0) return;
+    // Only codes with a glyph are called: a byte of 128 or above would otherwise name a
+    // list beyond the font's own.
+    const std::string codes = raster_font_codes(text);
+    if (codes.empty()) return;
+    glRasterPos3d(x, y, z);
+    glPushAttrib(GL_LIST_BIT);
+    glListBase(static_cast<GLuint>(g_font_list_base));
+    glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_BYTE, codes.data());
+    glPopAttrib();
+}
