@@ -105,6 +105,8 @@ void assemble_main_window(GtkWidget* menu_bar) {
     gtk_window_set_default_size(GTK_WINDOW(g_main_window), 2 * g_draw_area_width - 160,
                                 2 * g_draw_area_height - 160);
     gtk_widget_show_all(g_main_window);
+    // The window is mapped and drawn before the modal start dialog opens over it.
+    while (gtk_events_pending()) gtk_main_iteration();
 }
 
 bool build_main_window() {
