@@ -30,6 +30,8 @@ GtkWidget* new_box(bool vertical) {
 
 void create_main_window() {
     g_main_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    // The window is destroyed when the main loop ends; nothing may use it afterwards.
+    g_object_add_weak_pointer(G_OBJECT(g_main_window), reinterpret_cast<gpointer*>(&g_main_window));
     gtk_window_set_default_size(GTK_WINDOW(g_main_window), g_draw_area_width, g_draw_area_height);
     gtk_window_set_title(GTK_WINDOW(g_main_window), "Vyk Orvane V1c");
     // A missing icon leaves the window without one.
