@@ -1,0 +1,124 @@
+// The installed program under the virtual display: its main window appears with its
+// title and size, and without a project the start ends with status 255.
+#include "platform/process.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+// Xlib defines macros (None, Bool, Status, ...) that clash with names in GoogleTest.
+#include <X11/Xlib.h>
+#include <spawn.h>
+#include <sys/select.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* title = "Vyk Orvane V1c";
+
+class MainWindowProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program_folder = root.file("root/bin/linux64");
+        fs::create_directories(program_folder);
+        fs::copy_file(VYK_VYKORVANE_EXE, program_folder + "/vykorvane");
+        fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", program_folder + "/vyk.dyn");
+        fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.fcd", program_folder + "/vyk.fcd");
+        write_text_file(program_folder + "/vykenviro.dyn", "FLAG   SCROLLER     150\n");
+        fs::copy(VYK_ICON_DIR, root.file("root/ico"), fs::copy_options::recursive);
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "the GUI tests need a display (xvfb-run)";
+    }
+    void TearDown() override {
+        if (display) XCloseDisplay(display);
+    }
+
+    pid_t start() {
+        const std::string exe = program_folder + "/vykorvane";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, root.file("output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return rc == 0 ? pid : -1;
+    }
+
+    // Waits for the program's window to be mapped and stops the program right there, so
+    // the window stays while the outside tools look at it. The server is held for the
+    // moment between seeing the map and stopping, so the program cannot go on meanwhile.
+    bool stop_when_mapped(pid_t pid) {
+        const int fd = ConnectionNumber(display);
+        for (int waited_ms = 0; waited_ms < 20000;) {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type != MapNotify) continue;
+                XGrabServer(display);
+                XSync(display, False);
+                char* name = nullptr;
+                const bool ours = XFetchName(display, event.xmap.window, &name) && name && std::string(name) == title;
+                if (name) XFree(name);
+                if (ours) kill(pid, SIGSTOP);
+                XUngrabServer(display);
+                XSync(display, False);
+                if (ours) return true;
+            }
+            fd_set fds;
+            FD_ZERO(&fds);
+            FD_SET(fd, &fds);
+            timeval tv{0, 50000};
+            select(fd + 1, &fds, nullptr, nullptr, &tv);
+            waited_ms += 50;
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return false;
+        }
+        return false;
+    }
+
+    std::string run_tool(const std::string& program, const std::vector<std::string>& args) {
+        platform::run_program({program, args, root.path(), root.file("tool.txt")});
+        return read_text_file(root.file("tool.txt"));
+    }
+
+    TempFolder root;
+    std::string program_folder;
+    Display* display = nullptr;
+};
+
+TEST_F(MainWindowProgram, WindowAppearsThenTheStartEndsWithoutAProject) {
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    const pid_t pid = start();
+    ASSERT_GT(pid, 0);
+    const bool mapped = stop_when_mapped(pid);
+    if (mapped) {
+        const std::string found = run_tool("xdotool", {"search", "--onlyvisible", "--name", title});
+        const std::string id = found.substr(0, found.find('\n'));
+        EXPECT_FALSE(id.empty()) << found;
+        const std::string info = run_tool("xwininfo", {"-id", id});
+        EXPECT_NE(info.find("\"Vyk Orvane V1c\""), std::string::npos) << info;
+        EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+        // Shown at twice the drawing area of vyk.fcd less 160: 600 x 500 gives 1040 x 840.
+        EXPECT_NE(info.find("Width: 1040\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("Height: 840\n"), std::string::npos) << info;
+        kill(pid, SIGCONT);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(mapped) << "the main window never appeared";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    EXPECT_EQ(read_text_file(root.file("output.txt")).rfind("VykOrvane: Status: started", 0), 0u);
+}
+
+}  // namespace
