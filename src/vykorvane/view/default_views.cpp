@@ -1,4 +1,5 @@
 #include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 
@@ -6,7 +7,7 @@ namespace {
 
 // Each use looks from the other side than the last one; the zoom scale stays.
 void show_default_view(int& side_flag, void (*set_camera_on_axis)(int)) {
-    g_extent_state = 150;
+    g_extent_state = extent_to_compute;
     g_zoom_step = 1;
     if (side_flag == 0) {
         set_camera_on_axis(1);

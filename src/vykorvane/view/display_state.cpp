@@ -3,7 +3,6 @@
 int g_display_mode = 130;
 int g_structure_view_mode = 120;
 int g_view_draw_state = 20;
-int g_extent_state = 150;
 double g_zoom_scale = 1.0;
 int g_zoom_step = 1;
 int g_result_menu_guard = 0;

@@ -13,9 +13,6 @@ extern int g_structure_view_mode;
 // 20 nothing to draw (the view shows only its background), 21 a model is loaded.
 extern int g_view_draw_state;
 
-// 150 the model centre and display scale must be computed again, 152 they are current.
-extern int g_extent_state;
-
 // The uniform scale the scene pass applies after the camera (at least 0.05), and the
 // step of the zoom commands.
 extern double g_zoom_scale;

@@ -1,16 +1,12 @@
 #include "vykorvane/view/projection.h"
 
+#include "vykorvane/view/display_coordinates.h"
+
 int g_view_width = 0;
 int g_view_height = 0;
 double g_view_aspect = 1.0;
-double g_ortho_bottom_base = -100.0;
-double g_ortho_top_base = 100.0;
 double g_ortho_bottom = -100.0;
 double g_ortho_top = 100.0;
-double g_ortho_left = -100.0;
-double g_ortho_right = 100.0;
-double g_ortho_near = -100.0;
-double g_ortho_far = 100.0;
 double g_origin_depth = 0.0;
 double g_pointer_x = 0.0;
 double g_pointer_y = 0.0;

@@ -3,21 +3,18 @@
 // scene pass, and the tests reach them without a display.
 #pragma once
 
+#include "vykorvane/view/display_coordinates.h"
+
 // The size of the GL area at its last configure event, and height / width.
 extern int g_view_width;
 extern int g_view_height;
 extern double g_view_aspect;
 
-// The base vertical limits (scaled once at start by FYCOR) and their products with
-// the aspect, so a world unit has the same size on screen in x and y.
-extern double g_ortho_bottom_base;
-extern double g_ortho_top_base;
+// The products of the base vertical limits (g_ortho_bottom_base, g_ortho_top_base,
+// scaled once at start by FYCOR) with the aspect, so a world unit has the same size on
+// screen in x and y. The other limits stand beside the model extent.
 extern double g_ortho_bottom;
 extern double g_ortho_top;
-extern double g_ortho_left;
-extern double g_ortho_right;
-extern double g_ortho_near;
-extern double g_ortho_far;
 
 // The depth of the world origin seen from the eye; everything drawn in eye space in
 // front of the model lies at z = -(g_ortho_near + 0.1 + g_origin_depth).

@@ -1,8 +1,15 @@
 #include "vykorvane/view/surface_model.h"
 
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/user_interface.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
 
 SurfaceFace* g_surface_faces = nullptr;
 std::int32_t* g_surface_face_elements = nullptr;
@@ -10,18 +17,108 @@ std::int32_t* g_surface_face_nodes = nullptr;
 std::int32_t* g_surface_triangles = nullptr;
 double* g_surface_triangle_normals = nullptr;
 std::int32_t* g_surface_node_list = nullptr;
+std::int32_t* g_alt_element_types = nullptr;
+std::int32_t g_surface_face_count = 0;
+std::int32_t g_surface_triangle_count = 0;
+std::int32_t g_surface_node_count = 0;
+std::int32_t g_alt_element_count = 0;
+std::int32_t g_alt_node_count = 0;
+std::int32_t g_surface_extracted = 0;
+std::int32_t g_surface_view_state = 0;
+std::int32_t g_surface_view_initialized = 0;
+int g_mesh_check_open = 0;
 std::int32_t g_surface_memory_bytes = 0;
 void* g_surface_array_table[surface_array_table_size] = {};
 
 namespace {
 
+// Local corner nodes (from 1) of each face.
+const int hexahedron_faces[6][4] = {{1, 2, 6, 5}, {5, 6, 7, 8}, {3, 7, 6, 2},
+                                    {1, 4, 3, 2}, {1, 5, 8, 4}, {8, 7, 3, 4}};
+const int tetrahedron_faces[4][3] = {{1, 2, 3}, {1, 2, 4}, {2, 3, 4}, {3, 1, 4}};
+
+// A node of the element off each face, so a face normal can be turned outward.
+const int hexahedron_reference[6] = {4, 4, 4, 8, 3, 1};
+const int tetrahedron_reference[4] = {4, 3, 1, 2};
+
+// The triangles of each face as local node triples (from 1).
+const int hexahedron8_triangles[6][2][3] = {
+    {{1, 2, 5}, {5, 2, 6}}, {{5, 6, 7}, {5, 7, 8}}, {{2, 3, 6}, {7, 6, 3}},
+    {{1, 3, 2}, {1, 4, 3}}, {{1, 8, 4}, {1, 5, 8}}, {{8, 7, 3}, {8, 3, 4}}};
+const int tetrahedron4_triangles[4][1][3] = {{{1, 2, 3}}, {{1, 2, 4}}, {{2, 3, 4}}, {{3, 1, 4}}};
+const int hexahedron20_triangles[6][6][3] = {
+    {{1, 17, 9}, {17, 5, 13}, {9, 17, 13}, {18, 9, 13}, {18, 2, 9}, {18, 13, 6}},
+    {{13, 5, 16}, {16, 8, 15}, {13, 16, 15}, {7, 14, 15}, {14, 6, 13}, {13, 15, 14}},
+    {{19, 14, 7}, {18, 6, 14}, {19, 18, 14}, {3, 10, 19}, {10, 2, 18}, {18, 19, 10}},
+    {{1, 9, 12}, {12, 11, 4}, {12, 9, 11}, {9, 2, 10}, {10, 3, 11}, {9, 10, 11}},
+    {{1, 12, 17}, {12, 4, 20}, {12, 20, 17}, {20, 8, 16}, {16, 5, 17}, {17, 20, 16}},
+    {{4, 11, 20}, {15, 8, 20}, {11, 15, 20}, {11, 3, 19}, {19, 7, 15}, {15, 11, 19}}};
+const int tetrahedron10_triangles[4][4][3] = {
+    {{3, 7, 6}, {6, 5, 2}, {6, 7, 5}, {7, 1, 5}},
+    {{1, 5, 10}, {10, 8, 4}, {8, 10, 5}, {5, 2, 8}},
+    {{9, 4, 8}, {9, 6, 3}, {8, 9, 6}, {6, 8, 2}},
+    {{1, 7, 10}, {7, 9, 10}, {7, 3, 9}, {10, 9, 4}}};
+
+// What a volume element type contributes to the surface.
+struct VolumeShape {
+    int faces;              // 0 for a type without faces here
+    int corners;            // corner nodes of each face
+    int nodes;              // all nodes of the element
+    int triangles;          // triangles of each face
+    const int* face_table;  // faces x corners
+    const int* reference;   // one per face
+    const int* triangle_table;  // faces x triangles x 3
+};
+
+VolumeShape volume_shape(int type) {
+    switch (type) {
+    case 1: return {6, 4, 8, 2, &hexahedron_faces[0][0], hexahedron_reference, &hexahedron8_triangles[0][0][0]};
+    case 10: return {6, 4, 20, 6, &hexahedron_faces[0][0], hexahedron_reference, &hexahedron20_triangles[0][0][0]};
+    case 16: return {4, 3, 10, 4, &tetrahedron_faces[0][0], tetrahedron_reference, &tetrahedron10_triangles[0][0][0]};
+    case 17: return {4, 3, 4, 1, &tetrahedron_faces[0][0], tetrahedron_reference, &tetrahedron4_triangles[0][0][0]};
+    default: return {0, 0, 0, 0, nullptr, nullptr, nullptr};
+    }
+}
+
 template <class T>
 bool allocate_list(T*& list, std::size_t count, int position) {
     list = static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
     if (!list) return false;
-    g_surface_array_table[position] = list;
+    if (position >= 0) g_surface_array_table[position] = list;
     g_surface_memory_bytes += static_cast<std::int32_t>(count * sizeof(T));
     return true;
+}
+
+// Sorts the first `count` (3 or 4) node numbers of a record ascending.
+void sort_corners(std::int32_t* n, int count) {
+    auto order = [](std::int32_t& a, std::int32_t& b) {
+        if (b < a) std::swap(a, b);
+    };
+    if (count == 4) {
+        order(n[0], n[1]);
+        order(n[2], n[3]);
+        order(n[0], n[2]);
+        order(n[1], n[3]);
+        order(n[1], n[2]);
+    } else if (count == 3) {
+        order(n[0], n[1]);
+        order(n[1], n[2]);
+        order(n[0], n[1]);
+    } else {
+        std::sort(n, n + count);
+    }
+}
+
+bool same_face(const SurfaceFace& a, const SurfaceFace& b) {
+    return a.node_count == b.node_count && a.node[0] == b.node[0] && a.node[1] == b.node[1] &&
+           a.node[2] == b.node[2] && a.node[3] == b.node[3];
+}
+
+bool face_before(const SurfaceFace& a, const SurfaceFace& b) {
+    if (a.node[0] != b.node[0]) return a.node[0] < b.node[0];
+    if (a.node[1] != b.node[1]) return a.node[1] < b.node[1];
+    if (a.node[2] != b.node[2]) return a.node[2] < b.node[2];
+    return a.node[3] < b.node[3];
 }
 
 }  // namespace
@@ -29,13 +126,244 @@ bool allocate_list(T*& list, std::size_t count, int position) {
 int alloc_surface_lists() {
     for (void*& slot : g_surface_array_table) slot = nullptr;
     const DimensionLimits& limits = allocated_limits();
-    const std::size_t elements = static_cast<std::size_t>(limits.MAXE);
-    const std::size_t faces = static_cast<std::size_t>(limits.MAXOTE);
+    const std::size_t elements = static_cast<std::size_t>(limits.MAXE > 0 ? limits.MAXE : 0);
+    const std::size_t faces = static_cast<std::size_t>(limits.MAXOTE > 0 ? limits.MAXOTE : 0);
     if (!allocate_list(g_surface_face_elements, 6 * elements, 3)) return 4;
+    // The surface set's own element types go with the face owners.
+    if (!allocate_list(g_alt_element_types, elements + 1, -1)) return 4;
     if (!allocate_list(g_surface_face_nodes, 20 * faces, 4)) return 5;
     if (!allocate_list(g_surface_triangles, 18 * faces, 5)) return 6;
     if (!allocate_list(g_surface_node_list, 18 * faces, 6)) return 7;
     if (!allocate_list(g_surface_triangle_normals, 18 * faces, 7)) return 8;
     if (!allocate_list(g_surface_faces, 6 * elements, 8)) return 9;
     return 0;
+}
+
+int compare_node_numbers(std::int32_t a, std::int32_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
+
+int compare_face_nodes(const SurfaceFace& a, const SurfaceFace& b) {
+    for (int k = 0; k < 4; ++k) {
+        const int c = compare_node_numbers(a.node[k], b.node[k]);
+        if (c != 0) return c;
+    }
+    return 0;
+}
+
+void sort_unique_ints(std::int32_t* list, std::int32_t& count, std::int32_t /*largest*/) {
+    if (!list || count <= 0) return;
+    std::sort(list, list + count);
+    count = static_cast<std::int32_t>(std::unique(list, list + count) - list);
+}
+
+void remove_shared_faces(SurfaceFace* records, std::int32_t& count, std::int32_t /*largest_node*/) {
+    if (!records || count <= 0) return;
+    for (std::int32_t i = 0; i < count; ++i) {
+        SurfaceFace& r = records[i];
+        const int used = std::clamp(r.node_count, 0, 4);
+        // Unused slots take part in the order: they must be 0.
+        for (int k = used; k < 4; ++k) r.node[k] = 0;
+        sort_corners(r.node, used);
+    }
+    std::sort(records, records + count, face_before);
+    // Equal records stand next to each other now; every copy of a shared face goes,
+    // and the outer faces keep their ascending order.
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < count;) {
+        std::int32_t run_end = i + 1;
+        while (run_end < count && same_face(records[i], records[run_end])) ++run_end;
+        if (run_end - i == 1) records[kept++] = records[i];
+        i = run_end;
+    }
+    count = kept;
+}
+
+void compute_oriented_triangle_normal(double normal[3], std::int32_t n0, std::int32_t n1, std::int32_t n2,
+                                      std::int32_t reference) {
+    const double p0[3] = {g_node_x[n0], g_node_y[n0], g_node_z[n0]};
+    const double p1[3] = {g_node_x[n1], g_node_y[n1], g_node_z[n1]};
+    const double p2[3] = {g_node_x[n2], g_node_y[n2], g_node_z[n2]};
+    const double r[3] = {g_node_x[reference], g_node_y[reference], g_node_z[reference]};
+    const double a[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const double b[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+    double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    double inward = 0.0;
+    for (int k = 0; k < 3; ++k) inward += (r[k] - (p0[k] + p1[k] + p2[k]) / 3.0) * n[k];
+    const double sign = inward > 0.0 ? -1.0 : 1.0;
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    // A triangle without area has no direction; it keeps the zero vector.
+    const double factor = length > 0.0 ? sign / length : 0.0;
+    for (int k = 0; k < 3; ++k) normal[k] = n[k] * factor;
+}
+
+int find_in_sorted_ints(const std::int32_t* list, std::int32_t list_count, std::int32_t value,
+                        std::int32_t* position) {
+    if (!list || list_count <= 0 || value < list[0] || value > list[list_count - 1]) return 0;
+    std::int32_t lo = 0, hi = list_count - 1;
+    while (lo <= hi) {
+        const std::int32_t middle = lo + (hi - lo) / 2;
+        if (list[middle] == value) {
+            *position = middle;
+            return 1;
+        }
+        if (list[middle] < value)
+            lo = middle + 1;
+        else
+            hi = middle - 1;
+    }
+    return 0;
+}
+
+int map_nodes_to_list_positions(const std::int32_t* list, std::int32_t* values, std::int32_t value_count,
+                                std::int32_t list_count) {
+    for (std::int32_t i = 0; i < value_count; ++i) {
+        std::int32_t position = 0;
+        if (!find_in_sorted_ints(list, list_count, values[i], &position)) return 49;
+        values[i] = position;
+    }
+    return 0;
+}
+
+const int* surface_face_corners(int type, int face, int& node_count) {
+    const VolumeShape shape = volume_shape(type);
+    node_count = 0;
+    if (shape.faces == 0 || face < 0 || face >= shape.faces) return nullptr;
+    node_count = shape.corners;
+    return shape.face_table + face * shape.corners;
+}
+
+void extract_surface() {
+    g_surface_face_count = 0;
+    g_alt_element_count = 0;
+    g_alt_node_count = 0;
+    g_surface_triangle_count = 0;
+    g_surface_node_count = 0;
+
+    const DimensionLimits& limits = allocated_limits();
+    const long max_elements = limits.MAXE;
+    const long max_connectivity = limits.MAXKOI;
+    const long max_faces = limits.MAXOTE;
+    const std::int32_t element_count = g_element_count;
+    if (!fits_limit(element_count, max_elements)) report_memory_overflow(2);
+
+    for (std::int32_t i = 1; i <= element_count; ++i) {
+        if (volume_shape(g_element_types[i]).faces != 0) {
+            g_surface_extracted = 1;
+            break;
+        }
+    }
+    if (g_surface_extracted != 1) return;
+
+    // Every face of every volume element, with its corner nodes in table order.
+    const long record_limit = 6 * max_elements - 18;
+    long records = 0;
+    for (std::int32_t i = 1; i <= element_count; ++i) {
+        const VolumeShape shape = volume_shape(g_element_types[i]);
+        if (shape.faces == 0) continue;
+        if (static_cast<long>(g_connectivity_start[i]) + shape.nodes - 1 > max_connectivity - 3)
+            report_memory_overflow(3);
+        if (records + shape.faces > record_limit) report_memory_overflow(2);
+        const std::int32_t* nodes = g_connectivity + g_connectivity_start[i] - 1;
+        for (int j = 0; j < shape.faces; ++j) {
+            SurfaceFace& r = g_surface_faces[records++];
+            const int* corners = shape.face_table + j * shape.corners;
+            for (int k = 0; k < 4; ++k) r.node[k] = k < shape.corners ? nodes[corners[k]] : 0;
+            r.node_count = shape.corners;
+            r.element = i;
+            r.face = j;
+        }
+    }
+
+    std::int32_t count = static_cast<std::int32_t>(records);
+    remove_shared_faces(g_surface_faces, count, g_node_count);
+    // The surface faces become the drawn elements of the surface view.
+    if (count > record_limit || !fits_limit(count, max_elements)) report_memory_overflow(2);
+    g_surface_face_count = count;
+
+    // The owners and every node of them.
+    const long face_node_room = 20 * max_faces - 3;
+    long face_nodes = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t owner = g_surface_faces[i].element;
+        const VolumeShape shape = volume_shape(g_element_types[owner]);
+        if (face_nodes + shape.nodes > face_node_room) report_memory_overflow(16);
+        const std::int32_t* nodes = g_connectivity + g_connectivity_start[owner] - 1;
+        for (int k = 1; k <= shape.nodes; ++k) g_surface_face_nodes[face_nodes++] = nodes[k];
+        g_surface_face_elements[i] = owner;
+    }
+    g_alt_element_count = count;
+    g_alt_node_count = static_cast<std::int32_t>(face_nodes);
+    sort_unique_ints(g_surface_face_nodes, g_alt_node_count, g_node_count);
+
+    // Corner nodes back in table order, and the outward triangles of every face.
+    const long triangle_room = 18 * max_faces - 3;
+    long triangles = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        SurfaceFace& r = g_surface_faces[i];
+        const VolumeShape shape = volume_shape(g_element_types[r.element]);
+        const std::int32_t* nodes = g_connectivity + g_connectivity_start[r.element] - 1;
+        const int* corners = shape.face_table + r.face * shape.corners;
+        for (int k = 0; k < shape.corners; ++k) r.node[k] = nodes[corners[k]];
+        const std::int32_t reference = nodes[shape.reference[r.face]];
+        const int* triangle = shape.triangle_table + r.face * shape.triangles * 3;
+        for (int t = 0; t < shape.triangles; ++t, triangle += 3) {
+            if (3 * (triangles + 1) > triangle_room) report_memory_overflow(16);
+            std::int32_t* entry = g_surface_triangles + 3 * triangles;
+            for (int k = 0; k < 3; ++k) entry[k] = nodes[triangle[k]];
+            compute_oriented_triangle_normal(g_surface_triangle_normals + 3 * triangles, entry[0], entry[1],
+                                             entry[2], reference);
+            ++triangles;
+        }
+    }
+    g_surface_triangle_count = static_cast<std::int32_t>(triangles);
+
+    const std::int32_t entries = static_cast<std::int32_t>(3 * triangles);
+    std::copy(g_surface_triangles, g_surface_triangles + entries, g_surface_node_list);
+    g_surface_node_count = entries;
+    sort_unique_ints(g_surface_node_list, g_surface_node_count, g_node_count);
+    if (entries > 18 * max_faces - 54) report_memory_overflow(16);
+    map_nodes_to_list_positions(g_surface_node_list, g_surface_triangles, entries, g_surface_node_count);
+}
+
+int switch_surface_set() {
+    if (g_mesh_check_open == 1) return surface_switch_nothing;
+    const long max_elements = allocated_limits().MAXE;
+    if (g_surface_view_state == 0) {
+        g_surface_memory_bytes = 0;
+        extract_surface();
+        if (g_surface_face_count == 0 || g_surface_extracted != 1) {
+            user_interface().push_status_text(
+                in_language("Randdarstellung nicht moeglich oder unnoetig", "boundary view not possible or not useful"));
+            return surface_switch_nothing;
+        }
+        g_surface_view_initialized = 1;
+        const std::int32_t faces = g_alt_element_count;
+        if (!fits_limit(faces, max_elements)) report_memory_overflow(2);
+        for (std::int32_t k = 1; k <= faces; ++k) {
+            const std::int32_t owner = g_surface_face_elements[k - 1];
+            if (!fits_limit(owner, max_elements)) report_memory_overflow(2);
+            g_alt_connectivity_start[k] = g_connectivity_start[owner];
+            g_alt_element_types[k] = g_element_types[owner];
+        }
+        std::swap(g_connectivity_start, g_alt_connectivity_start);
+        std::swap(g_element_types, g_alt_element_types);
+        std::swap(g_element_count, g_alt_element_count);
+        // Marks belong to drawn element numbers, which now name other elements.
+        std::fill(g_element_selected, g_element_selected + g_element_count, 0);
+        g_surface_view_state = 1;
+        g_flag_randstart = 1;
+        user_interface().push_status_text(in_language("Randberechnung beendet", "surface calculation finished"));
+        return surface_switch_built;
+    }
+    if (g_structure_loaded != 1 || g_surface_view_initialized != 1) return surface_switch_nothing;
+    std::swap(g_connectivity_start, g_alt_connectivity_start);
+    std::swap(g_element_types, g_alt_element_types);
+    std::swap(g_element_count, g_alt_element_count);
+    if (!fits_limit(g_element_count, max_elements)) report_memory_overflow(2);
+    std::fill(g_element_selected, g_element_selected + g_element_count, 0);
+    g_surface_view_state = g_surface_view_state == 1 ? 2 : 1;
+    return surface_switch_swapped;
+}
+
+std::int32_t drawn_element_owner(std::int32_t k) {
+    return g_surface_view_state == 1 ? g_surface_face_elements[k - 1] : k;
 }

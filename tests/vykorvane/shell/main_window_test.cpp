@@ -8,6 +8,7 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/projection.h"

@@ -1,0 +1,120 @@
+// Extracts the outer surface of a generated model of more than a million four-node
+// tetrahedra (a cube grid, each cube split into six tetrahedra around its diagonal)
+// and prints how long extract_surface takes against a plain std::sort of the same
+// model's face keys (the sorted corner triple of every tetrahedron face).
+#include "vykorvane/model/dimension_file.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// n^3 unit cubes of six tetrahedra each, written straight into the model arrays.
+void generate_model(int n) {
+    const int points = n + 1;
+    auto id = [points](int i, int j, int k) { return 1 + i + points * (j + points * k); };
+    std::int32_t node = 0;
+    for (int k = 0; k < points; ++k)
+        for (int j = 0; j < points; ++j)
+            for (int i = 0; i < points; ++i) {
+                ++node;
+                g_node_x[node] = i;
+                g_node_y[node] = j;
+                g_node_z[node] = k;
+            }
+    static const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    std::int32_t element = 0;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                for (const auto& order : axes) {
+                    ++element;
+                    g_element_types[element] = 17;
+                    g_connectivity_start[element] = 4 * (element - 1) + 1;
+                    std::int32_t* corner = g_connectivity + g_connectivity_start[element];
+                    int p[3] = {i, j, k};
+                    corner[0] = id(p[0], p[1], p[2]);
+                    for (int s = 0; s < 3; ++s) {
+                        ++p[order[s]];
+                        corner[s + 1] = id(p[0], p[1], p[2]);
+                    }
+                }
+    g_dimension = 3;
+    g_node_count = node;
+    g_element_count = element;
+    g_structure_loaded = 1;
+}
+
+using FaceKey = std::array<std::int32_t, 3>;
+
+std::vector<FaceKey> face_keys() {
+    static const int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+    std::vector<FaceKey> keys;
+    keys.reserve(4 * static_cast<std::size_t>(g_element_count));
+    for (std::int32_t e = 1; e <= g_element_count; ++e) {
+        const std::int32_t* corner = g_connectivity + g_connectivity_start[e];
+        for (const auto& f : faces) {
+            FaceKey key = {corner[f[0]], corner[f[1]], corner[f[2]]};
+            std::sort(key.begin(), key.end());
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int n = argc > 1 ? std::atoi(argv[1]) : 56;
+    const long nodes = static_cast<long>(n + 1) * (n + 1) * (n + 1);
+    const long elements = 6L * n * n * n;
+    DimensionLimits& limits = g_dimension_limits;
+    int count = 0;
+    const DimensionKey* keys = dimension_keys(count);
+    for (int k = 0; k < count; ++k) limits.*(keys[k].member) = 100;
+    limits.MAXK = static_cast<std::int32_t>(nodes + 10);
+    limits.MAXE = static_cast<std::int32_t>(elements + 10);
+    limits.MAXKOI = static_cast<std::int32_t>(4 * elements + 10);
+    limits.MAXOTE = static_cast<std::int32_t>(12L * n * n + 1000);
+    if (alloc_model_memory(0) != 0) {
+        std::fprintf(stderr, "surface_extraction: the model arrays cannot be allocated\n");
+        return 1;
+    }
+    generate_model(n);
+    const std::vector<FaceKey> keys_of_model = face_keys();
+
+    double extraction = 1e30, plain = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<FaceKey> sorted = keys_of_model;
+        auto start = std::chrono::steady_clock::now();
+        std::sort(sorted.begin(), sorted.end());
+        plain = std::min(plain, seconds_since(start));
+
+        g_surface_extracted = 0;
+        start = std::chrono::steady_clock::now();
+        extract_surface();
+        extraction = std::min(extraction, seconds_since(start));
+    }
+    const long expected_faces = 12L * n * n;
+    if (g_surface_face_count != expected_faces || g_surface_triangle_count != expected_faces) {
+        std::fprintf(stderr, "surface_extraction: %d faces, %d triangles; expected %ld\n", g_surface_face_count,
+                     g_surface_triangle_count, expected_faces);
+        return 1;
+    }
+    std::printf("surface_extraction: %d nodes, %d tetrahedra, %ld face keys, %d outer faces\n", g_node_count,
+                g_element_count, static_cast<long>(keys_of_model.size()), g_surface_face_count);
+    std::printf("surface_extraction: extract_surface %.3f s, std::sort of the face keys %.3f s\n", extraction, plain);
+    std::printf("surface_extraction: ratio %.2f (target at most 3.0)\n", extraction / plain);
+    return 0;
+}

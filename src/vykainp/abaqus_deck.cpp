@@ -1,0 +1,286 @@
+#include "vykainp/abaqus_deck.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstring>
+
+#include "vykainp/text_output.h"
+
+namespace vykainp {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+}  // namespace
+
+std::string_view trim(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && is_blank(text[begin])) ++begin;
+    while (end > begin && is_blank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+void split_fields(std::string_view line, std::vector<std::string_view>& fields) {
+    fields.clear();
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = line.find(',', start);
+        if (comma == std::string_view::npos) {
+            std::string_view last = trim(line.substr(start));
+            if (!last.empty() || fields.empty()) fields.push_back(last);
+            return;
+        }
+        fields.push_back(trim(line.substr(start, comma - start)));
+        start = comma + 1;
+    }
+}
+
+bool parse_int(std::string_view field, long long& value) {
+    const char* first = field.data();
+    const char* last = field.data() + field.size();
+    // Most fields are short runs of digits.
+    if (field.size() > 0 && field.size() <= 18) {
+        long long result = 0;
+        const char* p = first;
+        while (p != last && static_cast<unsigned char>(*p - '0') < 10) result = result * 10 + (*p++ - '0');
+        if (p == last) {
+            value = result;
+            return true;
+        }
+    }
+    if (first != last && *first == '+') ++first;
+    if (first == last) return false;
+    auto result = std::from_chars(first, last, value);
+    return result.ec == std::errc() && result.ptr == last;
+}
+
+bool parse_real(std::string_view field, double& value) {
+    const char* first = field.data();
+    const char* last = field.data() + field.size();
+    // Fast path for plain decimals ("-12.5", "0.", ".25") of at most 15 digits:
+    // the digits as an integer and one division by an exact power of ten give the
+    // correctly rounded value. Exponents and longer numbers take from_chars.
+    {
+        static const double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char* p = first;
+        bool negative = false;
+        if (p != last && (*p == '-' || *p == '+')) negative = *p++ == '-';
+        unsigned long long mantissa = 0;
+        int digits = 0, decimals = 0;
+        bool point = false, any = false;
+        for (; p != last; ++p) {
+            const char c = *p;
+            if (static_cast<unsigned char>(c - '0') < 10) {
+                any = true;
+                if (mantissa == 0 && c == '0') {
+                    if (point) ++decimals;
+                    continue;
+                }
+                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                ++digits;
+                if (point) ++decimals;
+            } else if (c == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        if (p == last && any && digits <= 15 && decimals <= 15) {
+            double result = static_cast<double>(mantissa) / powers[decimals];
+            value = negative ? -result : result;
+            return true;
+        }
+    }
+    if (first != last && *first == '+') ++first;
+    if (first == last || *first == '+') return false;
+    auto result = std::from_chars(first, last, value);
+    return result.ec == std::errc() && result.ptr == last;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+const std::string_view* Keyword::option(std::string_view key) const {
+    for (const KeywordOption& option : options)
+        if (option.key == key) return &option.value;
+    return nullptr;
+}
+
+AbaqusDeck::~AbaqusDeck() { release(); }
+
+void AbaqusDeck::release() {
+    if (mapping_ != nullptr) munmap(mapping_, mapping_size_);
+    mapping_ = nullptr;
+    mapping_size_ = 0;
+    owned_.clear();
+    data_ = "";
+    size_ = 0;
+}
+
+bool AbaqusDeck::load(const std::string& path) {
+    release();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        // The deck is only read: map the file's pages instead of copying them.
+        std::size_t size = static_cast<std::size_t>(info.st_size);
+        void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (mapping != MAP_FAILED) {
+            close(fd);
+            mapping_ = mapping;
+            mapping_size_ = size;
+            data_ = static_cast<const char*>(mapping);
+            size_ = size;
+            index_keywords();
+            return true;
+        }
+    }
+    // Anything that cannot be mapped (a pipe, an empty file) is read to its end.
+    char chunk[1 << 16];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        owned_.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    data_ = owned_.data();
+    size_ = owned_.size();
+    index_keywords();
+    return true;
+}
+
+void AbaqusDeck::set_text(std::string text) {
+    release();
+    owned_ = std::move(text);
+    data_ = owned_.data();
+    size_ = owned_.size();
+    index_keywords();
+}
+
+std::size_t AbaqusDeck::line_number(std::size_t offset) const {
+    std::size_t line = 1;
+    const char* p = data_;
+    const char* end = p + (offset < size_ ? offset : size_);
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+        ++line;
+        ++p;
+    }
+    return line;
+}
+
+void AbaqusDeck::index_keywords() {
+    keywords_.clear();
+    const char* data = data_;
+    const std::size_t size = size_;
+    std::vector<std::string_view> fields;
+    std::size_t search = 0;
+    // Keyword lines are the lines whose first non-blank character is a "*"; most
+    // lines hold none, so the search jumps from star to star.
+    while (search < size) {
+        const void* found = std::memchr(data + search, '*', size - search);
+        if (found == nullptr) break;
+        std::size_t star = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        std::size_t line_start = star;
+        while (line_start > 0 && is_blank(data[line_start - 1])) --line_start;
+        const void* newline = std::memchr(data + star, '\n', size - star);
+        std::size_t line_end = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - data) : size;
+        search = line_end + 1;
+        if (line_start > 0 && data[line_start - 1] != '\n') continue;  // a star inside a line
+        if (star + 1 < size && data[star + 1] == '*') continue;        // comment line
+        if (!keywords_.empty()) keywords_.back().data_end = line_start;
+        Keyword keyword;
+        keyword.offset = line_start;
+        split_fields(std::string_view(data + star + 1, line_end - star - 1), fields);
+        keyword.name = fields.empty() ? std::string_view() : fields[0];
+        for (std::size_t f = 1; f < fields.size(); ++f) {
+            std::string_view field = fields[f];
+            if (field.empty()) continue;
+            std::size_t equals = field.find('=');
+            KeywordOption option;
+            if (equals == std::string_view::npos) {
+                option.key = field;
+            } else {
+                option.key = trim(field.substr(0, equals));
+                option.value = trim(field.substr(equals + 1));
+            }
+            keyword.options.push_back(option);
+        }
+        keyword.data_begin = line_end < size ? line_end + 1 : size;
+        keyword.data_end = size;
+        keywords_.push_back(std::move(keyword));
+    }
+}
+
+bool DataLines::next(std::string_view& line, std::size_t& offset) {
+    while (pos_ < end_) {
+        const char* start = text_.data() + pos_;
+        const void* newline = std::memchr(start, '\n', end_ - pos_);
+        std::size_t length = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start) : end_ - pos_;
+        offset = pos_;
+        pos_ += length + 1;
+        std::string_view text(start, length);
+        std::size_t first = 0;
+        while (first < text.size() && is_blank(text[first])) ++first;
+        if (first == text.size()) continue;
+        if (text[first] == '*' && first + 1 < text.size() && text[first + 1] == '*') continue;
+        line = text;
+        return true;
+    }
+    return false;
+}
+
+bool FieldReader::next(std::string_view& field) {
+    if (done_) return false;
+    std::size_t comma = line_.find(',', pos_);
+    if (comma == std::string_view::npos) {
+        done_ = true;
+        field = trim(line_.substr(pos_));
+        // The empty rest behind a closing comma is no field; an empty line is one.
+        return !field.empty() || pos_ == 0;
+    }
+    field = trim(line_.substr(pos_, comma - pos_));
+    pos_ = comma + 1;
+    return true;
+}
+
+std::vector<const Keyword*> AbaqusDeck::find(std::string_view name) const {
+    std::vector<const Keyword*> found;
+    for (const Keyword& keyword : keywords_)
+        if (keyword.name == name) found.push_back(&keyword);
+    return found;
+}
+
+const Keyword* AbaqusDeck::first(std::string_view name) const {
+    for (const Keyword& keyword : keywords_)
+        if (keyword.name == name) return &keyword;
+    return nullptr;
+}
+
+const Keyword* AbaqusDeck::case_variant(std::string_view name) const {
+    for (const Keyword& keyword : keywords_)
+        if (keyword.name != name && equal_ignoring_case(keyword.name, name)) return &keyword;
+    return nullptr;
+}
+
+}  // namespace vykainp

@@ -1,0 +1,110 @@
+// An ABAQUS input deck held in memory as lines, with an index of its keyword lines.
+// Keyword names and option keys keep their letters: the importer accepts the
+// spelling that ABAQUS/CAE writes ("*Node", "nset=") and nothing else.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vykainp/large_buffer.h"
+
+namespace vykainp {
+
+struct KeywordOption {
+    std::string_view key;    // "nset", "generate", "type"
+    std::string_view value;  // the text behind "=", empty for a flag
+};
+
+struct Keyword {
+    std::size_t offset = 0;        // byte offset of the keyword line
+    std::string_view name;         // "Node", "End Step", without the "*"
+    std::vector<KeywordOption> options;
+    std::size_t data_begin = 0;    // its data lines lie in the bytes [data_begin, data_end)
+    std::size_t data_end = 0;
+
+    // The value of option key, or nullptr when the option is absent.
+    const std::string_view* option(std::string_view key) const;
+    bool has_option(std::string_view key) const { return option(key) != nullptr; }
+};
+
+class AbaqusDeck {
+public:
+    AbaqusDeck() = default;
+    ~AbaqusDeck();
+    AbaqusDeck(const AbaqusDeck&) = delete;
+    AbaqusDeck& operator=(const AbaqusDeck&) = delete;
+
+    // Reads the file; false when it cannot be opened or read.
+    bool load(const std::string& path);
+    void set_text(std::string text);
+
+    std::string_view text() const { return std::string_view(data_, size_); }
+    // Line number (from 1) of a byte offset, for messages.
+    std::size_t line_number(std::size_t offset) const;
+
+    const std::vector<Keyword>& keywords() const { return keywords_; }
+    // Every keyword spelt exactly name, in deck order.
+    std::vector<const Keyword*> find(std::string_view name) const;
+    const Keyword* first(std::string_view name) const;
+    // The first keyword spelt like name in another letter case ("*NODE" for
+    // "Node"), or nullptr.
+    const Keyword* case_variant(std::string_view name) const;
+
+private:
+    void index_keywords();
+    void release();
+
+    // A deck file is mapped, not copied; text set by hand lives in owned_.
+    const char* data_ = "";
+    std::size_t size_ = 0;
+    void* mapping_ = nullptr;
+    std::size_t mapping_size_ = 0;
+    std::string owned_;
+    std::vector<Keyword> keywords_;
+};
+
+// Walks the data lines of a keyword, passing over comment lines ("**") and blank
+// lines.
+class DataLines {
+public:
+    DataLines(const AbaqusDeck& deck, const Keyword& keyword)
+        : text_(deck.text()), pos_(keyword.data_begin), end_(keyword.data_end) {}
+    // The next data line and its byte offset; false after the last.
+    bool next(std::string_view& line, std::size_t& offset);
+
+private:
+    std::string_view text_;
+    std::size_t pos_;
+    std::size_t end_;
+};
+
+// The comma-separated fields of one data line, each trimmed of blanks.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view line) : line_(line) {}
+    // The next field; false when the line has no more. A comma at the end of the
+    // line opens no further field.
+    bool next(std::string_view& field);
+
+private:
+    std::string_view line_;
+    std::size_t pos_ = 0;
+    bool done_ = false;
+};
+
+// Splits a data line at its commas and trims blanks, tabs and carriage returns
+// from each field. A comma at the end of the line opens no further field.
+void split_fields(std::string_view line, std::vector<std::string_view>& fields);
+
+std::string_view trim(std::string_view text);
+
+// Whole-field numbers: the entire field must be the number.
+bool parse_int(std::string_view field, long long& value);
+bool parse_real(std::string_view field, double& value);
+
+bool equal_ignoring_case(std::string_view a, std::string_view b);
+
+}  // namespace vykainp

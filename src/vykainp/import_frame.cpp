@@ -1,0 +1,113 @@
+#include "vykainp/import_frame.h"
+
+#include <string>
+
+#include "vykainp/import_writers.h"
+#include "vykainp/keyword_passes.h"
+#include "vykainp/surface_load_import.h"
+
+namespace vykainp {
+
+namespace {
+
+const char* const banner_stars = "*************************************************\n";
+const char* const banner_line = "Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n";
+
+void remove_all_metafiles(const ImportRun& run) {
+    remove_files(run, {metafile::materials, metafile::boundary, metafile::constraint_codes, metafile::loads,
+                       metafile::force_lines, metafile::pressures, metafile::pressure_sets,
+                       metafile::surface_rows});
+}
+
+}  // namespace
+
+const char* import_error_log_line(int code) {
+    switch (code) {
+        case import_error_nodes:
+            return "### Fehler beim Auslesen der Knoten, bitte vyk.inp ueberpruefen\n";
+        case import_error_elements:
+            return "### Fehler beim Auslesen der Elemente, bitte sicherstellen, dass Sie erlaubte "
+                   "Elementtypen verwenden!\n";
+        case import_error_materials:
+            return "### Fehler beim Auslesen der Materialien, bitte sicherstellen, dass Sie ein "
+                   "Material zugewiesen haben!\n";
+        case import_error_surface_loads:
+            return "### Fehler beim Auslesen der Drucklasten, bitte sicherstellen, dass die "
+                   "ABAQUS-Optionen richtig sind!\n";
+        default:
+            return "### Unbekannter Fehler beim Auslesen der ABAQUS-Datei!\n";
+    }
+}
+
+PassOutcome run_structure_passes(ImportRun& run) {
+    PassOutcome outcome = read_abaqus_nodes(run);
+    if (outcome.is_ok()) outcome = read_abaqus_elements(run);
+    if (outcome.is_ok()) outcome = read_abaqus_materials(run);
+    if (outcome.is_ok()) outcome = write_imported_structure_file(run);
+    if (outcome.is_ok())
+        remove_files(run, {metafile::materials});
+    return outcome;
+}
+
+PassOutcome run_constraint_passes(ImportRun& run) {
+    PassOutcome outcome = extract_abaqus_boundaries(run);
+    if (outcome.is_ok()) outcome = extract_abaqus_cloads(run);
+    if (outcome.is_ok()) outcome = sort_constraint_metafile(run);
+    if (outcome.is_ok()) outcome = sort_force_metafile(run);
+    if (outcome.is_ok()) outcome = write_imported_constraints_file(run);
+    if (outcome.is_ok())
+        remove_files(run, {metafile::boundary, metafile::constraint_codes, metafile::force_lines,
+                           metafile::loads});
+    return outcome;
+}
+
+PassOutcome run_surface_load_passes(ImportRun& run) {
+    PassOutcome outcome = extract_abaqus_surface_loads(run);
+    if (outcome.is_ok()) outcome = write_imported_surface_load_file(run);
+    if (outcome.is_ok()) remove_files(run, {metafile::pressures, metafile::pressure_sets});
+    return outcome;
+}
+
+int print_abaqus_import_error(ImportRun& run, const PassOutcome& outcome) {
+    // A file that could not be opened has already said so; a deck that could not be
+    // read also gets the line of its code.
+    if (outcome.kind == PassOutcome::import_error || outcome.code != import_error_none)
+        run.log(import_error_log_line(outcome.code));
+    run.print("vykainp mit Fehlern beendet! Bitte Logfile lesen!\n");
+    run.log("### vykainp mit Fehlern beendet!\n");
+    run.close_log();
+    remove_all_metafiles(run);
+    return outcome.kind == PassOutcome::open_failure ? 1 : 0;
+}
+
+int vykainp_main(const std::string& folder, std::ostream& console) {
+    ImportRun run(folder, console);
+    if (!run.open_log()) {
+        run.print("Kann Protokolldatei vykainp.log nicht anlegen!\n");
+        return 1;
+    }
+    run.print(banner_stars);
+    run.print(banner_line);
+    run.print(banner_stars);
+    run.log(banner_line);
+    // Outputs of an earlier run would pass for this run's results.
+    remove_files(run, {"vyki1.txt", "vyki2.txt", "vyki5.txt"});
+
+    PassOutcome outcome = run_structure_passes(run);
+    if (outcome.is_ok()) outcome = run_constraint_passes(run);
+    if (outcome.is_ok()) outcome = run_surface_load_passes(run);
+
+    if (outcome.kind == PassOutcome::no_surface_loads) {
+        // Ends after "vyki2.txt": no closing line, no "vyki5.txt".
+        run.close_log();
+        remove_all_metafiles(run);
+        return 0;
+    }
+    if (!outcome.is_ok()) return print_abaqus_import_error(run, outcome);
+    run.report("vykainp ordnungsgemaess beendet!\n");
+    run.close_log();
+    remove_all_metafiles(run);
+    return 0;
+}
+
+}  // namespace vykainp

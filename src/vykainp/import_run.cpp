@@ -1,0 +1,76 @@
+#include "vykainp/import_run.h"
+
+#include "platform/file_commands.h"
+
+namespace vykainp {
+
+namespace {
+
+const ElementKind element_kinds[] = {
+    {4, 17, 1},
+    {8, 1, 2},
+    {10, 16, 4},
+    {20, 10, 3},
+};
+
+}  // namespace
+
+const ElementKind* element_kind_for_nodes(int nodes) {
+    for (const ElementKind& kind : element_kinds)
+        if (kind.nodes == nodes) return &kind;
+    return nullptr;
+}
+
+ImportRun::ImportRun(std::string folder, std::ostream& console)
+    : folder_(std::move(folder)), console_(console) {}
+
+ImportRun::~ImportRun() { close_log(); }
+
+std::string ImportRun::path(std::string_view name) const {
+    if (folder_.empty() || folder_ == ".") return std::string(name);
+    std::string full = folder_;
+    if (full.back() != '/') full.push_back('/');
+    full.append(name);
+    return full;
+}
+
+bool ImportRun::open_log() {
+    close_log();
+    log_ = std::fopen(path("vykainp.log").c_str(), "wb");
+    return log_ != nullptr;
+}
+
+void ImportRun::close_log() {
+    if (log_ != nullptr) std::fclose(log_);
+    log_ = nullptr;
+}
+
+void ImportRun::log(std::string_view text) {
+    if (log_ == nullptr) return;
+    std::fwrite(text.data(), 1, text.size(), log_);
+    // The caller judges the log while the run may still be cut short: keep it current.
+    std::fflush(log_);
+}
+
+void ImportRun::print(std::string_view text) { console_ << text << std::flush; }
+
+void ImportRun::report(std::string_view text) {
+    print(text);
+    log(text);
+}
+
+PassOutcome ImportRun::fail(int code, std::string_view why) {
+    log(why);
+    return PassOutcome::error(code);
+}
+
+PassOutcome ImportRun::cannot_open(std::string_view message) {
+    report(message);
+    return PassOutcome::cannot_open();
+}
+
+void remove_files(const ImportRun& run, std::initializer_list<const char*> names) {
+    for (const char* name : names) platform::delete_file(run.path(name));
+}
+
+}  // namespace vykainp

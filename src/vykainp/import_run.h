@@ -1,0 +1,117 @@
+// The state one run of the ABAQUS importer carries from pass to pass: the folder it
+// works in, the console, the log "vykainp.log", the deck and what the structure
+// passes found. Every file name is taken relative to the run's folder.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vykainp/abaqus_deck.h"
+#include "vykainp/large_buffer.h"
+
+namespace vykainp {
+
+// Error codes of a run; print_abaqus_import_error turns each into its log line.
+enum ImportErrorCode : int {
+    import_error_none = 0,
+    import_error_nodes = 1,
+    import_error_elements = 2,
+    import_error_materials = 3,
+    // Constraints, concentrated loads and an incomplete deck: the log line of an
+    // unknown error, after a line that says what was wrong.
+    import_error_constraints = 4,
+    import_error_surface_loads = 5,
+};
+
+// How a pass ended.
+struct PassOutcome {
+    enum Kind {
+        ok,
+        import_error,      // ends the run with the code's "###" line, exit status 0
+        open_failure,      // a file could not be opened or written: "###", exit status 1
+        no_surface_loads,  // the deck has no pressure load: exit status 0, no "vyki5.txt"
+    };
+    Kind kind = ok;
+    int code = import_error_none;
+
+    static PassOutcome success() { return {}; }
+    static PassOutcome error(int code) { return {import_error, code}; }
+    static PassOutcome cannot_open(int code = import_error_none) { return {open_failure, code}; }
+    static PassOutcome without_surface_loads() { return {no_surface_loads, import_error_none}; }
+    bool is_ok() const { return kind == ok; }
+};
+
+// The element kinds the importer takes, by their node count.
+struct ElementKind {
+    int nodes = 0;              // 4, 8, 10 or 20
+    int structure_type = 0;     // element type of the structure file: 17, 1, 16, 10
+    int integration_order = 0;  // 1, 2, 4, 3
+};
+
+// The kind for a node count, or nullptr.
+const ElementKind* element_kind_for_nodes(int nodes);
+
+class ImportRun {
+public:
+    ImportRun(std::string folder, std::ostream& console);
+    ~ImportRun();
+    ImportRun(const ImportRun&) = delete;
+    ImportRun& operator=(const ImportRun&) = delete;
+
+    // Path of a file of the run's folder.
+    std::string path(std::string_view name) const;
+
+    // Opens "vykainp.log" emptied; false when it cannot be created.
+    bool open_log();
+    void close_log();
+    void log(std::string_view text);
+    void print(std::string_view text);
+    // The same text on the console and in the log.
+    void report(std::string_view text);
+    std::ostream& console() { return console_; }
+
+    // Ends a pass with an error code after a log line that says what was wrong.
+    PassOutcome fail(int code, std::string_view why);
+    // Ends a pass whose file could not be opened or written: the message goes to
+    // the console and into the log.
+    PassOutcome cannot_open(std::string_view message);
+
+    AbaqusDeck deck;
+    bool deck_loaded = false;
+
+    // Found by the node and element passes: the structure writer writes them, the
+    // later passes check set members against them, and the surface-load writer
+    // takes the face nodes from the element block kept here.
+    std::int64_t node_count = 0;
+    std::int64_t element_count = 0;
+    const ElementKind* kind = nullptr;
+    LargeVector<double> coordinates;         // x, y, z of node k at 3 * (k - 1)
+    LargeVector<std::int32_t> connectivity;  // node numbers of element e at (e - 1) * nodes
+
+private:
+    std::string folder_;
+    std::ostream& console_;
+    std::FILE* log_ = nullptr;
+};
+
+// The intermediate files of a run, removed by the pass that consumes them and by
+// every ending of the run.
+namespace metafile {
+inline constexpr const char* materials = "mat.txt";
+inline constexpr const char* boundary = "boundary.txt";
+inline constexpr const char* constraint_codes = "bc.txt";
+inline constexpr const char* loads = "load.txt";
+inline constexpr const char* force_lines = "ls.txt";
+inline constexpr const char* pressures = "pressure.txt";
+inline constexpr const char* pressure_sets = "druck.txt";
+inline constexpr const char* surface_rows = "vyki5_tmp.txt";
+}  // namespace metafile
+
+// Removes files of the run's folder; a missing file is no error.
+void remove_files(const ImportRun& run, std::initializer_list<const char*> names);
+
+}  // namespace vykainp

@@ -1,0 +1,16 @@
+// The writers of the structure file "vyki1.txt" (from the nodes and elements of
+// the run and "mat.txt") and of the constraints file "vyki2.txt" (from the sorted "bc.txt" and
+// "ls.txt"), the latter as a single block behind a bare count line.
+#pragma once
+
+#include "vykainp/import_run.h"
+
+namespace vykainp {
+
+PassOutcome write_imported_structure_file(ImportRun& run);
+PassOutcome write_imported_constraints_file(ImportRun& run);
+
+// Written node order of each kind: positions in the ABAQUS element line (from 1).
+const int* structure_node_order(int nodes);
+
+}  // namespace vykainp

@@ -1,0 +1,666 @@
+#include "vykainp/keyword_passes.h"
+
+#include <algorithm>
+
+#include "vykainp/text_output.h"
+
+namespace vykainp {
+
+namespace {
+
+// A deck cut short ends inside a section that ABAQUS/CAE always closes.
+const char* const section_pairs[][2] = {
+    {"Part", "End Part"},
+    {"Instance", "End Instance"},
+    {"Assembly", "End Assembly"},
+    {"Step", "End Step"},
+};
+
+// A keyword written in another letter case than the importer reads it would be
+// passed over without a word; say so and stop instead.
+bool report_case_variant(ImportRun& run, std::string_view name, PassOutcome& outcome,
+                         int code) {
+    const Keyword* variant = run.deck.case_variant(name);
+    if (variant == nullptr) return false;
+    outcome = run.fail(code, text_printf(
+        "Schluesselwort *%.*s in Zeile %zu wird nicht erkannt, erwartet wird *%.*s.\n",
+        static_cast<int>(variant->name.size()), variant->name.data(), run.deck.line_number(variant->offset),
+        static_cast<int>(name.size()), name.data()));
+    return true;
+}
+
+std::string quoted(std::string_view text) { return std::string(text); }
+
+// A metafile's header line is written as blanks first and filled in once the pass
+// knows its count, so it keeps the trailing blanks of its width.
+void overwrite_header(std::string& text, const std::string& header, std::size_t width) {
+    if (header.size() <= width) {
+        text.replace(0, header.size(), header);
+    } else {
+        text.replace(0, width, header);
+    }
+}
+
+// The flag word of "boundary.txt" and "load.txt": the digit d at place d when DOF d
+// is set, "0" otherwise.
+std::string flag_word(const bool* flags, int count) {
+    std::string word;
+    for (int d = 1; d <= count; ++d) word.push_back(flags[d] ? static_cast<char>('0' + d) : '0');
+    return word;
+}
+
+bool is_word_break(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The words of a metafile text: runs of characters between blanks and line ends.
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_word_break(line[i])) ++i;
+        std::size_t start = i;
+        while (i < line.size() && !is_word_break(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The target word as the record files hold it: the name with its comma.
+std::string_view target_name(std::string_view word) {
+    return word.size() > 1 && word.back() == ',' ? word.substr(0, word.size() - 1) : word;
+}
+
+}  // namespace
+
+bool parse_dof_code(std::string_view text, DofCode& code) {
+    std::size_t point = text.find('.');
+    if (point == std::string_view::npos || point + 2 != text.size()) return false;
+    long long node = 0;
+    if (!parse_int(text.substr(0, point), node) || node < 0) return false;
+    char digit = text[point + 1];
+    if (digit < '0' || digit > '9') return false;
+    code.node = node;
+    code.dof = digit - '0';
+    return true;
+}
+
+bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
+                         std::string_view option, std::string_view target,
+                         long long upper, std::vector<long long>& members,
+                         std::string& problem) {
+    members.clear();
+    long long single = 0;
+    if (parse_int(target, single)) {
+        if (single < 1 || single > upper) {
+            problem = text_printf("Nummer %lld liegt ausserhalb von 1 bis %lld.\n", single, upper);
+            return false;
+        }
+        members.push_back(single);
+        return true;
+    }
+    const Keyword* definition = nullptr;
+    for (const Keyword& candidate : deck.keywords()) {
+        if (candidate.name != keyword) continue;
+        const std::string_view* name = candidate.option(option);
+        if (name != nullptr && *name == target) {
+            definition = &candidate;
+            break;
+        }
+    }
+    if (definition == nullptr) {
+        problem = text_printf("Menge %s (*%s, %s=%s) nicht gefunden.\n", quoted(target).c_str(),
+                              quoted(keyword).c_str(), quoted(option).c_str(),
+                              quoted(target).c_str());
+        return false;
+    }
+    const bool generate = definition->has_option("generate");
+    std::vector<std::string_view> fields;
+    DataLines data(deck, *definition);
+    std::string_view data_line;
+    std::size_t i = 0;
+    while (data.next(data_line, i)) {
+        split_fields(data_line, fields);
+        if (generate) {
+            long long first = 0, last = 0, step = 1;
+            bool ok = fields.size() >= 2 && parse_int(fields[0], first) && parse_int(fields[1], last);
+            if (ok && fields.size() >= 3 && !fields[2].empty()) ok = parse_int(fields[2], step);
+            if (!ok || step <= 0) {
+                problem = text_printf(
+                    "Zeile %zu: generate braucht Anfang, Ende und eine Schrittweite ueber 0.\n", deck.line_number(i));
+                return false;
+            }
+            if (first > last) continue;
+            if (first < 1 || last > upper) {
+                problem = text_printf("Zeile %zu: Nummern %lld bis %lld liegen ausserhalb von 1 bis %lld.\n",
+                                      deck.line_number(i), first, last, upper);
+                return false;
+            }
+            for (long long n = first; n <= last; n += step) members.push_back(n);
+            continue;
+        }
+        for (std::string_view field : fields) {
+            if (field.empty()) continue;
+            long long member = 0;
+            if (!parse_int(field, member)) {
+                problem = text_printf("Zeile %zu: Mitglied %s der Menge %s ist keine Nummer.\n", deck.line_number(i),
+                                      quoted(field).c_str(), quoted(target).c_str());
+                return false;
+            }
+            if (member < 1 || member > upper) {
+                problem = text_printf("Zeile %zu: Nummer %lld liegt ausserhalb von 1 bis %lld.\n", deck.line_number(i),
+                                      member, upper);
+                return false;
+            }
+            members.push_back(member);
+        }
+    }
+    return true;
+}
+
+PassOutcome read_abaqus_nodes(ImportRun& run) {
+    if (!run.deck_loaded) {
+        if (!run.deck.load(run.path("vyk.inp"))) {
+            run.log("Datei vyk.inp kann nicht ge\xc3\xb6""ffnet werden.            \n\n"
+                    "Bitte \xc3\xbc""berpr\xc3\xbc""fen und Ixar            \nneu starten!");
+            return PassOutcome::cannot_open(import_error_nodes);
+        }
+        run.deck_loaded = true;
+    }
+    const AbaqusDeck& deck = run.deck;
+    for (const auto& pair : section_pairs) {
+        if (deck.find(pair[0]).size() != deck.find(pair[1]).size())
+            return run.fail(import_error_constraints, text_printf(
+                "Die Datei vyk.inp ist unvollstaendig: zu *%s fehlt *%s.\n", pair[0], pair[1]));
+    }
+    // ABAQUS/CAE closes a deck with its step; an assembly without one was cut short.
+    if (!deck.find("Assembly").empty() && deck.find("End Step").empty())
+        return run.fail(import_error_constraints,
+                        "Die Datei vyk.inp ist unvollstaendig: zu *Assembly fehlt der Lastschritt (*Step).\n");
+    PassOutcome outcome;
+    if (report_case_variant(run, "Node", outcome, import_error_nodes)) return outcome;
+    std::vector<const Keyword*> blocks = deck.find("Node");
+    if (blocks.empty()) return PassOutcome::error(import_error_nodes);
+    if (blocks.size() > 1)
+        return run.fail(import_error_nodes, text_printf(
+            "Zeile %zu: nur ein Knotenblock (*Node) wird unterstuetzt.\n",
+            deck.line_number(blocks[1]->offset)));
+
+    run.coordinates.clear();
+    // A node line has at least eight characters: reserve for the most the block can
+    // hold, so that the array never moves; untouched pages cost nothing.
+    run.coordinates.reserve(3 * ((blocks[0]->data_end - blocks[0]->data_begin) / 8 + 1));
+    long long count = 0;
+    DataLines data(deck, *blocks[0]);
+    std::string_view data_line;
+    std::size_t i = 0;
+    while (data.next(data_line, i)) {
+        FieldReader fields(data_line);
+        std::string_view field;
+        long long number = 0;
+        double xyz[3] = {0.0, 0.0, 0.0};
+        bool ok = fields.next(field) && parse_int(field, number);
+        for (int c = 0; ok && c < 3; ++c) ok = fields.next(field) && parse_real(field, xyz[c]);
+        if (!ok)
+            return run.fail(import_error_nodes, text_printf(
+                "Zeile %zu: Knotenzeile ist unvollstaendig oder fehlerhaft.\n", deck.line_number(i)));
+        // The structure file lists nodes by position: their numbers must run from 1.
+        if (number != count + 1)
+            return run.fail(import_error_nodes, text_printf(
+                "Zeile %zu: Knoten %lld, erwartet wird Knoten %lld (fortlaufend ab 1).\n",
+                deck.line_number(i), number, count + 1));
+        run.coordinates.insert(run.coordinates.end(), xyz, xyz + 3);
+        ++count;
+    }
+    if (count == 0) return PassOutcome::error(import_error_nodes);
+    run.node_count = count;
+    return PassOutcome::success();
+}
+
+PassOutcome read_abaqus_elements(ImportRun& run) {
+    const AbaqusDeck& deck = run.deck;
+    PassOutcome outcome;
+    if (report_case_variant(run, "Element", outcome, import_error_elements)) return outcome;
+    std::vector<const Keyword*> blocks = deck.find("Element");
+    if (blocks.empty()) return PassOutcome::error(import_error_elements);
+    // A second block would hold elements that the structure file could not carry.
+    if (blocks.size() > 1)
+        return run.fail(import_error_elements, text_printf(
+            "Zeile %zu: nur ein Elementblock (*Element) wird unterstuetzt.\n",
+            deck.line_number(blocks[1]->offset)));
+    const Keyword& block = *blocks[0];
+    const std::string_view* type = block.option("type");
+    if (type == nullptr) return PassOutcome::error(import_error_elements);
+    int nodes = 0;
+    if (type->find("3D4") != std::string_view::npos) nodes = 4;
+    else if (type->find("3D8") != std::string_view::npos) nodes = 8;
+    else if (type->find("3D10") != std::string_view::npos) nodes = 10;
+    else if (type->find("3D20") != std::string_view::npos) nodes = 20;
+    const ElementKind* kind = element_kind_for_nodes(nodes);
+    if (kind == nullptr)
+        return run.fail(import_error_elements, text_printf(
+            "Zeile %zu: Elementtyp %s wird nicht unterstuetzt.\n", deck.line_number(block.offset),
+            quoted(*type).c_str()));
+
+    run.connectivity.clear();
+    // Roughly one element per line: spare the vector its regrowth on large decks.
+    run.connectivity.reserve((block.data_end - block.data_begin) / (4 * static_cast<std::size_t>(nodes) + 4) *
+                             static_cast<std::size_t>(nodes));
+    long long count = 0;
+    // The fields of one element may run over several lines.
+    long long numbers[21];
+    int have = 0;
+    std::size_t element_line = 0;
+    // Element lines are long runs of integers: the block is scanned in one sweep
+    // instead of line by line and field by field.
+    const char* const text = deck.text().data();
+    const char* p = text + block.data_begin;
+    const char* const end = text + block.data_end;
+    while (p < end) {
+        const char* line_start = p;
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+        if (p == end) break;
+        if (*p == '\n') {
+            ++p;
+            continue;
+        }
+        if (*p == '*') {  // only comment lines stand inside the block
+            while (p < end && *p != '\n') ++p;
+            continue;
+        }
+        if (have == 0) element_line = static_cast<std::size_t>(line_start - text);
+        while (p < end && *p != '\n') {
+            const char c = *p;
+            if (c == ' ' || c == '\t' || c == '\r' || c == ',') {
+                ++p;
+                continue;
+            }
+            const char* start = p;
+            long long value = 0;
+            while (p < end && static_cast<unsigned char>(*p - '0') < 10 && p - start < 18)
+                value = value * 10 + (*p++ - '0');
+            if (p == start ||
+                (p < end && *p != ' ' && *p != '\t' && *p != '\r' && *p != ',' && *p != '\n')) {
+                while (p < end && *p != ',' && *p != '\n') ++p;
+                return run.fail(import_error_elements, text_printf(
+                    "Zeile %zu: %s ist keine Element- oder Knotennummer.\n",
+                    deck.line_number(static_cast<std::size_t>(start - text)),
+                    std::string(trim(std::string_view(start, static_cast<std::size_t>(p - start)))).c_str()));
+            }
+            if (have > nodes)
+                return run.fail(import_error_elements, text_printf(
+                    "Zeile %zu: Element mit mehr als %d Knoten.\n", deck.line_number(element_line), nodes));
+            numbers[have++] = value;
+        }
+        if (have < nodes + 1) continue;
+        if (numbers[0] != count + 1)
+            return run.fail(import_error_elements, text_printf(
+                "Zeile %zu: Element %lld, erwartet wird Element %lld (fortlaufend ab 1).\n",
+                deck.line_number(element_line), numbers[0], count + 1));
+        for (int k = 1; k <= nodes; ++k) {
+            if (numbers[k] < 1 || numbers[k] > run.node_count)
+                return run.fail(import_error_elements, text_printf(
+                    "Zeile %zu: Knoten %lld des Elements %lld ist kein Knoten von 1 bis %lld.\n",
+                    deck.line_number(element_line), numbers[k], numbers[0],
+                    static_cast<long long>(run.node_count)));
+            run.connectivity.push_back(static_cast<std::int32_t>(numbers[k]));
+        }
+        have = 0;
+        ++count;
+    }
+    if (have != 0)
+        return run.fail(import_error_elements, text_printf(
+            "Zeile %zu: das letzte Element ist unvollstaendig.\n", deck.line_number(element_line)));
+    if (count == 0) return PassOutcome::error(import_error_elements);
+    run.element_count = count;
+    run.kind = kind;
+    return PassOutcome::success();
+}
+
+PassOutcome read_abaqus_materials(ImportRun& run) {
+    const AbaqusDeck& deck = run.deck;
+    PassOutcome outcome;
+    if (report_case_variant(run, "Elastic", outcome, import_error_materials)) return outcome;
+    std::vector<const Keyword*> blocks = deck.find("Elastic");
+    if (blocks.empty()) return PassOutcome::error(import_error_materials);
+    TextFileWriter file;
+    if (!file.open(run.path(metafile::materials)))
+        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    std::vector<std::string_view> fields;
+    for (const Keyword* block : blocks) {
+        bool found = false;
+        DataLines data(deck, *block);
+        std::string_view data_line;
+        std::size_t i = 0;
+        while (!found && data.next(data_line, i)) {
+            split_fields(data_line, fields);
+            double modulus = 0.0, poisson = 0.0;
+            if (fields.size() < 2 || !parse_real(fields[0], modulus) || !parse_real(fields[1], poisson))
+                return run.fail(import_error_materials, text_printf(
+                    "Zeile %zu: Elastizitaetsmodul und Querkontraktionszahl fehlen oder sind fehlerhaft.\n",
+                    deck.line_number(i)));
+            file.write(fields[0]);
+            file.write(" ");
+            file.write(fields[1]);
+            file.write(" ");
+            found = true;
+        }
+        if (!found)
+            return run.fail(import_error_materials, text_printf(
+                "Zeile %zu: *Elastic ohne Werte.\n", deck.line_number(block->offset)));
+    }
+    if (!file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    return PassOutcome::success();
+}
+
+namespace {
+
+// Only one load step can become the single block of "vyki2.txt" and "vyki5.txt".
+bool report_several_steps(ImportRun& run, PassOutcome& outcome, int code) {
+    std::vector<const Keyword*> steps = run.deck.find("Step");
+    if (steps.size() <= 1) return false;
+    outcome = run.fail(code, text_printf(
+        "Zeile %zu: nur ein Lastschritt (*Step) wird unterstuetzt.\n", run.deck.line_number(steps[1]->offset)));
+    return true;
+}
+
+struct SetRecord {
+    std::string target;
+    bool flags[7] = {false, false, false, false, false, false, false};
+    std::string value;  // force text of a load record
+};
+
+// Writes the member lines "node.dof" of one record to text, or says why it cannot.
+bool append_member_codes(ImportRun& run, std::string_view target, const bool* flags, int dofs,
+                         std::string& text, long long& lines, std::string& problem,
+                         bool zero_padded, std::string_view value) {
+    std::vector<long long> members;
+    if (!resolve_set_members(run.deck, "Nset", "nset", target, run.node_count, members, problem))
+        return false;
+    for (long long member : members) {
+        for (int d = 1; d <= dofs; ++d) {
+            if (!flags[d]) continue;
+            if (zero_padded) {
+                append_code_zero_padded(text, member, d);
+                text.push_back(' ');
+                text.append(value);
+            } else {
+                append_int(text, member);
+                text.push_back('.');
+                text.push_back(static_cast<char>('0' + d));
+            }
+            text.push_back('\n');
+            ++lines;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+PassOutcome extract_abaqus_boundaries(ImportRun& run) {
+    const AbaqusDeck& deck = run.deck;
+    PassOutcome outcome;
+    if (report_case_variant(run, "Boundary", outcome, import_error_constraints) ||
+        report_case_variant(run, "Nset", outcome, import_error_constraints) ||
+        report_several_steps(run, outcome, import_error_constraints))
+        return outcome;
+
+    // One record per set and block, with the union of the set's fixed DOFs.
+    TextFileWriter records_file;
+    if (!records_file.open(run.path(metafile::boundary)))
+        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    std::vector<std::string_view> fields;
+    for (const Keyword* block : deck.find("Boundary")) {
+        std::vector<SetRecord> records;
+        DataLines data(deck, *block);
+        std::string_view data_line;
+        std::size_t i = 0;
+        while (data.next(data_line, i)) {
+            split_fields(data_line, fields);
+            if (fields.size() < 2 || fields[0].empty())
+                return run.fail(import_error_constraints, text_printf(
+                    "Zeile %zu: Randbedingung ohne Menge oder Freiheitsgrad.\n", deck.line_number(i)));
+            int first = 0, last = 0;
+            if (fields[1] == "ENCASTRE" || fields[1] == "PINNED") {
+                first = 1;
+                last = 3;
+            } else {
+                long long d1 = 0, d2 = 0;
+                if (!parse_int(fields[1], d1) || d1 < 1 || d1 > 6)
+                    return run.fail(import_error_constraints, text_printf(
+                        "Zeile %zu: Randbedingung %s wird nicht unterstuetzt.\n", deck.line_number(i),
+                        quoted(fields[1]).c_str()));
+                d2 = d1;
+                // "set, first, last" fixes every DOF from first to last.
+                if (fields.size() >= 3 && !fields[2].empty() &&
+                    (!parse_int(fields[2], d2) || d2 < d1 || d2 > 6))
+                    return run.fail(import_error_constraints, text_printf(
+                        "Zeile %zu: letzter Freiheitsgrad %s ist fehlerhaft.\n", deck.line_number(i),
+                        quoted(fields[2]).c_str()));
+                double value = 0.0;
+                if (fields.size() >= 4 && !fields[3].empty() &&
+                    (!parse_real(fields[3], value) || value != 0.0))
+                    return run.fail(import_error_constraints, text_printf(
+                        "Zeile %zu: vorgegebene Verschiebung %s ungleich 0 wird nicht unterstuetzt.\n",
+                        deck.line_number(i), quoted(fields[3]).c_str()));
+                first = static_cast<int>(d1);
+                last = static_cast<int>(d2);
+            }
+            auto record = std::find_if(records.begin(), records.end(),
+                                       [&](const SetRecord& r) { return r.target == fields[0]; });
+            if (record == records.end()) {
+                records.emplace_back();
+                records.back().target = std::string(fields[0]);
+                record = records.end() - 1;
+            }
+            for (int d = first; d <= last; ++d) record->flags[d] = true;
+        }
+        for (const SetRecord& record : records) {
+            records_file.write(record.target);
+            records_file.write(", ");
+            records_file.write(flag_word(record.flags, 6));
+            records_file.write("\n");
+        }
+    }
+    records_file.write("END\n");
+    if (!records_file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+
+    // Second phase: every member of every record's set gives one code per fixed DOF.
+    std::string records_text;
+    if (!read_whole_file(run.path(metafile::boundary), records_text))
+        return run.cannot_open("Kann .inp-Datei nicht \xc3\xb6""ffnen\n");
+    TextFileWriter codes_file;
+    if (!codes_file.open(run.path(metafile::constraint_codes)))
+        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    std::string out;
+    out.append(44, ' ');
+    out.push_back('\n');
+    long long lines = 0;
+    std::string problem;
+    for (std::string_view line : lines_of(records_text)) {
+        std::vector<std::string_view> words = words_of(line);
+        if (words.empty()) continue;
+        if (words[0] == "END") break;
+        if (words.size() != 2)
+            return run.fail(import_error_constraints, "Metadatei boundary.txt ist fehlerhaft.\n");
+        bool flags[7] = {false, false, false, false, false, false, false};
+        for (char c : words[1])
+            if (c >= '1' && c <= '6') flags[c - '0'] = true;
+        if (!append_member_codes(run, target_name(words[0]), flags, 6, out, lines, problem, false, {}))
+            return run.fail(import_error_constraints, "Randbedingungen: " + problem);
+    }
+    out.append("END\n");
+    overwrite_header(out, text_printf("NBR: %lld", lines), 44);
+    codes_file.write(out);
+    if (!codes_file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    return PassOutcome::success();
+}
+
+PassOutcome extract_abaqus_cloads(ImportRun& run) {
+    const AbaqusDeck& deck = run.deck;
+    PassOutcome outcome;
+    if (report_case_variant(run, "Cload", outcome, import_error_constraints)) return outcome;
+
+    // One record per load line: its set, its DOF and its force text.
+    TextFileWriter records_file;
+    if (!records_file.open(run.path(metafile::loads)))
+        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    std::vector<std::string_view> fields;
+    for (const Keyword* block : deck.find("Cload")) {
+        DataLines data(deck, *block);
+        std::string_view data_line;
+        std::size_t i = 0;
+        while (data.next(data_line, i)) {
+            split_fields(data_line, fields);
+            long long dof = 0;
+            double value = 0.0;
+            if (fields.size() < 3 || fields[0].empty() || !parse_int(fields[1], dof) ||
+                !parse_real(fields[2], value))
+                return run.fail(import_error_constraints, text_printf(
+                    "Zeile %zu: Einzelkraft braucht Menge, Freiheitsgrad und Wert.\n", deck.line_number(i)));
+            if (dof < 1 || dof > 3)
+                return run.fail(import_error_constraints, text_printf(
+                    "Zeile %zu: Einzellast am Freiheitsgrad %lld wird nicht unterstuetzt.\n", deck.line_number(i),
+                    dof));
+            bool flags[4] = {false, false, false, false};
+            flags[dof] = true;
+            records_file.write(fields[0]);
+            records_file.write(", ");
+            records_file.write(flag_word(flags, 3));
+            records_file.write(" ");
+            records_file.write(fields[2]);
+            records_file.write("\n");
+        }
+    }
+    records_file.write("END\n");
+    if (!records_file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+
+    std::string records_text;
+    if (!read_whole_file(run.path(metafile::loads), records_text))
+        return run.cannot_open("Kann .inp-Datei nicht \xc3\xb6""ffnen\n");
+    TextFileWriter lines_file;
+    if (!lines_file.open(run.path(metafile::force_lines)))
+        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    std::string out;
+    out.append(15, ' ');
+    out.push_back('\n');
+    long long lines = 0;
+    std::string problem;
+    for (std::string_view line : lines_of(records_text)) {
+        std::vector<std::string_view> words = words_of(line);
+        if (words.empty()) continue;
+        if (words[0] == "END") break;
+        if (words.size() != 3)
+            return run.fail(import_error_constraints, "Metadatei load.txt ist fehlerhaft.\n");
+        bool flags[4] = {false, false, false, false};
+        for (char c : words[1])
+            if (c >= '1' && c <= '3') flags[c - '0'] = true;
+        if (!append_member_codes(run, target_name(words[0]), flags, 3, out, lines, problem, true,
+                                 words[2]))
+            return run.fail(import_error_constraints, "Einzelkraefte: " + problem);
+    }
+    out.append("END");
+    overwrite_header(out, text_printf("NBR: %lld", lines), 15);
+    lines_file.write(out);
+    if (!lines_file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    return PassOutcome::success();
+}
+
+namespace {
+
+// Reads the words of "bc.txt" or "ls.txt": the header "NBR: n" and what follows.
+bool read_counted_metafile(const std::string& path, std::string& text,
+                           std::vector<std::string_view>& words) {
+    if (!read_whole_file(path, text)) return false;
+    words = words_of(text);
+    return true;
+}
+
+}  // namespace
+
+PassOutcome sort_constraint_metafile(ImportRun& run) {
+    std::string text;
+    long long count = 0;
+    std::vector<std::string_view> words;
+    if (!read_counted_metafile(run.path(metafile::constraint_codes), text, words))
+        return run.cannot_open("Kann Metadatei bc.txt nicht \xc3\xb6""ffnen\n");
+    if (words.size() < 2 || words[0] != "NBR:" || !parse_int(words[1], count) || count < 0 ||
+        words.size() < static_cast<std::size_t>(count) + 2)
+        return run.fail(import_error_constraints, "Metadatei bc.txt ist fehlerhaft.\n");
+    std::vector<DofCode> codes(static_cast<std::size_t>(count));
+    for (long long k = 0; k < count; ++k)
+        if (!parse_dof_code(words[static_cast<std::size_t>(k) + 2], codes[static_cast<std::size_t>(k)]))
+            return run.fail(import_error_constraints, "Metadatei bc.txt ist fehlerhaft.\n");
+    std::sort(codes.begin(), codes.end());
+    TextFileWriter file;
+    if (!file.open(run.path(metafile::constraint_codes)))
+        return run.cannot_open("Kann Metadatei bc.txt nicht \xc3\xb6""ffnen\n");
+    std::string out;
+    out.append(text_printf("NBR: %lld\n", count));
+    std::string code;
+    for (const DofCode& c : codes) {
+        code.clear();
+        append_int(code, c.node);
+        code.push_back('.');
+        code.push_back(static_cast<char>('0' + c.dof));
+        append_left(out, code, 10);
+        out.push_back('\n');
+    }
+    out.append("END");
+    file.write(out);
+    if (!file.close()) return run.cannot_open("Kann Metadatei bc.txt nicht \xc3\xb6""ffnen\n");
+    return PassOutcome::success();
+}
+
+PassOutcome sort_force_metafile(ImportRun& run) {
+    std::string text;
+    long long count = 0;
+    std::vector<std::string_view> words;
+    if (!read_counted_metafile(run.path(metafile::force_lines), text, words))
+        return run.cannot_open("Kann Metadatei ls.txt nicht \xc3\xb6""ffnen\n");
+    if (words.size() < 2 || words[0] != "NBR:" || !parse_int(words[1], count) || count < 0 ||
+        words.size() < 2 * static_cast<std::size_t>(count) + 2)
+        return run.fail(import_error_constraints, "Metadatei ls.txt ist fehlerhaft.\n");
+    struct ForceLine {
+        DofCode code;
+        std::string_view key;
+        std::string_view value;
+    };
+    std::vector<ForceLine> forces(static_cast<std::size_t>(count));
+    for (std::size_t k = 0; k < forces.size(); ++k) {
+        forces[k].key = words[2 + 2 * k];
+        forces[k].value = words[3 + 2 * k];
+        if (!parse_dof_code(forces[k].key, forces[k].code))
+            return run.fail(import_error_constraints, "Metadatei ls.txt ist fehlerhaft.\n");
+    }
+    // Forces on the same node and DOF keep the order of the deck.
+    std::stable_sort(forces.begin(), forces.end(),
+                     [](const ForceLine& a, const ForceLine& b) { return a.code < b.code; });
+    std::string out = text_printf("NBR: %lld\n", count);
+    for (const ForceLine& force : forces) {
+        append_left(out, force.key, 10);
+        out.push_back(' ');
+        append_left(out, force.value, 10);
+        out.push_back('\n');
+    }
+    out.append("END");
+    TextFileWriter file;
+    if (!file.open(run.path(metafile::force_lines)))
+        return run.cannot_open("Kann Metadatei ls.txt nicht \xc3\xb6""ffnen\n");
+    file.write(out);
+    if (!file.close()) return run.cannot_open("Kann Metadatei ls.txt nicht \xc3\xb6""ffnen\n");
+    return PassOutcome::success();
+}
+
+}  // namespace vykainp

@@ -1,0 +1,53 @@
+// The keyword passes of the importer: nodes and elements (kept in the run for the
+// structure writer), the elastic constants into "mat.txt"; fixed degrees of
+// freedom and concentrated forces into "boundary.txt"/"bc.txt" and
+// "load.txt"/"ls.txt", and the sorts that put "bc.txt" and "ls.txt" into ascending
+// node and DOF order.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vykainp/import_run.h"
+
+namespace vykainp {
+
+// Loads "vyk.inp" when the run has not, checks that the deck is complete, and
+// keeps the node coordinates in the run. Node numbers must run from 1.
+PassOutcome read_abaqus_nodes(ImportRun& run);
+// Keeps the kind and the connectivity of the one element block in the run.
+PassOutcome read_abaqus_elements(ImportRun& run);
+PassOutcome read_abaqus_materials(ImportRun& run);
+
+PassOutcome extract_abaqus_boundaries(ImportRun& run);
+PassOutcome extract_abaqus_cloads(ImportRun& run);
+PassOutcome sort_constraint_metafile(ImportRun& run);
+PassOutcome sort_force_metafile(ImportRun& run);
+
+// A node and one of its degrees of freedom, the key by which constraints and
+// forces are ordered. Held as integers so that no node number loses its DOF.
+struct DofCode {
+    long long node = 0;
+    int dof = 0;
+};
+inline bool operator<(const DofCode& a, const DofCode& b) {
+    return a.node != b.node ? a.node < b.node : a.dof < b.dof;
+}
+inline bool operator==(const DofCode& a, const DofCode& b) {
+    return a.node == b.node && a.dof == b.dof;
+}
+
+// Reads "node.dof" (as "bc.txt" holds it, or the zero-padded key of "ls.txt").
+bool parse_dof_code(std::string_view text, DofCode& code);
+
+// The members of a node or element set: a target that is a number stands for
+// itself; any other target names a set defined by keyword ("Nset" or "Elset")
+// with option (nset= or elset=), either listed or by first, last and step under
+// "generate". Every member must lie in 1..upper. On failure problem says why.
+bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
+                         std::string_view option, std::string_view target,
+                         long long upper, std::vector<long long>& members,
+                         std::string& problem);
+
+}  // namespace vykainp

@@ -1,0 +1,281 @@
+#include "vykainp/surface_load_import.h"
+
+#include <string>
+#include <vector>
+
+#include "vykainp/keyword_passes.h"
+#include "vykainp/text_output.h"
+
+namespace vykainp {
+
+namespace {
+
+constexpr long long progress_step = 65536;
+
+// Faces S1..S6 of ABAQUS; quadratic faces list their corners around the face first,
+// then the mid-side nodes in the same turn.
+const int tet4_faces[4][3] = {{2, 1, 3}, {1, 2, 4}, {2, 3, 4}, {3, 1, 4}};
+const int tet10_faces[4][6] = {
+    {1, 3, 2, 7, 6, 5}, {1, 2, 4, 5, 9, 8}, {2, 3, 4, 6, 10, 9}, {1, 4, 3, 8, 10, 7}};
+const int hex8_faces[6][4] = {
+    {1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {6, 2, 3, 7}, {3, 4, 8, 7}, {1, 5, 8, 4}};
+const int hex20_faces[6][8] = {
+    {2, 1, 4, 3, 9, 12, 11, 10},  {5, 6, 7, 8, 13, 14, 15, 16}, {1, 2, 6, 5, 9, 18, 13, 17},
+    {6, 2, 3, 7, 18, 10, 19, 14}, {8, 7, 3, 4, 15, 19, 11, 20}, {5, 8, 4, 1, 16, 20, 12, 17}};
+
+std::string_view without_comma(std::string_view word) {
+    return !word.empty() && word.back() == ',' ? word.substr(0, word.size() - 1) : word;
+}
+
+bool is_word_break(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::vector<std::string_view> words_of(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && is_word_break(text[i])) ++i;
+        std::size_t start = i;
+        while (i < text.size() && !is_word_break(text[i])) ++i;
+        if (i > start) words.push_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+}  // namespace
+
+const int* face_node_positions(int nodes, int face, int& count) {
+    count = 0;
+    if (face < 1 || face > 6) return nullptr;
+    switch (nodes) {
+        case 4:
+            if (face > 4) return nullptr;
+            count = 3;
+            return tet4_faces[face - 1];
+        case 10:
+            if (face > 4) return nullptr;
+            count = 6;
+            return tet10_faces[face - 1];
+        case 8:
+            count = 4;
+            return hex8_faces[face - 1];
+        case 20:
+            count = 8;
+            return hex20_faces[face - 1];
+        default:
+            return nullptr;
+    }
+}
+
+PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
+    const AbaqusDeck& deck = run.deck;
+    for (const char* name : {"Dsload", "Surface", "Elset"}) {
+        const Keyword* variant = deck.case_variant(name);
+        if (variant != nullptr)
+            return run.fail(import_error_surface_loads, text_printf(
+                "Schluesselwort *%.*s in Zeile %zu wird nicht erkannt, erwartet wird *%s.\n",
+                static_cast<int>(variant->name.size()), variant->name.data(), deck.line_number(variant->offset), name));
+    }
+    std::vector<const Keyword*> blocks = deck.find("Dsload");
+    if (blocks.empty()) {
+        run.print("Keine Flaechenlasten gefunden\n Programm wird ordnungsgemaess beendet.");
+        return PassOutcome::without_surface_loads();
+    }
+
+    // First phase: one record per pressure line, the surface and its pressure.
+    TextFileWriter pressures;
+    if (!pressures.open(run.path(metafile::pressures)))
+        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    std::vector<std::string_view> fields;
+    for (const Keyword* block : blocks) {
+        DataLines data(deck, *block);
+        std::string_view data_line;
+        std::size_t i = 0;
+        while (data.next(data_line, i)) {
+            split_fields(data_line, fields);
+            double pressure = 0.0;
+            if (fields.size() < 3 || fields[0].empty() || !parse_real(fields[2], pressure))
+                return run.fail(import_error_surface_loads, text_printf(
+                    "Zeile %zu: Flaechenlast braucht Flaeche, Lastart und Wert.\n", deck.line_number(i)));
+            // Only a pressure normal to the face has a place in the surface-load file.
+            if (fields[1] != "P")
+                return run.fail(import_error_surface_loads, text_printf(
+                    "Zeile %zu: Lastart %s wird nicht unterstuetzt, nur P.\n", deck.line_number(i),
+                    std::string(fields[1]).c_str()));
+            std::string line(fields[0]);
+            line.append(", ");
+            append_fixed6(line, pressure);
+            line.push_back('\n');
+            pressures.write(line);
+        }
+    }
+    pressures.write("END\n");
+    if (!pressures.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+
+    // Second phase: the element sets and faces of each record's surface.
+    std::string records;
+    if (!read_whole_file(run.path(metafile::pressures), records))
+        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    TextFileWriter sets;
+    if (!sets.open(run.path(metafile::pressure_sets)))
+        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    std::string out;
+    out.append(text_printf("ELTYPE: %d\n", run.kind != nullptr ? run.kind->nodes : 0));
+    std::vector<std::string_view> words = words_of(records);
+    long long faces = 0;
+    std::vector<long long> members;
+    std::string problem;
+    for (std::size_t w = 0; w < words.size(); w += 2) {
+        if (words[w] == "END") break;
+        double pressure = 0.0;
+        if (w + 1 >= words.size() || !parse_real(words[w + 1], pressure))
+            return run.fail(import_error_surface_loads, "Metadatei pressure.txt ist fehlerhaft.\n");
+        std::string_view surface = without_comma(words[w]);
+        const Keyword* definition = nullptr;
+        for (const Keyword* candidate : deck.find("Surface")) {
+            const std::string_view* name = candidate->option("name");
+            if (name != nullptr && *name == surface) {
+                definition = candidate;
+                break;
+            }
+        }
+        if (definition == nullptr)
+            return run.fail(import_error_surface_loads, text_printf(
+                "Flaeche %s (*Surface, name=%s) nicht gefunden.\n", std::string(surface).c_str(),
+                std::string(surface).c_str()));
+        const std::string_view* type = definition->option("type");
+        if (type != nullptr && *type != "ELEMENT")
+            return run.fail(import_error_surface_loads, text_printf(
+                "Zeile %zu: nur Flaechen aus Elementseiten (type=ELEMENT) werden unterstuetzt.\n",
+                deck.line_number(definition->offset)));
+        DataLines data(deck, *definition);
+        std::string_view data_line;
+        std::size_t i = 0;
+        while (data.next(data_line, i)) {
+            split_fields(data_line, fields);
+            int face = 0;
+            if (fields.size() >= 2 && fields[1].size() == 2 && fields[1][0] == 'S' &&
+                fields[1][1] >= '1' && fields[1][1] <= '6')
+                face = fields[1][1] - '0';
+            int count = 0;
+            if (face == 0 || face_node_positions(run.kind->nodes, face, count) == nullptr)
+                return run.fail(import_error_surface_loads, text_printf(
+                    "Zeile %zu: Elementseite %s gibt es beim Elementtyp mit %d Knoten nicht.\n",
+                    deck.line_number(i), fields.size() >= 2 ? std::string(fields[1]).c_str() : "",
+                    run.kind->nodes));
+            if (!resolve_set_members(deck, "Elset", "elset", fields[0], run.element_count, members,
+                                     problem))
+                return run.fail(import_error_surface_loads, "Flaechenlasten: " + problem);
+            out.append(fields[0]);
+            out.append(text_printf(" %d ", face));
+            append_fixed6(out, pressure);
+            out.push_back('\n');
+            for (long long member : members) {
+                append_int(out, member);
+                out.push_back('\n');
+            }
+            out.append("*\n");
+            faces += static_cast<long long>(members.size());
+        }
+    }
+    if (faces == 0)
+        return run.fail(import_error_surface_loads,
+                        "Die Flaechenlasten wirken auf keine Elementseite.\n");
+    // The last set closes the file.
+    out.replace(out.size() - 2, 2, "END\n");
+    sets.write(out);
+    if (!sets.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    return PassOutcome::success();
+}
+
+PassOutcome write_imported_surface_load_file(ImportRun& run) {
+    std::string sets_text;
+    if (!read_whole_file(run.path(metafile::pressure_sets), sets_text))
+        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    std::vector<std::string_view> words = words_of(sets_text);
+    long long kind_nodes = 0;
+    if (words.size() < 2 || words[0] != "ELTYPE:" || !parse_int(words[1], kind_nodes) ||
+        run.kind == nullptr || kind_nodes != run.kind->nodes)
+        return run.fail(import_error_surface_loads, "Metadatei druck.txt ist fehlerhaft.\n");
+    const int nodes = run.kind->nodes;
+    const bool hexahedron = nodes == 8 || nodes == 20;
+
+    TextFileWriter rows_file;
+    if (!rows_file.open(run.path(metafile::surface_rows)))
+        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    std::string rows;
+    long long row_count = 0;
+    std::size_t w = 2;
+    bool finished = false;
+    while (!finished) {
+        // A set: its header (set, face, pressure), then element numbers up to "*" or "END".
+        if (w + 3 > words.size())
+            return run.fail(import_error_surface_loads, "Metadatei druck.txt ist fehlerhaft.\n");
+        long long face = 0;
+        std::string_view pressure = words[w + 2];
+        double check = 0.0;
+        if (!parse_int(words[w + 1], face) || !parse_real(pressure, check))
+            return run.fail(import_error_surface_loads, "Metadatei druck.txt ist fehlerhaft.\n");
+        int count = 0;
+        const int* positions = face_node_positions(nodes, static_cast<int>(face), count);
+        if (positions == nullptr)
+            return run.fail(import_error_surface_loads, "Metadatei druck.txt ist fehlerhaft.\n");
+        w += 3;
+        for (;;) {
+            if (w >= words.size())
+                return run.fail(import_error_surface_loads, "Metadatei druck.txt ist fehlerhaft.\n");
+            std::string_view word = words[w++];
+            if (word == "*") break;
+            if (word == "END") {
+                finished = true;
+                break;
+            }
+            long long element = 0;
+            if (!parse_int(word, element) || element < 1 || element > run.element_count)
+                return run.fail(import_error_surface_loads, text_printf(
+                    "Element %s der Flaechenlast gibt es nicht.\n", std::string(word).c_str()));
+            const std::int32_t* element_nodes =
+                run.connectivity.data() + static_cast<std::size_t>(element - 1) * nodes;
+            append_int(rows, element);
+            rows.push_back(' ');
+            rows.append(pressure);
+            rows.append(hexahedron ? " 0. 0. " : " ");
+            for (int k = 0; k < count; ++k) {
+                if (k > 0) rows.push_back(' ');
+                append_int(rows, element_nodes[positions[k] - 1]);
+            }
+            rows.push_back('\n');
+            ++row_count;
+            if (row_count % progress_step == 0)
+                run.print(text_printf("%lld Elemente mit Druck ausgelesen.\r", row_count));
+        }
+    }
+    rows_file.write(rows);
+    if (!rows_file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    run.report(text_printf("%lld Elemente mit Druck ausgelesen.\n", row_count));
+
+    std::string rows_text;
+    if (!read_whole_file(run.path(metafile::surface_rows), rows_text))
+        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    TextFileWriter file;
+    if (!file.open_atomic(run.path("vyki5.txt")))
+        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    file.write(text_printf("%lld\n", row_count));
+    file.write(rows_text);
+    if (!file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    remove_files(run, {metafile::surface_rows});
+
+    // The ninth header value is the surface-load flag; "1 0" at byte 43 sets it and
+    // leaves a tenth value 0 in the blank rest of the line, which readers pass over.
+    std::FILE* structure = std::fopen(run.path("vyki1.txt").c_str(), "r+b");
+    if (structure == nullptr) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    char header[64] = {};
+    bool ok = std::fread(header, 1, sizeof header, structure) == sizeof header &&
+              header[43] == '0' && header[44] == ' ' && header[45] == ' ';
+    ok = ok && std::fseek(structure, 43, SEEK_SET) == 0 && std::fwrite("1 0", 1, 3, structure) == 3;
+    if (std::fclose(structure) != 0) ok = false;
+    if (!ok) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    run.report("Datei vyki5.txt erstellt.\n");
+    return PassOutcome::success();
+}
+
+}  // namespace vykainp

@@ -1,0 +1,269 @@
+#include "vykainp/text_output.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+namespace vykainp {
+
+std::string text_printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(static_cast<size_t>(length));
+    }
+    va_end(again);
+    return text;
+}
+
+void append_fixed6(std::string& out, double value) {
+    char digits[400];
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e12) {
+        out.append(digits, put_fixed6(digits, value));
+        return;
+    }
+    auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
+    if (result.ec != std::errc()) {
+        // Only non-finite values get here; keep the C library's spelling.
+        int n = std::snprintf(digits, sizeof digits, "%f", value);
+        out.append(digits, static_cast<size_t>(n));
+        return;
+    }
+    out.append(digits, result.ptr);
+}
+
+char* put_fixed6(char* out, double value) {
+    char* end = out;
+    // Fast path: the value in millionths fits a 64-bit integer and lies clearly
+    // away from a rounding tie, so rounding the product gives the digits that the
+    // exact decimal expansion rounds to. Everything else takes the exact way.
+    const double magnitude = std::fabs(value);
+    const double scaled = magnitude * 1e6;
+    if (scaled < 4503599627370496.0) {  // 2^52
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > 1e-9 + scaled * 1e-15) {
+            unsigned long long millionths = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+            if (std::signbit(value)) *end++ = '-';
+            auto result = std::to_chars(end, out + 32, millionths / 1000000);
+            end = result.ptr;
+            *end++ = '.';
+            unsigned long long rest = millionths % 1000000;
+            for (int k = 5; k >= 0; --k) {
+                end[k] = static_cast<char>('0' + rest % 10);
+                rest /= 10;
+            }
+            return end + 6;
+        }
+    }
+    // Values below 1e12 have at most 19 characters in this form.
+    auto result = std::to_chars(out, out + 32, value, std::chars_format::fixed, 6);
+    if (result.ec != std::errc()) {
+        int n = std::snprintf(out, 32, "%f", value);
+        return out + (n > 0 ? n : 0);
+    }
+    return result.ptr;
+}
+
+namespace {
+
+// "00" to "99": two digits per step halve the divisions of a number.
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs digit_pairs;
+
+// Writes the digits of value backwards, ending just before end; returns the start.
+char* digits_backwards(char* end, unsigned long long value) {
+    while (value >= 100) {
+        const unsigned pair = static_cast<unsigned>(value % 100);
+        value /= 100;
+        end -= 2;
+        end[0] = digit_pairs.text[2 * pair];
+        end[1] = digit_pairs.text[2 * pair + 1];
+    }
+    if (value >= 10) {
+        end -= 2;
+        end[0] = digit_pairs.text[2 * value];
+        end[1] = digit_pairs.text[2 * value + 1];
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
+    return end;
+}
+
+int digit_count(unsigned long long value) {
+    int length = 1;
+    while (value >= 10000) {
+        value /= 10000;
+        length += 4;
+    }
+    return length + (value >= 10) + (value >= 100) + (value >= 1000);
+}
+
+}  // namespace
+
+char* put_int(char* out, long long value) {
+    unsigned long long magnitude = static_cast<unsigned long long>(value);
+    if (value < 0) {
+        *out++ = '-';
+        magnitude = 0ULL - magnitude;
+    }
+    const int length = digit_count(magnitude);
+    digits_backwards(out + length, magnitude);
+    return out + length;
+}
+
+char* put_int_right(char* out, long long value, int width) {
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    const int length = digit_count(magnitude) + (value < 0 ? 1 : 0);
+    for (int k = length; k < width; ++k) *out++ = ' ';
+    return put_int(out, value);
+}
+
+void append_int(std::string& out, long long value) {
+    char digits[24];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
+
+void append_int_right(std::string& out, long long value, int width) {
+    char digits[24];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    int length = static_cast<int>(result.ptr - digits);
+    if (length < width) out.append(static_cast<size_t>(width - length), ' ');
+    out.append(digits, result.ptr);
+}
+
+void append_left(std::string& out, std::string_view text, int width) {
+    out.append(text);
+    if (static_cast<int>(text.size()) < width)
+        out.append(static_cast<size_t>(width) - text.size(), ' ');
+}
+
+void append_right(std::string& out, std::string_view text, int width) {
+    if (static_cast<int>(text.size()) < width)
+        out.append(static_cast<size_t>(width) - text.size(), ' ');
+    out.append(text);
+}
+
+void append_code_zero_padded(std::string& out, long long node, int dof) {
+    char digits[24];
+    auto result = std::to_chars(digits, digits + sizeof digits, node);
+    int length = static_cast<int>(result.ptr - digits);
+    // Twelve characters in all: the integer part, the point and the digit.
+    if (length < 10) out.append(static_cast<size_t>(10 - length), '0');
+    out.append(digits, result.ptr);
+    out.push_back('.');
+    out.push_back(static_cast<char>('0' + dof));
+}
+
+TextFileWriter::~TextFileWriter() { close(); }
+
+bool TextFileWriter::open_atomic(const std::string& path) {
+    if (!open(path + ".tmp")) return false;
+    target_ = path;
+    return true;
+}
+
+namespace {
+
+constexpr std::size_t pending_capacity = std::size_t(1) << 20;
+
+}  // namespace
+
+bool TextFileWriter::open(const std::string& path) {
+    close();
+    failed_ = false;
+    target_.clear();
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!pending_) pending_.reset(new char[pending_capacity]);
+    used_ = 0;
+    return file_ != nullptr;
+}
+
+void TextFileWriter::flush() {
+    if (used_ == 0 || file_ == nullptr) return;
+    if (std::fwrite(pending_.get(), 1, used_, file_) != used_) failed_ = true;
+    used_ = 0;
+}
+
+void TextFileWriter::write(std::string_view text) {
+    if (file_ == nullptr) return;
+    while (!text.empty()) {
+        if (used_ == pending_capacity) flush();
+        std::size_t part = std::min(text.size(), pending_capacity - used_);
+        std::memcpy(pending_.get() + used_, text.data(), part);
+        used_ += part;
+        text.remove_prefix(part);
+    }
+}
+
+char* TextFileWriter::claim(std::size_t max_bytes) {
+    if (used_ + max_bytes > pending_capacity) flush();
+    return pending_.get() + used_;
+}
+
+void TextFileWriter::commit(const char* end) {
+    used_ = static_cast<std::size_t>(end - pending_.get());
+}
+
+bool TextFileWriter::close() {
+    if (file_ == nullptr) return !failed_;
+    flush();
+    if (std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    if (!target_.empty()) {
+        std::string temporary = target_ + ".tmp";
+        if (failed_ || std::rename(temporary.c_str(), target_.c_str()) != 0) {
+            std::remove(temporary.c_str());
+            failed_ = true;
+        }
+        target_.clear();
+    }
+    return !failed_;
+}
+
+bool read_whole_file(const std::string& path, std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    text.clear();
+    bool ok = true;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    std::rewind(file);
+    if (size >= 0) {
+        text.resize(static_cast<size_t>(size));
+        size_t got = size > 0 ? std::fread(text.data(), 1, text.size(), file) : 0;
+        text.resize(got);
+    }
+    // Whatever a stat-less stream still holds (or a file that grew meanwhile).
+    char chunk[1 << 16];
+    for (;;) {
+        size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        text.append(chunk, n);
+        if (n < sizeof chunk) break;
+    }
+    if (std::ferror(file)) ok = false;
+    std::fclose(file);
+    return ok;
+}
+
+}  // namespace vykainp

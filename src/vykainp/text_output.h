@@ -1,0 +1,72 @@
+// Number formatting and buffered file output for the importer's text files. Large
+// decks write millions of numbers, so the printf layouts are reproduced with
+// std::to_chars, which gives the same digits as the C library.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vykainp {
+
+// printf into a string, for the few messages of a run.
+std::string text_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writers into a caller's line buffer, which must have room (32 bytes per number);
+// each returns the end of what it wrote.
+char* put_int(char* out, long long value);
+char* put_int_right(char* out, long long value, int width);
+char* put_fixed6(char* out, double value);
+
+// "%f": fixed notation with six decimals.
+void append_fixed6(std::string& out, double value);
+
+// "%i" / "%d".
+void append_int(std::string& out, long long value);
+
+// "%<width>i": right-aligned in width columns (wider numbers are not cut).
+void append_int_right(std::string& out, long long value, int width);
+
+// "%-<width>s" and "%<width>s".
+void append_left(std::string& out, std::string_view text, int width);
+void append_right(std::string& out, std::string_view text, int width);
+
+// "%012.1f" of the code node + dof / 10 for node >= 0 and dof 0..9, built from the
+// integers so that no node number loses its DOF digit.
+void append_code_zero_padded(std::string& out, long long node, int dof);
+
+// A file written through a large buffer. close() reports whether every byte
+// reached the file.
+class TextFileWriter {
+public:
+    TextFileWriter() = default;
+    ~TextFileWriter();
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    bool open(const std::string& path);
+    // Writes to path + ".tmp"; close() renames it to path when every byte was
+    // written and removes it otherwise, so no reader sees half a file.
+    bool open_atomic(const std::string& path);
+    bool is_open() const { return file_ != nullptr; }
+    void write(std::string_view text);
+    // Room for up to max_bytes at the end of the pending text; commit() takes the
+    // bytes written up to end. Long files are put together this way line by line.
+    char* claim(std::size_t max_bytes);
+    void commit(const char* end);
+    bool close();
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string target_;  // set by open_atomic
+    void flush();
+    std::unique_ptr<char[]> pending_;
+    std::size_t used_ = 0;
+    bool failed_ = false;
+};
+
+// Reads a whole file; false when it cannot be opened or read.
+bool read_whole_file(const std::string& path, std::string& text);
+
+}  // namespace vykainp

@@ -1,0 +1,152 @@
+#include "vykorvane/view/display_coordinates.h"
+
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/structure_file.h"
+
+#include <cmath>
+
+double g_ortho_left = -100.0, g_ortho_right = 100.0;
+double g_ortho_bottom_base = -100.0, g_ortho_top_base = 100.0;
+double g_ortho_near = -100.0, g_ortho_far = 100.0;
+
+double g_model_bounds[6] = {-1e-10, 1e-10, -1e-10, 1e-10, -1e-10, 1e-10};
+double g_model_max_abs = 0.0;
+double g_model_centre[3] = {0.0, 0.0, 0.0};
+double g_display_scale[3] = {1.0, 1.0, 1.0};
+double g_magnification[3] = {100.0, 100.0, 100.0};
+std::int32_t g_extent_state = extent_to_compute;
+std::int32_t g_bounds_computed = 0;
+std::int32_t g_gauss_point_count = 0;
+
+namespace {
+
+void check_node_count() {
+    if (!fits_limit(g_node_count, allocated_limits().MAXK)) report_memory_overflow(1);
+}
+
+// Bounds over nodes 1 to g_node_count, starting from node 1; a plane model leaves z.
+void widen_bounds(bool plane) {
+    double* b = g_model_bounds;
+    b[0] = b[1] = g_node_x[1];
+    b[2] = b[3] = g_node_y[1];
+    if (!plane) b[4] = b[5] = g_node_z[1];
+    for (std::int32_t i = 1; i <= g_node_count; ++i) {
+        b[0] = std::fmin(b[0], g_node_x[i]);
+        b[1] = std::fmax(b[1], g_node_x[i]);
+        b[2] = std::fmin(b[2], g_node_y[i]);
+        b[3] = std::fmax(b[3], g_node_y[i]);
+        if (plane) continue;
+        b[4] = std::fmin(b[4], g_node_z[i]);
+        b[5] = std::fmax(b[5], g_node_z[i]);
+    }
+}
+
+// The largest absolute bound of the first `count` bounds, a later one replacing the
+// current only when strictly larger.
+double largest_absolute_bound(int count) {
+    double m = std::fabs(g_model_bounds[0]);
+    for (int k = 1; k < count; ++k)
+        if (std::fabs(g_model_bounds[k]) > m) m = std::fabs(g_model_bounds[k]);
+    return m;
+}
+
+}  // namespace
+
+int compute_model_extent() {
+    check_node_count();
+    const bool plane = g_dimension == 2;
+    widen_bounds(plane);
+    const double* b = g_model_bounds;
+    double& sx = g_display_scale[0];
+    double& sy = g_display_scale[1];
+    double& sz = g_display_scale[2];
+    if (plane) {
+        // A plane model lies in z = 0, whatever model was open before.
+        g_model_bounds[4] = g_model_bounds[5] = 0.0;
+        const double m = largest_absolute_bound(4);
+        g_model_max_abs = m;
+        if (m == 0.0) {
+            // Every node at the origin: no size to fit, draw it unscaled.
+            sx = sy = 1.0;
+        } else if (std::fabs(b[3] - b[2]) > 1e-10) {
+            sx = (g_ortho_right - g_ortho_left) * 0.5 / (2.0 * m);
+            sy = (g_ortho_top_base - g_ortho_bottom_base) * 0.5 / (2.0 * m);
+            sx = sy = std::fmin(sx, sy);
+        } else {
+            sx = sy = (g_ortho_right - g_ortho_left) * 0.5 / (2.0 * m);
+        }
+        sz = 0.0;
+        g_model_centre[0] = (b[0] + b[1]) / 2.0;
+        g_model_centre[1] = (b[2] + b[3]) / 2.0;
+        g_model_centre[2] = 0.0;
+    } else {
+        const double m = largest_absolute_bound(6);
+        g_model_max_abs = m;
+        if (m == 0.0) {
+            sx = sy = sz = 1.0;
+        } else if (std::fabs(b[3] - b[2]) > 1e-10 && std::fabs(b[5] - b[4]) > 1e-10) {
+            sx = (g_ortho_right - g_ortho_left) * 0.5 / (2.0 * m);
+            sy = (g_ortho_top_base - g_ortho_bottom_base) * 0.5 / (2.0 * m);
+            sz = (g_ortho_far - g_ortho_near) * 0.5 / (2.0 * m);
+            if (sx <= sy && sx <= sz)
+                sy = sz = sx;
+            else if (sy <= sx && sy <= sz)
+                sx = sz = sy;
+            else
+                sx = sy = sz;
+        } else {
+            sx = sy = sz = (g_ortho_right - g_ortho_left) * 0.5 / (2.0 * m);
+        }
+        g_model_centre[0] = (b[0] + b[1]) / 2.0;
+        g_model_centre[1] = (b[2] + b[3]) / 2.0;
+        g_model_centre[2] = (b[4] + b[5]) / 2.0;
+    }
+    g_extent_state = extent_computed;
+    return 0;
+}
+
+int compute_undeformed_display_coordinates() {
+    check_node_count();
+    if (g_node_count == 1) g_display_scale[0] = g_display_scale[1] = g_display_scale[2] = 1.0;
+    const double* c = g_model_centre;
+    const double* s = g_display_scale;
+    for (std::int32_t i = 1; i <= g_node_count; ++i) {
+        g_draw_x[i] = (g_node_x[i] - c[0]) * s[0];
+        g_draw_y[i] = (g_node_y[i] - c[1]) * s[1];
+        g_draw_z[i] = (g_node_z[i] - c[2]) * s[2];
+    }
+    return 0;
+}
+
+int compute_deformed_display_coordinates() {
+    check_node_count();
+    const double* c = g_model_centre;
+    const double* s = g_display_scale;
+    const double* m = g_magnification;
+    for (std::int32_t i = 1; i <= g_node_count; ++i) {
+        g_draw_x[i] = (g_node_x[i] + m[0] * g_disp_x[i] - c[0]) * s[0];
+        g_draw_y[i] = (g_node_y[i] + m[1] * g_disp_y[i] - c[1]) * s[1];
+        g_draw_z[i] = (g_node_z[i] + m[2] * g_disp_z[i] - c[2]) * s[2];
+    }
+    return 0;
+}
+
+int compute_gauss_display_coordinates() {
+    if (!fits_limit(g_gauss_point_count, allocated_limits().MAXGP)) report_memory_overflow(4);
+    const double* c = g_model_centre;
+    const double* s = g_display_scale;
+    for (std::int32_t i = 1; i <= g_gauss_point_count; ++i) {
+        g_draw_gauss_x[i] = (g_gauss_x[i] - c[0]) * s[0];
+        g_draw_gauss_y[i] = (g_gauss_y[i] - c[1]) * s[1];
+        g_draw_gauss_z[i] = (g_gauss_z[i] - c[2]) * s[2];
+    }
+    return 0;
+}
+
+int compute_model_bounds() {
+    check_node_count();
+    widen_bounds(g_dimension == 2);
+    if (g_dimension == 2) g_model_bounds[4] = g_model_bounds[5] = 0.0;
+    g_bounds_computed = 1;
+    return 0;
+}

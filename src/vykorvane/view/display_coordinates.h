@@ -1,0 +1,54 @@
+// Where the view draws the model. Models come in any unit and size; the view works in
+// a fixed box of view units (the orthographic clipping values). Once per model the
+// bounding box, its centre and a per-axis display scale are computed; on every redraw
+// the drawn coordinates of the nodes (undeformed, or deformed with the magnified
+// displacements) and of the Gauss points. Everything drawn or picked uses the drawn
+// coordinates; the model coordinates never change.
+#pragma once
+
+#include <cstdint>
+
+// The clipping box of the main view before the window's aspect ratio is applied
+// (view units): left, right -100, 100; bottom and top base -100, 100 (times the
+// display settings' factor at start); near and far -100, 100.
+extern double g_ortho_left, g_ortho_right;
+extern double g_ortho_bottom_base, g_ortho_top_base;
+extern double g_ortho_near, g_ortho_far;
+
+// x min, x max, y min, y max, z min, z max of the model.
+extern double g_model_bounds[6];
+// The largest absolute value of any bound: it maps to a quarter of the smallest
+// clipping range.
+extern double g_model_max_abs;
+extern double g_model_centre[3];
+// View units per model unit for x, y, z.
+extern double g_display_scale[3];
+// Magnification of the displacements per axis (100 each at start).
+extern double g_magnification[3];
+// 150: compute the extent on the next redraw; 152: computed.
+extern std::int32_t g_extent_state;
+constexpr std::int32_t extent_to_compute = 150;
+constexpr std::int32_t extent_computed = 152;
+// 1 once compute_model_bounds ran.
+extern std::int32_t g_bounds_computed;
+// Gauss points held in g_gauss_x, g_gauss_y, g_gauss_z.
+extern std::int32_t g_gauss_point_count;
+
+// Bounding box, largest absolute coordinate, centre and display scale of the loaded
+// model; sets g_extent_state to 152. A plane model (dimension 2) is drawn in z = 0:
+// its z bounds are 0 and its z scale 0. A model whose coordinates are all 0 gets the
+// scale 1. Returns 0.
+int compute_model_extent();
+
+// g_draw_x/y/z of nodes 1 to g_node_count: (coordinate - centre) x scale. A model of
+// one node is drawn with scale 1. Returns 0.
+int compute_undeformed_display_coordinates();
+
+// The same with each coordinate moved by magnification x displacement. Returns 0.
+int compute_deformed_display_coordinates();
+
+// The drawn Gauss points 1 to g_gauss_point_count. Returns 0.
+int compute_gauss_display_coordinates();
+
+// The bounding box alone; sets g_bounds_computed. Returns 0.
+int compute_model_bounds();

@@ -1,0 +1,566 @@
+// vykGeoCon is run as a program on STEP and IGES files made here with Open CASCADE;
+// the STL it writes is read back and checked against the solids it came from.
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <IGESControl_Writer.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pnt.hxx>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string success_text = "Konvertierung erfolgreich abgeschlossen!";
+const std::string key_prompt = "Zum Beenden beliebige Taste druecken!";
+
+// ---------------------------------------------------------------- running the program
+
+struct ProgramResult {
+    int status = -1;         // exit status, -1 when it did not exit normally
+    bool timed_out = false;  // still running after the time limit, then killed
+    std::string output;      // standard output and error
+};
+
+std::string read_text(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+fs::path output_log(const fs::path& folder)
+{
+    return folder / "geocon_output.txt";
+}
+
+// Starts vykGeoCon with its standard input closed, or on stdin_fd when that is
+// given, and its output in a file of the folder; 0 when it could not be started.
+pid_t start_geocon(const std::vector<std::string>& args, const fs::path& folder, int stdin_fd = -1)
+{
+    std::vector<std::string> words{VYK_GEOCON_PROGRAM};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdin_fd < 0)
+        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_adddup2(&actions, stdin_fd, STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_log(folder).c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : 0;
+}
+
+// True while the process runs; it is not reaped.
+bool still_running(pid_t pid)
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+// Waits for the end of a started run; a run that does not end in time counts as a
+// hang and is killed.
+ProgramResult finish_geocon(pid_t pid, const fs::path& folder)
+{
+    ProgramResult result;
+    if (pid == 0)
+        return result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (still_running(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (still_running(pid)) {
+        kill(pid, SIGKILL);
+        result.timed_out = true;
+    }
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    if (!result.timed_out && WIFEXITED(wait_status))
+        result.status = WEXITSTATUS(wait_status);
+    result.output = read_text(output_log(folder));
+    return result;
+}
+
+ProgramResult run_geocon(const std::vector<std::string>& args, const fs::path& folder)
+{
+    return finish_geocon(start_geocon(args, folder), folder);
+}
+
+// ---------------------------------------------------------------- making the inputs
+
+struct Box {
+    std::array<double, 3> min;
+    std::array<double, 3> max;
+};
+
+TopoDS_Shape make_box(const Box& b)
+{
+    return BRepPrimAPI_MakeBox(gp_Pnt(b.min[0], b.min[1], b.min[2]), gp_Pnt(b.max[0], b.max[1], b.max[2]))
+        .Shape();
+}
+
+TopoDS_Shape make_compound(const std::vector<TopoDS_Shape>& shapes)
+{
+    BRep_Builder builder;
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (const TopoDS_Shape& shape : shapes)
+        builder.Add(compound, shape);
+    return compound;
+}
+
+enum class Layout {
+    StepOneRoot,       // all solids in one compound: one root
+    StepRootPerSolid,  // each solid transferred on its own: one root each
+    IgesFaces,         // IGES surfaces: one root per face
+    IgesBrep,          // IGES solids: one root per solid
+};
+
+void write_cad_file(const std::vector<TopoDS_Shape>& shapes, Layout layout, const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    if (layout == Layout::StepOneRoot || layout == Layout::StepRootPerSolid) {
+        STEPControl_Writer writer;
+        if (layout == Layout::StepOneRoot) {
+            ASSERT_EQ(writer.Transfer(make_compound(shapes), STEPControl_AsIs), IFSelect_RetDone);
+        } else {
+            for (const TopoDS_Shape& shape : shapes)
+                ASSERT_EQ(writer.Transfer(shape, STEPControl_AsIs), IFSelect_RetDone);
+        }
+        ASSERT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
+        return;
+    }
+    IGESControl_Writer writer("MM", layout == Layout::IgesBrep ? 1 : 0);
+    for (const TopoDS_Shape& shape : shapes)
+        ASSERT_TRUE(writer.AddShape(shape));
+    writer.ComputeModel();
+    ASSERT_TRUE(writer.Write(path.c_str()));
+}
+
+// ---------------------------------------------------------------- reading the STL
+
+using Point = std::array<double, 3>;
+using Facet = std::array<Point, 3>;
+
+// Reads an ASCII STL strictly: "solid", facets of exactly three vertices, "endsolid".
+bool read_ascii_stl(const fs::path& path, std::vector<Facet>& facets, std::string& problem)
+{
+    std::ifstream in(path);
+    std::string word;
+    if (!(in >> word) || word != "solid") {
+        problem = "no leading \"solid\"";
+        return false;
+    }
+    std::string rest;
+    std::getline(in, rest);
+    while (in >> word) {
+        if (word == "endsolid")
+            return true;
+        std::string normal, outer, loop;
+        double n[3];
+        if (word != "facet" || !(in >> normal >> n[0] >> n[1] >> n[2] >> outer >> loop) || normal != "normal" ||
+            outer != "outer" || loop != "loop") {
+            problem = "bad facet header near facet " + std::to_string(facets.size() + 1);
+            return false;
+        }
+        Facet facet;
+        for (Point& p : facet) {
+            if (!(in >> word >> p[0] >> p[1] >> p[2]) || word != "vertex") {
+                problem = "bad vertex in facet " + std::to_string(facets.size() + 1);
+                return false;
+            }
+        }
+        std::string endloop, endfacet;
+        if (!(in >> endloop >> endfacet) || endloop != "endloop" || endfacet != "endfacet") {
+            problem = "facet " + std::to_string(facets.size() + 1) + " not closed";
+            return false;
+        }
+        facets.push_back(facet);
+    }
+    problem = "no \"endsolid\"";
+    return false;
+}
+
+double facet_area(const Facet& f)
+{
+    const Point a{f[1][0] - f[0][0], f[1][1] - f[0][1], f[1][2] - f[0][2]};
+    const Point b{f[2][0] - f[0][0], f[2][1] - f[0][1], f[2][2] - f[0][2]};
+    const Point c{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    return 0.5 * std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+}
+
+// The STL writer prints six significant digits; the inputs are a few tens of units
+// in size, so 1e-4 separates a right coordinate from a wrong one.
+constexpr double coordinate_tolerance = 1.0e-4;
+
+// The face of one of the boxes that holds all three vertices of a facet: the box's
+// index times six plus the face (0..5: -x +x -y +y -z +z), or -1.
+int face_of(const Facet& facet, const std::vector<Box>& boxes)
+{
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int side = 0; side < 2; ++side) {
+                const double plane = side == 0 ? boxes[b].min[axis] : boxes[b].max[axis];
+                bool on_face = true;
+                for (const Point& p : facet) {
+                    for (int k = 0; k < 3; ++k) {
+                        const double lo = boxes[b].min[k] - coordinate_tolerance;
+                        const double hi = boxes[b].max[k] + coordinate_tolerance;
+                        if (k == axis ? std::fabs(p[k] - plane) > coordinate_tolerance : (p[k] < lo || p[k] > hi))
+                            on_face = false;
+                    }
+                }
+                if (on_face)
+                    return static_cast<int>(b) * 6 + axis * 2 + side;
+            }
+        }
+    }
+    return -1;
+}
+
+double face_area(const Box& box, int face)
+{
+    const int axis = face / 2;
+    double area = 1.0;
+    for (int k = 0; k < 3; ++k)
+        if (k != axis)
+            area *= box.max[k] - box.min[k];
+    return area;
+}
+
+// Every facet lies on a face of one of the boxes, the facets of each face add up to
+// the face's area, and the facets' bounding box is the boxes' bounding box.
+void expect_facets_cover_boxes(const std::vector<Facet>& facets, const std::vector<Box>& boxes)
+{
+    std::map<int, double> area_by_face;
+    Point lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    for (std::size_t i = 0; i < facets.size(); ++i) {
+        const int face = face_of(facets[i], boxes);
+        EXPECT_GE(face, 0) << "facet " << i + 1 << " lies on no face of any solid";
+        area_by_face[face] += facet_area(facets[i]);
+        for (const Point& p : facets[i]) {
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
+            }
+        }
+    }
+    Point box_lo = boxes[0].min, box_hi = boxes[0].max;
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        for (int k = 0; k < 3; ++k) {
+            box_lo[k] = std::min(box_lo[k], boxes[b].min[k]);
+            box_hi[k] = std::max(box_hi[k], boxes[b].max[k]);
+        }
+        for (int face = 0; face < 6; ++face) {
+            const int key = static_cast<int>(b) * 6 + face;
+            EXPECT_NEAR(area_by_face[key], face_area(boxes[b], face), 1.0e-3)
+                << "solid " << b + 1 << " face " << face;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(lo[k], box_lo[k], coordinate_tolerance) << "minimum of axis " << k;
+        EXPECT_NEAR(hi[k], box_hi[k], coordinate_tolerance) << "maximum of axis " << k;
+    }
+}
+
+// ---------------------------------------------------------------- fixture
+
+class GeoConTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The writers that make the inputs would fill the test log with their reports.
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    }
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "vykgeocon_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    fs::path folder_;
+};
+
+const Box unit_box{{0.0, 0.0, 0.0}, {10.0, 20.0, 30.0}};
+const Box second_box{{40.0, -5.0, 2.0}, {45.0, 5.0, 12.0}};
+
+struct ConversionCase {
+    const char* name;
+    std::vector<Box> solids;
+    Layout layout;
+    const char* file_name;  // relative to the test folder; capitals and folders as given
+    const char* extension;  // as the program echoes it
+};
+
+void PrintTo(const ConversionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ConversionTest : public GeoConTest, public ::testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(ConversionTest, WritesOneAsciiStlCoveringEverySolid)
+{
+    const ConversionCase& c = GetParam();
+    std::vector<TopoDS_Shape> shapes;
+    for (const Box& box : c.solids)
+        shapes.push_back(make_box(box));
+    const fs::path input = folder_ / c.file_name;
+    write_cad_file(shapes, c.layout, input);
+    const fs::path output = folder_ / "vykGeocon.stl";
+
+    const ProgramResult run = run_geocon({input.string(), output.string()}, folder_);
+
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const bool iges = c.layout == Layout::IgesFaces || c.layout == Layout::IgesBrep;
+    const std::string opening = "Eingelesene Parameterwerte:\n  Input-File : " + input.string() +
+                                "\n  Output-File: " + output.string() +
+                                "\n\nDer uebergebene Datentyp ist vom Format: *" + c.extension + "\n=> Funktion " +
+                                (iges ? "Iges2Stl" : "Step2Stl") + " wird aufgerufen: \n";
+    EXPECT_EQ(run.output.substr(0, opening.size()), opening);
+    const std::string closing = "\n" + success_text + "\n";
+    ASSERT_GE(run.output.size(), closing.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - closing.size()), closing);
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "colour codes in the console text";
+    EXPECT_FALSE(fs::exists(output.string() + ".tmp"));
+
+    std::vector<Facet> facets;
+    std::string problem;
+    ASSERT_TRUE(read_ascii_stl(output, facets, problem)) << problem;
+    EXPECT_EQ(facets.size(), 12 * c.solids.size());
+    expect_facets_cover_boxes(facets, c.solids);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, ConversionTest,
+    ::testing::Values(
+        ConversionCase{"box_step", {unit_box}, Layout::StepOneRoot, "box.step", ".step"},
+        ConversionCase{"box_iges_faces", {unit_box}, Layout::IgesFaces, "box.igs", ".igs"},
+        ConversionCase{"box_iges_solid", {unit_box}, Layout::IgesBrep, "box.iges", ".iges"},
+        ConversionCase{"two_solids_step_one_root", {unit_box, second_box}, Layout::StepOneRoot, "part.stp", ".stp"},
+        ConversionCase{"two_solids_step_two_roots", {unit_box, second_box}, Layout::StepRootPerSolid, "part.step",
+                       ".step"},
+        ConversionCase{"two_solids_iges_faces", {unit_box, second_box}, Layout::IgesFaces, "part.igs", ".igs"},
+        ConversionCase{"two_solids_iges_solids", {unit_box, second_box}, Layout::IgesBrep, "part.iges", ".iges"},
+        // The file is opened by the path as typed; only the extension ignores case.
+        ConversionCase{"capitals_step", {unit_box}, Layout::StepOneRoot, "CAD/Teil.STEP", ".step"},
+        ConversionCase{"capitals_iges", {unit_box, second_box}, Layout::IgesBrep, "Geometrie/Teil.IGS", ".igs"},
+        ConversionCase{"several_dots", {unit_box}, Layout::IgesFaces, "part.v2.stp.igs", ".igs"}),
+    [](const ::testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
+
+// A curved part is triangulated finely enough that its facets stay on the surface
+// and reach its extent.
+TEST_F(GeoConTest, CurvedFacesAreTriangulatedCloseToTheSurface)
+{
+    const double radius = 5.0, height = 8.0;
+    const fs::path input = folder_ / "cylinder.step";
+    write_cad_file({BRepPrimAPI_MakeCylinder(radius, height).Shape()}, Layout::StepOneRoot, input);
+    const fs::path output = folder_ / "cylinder.stl";
+
+    const ProgramResult run = run_geocon({input.string(), output.string()}, folder_);
+
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<Facet> facets;
+    std::string problem;
+    ASSERT_TRUE(read_ascii_stl(output, facets, problem)) << problem;
+    ASSERT_GT(facets.size(), 20u);
+    double reach = 0.0, area = 0.0;
+    for (const Facet& f : facets) {
+        area += facet_area(f);
+        for (const Point& p : f) {
+            const double r = std::hypot(p[0], p[1]);
+            EXPECT_LE(r, radius + coordinate_tolerance);
+            EXPECT_TRUE(std::fabs(r - radius) < coordinate_tolerance || std::fabs(p[2]) < coordinate_tolerance ||
+                        std::fabs(p[2] - height) < coordinate_tolerance)
+                << "vertex off the surface";
+            EXPECT_GE(p[2], -coordinate_tolerance);
+            EXPECT_LE(p[2], height + coordinate_tolerance);
+            reach = std::max(reach, r);
+        }
+    }
+    EXPECT_NEAR(reach, radius, coordinate_tolerance);
+    const double surface = 2.0 * M_PI * radius * radius + 2.0 * M_PI * radius * height;
+    // Chords cut the curved side short; a fine triangulation loses well under 1 %.
+    EXPECT_NEAR(area, surface, 0.01 * surface);
+}
+
+// ---------------------------------------------------------------- failures
+
+enum class Input {
+    GeneratedStep,   // a good STEP box, saved under the case's file name
+    GeneratedEdge,   // a STEP file that holds a single edge and no face
+    Fixture,         // a file of tests/fixtures/vykGeoCon
+    Missing,         // no file at all
+};
+
+struct FailureCase {
+    const char* name;
+    Input input;
+    const char* file_name;  // under the test folder, or the fixture's name
+    const char* message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailureTest : public GeoConTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// Nothing converted: status 1 at once (standard input is closed, so no key can
+// come), the reason on the console, and no STL left at the output path, not even
+// one an earlier run wrote there.
+TEST_P(FailureTest, EndsWithStatusOneAndLeavesNoStl)
+{
+    const FailureCase& c = GetParam();
+    fs::path input = folder_ / c.file_name;
+    switch (c.input) {
+    case Input::GeneratedStep:
+        write_cad_file({make_box(unit_box)}, Layout::StepOneRoot, input);
+        break;
+    case Input::GeneratedEdge:
+        write_cad_file({BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)).Shape()}, Layout::StepOneRoot,
+                       input);
+        break;
+    case Input::Fixture:
+        input = fs::path(VYK_FIXTURES_DIR) / "vykGeoCon" / c.file_name;
+        break;
+    case Input::Missing:
+        break;
+    }
+    const fs::path output = folder_ / "vykGeocon.stl";
+    std::ofstream(output) << "solid earlier\nendsolid earlier\n";
+
+    const ProgramResult run = run_geocon({input.string(), output.string()}, folder_);
+
+    ASSERT_FALSE(run.timed_out) << "waited for a key without a terminal";
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(success_text), std::string::npos);
+    EXPECT_EQ(run.output.find(key_prompt), std::string::npos);
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "colour codes in the console text";
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_FALSE(fs::exists(output.string() + ".tmp"));
+}
+
+const char* const unknown_format = "Fehler beim Einlesen der Datei!\nFalsches bzw. unbekanntes Format angegeben!\n"
+                                   "Benoetigte Syntax: \"Pfad\\..\\Dateiname.Endung\"\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, FailureTest,
+    ::testing::Values(
+        FailureCase{"wrong_extension", Input::GeneratedStep, "box.stl", unknown_format},
+        FailureCase{"no_extension", Input::GeneratedStep, "box", unknown_format},
+        FailureCase{"extension_only_in_folder", Input::GeneratedStep, "cad.step/box", unknown_format},
+        FailureCase{"garbage_iges", Input::Fixture, "garbage.igs", "Fehler beim Einlesen der Datei!"},
+        FailureCase{"iges_without_geometry", Input::Fixture, "no_geometry.igs",
+                    "Die Datei enthaelt keine uebertragbare Geometrie!"},
+        FailureCase{"garbage_step", Input::Fixture, "garbage.step", "Fehler beim Einlesen der Datei!"},
+        FailureCase{"step_without_roots", Input::Fixture, "no_roots.step",
+                    "Die Datei enthaelt keine uebertragbare Geometrie!"},
+        FailureCase{"missing_file", Input::Missing, "missing.stp", "Fehler beim Einlesen der Datei!"},
+        FailureCase{"step_without_faces", Input::GeneratedEdge, "edge.step",
+                    "Die Geometrie enthaelt keine Flaechen fuer die STL-Datei!"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GeoConTest, MissingArgumentsEndWithStatusOne)
+{
+    const ProgramResult run = run_geocon({"part.step"}, folder_);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("Eingabeargument fehlt"), std::string::npos) << run.output;
+}
+
+// A failed run never removes its own input, even when both arguments name it.
+TEST_F(GeoConTest, InputNamedAsOutputIsKept)
+{
+    const fs::path input = folder_ / "model.stl";
+    std::ofstream(input) << "solid model\nendsolid model\n";
+    const ProgramResult run = run_geocon({input.string(), input.string()}, folder_);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(read_text(input), "solid model\nendsolid model\n");
+}
+
+// A pipe that stays open is no terminal either: the program must not wait on it.
+TEST_F(GeoConTest, DoesNotWaitOnAnOpenPipe)
+{
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const pid_t pid = start_geocon({"part.stl", (folder_ / "out.stl").string()}, folder_, pipe_ends[0]);
+    const ProgramResult run = finish_geocon(pid, folder_);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+
+    ASSERT_FALSE(run.timed_out) << "waited for a key on a pipe";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(unknown_format), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(key_prompt), std::string::npos);
+}
+
+// At a terminal the wrong-extension message asks for a key and waits for it.
+TEST_F(GeoConTest, WaitsForAKeyAtATerminal)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+
+    const pid_t pid = start_geocon({"part.stl", (folder_ / "out.stl").string()}, folder_, terminal);
+    ASSERT_NE(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_TRUE(still_running(pid)) << "ended without waiting for the key";
+    ASSERT_EQ(write(master, "x\n", 2), 2);
+    const ProgramResult run = finish_geocon(pid, folder_);
+    close(terminal);
+    close(master);
+
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(std::string(unknown_format) + key_prompt), std::string::npos) << run.output;
+}
+
+}  // namespace

@@ -1,0 +1,390 @@
+// The importer called as a library: golden decks, the error table, the decks it
+// must refuse, and the faults it mends.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "import_support.h"
+
+namespace vykainp_test {
+namespace {
+
+const std::string fixtures = std::string(VYK_FIXTURES_DIR) + "/vykainp/";
+
+const char* const nodes_error =
+    "### Fehler beim Auslesen der Knoten, bitte vyk.inp ueberpruefen\n";
+const char* const elements_error =
+    "### Fehler beim Auslesen der Elemente, bitte sicherstellen, dass Sie erlaubte Elementtypen verwenden!\n";
+const char* const materials_error =
+    "### Fehler beim Auslesen der Materialien, bitte sicherstellen, dass Sie ein Material zugewiesen haben!\n";
+const char* const unknown_error = "### Unbekannter Fehler beim Auslesen der ABAQUS-Datei!\n";
+const char* const pressure_error =
+    "### Fehler beim Auslesen der Drucklasten, bitte sicherstellen, dass die ABAQUS-Optionen richtig sind!\n";
+const char* const closing_error = "### vykainp mit Fehlern beendet!";
+
+// A deck in the layout ABAQUS/CAE writes: a part with nodes and elements, the
+// assembly with the sets, a material and one step.
+struct DeckParts {
+    std::string nodes = "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n";
+    std::string elements = "*Element, type=C3D4\n1, 1, 2, 3, 4\n";
+    std::string assembly;
+    std::string material = "*Material, name=Stahl\n*Elastic\n210000., 0.3\n";
+    std::string step;
+
+    std::string deck() const {
+        return "*Heading\n*Part, name=P\n*Node\n" + nodes + elements + "*End Part\n" +
+               "*Assembly, name=Assembly\n*Instance, name=P-1, part=P\n*End Instance\n" + assembly +
+               "*End Assembly\n" + material + "*Step, name=Last\n*Static\n1., 1., 1e-05, 1.\n" + step +
+               "*Output, field, variable=PRESELECT\n*End Step\n";
+    }
+};
+
+// Node lines 1..count on a line of x.
+std::string node_lines(int count) {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += std::to_string(n) + ", " + std::to_string(n) + "., 0., 0.\n";
+    return text;
+}
+
+// --- golden decks -----------------------------------------------------------
+
+class GoldenDeck : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GoldenDeck, WritesTheThreeFilesByteForByteAndLeavesNoMetafile) {
+    const std::string dir = fixtures + GetParam() + "/";
+    ImportResult result = import_deck(read_text(dir + "vyk.inp"));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(result.has_error_line()) << result.log;
+    EXPECT_EQ(result.structure, read_text(dir + "vyki1.txt"));
+    EXPECT_EQ(result.constraints, read_text(dir + "vyki2.txt"));
+    EXPECT_EQ(result.surface, read_text(dir + "vyki5.txt"));
+    // The surface-load flag of the header, with the tenth value behind it.
+    EXPECT_EQ(result.structure.substr(35, 11), "1 0 0 0 1 0");
+    EXPECT_EQ(result.files, (std::set<std::string>{"vyk.inp", "vykainp.log", "vyki1.txt",
+                                                   "vyki2.txt", "vyki5.txt"}));
+    EXPECT_EQ(last_line(result.log), "vykainp ordnungsgemaess beendet!");
+    EXPECT_EQ(result.log.substr(0, 49), "Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenDeck, ::testing::Values("tet4", "hex8"));
+
+// --- the error table --------------------------------------------------------
+
+struct ErrorRow {
+    const char* name;
+    std::string deck;
+    const char* log_line;  // the code's "###" line
+    const char* why;       // a part of the line that says what was wrong, or ""
+};
+
+std::vector<ErrorRow> error_rows() {
+    std::vector<ErrorRow> rows;
+    DeckParts parts;
+    rows.push_back({"EmptyDeck", "", nodes_error, ""});
+    DeckParts no_material = parts;
+    no_material.material = "*Material, name=Stahl\n*Density\n7.85e-9,\n";
+    rows.push_back({"NoMaterial", no_material.deck(), materials_error, ""});
+    DeckParts shell = parts;
+    shell.elements = "*Element, type=S4R\n1, 1, 2, 3, 4\n";
+    rows.push_back({"ShellElements", shell.deck(), elements_error, "S4R"});
+    DeckParts gap = parts;
+    gap.nodes = "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n5, 0., 0., 1.\n";
+    rows.push_back({"NodeNumbersWithAGap", gap.deck(), nodes_error, "erwartet wird Knoten 4"});
+    DeckParts foreign_node = parts;
+    foreign_node.elements = "*Element, type=C3D4\n1, 1, 2, 3, 9\n";
+    rows.push_back({"ElementOnAMissingNode", foreign_node.deck(), elements_error, "Knoten 9"});
+    DeckParts bad_coordinate = parts;
+    bad_coordinate.nodes = "1, 0., 0., 0.\n2, 1., x, 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n";
+    rows.push_back({"CoordinateNoNumber", bad_coordinate.deck(), nodes_error, "Zeile 5"});
+    DeckParts missing_set = parts;
+    missing_set.step = "*Boundary\nFixed, ENCASTRE\n**\n";
+    rows.push_back({"BoundaryOnAMissingSet", missing_set.deck(), unknown_error, "Fixed"});
+    DeckParts step_zero = parts;
+    step_zero.assembly = "*Nset, nset=Fixed, internal, instance=P-1, generate\n 1, 3, 0\n";
+    step_zero.step = "*Boundary\nFixed, ENCASTRE\n**\n";
+    rows.push_back({"NodeSetGenerateStepZero", step_zero.deck(), unknown_error, "generate"});
+    DeckParts surface_step_zero = parts;
+    surface_step_zero.assembly =
+        "*Elset, elset=_S_S1, internal, instance=P-1, generate\n 1, 1, 0\n"
+        "*Surface, type=ELEMENT, name=S, internal\n_S_S1, S1\n";
+    surface_step_zero.step = "*Dsload\nS, P, 1.\n**\n";
+    rows.push_back({"ElementSetGenerateStepZero", surface_step_zero.deck(), pressure_error, "generate"});
+    DeckParts prescribed = parts;
+    prescribed.step = "*Boundary\n1, 1, 1, 0.5\n**\n";
+    rows.push_back({"PrescribedDisplacement", prescribed.deck(), unknown_error, "0.5"});
+    DeckParts symmetry = parts;
+    symmetry.step = "*Boundary\n1, XSYMM\n**\n";
+    rows.push_back({"SymmetryCondition", symmetry.deck(), unknown_error, "XSYMM"});
+    DeckParts moment = parts;
+    moment.step = "*Cload\n2, 5, 10.\n**\n";
+    rows.push_back({"MomentOnASolid", moment.deck(), unknown_error, "Freiheitsgrad 5"});
+    DeckParts two_steps = parts;
+    two_steps.step = "*End Step\n*Step, name=Second\n*Static\n";
+    rows.push_back({"TwoSteps", two_steps.deck(), unknown_error, "Lastschritt"});
+    DeckParts traction = parts;
+    traction.assembly = "*Elset, elset=_S_S1, internal, instance=P-1\n 1,\n"
+                        "*Surface, type=ELEMENT, name=S, internal\n_S_S1, S1\n";
+    traction.step = "*Dsload\nS, TRVEC, 1., 0., 0., 1.\n**\n";
+    rows.push_back({"TractionLoad", traction.deck(), pressure_error, "TRVEC"});
+    DeckParts no_face = traction;
+    no_face.assembly = "*Elset, elset=_S_S5, internal, instance=P-1\n 1,\n"
+                       "*Surface, type=ELEMENT, name=S, internal\n_S_S5, S5\n";
+    no_face.step = "*Dsload\nS, P, 1.\n**\n";
+    rows.push_back({"TetrahedronFaceFive", no_face.deck(), pressure_error, "S5"});
+    DeckParts no_surface = traction;
+    no_surface.assembly = "";
+    no_surface.step = "*Dsload\nS, P, 1.\n**\n";
+    rows.push_back({"UndefinedSurface", no_surface.deck(), pressure_error, "Flaeche S"});
+    // Keywords in another letter case than ABAQUS/CAE writes them.
+    std::string upper = parts.deck();
+    for (const char* word : {"*Node", "*Element", "*Elastic"}) {
+        std::string target = word;
+        std::string replacement = target;
+        for (char& c : replacement) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        upper.replace(upper.find(target + "\n") != std::string::npos ? upper.find(target + "\n")
+                                                                      : upper.find(target + ","),
+                      target.size(), replacement);
+    }
+    rows.push_back({"UpperCaseKeywords", upper, nodes_error, "*NODE"});
+    // A deck in the style of the CalculiX writer: every keyword in capitals.
+    rows.push_back({"CalculixStyle",
+                    "*HEADING\n*NODE, NSET=KNOTENSET\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n"
+                    "4, 0., 0., 1.\n*ELEMENT, TYPE=C3D4\n1, 1, 2, 3, 4\n*MATERIAL, NAME=MATERIAL1\n"
+                    "*ELASTIC, TYPE=ISOTROPIC\n210000, 0.3\n*STEP\n*STATIC\n*BOUNDARY,\n1, 1, 1, 0.\n"
+                    "*CLOAD, OP=NEW\n2, 1, 10.\n*END STEP\n",
+                    nodes_error, "*NODE"});
+    // The ABAQUS style of our own exporter: its loads stand under "*CLOAD".
+    rows.push_back({"ExporterStyle",
+                    "*Heading\n** erstellt durch vyk2aba - Konverter\n*Node\n1,\t 0.000000,\t0.000000,\t0.000000\n"
+                    "2,\t 1.000000,\t0.000000,\t0.000000\n3,\t 0.000000,\t1.000000,\t0.000000\n"
+                    "4,\t 0.000000,\t0.000000,\t1.000000\n*Element, type=C3D4\n1,\t1,\t2,\t3,\t4\n"
+                    "*Nset, nset=_KnotenSet\n1,\n2,\n3,\n4,\n*Elset, elset=_ElementeSet\n1,\n"
+                    "**\n**MATERIALS\n**\n*Material, name=Material-1\n*Elastic\n210000, 0.3\n**\n"
+                    "*Boundary, type=DISPLACEMENT\n1, 1, 1, 0.000000\n**\n**\n*Step, name=Last, nlgeom=NO, inc=1\n"
+                    "*Static\n1., 1., 1., 1.\n**\n*CLOAD, op=NEW\n2, 1, 10.000000\n**\n*End Step\n",
+                    unknown_error, "*CLOAD"});
+    return rows;
+}
+
+void PrintTo(const ErrorRow& row, std::ostream* out) { *out << row.name; }
+
+class ErrorTable : public ::testing::TestWithParam<ErrorRow> {};
+
+TEST_P(ErrorTable, EndsWithTheCodeLineAndTheClosingLine) {
+    const ErrorRow& row = GetParam();
+    auto start = std::chrono::steady_clock::now();
+    ImportResult result = import_deck(row.deck);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.log.find(row.log_line), std::string::npos) << result.log;
+    EXPECT_NE(result.log.find(row.why), std::string::npos) << result.log;
+    EXPECT_EQ(last_line(result.log), closing_error);
+    EXPECT_NE(result.console.find("vykainp mit Fehlern beendet! Bitte Logfile lesen!\n"), std::string::npos);
+    EXPECT_EQ(result.files.count("vyki5.txt"), 0u);
+    for (const char* metafile : {"mat.txt", "boundary.txt", "bc.txt", "load.txt", "ls.txt",
+                                 "pressure.txt", "druck.txt", "vyki5_tmp.txt"})
+        EXPECT_EQ(result.files.count(metafile), 0u) << metafile;
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, ErrorTable, ::testing::ValuesIn(error_rows()),
+                         [](const ::testing::TestParamInfo<ErrorRow>& info) { return info.param.name; });
+
+TEST(ErrorTable, DeckWithoutMaterialWritesNoStructureFile) {
+    DeckParts parts;
+    parts.material = "";
+    ImportResult result = import_deck(parts.deck());
+    EXPECT_EQ(result.files.count("vyki1.txt"), 0u);
+    EXPECT_EQ(result.log, std::string("Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n") +
+                              materials_error + closing_error + "\n");
+}
+
+// Every cut of a complete deck ends with a "###" line, never with a hang.
+TEST(ErrorTable, TruncatedDecksEndWithAnErrorLine) {
+    const std::string deck = read_text(fixtures + "hex8/vyk.inp");
+    for (std::size_t cut = 0; cut + 8 < deck.size(); cut += deck.size() / 23) {
+        auto start = std::chrono::steady_clock::now();
+        ImportResult result = import_deck(deck.substr(0, cut));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(result.status, 0) << "cut at " << cut;
+        EXPECT_EQ(last_line(result.log), closing_error) << "cut at " << cut;
+    }
+}
+
+TEST(ErrorTable, UnknownKeywordsArePassedOver) {
+    DeckParts parts;
+    parts.material += "*Plastic\n250., 0.\n*Frobnicate, level=3\nwhatever, 1\n";
+    ImportResult result = import_deck(parts.deck());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(result.has_error_line()) << result.log;
+    EXPECT_EQ(result.constraints, "0\n");
+}
+
+TEST(ErrorTable, DeckWithoutSurfaceLoadsEndsAfterTheConstraints) {
+    DeckParts parts;
+    parts.assembly = "*Nset, nset=Fixed, instance=P-1\n 1, 2\n";
+    parts.step = "*Boundary\nFixed, PINNED\n**\n";
+    ImportResult result = import_deck(parts.deck());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(result.has_error_line());
+    EXPECT_EQ(result.files, (std::set<std::string>{"vyk.inp", "vykainp.log", "vyki1.txt", "vyki2.txt"}));
+    EXPECT_NE(result.console.find("Keine Flaechenlasten gefunden\n Programm wird ordnungsgemaess beendet."),
+              std::string::npos);
+    EXPECT_EQ(result.log.find("ordnungsgemaess beendet"), std::string::npos);
+    EXPECT_EQ(result.structure.substr(35, 11), "1 0 0 0 0  ");
+    EXPECT_EQ(result.constraints.substr(0, 2), "6\n");
+}
+
+TEST(ErrorTable, StaleOutputsOfAnEarlierRunAreRemoved) {
+    TempFolder folder;
+    write_text(folder.path() / "vyk.inp", "");
+    write_text(folder.path() / "vyki1.txt", "old");
+    write_text(folder.path() / "vyki5.txt", "old");
+    std::ostringstream console;
+    vykainp::vykainp_main(folder.path().string(), console);
+    EXPECT_EQ(folder.files(), (std::set<std::string>{"vyk.inp", "vykainp.log"}));
+}
+
+// --- files that cannot be opened ----------------------------------------------
+
+struct OpenFailureRow {
+    const char* name;
+    const char* blocked;    // made a folder, so it cannot be opened as a file; "none": no deck
+    const char* log_text;   // what the log says before the closing line
+};
+
+void PrintTo(const OpenFailureRow& row, std::ostream* out) { *out << row.name; }
+
+class OpenFailure : public ::testing::TestWithParam<OpenFailureRow> {};
+
+TEST_P(OpenFailure, WritesAnErrorLineAndExitsWithOne) {
+    const OpenFailureRow& row = GetParam();
+    TempFolder folder;
+    const std::string blocked = row.blocked;
+    if (blocked != "vyk.inp" && blocked != "none")
+        write_text(folder.path() / "vyk.inp", read_text(fixtures + "tet4/vyk.inp"));
+    if (blocked != "none") fs::create_directory(folder.path() / row.blocked);
+    std::ostringstream console;
+    int status = vykainp::vykainp_main(folder.path().string(), console);
+    ImportResult result = collect(folder, status, console.str());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.log.find(row.log_text), std::string::npos) << result.log;
+    EXPECT_EQ(last_line(result.log), closing_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenFailure,
+    ::testing::Values(
+        OpenFailureRow{"MissingDeck", "none",
+                       "Datei vyk.inp kann nicht ge\xc3\xb6""ffnet werden.            \n\nBitte \xc3\xbc"
+                       "berpr\xc3\xbc""fen und Ixar            \nneu starten!### Fehler beim Auslesen der Knoten"},
+        OpenFailureRow{"DeckIsAFolder", "vyk.inp", "### Fehler beim Auslesen der Knoten"},
+        OpenFailureRow{"MaterialMetafile", "mat.txt", "Kann Zieldatei nicht \xc3\xb6""ffnen\n"},
+        OpenFailureRow{"StructureFile", "vyki1.txt.tmp", "Kann Zieldatei nicht \xc3\xb6""ffnen\n"},
+        OpenFailureRow{"SortedCodes", "bc.txt", "Kann Zieldatei nicht \xc3\xb6""ffnen\n"},
+        OpenFailureRow{"SurfaceLoadFile", "vyki5.txt.tmp", "Kann Zieldatei nicht \xc3\xb6""ffnen\n"}),
+    [](const ::testing::TestParamInfo<OpenFailureRow>& info) { return info.param.name; });
+
+// --- layouts of the element kinds and the faults mended --------------------
+
+TEST(ElementKinds, TenNodeTetrahedronOrderAndFace) {
+    DeckParts parts;
+    parts.nodes = node_lines(20);
+    parts.elements = "*Element, type=C3D10\n1, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20\n";
+    parts.assembly = "*Elset, elset=_S_S1, internal, instance=P-1\n 1,\n"
+                     "*Surface, type=ELEMENT, name=S, internal\n_S_S1, S1\n";
+    parts.step = "*Dsload\nS, P, 2.\n**\n";
+    ImportResult result = import_deck(parts.deck());
+    ASSERT_EQ(result.status, 0) << result.log;
+    EXPECT_NE(result.structure.find("       1   16\n      11       12       13       14       15"
+                                    "       16       17       19       20       18\n"),
+              std::string::npos);
+    EXPECT_NE(result.structure.find("\n1 1 210000.000000 0.300000 4 0"), std::string::npos);
+    EXPECT_EQ(result.surface, "1\n1 2.000000 11 13 12 17 16 15\n");
+}
+
+TEST(ElementKinds, TwentyNodeHexahedronOverTwoLines) {
+    DeckParts parts;
+    parts.nodes = node_lines(20);
+    parts.elements = "*Element, type=C3D20R\n1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,\n"
+                     "    16, 17, 18, 19, 20\n";
+    ImportResult result = import_deck(parts.deck());
+    ASSERT_EQ(result.status, 0) << result.log;
+    EXPECT_NE(result.structure.find("       1    10\n       5        1        2        6        8"
+                                    "        4        3        7       17        9       18       13"
+                                    "       20       11       19       15       16       12       10"
+                                    "       14\n"),
+              std::string::npos);
+    // The closing node line and the element line share one line of the log.
+    EXPECT_NE(result.log.find("20 Knoten ausgelesen.1 Elemente vom Typ Nr. 10 ausgelesen.\n"),
+              std::string::npos);
+}
+
+TEST(ElementKinds, EightNodeHexahedronOrderAndFaceThree) {
+    DeckParts parts;
+    parts.nodes = node_lines(8);
+    parts.elements = "*Element, type=C3D8\n1, 1, 2, 3, 4, 5, 6, 7, 8\n";
+    parts.assembly = "*Elset, elset=_S_S3, internal, instance=P-1\n 1,\n"
+                     "*Surface, type=ELEMENT, name=S, internal\n_S_S3, S3\n";
+    parts.step = "*Dsload\nS, P, 1.\n";
+    ImportResult result = import_deck(parts.deck());
+    ASSERT_EQ(result.status, 0) << result.log;
+    EXPECT_NE(result.structure.find("       1     1\n       3        7        6        2        4"
+                                    "        8        5        1\n"),
+              std::string::npos);
+    EXPECT_EQ(result.surface, "1\n1 1.000000 0. 0. 1 2 6 5\n");
+}
+
+TEST(Mended, ValuesAreCarriedAsDoubles) {
+    DeckParts parts;
+    parts.nodes = "1, 123456.789, 0.1, -2.5\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n";
+    parts.material = "*Material, name=Stahl\n*Elastic\n210000.3, 0.3\n";
+    parts.assembly = "*Elset, elset=_S_S2, internal, instance=P-1\n 1,\n"
+                     "*Surface, type=ELEMENT, name=S, internal\n_S_S2, S2\n";
+    parts.step = "*Dsload\nS, P, 16777217.\n**\n";
+    ImportResult result = import_deck(parts.deck());
+    ASSERT_EQ(result.status, 0) << result.log;
+    // A 32-bit float would give 123456.789062, 210000.296875 and 16777216.
+    EXPECT_NE(result.structure.find("\n1 3 123456.789000 0.100000 -2.500000\n"), std::string::npos);
+    EXPECT_NE(result.structure.find("1 1 210000.300000 0.300000 1 0"), std::string::npos);
+    EXPECT_EQ(result.surface, "1\n1 16777217.000000 1 2 4\n");
+}
+
+TEST(Mended, ConstraintsAndForcesKeepTheirNodesAndDofs) {
+    DeckParts parts;
+    parts.nodes = node_lines(12);
+    parts.elements = "*Element, type=C3D4\n1, 1, 2, 3, 4\n";
+    parts.assembly =
+        "*Nset, nset=Range, instance=P-1\n 3,\n"
+        "*Nset, nset=Gen, internal, instance=P-1, generate\n 1, 10, 3\n"
+        "*Nset, nset=None, internal, instance=P-1, generate\n 10, 1, 1\n"
+        "*Nset, nset=A, internal, instance=P-1\n 11,\n*Nset, nset=B, internal, instance=P-1\n 12,\n";
+    parts.step =
+        // DOF 5 on node 7 must not become node 8 by rounding the code 7.5.
+        "*Boundary\n7, 5, 5\n**\n"
+        // "first, last" fixes the whole range.
+        "*Boundary\nRange, 1, 3\n**\n"
+        "*Boundary\nGen, 1, 1\nNone, ENCASTRE\n**\n"
+        // Two sets in one block keep their own forces; force before constraint.
+        "*Cload\nA, 1, 5.\nB, 2, -100.\n**\n*Boundary\nB, 1, 2\n**\n";
+    ImportResult result = import_deck(parts.deck());
+    ASSERT_EQ(result.status, 0) << result.log;
+    EXPECT_EQ(result.constraints,
+              "12\n"
+              "       1        1        2 0\n"
+              "       3        1        2 0\n"
+              "       3        2        2 0\n"
+              "       3        3        2 0\n"
+              "       4        1        2 0\n"
+              "       7        1        2 0\n"
+              "       7        5        2 0\n"
+              "      10        1        2 0\n"
+              "      11        1        1 5.\n"
+              "      12        1        2 0\n"
+              "      12        2        1 -100.\n"
+              "      12        2        2 0\n");
+}
+
+}  // namespace
+}  // namespace vykainp_test

@@ -1,0 +1,57 @@
+// The installed program run in a temporary folder: banner, exit status, and the
+// arguments it does not read.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "import_support.h"
+#include "platform/process.h"
+
+namespace vykainp_test {
+namespace {
+
+struct ProgramRow {
+    const char* name;
+    bool with_deck;
+    std::vector<std::string> args;
+    int status;
+};
+
+void PrintTo(const ProgramRow& row, std::ostream* out) { *out << row.name; }
+
+class Program : public ::testing::TestWithParam<ProgramRow> {};
+
+TEST_P(Program, RunsInItsWorkingFolder) {
+    const ProgramRow& row = GetParam();
+    TempFolder folder;
+    if (row.with_deck)
+        write_text(folder.path() / "vyk.inp", read_text(std::string(VYK_FIXTURES_DIR) + "/vykainp/tet4/vyk.inp"));
+    platform::ProgramRun run;
+    run.program = VYKAINP_PROGRAM;
+    run.args = row.args;
+    run.working_folder = folder.path().string();
+    run.output_file = (folder.path() / "console.txt").string();
+    EXPECT_EQ(platform::run_program(run), row.status);
+    const std::string console = read_text(folder.path() / "console.txt");
+    const std::string stars(49, '*');
+    EXPECT_EQ(console.substr(0, 149),
+              stars + "\nStart ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n" + stars + "\n");
+    const std::string log = read_text(folder.path() / "vykainp.log");
+    if (row.with_deck) {
+        EXPECT_EQ(read_text(folder.path() / "vyki5.txt"),
+                  read_text(std::string(VYK_FIXTURES_DIR) + "/vykainp/tet4/vyki5.txt"));
+        EXPECT_EQ(last_line(log), "vykainp ordnungsgemaess beendet!");
+    } else {
+        EXPECT_EQ(last_line(log), "### vykainp mit Fehlern beendet!");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Program,
+    ::testing::Values(ProgramRow{"Deck", true, {}, 0},
+                      ProgramRow{"ArgumentsChangeNothing", true, {"x.inp", "-v"}, 0},
+                      ProgramRow{"MissingDeck", false, {}, 1}),
+    [](const ::testing::TestParamInfo<ProgramRow>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace vykainp_test
