@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -56,7 +57,7 @@ protected:
     // Waits for the program's window to be mapped and stops the program right there, so
     // the window stays while the outside tools look at it. The server is held for the
     // moment between seeing the map and stopping, so the program cannot go on meanwhile.
-    bool stop_when_mapped(pid_t pid) {
+    bool stop_when_mapped(pid_t pid, Window& window) {
         const int fd = ConnectionNumber(display);
         for (int waited_ms = 0; waited_ms < 20000;) {
             while (XPending(display)) {
@@ -68,7 +69,10 @@ protected:
                 char* name = nullptr;
                 const bool ours = XFetchName(display, event.xmap.window, &name) && name && std::string(name) == title;
                 if (name) XFree(name);
-                if (ours) kill(pid, SIGSTOP);
+                if (ours) {
+                    kill(pid, SIGSTOP);
+                    window = event.xmap.window;
+                }
                 XUngrabServer(display);
                 XSync(display, False);
                 if (ours) return true;
@@ -85,8 +89,10 @@ protected:
         return false;
     }
 
-    std::string run_tool(const std::string& program, const std::vector<std::string>& args) {
-        platform::run_program({program, args, root.path(), root.file("tool.txt")});
+    // Runs an X tool for at most ten seconds; its output, error lines included.
+    std::string run_tool(const std::string& program, std::vector<std::string> args) {
+        args.insert(args.begin(), {"10", program});
+        platform::run_program({"timeout", args, root.path(), root.file("tool.txt")});
         return read_text_file(root.file("tool.txt"));
     }
 
@@ -100,19 +106,32 @@ TEST_F(MainWindowProgram, WindowAppearsThenTheStartEndsWithoutAProject) {
     XSync(display, False);
     const pid_t pid = start();
     ASSERT_GT(pid, 0);
-    const bool mapped = stop_when_mapped(pid);
+    Window window = 0;
+    const bool mapped = stop_when_mapped(pid, window);
+    // Whatever the checks find, the stopped program goes on and ends.
+    struct Resume {
+        pid_t pid;
+        ~Resume() { kill(pid, SIGCONT); }
+    } resume{pid};
     if (mapped) {
-        const std::string found = run_tool("xdotool", {"search", "--onlyvisible", "--name", title});
-        const std::string id = found.substr(0, found.find('\n'));
-        EXPECT_FALSE(id.empty()) << found;
+        // Other tests may share the display: the search lists every visible window of
+        // that title, one decimal id a line, ours among them. A window that another test
+        // destroys during the search makes xdotool give up, so it may take a few tries.
+        const std::string id = std::to_string(window);
+        std::string found;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            found = run_tool("xdotool", {"search", "--onlyvisible", "--name", title});
+            if (("\n" + found).find("\n" + id + "\n") != std::string::npos) break;
+        }
+        EXPECT_NE(("\n" + found).find("\n" + id + "\n"), std::string::npos) << found;
         const std::string info = run_tool("xwininfo", {"-id", id});
         EXPECT_NE(info.find("\"Vyk Orvane V1c\""), std::string::npos) << info;
         EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
         // Shown at twice the drawing area of vyk.fcd less 160: 600 x 500 gives 1040 x 840.
         EXPECT_NE(info.find("Width: 1040\n"), std::string::npos) << info;
         EXPECT_NE(info.find("Height: 840\n"), std::string::npos) << info;
-        kill(pid, SIGCONT);
     }
+    kill(pid, SIGCONT);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(mapped) << "the main window never appeared";
