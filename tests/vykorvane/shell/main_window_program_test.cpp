@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 // Xlib defines macros (None, Bool, Status, ...) that clash with names in GoogleTest.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <spawn.h>
 #include <sys/select.h>
@@ -54,6 +55,22 @@ protected:
         return rc == 0 ? pid : -1;
     }
 
+    // The _NET_WM_PID property of a window, or -1.
+    long window_pid(Window window) {
+        const Atom property = XInternAtom(display, "_NET_WM_PID", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        long pid = -1;
+        if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left,
+                               &data) == Success &&
+            data && count == 1 && format == 32)
+            pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return pid;
+    }
+
     // Waits for the program's window to be mapped and stops the program right there, so
     // the window stays while the outside tools look at it. The server is held for the
     // moment between seeing the map and stopping, so the program cannot go on meanwhile.
@@ -66,8 +83,11 @@ protected:
                 if (event.type != MapNotify) continue;
                 XGrabServer(display);
                 XSync(display, False);
+                // Other tests on the display show windows of the same title: ours carries
+                // the program's process id.
                 char* name = nullptr;
-                const bool ours = XFetchName(display, event.xmap.window, &name) && name && std::string(name) == title;
+                const bool ours = XFetchName(display, event.xmap.window, &name) && name &&
+                                  std::string(name) == title && window_pid(event.xmap.window) == pid;
                 if (name) XFree(name);
                 if (ours) {
                     kill(pid, SIGSTOP);

@@ -495,8 +495,11 @@ TEST_F(MainWindow, GermanStatusTexts) {
     EXPECT_EQ(status_text(g_status_bar), "Dieses Funktionalitaet ist nicht implementiert");
 }
 
-// The colour in the middle of the GL area as the display shows it.
+// The colour in the middle of the GL area as the display shows it. Windows of other
+// tests may share the display, so ours is raised first.
 guint32 centre_pixel() {
+    gdk_window_raise(gtk_widget_get_window(g_main_window));
+    gdk_flush();
     GdkWindow* window = gtk_widget_get_window(g_main_gl_widget);
     GtkAllocation a;
     gtk_widget_get_allocation(g_main_gl_widget, &a);
