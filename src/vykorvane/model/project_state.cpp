@@ -15,7 +15,6 @@ int g_surface_loads_state = surface_loads_stale;
 int g_nodal_forces_state = nodal_forces_stale;
 int g_constraints_shown = constraints_hidden;
 int g_condition_tables_state = condition_tables_reset;
-int g_view_draw_state = 0;
 std::int32_t g_condition_read_flags[4] = {0, 0, 0, 0};
 int g_constraints_started = 0;
 int g_user_range_enabled = 0;
@@ -66,6 +65,5 @@ void reset_project_state(ProjectReset reset) {
 }
 
 double g_view_rotation[3] = {0.0, 0.0, 0.0};
-int g_zoom_step = 1;
 std::int32_t g_node_label_first = 1, g_node_label_last = 0;
 std::int32_t g_element_label_first = 1, g_element_label_last = 0;

@@ -4,6 +4,8 @@
 // the model.
 #pragma once
 
+#include "vykorvane/view/display_state.h"
+
 #include <cstdint>
 
 // Load markers: one value asks for a fresh read, the other says the data are loaded.
@@ -27,7 +29,6 @@ extern int g_surface_loads_state;
 extern int g_nodal_forces_state;
 extern int g_constraints_shown;        // 210 shown, 212 hidden
 extern int g_condition_tables_state;
-extern int g_view_draw_state;          // 21 after a structure was read
 
 // Entries 1 and 2: the constraints and the surface loads of the chosen load case are
 // in the condition records.
@@ -52,6 +53,5 @@ void reset_project_state(ProjectReset reset);
 
 // View state that a loaded structure starts from.
 extern double g_view_rotation[3];      // rotation angles of the main view, degrees
-extern int g_zoom_step;
 extern std::int32_t g_node_label_first, g_node_label_last;
 extern std::int32_t g_element_label_first, g_element_label_last;

@@ -2,7 +2,9 @@
 
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/first_start_dialog.h"
+#include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/modal.h"
+#include "vykorvane/view/gl_area.h"
 
 GtkWidget* g_main_window = nullptr;
 
@@ -33,6 +35,19 @@ void gtk_quit_main_loop() {
     if (gtk_main_level() > 0) gtk_main_quit();
 }
 
+void gtk_destroy_main_notebook() {
+    // The notebook and the GL area inside it clear their globals as they go.
+    if (g_main_notebook) gtk_widget_destroy(g_main_notebook);
+}
+
+bool gtk_main_view_exists() { return g_main_gl_widget != nullptr; }
+
+void gtk_show_main_window_again() {
+    if (!g_main_window) return;
+    gtk_widget_show_all(g_main_window);
+    redraw_main_view();
+}
+
 }  // namespace
 
 void install_gtk_user_interface() {
@@ -40,6 +55,10 @@ void install_gtk_user_interface() {
     ui.show_message_box = gtk_message_box;
     ui.quit_main_loop = gtk_quit_main_loop;
     ui.show_first_start_dialog = show_first_start_dialog;
+    ui.destroy_main_notebook = gtk_destroy_main_notebook;
+    ui.push_status_text = push_status_text;
+    ui.main_view_exists = gtk_main_view_exists;
+    ui.show_main_window_again = gtk_show_main_window_again;
     install_user_interface(ui);
 }
 

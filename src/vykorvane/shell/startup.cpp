@@ -7,9 +7,17 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_folder.h"
+#include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
+#include "vykorvane/shell/start_dialog.h"
 #include "vykorvane/view/camera.h"
+#include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/projection.h"
+
+#include <gtk/gtk.h>
 
 #include <cstdio>
 
@@ -71,7 +79,23 @@ int run_vykorvane(int argc, char** argv) {
         return 1;
     }
 
-    // The main window and the project dialogs are not part of this build yet: the
-    // start ends as if the start dialog had been left without a project.
+    scale_projection_base(g_fycor);
+    g_gl_attributes[gl_depth_size_index] = g_depth_size;
+
+    if (!build_main_window()) {
+        g_print("### OpenGL not possible ###\n");
+        std::fputs("\n### OpenGL not possible ###", stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+
+    if (g_project_open == 0) show_start_dialog();
+    if (g_project_open == 1) {
+        gtk_main();
+        cleanup_work_dir();
+        return 0;
+    }
+    // The start dialog was left without a project: -1 to the shell.
+    cleanup_work_dir();
     return 255;
 }

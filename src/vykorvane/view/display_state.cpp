@@ -2,3 +2,9 @@
 
 int g_display_mode = 130;
 int g_structure_view_mode = 120;
+int g_view_draw_state = 20;
+double g_zoom_scale = 1.0;
+int g_zoom_step = 1;
+int g_result_menu_guard = 0;
+int g_constraint_menu_guard = 0;
+int g_label_menu_guard = 0;

@@ -9,3 +9,17 @@ extern int g_display_mode;
 
 // 120 undeformed, 122 deformed, 123 deformed over undeformed.
 extern int g_structure_view_mode;
+
+// 20 nothing to draw (the view shows only its background), 21 a model is loaded.
+extern int g_view_draw_state;
+
+// The uniform scale the scene pass applies after the camera (at least 0.05), and the
+// step of the zoom commands.
+extern double g_zoom_scale;
+extern int g_zoom_step;
+
+// 1 while a handler of a menu group that behaves like a radio group unchecks the other
+// items of its group; every handler of that group returns at once while it is 1.
+extern int g_result_menu_guard;      // the eleven result items of the Postprocessor menu
+extern int g_constraint_menu_guard;  // the twelve items of View > Constraints
+extern int g_label_menu_guard;       // the five items of View > Labels

@@ -1,0 +1,46 @@
+// The GL drawing area of the main view: its attribute list, the redraw request that
+// every part of the program uses, and the handlers around the scene pass.
+#pragma once
+
+#include <gtk/gtk.h>
+
+// The attribute list handed to the GL area: RGBA, one bit per colour at least, a depth
+// buffer of g_gl_attributes[gl_depth_size_index] bits, double buffering.
+extern int g_gl_attributes[];
+constexpr int gl_depth_size_index = 8;
+
+// Asks the toolkit to redraw the whole main window; the GL area then gets an expose
+// event. Draws nothing itself, so several requests before the next idle time give one
+// pass. Does nothing before the main window is realised.
+void redraw_main_view();
+
+// "realize" of the GL area (connected after the default handler).
+void on_gl_area_realize(GtkWidget* widget, gpointer data);
+
+// "configure_event": takes the new size into the projection, sets the viewport and
+// the orthographic projection, and requests a redraw.
+gboolean on_gl_area_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data);
+
+// "motion_notify_event": records the pointer and the drag kind of the held buttons;
+// the scene pass applies the zoom, pan or rotation.
+gboolean on_gl_area_motion(GtkWidget* widget, GdkEventMotion* event, gpointer data);
+
+// "delete_event" of the main window, File > Exit and the toolbar's exit button: leaves
+// the main loop.
+gboolean on_main_window_delete(GtkWidget* widget, GdkEvent* event, gpointer data);
+
+// The GL area's "expose_event": draws the view from the current state.
+gboolean on_gl_area_expose(GtkWidget* widget, GdkEventExpose* event, gpointer data);
+
+// Keys of the main window and buttons and wheel of the GL area.
+gboolean on_main_window_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data);
+gboolean on_main_window_key_release(GtkWidget* widget, GdkEventKey* event, gpointer data);
+gboolean on_gl_area_button_press(GtkWidget* widget, GdkEventButton* event, gpointer data);
+gboolean on_gl_area_button_release(GtkWidget* widget, GdkEventButton* event, gpointer data);
+gboolean on_gl_area_scroll(GtkWidget* widget, GdkEventScroll* event, gpointer data);
+
+// The default views of View > Default views and the toolbar: each use looks from the
+// other side of the model than the one before.
+void on_menu_view_xy(GtkWidget* widget, gpointer data);
+void on_menu_view_xz(GtkWidget* widget, gpointer data);
+void on_menu_view_yz(GtkWidget* widget, gpointer data);

@@ -1,0 +1,47 @@
+// The orthographic projection of the main view and the pointer state of mouse drags.
+// No GL here: the GL handlers copy these values into glOrtho and read them back in the
+// scene pass, and the tests reach them without a display.
+#pragma once
+
+#include "vykorvane/view/display_coordinates.h"
+
+// The size of the GL area at its last configure event, and height / width.
+extern int g_view_width;
+extern int g_view_height;
+extern double g_view_aspect;
+
+// The products of the base vertical limits (g_ortho_bottom_base, g_ortho_top_base,
+// scaled once at start by FYCOR) with the aspect, so a world unit has the same size on
+// screen in x and y. The other limits stand beside the model extent.
+extern double g_ortho_bottom;
+extern double g_ortho_top;
+
+// The depth of the world origin seen from the eye; everything drawn in eye space in
+// front of the model lies at z = -(g_ortho_near + 0.1 + g_origin_depth).
+extern double g_origin_depth;
+
+// The last pointer position in the GL area, in pixels from its top left corner.
+extern double g_pointer_x;
+extern double g_pointer_y;
+
+// The kind of the current or last drag, and its state.
+constexpr int drag_zoom = 110;    // middle button or wheel
+constexpr int drag_pan = 112;     // left button: pan, or the rubber band of a box mode
+constexpr int drag_rotate = 114;  // right button
+extern int g_drag_kind;
+extern int g_mouse_drag_state;    // 0 idle, 1 drag started, 2 drag in progress
+
+// 1 while a box-picking key, or the zoom-box key, is held.
+extern int g_box_pick_active;
+extern int g_zoom_box_active;
+
+// Scales the base vertical limits once by the FYCOR value of the display settings.
+void scale_projection_base(double fycor);
+
+// Takes a new size of the GL area: the size, the aspect and the vertical limits. A
+// zero width or height is taken as 1, so the limits stay finite.
+void set_view_size(int width, int height);
+
+// Records a pointer motion with the held buttons, tested in the order 1, 2, 3 so the
+// last held one decides the drag kind; false when no button is held (nothing changes).
+bool record_pointer_motion(double x, double y, bool button1, bool button2, bool button3);
