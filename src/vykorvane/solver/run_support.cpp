@@ -3,7 +3,6 @@
 #include "platform/file_commands.h"
 #include "platform/process.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/text_lines.h"
 #include "vykorvane/model/user_interface.h"
 
@@ -51,10 +50,16 @@ void delete_working_files(const std::string& working_folder, const std::vector<s
     for (const std::string& name : names) platform::delete_file(in_folder(working_folder, name));
 }
 
-void delete_working_material_files(const std::string& working_folder) {
-    const platform::CommandStatus status =
+void delete_working_material_files(const std::string& working_folder, const std::string& project_folder) {
+    // Every material file goes in the program folder; a working folder chosen by the
+    // caller loses only the project's own material files, by name.
+    if (platform::check_delete_folder(working_folder, platform::DeleteScope::working_directory).ok()) {
         platform::delete_files_with_extension(working_folder, "csv", platform::DeleteScope::working_directory);
-    if (!status.ok()) report_refusal(status.message);
+        return;
+    }
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(project_folder, ec))
+        if (is_material_file(entry)) platform::delete_file(in_folder(working_folder, entry.path().filename().string()));
 }
 
 std::string first_failure_line(const std::string& path) {

@@ -25,9 +25,9 @@ bool copy_material_files(const std::string& project_folder, const std::string& w
 // Deletes the named files of the working directory (a missing one is no error).
 void delete_working_files(const std::string& working_folder, const std::vector<std::string>& names);
 
-// Deletes every ".csv" file of the working directory; only the program folder may
-// be emptied so.
-void delete_working_material_files(const std::string& working_folder);
+// Deletes the material files (".csv") of the working directory: every one when it is
+// the program folder, otherwise only those named like the project's own.
+void delete_working_material_files(const std::string& working_folder, const std::string& project_folder);
 
 // The first line of the file that holds "###" (without its line break), or "".
 std::string first_failure_line(const std::string& path);

@@ -140,7 +140,7 @@ std::string copy_linear_inputs(const SolverRunSetup& setup) {
 }
 
 void delete_linear_leftovers(const SolverRunSetup& setup) {
-    delete_working_material_files(setup.working_folder);
+    delete_working_material_files(setup.working_folder, g_project_dir);
     delete_working_files(setup.working_folder, {"vykmat.txt", "vyko2.txt", "vyko3.txt", "vyko5.txt", "vyko8.txt"});
 }
 
@@ -155,6 +155,8 @@ SolverRunSetup resolved_solver_run_setup(const SolverRunSetup& setup) {
         std::string folder;
         if (read_environment_value("vykei", 1, folder) == 1 && !folder.empty()) {
             // An add-on folder is named relative to the program folder.
+            for (char& c : folder)
+                if (c == '\\') c = '/';
             if (folder[0] != '/') folder = in_folder(out.working_folder, folder);
             out.vykei_program = in_folder(folder, "vykei");
         }
@@ -251,7 +253,7 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
 
     // Results of an earlier run must never pass for results of this one.
     delete_working_files(setup.working_folder, {linear_result_files, linear_result_files + 9});
-    delete_working_material_files(setup.working_folder);
+    delete_working_material_files(setup.working_folder, g_project_dir);
     const std::string not_copied = copy_linear_inputs(setup);
     if (!not_copied.empty()) {
         delete_linear_leftovers(setup);

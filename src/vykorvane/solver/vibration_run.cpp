@@ -171,11 +171,11 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     const auto clean_up = [&] {
         delete_working_files(setup.working_folder,
                              {"vyki1.txt", "vyki3.txt", "vyko6.bny", "vykeio0.txt", "vykmanage.txt", "vykmat.txt"});
-        delete_working_material_files(setup.working_folder);
+        delete_working_material_files(setup.working_folder, g_project_dir);
     };
     // Results of an earlier run must never pass for results of this one.
     delete_working_files(setup.working_folder, {"vykeio0.txt", "vyko6.bny", "vykei.log"});
-    delete_working_material_files(setup.working_folder);
+    delete_working_material_files(setup.working_folder, g_project_dir);
     for (const char* name : {"vyki1.txt", "vyki2.txt", "vykmanage.txt", "vykmat.txt"}) {
         if (!copy_between(g_project_dir, setup.working_folder, name)) {
             clean_up();
