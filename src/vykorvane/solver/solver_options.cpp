@@ -115,6 +115,8 @@ AdvancedSolverOptions read_advanced_solver_options() {
 
 int apply_advanced_solver_options(const AdvancedSolverOptions& options) {
     ManageSettings& s = g_manage_settings;
+    // Every key the dialog does not set keeps what the file holds.
+    read_manage_solver_keys();
     if (refused(option_field_maxit, options.maxit)) return option_field_maxit;
     s.MAXIT = as_int(options.maxit);
     if (refused(option_field_eps, options.eps)) return option_field_eps;
@@ -128,19 +130,18 @@ int apply_advanced_solver_options(const AdvancedSolverOptions& options) {
     s.OOCFLAG = options.out_of_core ? 1 : 0;
     if (refused(option_field_dumpmax, options.dumpmax)) return option_field_dumpmax;
     s.DUMPMAX = as_int(options.dumpmax);
-    // The folder is kept in the quotes the file's readers expect around a path.
-    s.OUTPATH = "\"" + options.outpath + "\"";
+    // The folder is kept in the quotes the file's readers expect around a path; a
+    // name with a quote or a line break would break the file's lines and is not taken.
+    if (!options.outpath.empty() && options.outpath.find_first_of("\"\r\n") == std::string::npos)
+        s.OUTPATH = "\"" + options.outpath + "\"";
     std::int32_t sort_runs = g_node_sort_runs;
     if (options.node_sort) {
         if (refused(option_field_node_sort, options.node_sort_count)) return option_field_node_sort;
         sort_runs = as_int(options.node_sort_count);
     }
 
-    // The keys this dialog does not set keep what the file holds, whatever an earlier
-    // page left in memory.
+    // The stress keys are not read with the solver keys.
     std::string value;
-    if (get_manage_value("ICFLAG", value) == 0) std::sscanf(value.c_str(), "%d", &s.ICFLAG);
-    if (get_manage_value("MFLAG", value) == 0) std::sscanf(value.c_str(), "%d", &s.MFLAG);
     if (get_manage_value("NINTO", value) == 0) std::sscanf(value.c_str(), "%d", &s.NINTO);
     if (get_manage_value("ISFLAG", value) == 0) std::sscanf(value.c_str(), "%d", &s.ISFLAG);
     rewrite_manage_file();

@@ -153,6 +153,18 @@ TEST_F(AdvancedOptionsFile, OkWritesTheValuesAndKeepsTheRunChoices) {
     }
 }
 
+TEST_F(AdvancedOptionsFile, SwapFolderWithALineBreakIsNotWritten) {
+    capture_shown_texts();
+    AdvancedSolverOptions options = good();
+    options.outpath = "/tmp\nNEG 0";
+    EXPECT_EQ(apply_advanced_solver_options(options), option_fields_passed);
+    std::string value;
+    ASSERT_EQ(get_manage_value("OUTPATH", value), 0);
+    EXPECT_EQ(value, "\"./out_of_core/\"");
+    ASSERT_EQ(get_manage_value("NEG", value), 0);
+    EXPECT_EQ(value, "1");
+}
+
 TEST_F(AdvancedOptionsFile, NodeSortOffLeavesTheCount) {
     capture_shown_texts();
     AdvancedSolverOptions options = good();
