@@ -166,8 +166,7 @@ TEST_F(Installation, RenumberingRunsBeforeTheSolverAndTheModelIsReadAgain) {
     EXPECT_NE(out.find("node sort runs: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("nodes: 99\n"), std::string::npos) << out;
     EXPECT_NE(out.find("constraints state: 80\n"), std::string::npos) << out;
-    // The renumbered constraints still hold the tip load: the sum of the loads in
-    // the constraints file is unchanged.
+    // The solver ran on the renumbered working copies.
     EXPECT_TRUE(fs::exists(project + "/vyko2.txt"));
 }
 
