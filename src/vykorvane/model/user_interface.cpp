@@ -29,6 +29,9 @@ void no_path_status_bar(const char*) {}
 void no_redraw() {}
 void no_pages() {}
 void console_reset_zoom() { reset_camera(); }
+// A run asked for without a display was asked for on purpose: it starts.
+bool console_solver_start(const char*) { return true; }
+void no_solver_start_box() {}
 
 UserInterface& current() {
     static UserInterface ui = console_user_interface();
@@ -38,10 +41,22 @@ UserInterface& current() {
 }  // namespace
 
 UserInterface console_user_interface() {
-    return UserInterface{console_message_box, no_main_loop,   no_options_dialog,
-                         no_notebook,         no_first_start_dialog, no_status_bar,
-                         no_main_view,        no_main_window, no_path_status_bar,
-                         no_redraw,           no_pages,       console_reset_zoom};
+    UserInterface ui{};
+    ui.show_message_box = console_message_box;
+    ui.quit_main_loop = no_main_loop;
+    ui.show_options_dialog = no_options_dialog;
+    ui.destroy_main_notebook = no_notebook;
+    ui.show_first_start_dialog = no_first_start_dialog;
+    ui.push_status_text = no_status_bar;
+    ui.main_view_exists = no_main_view;
+    ui.show_main_window_again = no_main_window;
+    ui.push_path_status_text = no_path_status_bar;
+    ui.redraw_main_view = no_redraw;
+    ui.remove_project_pages = no_pages;
+    ui.reset_zoom = console_reset_zoom;
+    ui.ask_solver_start = console_solver_start;
+    ui.close_solver_start_box = no_solver_start_box;
+    return ui;
 }
 
 const UserInterface& user_interface() { return current(); }

@@ -1,0 +1,45 @@
+// What the linear and the free-vibration run share: status lines in both languages,
+// the copies between the project folder and the working directory, and the start
+// of an outside program judged by its exit status, its log and its result files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace solver_run_support {
+
+// Pushes the text of the current language onto the status bar and returns it.
+std::string say(const char* german, const char* english);
+std::string say(const std::string& text);
+
+// folder + "/" + name.
+std::string in_folder(const std::string& folder, const std::string& name);
+
+// Copies the named file of one folder into the other, replacing it.
+bool copy_between(const std::string& from_folder, const std::string& to_folder, const std::string& name);
+
+// Copies every ".csv" file (the material files) of the project folder into the
+// working directory; false when one cannot be copied.
+bool copy_material_files(const std::string& project_folder, const std::string& working_folder);
+
+// Deletes the named files of the working directory (a missing one is no error).
+void delete_working_files(const std::string& working_folder, const std::vector<std::string>& names);
+
+// Deletes the material files (".csv") of the working directory: every one when it is
+// the program folder, otherwise only those named like the project's own.
+void delete_working_material_files(const std::string& working_folder, const std::string& project_folder);
+
+// The first line of the file that holds "###" (without its line break), or "".
+std::string first_failure_line(const std::string& path);
+
+// Starts `program` with `args` in the working directory and judges it: its exit
+// status, then a "###" line of `log_name` in the working directory, then each of
+// `results` there. "" when it succeeded, otherwise why not (current language).
+std::string run_and_judge(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& working_folder, const std::string& log_name,
+                          const std::vector<std::string>& results);
+
+// The name a program is reported by: its last path component.
+std::string program_name(const std::string& program);
+
+}  // namespace solver_run_support

@@ -1,0 +1,94 @@
+#include "vykorvane/solver/simulation_types.h"
+
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/management_file.h"
+
+#include <string>
+
+const SimulationType simulation_types[simulation_type_count] = {
+    {1, nullptr, "Lineare Festigkeitsrechnung", "Linear strengh determination",
+     "lineare Festigkeitsrechnung", "linear strengh determination"},
+    {2, "vyknl", "Nichtlineare Festigkeitsrechnung", "Nonlinear strengh determination",
+     "nichtlineare Festigkeitsrechnung", "nonlinear strengh determination"},
+    {3, "vykei", "Eigenschwingungsanalyse", "Free vibration analysis", "Eigenschwingungsanalyse",
+     "free vibration analysis"},
+    {4, "vykther", "Statische Temperaturanalyse", "Static temperaturanalysis", "statische Temperaturanalyse",
+     "static temperaturanalysis"},
+    {5, "vyktopo", nullptr, nullptr, "Topologie-Optimierung", "topology optimation"},
+    {6, "vykkon", nullptr, nullptr, "Kontaktberechnung", "contact simulation"},
+};
+
+namespace {
+
+// The lists take German only for language 1; every other value is English.
+const char* list_text(const char* german, const char* english) {
+    if (!german || !english) return "";
+    return g_language == 1 ? german : english;
+}
+
+int type_at(const std::vector<int>& offered, int index) {
+    if (index < 0 || index >= static_cast<int>(offered.size())) return -1;
+    return offered[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+const SimulationType* find_simulation_type(int number) {
+    if (number < 1 || number > simulation_type_count) return nullptr;
+    return &simulation_types[number - 1];
+}
+
+bool simulation_type_available(int number) {
+    const SimulationType* type = find_simulation_type(number);
+    if (!type) return false;
+    return !type->addon || has_environment_addon(type->addon) == 1;
+}
+
+std::vector<int> solver_page_simulation_types() {
+    std::vector<int> offered;
+    for (const SimulationType& type : simulation_types)
+        if (type.question_german && simulation_type_available(type.number)) offered.push_back(type.number);
+    return offered;
+}
+
+std::vector<int> dialog_simulation_types() {
+    std::vector<int> offered;
+    for (const SimulationType& type : simulation_types)
+        if (simulation_type_available(type.number)) offered.push_back(type.number);
+    return offered;
+}
+
+int simulation_type_for_question_entry(const std::vector<int>& offered, int entry) {
+    if (entry == 0) return 0;
+    return type_at(offered, entry - 1);
+}
+
+int simulation_type_for_dialog_entry(const std::vector<int>& offered, int entry) {
+    return type_at(offered, entry);
+}
+
+int dialog_entry_for_simulation_type(const std::vector<int>& offered, int type) {
+    int count = 0;
+    for (int number : offered)
+        if (number >= 1 && number <= type) ++count;
+    return count - 1;
+}
+
+const char* simulation_type_question_text(int type) {
+    const SimulationType* row = find_simulation_type(type);
+    return row ? list_text(row->question_german, row->question_english) : "";
+}
+
+const char* simulation_type_dialog_text(int type) {
+    const SimulationType* row = find_simulation_type(type);
+    return row ? list_text(row->dialog_german, row->dialog_english) : "";
+}
+
+int store_simulation_type(int type) {
+    if (!find_simulation_type(type)) return 1;
+    std::string old;
+    // set_manage_value leaves a file without the key untouched: say so.
+    if (get_manage_value("SIMCASE", old) != 0) return 2;
+    return set_manage_value("SIMCASE", std::to_string(type)) == 2 ? 0 : 2;
+}

@@ -1,0 +1,306 @@
+#include "vykorvane/solver/solver_run.h"
+
+#include "platform/file_commands.h"
+#include "platform/program_folder.h"
+#include "vykorvane/model/atomic_file.h"
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/error_box.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/solver/input_checks.h"
+#include "vykorvane/solver/run_support.h"
+#include "vykorvane/solver/solver_options.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/surface_adjacency.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <cstdio>
+#include <vector>
+
+using namespace solver_run_support;
+
+const char* const linear_result_files[9] = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt", "vyko4.txt",
+                                            "vyko5.txt", "vyko8.txt", "vykr.log",  "vykr.dyn"};
+
+namespace {
+
+// The files vykr must leave for a run to count; its log and its record come back
+// beside them when they are there.
+const std::vector<std::string> required_linear_results = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt",
+                                                          "vyko4.txt", "vyko5.txt", "vyko8.txt"};
+
+SolverRunReport report(SolverRunOutcome outcome, std::string message) { return {outcome, std::move(message)}; }
+
+SolverRunReport failure(const std::string& reason) {
+    const std::string text = say(std::string(in_language("Berechnung fehlgeschlagen: ", "Calculation failed: ")) +
+                                 reason);
+    return report(SolverRunOutcome::failed, text);
+}
+
+void print_final_line(bool finished) {
+    if (finished)
+        std::fputs(in_language("Vyk: Berechnung abgeschlossen!", "Vyk: Calculation finished!"), stdout);
+    else
+        std::fputs(in_language("Vyk: Berechnung fehlgeschlagen!", "Vyk: Calculation failed!"), stdout);
+    std::fflush(stdout);
+}
+
+// The project's load cases as its management file counts them (0 when unread).
+int project_load_case_count() {
+    std::string value;
+    long count = 0;
+    if (get_manage_value("LOADCASE", value) == 0 && std::sscanf(value.c_str(), "%ld", &count) == 1)
+        return static_cast<int>(count);
+    return 0;
+}
+
+// Reads the renumbered structure back into the model, as a new structure is read:
+// the whole model's arrays, then the surface set and the node-face lists anew.
+// false when the structure file is gone.
+bool reload_renumbered_structure() {
+    g_constraints_state = constraints_stale;
+    g_surface_loads_state = surface_loads_stale;
+    g_display_mode = 130;
+    // Without model arrays (a run from the console) there is nothing to refresh.
+    if (!g_node_x) return true;
+    if (g_surface_view_state == 1) switch_surface_set();
+    g_structure_loaded = 0;
+    g_structure_file = std::fopen(g_project_paths[path_structure].c_str(), "r");
+    if (!g_structure_file) {
+        log_message(0, 4220);
+        show_error_message(3050);
+        return false;
+    }
+    std::rewind(g_structure_file);
+    const int result = read_structure_file();
+    if (result != 0) {
+        show_error_message(result);
+    } else {
+        g_view_draw_state = 21;
+        g_constraints_shown = constraints_hidden;
+        alloc_maxote_arrays(1);
+        g_surface_view_state = 0;
+        g_surface_view_initialized = 0;
+        g_surface_extracted = 0;
+        g_node_label_first = 1;
+        g_node_label_last = g_node_count;
+        g_element_label_first = 1;
+        g_element_label_last = g_element_count;
+        switch_surface_set();
+        build_node_face_adjacency();
+    }
+    std::fclose(g_structure_file);
+    g_structure_file = nullptr;
+    return true;
+}
+
+// The renumbering runs, their copies back into the project and the new read of the
+// structure: "" when done, otherwise why the run must stop.
+std::string renumber_nodes(const SolverRunSetup& setup, bool& structure_missing) {
+    const int runs = g_node_sort_runs;
+    g_node_sort_runs = 0;
+    for (int i = 0; i < runs; ++i) {
+        delete_working_files(setup.working_folder, {"vykh.log"});
+        const std::string failed = run_and_judge(setup.vykh_program, {}, setup.working_folder, "vykh.log", {"vyki1.txt"});
+        if (!failed.empty()) return failed;
+    }
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"}) {
+        if (!platform::file_exists(in_folder(setup.working_folder, name))) continue;
+        if (!copy_between(setup.working_folder, g_project_dir, name))
+            return std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + name;
+    }
+    structure_missing = !reload_renumbered_structure();
+    return {};
+}
+
+// Copies the model's files into the working directory. The element parameters and
+// the surface loads may be missing; a stale working copy of them must not stand in.
+std::string copy_linear_inputs(const SolverRunSetup& setup) {
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykmanage.txt", "vykelp.txt",
+                             "vykmat.txt"}) {
+        const std::string name_text = name;
+        const bool optional = name_text == "vyki5.txt" || name_text == "vykelp.txt";
+        if (optional && !platform::file_exists(in_folder(g_project_dir, name))) {
+            delete_working_files(setup.working_folder, {name});
+            continue;
+        }
+        if (!copy_between(g_project_dir, setup.working_folder, name))
+            return name_text + in_language(" fehlt im Projektverzeichnis oder ist nicht kopierbar",
+                                           " is missing in the project folder or cannot be copied");
+    }
+    if (!copy_material_files(g_project_dir, setup.working_folder))
+        return in_language("Materialdateien nicht kopierbar", "Cannot copy the material files");
+    return {};
+}
+
+void delete_linear_leftovers(const SolverRunSetup& setup) {
+    delete_working_material_files(setup.working_folder, g_project_dir);
+    delete_working_files(setup.working_folder, {"vykmat.txt", "vyko2.txt", "vyko3.txt", "vyko5.txt", "vyko8.txt"});
+}
+
+}  // namespace
+
+SolverRunSetup resolved_solver_run_setup(const SolverRunSetup& setup) {
+    SolverRunSetup out = setup;
+    if (out.working_folder.empty()) out.working_folder = platform::program_folder();
+    if (out.vykr_program.empty()) out.vykr_program = in_folder(out.working_folder, "vykr");
+    if (out.vykh_program.empty()) out.vykh_program = in_folder(out.working_folder, "vykh");
+    if (out.vykei_program.empty()) {
+        std::string folder;
+        if (read_environment_value("vykei", 1, folder) == 1 && !folder.empty()) {
+            // An add-on folder is named relative to the program folder.
+            for (char& c : folder)
+                if (c == '\\') c = '/';
+            if (folder[0] != '/') folder = in_folder(out.working_folder, folder);
+            out.vykei_program = in_folder(folder, "vykei");
+        }
+    }
+    return out;
+}
+
+int integration_order_for_entry(int entry) {
+    static const int orders[10] = {0, 1, 2, 3, 4, 3, 4, 5, 7, 13};
+    if (entry < 0 || entry > 9) return 1;
+    return orders[entry];
+}
+
+int integration_entry_for_order(long ninto) {
+    if (ninto >= 0 && ninto <= 4) return static_cast<int>(ninto);
+    if (ninto == 5) return 7;
+    if (ninto == 7) return 8;
+    if (ninto == 13) return 9;
+    return 0;
+}
+
+const char* solver_word(int solver_type) {
+    switch (solver_type) {
+        case 0: return "-choly";
+        case 1: return "-siccg";
+        case 2: return "-sorcg";
+        case 3: return "-parao";
+        default: return "";
+    }
+}
+
+bool write_solver_parameter_file(const std::string& path, int ninto, int isflag) {
+    const std::string line = std::to_string(ninto) + " 0 " + std::to_string(isflag) + "\n";
+    return write_file_atomically(path, line);
+}
+
+std::string solver_start_text() {
+    return in_language(
+        "Starten Sie die Berechnung\ndurch Druecken des OK-Buttons.\n\nDas Fenster schliesst sich,\nwenn die "
+        "Berechnung abgeschlossen ist.",
+        "Start calculation\nby pushing the OK button.\n\nThe window shuts down,\nafter the calculation has "
+        "finished.");
+}
+
+SolverRunReport start_solver_run(const SolverRunChoices& choices, const SolverRunSetup& setup) {
+    const int cases = choices.load_case_count >= 0 ? choices.load_case_count : project_load_case_count();
+    if (cases > 1) {
+        show_error_message(3330);
+        return report(SolverRunOutcome::refused_load_cases, error_message_text(3330));
+    }
+    const UserInterface& ui = user_interface();
+    const std::string text = solver_start_text();
+    if (!ui.ask_solver_start(text.c_str())) return report(SolverRunOutcome::cancelled, "");
+
+    SolverRunReport result;
+    if (g_simulation_type == 1) {
+        result = run_linear_analysis(choices, setup);
+    } else if (g_simulation_type == 3) {
+        result = run_free_vibration(choices, setup);
+    } else {
+        // Nothing runs for the other types: never report them as finished.
+        result = report(SolverRunOutcome::no_solver,
+                        say("Fuer diese Simulationsart gibt es keinen Solver", "No solver for this type of simulation"));
+    }
+    user_interface().close_solver_start_box();
+    return result;
+}
+
+SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const SolverRunSetup& given) {
+    const SolverRunSetup setup = resolved_solver_run_setup(given);
+    read_manage_solver_keys();
+    say("Solver fuer lineare Festigkeitsrechnung gestartet", "Solver for linear strengh determination started");
+
+    const int ninto = integration_order_for_entry(choices.integration_entry);
+    if (choices.stress_criterion == -1)
+        return report(SolverRunOutcome::stopped,
+                      say("Bitte Spannungsberechnungsart angeben", "Please insert type of stress calculation"));
+    // An ICFLAG of -1 would be written into the project and refused by every check.
+    if (choices.solver_type < 0 || choices.solver_type > 3)
+        return report(SolverRunOutcome::stopped, say("Bitte Solvertyp angeben", "Please choose a solver type"));
+    if (!platform::file_exists(project_file("vykmanage.txt")))
+        return report(SolverRunOutcome::stopped, say("vykmanage.txt nicht gefunden", "vykmanage.txt not found"));
+
+    g_manage_settings.ICFLAG = choices.solver_type;
+    g_manage_settings.NINTO = ninto;
+    g_manage_settings.ISFLAG = choices.stress_criterion;
+    rewrite_manage_file();
+    if (!write_solver_parameter_file(project_file("vyki3.txt"), ninto, choices.stress_criterion))
+        return report(SolverRunOutcome::stopped,
+                      say("vyki3.txt kann nicht geschrieben werden", "Cannot write vyki3.txt"));
+    std::printf("%d ", ninto);
+    std::fflush(stdout);
+    user_interface().redraw_main_view();
+
+    // Results of an earlier run must never pass for results of this one.
+    delete_working_files(setup.working_folder, {linear_result_files, linear_result_files + 9});
+    delete_working_material_files(setup.working_folder, g_project_dir);
+    const std::string not_copied = copy_linear_inputs(setup);
+    if (!not_copied.empty()) {
+        delete_linear_leftovers(setup);
+        print_final_line(false);
+        return report(SolverRunOutcome::stopped, say(not_copied));
+    }
+
+    if (g_node_sort_runs > 0) {
+        bool structure_missing = false;
+        const std::string failed = renumber_nodes(setup, structure_missing);
+        if (!failed.empty()) {
+            delete_linear_leftovers(setup);
+            print_final_line(false);
+            return failure(failed);
+        }
+        if (structure_missing) {
+            delete_linear_leftovers(setup);
+            return report(SolverRunOutcome::stopped, error_message_text(3050));
+        }
+    }
+
+    if (check_solver_input_files(setup.working_folder) != input_check_passed) {
+        delete_linear_leftovers(setup);
+        return report(SolverRunOutcome::stopped, "");
+    }
+
+    const std::string word = solver_word(choices.solver_type);
+    std::string failed = run_and_judge(setup.vykr_program, {"-t", word}, setup.working_folder, "vykr.log", {});
+    if (failed.empty())
+        failed = run_and_judge(setup.vykr_program, {"-c", word}, setup.working_folder, "vykr.log",
+                               required_linear_results);
+    if (failed.empty()) {
+        for (const char* name : linear_result_files) {
+            const bool required = std::string(name).rfind("vyko", 0) == 0;
+            if (!required && !platform::file_exists(in_folder(setup.working_folder, name))) continue;
+            if (!copy_between(setup.working_folder, g_project_dir, name)) {
+                failed = std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + name;
+                break;
+            }
+        }
+    }
+    delete_linear_leftovers(setup);
+    if (!failed.empty()) {
+        print_final_line(false);
+        return failure(failed);
+    }
+    print_final_line(true);
+    return report(SolverRunOutcome::finished,
+                  say("Vyk: Berechnung abgeschlossen!", "Vyk: Calculation finished!"));
+}

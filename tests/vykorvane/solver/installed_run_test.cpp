@@ -1,0 +1,214 @@
+// The runs end to end in a temporary installation: the program folder holds a
+// stand-in of vykorvane (solver_run_probe), the real vykr and vykh and the settings
+// files; the add-on folder holds the real vykei. The project is a copy of the
+// example cantilever. CalculiX computes.
+#include "model_test_support.h"
+#include "project_test_support.h"
+#include "temp_folder.h"
+#include "platform/process.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/post/result_context.h"
+#include "vykorvane/post/result_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const linear_results[] = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt", "vyko4.txt",
+                                      "vyko5.txt", "vyko8.txt", "vykr.log",  "vykr.dyn"};
+
+class Installation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bin = root.file("bin/linux64");
+        addon = root.file("addons/vykei");
+        project = root.file("project");
+        fs::create_directories(bin);
+        fs::create_directories(addon);
+        fs::create_directories(project);
+        install(SOLVER_RUN_PROBE, bin + "/solver_run_probe");
+        install(VYKR_PROGRAM, bin + "/vykr");
+        install(VYKH_PROGRAM, bin + "/vykh");
+        install(VYKEI_PROGRAM, addon + "/vykei");
+        write_text_file(bin + "/vyk.dyn", dimension_file_text("ENGLISH", 5000));
+        // The add-on folder as the environment file names it: relative, Windows-style.
+        write_text_file(bin + "/vykenviro.dyn", "WORKPATH   " + project + "\nADDONS   vykei   ..\\..\\addons\\vykei\\\n");
+        copy_fixture_files(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
+    }
+
+    static void install(const std::string& from, const std::string& to) {
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    }
+
+    // Runs the probe with the words given (and the project); returns its output.
+    std::string run(std::vector<std::string> words, const std::string& ccx = "") {
+        words.push_back("project=" + project);
+        platform::ProgramRun probe;
+        if (ccx.empty()) {
+            probe.program = bin + "/solver_run_probe";
+            probe.args = words;
+        } else {
+            probe.program = "env";
+            probe.args = {"VYK_CCX=" + ccx, bin + "/solver_run_probe"};
+            probe.args.insert(probe.args.end(), words.begin(), words.end());
+        }
+        probe.output_file = root.file("probe.out");
+        EXPECT_EQ(platform::run_program(probe), 0);
+        return read_text_file(root.file("probe.out"));
+    }
+
+    std::vector<std::string> names_in(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    bool working_copies_left() {
+        for (const std::string& name : names_in(bin)) {
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".csv") return true;
+            for (const char* leftover : {"vykmat.txt", "vyko2.txt", "vyko3.txt", "vyko5.txt", "vyko8.txt"})
+                if (name == leftover) return true;
+        }
+        return false;
+    }
+
+    TempFolder root;
+    std::string bin, addon, project;
+};
+
+// The outcome numbers of SolverRunOutcome as the probe prints them.
+const char* const finished = "outcome: 0\n";
+const char* const failed = "outcome: 5\n";
+
+TEST_F(Installation, LinearRunOnTheExampleLeavesResultsTheReadersTake) {
+    const std::string out = run({"type=1", "solver=0", "criterion=1", "integration=3"});
+    ASSERT_NE(out.find(finished), std::string::npos) << out;
+    EXPECT_NE(out.find("asked to start\n"), std::string::npos);
+    EXPECT_NE(out.find("start box closed\n"), std::string::npos);
+    EXPECT_NE(out.find("Vyk: Calculation finished!"), std::string::npos);
+    for (const char* name : linear_results) EXPECT_TRUE(fs::exists(project + "/" + name)) << name;
+    EXPECT_EQ(read_text_file(project + "/vyki3.txt"), "3 0 1\n");
+    const std::string manage = read_text_file(project + "/vykmanage.txt");
+    EXPECT_NE(manage.find("   ICFLAG          0\n"), std::string::npos) << manage;
+    EXPECT_NE(manage.find("   NINTO         3\n"), std::string::npos) << manage;
+    EXPECT_NE(manage.find("   OOCFLAG         0\n"), std::string::npos) << manage;
+    EXPECT_FALSE(working_copies_left());
+
+    // The postprocessor's readers take the new files of the project.
+    TempFolder reader;
+    set_up_small_model(1000, 1000, 5000);
+    ASSERT_EQ(load_structure(read_text_file(project + "/vyki1.txt")), 0);
+    const ResultContext context = whole_model_context();
+    g_selected_loadcase = 1;
+    g_o2_file = std::fopen((project + "/vyko2.txt").c_str(), "r");
+    ASSERT_NE(g_o2_file, nullptr);
+    EXPECT_EQ(read_displacements(0, context), result_read);
+    std::fclose(g_o2_file);
+    // The tip (x = 1000) bends down under its downward load; the clamped end stays.
+    EXPECT_LT(g_disp_y[11], 0.0);
+    EXPECT_TRUE(std::isfinite(g_disp_y[11]));
+    EXPECT_DOUBLE_EQ(g_disp_y[1], 0.0);
+    g_o8_file = std::fopen((project + "/vyko8.txt").c_str(), "r");
+    ASSERT_NE(g_o8_file, nullptr);
+    EXPECT_EQ(read_o8_stresses(context), result_read);
+    std::fclose(g_o8_file);
+    EXPECT_EQ(g_result_stress_criterion, 1);
+    EXPECT_GT(g_corner_stress_count, 0);
+    close_program_log();
+}
+
+TEST_F(Installation, FailingSolverLeavesTheOldResultsAndSaysSo) {
+    ASSERT_NE(run({"type=1", "solver=0", "criterion=1"}).find(finished), std::string::npos);
+    const auto results_before = folder_files(project);
+
+    // CalculiX fails: vykr ends with a "###" line and a non-zero status.
+    const std::string out = run({"type=1", "solver=0", "criterion=3"}, "/bin/false");
+    ASSERT_NE(out.find(failed), std::string::npos) << out;
+    EXPECT_NE(out.find("status: Calculation failed: vykr"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Calculation finished"), std::string::npos) << out;
+    EXPECT_NE(out.find("start box closed\n"), std::string::npos);
+    const auto results_after = folder_files(project);
+    for (const char* name : linear_results) EXPECT_EQ(results_after.at(name), results_before.at(name)) << name;
+    EXPECT_FALSE(working_copies_left());
+}
+
+TEST_F(Installation, FailingSolverInAFreshProjectLeavesNoResults) {
+    const std::string out = run({"type=1", "solver=0", "criterion=1"}, "/bin/false");
+    ASSERT_NE(out.find(failed), std::string::npos) << out;
+    for (const char* name : linear_results) EXPECT_FALSE(fs::exists(project + "/" + name)) << name;
+}
+
+TEST_F(Installation, StaleResultsInTheWorkingDirectoryNeverPassForNew) {
+    // A solver stand-in that exits 0 and writes nothing.
+    install("/bin/true", bin + "/vykr");
+    for (const char* name : linear_results) write_text_file(bin + "/" + name, "stale");
+    const std::string out = run({"type=1", "solver=0", "criterion=1"});
+    ASSERT_NE(out.find(failed), std::string::npos) << out;
+    EXPECT_NE(out.find("vykr wrote no vyko0.txt"), std::string::npos) << out;
+    for (const char* name : linear_results) EXPECT_FALSE(fs::exists(project + "/" + name)) << name;
+}
+
+TEST_F(Installation, RenumberingRunsBeforeTheSolverAndTheModelIsReadAgain) {
+    const std::string original = read_text_file(project + "/vyki1.txt");
+    const std::string out = run({"type=1", "solver=0", "criterion=1", "sorts=2"});
+    ASSERT_NE(out.find(finished), std::string::npos) << out;
+    EXPECT_NE(read_text_file(project + "/vyki1.txt"), original);
+    EXPECT_TRUE(fs::exists(bin + "/vykh.log"));
+    EXPECT_NE(out.find("node sort runs: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("nodes: 99\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("constraints state: 80\n"), std::string::npos) << out;
+    // The solver ran on the renumbered working copies.
+    EXPECT_TRUE(fs::exists(project + "/vyko2.txt"));
+}
+
+TEST_F(Installation, FailingRenumberingStopsBeforeTheSolver) {
+    install("/bin/false", bin + "/vykh");
+    const std::string original = read_text_file(project + "/vyki1.txt");
+    const std::string out = run({"type=1", "solver=0", "criterion=1", "sorts=1"});
+    ASSERT_NE(out.find(failed), std::string::npos) << out;
+    EXPECT_NE(out.find("status: Calculation failed: vykh ended with status 1"), std::string::npos) << out;
+    EXPECT_EQ(read_text_file(project + "/vyki1.txt"), original);
+    EXPECT_FALSE(fs::exists(project + "/vyko2.txt"));
+}
+
+TEST_F(Installation, FreeVibrationRun) {
+    const std::string out = run({"type=3", "solver=0", "fields=4,1e-6,1e-6,6,100"});
+    ASSERT_NE(out.find(finished), std::string::npos) << out;
+    EXPECT_NE(out.find("status: Solver for free vibration analysis finished"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(project + "/vykeio0.txt"));
+    EXPECT_TRUE(fs::exists(project + "/vyko6.bny"));
+    const std::string manage = read_text_file(project + "/vykmanage.txt");
+    EXPECT_NE(manage.find("  SIMCASE    3 \t\t\t//li: 1, nl: 2, ei: 3, th: 4\n"), std::string::npos) << manage;
+    EXPECT_NE(manage.find("EIGNUM\t4\n"), std::string::npos) << manage;
+    EXPECT_TRUE(fs::exists(addon + "/vyki1.txt"));
+    for (const char* name : {"vyki1.txt", "vykeio0.txt", "vyko6.bny", "vykmanage.txt", "vykmat.txt", "mat1.csv"})
+        EXPECT_FALSE(fs::exists(bin + "/" + name)) << name;
+}
+
+TEST_F(Installation, FreeVibrationWithAnotherSolverStartsNothing) {
+    write_text_file(project + "/vykeio0.txt", "old");
+    const std::string out = run({"type=3", "solver=1", "fields=4,1e-6,1e-6,6,100"});
+    EXPECT_NE(out.find("outcome: 4\n"), std::string::npos) << out;
+    EXPECT_EQ(read_text_file(project + "/vykeio0.txt"), "old");
+    EXPECT_FALSE(fs::exists(project + "/vyko6.bny"));
+    EXPECT_EQ(out.find("finished"), std::string::npos) << out;
+}
+
+TEST_F(Installation, FailingFreeVibrationKeepsTheOldResults) {
+    write_text_file(project + "/vykeio0.txt", "old");
+    const std::string out = run({"type=3", "solver=0", "fields=4,1e-6,1e-6,6,100"}, "/bin/false");
+    ASSERT_NE(out.find(failed), std::string::npos) << out;
+    EXPECT_NE(out.find("status: Solver for free vibration analysis failed: vykei"), std::string::npos) << out;
+    EXPECT_EQ(read_text_file(project + "/vykeio0.txt"), "old");
+}
+
+}  // namespace
