@@ -37,6 +37,9 @@ protected:
         write_text_file(program_folder + "/vykenviro.dyn", "FLAG   SCROLLER     150\n");
         fs::copy(VYK_ICON_DIR, root.file("root/ico"), fs::copy_options::recursive);
         display = XOpenDisplay(nullptr);
+        // Windows of other tests on the display come and go while this one looks at
+        // them: a request on a window that is gone is no reason to end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         ASSERT_NE(display, nullptr) << "the GUI tests need a display (xvfb-run)";
     }
     void TearDown() override {
@@ -149,7 +152,14 @@ TEST_F(MainWindowProgram, WindowAppearsThenTheStartEndsWithoutAProject) {
     // Whatever the checks find, the stopped program goes on and ends.
     struct Resume {
         pid_t pid;
-        ~Resume() { kill(pid, SIGCONT); }
+        ~Resume() {
+            kill(pid, SIGCONT);
+            // A test that stopped early must not leave the program waiting in a dialog.
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
     } resume{pid};
     if (mapped) {
         // Other tests may share the display: the search lists every visible window of
@@ -173,10 +183,20 @@ TEST_F(MainWindowProgram, WindowAppearsThenTheStartEndsWithoutAProject) {
     // The start dialog follows the main window; closing it leaves without a project.
     Window start_dialog = 0;
     const bool dialog_shown = mapped && wait_for_next_window(pid, window, start_dialog);
-    if (dialog_shown) send_close_request(start_dialog);
-    else kill(pid, SIGTERM);
+    // A request that arrives before the dialog listens for it is lost: ask again
+    // until the program ends, and stop it if it never does.
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    bool ended = false;
+    for (int tick = 0; tick < 200 && !ended; ++tick) {
+        if (dialog_shown && tick % 10 == 0) send_close_request(start_dialog);
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) usleep(100000);
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "the program did not end when its start dialog was closed";
     EXPECT_TRUE(mapped) << "the main window never appeared";
     EXPECT_TRUE(dialog_shown) << "the start dialog never appeared";
     ASSERT_TRUE(WIFEXITED(status));
