@@ -294,10 +294,21 @@ bool wait_for(Condition condition) {
 
 class MainWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void start_suite() {
         int argc = 0;
         char** argv = nullptr;
         ASSERT_TRUE(start_toolkit(&argc, &argv)) << "the GUI tests need a display (xvfb-run)";
+    }
+
+    void SetUp() override {
+        // The one-time start runs in the first test's set-up, so a missing display
+        // fails the tests instead of skipping them.
+        static bool started = false;
+        if (!started) {
+            start_suite();
+            if (HasFatalFailure()) return;
+            started = true;
+        }
     }
 
     // The window is built inside an installation tree, so the icons load by their

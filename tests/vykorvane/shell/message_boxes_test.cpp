@@ -36,12 +36,20 @@ gint answer_ok(GtkDialog* dialog) {
 
 class MessageBoxes : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void start_suite() {
         int argc = 0;
         char** argv = nullptr;
         ASSERT_TRUE(start_toolkit(&argc, &argv)) << "the GUI tests need a display (xvfb-run)";
     }
     void SetUp() override {
+        // The one-time start runs in the first test's set-up, so a missing display
+        // fails the tests instead of skipping them.
+        static bool started = false;
+        if (!started) {
+            start_suite();
+            if (HasFatalFailure()) return;
+            started = true;
+        }
         g_seen = SeenDialog{};
         g_language = 2;
         set_modal_answerer(answer_ok);

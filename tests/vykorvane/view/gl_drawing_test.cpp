@@ -141,7 +141,7 @@ const unsigned char* pixel(const Pixels& p, int x, int y) { return &p[(y * view_
 
 class GlDrawing : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void start_suite() {
         ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "the GL tests need a display (xvfb-run)";
         ASSERT_TRUE(gdk_gl_query()) << "no OpenGL";
         int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE, 1, GDK_GL_GREEN_SIZE, 1, GDK_GL_BLUE_SIZE, 1,
@@ -162,6 +162,14 @@ protected:
     }
 
     void SetUp() override {
+        // The one-time start runs in the first test's set-up, so a missing display
+        // fails the tests instead of skipping them.
+        static bool started = false;
+        if (!started) {
+            start_suite();
+            if (HasFatalFailure()) return;
+            started = true;
+        }
         ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_test_area)));
         set_up_view_model();
         g_surface_extracted = 0;
