@@ -5,6 +5,7 @@
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/shell/help_dialogs.h"
+#include "vykorvane/shell/launcher_handlers.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/view/gl_area.h"
@@ -212,28 +213,28 @@ const MenuRow postprocessor_menu_rows[] = {
 
 const MenuRow help_menu_rows[] = {
     {0, K::image, "Videohandbuch", "Video manual", "video_16.png", "activate", G_CALLBACK(on_menu_video_manual), I::none, nullptr},
-    {0, K::image, "Benutzerhandbuch", "User manual", "SOS_16.png", "activate", nullptr /* on_menu_user_manual */, I::none, nullptr},
-    {0, K::image, "Theoriehandbuch", "Theory manual", "theoriehandbuch.png", "activate", nullptr /* on_menu_theory_manual */, I::none, nullptr},
+    {0, K::image, "Benutzerhandbuch", "User manual", "SOS_16.png", "activate", G_CALLBACK(on_menu_user_manual), I::none, nullptr},
+    {0, K::image, "Theoriehandbuch", "Theory manual", "theoriehandbuch.png", "activate", G_CALLBACK(on_menu_theory_manual), I::none, nullptr},
     {0, K::submenu, "Support", "Support", nullptr, nullptr, nullptr, I::none, nullptr},
-    {1, K::image, "Homepage", "Homepage", "homepage.png", "activate", nullptr /* on_menu_homepage */, I::none, nullptr},
-    {1, K::image, "Email", "Email", "email.png", "activate", nullptr /* on_menu_email */, I::none, nullptr},
-    {1, K::image, "Vyk Forum", "Vyk Bulletin Board", "forum.png", "activate", nullptr /* on_menu_bulletin_board */, I::none, nullptr},
+    {1, K::image, "Homepage", "Homepage", "homepage.png", "activate", G_CALLBACK(on_menu_homepage), I::none, nullptr},
+    {1, K::image, "Email", "Email", "email.png", "activate", G_CALLBACK(on_menu_email), I::none, nullptr},
+    {1, K::image, "Vyk Forum", "Vyk Bulletin Board", "forum.png", "activate", G_CALLBACK(on_menu_bulletin_board), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
-    {0, K::image, "Elementbibliothek", "Library of elements", "elementbib.png", "activate", nullptr /* on_menu_element_library */, I::none, nullptr},
+    {0, K::image, "Elementbibliothek", "Library of elements", "elementbib.png", "activate", G_CALLBACK(on_menu_element_library), I::none, nullptr},
     {0, K::submenu, "Beispiele", "Examples", nullptr, nullptr, nullptr, I::none, nullptr},
-    {1, K::image, "Strommast", "Electrical tower", "acrobat.png", "activate", nullptr /* on_menu_example_electrical_tower */, I::none, nullptr},
-    {1, K::image, "Gabelschluessel", "Fork wrench", "acrobat.png", "activate", nullptr /* on_menu_example_fork_wrench */, I::none, nullptr},
-    {1, K::image, "Pleuel", "Piston rod", "acrobat.png", "activate", nullptr /* on_menu_example_piston_rod */, I::none, nullptr},
-    {1, K::image, "Motorkolben", "Piston", "acrobat.png", "activate", nullptr /* on_menu_example_piston */, I::none, nullptr},
-    {1, K::image, "Vierkantrohr", "Square-end liner", "acrobat.png", "activate", nullptr /* on_menu_example_square_end_liner */, I::none, nullptr},
-    {1, K::image, "Krantraeger", "Crane girder", "acrobat.png", "activate", nullptr /* on_menu_example_crane_girder */, I::none, nullptr},
-    {1, K::image, "Plattensegment", "Plate segment", "acrobat.png", "activate", nullptr /* on_menu_example_plate_segment */, I::none, nullptr},
-    {1, K::image, "Spannscheibe", "Clamping disc", "acrobat.png", "activate", nullptr /* on_menu_example_clamping_disc */, I::none, nullptr},
-    {1, K::image, "Motorrad-Kurbelwelle", "Motorcycle crank", "acrobat.png", "activate", nullptr /* on_menu_example_motorcycle_crank */, I::none, nullptr},
-    {1, K::image, "Zahnrad", "Pinion", "acrobat.png", "activate", nullptr /* on_menu_example_pinion */, I::none, nullptr},
-    {1, K::image, "Kreisplatte", "Cycle plate", "acrobat.png", "activate", nullptr /* on_menu_example_cycle_plate */, I::none, nullptr},
-    {1, K::image, "Zahnfussbeanspruchung", "Tooth base load", "acrobat.png", "activate", nullptr /* on_menu_example_tooth_base_load */, I::none, nullptr},
-    {1, K::image, "Verladekran", "Crane", "acrobat.png", "activate", nullptr /* on_menu_example_crane */, I::none, nullptr},
+    {1, K::image, "Strommast", "Electrical tower", "acrobat.png", "activate", G_CALLBACK(on_menu_example_electrical_tower), I::none, nullptr},
+    {1, K::image, "Gabelschluessel", "Fork wrench", "acrobat.png", "activate", G_CALLBACK(on_menu_example_fork_wrench), I::none, nullptr},
+    {1, K::image, "Pleuel", "Piston rod", "acrobat.png", "activate", G_CALLBACK(on_menu_example_piston_rod), I::none, nullptr},
+    {1, K::image, "Motorkolben", "Piston", "acrobat.png", "activate", G_CALLBACK(on_menu_example_piston), I::none, nullptr},
+    {1, K::image, "Vierkantrohr", "Square-end liner", "acrobat.png", "activate", G_CALLBACK(on_menu_example_square_end_liner), I::none, nullptr},
+    {1, K::image, "Krantraeger", "Crane girder", "acrobat.png", "activate", G_CALLBACK(on_menu_example_crane_girder), I::none, nullptr},
+    {1, K::image, "Plattensegment", "Plate segment", "acrobat.png", "activate", G_CALLBACK(on_menu_example_plate_segment), I::none, nullptr},
+    {1, K::image, "Spannscheibe", "Clamping disc", "acrobat.png", "activate", G_CALLBACK(on_menu_example_clamping_disc), I::none, nullptr},
+    {1, K::image, "Motorrad-Kurbelwelle", "Motorcycle crank", "acrobat.png", "activate", G_CALLBACK(on_menu_example_motorcycle_crank), I::none, nullptr},
+    {1, K::image, "Zahnrad", "Pinion", "acrobat.png", "activate", G_CALLBACK(on_menu_example_pinion), I::none, nullptr},
+    {1, K::image, "Kreisplatte", "Cycle plate", "acrobat.png", "activate", G_CALLBACK(on_menu_example_cycle_plate), I::none, nullptr},
+    {1, K::image, "Zahnfussbeanspruchung", "Tooth base load", "acrobat.png", "activate", G_CALLBACK(on_menu_example_tooth_base_load), I::none, nullptr},
+    {1, K::image, "Verladekran", "Crane", "acrobat.png", "activate", G_CALLBACK(on_menu_example_crane), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::image, "Projektinformationen", "Project information", "beleuchtung_16.png", "activate", G_CALLBACK(on_menu_project_information), I::none, nullptr},
     {0, K::image, "Ueber VykOrvane", "About VykOrvane", "orvane_16.png", "activate", G_CALLBACK(on_menu_about), I::none, nullptr},
