@@ -8,6 +8,8 @@
 #include "vykorvane/shell/launcher_handlers.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/project_dialogs.h"
+#include "vykorvane/shell/side_toolbars.h"
+#include "vykorvane/shell/text_viewers.h"
 #include "vykorvane/view/gl_area.h"
 
 #include <iterator>
@@ -102,9 +104,9 @@ const MenuRow file_menu_rows[] = {
 
 const MenuRow view_menu_rows[] = {
     {0, K::submenu, "Werkzeugleisten", "Toolbars", nullptr, nullptr, nullptr, I::none, nullptr},
-    {1, K::check, "Import/Export", "Import/Export", nullptr, "activate", nullptr /* on_menu_toolbar_import_export */, I::toolbar_imp, nullptr},
-    {1, K::check, "Ansichten", "View", nullptr, "activate", nullptr /* on_menu_toolbar_view */, I::toolbar_view, nullptr},
-    {1, K::check, "Praeprozessor", "Preprocessor", nullptr, "activate", nullptr /* on_menu_toolbar_preprocessor */, I::toolbar_pre, nullptr},
+    {1, K::check, "Import/Export", "Import/Export", nullptr, "activate", G_CALLBACK(on_menu_toolbar_import_export), I::toolbar_imp, nullptr},
+    {1, K::check, "Ansichten", "View", nullptr, "activate", G_CALLBACK(on_menu_toolbar_view), I::toolbar_view, nullptr},
+    {1, K::check, "Praeprozessor", "Preprocessor", nullptr, "activate", G_CALLBACK(on_menu_toolbar_preprocessor), I::toolbar_pre, nullptr},
     {0, K::image, "Autoscale", "Autoscale", "einpassen.png", "activate", nullptr /* on_menu_autoscale */, I::none, nullptr},
     {0, K::image, "Rotationen 3D", "Rotations 3D", "rotationen_3D.png", "activate", nullptr /* on_menu_rotations_3d */, I::none, nullptr},
     {0, K::image, "Z-Limit zum Betrachter", "Z-limit towards viewer", "z_limit.png", "activate", nullptr /* on_menu_z_limit */, I::none, nullptr},
@@ -169,10 +171,10 @@ const MenuRow preprocessor_menu_rows[] = {
     {0, K::image, "Randbedingungen", "Constraints", "rbd_16.png", "activate", nullptr /* show_boundary_condition_panel */, I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::submenu, "Eingabedaten", "Input data", "eingabedaten.png", nullptr, nullptr, I::none, nullptr},
-    {1, K::plain, "Allgemeine Strukturdaten\t\tVYKI1.TXT", "Structure file\t\t\t\tVYKI1.TXT", nullptr, "activate", nullptr /* on_menu_input_i1 */, I::none, nullptr},
-    {1, K::plain, "Randbedingungen\t\t\tVYKI2.TXT", "Constraints\t\t\t\tVYKI2.TXT", nullptr, "activate", nullptr /* on_menu_input_i2 */, I::none, nullptr},
-    {1, K::plain, "Parameter Spannungssolver\tVYKI3.TXT", "Parameters stress solver\t\tVYKI3.TXT", nullptr, "activate", nullptr /* on_menu_input_i3 */, I::none, nullptr},
-    {1, K::plain, "Drucklasten\t\t\t\tVYKI5.TXT", "Pressure constraints\t\t\tVYKI5.TXT", nullptr, "activate", nullptr /* on_menu_input_i5 */, I::none, nullptr},
+    {1, K::plain, "Allgemeine Strukturdaten\t\tVYKI1.TXT", "Structure file\t\t\t\tVYKI1.TXT", nullptr, "activate", G_CALLBACK(on_menu_input_i1), I::none, nullptr},
+    {1, K::plain, "Randbedingungen\t\t\tVYKI2.TXT", "Constraints\t\t\t\tVYKI2.TXT", nullptr, "activate", G_CALLBACK(on_menu_input_i2), I::none, nullptr},
+    {1, K::plain, "Parameter Spannungssolver\tVYKI3.TXT", "Parameters stress solver\t\tVYKI3.TXT", nullptr, "activate", G_CALLBACK(on_menu_input_i3), I::none, nullptr},
+    {1, K::plain, "Drucklasten\t\t\t\tVYKI5.TXT", "Pressure constraints\t\t\tVYKI5.TXT", nullptr, "activate", G_CALLBACK(on_menu_input_i5), I::none, nullptr},
 };
 
 const MenuRow solver_menu_rows[] = {
@@ -204,11 +206,11 @@ const MenuRow postprocessor_menu_rows[] = {
     {0, K::image, "Knoteninformationen", "Node information", "knoteninfo_2.png", "activate", nullptr /* show_node_results_panel */, I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::submenu, "Ausgabedaten", "Output data", "ausgabedaten.png", nullptr, nullptr, I::none, nullptr},
-    {1, K::plain, "Eingabedaten aufbereitet\t\tVYKO0.TXT", "Input data checked\tVYKO0.TXT", nullptr, "activate", nullptr /* on_menu_output_o0 */, I::none, nullptr},
-    {1, K::plain, "Randbedingungen aufbereitet\tVYKO1.TXT", "Constraints checked\tVYKO1.TXT", nullptr, "activate", nullptr /* on_menu_output_o1 */, I::none, nullptr},
-    {1, K::plain, "Verschiebungen\t\t\tVYKO2.TXT", "Displacements\t\tVYKO2.TXT", nullptr, "activate", nullptr /* on_menu_output_o2 */, I::none, nullptr},
-    {1, K::plain, "Spannungen\t\t\t\tVYKO3.TXT", "Stresses\t\t\tVYKO3.TXT", nullptr, "activate", nullptr /* on_menu_output_o3 */, I::none, nullptr},
-    {1, K::plain, "Knotenkraefte\t\t\t\tVYKO4.TXT", "Nodal forces\t\tVYKO4.TXT", nullptr, "activate", nullptr /* on_menu_output_o4 */, I::none, nullptr},
+    {1, K::plain, "Eingabedaten aufbereitet\t\tVYKO0.TXT", "Input data checked\tVYKO0.TXT", nullptr, "activate", G_CALLBACK(on_menu_output_o0), I::none, nullptr},
+    {1, K::plain, "Randbedingungen aufbereitet\tVYKO1.TXT", "Constraints checked\tVYKO1.TXT", nullptr, "activate", G_CALLBACK(on_menu_output_o1), I::none, nullptr},
+    {1, K::plain, "Verschiebungen\t\t\tVYKO2.TXT", "Displacements\t\tVYKO2.TXT", nullptr, "activate", G_CALLBACK(on_menu_output_o2), I::none, nullptr},
+    {1, K::plain, "Spannungen\t\t\t\tVYKO3.TXT", "Stresses\t\t\tVYKO3.TXT", nullptr, "activate", G_CALLBACK(on_menu_output_o3), I::none, nullptr},
+    {1, K::plain, "Knotenkraefte\t\t\t\tVYKO4.TXT", "Nodal forces\t\tVYKO4.TXT", nullptr, "activate", G_CALLBACK(on_menu_output_o4), I::none, nullptr},
 };
 
 const MenuRow help_menu_rows[] = {
