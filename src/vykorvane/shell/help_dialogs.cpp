@@ -3,6 +3,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/shell/dialog_support.h"
 #include "vykorvane/shell/icon_label_box.h"
+#include "vykorvane/shell/launcher_handlers.h"
 #include "vykorvane/shell/modal.h"
 #include "vykorvane/shell/project_dialogs.h"
 
@@ -120,13 +121,13 @@ void on_toolbar_help(GtkWidget*, gpointer) {
         const char* text;
         GCallback handler;
     };
-    // The manuals are started by the document launchers; their buttons are
-    // connected where those launchers are built.
     const Choice choices[] = {
         {"../../ico/video_16.png", in_language("Videohandbuch", "Video manual"), G_CALLBACK(on_menu_video_manual)},
-        {"../../ico/SOS_16.png", in_language("Benutzerhandbuch", "User manual"), nullptr},
-        {"../../ico/theoriehandbuch.png", in_language("Theoriehandbuch", "Theory manual"), nullptr},
-        {"../../ico/elementbib.png", in_language("Elementbibliothek", "Element library"), nullptr},
+        {"../../ico/SOS_16.png", in_language("Benutzerhandbuch", "User manual"), G_CALLBACK(on_menu_user_manual)},
+        {"../../ico/theoriehandbuch.png", in_language("Theoriehandbuch", "Theory manual"),
+         G_CALLBACK(on_menu_theory_manual)},
+        {"../../ico/elementbib.png", in_language("Elementbibliothek", "Element library"),
+         G_CALLBACK(on_menu_element_library)},
     };
     for (const Choice& choice : choices) {
         GtkWidget* button = new_icon_label_button(choice.icon, choice.text);
@@ -164,22 +165,22 @@ void on_menu_video_manual(GtkWidget*, gpointer) {
         const char* picture;
         const char* description;
         const char* button;
+        GCallback handler;
     };
-    // The buttons start the help videos through the video launchers, which connect
-    // them where they are built.
     const Row rows[3] = {
         {"Picking", "../../ico/picking.png",
          in_language("Moeglichkeiten zur Auswahl von Knoten\nbei der Aufgabe von Randbedingungen",
                      "Ways to choose nodes\nfor applying boundary conditions"),
-         in_language("Video Picking", "Movie picking")},
+         in_language("Video Picking", "Movie picking"), G_CALLBACK(on_video_picking_clicked)},
         {in_language("Ansichten", "Views"), "../../ico/x_y_view_16.png",
          in_language("Uebersicht und Benutzerfuehrung durch\ndie verschiedenen Ansichten",
                      "Compendium and flythrough concerning\nthe different views"),
-         in_language("Video Ansichten", "Movie views")},
+         in_language("Video Ansichten", "Movie views"), G_CALLBACK(on_video_views_clicked)},
         {in_language("Knoteninformationen", "Nodal information"), "../../ico/knoteninfo_2.png",
          in_language("Darstellung von Informationen ueber \nausgewaehlte Knoten",
                      "Display information about \nchosen nodes"),
-         in_language("Video Knoteninformationen", "Movie nodal information")},
+         in_language("Video Knoteninformationen", "Movie nodal information"),
+         G_CALLBACK(on_video_node_information_clicked)},
     };
     GtkWidget* table = gtk_table_new(3, 4, FALSE);
     const GtkAttachOptions grow = static_cast<GtkAttachOptions>(GTK_EXPAND | GTK_FILL);
@@ -188,6 +189,7 @@ void on_menu_video_manual(GtkWidget*, gpointer) {
         gtk_misc_set_alignment(GTK_MISC(picture), 0.5f, 0.5f);
         GtkWidget* cells[4] = {gtk_label_new(rows[r].name), picture, gtk_label_new(rows[r].description),
                                new_icon_label_button("../../ico/video_16.png", rows[r].button)};
+        g_signal_connect(G_OBJECT(cells[3]), "clicked", rows[r].handler, nullptr);
         for (guint c = 0; c < 4; ++c) gtk_table_attach(GTK_TABLE(table), cells[c], c, c + 1, r, r + 1, grow, grow, 7, 7);
     }
     gtk_box_pack_start(GTK_BOX(content), table, TRUE, TRUE, 0);

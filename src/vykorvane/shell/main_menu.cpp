@@ -5,8 +5,11 @@
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/shell/help_dialogs.h"
+#include "vykorvane/shell/launcher_handlers.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/project_dialogs.h"
+#include "vykorvane/shell/side_toolbars.h"
+#include "vykorvane/shell/text_viewers.h"
 #include "vykorvane/view/gl_area.h"
 
 #include <iterator>
@@ -101,9 +104,9 @@ const MenuRow file_menu_rows[] = {
 
 const MenuRow view_menu_rows[] = {
     {0, K::submenu, "Werkzeugleisten", "Toolbars", nullptr, nullptr, nullptr, I::none, nullptr},
-    {1, K::check, "Import/Export", "Import/Export", nullptr, "activate", nullptr /* on_menu_toolbar_import_export */, I::toolbar_imp, nullptr},
-    {1, K::check, "Ansichten", "View", nullptr, "activate", nullptr /* on_menu_toolbar_view */, I::toolbar_view, nullptr},
-    {1, K::check, "Praeprozessor", "Preprocessor", nullptr, "activate", nullptr /* on_menu_toolbar_preprocessor */, I::toolbar_pre, nullptr},
+    {1, K::check, "Import/Export", "Import/Export", nullptr, "activate", G_CALLBACK(on_menu_toolbar_import_export), I::toolbar_imp, nullptr},
+    {1, K::check, "Ansichten", "View", nullptr, "activate", G_CALLBACK(on_menu_toolbar_view), I::toolbar_view, nullptr},
+    {1, K::check, "Praeprozessor", "Preprocessor", nullptr, "activate", G_CALLBACK(on_menu_toolbar_preprocessor), I::toolbar_pre, nullptr},
     {0, K::image, "Autoscale", "Autoscale", "einpassen.png", "activate", nullptr /* on_menu_autoscale */, I::none, nullptr},
     {0, K::image, "Rotationen 3D", "Rotations 3D", "rotationen_3D.png", "activate", nullptr /* on_menu_rotations_3d */, I::none, nullptr},
     {0, K::image, "Z-Limit zum Betrachter", "Z-limit towards viewer", "z_limit.png", "activate", nullptr /* on_menu_z_limit */, I::none, nullptr},
@@ -168,10 +171,10 @@ const MenuRow preprocessor_menu_rows[] = {
     {0, K::image, "Randbedingungen", "Constraints", "rbd_16.png", "activate", nullptr /* show_boundary_condition_panel */, I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::submenu, "Eingabedaten", "Input data", "eingabedaten.png", nullptr, nullptr, I::none, nullptr},
-    {1, K::plain, "Allgemeine Strukturdaten\t\tVYKI1.TXT", "Structure file\t\t\t\tVYKI1.TXT", nullptr, "activate", nullptr /* on_menu_input_i1 */, I::none, nullptr},
-    {1, K::plain, "Randbedingungen\t\t\tVYKI2.TXT", "Constraints\t\t\t\tVYKI2.TXT", nullptr, "activate", nullptr /* on_menu_input_i2 */, I::none, nullptr},
-    {1, K::plain, "Parameter Spannungssolver\tVYKI3.TXT", "Parameters stress solver\t\tVYKI3.TXT", nullptr, "activate", nullptr /* on_menu_input_i3 */, I::none, nullptr},
-    {1, K::plain, "Drucklasten\t\t\t\tVYKI5.TXT", "Pressure constraints\t\t\tVYKI5.TXT", nullptr, "activate", nullptr /* on_menu_input_i5 */, I::none, nullptr},
+    {1, K::plain, "Allgemeine Strukturdaten\t\tVYKI1.TXT", "Structure file\t\t\t\tVYKI1.TXT", nullptr, "activate", G_CALLBACK(on_menu_input_i1), I::none, nullptr},
+    {1, K::plain, "Randbedingungen\t\t\tVYKI2.TXT", "Constraints\t\t\t\tVYKI2.TXT", nullptr, "activate", G_CALLBACK(on_menu_input_i2), I::none, nullptr},
+    {1, K::plain, "Parameter Spannungssolver\tVYKI3.TXT", "Parameters stress solver\t\tVYKI3.TXT", nullptr, "activate", G_CALLBACK(on_menu_input_i3), I::none, nullptr},
+    {1, K::plain, "Drucklasten\t\t\t\tVYKI5.TXT", "Pressure constraints\t\t\tVYKI5.TXT", nullptr, "activate", G_CALLBACK(on_menu_input_i5), I::none, nullptr},
 };
 
 const MenuRow solver_menu_rows[] = {
@@ -203,37 +206,37 @@ const MenuRow postprocessor_menu_rows[] = {
     {0, K::image, "Knoteninformationen", "Node information", "knoteninfo_2.png", "activate", nullptr /* show_node_results_panel */, I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::submenu, "Ausgabedaten", "Output data", "ausgabedaten.png", nullptr, nullptr, I::none, nullptr},
-    {1, K::plain, "Eingabedaten aufbereitet\t\tVYKO0.TXT", "Input data checked\tVYKO0.TXT", nullptr, "activate", nullptr /* on_menu_output_o0 */, I::none, nullptr},
-    {1, K::plain, "Randbedingungen aufbereitet\tVYKO1.TXT", "Constraints checked\tVYKO1.TXT", nullptr, "activate", nullptr /* on_menu_output_o1 */, I::none, nullptr},
-    {1, K::plain, "Verschiebungen\t\t\tVYKO2.TXT", "Displacements\t\tVYKO2.TXT", nullptr, "activate", nullptr /* on_menu_output_o2 */, I::none, nullptr},
-    {1, K::plain, "Spannungen\t\t\t\tVYKO3.TXT", "Stresses\t\t\tVYKO3.TXT", nullptr, "activate", nullptr /* on_menu_output_o3 */, I::none, nullptr},
-    {1, K::plain, "Knotenkraefte\t\t\t\tVYKO4.TXT", "Nodal forces\t\tVYKO4.TXT", nullptr, "activate", nullptr /* on_menu_output_o4 */, I::none, nullptr},
+    {1, K::plain, "Eingabedaten aufbereitet\t\tVYKO0.TXT", "Input data checked\tVYKO0.TXT", nullptr, "activate", G_CALLBACK(on_menu_output_o0), I::none, nullptr},
+    {1, K::plain, "Randbedingungen aufbereitet\tVYKO1.TXT", "Constraints checked\tVYKO1.TXT", nullptr, "activate", G_CALLBACK(on_menu_output_o1), I::none, nullptr},
+    {1, K::plain, "Verschiebungen\t\t\tVYKO2.TXT", "Displacements\t\tVYKO2.TXT", nullptr, "activate", G_CALLBACK(on_menu_output_o2), I::none, nullptr},
+    {1, K::plain, "Spannungen\t\t\t\tVYKO3.TXT", "Stresses\t\t\tVYKO3.TXT", nullptr, "activate", G_CALLBACK(on_menu_output_o3), I::none, nullptr},
+    {1, K::plain, "Knotenkraefte\t\t\t\tVYKO4.TXT", "Nodal forces\t\tVYKO4.TXT", nullptr, "activate", G_CALLBACK(on_menu_output_o4), I::none, nullptr},
 };
 
 const MenuRow help_menu_rows[] = {
     {0, K::image, "Videohandbuch", "Video manual", "video_16.png", "activate", G_CALLBACK(on_menu_video_manual), I::none, nullptr},
-    {0, K::image, "Benutzerhandbuch", "User manual", "SOS_16.png", "activate", nullptr /* on_menu_user_manual */, I::none, nullptr},
-    {0, K::image, "Theoriehandbuch", "Theory manual", "theoriehandbuch.png", "activate", nullptr /* on_menu_theory_manual */, I::none, nullptr},
+    {0, K::image, "Benutzerhandbuch", "User manual", "SOS_16.png", "activate", G_CALLBACK(on_menu_user_manual), I::none, nullptr},
+    {0, K::image, "Theoriehandbuch", "Theory manual", "theoriehandbuch.png", "activate", G_CALLBACK(on_menu_theory_manual), I::none, nullptr},
     {0, K::submenu, "Support", "Support", nullptr, nullptr, nullptr, I::none, nullptr},
-    {1, K::image, "Homepage", "Homepage", "homepage.png", "activate", nullptr /* on_menu_homepage */, I::none, nullptr},
-    {1, K::image, "Email", "Email", "email.png", "activate", nullptr /* on_menu_email */, I::none, nullptr},
-    {1, K::image, "Vyk Forum", "Vyk Bulletin Board", "forum.png", "activate", nullptr /* on_menu_bulletin_board */, I::none, nullptr},
+    {1, K::image, "Homepage", "Homepage", "homepage.png", "activate", G_CALLBACK(on_menu_homepage), I::none, nullptr},
+    {1, K::image, "Email", "Email", "email.png", "activate", G_CALLBACK(on_menu_email), I::none, nullptr},
+    {1, K::image, "Vyk Forum", "Vyk Bulletin Board", "forum.png", "activate", G_CALLBACK(on_menu_bulletin_board), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
-    {0, K::image, "Elementbibliothek", "Library of elements", "elementbib.png", "activate", nullptr /* on_menu_element_library */, I::none, nullptr},
+    {0, K::image, "Elementbibliothek", "Library of elements", "elementbib.png", "activate", G_CALLBACK(on_menu_element_library), I::none, nullptr},
     {0, K::submenu, "Beispiele", "Examples", nullptr, nullptr, nullptr, I::none, nullptr},
-    {1, K::image, "Strommast", "Electrical tower", "acrobat.png", "activate", nullptr /* on_menu_example_electrical_tower */, I::none, nullptr},
-    {1, K::image, "Gabelschluessel", "Fork wrench", "acrobat.png", "activate", nullptr /* on_menu_example_fork_wrench */, I::none, nullptr},
-    {1, K::image, "Pleuel", "Piston rod", "acrobat.png", "activate", nullptr /* on_menu_example_piston_rod */, I::none, nullptr},
-    {1, K::image, "Motorkolben", "Piston", "acrobat.png", "activate", nullptr /* on_menu_example_piston */, I::none, nullptr},
-    {1, K::image, "Vierkantrohr", "Square-end liner", "acrobat.png", "activate", nullptr /* on_menu_example_square_end_liner */, I::none, nullptr},
-    {1, K::image, "Krantraeger", "Crane girder", "acrobat.png", "activate", nullptr /* on_menu_example_crane_girder */, I::none, nullptr},
-    {1, K::image, "Plattensegment", "Plate segment", "acrobat.png", "activate", nullptr /* on_menu_example_plate_segment */, I::none, nullptr},
-    {1, K::image, "Spannscheibe", "Clamping disc", "acrobat.png", "activate", nullptr /* on_menu_example_clamping_disc */, I::none, nullptr},
-    {1, K::image, "Motorrad-Kurbelwelle", "Motorcycle crank", "acrobat.png", "activate", nullptr /* on_menu_example_motorcycle_crank */, I::none, nullptr},
-    {1, K::image, "Zahnrad", "Pinion", "acrobat.png", "activate", nullptr /* on_menu_example_pinion */, I::none, nullptr},
-    {1, K::image, "Kreisplatte", "Cycle plate", "acrobat.png", "activate", nullptr /* on_menu_example_cycle_plate */, I::none, nullptr},
-    {1, K::image, "Zahnfussbeanspruchung", "Tooth base load", "acrobat.png", "activate", nullptr /* on_menu_example_tooth_base_load */, I::none, nullptr},
-    {1, K::image, "Verladekran", "Crane", "acrobat.png", "activate", nullptr /* on_menu_example_crane */, I::none, nullptr},
+    {1, K::image, "Strommast", "Electrical tower", "acrobat.png", "activate", G_CALLBACK(on_menu_example_electrical_tower), I::none, nullptr},
+    {1, K::image, "Gabelschluessel", "Fork wrench", "acrobat.png", "activate", G_CALLBACK(on_menu_example_fork_wrench), I::none, nullptr},
+    {1, K::image, "Pleuel", "Piston rod", "acrobat.png", "activate", G_CALLBACK(on_menu_example_piston_rod), I::none, nullptr},
+    {1, K::image, "Motorkolben", "Piston", "acrobat.png", "activate", G_CALLBACK(on_menu_example_piston), I::none, nullptr},
+    {1, K::image, "Vierkantrohr", "Square-end liner", "acrobat.png", "activate", G_CALLBACK(on_menu_example_square_end_liner), I::none, nullptr},
+    {1, K::image, "Krantraeger", "Crane girder", "acrobat.png", "activate", G_CALLBACK(on_menu_example_crane_girder), I::none, nullptr},
+    {1, K::image, "Plattensegment", "Plate segment", "acrobat.png", "activate", G_CALLBACK(on_menu_example_plate_segment), I::none, nullptr},
+    {1, K::image, "Spannscheibe", "Clamping disc", "acrobat.png", "activate", G_CALLBACK(on_menu_example_clamping_disc), I::none, nullptr},
+    {1, K::image, "Motorrad-Kurbelwelle", "Motorcycle crank", "acrobat.png", "activate", G_CALLBACK(on_menu_example_motorcycle_crank), I::none, nullptr},
+    {1, K::image, "Zahnrad", "Pinion", "acrobat.png", "activate", G_CALLBACK(on_menu_example_pinion), I::none, nullptr},
+    {1, K::image, "Kreisplatte", "Cycle plate", "acrobat.png", "activate", G_CALLBACK(on_menu_example_cycle_plate), I::none, nullptr},
+    {1, K::image, "Zahnfussbeanspruchung", "Tooth base load", "acrobat.png", "activate", G_CALLBACK(on_menu_example_tooth_base_load), I::none, nullptr},
+    {1, K::image, "Verladekran", "Crane", "acrobat.png", "activate", G_CALLBACK(on_menu_example_crane), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::image, "Projektinformationen", "Project information", "beleuchtung_16.png", "activate", G_CALLBACK(on_menu_project_information), I::none, nullptr},
     {0, K::image, "Ueber VykOrvane", "About VykOrvane", "orvane_16.png", "activate", G_CALLBACK(on_menu_about), I::none, nullptr},

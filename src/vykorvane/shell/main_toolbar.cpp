@@ -7,6 +7,7 @@
 #include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/project_dialogs.h"
+#include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/gl_area.h"
 
 #include <string>
@@ -32,8 +33,8 @@ const ToolbarButton main_toolbar_buttons[] = {
     {"neu.png", "Neues Projekt", "New project", G_CALLBACK(on_menu_new_project), false},
     {"folder16x16.png", "Projekt oeffnen", "Open project", G_CALLBACK(on_menu_open_project), false},
     {"finish16x16.png", "Projekt schliessen", "Close project", G_CALLBACK(on_menu_close_project), true},
-    {"import_export_16.png", "Import/Export", "Import/Export", nullptr /* on_toolbar_import_export */, false},
-    {"pre_16.png", "Praeprozessor", "Preprocessor", nullptr /* on_toolbar_preprocessor */, false},
+    {"import_export_16.png", "Import/Export", "Import/Export", G_CALLBACK(on_toolbar_import_export), false},
+    {"pre_16.png", "Praeprozessor", "Preprocessor", G_CALLBACK(on_toolbar_preprocessor), false},
     {"calc16x16.png", "Solver", "Solver", nullptr /* on_menu_solver */, false},
     {"post16x16.png", "Postprozessor", "Postprocessor", nullptr /* on_toolbar_postprocessor */, true},
     {"schattiert_16.png", "Schattiert", "Shaded", nullptr /* on_menu_shaded */, false},

@@ -2,6 +2,7 @@
 
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/logo_bitmap.h"
 
@@ -91,9 +92,10 @@ void assemble_main_window(GtkWidget* menu_bar) {
                              gtk_label_new(in_language("3D-Darstellung", "3D-view")));
 
     // The side toolbars of the environment flags stand between the main toolbar and
-    // the closing separator once they exist.
+    // the closing separator; one switched on later comes below that separator.
     gtk_box_pack_start(GTK_BOX(g_toolbar_box), gtk_hseparator_new(), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(g_toolbar_box), g_main_toolbar_hbox, TRUE, TRUE, 0);
+    build_side_toolbars_from_flags();
     gtk_box_pack_start(GTK_BOX(g_toolbar_box), gtk_hseparator_new(), FALSE, FALSE, 0);
 
     gtk_box_pack_start(GTK_BOX(g_main_vbox), menu_bar, FALSE, FALSE, 0);

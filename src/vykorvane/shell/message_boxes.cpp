@@ -4,6 +4,7 @@
 #include "vykorvane/shell/first_start_dialog.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/modal.h"
+#include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/gl_area.h"
 
 GtkWidget* g_main_window = nullptr;
@@ -59,6 +60,7 @@ void install_gtk_user_interface() {
     ui.push_status_text = push_status_text;
     ui.main_view_exists = gtk_main_view_exists;
     ui.show_main_window_again = gtk_show_main_window_again;
+    ui.remove_project_pages = remove_project_side_panel;
     install_user_interface(ui);
 }
 

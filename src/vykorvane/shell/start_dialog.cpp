@@ -5,6 +5,7 @@
 #include "vykorvane/shell/dialog_support.h"
 #include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/shell/icon_label_box.h"
+#include "vykorvane/shell/launcher_handlers.h"
 #include "vykorvane/shell/modal.h"
 #include "vykorvane/shell/project_dialogs.h"
 
@@ -41,12 +42,11 @@ int show_start_dialog() {
     gtk_box_pack_start(GTK_BOX(box), table, FALSE, FALSE, 5);
     gtk_box_pack_start(GTK_BOX(box), gtk_hseparator_new(), FALSE, FALSE, 5);
 
-    // The quick-start help window belongs to the video launchers, which connect
-    // this button to it.
     GtkWidget* help_button =
         new_icon_label_button("../../ico/SOS_16.png", in_language("Schnellstart Hilfe", "Quickstart help"));
     gtk_widget_set_tooltip_text(help_button,
                                 in_language("Schnellstarthilfe durch Videos", "Quickstart help by video"));
+    g_signal_connect(G_OBJECT(help_button), "clicked", G_CALLBACK(on_start_quickstart_help), nullptr);
     gtk_box_pack_start(GTK_BOX(box), help_button, FALSE, FALSE, 5);
 
     gtk_widget_show_all(dialog);

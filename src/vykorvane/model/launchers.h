@@ -1,0 +1,57 @@
+// The command words that open the manuals, the worked examples, the help videos,
+// the project's web pages and the overview text in outside programs. Only the words
+// are built here; the user interface starts them detached. An empty list means
+// there is nothing to start: the program's PATH line is missing or empty, or the
+// document does not exist.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The PDF documents of the documentation folder, in German and English.
+enum class Document {
+    example_piston_rod,
+    example_electrical_tower,
+    example_fork_wrench,
+    example_square_end_liner,
+    example_piston,
+    example_crane_girder,
+    example_plate_segment,
+    example_clamping_disc,
+    example_motorcycle_crank,
+    example_pinion,
+    example_cycle_plate,
+    example_tooth_base_load,
+    example_crane,
+    element_library,
+    user_manual,
+    theory_manual,
+};
+
+enum class Video { quick_linear, quick_eigv, picking, views, node_information };
+
+enum class WebPage { homepage, bulletin_board, email };
+
+// The document's path relative to the program folder, in the current language:
+// "../../docu/engl/userguide.pdf".
+std::string document_path(Document document);
+
+// The PDF reader (PATH line P01_ACROBAT, taken whole even with blanks) and the
+// document's path.
+std::vector<std::string> document_argv(Document document);
+
+// The video's path under the installation root in the current language.
+std::string video_path(Video video);
+
+// The video player of g_video_player_command and the video's path.
+std::vector<std::string> video_argv(Video video);
+
+// The target handed to the browser: an address, or "mailto:" and the address.
+std::string web_target(WebPage page);
+
+// The browser (the PATH line holding "BROWSER") and the target.
+std::vector<std::string> web_argv(WebPage page);
+
+// The editor of the project path table and the overview text of the elements and
+// material laws, "../../docu/vykorvane/vykwat.dyn".
+std::vector<std::string> compatibility_help_argv();

@@ -1,0 +1,252 @@
+#include "vykorvane/shell/side_panels.h"
+
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/shell/icon_label_box.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gl_area.h"
+
+int g_side_panel_kind = side_panel_none;
+int g_active_main_panel = 0;
+int g_preprocessor_panel_suspended = 0;
+GtkWidget* g_statistics_page = nullptr;
+int g_statistics_page_shown = 0;
+
+namespace {
+
+constexpr int side_panel_width = 300;
+constexpr int shaded_display = 130;
+constexpr int undeformed_view = 120;
+
+void pack(GtkWidget* panel, GtkWidget* child) { gtk_box_pack_start(GTK_BOX(panel), child, FALSE, FALSE, 3); }
+
+GtkWidget* new_button_table(guint rows, guint columns) {
+    GtkWidget* table = gtk_table_new(rows, columns, FALSE);
+    gtk_table_set_row_spacings(GTK_TABLE(table), 3);
+    gtk_table_set_col_spacings(GTK_TABLE(table), 3);
+    gtk_container_set_border_width(GTK_CONTAINER(table), 3);
+    return table;
+}
+
+void attach(GtkWidget* table, GtkWidget* child, guint column, guint row) {
+    gtk_table_attach_defaults(GTK_TABLE(table), child, column, column + 1, row, row + 1);
+}
+
+// One button of a panel. A command that this build does not hold yet leaves its
+// button without a handler: it is shown and does nothing.
+struct PanelButton {
+    const char* german;
+    const char* english;
+    const char* icon;
+    const char* german_tooltip;
+    const char* english_tooltip;
+    GCallback handler;
+};
+
+GtkWidget* new_panel_button(const PanelButton& b) {
+    GtkWidget* button = new_icon_label_button(b.icon, in_language(b.german, b.english));
+    gtk_widget_set_tooltip_text(button, in_language(b.german_tooltip, b.english_tooltip));
+    if (b.handler) g_signal_connect(G_OBJECT(button), "clicked", b.handler, nullptr);
+    return button;
+}
+
+// --- Import/Export ---
+
+const PanelButton step_import = {"STEP-Datei", "STEP-File", "../../ico/stp.png",
+                                 "STEP-Datei angeben: \n   -*.STEP/*.STP", "Choose STEP-file: \n   -*.STEP/*.STP",
+                                 nullptr /* on_menu_import_step_iges */};
+const PanelButton stl_import = {"STL-Datei", "STL-File", "../../ico/stl.png", "STL-Datei angeben: \n   -*.STL",
+                                "Choose STL file: \n   -*.STL", nullptr /* on_menu_import_stl */};
+const PanelButton dxf_import = {"DXF-Datei", "DXF-File", "../../ico/dxf.png", "DXF-Datei angeben: \n   -*.DXF",
+                                "Choose DXF file: \n   -*.DXF", nullptr /* on_menu_import_dxf */};
+const PanelButton nastran_import = {
+    "Nastran-Datei", "Nastran-File", "../../ico/msc.png",
+    "Nastran-Datei angeben:\n   -Tetraeder\n   -Scheiben\n   -Platten\n   -Tori\n   -Schalen",
+    "Choose Nastran file: \n   -tetrahedrons\n   -planes\n   -plates\n   -torus\n   -shells",
+    nullptr /* on_menu_import_nastran */};
+const PanelButton abaqus_import = {"Abaqus-Datei", "Abaqus-File", "../../ico/abaqus.png",
+                                   "Abaqus-Datei angeben:\n   -Tetraeder\n   -Hexaeder",
+                                   "Choose Abaqus file: \n   -tetrahedorns\n   -hexaedrons",
+                                   nullptr /* on_menu_import_abaqus */};
+const PanelButton ansys_import = {"Ansys-Datei", "Ansys-File", "../../ico/ansys_16.png",
+                                  "Ansys-Datei angeben: \n   -Tetraeder", "Choose Ansys file: \n   -tetrahedron",
+                                  nullptr /* on_menu_import_ansys */};
+const PanelButton cosmos_import = {"Cosmos-Datei", "Cosmos-File", "../../ico/cosmos.png",
+                                   "Cosmos-Datei angeben:\n   -Tetraeder\n   -Scheiben\n   -Platten\n   -Tori",
+                                   "Choose Cosmos file: \n   -tetrahedrons\n   -planes\n   -plates\n   -torus",
+                                   nullptr /* on_menu_import_cosmos */};
+const PanelButton structure_import = {"Vyk-Datei", "Vyk-File", "../../ico/orvane_16.png", "VYKI1.TXT angeben",
+                                      "Choose VYKI1.TXT file", nullptr /* on_menu_import_input_file */};
+const PanelButton abaqus_export = {"Abaqus INP", "Abaqus INP", "../../ico/abaqus.png",
+                                   "Abaqus INP schreiben, aus: \n   -Tetraeder",
+                                   "write Abaqus input, from: \n   -Tetrahedron ", nullptr /* on_menu_export_abaqus */};
+const PanelButton stl_export = {"STL erzeugen", "Export STL", "../../ico/stl.png",
+                                "STL-Datei exportieren, aus: \n   -Tetraeder", "Export STL file, from: \n   -Tetrahedron ",
+                                nullptr /* on_menu_export_stl */};
+const PanelButton dxf_export = {"DXF erzeugen", "Export DXF", "../../ico/dxf.png", "DXF-Datei exportieren",
+                                "Export DXF file", nullptr /* on_menu_export_dxf */};
+
+void add_column_labels(GtkWidget* table) {
+    attach(table, gtk_label_new(in_language("Geometrie:", "Geometry:")), 0, 0);
+    attach(table, gtk_label_new(in_language("FE-Struktur:", "FE-structure:")), 1, 0);
+}
+
+void fill_import_export_panel(GtkWidget* panel) {
+    pack(panel, gtk_label_new("Import:"));
+    GtkWidget* imports = new_button_table(6, 2);
+    add_column_labels(imports);
+    const PanelButton* geometry[] = {&step_import, &stl_import, &dxf_import};
+    const PanelButton* structures[] = {&nastran_import, &abaqus_import, &ansys_import, &cosmos_import,
+                                       &structure_import};
+    for (guint i = 0; i < 3; ++i) attach(imports, new_panel_button(*geometry[i]), 0, i + 1);
+    for (guint i = 0; i < 5; ++i) attach(imports, new_panel_button(*structures[i]), 1, i + 1);
+    pack(panel, imports);
+    pack(panel, gtk_hseparator_new());
+
+    pack(panel, gtk_label_new("Export:"));
+    GtkWidget* exports = new_button_table(3, 2);
+    add_column_labels(exports);
+    attach(exports, new_panel_button(stl_export), 0, 1);
+    attach(exports, new_panel_button(dxf_export), 0, 2);
+    attach(exports, new_panel_button(abaqus_export), 1, 1);
+    pack(panel, exports);
+    pack(panel, gtk_hseparator_new());
+}
+
+// --- Preprocessor ---
+
+const PanelButton rods_and_beams = {"Staebe/Balken", "beams/trusses", "../../ico/staebe.png",
+                                    "Erstellung von Balken und Staeben", "Create beams and trusses",
+                                    nullptr /* open_rod_beam_creation */};
+const PanelButton tetrahedron = {"Tetraeder", "tetrahedron", "../../ico/tet.png",
+                                 "Netz mit TETGEN oder NETGEN erzeugen", "Mesh generation using TETGEN or NETGEN",
+                                 nullptr /* start_free_mesher */};
+const PanelButton superelement = {"Superelemente", "super elements", "../../ico/superelemente.png",
+                                  "Netz mit VYKN erzeugen", "Mesh generation using VYKN",
+                                  nullptr /* start_mapped_mesher */};
+const PanelButton element_parameters = {"Zuweisen", "Define", "../../ico/elp.png", "Zuweisen der Elementparameter",
+                                        "Apply parameters of elements", nullptr /* open_element_parameter_page */};
+const PanelButton material_database = {"Datenbank", "Database", "../../ico/zugstaebe.png", "Materialdatenbank",
+                                       "Material database", nullptr /* show_material_database_page */};
+const PanelButton material_assignment = {"Zuweisen", "Define", "../../ico/mat_zuw.png", "Zuweisen des Materials",
+                                         "Apply the material", nullptr /* show_material_assignment_page */};
+const PanelButton conditions = {"Randbedingungen aufgeben", "Apply constraints", "../../ico/rbd_16.png",
+                                "Randbedingungen editieren", "Edit constraints",
+                                nullptr /* show_boundary_condition_panel */};
+const PanelButton add_loadcase = {"Hinzufuegen", "Add", "../../ico/plus_16.png", "Lastfall hinzufuegen",
+                                  "Add constraint", nullptr /* on_add_loadcase_clicked */};
+const PanelButton remove_loadcase = {"Entfernen", "Remove", "../../ico/minus_16.png", "Lastfall entfernen",
+                                     "Remove constraint", nullptr /* on_delete_loadcase_clicked */};
+
+void fill_preprocessor_panel(GtkWidget* panel) {
+    pack(panel, gtk_label_new(in_language("FE-Stukturerstellung:", "Create FE-structure:")));
+    GtkWidget* creation = new_button_table(1, 1);
+    attach(creation, new_panel_button(rods_and_beams), 0, 0);
+    pack(panel, creation);
+    pack(panel, gtk_hseparator_new());
+
+    pack(panel, gtk_label_new(in_language("Vernetzung:", "Mesh generation:")));
+    GtkWidget* meshers = new_button_table(2, 2);
+    attach(meshers, gtk_label_new("free-mesher:"), 0, 0);
+    attach(meshers, gtk_label_new("mapped-mesher:"), 1, 0);
+    attach(meshers, new_panel_button(tetrahedron), 0, 1);
+    attach(meshers, new_panel_button(superelement), 1, 1);
+    pack(panel, meshers);
+    pack(panel, gtk_hseparator_new());
+
+    GtkWidget* parameters = new_button_table(2, 1);
+    attach(parameters, gtk_label_new(in_language("Elementparameter:", "Parameters of elements:")), 0, 0);
+    attach(parameters, new_panel_button(element_parameters), 0, 1);
+    pack(panel, parameters);
+    pack(panel, gtk_hseparator_new());
+
+    pack(panel, gtk_label_new("Material:"));
+    GtkWidget* materials = new_button_table(2, 1);
+    attach(materials, new_panel_button(material_database), 0, 0);
+    attach(materials, new_panel_button(material_assignment), 0, 1);
+    pack(panel, materials);
+    pack(panel, gtk_hseparator_new());
+
+    pack(panel, gtk_label_new(in_language("Randbedingungen:", "Constraints:")));
+    pack(panel, new_panel_button(conditions));
+
+    // Load cases belong to the linear strength analysis only.
+    if (g_simulation_type != 1) return;
+    pack(panel, gtk_label_new(in_language("Lastfaelle:", "Loadcases:")));
+    GtkWidget* loadcases = new_button_table(1, 3);
+    attach(loadcases, new_panel_button(add_loadcase), 0, 0);
+    attach(loadcases, new_panel_button(remove_loadcase), 1, 0);
+    pack(panel, loadcases);
+    // The list of load cases is appended here by build_loadcase_list(1, 1, 0) once
+    // the condition commands are part of the build.
+}
+
+// Opens the panel of `kind` for stage `stage`, or closes it when it is shown.
+int toggle_panel(int kind, int stage, void (*fill)(GtkWidget*)) {
+    g_active_main_panel = stage;
+    GtkWidget* panel = begin_side_panel(kind);
+    if (!panel) return 0;
+    g_display_mode = shaded_display;
+    fill(panel);
+    finish_side_panel();
+    g_structure_view_mode = undeformed_view;
+    g_constraints_shown = constraints_hidden;
+    if (g_main_window) gtk_widget_show_all(g_main_window);
+    if (g_side_panel_frame) gtk_widget_hide(g_side_panel_frame);
+    redraw_main_view();
+    return 0;
+}
+
+}  // namespace
+
+void remove_side_panel() {
+    if (g_side_panel_kind == side_panel_none) return;
+    if (g_side_panel_box) gtk_widget_destroy(g_side_panel_box);
+    g_side_panel_box = nullptr;
+    g_side_panel_kind = side_panel_none;
+}
+
+void remove_statistics_page() {
+    if (g_statistics_page_shown != 1) return;
+    if (g_main_notebook && g_statistics_page) {
+        const gint page = gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page);
+        if (page >= 0) gtk_notebook_remove_page(GTK_NOTEBOOK(g_main_notebook), page);
+    }
+    g_statistics_page = nullptr;
+    g_statistics_page_shown = 0;
+}
+
+GtkWidget* begin_side_panel(int kind) {
+    if (g_side_panel_kind == kind) {
+        remove_side_panel();
+        return nullptr;
+    }
+    remove_side_panel();
+    remove_statistics_page();
+    g_side_panel_kind = kind;
+    g_side_panel_box = gtk_vbox_new(FALSE, 0);
+    // Whoever destroys the panel with its parent leaves no dangling global.
+    g_object_add_weak_pointer(G_OBJECT(g_side_panel_box), reinterpret_cast<gpointer*>(&g_side_panel_box));
+    return g_side_panel_box;
+}
+
+void finish_side_panel() {
+    if (!g_side_panel_box) return;
+    gtk_box_pack_start(GTK_BOX(g_work_hbox), g_side_panel_box, FALSE, FALSE, 3);
+    gtk_widget_set_size_request(g_side_panel_box, side_panel_width, -1);
+}
+
+int show_import_export_panel() { return toggle_panel(side_panel_import_export, 1, fill_import_export_panel); }
+
+int show_preprocessor_panel() { return toggle_panel(side_panel_preprocessor, 2, fill_preprocessor_panel); }
+
+void on_toolbar_import_export(GtkWidget*, gpointer) { show_import_export_panel(); }
+
+void on_toolbar_preprocessor(GtkWidget*, gpointer) { show_preprocessor_panel(); }
+
+void remove_project_side_panel() {
+    remove_side_panel();
+    remove_statistics_page();
+}

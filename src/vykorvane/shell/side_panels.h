@@ -1,0 +1,52 @@
+// The side-panel place beside the 3-D view: at most one panel at a time, built anew
+// each time it is shown and destroyed when it is removed. Every side panel (the
+// Import/Export and Preprocessor panels here, the postprocessor panel, the solver
+// page and the load-case panel elsewhere) opens and closes through the protocol of
+// this file.
+#pragma once
+
+#include <gtk/gtk.h>
+
+// Which panel occupies the place.
+constexpr int side_panel_none = 99;
+constexpr int side_panel_preprocessor = 0;
+constexpr int side_panel_postprocessor = 1;
+constexpr int side_panel_solver = 2;
+constexpr int side_panel_solver_page = 5;
+constexpr int side_panel_import_export = 3;
+constexpr int side_panel_loadcases = 810;
+
+extern int g_side_panel_kind;              // side_panel_none at start
+extern int g_active_main_panel;            // stage last chosen: 1 Import/Export, 2 Preprocessor, ...
+extern int g_preprocessor_panel_suspended; // a meshing tool panel hid the Preprocessor panel
+extern GtkWidget* g_statistics_page;       // the postprocessor's statistics page
+extern int g_statistics_page_shown;        // 1 while it is a page of the main notebook
+
+// Removes the panel that is shown, which destroys it with its children, and marks
+// the place empty. Does nothing while no panel is shown.
+void remove_side_panel();
+
+// Takes the statistics page out of the main notebook when it is there.
+void remove_statistics_page();
+
+// The opening step of every side panel of `kind`:
+// - when that panel is shown, it is removed and nullptr is returned (closed);
+// - otherwise any other panel is removed, the statistics page leaves the notebook,
+//   the kind is set, and a new empty panel box is returned (also in
+//   g_side_panel_box) for the builder to fill before finish_side_panel.
+GtkWidget* begin_side_panel(int kind);
+
+// Packs the filled panel box beside the view, 300 pixels wide, and shows it.
+void finish_side_panel();
+
+// The Import/Export panel: opened, or closed when it is shown. Returns 0.
+int show_import_export_panel();
+// The Preprocessor panel: opened, or closed when it is shown. Returns 0.
+int show_preprocessor_panel();
+
+// The main toolbar's Import/Export and Preprocessor buttons.
+void on_toolbar_import_export(GtkWidget* widget, gpointer data);
+void on_toolbar_preprocessor(GtkWidget* widget, gpointer data);
+
+// Closing or changing the project: the side panel and the statistics page go.
+void remove_project_side_panel();

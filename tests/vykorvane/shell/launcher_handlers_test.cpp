@@ -1,0 +1,132 @@
+// The launchers reached from the help dialogs and the quick-start window: each
+// button hands its command words to the detached start, in the user's language.
+#include "dialog_test_support.h"
+
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/shell/help_dialogs.h"
+#include "vykorvane/shell/launcher_handlers.h"
+#include "vykorvane/shell/start_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using Words = std::vector<std::string>;
+
+namespace {
+
+std::vector<Words> g_started;
+
+void catch_start(const Words& argv) { g_started.push_back(argv); }
+
+class Launchers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        start_dialog_tests();
+        install_recording_interface();
+        reset_project_paths();
+        g_project_dir.clear();
+        g_started.clear();
+        set_launcher_catcher(catch_start);
+        write_text_file("vykenviro.dyn", "PATH   P01_ACROBAT   /usr/bin/reader\nPATH   P02_PLAYER    /usr/bin/player\n");
+        g_video_player_command = "\"/usr/bin/player\" ";
+        g_install_dir = install.root();
+        for (const char* file : {"docu/engl/userguide.pdf", "docu/de/theoriehandbuch.pdf",
+                                 "docu/engl/element_library.pdf", "docu/engl/video/view_modes.wmv",
+                                 "docu/de/video/ansichten.wmv", "docu/engl/video/quick_linear.wmv"}) {
+            const fs::path path = fs::path(install.root()) / file;
+            fs::create_directories(path.parent_path());
+            write_text_file(path.string(), "x");
+        }
+    }
+    void TearDown() override {
+        set_launcher_catcher(nullptr);
+        g_install_dir.clear();
+        g_video_player_command.clear();
+    }
+    InstallationFolder install;
+};
+
+DialogAnswer click(const std::string& text) {
+    return [text](GtkDialog* dialog) {
+        GtkWidget* button = find_button(GTK_WIDGET(dialog), text);
+        EXPECT_NE(button, nullptr) << text;
+        if (button) gtk_button_clicked(GTK_BUTTON(button));
+        return static_cast<gint>(GTK_RESPONSE_DELETE_EVENT);
+    };
+}
+
+TEST_F(Launchers, HelpOptionButtonsOpenTheManuals) {
+    struct Case {
+        int language;
+        const char* button;
+        const char* document;
+    };
+    const Case cases[] = {
+        {2, "User manual", "../../docu/engl/userguide.pdf"},
+        {1, "Theoriehandbuch", "../../docu/de/theoriehandbuch.pdf"},
+        {2, "Element library", "../../docu/engl/element_library.pdf"},
+    };
+    for (const Case& c : cases) {
+        g_language = c.language;
+        g_started.clear();
+        ScriptedAnswers answers({click(c.button)});
+        on_toolbar_help(nullptr, nullptr);
+        EXPECT_EQ(g_started, (std::vector<Words>{{"/usr/bin/reader", c.document}})) << c.button;
+    }
+}
+
+TEST_F(Launchers, AMissingManualStartsNothing) {
+    g_language = 1;  // only the German theory manual exists
+    ScriptedAnswers answers({click("Benutzerhandbuch")});
+    on_toolbar_help(nullptr, nullptr);
+    EXPECT_TRUE(g_started.empty());
+}
+
+TEST_F(Launchers, VideoButtonsPlayTheVideoOfTheLanguage) {
+    for (int language : {1, 2}) {
+        g_language = language;
+        g_started.clear();
+        ScriptedAnswers answers({click(language == 1 ? "Video Ansichten" : "Movie views")});
+        on_menu_video_manual(nullptr, nullptr);
+        const std::string video = install.root() + (language == 1 ? "/docu/de/video/ansichten.wmv"
+                                                                  : "/docu/engl/video/view_modes.wmv");
+        EXPECT_EQ(g_started, (std::vector<Words>{{"/usr/bin/player", video}}));
+    }
+}
+
+TEST_F(Launchers, QuickstartCancelGivesAFreshStartDialog) {
+    g_language = 2;
+    ScriptedAnswers answers({[](GtkDialog* dialog) {
+                                 GtkWidget* video = find_button(GTK_WIDGET(dialog),
+                                                                "Start video - linear strength determination");
+                                 EXPECT_EQ(tooltip_of(video), "Start video about \"linear strength determination\"");
+                                 if (video) gtk_button_clicked(GTK_BUTTON(video));
+                                 return static_cast<gint>(GTK_RESPONSE_CANCEL);
+                             },
+                             respond(GTK_RESPONSE_DELETE_EVENT)});
+    show_quickstart_help();
+    EXPECT_EQ(answers.titles(), (std::vector<std::string>{"Quickstart help", "Vyk Orvane V1c"}));
+    EXPECT_EQ(g_started,
+              (std::vector<Words>{{"/usr/bin/player", install.root() + "/docu/engl/video/quick_linear.wmv"}}));
+}
+
+TEST_F(Launchers, QuickstartClosedByTheFrameLeavesTheStartDialog) {
+    g_language = 1;
+    ScriptedAnswers answers({respond(GTK_RESPONSE_DELETE_EVENT)});
+    show_quickstart_help();
+    EXPECT_EQ(answers.titles(), std::vector<std::string>{"Schnellstart Hilfe"});
+    EXPECT_EQ(answers.unexpected(), 0);
+}
+
+TEST_F(Launchers, TheStartDialogsHelpButtonOpensTheQuickstart) {
+    g_language = 2;
+    ScriptedAnswers answers({click("Quickstart help"), respond(GTK_RESPONSE_DELETE_EVENT)});
+    show_start_dialog();
+    EXPECT_EQ(answers.titles(), (std::vector<std::string>{"Vyk Orvane V1c", "Quickstart help"}));
+}
+
+}  // namespace

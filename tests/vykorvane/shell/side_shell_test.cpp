@@ -1,0 +1,363 @@
+// The side panels, the side toolbars and the text views in the main window built in
+// this process under the virtual display.
+#include "dialog_test_support.h"
+#include "temp_folder.h"
+#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/message_boxes.h"
+#include "vykorvane/shell/side_panels.h"
+#include "vykorvane/shell/side_toolbars.h"
+#include "vykorvane/shell/text_viewers.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_state.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<GtkWidget*> children_of(GtkWidget* container) {
+    std::vector<GtkWidget*> result;
+    GList* list = gtk_container_get_children(GTK_CONTAINER(container));
+    for (GList* l = list; l; l = l->next) result.push_back(GTK_WIDGET(l->data));
+    g_list_free(list);
+    return result;
+}
+
+void process_events() {
+    while (gtk_events_pending()) gtk_main_iteration();
+}
+
+std::string tip_of(GtkWidget* widget) {
+    GtkTooltipsData* tip = gtk_tooltips_data_get(widget);
+    return tip && tip->tip_text ? tip->tip_text : "";
+}
+
+// The menu item whose label is `text`, searched through every menu.
+GtkWidget* find_menu_item(GtkWidget* menu, const std::string& text) {
+    for (GtkWidget* item : children_of(menu)) {
+        if (!GTK_IS_MENU_ITEM(item)) continue;
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
+        if (child && GTK_IS_LABEL(child) && text == gtk_label_get_text(GTK_LABEL(child))) return item;
+        if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)))
+            if (GtkWidget* found = find_menu_item(submenu, text)) return found;
+    }
+    return nullptr;
+}
+
+// The item `text`, inside the submenu `within` when one is named.
+GtkWidget* menu_item(const std::string& text, const std::string& within = "") {
+    GtkWidget* menu = children_of(g_main_vbox).at(0);
+    if (!within.empty()) {
+        GtkWidget* parent = find_menu_item(menu, within);
+        menu = parent ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(parent)) : nullptr;
+        EXPECT_NE(menu, nullptr) << within;
+        if (!menu) return nullptr;
+    }
+    GtkWidget* item = find_menu_item(menu, text);
+    EXPECT_NE(item, nullptr) << text;
+    return item;
+}
+
+// The main toolbar's button with the tooltip.
+GtkWidget* main_toolbar_button(const std::string& tooltip) {
+    GtkWidget* toolbar = children_of(children_of(g_toolbar_box).at(1)).at(0);
+    for (GtkWidget* button : children_of(toolbar))
+        if (tip_of(button) == tooltip) return button;
+    ADD_FAILURE() << tooltip;
+    return nullptr;
+}
+
+std::string status_text() {
+    return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label));
+}
+
+class SideShell : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        int argc = 0;
+        char** argv = nullptr;
+        ASSERT_TRUE(start_toolkit(&argc, &argv)) << "the GUI tests need a display (xvfb-run)";
+    }
+
+    void build(int language, int imp = 0, int view = 0, int pre = 0) {
+        fs::create_directories(root.file("bin/linux64"));
+        fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
+        ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
+        g_language = language;
+        g_toolbar_imp = imp;
+        g_toolbar_view = view;
+        g_toolbar_pre = pre;
+        reset_display_settings();
+        g_draw_area_width = 600;
+        g_draw_area_height = 500;
+        reset_camera();
+        reset_project_paths();
+        g_project_dir = root.path();
+        g_simulation_type = 1;
+        ASSERT_TRUE(build_main_window());
+    }
+
+    void TearDown() override {
+        remove_side_panel();
+        // Viewers keep their state across windows; each test starts with them closed.
+        on_text_view_close_i1(nullptr, nullptr);
+        on_text_view_close_o0(nullptr, nullptr);
+        if (g_main_window) gtk_widget_destroy(g_main_window);
+        process_events();
+        g_toolbar_imp = g_toolbar_view = g_toolbar_pre = 0;
+        g_side_panel_kind = side_panel_none;
+        g_statistics_page_shown = 0;
+        g_statistics_page = nullptr;
+    }
+
+    TempFolder root;
+};
+
+// --- side panels ---
+
+TEST_F(SideShell, ImportExportButtonShowsThePanelAndRemovesItAgain) {
+    build(2);
+    GtkWidget* button = main_toolbar_button("Import/Export");
+    ASSERT_NE(button, nullptr);
+    g_display_mode = 133;
+    g_structure_view_mode = 122;
+    g_constraints_shown = 210;
+    gtk_button_clicked(GTK_BUTTON(button));
+    EXPECT_EQ(g_side_panel_kind, side_panel_import_export);
+    EXPECT_EQ(g_active_main_panel, 1);
+    ASSERT_NE(g_side_panel_box, nullptr);
+    EXPECT_EQ(gtk_widget_get_parent(g_side_panel_box), g_work_hbox);
+    gint width = 0;
+    gtk_widget_get_size_request(g_side_panel_box, &width, nullptr);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(g_display_mode, 130);
+    EXPECT_EQ(g_structure_view_mode, 120);
+    EXPECT_EQ(g_constraints_shown, 212);
+    EXPECT_EQ(children_of(g_work_hbox).size(), 2u);
+
+    // The second press removes it and leaves the display as it is.
+    g_display_mode = 136;
+    gtk_button_clicked(GTK_BUTTON(button));
+    EXPECT_EQ(g_side_panel_kind, side_panel_none);
+    EXPECT_EQ(g_side_panel_box, nullptr);
+    EXPECT_EQ(children_of(g_work_hbox).size(), 1u);
+    EXPECT_EQ(g_display_mode, 136);
+}
+
+TEST_F(SideShell, PreprocessorReplacesImportExportAndTakesTheStatisticsPage) {
+    build(2);
+    on_toolbar_import_export(nullptr, nullptr);
+    GtkWidget* statistics = gtk_label_new("statistics");
+    gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), statistics, gtk_label_new("Statistik"));
+    g_statistics_page = statistics;
+    g_statistics_page_shown = 1;
+
+    gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Preprocessor")));
+    EXPECT_EQ(g_side_panel_kind, side_panel_preprocessor);
+    EXPECT_EQ(g_active_main_panel, 2);
+    EXPECT_EQ(children_of(g_work_hbox).size(), 2u) << "one panel replaces the other";
+    EXPECT_EQ(g_statistics_page_shown, 0);
+    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), 1);
+    EXPECT_NE(find_button(g_side_panel_box, "Apply constraints"), nullptr);
+}
+
+TEST_F(SideShell, ClosingTheProjectRemovesThePanel) {
+    build(1);
+    show_preprocessor_panel();
+    install_gtk_user_interface();
+    user_interface().remove_project_pages();
+    EXPECT_EQ(g_side_panel_kind, side_panel_none);
+    EXPECT_EQ(children_of(g_work_hbox).size(), 1u);
+    // Opening again after the removal builds it anew.
+    show_preprocessor_panel();
+    EXPECT_EQ(g_side_panel_kind, side_panel_preprocessor);
+}
+
+struct PanelButtonCase {
+    int language;
+    const char* face;
+    const char* tooltip;
+};
+
+class ImportExportPanel : public SideShell, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ImportExportPanel, FacesAndTooltips) {
+    const int language = GetParam();
+    const PanelButtonCase cases[] = {
+        {1, "STEP-Datei", "STEP-Datei angeben: \n   -*.STEP/*.STP"},
+        {2, "Nastran-File", "Choose Nastran file: \n   -tetrahedrons\n   -planes\n   -plates\n   -torus\n   -shells"},
+        {2, "Vyk-File", "Choose VYKI1.TXT file"},
+        {1, "Abaqus INP", "Abaqus INP schreiben, aus: \n   -Tetraeder"},
+        {2, "Export DXF", "Export DXF file"},
+    };
+    build(language);
+    show_import_export_panel();
+    EXPECT_TRUE(has_label(g_side_panel_box, "Import:"));
+    EXPECT_TRUE(has_label(g_side_panel_box, language == 1 ? "FE-Struktur:" : "FE-structure:"));
+    for (const PanelButtonCase& c : cases) {
+        if (c.language != language) continue;
+        GtkWidget* button = find_button(g_side_panel_box, c.face);
+        ASSERT_NE(button, nullptr) << c.face;
+        EXPECT_EQ(tooltip_of(button), c.tooltip);
+    }
+    // Geometry in the first column, structures in the second.
+    const auto rows = table_rows(find_widget(g_side_panel_box, GTK_TYPE_TABLE));
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (std::vector<std::string>{language == 1 ? "STEP-Datei" : "STEP-File",
+                                                 language == 1 ? "Nastran-Datei" : "Nastran-File"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ImportExportPanel, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "German" : "English"; });
+
+TEST_F(SideShell, LoadCasesOnlyForTheLinearAnalysis) {
+    build(2);
+    g_simulation_type = 3;
+    show_preprocessor_panel();
+    EXPECT_FALSE(has_label(g_side_panel_box, "Loadcases:"));
+    EXPECT_EQ(find_button(g_side_panel_box, "Add"), nullptr);
+    show_preprocessor_panel();
+    g_simulation_type = 1;
+    show_preprocessor_panel();
+    EXPECT_TRUE(has_label(g_side_panel_box, "Loadcases:"));
+    GtkWidget* add = find_button(g_side_panel_box, "Add");
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(tooltip_of(add), "Add constraint");
+    EXPECT_NE(find_button(g_side_panel_box, "Remove"), nullptr);
+}
+
+// --- side toolbars ---
+
+TEST_F(SideShell, ToolbarsOfTheFlagsStandBetweenTheMainToolbarAndTheSeparator) {
+    build(1, 1, 1, 1);
+    const std::vector<GtkWidget*> rows = children_of(g_toolbar_box);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[2], g_import_export_toolbar);
+    EXPECT_EQ(rows[3], g_view_toolbar);
+    EXPECT_EQ(rows[4], g_preprocessor_toolbar);
+    EXPECT_TRUE(GTK_IS_HSEPARATOR(rows[5]));
+    GtkWidget* toolbar = children_of(g_preprocessor_toolbar).at(0);
+    EXPECT_EQ(gtk_toolbar_get_style(GTK_TOOLBAR(toolbar)), GTK_TOOLBAR_ICONS);
+    const std::vector<GtkWidget*> buttons = children_of(toolbar);
+    ASSERT_EQ(buttons.size(), 8u);
+    EXPECT_EQ(tip_of(buttons[3]), "Netzchecker");
+    EXPECT_EQ(children_of(children_of(g_import_export_toolbar).at(0)).size(), 12u);
+    EXPECT_EQ(children_of(children_of(g_view_toolbar).at(0)).size(), 15u);
+}
+
+TEST_F(SideShell, HidingAndShowingAToolbarRebuildsItAtTheEnd) {
+    build(2, 1, 1, 1);
+    GtkWidget* item = menu_item("View", "Toolbars");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(GTK_IS_CHECK_MENU_ITEM(item));
+    EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)));
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    EXPECT_EQ(g_view_toolbar, nullptr);
+    EXPECT_EQ(g_toolbar_view, 0);
+    EXPECT_EQ(children_of(g_toolbar_box).size(), 5u);
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    EXPECT_EQ(g_toolbar_view, 1);
+    const std::vector<GtkWidget*> rows = children_of(g_toolbar_box);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows.back(), g_view_toolbar) << "below the preprocessor toolbar and the separator";
+    EXPECT_EQ(tip_of(children_of(children_of(g_view_toolbar).at(0)).at(1)), "Z-limit towards you");
+}
+
+TEST_F(SideShell, AToolbarOffAtStartIsShownByItsItem) {
+    build(1, 2, 0, 0);  // only the value 1 shows a toolbar
+    EXPECT_EQ(g_import_export_toolbar, nullptr);
+    EXPECT_EQ(children_of(g_toolbar_box).size(), 3u);
+    on_menu_toolbar_import_export(nullptr, nullptr);
+    ASSERT_NE(g_import_export_toolbar, nullptr);
+    EXPECT_EQ(children_of(g_toolbar_box).back(), g_import_export_toolbar);
+    EXPECT_EQ(tip_of(children_of(children_of(g_import_export_toolbar).at(0)).at(11)), "Export:\nBild (*.bmp)");
+    on_menu_toolbar_import_export(nullptr, nullptr);
+    EXPECT_EQ(g_import_export_toolbar, nullptr);
+    EXPECT_EQ(children_of(g_toolbar_box).size(), 3u);
+}
+
+// --- text views ---
+
+std::vector<std::string> view_rows(GtkWidget* page) {
+    std::vector<std::string> rows;
+    GtkWidget* tree = find_widget(page, GTK_TYPE_TREE_VIEW);
+    if (!tree) return rows;
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(tree));
+    GtkTreeIter iter;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &iter, 0, &text, -1);
+        rows.push_back(text ? text : "");
+        g_free(text);
+    }
+    return rows;
+}
+
+TEST_F(SideShell, TheSameTextViewTwiceKeepsOnePage) {
+    build(2);
+    write_text_file(root.file("vyki1.txt"), "first\n" + std::string(300, 'x') + "\nlast");
+    g_project_paths[path_structure] = root.file("vyki1.txt");
+    GtkWidget* item = menu_item("Structure file\t\t\t\tVYKI1.TXT");
+    ASSERT_NE(item, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    GtkWidget* page = text_viewer_page(TextViewer::i1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), 2);
+    EXPECT_EQ(gtk_notebook_get_current_page(GTK_NOTEBOOK(g_main_notebook)), 1);
+    EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(g_main_notebook), page), "Vyki1.txt");
+    EXPECT_EQ(view_rows(page),
+              (std::vector<std::string>{"first", std::string(255, 'x'), std::string(45, 'x'), "last"}));
+    GtkWidget* close = find_button(page, "close                                        ");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(tooltip_of(close), "close text view");
+
+    // A second choice does nothing, even with another page current.
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook), 0);
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), 2);
+    EXPECT_EQ(gtk_notebook_get_current_page(GTK_NOTEBOOK(g_main_notebook)), 0);
+    EXPECT_EQ(text_viewer_page(TextViewer::i1), page);
+
+    // The close button removes the page; the item opens it again.
+    gtk_button_clicked(GTK_BUTTON(close));
+    EXPECT_EQ(text_viewer_page(TextViewer::i1), nullptr);
+    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), 1);
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    EXPECT_NE(text_viewer_page(TextViewer::i1), nullptr);
+}
+
+TEST_F(SideShell, AMissingResultFileGivesItsMessageAndNoPage) {
+    build(1);
+    GtkWidget* item = menu_item("Eingabedaten aufbereitet\t\tVYKO0.TXT");
+    ASSERT_NE(item, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    EXPECT_EQ(text_viewer_page(TextViewer::o0), nullptr);
+    EXPECT_EQ(status_text(), "Keine vyko0-Datei gefunden");
+    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), 1);
+    // Once the file exists the same item opens it from the project folder.
+    write_text_file(root.file("vyko0.txt"), "");
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    ASSERT_NE(text_viewer_page(TextViewer::o0), nullptr);
+    EXPECT_TRUE(view_rows(text_viewer_page(TextViewer::o0)).empty());
+}
+
+TEST_F(SideShell, WithoutAFileTheViewSaysSo) {
+    build(1);
+    GtkWidget* view = build_text_file_view(nullptr);
+    EXPECT_TRUE(has_label(view, "keine Datei vorhanden"));
+    gtk_widget_destroy(view);
+}
+
+}  // namespace
