@@ -2,7 +2,8 @@
 // title and size, then the start dialog (its picture and its size); closing it ends
 // the start with status 255. A missing display settings file stops the start with
 // status 1 and a last log line; a missing environment file shows the welcome dialog,
-// and closing it ends with status 1 without writing the file.
+// and closing it ends with status 1 without writing the file. New of the start dialog,
+// answered through the keyboard, makes an empty folder the project.
 #include "platform/process.h"
 #include "temp_folder.h"
 
@@ -360,6 +361,54 @@ TEST_F(MainWindowProgram, FirstStartClosedByItsFrameWritesNoEnvironment) {
     std::set<std::string> after = program_files();
     after.erase("vyko.log");
     EXPECT_EQ(after, before);
+}
+
+TEST_F(MainWindowProgram, NewOnAnEmptyFolderMakesItTheProject) {
+    const std::string folder = root.file("new project");
+    fs::create_directories(folder);
+    // The folder chooser opens in the folder above; the path is typed in.
+    write_text_file(program_folder + "/vykenviro.dyn", "WORKPATH   " + root.path() + "\nFLAG   SCROLLER     150\n");
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    const pid_t pid = start();
+    ASSERT_GT(pid, 0);
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } stop{pid};
+    Window main_window = 0, start_dialog = 0, chooser = 0;
+    ASSERT_TRUE(wait_for_window(pid, title, main_window)) << "the main window never appeared";
+    ASSERT_TRUE(wait_for_next_window(pid, main_window, start_dialog)) << "the start dialog never appeared";
+    // New holds the focus of the start dialog. The keys go to the window itself, so
+    // windows of other tests on the display cannot take them.
+    const std::string management = folder + "/vykmanage.txt";
+    bool chosen = false;
+    for (int attempt = 0; attempt < 10 && !chosen; ++attempt) {
+        run_tool("xdotool", {"key", "--window", std::to_string(start_dialog), "space"});
+        chosen = wait_for_window(pid, "Choose empty project", chooser);
+    }
+    ASSERT_TRUE(chosen) << "New did not open the folder chooser";
+    const std::string id = std::to_string(chooser);
+    for (int attempt = 0; attempt < 5 && !fs::exists(management); ++attempt) {
+        run_tool("xdotool", {"key", "--window", id, "ctrl+l"});
+        usleep(300000);
+        run_tool("xdotool", {"type", "--window", id, folder + "/"});
+        usleep(300000);
+        // The first Return takes the typed folder, the second answers OK.
+        run_tool("xdotool", {"key", "--window", id, "Return"});
+        usleep(500000);
+        run_tool("xdotool", {"key", "--window", id, "Return"});
+        for (int tick = 0; tick < 20 && !fs::exists(management); ++tick) usleep(100000);
+    }
+    EXPECT_TRUE(fs::exists(management)) << "no management file in the new project";
+    const std::string environment = read_text_file(program_folder + "/vykenviro.dyn");
+    EXPECT_NE(environment.find("WORKPATH   " + fs::canonical(folder).string() + "\n"), std::string::npos)
+        << environment;
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended after New";
 }
 
 }  // namespace
