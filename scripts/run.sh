@@ -6,4 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 cd build/dist/bin/linux64
+# A fresh installation gets its environment file with the examples folder as the
+# project folder, so that Open leads straight to the example project.
+./vykenviro
 exec ./vykorvane "$@"

@@ -1,11 +1,13 @@
 // Makes the icon folder of the installation from icon_table.txt: each icon is a
 // picture of the Tango theme (public domain) scaled to its size, or one of the small
 // drawings below, with an optional text badge. PNG files are written by cairo; the
-// logo bitmap is written as an uncompressed 24-bit Windows bitmap on white.
+// logo bitmap is written as an uncompressed 24-bit Windows bitmap on white, and GIF
+// pictures as 8-bit GIFs on white.
 //
 //   vyk_icon_maker TABLE TANGO_16x16_FOLDER OUTPUT_FOLDER
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -258,6 +260,49 @@ const std::map<std::string, Drawing>& drawings() {
              }
              text(cr, 3.2, 15, 6, "VYK");
          }},
+        {"okay",
+         [](cairo_t* cr) {
+             set(cr, green);
+             cairo_set_line_width(cr, 2.6);
+             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+             cairo_move_to(cr, 2.5, 8.5);
+             cairo_line_to(cr, 6.5, 12.5);
+             cairo_line_to(cr, 13.5, 3.5);
+             cairo_stroke(cr);
+         }},
+        {"geometry_kernel",
+         [](cairo_t* cr) {
+             // A neutral rounded badge with a solid's outline and the letters of the geometry kernel.
+             const double r = 3;
+             cairo_new_sub_path(cr);
+             cairo_arc(cr, 16 - r - 0.5, r + 0.5, r, -M_PI / 2, 0);
+             cairo_arc(cr, 16 - r - 0.5, 16 - r - 0.5, r, 0, M_PI / 2);
+             cairo_arc(cr, r + 0.5, 16 - r - 0.5, r, M_PI / 2, M_PI);
+             cairo_arc(cr, r + 0.5, r + 0.5, r, M_PI, 3 * M_PI / 2);
+             cairo_close_path(cr);
+             set(cr, {0.33, 0.34, 0.33});
+             cairo_fill_preserve(cr);
+             set(cr, ink);
+             cairo_set_line_width(cr, 0.5);
+             cairo_stroke(cr);
+             set(cr, light_blue);
+             cairo_set_line_width(cr, 0.6);
+             cairo_rectangle(cr, 4, 3.5, 5, 4);
+             line(cr, 4, 3.5, 6, 2);
+             line(cr, 9, 3.5, 11, 2);
+             line(cr, 9, 7.5, 11, 6);
+             line(cr, 6, 2, 11, 2);
+             line(cr, 11, 2, 11, 6);
+             cairo_stroke(cr);
+             set(cr, white);
+             cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+             cairo_set_font_size(cr, 5.5);
+             cairo_text_extents_t extents;
+             cairo_text_extents(cr, "OCC", &extents);
+             cairo_move_to(cr, 8 - extents.x_advance / 2, 13.5);
+             cairo_show_text(cr, "OCC");
+         }},
     };
     return table;
 }
@@ -313,6 +358,87 @@ bool write_bmp(cairo_surface_t* surface, const std::string& path) {
     return static_cast<bool>(file);
 }
 
+// Writes a GIF87a picture over white. The colours are reduced to 3-3-2 bits so that
+// one 256-entry palette always holds them; the LZW stream sends literal codes only and
+// a clear code before the table would widen the codes, so every code stays 9 bits wide.
+bool write_gif(cairo_surface_t* surface, const std::string& path) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> out = {'G', 'I', 'F', '8', '7', 'a'};
+    auto put16 = [&](unsigned v) {
+        out.push_back(v & 255);
+        out.push_back((v >> 8) & 255);
+    };
+    put16(w);
+    put16(h);
+    out.push_back(0xF7);  // global palette of 256 entries, 8 bits per primary
+    out.push_back(0);
+    out.push_back(0);
+    for (int i = 0; i < 256; ++i) {
+        out.push_back(static_cast<unsigned char>(((i >> 5) & 7) * 255 / 7));
+        out.push_back(static_cast<unsigned char>(((i >> 2) & 7) * 255 / 7));
+        out.push_back(static_cast<unsigned char>((i & 3) * 255 / 3));
+    }
+    out.push_back(',');
+    put16(0);
+    put16(0);
+    put16(w);
+    put16(h);
+    out.push_back(0);
+    out.push_back(8);  // minimum code size
+
+    std::vector<unsigned char> stream;
+    unsigned bits = 0, nbits = 0;
+    auto code = [&](unsigned c) {
+        bits |= c << nbits;
+        nbits += 9;
+        while (nbits >= 8) {
+            stream.push_back(bits & 255);
+            bits >>= 8;
+            nbits -= 8;
+        }
+    };
+    const unsigned clear = 256, end = 257;
+    int since_clear = 0;
+    code(clear);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = data + y * stride;
+        for (int x = 0; x < w; ++x) {
+            // Premultiplied BGRA over white, then rounded to 3-3-2 bits.
+            const unsigned a = row[4 * x + 3];
+            auto channel = [&](int c, int levels) {
+                const unsigned v = row[4 * x + c] + (255 - a);
+                return (v * levels + 127) / 255;
+            };
+            if (since_clear == 254) {
+                code(clear);
+                since_clear = 0;
+            }
+            code((channel(2, 7) << 5) | (channel(1, 7) << 2) | channel(0, 3));
+            ++since_clear;
+        }
+    }
+    code(end);
+    if (nbits > 0) stream.push_back(bits & 255);
+    for (std::size_t at = 0; at < stream.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, stream.size() - at);
+        out.push_back(static_cast<unsigned char>(n));
+        out.insert(out.end(), stream.begin() + at, stream.begin() + at + n);
+    }
+    out.push_back(0);
+    out.push_back(';');
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(out.data()), out.size());
+    return static_cast<bool>(file);
+}
+
+bool ends_with(const std::string& name, const char* suffix) {
+    const std::size_t n = std::char_traits<char>::length(suffix);
+    return name.size() > n && name.compare(name.size() - n, n, suffix) == 0;
+}
+
 bool make_icon(const std::string& name, int size, const std::string& picture, const std::string& badge,
                const std::string& badge_colour, const std::string& tango, const std::string& out_dir) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
@@ -349,8 +475,10 @@ bool make_icon(const std::string& name, int size, const std::string& picture, co
 
     const std::string path = out_dir + "/" + name;
     if (ok) {
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0)
+        if (ends_with(name, ".bmp"))
             ok = write_bmp(surface, path);
+        else if (ends_with(name, ".gif"))
+            ok = write_gif(surface, path);
         else
             ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
         if (!ok) std::fprintf(stderr, "icon_maker: cannot write %s\n", path.c_str());

@@ -159,7 +159,21 @@ DialogAnswer choose_folder(const std::string& folder) {
     return [folder](GtkDialog* dialog) {
         GtkWidget* chooser = find_widget(GTK_WIDGET(dialog), GTK_TYPE_FILE_CHOOSER_WIDGET);
         EXPECT_NE(chooser, nullptr);
-        if (chooser) set_chooser_folder(chooser, folder);
+        if (chooser) {
+            set_chooser_folder(chooser, folder);
+            // A dialog that gets the keyboard focus (the pointer of the display may rest
+            // on it) selects the first row of its list, which would make a subfolder the
+            // answer: the folder itself is meant, so it is selected in its parent.
+            gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), folder.c_str());
+            for (int round = 0; round < 2000; ++round) {
+                while (gtk_events_pending()) gtk_main_iteration();
+                gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+                const bool there = chosen && folder == chosen;
+                g_free(chosen);
+                if (there) break;
+                g_usleep(1000);
+            }
+        }
         return static_cast<gint>(GTK_RESPONSE_OK);
     };
 }

@@ -1,5 +1,9 @@
 // The installed program under the virtual display: its main window appears with its
-// title and size, then the start dialog; closing it ends the start with status 255.
+// title and size, then the start dialog (its picture and its size); closing it ends
+// the start with status 255. A missing display settings file stops the start with
+// status 1 and a last log line; a missing environment file shows the welcome dialog,
+// and closing it ends with status 1 without writing the file. New of the start dialog,
+// answered through the keyboard, makes an empty folder the project.
 #include "platform/process.h"
 #include "temp_folder.h"
 
@@ -15,6 +19,9 @@
 #include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +32,58 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* title = "Vyk Orvane V1c";
+
+// A screenshot as 8-bit RGB rows.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    const unsigned char* at(int x, int y) const { return rgb.data() + 3 * (static_cast<std::size_t>(y) * width + x); }
+
+    // Pixels within `tolerance` of the colour in every channel.
+    long count(const std::function<bool(const unsigned char*)>& wanted) const {
+        long n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) n += wanted(at(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+bool near(const unsigned char* p, int r, int g, int b, int tolerance) {
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+
+// Reads a binary PPM ("P6") with a maximum of 255; an empty picture when it cannot.
+Picture read_ppm(const std::string& path) {
+    Picture picture;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    auto skip_comments = [&] {
+        in >> std::ws;
+        while (in.peek() == '#') {
+            std::string comment;
+            std::getline(in, comment);
+            in >> std::ws;
+        }
+    };
+    in >> magic;
+    skip_comments();
+    in >> picture.width;
+    skip_comments();
+    in >> picture.height;
+    skip_comments();
+    in >> max;
+    in.get();
+    if (!in || magic != "P6" || max != 255 || picture.width <= 0 || picture.height <= 0) return {};
+    picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+    in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+    if (in.gcount() != static_cast<std::streamsize>(picture.rgb.size())) return {};
+    return picture;
+}
+
+// The deep blue of the program's logo, which heads the start dialog.
+constexpr int logo_blue[3] = {33, 74, 135};
 
 class MainWindowProgram : public ::testing::Test {
 protected:
@@ -77,10 +136,31 @@ protected:
     // Waits for the program's window to be mapped and stops the program right there, so
     // the window stays while the outside tools look at it. The server is held for the
     // moment between seeing the map and stopping, so the program cannot go on meanwhile.
-    bool stop_when_mapped(pid_t pid, Window& window) { return wait_for_map(pid, 0, true, window); }
+    bool stop_when_mapped(pid_t pid, Window& window) { return wait_for_map(pid, 0, true, title, window); }
 
     // Waits for another window of the program (not `other`) to be mapped.
-    bool wait_for_next_window(pid_t pid, Window other, Window& window) { return wait_for_map(pid, other, false, window); }
+    bool wait_for_next_window(pid_t pid, Window other, Window& window) {
+        return wait_for_map(pid, other, false, title, window);
+    }
+
+    // Waits for a window of the program with the title `name`.
+    bool wait_for_window(pid_t pid, const std::string& name, Window& window) {
+        return wait_for_map(pid, 0, false, name, window);
+    }
+
+    // Waits up to `seconds` for the program to end, asking `window` (when given) to
+    // close once a second: a request that arrives before the dialog listens is lost.
+    // A program that never ends is killed; false then.
+    bool wait_for_end(pid_t pid, int seconds, Window window, int& status) {
+        for (int tick = 0; tick < seconds * 10; ++tick) {
+            if (window && tick % 10 == 0) send_close_request(window);
+            if (waitpid(pid, &status, WNOHANG) == pid) return true;
+            usleep(100000);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
+    }
 
     // Asks a window to close, as a window manager's close button does.
     void send_close_request(Window window) {
@@ -95,7 +175,7 @@ protected:
         XFlush(display);
     }
 
-    bool wait_for_map(pid_t pid, Window other, bool stop, Window& window) {
+    bool wait_for_map(pid_t pid, Window other, bool stop, const std::string& wanted, Window& window) {
         const int fd = ConnectionNumber(display);
         for (int waited_ms = 0; waited_ms < 20000;) {
             while (XPending(display)) {
@@ -108,7 +188,7 @@ protected:
                 // the program's process id.
                 char* name = nullptr;
                 const bool ours = event.xmap.window != other && XFetchName(display, event.xmap.window, &name) &&
-                                  name && std::string(name) == title && window_pid(event.xmap.window) == pid;
+                                  name && name == wanted && window_pid(event.xmap.window) == pid;
                 if (name) XFree(name);
                 if (ours) {
                     if (stop) kill(pid, SIGSTOP);
@@ -135,6 +215,59 @@ protected:
         args.insert(args.begin(), {"10", program});
         platform::run_program({"timeout", args, root.path(), root.file("tool.txt")});
         return read_text_file(root.file("tool.txt"));
+    }
+
+    // The start dialog on the screen: its frame as xwininfo reports it and its picture,
+    // taken once it is drawn (the logo at its head shows up).
+    void check_start_dialog(Window dialog) {
+        const std::string id = std::to_string(dialog);
+        const std::string shot = root.file("start_dialog.ppm");
+        Picture picture;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            run_tool("import", {"-window", id, "-depth", "8", "ppm:" + shot});
+            picture = read_ppm(shot);
+            if (picture.count([](const unsigned char* p) {
+                    return near(p, logo_blue[0], logo_blue[1], logo_blue[2], 3);
+                }) > 1000)
+                break;
+            usleep(100000);
+        }
+        ASSERT_GT(picture.width, 0) << read_text_file(root.file("tool.txt"));
+        const std::string info = run_tool("xwininfo", {"-id", id});
+        EXPECT_NE(info.find("\"Vyk Orvane V1c\""), std::string::npos) << info;
+        EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+        EXPECT_NE(info.find("Width: " + std::to_string(picture.width) + "\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("Height: " + std::to_string(picture.height) + "\n"), std::string::npos) << info;
+        // Wider than the logo and tall enough for the presentation, the buttons and the help.
+        EXPECT_GT(picture.width, 200);
+        EXPECT_GT(picture.height, 300);
+
+        // The logo (64 x 64, mostly blue), the dark letters of the labels, and a plain
+        // background around them: the corner pixel.
+        const long all = static_cast<long>(picture.width) * picture.height;
+        const unsigned char* corner = picture.at(0, 0);
+        const long background = picture.count([&](const unsigned char* p) { return near(p, corner[0], corner[1], corner[2], 0); });
+        const long logo = picture.count([](const unsigned char* p) {
+            return near(p, logo_blue[0], logo_blue[1], logo_blue[2], 3);
+        });
+        const long dark = picture.count([](const unsigned char* p) { return p[0] < 80 && p[1] < 80 && p[2] < 80; });
+        EXPECT_GT(logo, 1000) << "the logo is missing";
+        EXPECT_LT(logo, 64 * 64);
+        EXPECT_GT(dark, 200) << "no text";
+        EXPECT_GT(background, all / 3);
+        EXPECT_LT(background, all - 2000) << "a blank dialog";
+        // The logo sits centred at the head of the dialog.
+        bool logo_at_head = false;
+        for (int y = 0; y < picture.height / 3 && !logo_at_head; ++y)
+            logo_at_head = near(picture.at(picture.width / 2, y), logo_blue[0], logo_blue[1], logo_blue[2], 3);
+        EXPECT_TRUE(logo_at_head);
+    }
+
+    // The names of the files in the program folder.
+    std::set<std::string> program_files() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(program_folder)) names.insert(entry.path().filename().string());
+        return names;
     }
 
     TempFolder root;
@@ -183,25 +316,99 @@ TEST_F(MainWindowProgram, WindowAppearsThenTheStartEndsWithoutAProject) {
     // The start dialog follows the main window; closing it leaves without a project.
     Window start_dialog = 0;
     const bool dialog_shown = mapped && wait_for_next_window(pid, window, start_dialog);
-    // A request that arrives before the dialog listens for it is lost: ask again
-    // until the program ends, and stop it if it never does.
+    if (dialog_shown) check_start_dialog(start_dialog);
     int status = 0;
-    bool ended = false;
-    for (int tick = 0; tick < 200 && !ended; ++tick) {
-        if (dialog_shown && tick % 10 == 0) send_close_request(start_dialog);
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended) usleep(100000);
-    }
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
+    const bool ended = wait_for_end(pid, 20, dialog_shown ? start_dialog : 0, status);
     EXPECT_TRUE(ended) << "the program did not end when its start dialog was closed";
     EXPECT_TRUE(mapped) << "the main window never appeared";
     EXPECT_TRUE(dialog_shown) << "the start dialog never appeared";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 255);
     EXPECT_EQ(read_text_file(root.file("output.txt")).rfind("VykOrvane: Status: started", 0), 0u);
+}
+
+TEST_F(MainWindowProgram, MissingDisplaySettingsStopTheStartWithALogLine) {
+    fs::remove(program_folder + "/vyk.fcd");
+    const pid_t pid = start();
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_TRUE(wait_for_end(pid, 20, 0, status)) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string log = read_text_file(program_folder + "/vyko.log");
+    const std::string last = "File VYK.FCD is invalid or wrong! STOP !\n";
+    ASSERT_GE(log.size(), last.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+}
+
+TEST_F(MainWindowProgram, FirstStartClosedByItsFrameWritesNoEnvironment) {
+    fs::remove(program_folder + "/vykenviro.dyn");
+    const std::set<std::string> before = program_files();
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    const pid_t pid = start();
+    ASSERT_GT(pid, 0);
+    Window welcome = 0;
+    const bool shown = wait_for_window(pid, "Vyk Orvane V1c: Welcome", welcome);
+    int status = 0;
+    const bool ended = wait_for_end(pid, 20, shown ? welcome : 0, status);
+    EXPECT_TRUE(shown) << "the welcome dialog never appeared";
+    EXPECT_TRUE(ended) << "the program did not end when the welcome dialog was closed";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_FALSE(fs::exists(program_folder + "/vykenviro.dyn"));
+    // Only the log is new.
+    std::set<std::string> after = program_files();
+    after.erase("vyko.log");
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(MainWindowProgram, NewOnAnEmptyFolderMakesItTheProject) {
+    const std::string folder = root.file("new project");
+    fs::create_directories(folder);
+    // The folder chooser opens in the folder above; the path is typed in.
+    write_text_file(program_folder + "/vykenviro.dyn", "WORKPATH   " + root.path() + "\nFLAG   SCROLLER     150\n");
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    const pid_t pid = start();
+    ASSERT_GT(pid, 0);
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } stop{pid};
+    Window main_window = 0, start_dialog = 0, chooser = 0;
+    ASSERT_TRUE(wait_for_window(pid, title, main_window)) << "the main window never appeared";
+    ASSERT_TRUE(wait_for_next_window(pid, main_window, start_dialog)) << "the start dialog never appeared";
+    // New holds the focus of the start dialog. The keys go to the window itself, so
+    // windows of other tests on the display cannot take them.
+    const std::string management = folder + "/vykmanage.txt";
+    bool chosen = false;
+    for (int attempt = 0; attempt < 10 && !chosen; ++attempt) {
+        run_tool("xdotool", {"key", "--window", std::to_string(start_dialog), "space"});
+        chosen = wait_for_window(pid, "Choose empty project", chooser);
+    }
+    ASSERT_TRUE(chosen) << "New did not open the folder chooser";
+    const std::string id = std::to_string(chooser);
+    for (int attempt = 0; attempt < 5 && !fs::exists(management); ++attempt) {
+        run_tool("xdotool", {"key", "--window", id, "ctrl+l"});
+        usleep(300000);
+        run_tool("xdotool", {"type", "--window", id, folder + "/"});
+        usleep(300000);
+        // The first Return takes the typed folder, the second answers OK.
+        run_tool("xdotool", {"key", "--window", id, "Return"});
+        usleep(500000);
+        run_tool("xdotool", {"key", "--window", id, "Return"});
+        for (int tick = 0; tick < 20 && !fs::exists(management); ++tick) usleep(100000);
+    }
+    EXPECT_TRUE(fs::exists(management)) << "no management file in the new project";
+    const std::string environment = read_text_file(program_folder + "/vykenviro.dyn");
+    EXPECT_NE(environment.find("WORKPATH   " + fs::canonical(folder).string() + "\n"), std::string::npos)
+        << environment;
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended after New";
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+// Prepares the environment file of a fresh installation so that the first start goes
+// straight to the start dialog: when the program folder holds no "vykenviro.dyn"
+// yet, it writes the default file with WORKPATH at the given folder (by default the
+// installation's examples folder), so that New and Open begin there. An existing
+// file is left untouched.
+//
+//   vykenviro [FOLDER]
+#include <cstdio>
+#include <string>
+
+#include "platform/file_commands.h"
+#include "platform/program_folder.h"
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/language.h"
+
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::fputs("usage: vykenviro [FOLDER]\n", stderr);
+        return 2;
+    }
+    if (!platform::change_to_program_folder()) {
+        std::fputs("vykenviro: cannot change into the program folder\n", stderr);
+        return 1;
+    }
+    if (platform::file_exists("vykenviro.dyn")) {
+        std::puts("vykenviro: vykenviro.dyn exists, left as it is");
+        return 0;
+    }
+    const std::string folder =
+        platform::resolved_path(argc == 2 ? std::string(argv[1]) : platform::installation_root() + "/examples");
+    if (folder.empty() || !platform::folder_exists(folder)) {
+        std::fprintf(stderr, "vykenviro: no folder %s\n", argc == 2 ? argv[1] : "examples");
+        return 1;
+    }
+    FILE* out = std::fopen("vykenviro.dyn", "w");
+    if (!out) {
+        std::fputs("vykenviro: cannot write vykenviro.dyn\n", stderr);
+        return 1;
+    }
+    const std::string text = default_environment_text(g_language);
+    const bool written = std::fputs(text.c_str(), out) >= 0;
+    if (std::fclose(out) != 0 || !written || write_environment_key("WORKPATH", folder) != 0) {
+        std::remove("vykenviro.dyn");
+        std::fputs("vykenviro: cannot write vykenviro.dyn\n", stderr);
+        return 1;
+    }
+    std::printf("vykenviro: wrote vykenviro.dyn with WORKPATH %s\n", folder.c_str());
+    return 0;
+}

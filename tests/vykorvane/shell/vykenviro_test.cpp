@@ -1,0 +1,72 @@
+// vykenviro prepares a fresh installation's environment file: the default file with
+// WORKPATH at the examples folder (or the folder given), never over an existing file.
+#include "platform/process.h"
+#include "temp_folder.h"
+#include "vykorvane/model/environment_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Case {
+    const char* name;
+    bool examples_exist;          // <root>/examples is there
+    const char* existing_file;    // content of an existing vykenviro.dyn, or nullptr
+    const char* argument;         // folder argument relative to the root, or nullptr
+    int status;
+    const char* workpath;         // expected WORKPATH relative to the root; nullptr: no new file
+};
+
+const Case cases[] = {
+    {"fresh_installation", true, nullptr, nullptr, 0, "examples"},
+    {"folder_given", true, nullptr, "projects", 0, "projects"},
+    {"existing_file_kept", true, "FLAG   LANG           1\n", nullptr, 0, nullptr},
+    {"no_examples_folder", false, nullptr, nullptr, 1, nullptr},
+    {"given_folder_missing", true, nullptr, "nowhere", 1, nullptr},
+};
+
+class Vykenviro : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Vykenviro, WritesTheDefaultFileOnlyWhenNoneExists) {
+    const Case& c = GetParam();
+    TempFolder temp;
+    const std::string root = temp.file("root");
+    const std::string program_folder = root + "/bin/linux64";
+    fs::create_directories(program_folder);
+    fs::create_directories(root + "/projects");
+    if (c.examples_exist) fs::create_directories(root + "/examples/cantilever");
+    fs::copy_file(VYK_VYKENVIRO_EXE, program_folder + "/vykenviro");
+    const std::string file = program_folder + "/vykenviro.dyn";
+    if (c.existing_file) write_text_file(file, c.existing_file);
+
+    std::vector<std::string> args;
+    if (c.argument) args.push_back(root + "/" + c.argument);
+    // Started from another folder: the file still lands in the program folder.
+    const int status = platform::run_program({program_folder + "/vykenviro", args, temp.path(), temp.file("out.txt")});
+    EXPECT_EQ(status, c.status) << read_text_file(temp.file("out.txt"));
+    EXPECT_FALSE(fs::exists(temp.file("vykenviro.dyn")));
+
+    if (c.existing_file) {
+        EXPECT_EQ(read_text_file(file), c.existing_file);
+    } else if (!c.workpath) {
+        EXPECT_FALSE(fs::exists(file));
+    } else {
+        // The default text, its WORKPATH line naming the folder.
+        std::string expected = default_environment_text(2);
+        const auto at = expected.find("WORKPATH");
+        const auto end = expected.find('\n', at);
+        expected.replace(at, end - at, "WORKPATH   " + fs::canonical(root + "/" + c.workpath).string());
+        EXPECT_EQ(read_text_file(file), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, Vykenviro, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
