@@ -10,3 +10,8 @@ bool draw_main_view_scene(int width, int height);
 
 // The two caption lines at the lower left: the kind of structure and the element set.
 void draw_view_caption();
+
+// The pointer height at the last zoom step, and where the current drag began (pixels).
+extern double g_zoom_drag_last_y;
+extern double g_drag_start_x;
+extern double g_drag_start_y;

@@ -1,0 +1,469 @@
+// The scene pass of the main view in a real GL context under Xvfb, on the example
+// project: what each display mode leaves in the back buffer before the swap, the early
+// ends of the pass, the zoom step, and the display commands and keys around it.
+#include "view_test_support.h"
+
+#include "../model/model_test_support.h"
+#include "temp_folder.h"
+#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/element_drawing_rules.h"
+#include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/gl_text.h"
+#include "vykorvane/view/logo_bitmap.h"
+#include "vykorvane/view/projection.h"
+#include "vykorvane/view/scene_pass.h"
+#include "vykorvane/view/surface_model.h"
+#include "vykorvane/view/view_commands.h"
+
+#include <GL/gl.h>
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+#include <gtkgl/gtkglarea.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int view_width = 320;
+constexpr int view_height = 240;
+
+GtkWidget* g_test_window = nullptr;
+
+using Pixels = std::vector<unsigned char>;
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+Rgb at(const Pixels& p, int x, int y) {
+    const unsigned char* q = &p[(y * view_width + x) * 3];
+    return {q[0], q[1], q[2]};
+}
+
+const Rgb background{255, 255, 255};
+
+int pixels_unlike(const Pixels& p, const Rgb& colour) {
+    int n = 0;
+    for (int y = 0; y < view_height; ++y)
+        for (int x = 0; x < view_width; ++x) n += !(at(p, x, y) == colour);
+    return n;
+}
+
+int pixels_differing(const Pixels& a, const Pixels& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); i += 3) n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return n;
+}
+
+void set_colour(float* target, std::initializer_list<float> values) {
+    int i = 0;
+    for (float v : values) target[i++] = v;
+}
+
+class ScenePass : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "the scene pass tests need a display (xvfb-run)";
+        ASSERT_TRUE(gdk_gl_query()) << "no OpenGL";
+        int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE, 1, GDK_GL_GREEN_SIZE, 1, GDK_GL_BLUE_SIZE, 1,
+                            GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
+        g_test_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        g_main_gl_widget = gtk_gl_area_new(attributes);
+        ASSERT_NE(g_main_gl_widget, nullptr);
+        gtk_widget_set_size_request(g_main_gl_widget, view_width, view_height);
+        gtk_container_add(GTK_CONTAINER(g_test_window), g_main_gl_widget);
+        gtk_widget_show_all(g_test_window);
+        while (gtk_events_pending()) gtk_main_iteration();
+        ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+        on_gl_area_realize(g_main_gl_widget, nullptr);
+    }
+    static void TearDownTestSuite() {
+        if (g_test_window) gtk_widget_destroy(g_test_window);
+        g_test_window = g_main_gl_widget = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+        set_up_view_model();
+        const std::string example = std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vyki1.txt";
+        ASSERT_EQ(load_structure(read_text_file(example)), 0);
+        g_surface_extracted = g_surface_view_state = g_surface_view_initialized = 0;
+        g_mesh_check_open = 0;
+        g_bad_element_filter = 0;
+        g_label_mode = label_none;
+        g_view_draw_state = 21;
+        g_extent_state = extent_to_compute;
+        g_display_mode = 130;
+        g_structure_view_mode = 120;
+        g_constraints_shown = constraints_hidden;
+        g_displacements_state = displacements_stale;
+        g_o8_stresses_state = o8_stresses_stale;
+        g_gauss_stresses_state = gauss_stresses_stale;
+        g_nodal_forces_state = nodal_forces_stale;
+        g_axis_triad_shown = triad_shown;
+        g_logo_image = nullptr;
+        g_zoom_scale = 1.0;
+        g_drag_kind = 0;
+        g_mouse_drag_state = 0;
+        g_pointer_x = g_pointer_y = 0;
+        g_vfont_use = 0;
+        reset_camera();
+        set_view_size(view_width, view_height);
+        glViewport(0, 0, view_width, view_height);
+
+        set_colour(g_background_color, {1, 1, 1, 1});
+        set_colour(g_hidden_line_color, {0, 0, 0});
+        set_colour(g_hidden_line_offset, {1, 1});
+        g_hidden_line_width = 1;
+        set_colour(g_light0_diffuse, {0.8f, 0.8f, 0.8f, 1});
+        set_colour(g_light0_ambient, {0.2f, 0.2f, 0.2f, 1});
+        set_colour(g_light0_position, {0, 0, 1, 0});
+        set_colour(g_light0_specular, {0, 0, 0, 1});
+        set_colour(g_light1_diffuse, {0, 0, 0, 1});
+        set_colour(g_light1_ambient, {0, 0, 0, 1});
+        set_colour(g_light1_specular, {0, 0, 0, 1});
+        set_colour(g_light2_specular, {0, 0, 0, 1});
+        set_colour(g_material_diffuse, {0.3f, 0.5f, 0.9f, 1});
+        set_colour(g_material_specular, {0, 0, 0, 1});
+        g_material_shininess = 0;
+    }
+    void TearDown() override {
+        if (g_surface_view_state == 1) switch_surface_set();
+        g_surface_view_state = 0;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        install_user_interface(console_user_interface());
+        close_program_log();
+    }
+
+    // One pass, read back from the back buffer before any swap.
+    Pixels render(bool* drawn = nullptr) {
+        const bool result = draw_main_view_scene(view_width, view_height);
+        if (drawn) *drawn = result;
+        glFinish();
+        Pixels pixels(view_width * view_height * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    // The model lies around the middle of the view; the corners stay background.
+    static void expect_model_shown(const Pixels& p) {
+        int model = 0;
+        for (int y = view_height / 2 - 20; y < view_height / 2 + 20; ++y)
+            for (int x = view_width / 2 - 40; x < view_width / 2 + 40; ++x) model += !(at(p, x, y) == background);
+        EXPECT_GT(model, 100) << "no model drawn in the middle of the view";
+        EXPECT_EQ(at(p, 0, 0), background);
+        EXPECT_EQ(at(p, view_width - 1, 0), background);
+        EXPECT_EQ(at(p, 0, view_height - 1), background);
+        EXPECT_EQ(at(p, view_width - 1, view_height - 1), background);
+    }
+
+    TempFolder folder;
+};
+
+struct ModeCase {
+    const char* name;
+    int display_mode;
+};
+
+class ScenePassMode : public ScenePass, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ScenePassMode, DrawsTheModelInTheMiddleAndLeavesTheCornersBackground) {
+    g_display_mode = GetParam().display_mode;
+    bool drawn = false;
+    const Pixels p = render(&drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(g_extent_state, extent_computed);
+    expect_model_shown(p);
+}
+
+TEST_P(ScenePassMode, AfterARotationTheModelLooksDifferentAndTheCornersStayBackground) {
+    g_display_mode = GetParam().display_mode;
+    const Pixels before = render();
+    // A right-button drag: the first pass anchors the trackball, the next one rotates.
+    g_drag_kind = drag_rotate;
+    g_mouse_drag_state = 1;
+    g_pointer_x = 160;
+    g_pointer_y = 120;
+    render();
+    EXPECT_EQ(g_mouse_drag_state, 2);
+    g_pointer_x = 200;
+    g_pointer_y = 150;
+    const Pixels after = render();
+    EXPECT_GT(pixels_differing(before, after), 100);
+    expect_model_shown(after);
+}
+
+INSTANTIATE_TEST_SUITE_P(StructureDisplays, ScenePassMode,
+                         ::testing::Values(ModeCase{"shaded", 130}, ModeCase{"hidden_line", 131},
+                                           ModeCase{"wire_frame", 132}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
+
+TEST_F(ScenePass, TheThreeStructureDisplaysDifferFromEachOther) {
+    // Seen at a slant, so the hidden-line display has edges to hide.
+    g_camera.eye[0] = 50;
+    g_camera.eye[1] = 40;
+    g_camera.eye[2] = 70;
+    std::vector<Pixels> shots;
+    for (int mode : {130, 131, 132}) {
+        g_display_mode = mode;
+        shots.push_back(render());
+    }
+    EXPECT_GT(pixels_differing(shots[0], shots[1]), 100) << "shaded and hidden-line";
+    EXPECT_GT(pixels_differing(shots[0], shots[2]), 100) << "shaded and wire-frame";
+    EXPECT_GT(pixels_differing(shots[1], shots[2]), 10) << "hidden-line and wire-frame";
+}
+
+TEST_F(ScenePass, AnEmptyViewShowsOnlyTheBackground) {
+    g_view_draw_state = 20;
+    bool drawn = true;
+    const Pixels p = render(&drawn);
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(pixels_unlike(p, background), 0);
+}
+
+TEST_F(ScenePass, TheCaptionIsWrittenAtTheLowerLeft) {
+    const Pixels p = render();
+    int dark = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 120; ++x) dark += at(p, x, y).r < 100;
+    EXPECT_GT(dark, 20);
+}
+
+TEST_F(ScenePass, CornerStressesWithoutTheirFileClearTheViewAndFallBackToShaded) {
+    g_display_mode = 133;
+    bool drawn = true;
+    const Pixels p = render(&drawn);
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(pixels_unlike(p, background), 0);
+    EXPECT_EQ(g_display_mode, 130);
+    EXPECT_EQ(g_o8_stresses_state, o8_stresses_stale);
+    expect_model_shown(render());
+}
+
+TEST_F(ScenePass, NodalForcesWithoutTheirFileStayEmptyOnEveryPass) {
+    g_display_mode = 145;
+    for (int pass = 0; pass < 2; ++pass) {
+        bool drawn = true;
+        const Pixels p = render(&drawn);
+        EXPECT_FALSE(drawn);
+        EXPECT_EQ(pixels_unlike(p, background), 0);
+        EXPECT_EQ(g_display_mode, 145);
+        EXPECT_EQ(g_nodal_forces_state, nodal_forces_stale);
+    }
+}
+
+TEST_F(ScenePass, DeformedViewWithoutDisplacementsClearsTheViewAndGoesBackToUndeformed) {
+    g_structure_view_mode = 122;
+    g_display_mode = 131;
+    bool drawn = true;
+    render(&drawn);
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(g_structure_view_mode, 120);
+    EXPECT_EQ(g_display_mode, 130);
+    EXPECT_EQ(g_displacements_state, displacements_stale);
+}
+
+TEST_F(ScenePass, DisplacementsAreReadOnceAndColouredWithTheLegend) {
+    // Every node moved by its own x in z: the bands then cover the whole beam.
+    std::string text = "header\nheader\n0 case\nheader\nheader\n";
+    for (int n = 1; n <= g_node_count; ++n)
+        text += std::to_string(n) + " 0 0 " + std::to_string(g_node_x[n] / 1000.0) + "\n";
+    write_text_file("vyko2.txt", text);
+    g_display_mode = 138;
+    bool drawn = false;
+    const Pixels p = render(&drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(g_displacements_state, displacements_loaded);
+    expect_model_shown(p);
+}
+
+struct ZoomCase {
+    const char* name;
+    double scale_before, last_y, pointer_y, scale_after;
+};
+
+class ScenePassZoom : public ScenePass, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(ScenePassZoom, TakesTheZoomStepOfThePointer) {
+    const ZoomCase& c = GetParam();
+    g_drag_kind = drag_zoom;
+    g_zoom_scale = c.scale_before;
+    g_zoom_drag_last_y = c.last_y;
+    g_pointer_y = c.pointer_y;
+    render();
+    EXPECT_NEAR(g_zoom_scale, c.scale_after, 1e-12);
+    EXPECT_EQ(g_zoom_drag_last_y, c.pointer_y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ScenePassZoom,
+    ::testing::Values(ZoomCase{"pointer_up_enlarges", 1.0, 100, 68, 1.1},
+                      ZoomCase{"pointer_down_shrinks", 1.0, 100, 132, 0.9},
+                      ZoomCase{"never_below_five_hundredths", 0.06, 0, 200, 0.05},
+                      ZoomCase{"a_jump_of_300_only_resynchronises", 1.0, 0, 300, 1.0}),
+    [](const ::testing::TestParamInfo<ZoomCase>& info) { return info.param.name; });
+
+// --- commands ---
+
+TEST_F(ScenePass, SurfaceSolidViewBuildsTheSurfaceOnceAndThenSwaps) {
+    const std::int32_t elements = g_element_count;
+    toggle_surface_set();
+    EXPECT_EQ(g_surface_view_state, 1);
+    EXPECT_GT(g_element_count, 0);
+    EXPECT_NE(g_element_count, elements);
+    const Pixels surface = render();
+    expect_model_shown(surface);
+    toggle_surface_set();
+    EXPECT_EQ(g_surface_view_state, 2);
+    EXPECT_EQ(g_element_count, elements);
+    toggle_surface_set();
+    EXPECT_EQ(g_surface_view_state, 1);
+}
+
+TEST_F(ScenePass, SurfaceSwitchDoesNothingWhileTheMeshCheckIsOpen) {
+    g_mesh_check_open = 1;
+    const std::int32_t elements = g_element_count;
+    toggle_surface_set();
+    g_mesh_check_open = 0;
+    EXPECT_EQ(g_surface_view_state, 0);
+    EXPECT_EQ(g_element_count, elements);
+}
+
+TEST_F(ScenePass, DisplayCommandsAndTogglesSetTheirCodes) {
+    on_menu_mesh(nullptr, nullptr);
+    EXPECT_EQ(g_display_mode, 132);
+    EXPECT_EQ(g_pick_mesh_wireframe, 1);
+    on_menu_surface_mesh(nullptr, nullptr);
+    EXPECT_EQ(g_display_mode, 131);
+    EXPECT_EQ(g_pick_mesh_wireframe, 0);
+    on_menu_picking(nullptr, nullptr);
+    EXPECT_EQ(g_display_mode, 139);
+    on_menu_shaded(nullptr, nullptr);
+    EXPECT_EQ(g_display_mode, 130);
+
+    on_menu_coordinate_system(nullptr, nullptr);
+    EXPECT_EQ(g_axis_triad_shown, triad_hidden);
+    on_menu_coordinate_system(nullptr, nullptr);
+    EXPECT_EQ(g_axis_triad_shown, triad_shown);
+
+    g_deflected_on = 0;
+    on_menu_deflected(nullptr, nullptr);
+    EXPECT_EQ(g_structure_view_mode, 122);
+    on_menu_deflected(nullptr, nullptr);
+    EXPECT_EQ(g_structure_view_mode, 120);
+
+    g_post_mesh_off = 0;
+    on_menu_post_mesh(nullptr, nullptr);
+    EXPECT_EQ(g_post_mesh_overlay, post_mesh_off);
+    on_menu_post_mesh(nullptr, nullptr);
+    EXPECT_EQ(g_post_mesh_overlay, post_mesh_on);
+
+    g_zoom_scale = 3.0;
+    g_camera.eye[0] = 50;
+    on_menu_autoscale(nullptr, nullptr);
+    EXPECT_EQ(g_zoom_scale, 1.0);
+    EXPECT_EQ(g_camera.eye[0], 0.0);
+    EXPECT_EQ(g_camera.eye[2], 100.0);
+}
+
+TEST_F(ScenePass, AResultItemUnchecksTheOthers) {
+    GtkWidget** items[] = {&g_menu_disp_x_item,         &g_menu_disp_y_item,        &g_menu_disp_z_item,
+                           &g_menu_disp_magnitude_item, &g_menu_stress_corner_item, &g_menu_stress_element_item,
+                           &g_menu_stress_gauss_item,   &g_menu_force_x_item,       &g_menu_force_y_item,
+                           &g_menu_force_z_item,        &g_menu_force_magnitude_item};
+    void (*handlers[])(GtkWidget*, gpointer) = {
+        on_menu_displacement_x,      on_menu_displacement_y,     on_menu_displacement_z,
+        on_menu_displacement_magnitude, on_menu_stress_corner_nodes, on_menu_stress_per_element,
+        on_menu_stress_gauss_points, on_menu_nodal_force_x,      on_menu_nodal_force_y,
+        on_menu_nodal_force_z,       on_menu_nodal_force_magnitude};
+    for (int i = 0; i < 11; ++i) {
+        *items[i] = gtk_check_menu_item_new_with_label("result");
+        g_object_ref_sink(*items[i]);
+        g_signal_connect(G_OBJECT(*items[i]), "toggled", G_CALLBACK(handlers[i]), nullptr);
+    }
+    auto active = [&](int i) { return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(*items[i])) == TRUE; };
+
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_force_y_item), TRUE);
+    EXPECT_EQ(g_display_mode, 145);
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), TRUE);
+    EXPECT_EQ(g_display_mode, 133);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(active(i), i == 4) << "item " << i;
+    // Unchecking the checked item keeps its mode and leaves no item checked.
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), FALSE);
+    EXPECT_EQ(g_display_mode, 133);
+    for (int i = 0; i < 11; ++i) EXPECT_FALSE(active(i)) << "item " << i;
+    EXPECT_EQ(g_result_menu_guard, 0);
+
+    for (GtkWidget** item : items) {
+        gtk_widget_destroy(*item);
+        g_object_unref(*item);
+        *item = nullptr;
+    }
+}
+
+TEST_F(ScenePass, NoLabelsClearsTheLabelsAndTheNodeSelection) {
+    g_label_mode = label_all;
+    g_node_picked[0] = 1;
+    g_display_mode = 132;
+    g_label_saved_display_mode = 0;
+    on_menu_no_labels(nullptr, nullptr);
+    EXPECT_EQ(g_label_mode, label_none);
+    EXPECT_EQ(g_node_picked[0], 0);
+    EXPECT_EQ(g_display_mode, 132) << "no stored mode: the display stays";
+    g_label_saved_display_mode = 131;
+    on_menu_no_labels(nullptr, nullptr);
+    EXPECT_EQ(g_display_mode, 131);
+}
+
+struct KeyCase {
+    const char* name;
+    guint key;
+    int display_mode;
+};
+
+class ScenePassKey : public ScenePass, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ScenePassKey, DisplayKeysActLikeTheirMenuItems) {
+    g_display_mode = 135;
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    event.keyval = GetParam().key;
+    EXPECT_FALSE(on_main_window_key_press(nullptr, &event, nullptr)) << "keys go on to the focused widget";
+    EXPECT_EQ(g_display_mode, GetParam().display_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ScenePassKey,
+                         ::testing::Values(KeyCase{"F1_shaded", GDK_F1, 130}, KeyCase{"F2_hidden_line", GDK_F2, 131},
+                                           KeyCase{"F3_wire_frame", GDK_F3, 132}, KeyCase{"F4_picking", GDK_F4, 139},
+                                           KeyCase{"other_key_changes_nothing", GDK_a, 135}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+TEST_F(ScenePass, HomeResetsTheZoomAndEndSwitchesTheSurface) {
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    g_zoom_scale = 2.5;
+    event.keyval = GDK_Home;
+    on_main_window_key_press(nullptr, &event, nullptr);
+    EXPECT_EQ(g_zoom_scale, 1.0);
+    event.keyval = GDK_End;
+    on_main_window_key_press(nullptr, &event, nullptr);
+    EXPECT_EQ(g_surface_view_state, 1);
+}
+
+}  // namespace
