@@ -31,6 +31,7 @@
 #include <gtkgl/gtkglarea.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -171,6 +172,29 @@ protected:
         EXPECT_EQ(at(p, view_width - 1, 0), background);
         EXPECT_EQ(at(p, 0, view_height - 1), background);
         EXPECT_EQ(at(p, view_width - 1, view_height - 1), background);
+    }
+
+    // Marks the elements of the front layer (the largest z, nearest to the default eye),
+    // which the default view shows; returns how many.
+    static int mark_front_elements(unsigned char value) {
+        double front = -1e300;
+        for (std::int32_t n = 1; n <= g_node_count; ++n) front = std::max(front, g_node_z[n]);
+        int marked = 0;
+        for (std::int32_t e = 1; e <= g_element_count; ++e) {
+            bool on_front = false;
+            for (int k = 0; k < 8; ++k) on_front = on_front || g_node_z[g_connectivity[g_connectivity_start[e] + k]] == front;
+            g_element_selected[e - 1] = on_front ? value : 0;
+            marked += on_front;
+        }
+        return marked;
+    }
+
+    // Pixels of the model region (the caption and the corners left out).
+    static int model_pixels(const Pixels& p) {
+        int n = 0;
+        for (int y = 40; y < view_height - 40; ++y)
+            for (int x = 0; x < view_width; ++x) n += !(at(p, x, y) == background);
+        return n;
     }
 
     TempFolder folder;
@@ -318,6 +342,81 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomCase{"never_below_five_hundredths", 0.06, 0, 200, 0.05},
                       ZoomCase{"a_jump_of_300_only_resynchronises", 1.0, 0, 300, 1.0}),
     [](const ::testing::TestParamInfo<ZoomCase>& info) { return info.param.name; });
+
+TEST_F(ScenePass, MarkedElementsAreRedInThePickingDisplay) {
+    g_display_mode = 139;
+    g_pick_mesh_wireframe = 0;
+    auto red = [](const Pixels& p) {
+        int n = 0;
+        for (int y = 0; y < view_height; ++y)
+            for (int x = 0; x < view_width; ++x) {
+                const Rgb c = at(p, x, y);
+                n += c.r > 200 && c.g < 60 && c.b < 60;
+            }
+        return n;
+    };
+    EXPECT_EQ(red(render()), 0);
+    ASSERT_GT(mark_front_elements(1), 0);
+    const Pixels p = render();
+    mark_front_elements(0);
+    EXPECT_GT(red(p), 10);
+    expect_model_shown(p);
+    EXPECT_EQ(g_mesh_marked_red, 0) << "the red request is one-shot";
+}
+
+TEST_F(ScenePass, TheMeshCheckFilterShowsOnlyTheMarkedElements) {
+    const int all = model_pixels(render());
+    // The front layer is marked; seen at a slant, either half alone looks different
+    // from the whole beam and from the other half.
+    g_camera.eye[0] = 50;
+    g_camera.eye[1] = 40;
+    g_camera.eye[2] = 70;
+    const Pixels whole = render();
+    ASSERT_GT(mark_front_elements(1), 0);
+    g_bad_element_filter = 2;
+    const Pixels marked = render();
+    g_bad_element_filter = 1;
+    const Pixels unmarked = render();
+    mark_front_elements(0);
+    g_bad_element_filter = 0;
+    EXPECT_GT(all, 100);
+    EXPECT_GT(pixels_differing(whole, marked), 20);
+    EXPECT_GT(pixels_differing(whole, unmarked), 20);
+    EXPECT_GT(pixels_differing(marked, unmarked), 20);
+    EXPECT_LT(model_pixels(marked), model_pixels(whole));
+}
+
+TEST_F(ScenePass, NodeLabelsAreWrittenInTheWireFrameDisplay) {
+    set_colour(g_node_label_color, {1, 0, 0});
+    g_display_mode = 132;
+    const Pixels plain = render();
+    g_label_mode = label_nodes;
+    g_node_label_first = 1;
+    g_node_label_last = g_node_count;
+    const Pixels labelled = render();
+    g_label_mode = label_none;
+    EXPECT_GT(pixels_differing(plain, labelled), 50);
+    // The shaded display writes no node numbers.
+    g_display_mode = 130;
+    g_label_mode = label_nodes;
+    const Pixels shaded_plain_labels = render();
+    g_label_mode = label_none;
+    EXPECT_EQ(pixels_differing(shaded_plain_labels, render()), 0);
+}
+
+TEST_F(ScenePass, DeformedOverUndeformedDrawsBothShapes) {
+    std::string text = "header\nheader\n1 case\nheader\nheader\n";
+    for (int n = 1; n <= g_node_count; ++n) text += std::to_string(n) + " 0 0.2 0\n";
+    write_text_file("vyko2.txt", text);
+    const Pixels undeformed = render();
+    g_structure_view_mode = 123;
+    bool drawn = false;
+    const Pixels both = render(&drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(g_displacements_state, displacements_loaded);
+    EXPECT_GT(pixels_differing(undeformed, both), 50);
+    expect_model_shown(both);
+}
 
 // --- commands ---
 
