@@ -5,6 +5,7 @@
 
 #include "../model/model_test_support.h"
 #include "temp_folder.h"
+#include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
@@ -12,6 +13,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/colour_bands.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
@@ -32,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -115,6 +118,7 @@ protected:
         g_o8_stresses_state = o8_stresses_stale;
         g_gauss_stresses_state = gauss_stresses_stale;
         g_nodal_forces_state = nodal_forces_stale;
+        g_selected_loadcase = 0;
         g_axis_triad_shown = triad_shown;
         g_logo_image = nullptr;
         g_zoom_scale = 1.0;
@@ -305,16 +309,54 @@ TEST_F(ScenePass, DeformedViewWithoutDisplacementsClearsTheViewAndGoesBackToUnde
 
 TEST_F(ScenePass, DisplacementsAreReadOnceAndColouredWithTheLegend) {
     // Every node moved by its own x in z: the bands then cover the whole beam.
-    std::string text = "header\nheader\n0 case\nheader\nheader\n";
+    std::string text = "header\nheader\nLoadcase 1\nheader\nheader\n";
     for (int n = 1; n <= g_node_count; ++n)
         text += std::to_string(n) + " 0 0 " + std::to_string(g_node_x[n] / 1000.0) + "\n";
     write_text_file("vyko2.txt", text);
+    for (int band = 0; band <= 11; ++band) {
+        g_band_color_red[band] = band / 11.0f;
+        g_band_color_green[band] = 0.2f;
+        g_band_color_blue[band] = 1.0f - band / 11.0f;
+    }
+    // The upper left corner, where the legend goes, holds nothing in the shaded display.
+    auto legend_pixels = [](const Pixels& p) {
+        int n = 0;
+        for (int y = view_height - 100; y < view_height - 4; ++y)
+            for (int x = 4; x < 40; ++x) n += !(at(p, x, y) == background);
+        return n;
+    };
+    EXPECT_EQ(legend_pixels(render()), 0);
+    g_selected_loadcase = 1;
     g_display_mode = 138;
     bool drawn = false;
     const Pixels p = render(&drawn);
     EXPECT_TRUE(drawn);
     EXPECT_EQ(g_displacements_state, displacements_loaded);
     expect_model_shown(p);
+    EXPECT_GT(legend_pixels(p), 200) << "the eleven band boxes";
+    EXPECT_NEAR(g_disp_z[g_node_count], g_node_x[g_node_count] / 1000.0, 1e-9);
+    // A second pass reads nothing again: the file may go.
+    std::remove("vyko2.txt");
+    render(&drawn);
+    EXPECT_TRUE(drawn);
+}
+
+TEST_F(ScenePass, TheDeformedViewMovesTheModel) {
+    std::string text = "header\nheader\nLoadcase 1\nheader\nheader\n";
+    for (int n = 1; n <= g_node_count; ++n) text += std::to_string(n) + " 0 0.2 0\n";
+    write_text_file("vyko2.txt", text);
+    g_selected_loadcase = 1;
+    const Pixels undeformed = render();
+    g_structure_view_mode = 122;
+    const Pixels deformed = render();
+    EXPECT_GT(pixels_differing(undeformed, deformed), 100);
+    expect_model_shown(deformed);
+}
+
+TEST_F(ScenePass, TheRealizeHandlerBuildsTheFontOfTheContext) {
+    g_font_lists_built = 0;
+    on_gl_area_realize(g_main_gl_widget, nullptr);
+    EXPECT_EQ(g_font_lists_built, 1);
 }
 
 struct ZoomCase {
@@ -405,9 +447,10 @@ TEST_F(ScenePass, NodeLabelsAreWrittenInTheWireFrameDisplay) {
 }
 
 TEST_F(ScenePass, DeformedOverUndeformedDrawsBothShapes) {
-    std::string text = "header\nheader\n1 case\nheader\nheader\n";
+    std::string text = "header\nheader\nLoadcase 1\nheader\nheader\n";
     for (int n = 1; n <= g_node_count; ++n) text += std::to_string(n) + " 0 0.2 0\n";
     write_text_file("vyko2.txt", text);
+    g_selected_loadcase = 1;
     const Pixels undeformed = render();
     g_structure_view_mode = 123;
     bool drawn = false;
