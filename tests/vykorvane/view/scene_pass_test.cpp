@@ -273,15 +273,74 @@ TEST_F(ScenePass, TheCaptionIsWrittenAtTheLowerLeft) {
     EXPECT_GT(dark, 20);
 }
 
-TEST_F(ScenePass, CornerStressesWithoutTheirFileClearTheViewAndFallBackToShaded) {
-    g_display_mode = 133;
+// The status texts of a pass.
+std::vector<std::string> g_status_texts;
+void record_status_text(const char* text) { g_status_texts.push_back(text ? text : ""); }
+
+// Corner-node and element stresses of load case 1 on every node and element.
+std::string stress_file(int loadcase) {
+    std::string text = std::to_string(g_node_count) + " 1 Loadcase " + std::to_string(loadcase) + "\n";
+    for (int n = 1; n <= g_node_count; ++n) text += std::to_string(n) + " 1 " + std::to_string(n * 10.0) + "\n";
+    text += std::to_string(g_element_count) + "\n";
+    for (int e = 1; e <= g_element_count; ++e) text += std::to_string(e) + " " + std::to_string(e * 5.0) + "\n";
+    return text;
+}
+
+struct StressCase {
+    const char* name;
+    int display_mode;
+    int file_case;  // load case of the file written; 0: no file
+    bool drawn;     // the pass drew a model
+    int mode_after;
+    bool loaded;    // the marker says loaded
+    bool no_stresses_message;
+};
+
+class ScenePassStress : public ScenePass, public ::testing::WithParamInterface<StressCase> {};
+
+TEST_P(ScenePassStress, ReadsOrReportsTheStressesOfTheDisplay) {
+    const StressCase& c = GetParam();
+    if (c.file_case != 0) write_text_file("vyko8.txt", stress_file(c.file_case));
+    g_selected_loadcase = 1;
+    UserInterface ui = console_user_interface();
+    ui.push_status_text = record_status_text;
+    install_user_interface(ui);
+    g_status_texts.clear();
+    g_display_mode = c.display_mode;
+    bool drawn = false;
+    const Pixels p = render(&drawn);
+    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(g_display_mode, c.mode_after);
+    EXPECT_EQ(g_o8_stresses_state, c.loaded ? o8_stresses_loaded : o8_stresses_stale);
+    const bool message = std::find(g_status_texts.begin(), g_status_texts.end(), "no stresses found") !=
+                         g_status_texts.end();
+    EXPECT_EQ(message, c.no_stresses_message);
+    if (c.drawn)
+        expect_model_shown(p);
+    else
+        EXPECT_EQ(pixels_unlike(p, background), 0) << "a cleared view";
+    // The next pass draws a model whatever happened.
+    expect_model_shown(render());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, ScenePassStress,
+    ::testing::Values(StressCase{"corner_nodes_without_file", 133, 0, false, 130, false, false},
+                      StressCase{"per_element_without_file", 134, 0, false, 130, false, false},
+                      StressCase{"corner_nodes_case_not_in_file", 133, 2, true, 130, false, true},
+                      StressCase{"corner_nodes_read", 133, 1, true, 133, true, false},
+                      StressCase{"per_element_read", 134, 1, true, 134, true, false}),
+    [](const ::testing::TestParamInfo<StressCase>& info) { return info.param.name; });
+
+TEST_F(ScenePass, GaussStressesWithoutTheirFileClearTheViewAndFallBackToShaded) {
+    g_selected_loadcase = 1;
+    g_display_mode = 135;
     bool drawn = true;
     const Pixels p = render(&drawn);
     EXPECT_FALSE(drawn);
     EXPECT_EQ(pixels_unlike(p, background), 0);
     EXPECT_EQ(g_display_mode, 130);
-    EXPECT_EQ(g_o8_stresses_state, o8_stresses_stale);
-    expect_model_shown(render());
+    EXPECT_EQ(g_gauss_stresses_state, gauss_stresses_stale);
 }
 
 TEST_F(ScenePass, NodalForcesWithoutTheirFileStayEmptyOnEveryPass) {
