@@ -487,7 +487,7 @@ TEST_F(ScenePass, TheMeshCheckFilterShowsOnlyTheMarkedElements) {
     EXPECT_LT(model_pixels(marked), model_pixels(whole));
 }
 
-TEST_F(ScenePass, NodeLabelsAreWrittenInTheWireFrameDisplay) {
+TEST_F(ScenePass, NodeAndElementNumbersAreWrittenInTheWireFrameDisplay) {
     set_colour(g_node_label_color, {1, 0, 0});
     g_display_mode = 132;
     const Pixels plain = render();
@@ -495,8 +495,15 @@ TEST_F(ScenePass, NodeLabelsAreWrittenInTheWireFrameDisplay) {
     g_node_label_first = 1;
     g_node_label_last = g_node_count;
     const Pixels labelled = render();
+    g_label_mode = label_elements;
+    g_element_label_first = 1;
+    g_element_label_last = g_element_count;
+    set_colour(g_element_label_color, {0, 0.6f, 0});
+    const Pixels numbered = render();
     g_label_mode = label_none;
     EXPECT_GT(pixels_differing(plain, labelled), 50);
+    EXPECT_GT(pixels_differing(plain, numbered), 50);
+    EXPECT_GT(pixels_differing(labelled, numbered), 50);
     // The shaded display writes no node numbers.
     g_display_mode = 130;
     g_label_mode = label_nodes;
