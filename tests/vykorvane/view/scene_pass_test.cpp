@@ -7,6 +7,7 @@
 #include "temp_folder.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
@@ -525,6 +526,45 @@ TEST_F(ScenePass, DeformedOverUndeformedDrawsBothShapes) {
     EXPECT_EQ(g_displacements_state, displacements_loaded);
     EXPECT_GT(pixels_differing(undeformed, both), 50);
     expect_model_shown(both);
+}
+
+TEST_F(ScenePass, TheWheelFeedsTheZoomStepOfTheNextPass) {
+    g_scroller = 32;
+    g_pointer_y = 100;
+    g_zoom_drag_last_y = 100;
+    GdkEventScroll event{};
+    event.type = GDK_SCROLL;
+    event.direction = GDK_SCROLL_DOWN;
+    on_gl_area_scroll(nullptr, &event, nullptr);
+    EXPECT_EQ(g_drag_kind, drag_zoom);
+    render();
+    EXPECT_NEAR(g_zoom_scale, 1.0 + 32.0 / view_width, 1e-12);
+    event.direction = GDK_SCROLL_UP;
+    on_gl_area_scroll(nullptr, &event, nullptr);
+    render();
+    EXPECT_NEAR(g_zoom_scale, 1.0, 1e-12);
+}
+
+TEST_F(ScenePass, ConditionSymbolsGoAwayOverResultsAndStayAway) {
+    std::string text = "header\nheader\nLoadcase 1\nheader\nheader\n";
+    for (int n = 1; n <= g_node_count; ++n) text += std::to_string(n) + " 0 0.1 0\n";
+    write_text_file("vyko2.txt", text);
+    g_selected_loadcase = 1;
+    g_constraints_shown = 210;
+    g_display_mode = 145;  // nodal forces keep them
+    render();
+    EXPECT_EQ(g_constraints_shown, 210);
+    g_display_mode = 136;
+    render();
+    EXPECT_EQ(g_constraints_shown, constraints_hidden);
+    g_display_mode = 130;
+    render();
+    EXPECT_EQ(g_constraints_shown, constraints_hidden);
+}
+
+TEST_F(ScenePass, TheExposeHandlerDrawsAndSwaps) {
+    EXPECT_TRUE(on_gl_area_expose(g_main_gl_widget, nullptr, nullptr));
+    EXPECT_EQ(g_extent_state, extent_computed);
 }
 
 // --- commands ---
