@@ -9,6 +9,7 @@
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/view_commands.h"
 
 #include <string>
 
@@ -37,16 +38,16 @@ const ToolbarButton main_toolbar_buttons[] = {
     {"pre_16.png", "Praeprozessor", "Preprocessor", G_CALLBACK(on_toolbar_preprocessor), false},
     {"calc16x16.png", "Solver", "Solver", nullptr /* on_menu_solver */, false},
     {"post16x16.png", "Postprozessor", "Postprocessor", nullptr /* on_toolbar_postprocessor */, true},
-    {"schattiert_16.png", "Schattiert", "Shaded", nullptr /* on_menu_shaded */, false},
-    {"oberflaeche_16.png", "Oberflaechennetz", "Surface mesh", nullptr /* on_menu_surface_mesh */, false},
-    {"vollnetz_16.png", "Netz", "Mesh", nullptr /* on_menu_mesh */, false},
-    {"picking.png", "Picking", "Picking", nullptr /* on_menu_picking */, true},
+    {"schattiert_16.png", "Schattiert", "Shaded", G_CALLBACK(on_menu_shaded), false},
+    {"oberflaeche_16.png", "Oberflaechennetz", "Surface mesh", G_CALLBACK(on_menu_surface_mesh), false},
+    {"vollnetz_16.png", "Netz", "Mesh", G_CALLBACK(on_menu_mesh), false},
+    {"picking.png", "Picking", "Picking", G_CALLBACK(on_menu_picking), true},
     {"x_y_view_16.png", "X-Y-Ansicht", "X-Y-View", G_CALLBACK(on_menu_view_xy), false},
     {"x_z_view_16.png", "X-Z-Ansicht", "X-Z-View", G_CALLBACK(on_menu_view_xz), false},
     {"y_z_view_16.png", "Y-Z-Ansicht", "Y-Z-View", G_CALLBACK(on_menu_view_yz), true},
-    {"koord_16.png", "Koordinatensystem anzeigen", "Show coordinate system", nullptr /* on_menu_coordinate_system */, false},
+    {"koord_16.png", "Koordinatensystem anzeigen", "Show coordinate system", G_CALLBACK(on_menu_coordinate_system), false},
     {"rbd_16.png", "Randbedingungen anzeigen", "Show constraints", nullptr /* on_toolbar_constraints_panel */, true},
-    {"einpassen.png", "Autoscale", "Autoscale", nullptr /* on_menu_autoscale */, false},
+    {"einpassen.png", "Autoscale", "Autoscale", G_CALLBACK(on_menu_autoscale), false},
     {"reset.png", "Fensterneuaufbau", "Refresh", G_CALLBACK(on_refresh_clicked), true},
     {"beleuchtung_16.png", "Projektinformationen", "Project information", G_CALLBACK(on_menu_project_information), false},
     {"hilfe_16.png", "Hilfe", "Help", G_CALLBACK(on_toolbar_help), true},

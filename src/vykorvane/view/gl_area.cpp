@@ -2,6 +2,7 @@
 
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
+#include "vykorvane/view/gl_text.h"
 #include "vykorvane/view/projection.h"
 
 #include <GL/gl.h>
@@ -19,8 +20,10 @@ void redraw_main_view() {
 }
 
 void on_gl_area_realize(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (!g_main_gl_widget) return;
-    gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget));
+    if (!g_main_gl_widget || !gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return;
+    // Display lists belong to one context: a new context needs the font again.
+    g_font_lists_built = 0;
+    build_bitmap_font_lists();
 }
 
 gboolean on_gl_area_configure(GtkWidget* /*widget*/, GdkEventConfigure* /*event*/, gpointer /*data*/) {

@@ -1,9 +1,23 @@
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/projection.h"
+#include "vykorvane/view/view_commands.h"
 
-// The keys pass on to the focused widget.
-gboolean on_main_window_key_press(GtkWidget* /*widget*/, GdkEventKey* /*event*/, gpointer /*data*/) {
+#include <gdk/gdkkeysyms.h>
+
+// The display keys act like their menu items; every key also passes on to the focused
+// widget.
+gboolean on_main_window_key_press(GtkWidget* /*widget*/, GdkEventKey* event, gpointer /*data*/) {
+    if (!event) return FALSE;
+    switch (event->keyval) {
+        case GDK_F1: on_menu_shaded(nullptr, nullptr); break;
+        case GDK_F2: on_menu_surface_mesh(nullptr, nullptr); break;
+        case GDK_F3: on_menu_mesh(nullptr, nullptr); break;
+        case GDK_F4: on_menu_picking(nullptr, nullptr); break;
+        case GDK_Home: reset_zoom(); break;
+        case GDK_End: toggle_surface_set(); break;
+        default: break;
+    }
     return FALSE;
 }
 

@@ -1,24 +1,383 @@
+#include "vykorvane/view/scene_pass.h"
+
+#include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/error_box.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/post/result_files.h"
 #include "vykorvane/shell/main_window.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/element_drawing.h"
+#include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/gl_text.h"
+#include "vykorvane/view/logo_bitmap.h"
+#include "vykorvane/view/logo_drawing.h"
+#include "vykorvane/view/projection.h"
+#include "vykorvane/view/result_legend.h"
+#include "vykorvane/view/surface_model.h"
+#include "vykorvane/view/view_commands.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtkgl/gtkglarea.h>
 
-// The pass starts from a cleared view in the background colour of the display
-// settings and always ends with a buffer swap, so an empty or failed pass shows a
-// clean background. The model itself is drawn between the two.
-gboolean on_gl_area_expose(GtkWidget* /*widget*/, GdkEventExpose* /*event*/, gpointer /*data*/) {
-    if (!g_main_gl_widget || !gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return TRUE;
+#include <cmath>
+#include <cstdio>
+
+// The pointer height at the last zoom step of a drag or wheel turn.
+double g_zoom_drag_last_y = 0.0;
+// Where the current drag began (pixels); the rubber band of box picking starts there.
+double g_drag_start_x = 0.0;
+double g_drag_start_y = 0.0;
+
+namespace {
+
+// Result displays drawn with node band colours (smooth) and with element band colours (flat).
+bool is_node_band_mode(int mode) {
+    return mode == 133 || (mode >= 136 && mode <= 138) || mode == 140 || (mode >= 144 && mode <= 147);
+}
+
+bool is_displacement_mode(int mode) { return (mode >= 136 && mode <= 138) || mode == 140; }
+
+// A text file of the project opened for a reader, rewound, and closed again however the
+// reader ends.
+class ReaderStream {
+public:
+    ReaderStream(FILE*& handle, const std::string& path, const char* mode) : handle_(handle) {
+        handle_ = std::fopen(path.c_str(), mode);
+        if (handle_) std::rewind(handle_);
+    }
+    ~ReaderStream() {
+        if (handle_) std::fclose(handle_);
+        handle_ = nullptr;
+    }
+    ReaderStream(const ReaderStream&) = delete;
+    ReaderStream& operator=(const ReaderStream&) = delete;
+    bool is_open() const { return handle_ != nullptr; }
+
+private:
+    FILE*& handle_;
+};
+
+void push_no_stresses_found() {
+    user_interface().push_status_text(in_language("keine Spannungen gefunden", "no stresses found"));
+    g_display_mode = 130;
+}
+
+// Reads every stale data set the current display needs. False when a result file the
+// display cannot do without is missing: the pass then shows only the background.
+bool read_stale_data() {
+    const ResultContext context = current_result_context();
+    if (g_displacements_state == displacements_stale &&
+        (g_structure_view_mode == 122 || g_structure_view_mode == 123 || is_displacement_mode(g_display_mode))) {
+        ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r");
+        if (!text.is_open()) {
+            show_error_message(3060);
+            log_message(0, 4230);
+            return false;
+        }
+        g_o2_binary_file = open_displacement_binary_twin(g_project_paths[path_displacements],
+                                                         g_project_paths[path_displacements_binary],
+                                                         context.simulation_type);
+        const int binary = g_o2_binary_file ? 1 : 0;
+        read_displacements(binary, context);
+        if (g_o2_binary_file) std::fclose(g_o2_binary_file);
+        g_o2_binary_file = nullptr;
+        // Set even when the reader found nothing, so a missing case is not read again and again.
+        g_displacements_state = displacements_loaded;
+    }
+    if (g_constraints_state == constraints_stale && g_constraints_shown == 210) {
+        ReaderStream file(g_constraints_file, g_project_paths[path_constraints], "r");
+        if (file.is_open()) {
+            read_loadcase_constraints(context);
+            g_constraints_state = constraints_loaded;
+            g_condition_tables_state = 800;
+        }
+    }
+    if (g_surface_loads_state == surface_loads_stale && g_constraints_shown == 210) {
+        ReaderStream file(g_surface_loads_file, g_project_paths[path_surface_loads], "r");
+        if (file.is_open()) {
+            read_surface_loads_for_display(context);
+            g_surface_loads_state = surface_loads_loaded;
+        }
+    }
+    if (g_o8_stresses_state == o8_stresses_stale && (g_display_mode == 133 || g_display_mode == 134)) {
+        ReaderStream file(g_o8_file, g_project_paths[path_stresses], "r");
+        if (!file.is_open()) {
+            show_error_message(3070);
+            log_message(0, 4240);
+            return false;
+        }
+        if (read_o8_stresses(context) != result_read)
+            push_no_stresses_found();
+        else
+            g_o8_stresses_state = o8_stresses_loaded;
+    }
+    if (g_gauss_stresses_state == gauss_stresses_stale && g_display_mode == 135) {
+        ReaderStream file(g_o5_file, g_project_paths[path_gauss_stresses], "r");
+        if (!file.is_open()) {
+            show_error_message(3075);
+            log_message(0, 4245);
+            return false;
+        }
+        if (read_o5_stresses(context, g_gauss_point_count) != result_read)
+            push_no_stresses_found();
+        else
+            g_gauss_stresses_state = gauss_stresses_loaded;
+    }
+    if (g_nodal_forces_state == nodal_forces_stale && g_display_mode >= 144 && g_display_mode <= 147) {
+        ReaderStream file(g_o4_file, g_project_paths[path_nodal_forces], "r");
+        if (!file.is_open()) return false;  // no message: the view stays empty until the mode changes
+        read_nodal_forces();
+        g_nodal_forces_state = nodal_forces_loaded;
+    }
+    return true;
+}
+
+// Sorts the displayed result into its bands; false for a display without a legend.
+bool classify_displayed_result() {
+    const int mode = g_display_mode;
+    if (mode == 133 && g_o8_stresses_state == o8_stresses_loaded) return classify_corner_stress_bands(), true;
+    if (mode == 134 && g_o8_stresses_state == o8_stresses_loaded)
+        return classify_element_stress_bands(g_surface_view_state == 1), true;
+    if (mode == 135 && g_gauss_stresses_state == gauss_stresses_loaded)
+        return classify_gauss_stress_bands(g_gauss_point_count), true;
+    if (mode == 136) return classify_displacement_x_bands(), true;
+    if (mode == 137) return classify_displacement_y_bands(), true;
+    if (mode == 138) return classify_displacement_z_bands(), true;
+    if (mode == 140) return classify_displacement_magnitude_bands(), true;
+    if (mode >= 144 && mode <= 147 && g_nodal_forces_state == nodal_forces_loaded)
+        return classify_nodal_force_bands(mode - 144), true;
+    return false;
+}
+
+void lighting_off() {
+    glDisable(GL_NORMALIZE);
+    glDisable(GL_LIGHTING);
+}
+
+void set_lights() {
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_LIGHTING);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, g_light0_specular);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, g_light0_diffuse);
+    glLightfv(GL_LIGHT0, GL_POSITION, g_light0_position);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, g_light0_ambient);
+    glEnable(GL_LIGHT0);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, g_light1_specular);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, g_light1_diffuse);
+    glLightfv(GL_LIGHT1, GL_POSITION, g_light1_position);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, g_light1_ambient);
+    glEnable(GL_LIGHT1);
+    glLightfv(GL_LIGHT2, GL_SPECULAR, g_light2_specular);
+    glLightfv(GL_LIGHT2, GL_POSITION, g_light2_position);
+    glEnable(GL_LIGHT2);
+    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, g_material_diffuse);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, g_material_specular);
+    glMaterialf(GL_FRONT, GL_SHININESS, g_material_shininess);
+}
+
+// Edges first, then the faces filled in the background colour a little behind them,
+// which hides the edges that lie behind a face.
+void draw_hidden_line_pair() {
+    lighting_off();
+    glEnable(GL_DEPTH_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glColor3fv(g_hidden_line_color);
+    draw_mesh_lines();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(g_hidden_line_offset[0], g_hidden_line_offset[1]);
+    glColor3f(g_background_color[0], g_background_color[1], g_background_color[2]);
+    draw_mesh_lines();
+}
+
+void draw_mesh_overlay() {
+    if (g_dimension != 3 || g_post_mesh_overlay != post_mesh_on) return;
+    glLineWidth(g_hidden_line_width);
+    draw_hidden_line_pair();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glLineWidth(1.0f);
+}
+
+void draw_outlines() {
+    lighting_off();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glColor3fv(g_hidden_line_color);
+    draw_element_outlines();
+}
+
+void draw_band_faces(bool per_element) {
+    lighting_off();
+    glShadeModel(per_element ? GL_FLAT : GL_SMOOTH);
+    if (per_element)
+        draw_element_band_faces();
+    else
+        draw_node_band_faces();
+    draw_mesh_overlay();
+}
+
+// The model for the display mode at the coordinates computed last.
+void draw_model() {
+    const int mode = g_display_mode;
+    const int view = g_structure_view_mode;
+    if (mode == 130) {
+        draw_elements_shaded();
+    } else if (mode == 131) {
+        draw_hidden_line_pair();
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    } else if (mode == 132) {
+        draw_outlines();
+    } else if (mode == 139) {
+        // The mesh under the picks, with the marked elements red over it.
+        if (g_pick_mesh_wireframe == 1) {
+            draw_outlines();
+        } else {
+            g_mesh_marked_red = 1;
+            draw_hidden_line_pair();
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+    } else if ((is_node_band_mode(mode) || mode == 134) && (view == 120 || view == 122)) {
+        draw_band_faces(mode == 134);
+    } else if (mode == 135 && view == 120 && g_gauss_stresses_state == gauss_stresses_loaded) {
+        draw_outlines();
+        compute_gauss_display_coordinates();
+        classify_gauss_stress_bands(g_gauss_point_count);
+    }
+}
+
+// View 123: the deformed model over the undeformed outline.
+void draw_deformed_overlay() {
+    compute_deformed_display_coordinates();
+    const int mode = g_display_mode;
+    if (is_node_band_mode(mode) || mode == 134) {
+        draw_band_faces(mode == 134);
+    } else {
+        draw_elements_shaded();
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    compute_undeformed_display_coordinates();
+    draw_outlines();
+}
+
+// The depth of the things drawn in eye space in front of the model.
+double front_depth() { return -(g_ortho_near + 0.1 + g_origin_depth); }
+
+void draw_logo() {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    draw_logo_image(g_logo_image, g_logo_width, g_logo_height, g_ortho_right - 20, g_ortho_bottom + 10,
+                    front_depth());
+}
+
+}  // namespace
+
+void draw_view_caption() {
+    const char* structure = g_structure_loaded == 1   ? in_language("Struktur: FE", "Structure: FE")
+                            : g_geometry_loaded == 1 ? in_language("Struktur: Geometrie", "Structure: geometry")
+                                                     : in_language("Struktur: -", "Structure: -");
+    const char* view = g_surface_view_state == 1
+                           ? in_language("Darstellung: Rand (Oberflaechenelemente)", "View: Surface (elements of surface)")
+                           : in_language("Darstellung: Voll (alle Elemente)", "View: Solid (all elements)");
+    glColor3f(0.0f, 0.0f, 0.0f);
+    const double x = g_ortho_left + 1;
+    draw_gl_text(x, g_ortho_bottom + 10, front_depth(), structure, g_vfont_scale, g_vfont_thick, g_vfont_use);
+    draw_gl_text(x, g_ortho_bottom + 5, front_depth(), view, g_vfont_scale, g_vfont_thick, g_vfont_use);
+}
+
+bool draw_main_view_scene(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glClearColor(g_background_color[0], g_background_color[1], g_background_color[2],
-                 g_background_color[3]);
+    glClearColor(g_background_color[0], g_background_color[1], g_background_color[2], g_background_color[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
+    if (g_view_draw_state == 20) return false;
+    if (g_extent_state == extent_to_compute) compute_model_extent();
+    if (!read_stale_data()) return false;
+
+    const int mode = g_display_mode;
+    // Condition symbols are never shown over stresses or displacements.
+    if ((mode >= 133 && mode <= 138) || mode == 140) g_constraints_shown = constraints_hidden;
+
+    // Both legends lie in eye space under the projection of the previous pass.
+    if (classify_displayed_result()) {
+        lighting_off();
+        glShadeModel(GL_FLAT);
+        draw_result_legend(legend_placement(g_ortho_left, g_ortho_top, g_ortho_near, g_origin_depth, g_view_aspect));
+    }
+
+    // The lights are set under the identity, so they stay fixed to the viewer.
+    if (g_display_mode == 130) set_lights();
+
+    if (g_mouse_drag_state == 1) {
+        g_mouse_drag_state = 2;
+        g_drag_start_x = g_pointer_x;
+        g_drag_start_y = g_pointer_y;
+        // The first motion of a drag must not jump.
+        if (g_zoom_box_active != 1) set_trackball_anchor(g_pointer_x, g_pointer_y);
+    }
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (g_drag_kind == drag_zoom) {
+        // Moving the pointer up enlarges; a jump of 300 pixels or more only resynchronises.
+        const double step = g_zoom_drag_last_y - g_pointer_y;
+        if (std::fabs(step) < 300 && g_view_width > 0) g_zoom_scale += step / g_view_width;
+        g_zoom_drag_last_y = g_pointer_y;
+        if (g_zoom_scale < 0.05) g_zoom_scale = 0.05;
+    }
+    if (g_drag_kind == drag_rotate)
+        camera_from_mouse_motion(g_pointer_x, g_pointer_y, width, height, 0, camera_motion_rotate, g_camera);
+    if (g_drag_kind == drag_pan && g_box_pick_active != 1 && g_zoom_box_active != 1)
+        camera_from_mouse_motion(g_pointer_x, g_pointer_y, width, height, 0, camera_motion_pan, g_camera);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    g_origin_depth = camera_origin_depth(g_camera);
+    glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom, g_ortho_top, g_ortho_near + g_origin_depth,
+            g_ortho_far + g_origin_depth);
+
+    draw_logo();
+    draw_view_caption();
+
+    glEnable(GL_LIGHTING);
+    glLoadIdentity();
+    gluLookAt(g_camera.eye[0], g_camera.eye[1], g_camera.eye[2], g_camera.centre[0], g_camera.centre[1],
+              g_camera.centre[2], g_camera.up[0], g_camera.up[1], g_camera.up[2]);
+    glScaled(g_zoom_scale, g_zoom_scale, g_zoom_scale);
+    if (g_structure_view_mode == 122)
+        compute_deformed_display_coordinates();
+    else
+        compute_undeformed_display_coordinates();
+    draw_model();
+    if (g_structure_view_mode == 123) draw_deformed_overlay();
+    if ((g_label_mode == label_nodes || g_label_mode == label_all) &&
+        (g_display_mode == 132 || (g_display_mode == 131 && g_dimension == 3)))
+        draw_node_labels();
+    if (g_drag_kind == drag_pan) glLoadIdentity();
+    return true;
+}
+
+// Every early end of the pass still swaps, so a cleared view is always shown.
+gboolean on_gl_area_expose(GtkWidget* /*widget*/, GdkEventExpose* /*event*/, gpointer /*data*/) {
+    if (!g_main_gl_widget || !gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return TRUE;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(g_main_gl_widget, &allocation);
+    draw_main_view_scene(allocation.width, allocation.height);
     gtk_gl_area_swap_buffers(GTK_GL_AREA(g_main_gl_widget));
     glFlush();
     return TRUE;

@@ -1,0 +1,212 @@
+// Redraws a generated model of 200,000 hexahedra (100 x 50 x 40 unit cubes) in the
+// shaded surface view after a rotation, through the scene pass of the main view, and
+// against the floor of the same GL context calling one compiled display list that holds
+// exactly the faces the pass draws (same state, same camera). Prints the ratio of the
+// two times per redraw. Needs a display: run it under xvfb-run.
+#include "vykorvane/model/dimension_file.h"
+#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/element_drawing.h"
+#include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/projection.h"
+#include "vykorvane/view/scene_pass.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtk/gtk.h>
+#include <gtkgl/gtkglarea.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int width = 800;
+constexpr int height = 600;
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// nx x ny x nz unit hexahedra (type 1), nodes 1 to 4 around the bottom face, 5 to 8 above.
+void generate_model(int nx, int ny, int nz) {
+    auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
+    std::int32_t node = 0;
+    for (int k = 0; k <= nz; ++k)
+        for (int j = 0; j <= ny; ++j)
+            for (int i = 0; i <= nx; ++i) {
+                ++node;
+                g_node_x[node] = i;
+                g_node_y[node] = j;
+                g_node_z[node] = k;
+            }
+    std::int32_t element = 0;
+    for (int k = 0; k < nz; ++k)
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                ++element;
+                g_element_types[element] = 1;
+                g_connectivity_start[element] = 8 * (element - 1) + 1;
+                std::int32_t* c = g_connectivity + g_connectivity_start[element];
+                const int corners[8] = {id(i, j, k),         id(i + 1, j, k),         id(i + 1, j + 1, k),
+                                        id(i, j + 1, k),     id(i, j, k + 1),         id(i + 1, j, k + 1),
+                                        id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
+                std::copy(corners, corners + 8, c);
+            }
+    g_dimension = 3;
+    g_node_count = node;
+    g_element_count = element;
+    g_structure_loaded = 1;
+}
+
+void set_display_settings() {
+    const float background[4] = {1, 1, 1, 1};
+    std::copy(background, background + 4, g_background_color);
+    const float diffuse[4] = {0.8f, 0.8f, 0.8f, 1}, ambient[4] = {0.2f, 0.2f, 0.2f, 1}, position[4] = {0, 0, 1, 0};
+    std::copy(diffuse, diffuse + 4, g_light0_diffuse);
+    std::copy(ambient, ambient + 4, g_light0_ambient);
+    std::copy(position, position + 4, g_light0_position);
+    const float material[4] = {0.3f, 0.5f, 0.9f, 1};
+    std::copy(material, material + 4, g_material_diffuse);
+}
+
+// One rotation step of a right-button drag, then a redraw through the scene pass.
+void rotate_a_little(int step) {
+    g_pointer_x = width / 2 + 3 * (step % 40);
+    g_pointer_y = height / 2 + 2 * (step % 40);
+}
+
+// The floor: the same frame set-up as the pass, and the model from one display list.
+void draw_floor_frame(GLuint list) {
+    glClearColor(g_background_color[0], g_background_color[1], g_background_color[2], g_background_color[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_NORMALIZE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom, g_ortho_top, g_ortho_near + g_origin_depth,
+            g_ortho_far + g_origin_depth);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(g_camera.eye[0], g_camera.eye[1], g_camera.eye[2], g_camera.centre[0], g_camera.centre[1],
+              g_camera.centre[2], g_camera.up[0], g_camera.up[1], g_camera.up[2]);
+    glScaled(g_zoom_scale, g_zoom_scale, g_zoom_scale);
+    glCallList(list);
+}
+
+std::vector<unsigned char> read_back_buffer() {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Pixels that differ above the caption rows (the floor draws no caption).
+long differing_model_pixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    long n = 0;
+    for (std::size_t i = static_cast<std::size_t>(60) * width * 3; i < a.size(); i += 3)
+        n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!gtk_init_check(&argc, &argv) || !gdk_gl_query()) {
+        std::fprintf(stderr, "scene_pass_bench: needs a display with OpenGL (run under xvfb-run)\n");
+        return 1;
+    }
+    const int nx = 100, ny = 50, nz = 40;
+    const long elements = static_cast<long>(nx) * ny * nz;
+    DimensionLimits& limits = g_dimension_limits;
+    int count = 0;
+    const DimensionKey* keys = dimension_keys(count);
+    for (int k = 0; k < count; ++k) limits.*(keys[k].member) = 100;
+    limits.MAXK = static_cast<std::int32_t>((nx + 1L) * (ny + 1) * (nz + 1) + 10);
+    limits.MAXE = static_cast<std::int32_t>(elements + 10);
+    limits.MAXKOI = static_cast<std::int32_t>(8 * elements + 10);
+    limits.MAXOTE = static_cast<std::int32_t>(2L * (nx * ny + nx * nz + ny * nz) + 1000);
+    if (alloc_model_memory(0) != 0) {
+        std::fprintf(stderr, "scene_pass_bench: the model arrays cannot be allocated\n");
+        return 1;
+    }
+    generate_model(nx, ny, nz);
+    set_display_settings();
+
+    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE, 1, GDK_GL_GREEN_SIZE, 1, GDK_GL_BLUE_SIZE, 1,
+                        GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_main_gl_widget = gtk_gl_area_new(attributes);
+    gtk_widget_set_size_request(g_main_gl_widget, width, height);
+    gtk_container_add(GTK_CONTAINER(window), g_main_gl_widget);
+    gtk_widget_show_all(window);
+    while (gtk_events_pending()) gtk_main_iteration();
+    if (!gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) {
+        std::fprintf(stderr, "scene_pass_bench: no GL context\n");
+        return 1;
+    }
+    on_gl_area_realize(g_main_gl_widget, nullptr);
+    set_view_size(width, height);
+    glViewport(0, 0, width, height);
+
+    if (switch_surface_set() != surface_switch_built) {
+        std::fprintf(stderr, "scene_pass_bench: no surface set\n");
+        return 1;
+    }
+    g_view_draw_state = 21;
+    g_extent_state = extent_to_compute;
+    g_display_mode = 130;
+    g_structure_view_mode = 120;
+    reset_camera();
+    g_drag_kind = drag_rotate;
+    g_mouse_drag_state = 1;
+    rotate_a_little(0);
+    draw_main_view_scene(width, height);  // anchors the drag and computes the extent
+
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    double pass = 1e30;
+    for (int f = 1; f <= frames; ++f) {
+        rotate_a_little(f);
+        const auto start = std::chrono::steady_clock::now();
+        draw_main_view_scene(width, height);
+        glFinish();
+        pass = std::min(pass, seconds_since(start));
+    }
+
+    const std::vector<unsigned char> pass_picture = read_back_buffer();
+
+    // The faces the pass drew last, compiled once, drawn under the same camera.
+    g_drag_kind = 0;
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    draw_elements_shaded();
+    glEndList();
+    double floor = 1e30;
+    for (int f = 1; f <= frames; ++f) {
+        const auto start = std::chrono::steady_clock::now();
+        draw_floor_frame(list);
+        glFinish();
+        floor = std::min(floor, seconds_since(start));
+    }
+    const long changed = differing_model_pixels(pass_picture, read_back_buffer());
+    std::printf("scene_pass: %ld pixels of the model differ between the pass and the floor\n", changed);
+    std::printf("scene_pass: %d hexahedra, %d surface entries drawn, %dx%d pixels\n", static_cast<int>(elements),
+                g_element_count, width, height);
+    std::printf("scene_pass: redraw after a rotation %.4f s, display-list floor %.4f s (best of %d)\n", pass, floor,
+                frames);
+    std::printf("scene_pass: ratio %.2f (target at most 2.0)\n", pass / floor);
+    glDeleteLists(list, 1);
+    gtk_widget_destroy(window);
+    return 0;
+}

@@ -1,0 +1,139 @@
+#include "vykorvane/view/view_commands.h"
+
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/element_drawing_rules.h"
+#include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <algorithm>
+
+int g_axis_triad_shown = triad_shown;
+int g_post_mesh_overlay = post_mesh_on;
+int g_deflected_on = 0;
+int g_post_mesh_off = 0;
+int g_pick_mesh_wireframe = 0;
+int g_label_saved_display_mode = 0;
+
+int reset_zoom() {
+    g_zoom_scale = 1.0;
+    reset_camera();
+    redraw_main_view();
+    return 0;
+}
+
+int toggle_surface_set() {
+    const int result = switch_surface_set();
+    if (result == surface_switch_swapped) g_view_draw_state = 21;
+    if (result != surface_switch_nothing) redraw_main_view();
+    return 0;
+}
+
+namespace {
+
+void show_display_mode(int mode) {
+    g_display_mode = mode;
+    redraw_main_view();
+}
+
+// The eleven result items behave like a radio group: the chosen one sets its mode and
+// unchecks the others, whose own "toggled" handlers return at once under the guard.
+struct ResultItem {
+    GtkWidget** item;
+    int mode;
+};
+const ResultItem result_items[] = {
+    {&g_menu_disp_x_item, 136},         {&g_menu_disp_y_item, 137},         {&g_menu_disp_z_item, 138},
+    {&g_menu_disp_magnitude_item, 140}, {&g_menu_stress_corner_item, 133},  {&g_menu_stress_element_item, 134},
+    {&g_menu_stress_gauss_item, 135},   {&g_menu_force_x_item, 144},        {&g_menu_force_y_item, 145},
+    {&g_menu_force_z_item, 146},        {&g_menu_force_magnitude_item, 147},
+};
+
+void choose_result(int mode) {
+    if (g_result_menu_guard == 1) return;
+    g_result_menu_guard = 1;
+    g_display_mode = mode;
+    for (const ResultItem& r : result_items)
+        if (r.mode != mode && *r.item) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(*r.item), FALSE);
+    redraw_main_view();
+    g_result_menu_guard = 0;
+}
+
+void set_check(GtkWidget* item, bool active) {
+    if (item) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), active ? TRUE : FALSE);
+}
+
+}  // namespace
+
+void on_menu_autoscale(GtkWidget* /*widget*/, gpointer /*data*/) { reset_zoom(); }
+void on_menu_shaded(GtkWidget* /*widget*/, gpointer /*data*/) { show_display_mode(130); }
+void on_menu_surface_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
+    g_pick_mesh_wireframe = 0;
+    show_display_mode(131);
+}
+void on_menu_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
+    g_pick_mesh_wireframe = 1;
+    show_display_mode(132);
+}
+void on_menu_picking(GtkWidget* /*widget*/, gpointer /*data*/) { show_display_mode(139); }
+
+void on_menu_coordinate_system(GtkWidget* /*widget*/, gpointer /*data*/) {
+    g_axis_triad_shown = g_axis_triad_shown == triad_hidden ? triad_shown : triad_hidden;
+    redraw_main_view();
+}
+
+void on_menu_deflected(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (g_deflected_on == 0) {
+        g_structure_view_mode = 122;
+        g_deflected_on = 1;
+    } else {
+        g_structure_view_mode = 120;
+        g_deflected_on = 0;
+    }
+    redraw_main_view();
+}
+
+void on_menu_post_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (g_post_mesh_off == 0) {
+        g_post_mesh_overlay = post_mesh_off;
+        g_post_mesh_off = 1;
+    } else {
+        g_post_mesh_overlay = post_mesh_on;
+        g_post_mesh_off = 0;
+    }
+    redraw_main_view();
+}
+
+void on_menu_surface_solid_view(GtkWidget* /*widget*/, gpointer /*data*/) { toggle_surface_set(); }
+
+void on_menu_no_labels(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (g_label_menu_guard == 1) return;
+    g_label_mode = label_none;
+    // Before any Labels item stored a mode there is nothing to go back to: keep the
+    // display as it is rather than draw no model at all.
+    if (g_label_saved_display_mode != 0) g_display_mode = g_label_saved_display_mode;
+    if (g_node_picked && g_node_count > 0) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+    g_label_menu_guard = 1;
+    set_check(g_menu_label_pick_nodes_item, false);
+    set_check(g_menu_label_elements_item, false);
+    set_check(g_menu_label_all_item, false);
+    set_check(g_menu_label_nodes_item, false);
+    set_check(g_menu_no_labels_item, true);
+    g_label_menu_guard = 0;
+    redraw_main_view();
+}
+
+void on_menu_displacement_x(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(136); }
+void on_menu_displacement_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(137); }
+void on_menu_displacement_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(138); }
+void on_menu_displacement_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(140); }
+void on_menu_stress_corner_nodes(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(133); }
+void on_menu_stress_per_element(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(134); }
+void on_menu_stress_gauss_points(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(135); }
+void on_menu_nodal_force_x(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(144); }
+void on_menu_nodal_force_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(145); }
+void on_menu_nodal_force_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(146); }
+void on_menu_nodal_force_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(147); }

@@ -1,0 +1,50 @@
+// The commands of the View and Postprocessor menus that change what the main view
+// shows without asking for values. Each sets view codes and asks for a redraw; none
+// draws.
+#pragma once
+
+#include <gtk/gtk.h>
+
+// 250 the coordinate triad is shown, 252 hidden.
+extern int g_axis_triad_shown;
+constexpr int triad_shown = 250;
+constexpr int triad_hidden = 252;
+// 254 the mesh is drawn over result displays, 256 not.
+extern int g_post_mesh_overlay;
+constexpr int post_mesh_on = 254;
+constexpr int post_mesh_off = 256;
+
+extern int g_deflected_on;         // 1 while "Deflected" shows the deformed structure
+extern int g_post_mesh_off;        // 1 after the Postprocessor "Mesh" item switched the overlay off
+extern int g_pick_mesh_wireframe;  // mesh under the pick targets: 1 wire-frame, 0 hidden-line
+extern int g_label_saved_display_mode;
+
+// Zoom factor 1, camera reset, redraw. Returns 0.
+int reset_zoom();
+// Switches the drawn element set between the whole model and its outer faces and
+// redraws when something changed. Returns 0.
+int toggle_surface_set();
+
+void on_menu_autoscale(GtkWidget* widget, gpointer data);
+void on_menu_shaded(GtkWidget* widget, gpointer data);
+void on_menu_surface_mesh(GtkWidget* widget, gpointer data);
+void on_menu_mesh(GtkWidget* widget, gpointer data);
+void on_menu_picking(GtkWidget* widget, gpointer data);
+void on_menu_coordinate_system(GtkWidget* widget, gpointer data);
+void on_menu_deflected(GtkWidget* widget, gpointer data);
+void on_menu_post_mesh(GtkWidget* widget, gpointer data);
+void on_menu_surface_solid_view(GtkWidget* widget, gpointer data);
+void on_menu_no_labels(GtkWidget* widget, gpointer data);
+
+// The eleven result items: each sets its display mode and unchecks the ten others.
+void on_menu_displacement_x(GtkWidget* widget, gpointer data);
+void on_menu_displacement_y(GtkWidget* widget, gpointer data);
+void on_menu_displacement_z(GtkWidget* widget, gpointer data);
+void on_menu_displacement_magnitude(GtkWidget* widget, gpointer data);
+void on_menu_stress_corner_nodes(GtkWidget* widget, gpointer data);
+void on_menu_stress_per_element(GtkWidget* widget, gpointer data);
+void on_menu_stress_gauss_points(GtkWidget* widget, gpointer data);
+void on_menu_nodal_force_x(GtkWidget* widget, gpointer data);
+void on_menu_nodal_force_y(GtkWidget* widget, gpointer data);
+void on_menu_nodal_force_z(GtkWidget* widget, gpointer data);
+void on_menu_nodal_force_magnitude(GtkWidget* widget, gpointer data);
