@@ -141,7 +141,12 @@ int replace_dimension_file() {
 
 }  // namespace
 
-int write_language_setting() {
+namespace {
+
+// Rewrites "vyk.dyn" through its temporary file: `copy` reads the old file and writes
+// the new one, and returns false when the file must stay as it is.
+template <class Copy>
+int rewrite_dimension_file(Copy copy) {
     FILE* in = std::fopen(dimension_file, "r");
     if (!in) return 1;
     FILE* out = std::fopen(dimension_temp, "w");
@@ -149,56 +154,50 @@ int write_language_setting() {
         std::fclose(in);
         return 1;
     }
-    std::string line;
-    while (read_text_line(in, line)) {
-        std::fputs(line.c_str(), out);
-        if (contains(line, "LANGUAGE") || contains(line, "SPRACHE") || contains(line, "Language")) {
-            // The heading, one line of any text, then the word itself.
-            if (!read_text_line(in, line)) break;
-            std::fputs(line.c_str(), out);
-            if (!read_text_line(in, line)) break;
-            std::fputs(g_language == 1 ? "GERMAN\n" : "ENGLISH\n", out);
-        }
-    }
+    const bool complete = copy(in, out);
     std::fclose(in);
-    if (std::fclose(out) != 0) {
+    const bool written = std::fclose(out) == 0;
+    if (!complete || !written) {
         platform::delete_file(dimension_temp);
         return 1;
     }
     return replace_dimension_file();
 }
 
-int write_dimension_limits(const DimensionLimits& limits) {
-    FILE* in = std::fopen(dimension_file, "r");
-    if (!in) return 1;
-    FILE* out = std::fopen(dimension_temp, "w");
-    if (!out) {
-        std::fclose(in);
-        return 1;
-    }
-    std::string line;
-    bool block_found = false;
-    while (read_text_line(in, line)) {
-        std::fputs(line.c_str(), out);
-        if (contains(line, "COMMON START")) {
-            block_found = true;
-            break;
+}  // namespace
+
+int write_language_setting() {
+    return rewrite_dimension_file([](FILE* in, FILE* out) {
+        std::string line;
+        while (read_text_line(in, line)) {
+            std::fputs(line.c_str(), out);
+            if (contains(line, "LANGUAGE") || contains(line, "SPRACHE") || contains(line, "Language")) {
+                // The heading, one line of any text, then the word itself.
+                if (!read_text_line(in, line)) break;
+                std::fputs(line.c_str(), out);
+                if (!read_text_line(in, line)) break;
+                std::fputs(g_language == 1 ? "GERMAN\n" : "ENGLISH\n", out);
+            }
         }
-    }
-    std::fclose(in);
-    if (block_found) {
-        int key_count = 0;
-        const DimensionKey* keys = dimension_keys(key_count);
-        for (int k = 0; k < key_count; ++k)
-            std::fprintf(out, "\t%-16s%ld\n", keys[k].name, static_cast<long>(limits.*(keys[k].member)));
-        std::fputs("  COMMON END\n", out);
-        std::fputs("DYNAMIC END\n", out);
-    }
-    const bool written = std::fclose(out) == 0;
-    // Without a limits block the file is left as it is rather than cut short.
-    if (!block_found || !written) {
-        platform::delete_file(dimension_temp);
-        return 1;
-    }
-    return replace_dimension_file();
+        return true;
+    });
+}
+
+int write_dimension_limits(const DimensionLimits& limits) {
+    return rewrite_dimension_file([&limits](FILE* in, FILE* out) {
+        std::string line;
+        while (read_text_line(in, line)) {
+            std::fputs(line.c_str(), out);
+            if (!contains(line, "COMMON START")) continue;
+            int key_count = 0;
+            const DimensionKey* keys = dimension_keys(key_count);
+            for (int k = 0; k < key_count; ++k)
+                std::fprintf(out, "\t%-16s%ld\n", keys[k].name, static_cast<long>(limits.*(keys[k].member)));
+            std::fputs("  COMMON END\n", out);
+            std::fputs("DYNAMIC END\n", out);
+            return true;
+        }
+        // Without a limits block the file is left as it is rather than cut short.
+        return false;
+    });
 }
