@@ -4,6 +4,7 @@
 // comment; their items are built and do nothing until the handler is filled in.
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/post/colour_scale_menu.h"
 #include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/shell/launcher_handlers.h"
 #include "vykorvane/shell/main_window.h"
@@ -186,7 +187,7 @@ const MenuRow postprocessor_menu_rows[] = {
     {0, K::check, "Verformt", "Deflected", nullptr, "toggled", G_CALLBACK(on_menu_deflected), I::unchecked, &g_menu_deflected_item},
     {0, K::image, "Vergroesserungen", "Magnifications", "separieren.png", "activate", nullptr /* on_menu_magnifications */, I::none, nullptr},
     {0, K::check, "Netz", "Mesh", nullptr, "toggled", G_CALLBACK(on_menu_post_mesh), I::checked, nullptr},
-    {0, K::check, "Skalierung", "Range of Results", nullptr, "toggled", nullptr /* on_menu_range_of_results */, I::unchecked, &g_menu_range_of_results_item},
+    {0, K::check, "Skalierung", "Range of Results", nullptr, "toggled", G_CALLBACK(on_menu_range_of_results), I::unchecked, &g_menu_range_of_results_item},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::submenu, "Verschiebungen", "Displacements", nullptr, nullptr, nullptr, I::none, nullptr},
     {1, K::check, "X-Richtung", "X-Direction", nullptr, "toggled", G_CALLBACK(on_menu_displacement_x), I::unchecked, &g_menu_disp_x_item},
@@ -202,7 +203,7 @@ const MenuRow postprocessor_menu_rows[] = {
     {1, K::check, "Knotenkraefte Y", "Nodal forces Y", nullptr, "toggled", G_CALLBACK(on_menu_nodal_force_y), I::unchecked, &g_menu_force_y_item},
     {1, K::check, "Knotenkraefte Z", "Nodal forces Z", nullptr, "toggled", G_CALLBACK(on_menu_nodal_force_z), I::unchecked, &g_menu_force_z_item},
     {1, K::check, "Knotenkraefte Betrag", "Magnitude of nodal forces", nullptr, "toggled", G_CALLBACK(on_menu_nodal_force_magnitude), I::unchecked, &g_menu_force_magnitude_item},
-    {1, K::image, "Berechnen aus Selektion", "Calculate from selected", "berechnen_12.png", "activate", nullptr /* on_menu_forces_from_selection */, I::none, nullptr},
+    {1, K::image, "Berechnen aus Selektion", "Calculate from selected", "berechnen_12.png", "activate", G_CALLBACK(on_menu_forces_from_selection), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::image, "Knoteninformationen", "Node information", "knoteninfo_2.png", "activate", nullptr /* show_node_results_panel */, I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},

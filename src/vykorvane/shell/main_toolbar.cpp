@@ -4,6 +4,7 @@
 #include "vykorvane/shell/main_toolbar.h"
 
 #include "vykorvane/model/language.h"
+#include "vykorvane/post/postprocessor_panel.h"
 #include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/project_dialogs.h"
@@ -37,7 +38,7 @@ const ToolbarButton main_toolbar_buttons[] = {
     {"import_export_16.png", "Import/Export", "Import/Export", G_CALLBACK(on_toolbar_import_export), false},
     {"pre_16.png", "Praeprozessor", "Preprocessor", G_CALLBACK(on_toolbar_preprocessor), false},
     {"calc16x16.png", "Solver", "Solver", nullptr /* on_menu_solver */, false},
-    {"post16x16.png", "Postprozessor", "Postprocessor", nullptr /* on_toolbar_postprocessor */, true},
+    {"post16x16.png", "Postprozessor", "Postprocessor", G_CALLBACK(on_toolbar_postprocessor), true},
     {"schattiert_16.png", "Schattiert", "Shaded", G_CALLBACK(on_menu_shaded), false},
     {"oberflaeche_16.png", "Oberflaechennetz", "Surface mesh", G_CALLBACK(on_menu_surface_mesh), false},
     {"vollnetz_16.png", "Netz", "Mesh", G_CALLBACK(on_menu_mesh), false},

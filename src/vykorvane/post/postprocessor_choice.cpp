@@ -1,0 +1,217 @@
+#include "vykorvane/post/postprocessor_choice.h"
+
+#include "vykorvane/conditions/condition_display.h"
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+std::int32_t g_scale_upper_bound = 1001;
+std::int32_t g_saved_structure_view = 0;
+
+const ResultRow result_rows[result_row_count] = {
+    {"--", "--", 130, -1},
+    {"Verschiebungen X", "Displacements X", 136, 0},
+    {"Verschiebungen Y", "Displacements Y", 137, 1},
+    {"Verschiebungen Z", "Displacements Z", 138, 2},
+    {"Verschiebungen Betrag", "Magnitude of displacements", 140, 3},
+    {"Spannungen an den Eckknoten", "Stress at corner nodes", 133, 4},
+    {"Spannungen pro Element", "Stress per element", 134, 5},
+    {"Spannungen an den Gausspunkten", "Stress at Gauss points", 135, 6},
+    {"Knotenkraefte X", "Nodal forces X", 144, 7},
+    {"Knotenkraefte Y", "Nodal forces Y", 145, 8},
+    {"Knotenkraefte Z", "Nodal forces Z", 146, 9},
+    {"Knotenkraefte Betrag", "Magnitude of nodal forces", 147, 10},
+};
+
+const ViewRow view_rows[view_row_count] = {
+    {"unverformt", "undeflected", 120},
+    {"verformt", "deflected", 122},
+    {"beides", "both", 123},
+};
+
+namespace {
+
+bool holds(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// The substrings that find each result row, in the order of the list.
+struct RowKeys {
+    const char* first;
+    const char* second;
+};
+const RowKeys row_keys[result_row_count] = {
+    {"-", "-"},
+    {"Verschiebungen X", "Displacements X"},
+    {"Verschiebungen Y", "Displacements Y"},
+    {"Verschiebungen Z", "Displacements Z"},
+    {"Verschiebungen Betrag", "Magnitude of displacements"},
+    {"Ec", "corner"},
+    {"El", "element"},
+    {"Ga", "Ga"},
+    {"Knotenkraefte X", "Nodal forces X"},
+    {"Knotenkraefte Y", "Nodal forces Y"},
+    {"Knotenkraefte Z", "Nodal forces Z"},
+    {"Knotenkraefte Betrag", "Magnitude of nodal forces"},
+};
+
+std::string format_lg(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%lg", value);
+    return text;
+}
+
+bool read_count_key(const char* key, long& value) {
+    std::string text;
+    const int result = get_manage_value(key, text);
+    if (result != 0) return false;
+    value = std::strtol(text.c_str(), nullptr, 10);
+    return true;
+}
+
+// The names of the load cases from the block headers of "vyki2.txt" ("count case
+// massflag gx gy gz name"); a header without a name keeps the number as name. Each
+// block is passed over by its own line count; the file ending early stops the search.
+void read_loadcase_names(std::vector<LoadcaseRow>& rows) {
+    std::ifstream file(g_project_paths[path_constraints]);
+    if (!file) return;
+    const long limit = allocated_limits().MAXLASTF;
+    std::string line;
+    for (LoadcaseRow& row : rows) {
+        if (!std::getline(file, line)) return;
+        long count = 0;
+        char name[256] = {};
+        const int fields = std::sscanf(line.c_str(), "%ld %*d %*s %*s %*s %*s %255s", &count, name);
+        if (fields < 1 || count < 0) return;
+        if (fields == 2) row.name = name;
+        if (g_load_case_line_counts && row.number <= limit) g_load_case_line_counts[row.number] = count;
+        for (long i = 0; i < count; ++i)
+            if (!std::getline(file, line)) return;
+    }
+}
+
+}  // namespace
+
+int result_row_for_text(const std::string& text) {
+    for (int row = 0; row < result_row_count; ++row)
+        if (holds(text, row_keys[row].first) || holds(text, row_keys[row].second)) return row;
+    return -1;
+}
+
+int view_mode_for_text(const std::string& text) {
+    if (holds(text, "unverformt") || holds(text, "undeflected")) return 120;
+    if (holds(text, "verformt") || holds(text, "deflected")) return 122;
+    if (holds(text, "beides") || holds(text, "both")) return 123;
+    return 0;
+}
+
+int result_file_slot(int simulation_type) {
+    switch (simulation_type) {
+        case 1:
+        case 2: return path_displacements;
+        case 3: return path_eigen_results;
+        case 4: return path_thermal_results;
+        default: return -1;
+    }
+}
+
+bool project_has_results() {
+    const int slot = result_file_slot(g_simulation_type);
+    if (slot < 0) return false;
+    std::FILE* file = std::fopen(g_project_paths[slot].c_str(), "r");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+MaxFactor apply_max_factor(const std::string& text) {
+    long value = 0;
+    if (std::sscanf(text.c_str(), "%ld", &value) != 1) return MaxFactor::too_small;
+    if (value < 1) return MaxFactor::too_small;
+    // The bound is the factor plus 1 and must stay a 32-bit integer.
+    if (value > INT32_MAX - 1) value = INT32_MAX - 1;
+    g_scale_upper_bound = static_cast<std::int32_t>(value + 1);
+    return MaxFactor::updated;
+}
+
+std::string max_factor_text() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld", static_cast<long>(g_scale_upper_bound) - 1);
+    return text;
+}
+
+std::int32_t saved_view_code(int structure_view_mode) {
+    if (structure_view_mode == 120) return 1;
+    if (structure_view_mode == 122) return 2;
+    return 3;
+}
+
+int structure_view_for_code(std::int32_t code) {
+    if (code == 1) return 120;
+    if (code == 2) return 122;
+    return 123;
+}
+
+int result_loadcase_rows(int simulation_type, std::vector<LoadcaseRow>& rows, long& load_select) {
+    rows.clear();
+    const char* key = simulation_type == 1 ? "LOADCASE" : simulation_type == 2 ? "NLAERH"
+                                                          : simulation_type == 3 ? "EIGNUM" : nullptr;
+    if (!key) return 1;
+    std::string text;
+    const int found = get_manage_value(key, text);
+    if (found == 1) return 1;
+    if (found == 2) return 2;
+    long count = std::strtol(text.c_str(), nullptr, 10);
+    if (count < 0) count = 0;
+    if (!read_count_key("LOADSELECT", load_select)) return 2;
+    g_selected_loadcase = 0;
+
+    const long limit = simulation_type == 3 ? allocated_limits().MAXFREQ : allocated_limits().MAXLASTF;
+    if (simulation_type == 3 && !fits_limit(count, limit)) report_memory_overflow(15);
+    if (simulation_type != 3 && count > limit) report_memory_overflow(12);
+
+    const long step = count > 0 ? 100 / count : 0;
+    for (long i = 1; i <= count; ++i) {
+        LoadcaseRow row;
+        row.number = static_cast<std::int32_t>(i);
+        if (simulation_type == 1) {
+            row.label = std::string(in_language("Lastfall ", "loadcase ")) + std::to_string(i);
+            row.name = std::to_string(i);
+        } else if (simulation_type == 2) {
+            // The running total of the integer step: three steps give 33, 66, 99.
+            row.label = std::string(in_language("Lastschritt ", "loadstep ")) + std::to_string(i);
+            row.name = format_lg(static_cast<double>(step * i)) + " [proz.]";
+        } else {
+            row.label = std::string(in_language("Frequenz ", "frequency ")) + std::to_string(i);
+            row.name = format_lg(g_eigenfrequencies ? g_eigenfrequencies[i - 1] : 0.0);
+        }
+        rows.push_back(row);
+    }
+    if (simulation_type == 1) read_loadcase_names(rows);
+    return 0;
+}
+
+std::string load_select_label(long load_select) {
+    if (load_select == 0) return in_language("zu berechnende Lastfaelle: alle", "calculate loadcases: all");
+    return std::string(in_language("zu berechnen: Lastfall ", "to calculate: loadcase ")) + std::to_string(load_select);
+}
+
+void choose_result_loadcase(std::int32_t number) {
+    g_selected_loadcase = number;
+    g_combination_display = 0;
+    g_displacements_state = displacements_stale;
+    g_o8_stresses_state = o8_stresses_stale;
+    g_gauss_stresses_state = gauss_stresses_stale;
+    g_nodal_forces_state = nodal_forces_stale;
+    g_constraints_state = constraints_stale;
+    g_surface_loads_state = surface_loads_stale;
+    g_loadcase_constraints_read = 0;
+    g_surface_loads_read = 0;
+    g_condition_tables_state = condition_tables_reset;
+}

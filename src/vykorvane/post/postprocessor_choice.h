@@ -1,0 +1,94 @@
+// The choices of the postprocessor panel without the toolkit: the rows of its result
+// and view lists and what each row sets, the result file that must exist before the
+// panel opens, the maximum scaling factor, and the load-case list of the results with
+// what choosing a case marks stale.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Largest scaling factor of the slider plus 1; 1001 at start, kept for the whole run.
+extern std::int32_t g_scale_upper_bound;
+
+// 0 nothing put aside; 1, 2 or 3: the structure view 120, 122 or 123 that the
+// Gauss-point display put aside (it always shows the undeformed structure).
+extern std::int32_t g_saved_structure_view;
+
+// One row of the result list.
+struct ResultRow {
+    const char* german;
+    const char* english;
+    int display_mode;
+    int menu_item;  // 0 to 10: the result item of the Postprocessor menu; -1 none
+};
+constexpr int result_row_count = 12;
+extern const ResultRow result_rows[result_row_count];
+
+// The three rows of the view list and their structure view modes.
+struct ViewRow {
+    const char* german;
+    const char* english;
+    int structure_view_mode;
+};
+constexpr int view_row_count = 3;
+extern const ViewRow view_rows[view_row_count];
+
+// The result row that a list text names, found by the substrings the list has always
+// been matched by ("Ec" of "Eckknoten", "El" of "Element", "Ga" of the Gauss rows,
+// ...), first match in the order of the list; -1 when none matches.
+int result_row_for_text(const std::string& text);
+
+// The structure view mode that a view-list text names: "unverformt"/"undeflected"
+// 120, "verformt"/"deflected" 122, "beides"/"both" 123 (tested in this order, since
+// "unverformt" holds "verformt"); 0 for any other text.
+int view_mode_for_text(const std::string& text);
+
+// The slot of the project path table whose file shows that the project has results:
+// "vyko2.txt" for simulation types 1 and 2, "vykeio0.txt" for 3, "vykto0.txt" for 4;
+// -1 for a type without a result file of its own.
+int result_file_slot(int simulation_type);
+
+// true when the project's result file for its simulation type can be opened.
+bool project_has_results();
+
+// What the apply button makes of the maximum-factor entry.
+// Text that does not begin with an integer counts as too small, so a typing slip never
+// rebuilds the panel as if a factor had been taken. Factors beyond the 32-bit range
+// are stored as the largest factor it holds.
+enum class MaxFactor {
+    too_small,  // below 1, or no integer: refused, nothing changes
+    updated,    // stored as the new slider bound
+};
+MaxFactor apply_max_factor(const std::string& text);
+
+// The entry text of the maximum factor: the bound minus 1.
+std::string max_factor_text();
+
+// The structure view mode that the Gauss-point display put aside, as its code
+// (1 for 120, 2 for 122, 3 otherwise), and back.
+std::int32_t saved_view_code(int structure_view_mode);
+int structure_view_for_code(std::int32_t code);
+
+// One row of the load-case list of the results.
+struct LoadcaseRow {
+    std::string label;  // "Lastfall 1", "loadstep 2", "frequency 3", ...
+    std::string name;   // the case name, the step's cumulated percentage, the eigenfrequency
+    std::int32_t number;
+};
+
+// The rows for the project's simulation type: the load cases of LOADCASE with the
+// names of their block headers in "vyki2.txt" (type 1), the load steps of NLAERH with
+// their cumulated percentage (type 2), the eigenfrequencies of EIGNUM (type 3). Also
+// keeps the line count of each case's block in g_load_case_line_counts and the
+// LOADSELECT value in `load_select`. Result 0 built; 1 "vykmanage.txt" cannot be read
+// or the simulation type has no list; 2 a key is missing.
+int result_loadcase_rows(int simulation_type, std::vector<LoadcaseRow>& rows, long& load_select);
+
+// The label under the list: which cases the solver computes.
+std::string load_select_label(long load_select);
+
+// Choosing a case in the result list: it becomes g_selected_loadcase, a single case
+// is shown (no combination), and every data set that depends on the case is marked
+// stale so that the next redraw reads it again.
+void choose_result_loadcase(std::int32_t number);

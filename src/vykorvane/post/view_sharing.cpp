@@ -1,0 +1,15 @@
+#include "vykorvane/post/view_sharing.h"
+
+#include "vykorvane/view/display_state.h"
+
+#include <utility>
+
+int g_second_view_open = 0;
+int g_last_drawn_view = main_view_number;
+// The second view starts shaded.
+int g_other_view_display_mode = 130;
+
+void take_display_mode_for_view(int view) {
+    if (g_last_drawn_view != view) std::swap(g_display_mode, g_other_view_display_mode);
+    g_last_drawn_view = view;
+}
