@@ -91,7 +91,9 @@ int show_scale_interval_dialog() {
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     // A missing icon file leaves the window without its icon.
-    gtk_window_set_icon_from_file(GTK_WINDOW(dialog), "../../ico/editieren.png", nullptr);
+    GError* icon_error = nullptr;
+    gtk_window_set_icon_from_file(GTK_WINDOW(dialog), "../../ico/editieren.png", &icon_error);
+    if (icon_error) g_error_free(icon_error);
 
     GtkWidget* table = gtk_table_new(4, 3, FALSE);
     gtk_container_set_border_width(GTK_CONTAINER(table), 3);

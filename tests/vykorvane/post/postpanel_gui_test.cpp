@@ -71,6 +71,21 @@ std::vector<GtkWidget*> all_of(GtkWidget* root, GType type) {
     return found;
 }
 
+// The six entries of the range dialog by their cells: displacement, stress and force
+// rows, minimum before maximum.
+std::vector<GtkWidget*> range_entries(GtkDialog* dialog) {
+    std::vector<GtkWidget*> entries = all_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
+    std::vector<GtkWidget*> ordered(entries.size(), nullptr);
+    for (GtkWidget* entry : entries) {
+        guint left = 0, top = 0;
+        gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(entry)), entry, "left-attach", &left,
+                                "top-attach", &top, nullptr);
+        const std::size_t index = (top - 1) * 2 + (left - 1);
+        if (index < ordered.size()) ordered[index] = entry;
+    }
+    return ordered;
+}
+
 // The texts of column `column` of a tree view's rows.
 std::vector<std::string> rows_of(GtkWidget* view, int column = 0) {
     std::vector<std::string> rows;
@@ -172,6 +187,7 @@ protected:
 
     void SetUp() override {
         fs::create_directories(root.file("bin/linux64"));
+        fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
         ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
         project = root.file("cantilever");
         fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
@@ -389,7 +405,7 @@ TEST_F(PostPanel, AStressRangeOfTheUserRecoloursTheModel) {
     // 0 to 50: the zone at 100 lies outside and is white like the background; the
     // zone at 50 is the top band now.
     ScriptedAnswers answers({[](GtkDialog* dialog) {
-        std::vector<GtkWidget*> entries = all_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
+        std::vector<GtkWidget*> entries = range_entries(dialog);
         EXPECT_EQ(entries.size(), 6u);
         for (GtkWidget* entry : entries) EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "0");
         if (entries.size() == 6) gtk_entry_set_text(GTK_ENTRY(entries[3]), "50");
@@ -419,7 +435,7 @@ TEST_F(PostPanel, AStressRangeOfTheUserRecoloursTheModel) {
 
 TEST_F(PostPanel, TheRangeDialogRefusesACommaAndKeepsTheSwitch) {
     ScriptedAnswers answers({[](GtkDialog* dialog) {
-        std::vector<GtkWidget*> entries = all_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
+        std::vector<GtkWidget*> entries = range_entries(dialog);
         if (entries.size() == 6) {
             gtk_entry_set_text(GTK_ENTRY(entries[0]), "0.5");
             gtk_entry_set_text(GTK_ENTRY(entries[2]), "1,5");
@@ -467,6 +483,7 @@ TEST_F(PostPanel, ThePopupCommandsSetTheItemWithoutItsHandler) {
 
 TEST_F(PostPanel, TheViewListSetsTheViewAndTheDeflectedItem) {
     show_postprocessor_panel();
+    choose_row(panel_lists().front(), "loadcase 1");
     g_displacements_state = displacements_stale;
     const Pixels undeformed = render();
     choose_row(view_list(), "deflected");
