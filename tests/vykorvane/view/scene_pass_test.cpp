@@ -447,6 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScenePass, MarkedElementsAreRedInThePickingDisplay) {
     g_display_mode = 139;
+    g_axis_triad_shown = triad_hidden;  // its X arrow is red too
     g_pick_mesh_wireframe = 0;
     auto red = [](const Pixels& p) {
         int n = 0;
