@@ -336,3 +336,21 @@ int read_surface_loads_for_display(const ResultContext& given) {
     }
     return 0;
 }
+
+bool read_loadcase_headers(const std::string& path, long count, std::vector<LoadCaseHeaderInfo>& headers) {
+    headers.assign(count > 0 ? static_cast<std::size_t>(count) : 0, LoadCaseHeaderInfo{});
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return false;
+    std::string line;
+    for (long k = 0; k < count; ++k) {
+        if (!read_text_line(file, line)) break;
+        LoadCaseHeaderInfo& header = headers[static_cast<std::size_t>(k)];
+        std::sscanf(line.c_str(), "%ld", &header.line_count);
+        if (header.line_count < 0) header.line_count = 0;
+        const std::vector<std::string> words = split_words(line);
+        if (words.size() >= 7) header.name = words[6];
+        if (!skip_lines(file, header.line_count)) break;
+    }
+    std::fclose(file);
+    return true;
+}

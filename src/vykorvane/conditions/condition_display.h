@@ -19,6 +19,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 extern FILE* g_constraints_file;     // "vyki2.txt", opened and rewound by the caller
 extern FILE* g_surface_loads_file;   // "vyki5.txt", likewise
@@ -46,3 +48,14 @@ int read_loadcase_constraints(const ResultContext& context);
 // changes nothing. Rows of elements outside the model and nodes outside the model
 // are passed over. Returns 0.
 int read_surface_loads_for_display(const ResultContext& context);
+
+// The block headers of the constraints file at `path` for load cases 1 to `count`,
+// each found by passing over the previous block by its own line count. A header's
+// first field is its block's line count; its seventh field, when it has one, is the
+// case's name. Cases beyond the end of the file keep no name and count 0.
+struct LoadCaseHeaderInfo {
+    long line_count = 0;
+    std::string name;  // empty when the header holds no name
+};
+// false when the file cannot be opened.
+bool read_loadcase_headers(const std::string& path, long count, std::vector<LoadCaseHeaderInfo>& headers);

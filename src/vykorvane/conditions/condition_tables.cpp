@@ -1,6 +1,8 @@
 #include "vykorvane/conditions/condition_tables.h"
 
+#include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/user_interface.h"
 
 #include <cstring>
 
@@ -21,5 +23,15 @@ int init_condition_tables_whole_model(std::int32_t node_count, std::int32_t elem
     for (std::int32_t n = 0; n <= node_count; ++n) g_node_condition_index[n] = n;
     for (std::int32_t e = 0; e <= element_count; ++e) g_element_condition_index[e] = e;
     g_condition_tables_state = condition_tables_ready;
+    return 0;
+}
+
+int toggle_constraint_symbols() {
+    const int mode = g_display_mode;
+    if (mode == 133 || mode == 134 || (mode >= 136 && mode <= 138)) return 0;
+    g_constraints_shown = g_constraints_shown == constraints_hidden ? 210 : constraints_hidden;
+    if (g_loadcase_constraints_read != 1) g_constraints_state = constraints_stale;
+    if (g_surface_loads_read != 1) g_surface_loads_state = surface_loads_stale;
+    user_interface().redraw_main_view();
     return 0;
 }

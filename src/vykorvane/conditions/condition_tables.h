@@ -26,3 +26,9 @@ constexpr int condition_tables_ready = 800;
 // e to record e, and marks the records ready. Counts beyond their limits end the
 // program through report_memory_overflow. Returns 0.
 int init_condition_tables_whole_model(std::int32_t node_count, std::int32_t element_count);
+
+// Shows or hides the condition symbols (g_constraints_shown 210 / 212), except over
+// stresses and displacements (display modes 133, 134, 136, 137, 138), where nothing
+// changes. Data not yet read for the current choice is marked stale so the next
+// redraw reads it. Asks for a redraw. Returns 0.
+int toggle_constraint_symbols();

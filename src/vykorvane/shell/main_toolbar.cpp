@@ -47,7 +47,7 @@ const ToolbarButton main_toolbar_buttons[] = {
     {"x_z_view_16.png", "X-Z-Ansicht", "X-Z-View", G_CALLBACK(on_menu_view_xz), false},
     {"y_z_view_16.png", "Y-Z-Ansicht", "Y-Z-View", G_CALLBACK(on_menu_view_yz), true},
     {"koord_16.png", "Koordinatensystem anzeigen", "Show coordinate system", G_CALLBACK(on_menu_coordinate_system), false},
-    {"rbd_16.png", "Randbedingungen anzeigen", "Show constraints", nullptr /* on_toolbar_constraints_panel */, true},
+    {"rbd_16.png", "Randbedingungen anzeigen", "Show constraints", G_CALLBACK(on_toolbar_constraints_panel), true},
     {"einpassen.png", "Autoscale", "Autoscale", G_CALLBACK(on_menu_autoscale), false},
     {"reset.png", "Fensterneuaufbau", "Refresh", G_CALLBACK(on_refresh_clicked), true},
     {"beleuchtung_16.png", "Projektinformationen", "Project information", G_CALLBACK(on_menu_project_information), false},

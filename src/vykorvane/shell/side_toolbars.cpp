@@ -4,6 +4,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
+#include "vykorvane/view/view_commands.h"
 
 #include <string>
 
@@ -53,22 +54,22 @@ const ToolbarItem view_items[] = {
     {"knoten_pick.png", "Labeln: Knoten", "Labels: nodes", nullptr /* on_menu_label_nodes */},
     {"elemente_pick.png", "Labeln: Elemente", "Labels: elements", nullptr /* on_menu_label_elements */},
     {"labels.png", "Labeln: Knoten und Elemente", "Labels: nodes and elements", nullptr /* on_menu_label_all */},
-    {"no_labels_16.png", "Keine Labels", "No Labels", nullptr /* on_menu_no_labels */},
+    {"no_labels_16.png", "Keine Labels", "No Labels", G_CALLBACK(on_menu_no_labels)},
     space,
     {"groesse_rdb_plus.png", "Randbedingungen vergroessern", "Constraints scale up",
-     nullptr /* on_menu_constraint_size_up */},
+     G_CALLBACK(on_menu_constraint_size_up)},
     {"groesse_rdb_minus.png", "Randbedingungen verkleinern", "Constraints scale down",
-     nullptr /* on_menu_constraint_size_down */},
+     G_CALLBACK(on_menu_constraint_size_down)},
     space,
     {"groesse_gauss_plus.png", "Gausspunkte vergroessern", "Gauss points scale up",
-     nullptr /* on_menu_gauss_point_size_up */},
+     G_CALLBACK(on_menu_gauss_point_size_up)},
     {"groesse_gauss_minus.png", "Gausspunkte verkleinern", "Gauss points scale down",
-     nullptr /* on_menu_gauss_point_size_down */},
+     G_CALLBACK(on_menu_gauss_point_size_down)},
     space,
     {"groesse_pick_plus.png", "Pick-Punkte vergroessern", "Pick points scale up",
-     nullptr /* on_menu_pick_point_size_up */},
+     G_CALLBACK(on_menu_pick_point_size_up)},
     {"groesse_pick_minus.png", "Pick-Punkte verkleinern", "Pick points scale down",
-     nullptr /* on_menu_pick_point_size_down */},
+     G_CALLBACK(on_menu_pick_point_size_down)},
     space,
 };
 

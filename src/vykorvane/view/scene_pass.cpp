@@ -13,6 +13,8 @@
 #include "vykorvane/post/result_files.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
+#include "vykorvane/view/condition_drawing.h"
+#include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/element_drawing.h"
@@ -21,6 +23,7 @@
 #include "vykorvane/view/gl_text.h"
 #include "vykorvane/view/logo_bitmap.h"
 #include "vykorvane/view/logo_drawing.h"
+#include "vykorvane/view/picking.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/result_legend.h"
 #include "vykorvane/view/surface_model.h"
@@ -226,32 +229,36 @@ void draw_band_faces(bool per_element) {
     draw_mesh_overlay();
 }
 
+bool condition_symbols_shown() { return g_constraints_shown == constraints_shown; }
+
 // The model for the display mode at the coordinates computed last.
 void draw_model() {
     const int mode = g_display_mode;
     const int view = g_structure_view_mode;
     if (mode == 130) {
         draw_elements_shaded();
+        if (condition_symbols_shown()) {
+            lighting_off();
+            glShadeModel(GL_SMOOTH);
+            draw_constraint_points();
+        }
     } else if (mode == 131) {
         draw_hidden_line_pair();
+        if (condition_symbols_shown()) draw_constraint_points();
         glDisable(GL_POLYGON_OFFSET_FILL);
     } else if (mode == 132) {
         draw_outlines();
+        if (condition_symbols_shown()) draw_constraint_points();
     } else if (mode == 139) {
-        // The mesh under the picks, with the marked elements red over it.
-        if (g_pick_mesh_wireframe == 1) {
-            draw_outlines();
-        } else {
-            g_mesh_marked_red = 1;
-            draw_hidden_line_pair();
-            glDisable(GL_POLYGON_OFFSET_FILL);
-        }
+        // The pickable nodes over the mesh, marked elements red.
+        draw_pick_targets(0);
     } else if ((is_node_band_mode(mode) || mode == 134) && (view == 120 || view == 122)) {
         draw_band_faces(mode == 134);
     } else if (mode == 135 && view == 120 && g_gauss_stresses_state == gauss_stresses_loaded) {
         draw_outlines();
         compute_gauss_display_coordinates();
         classify_gauss_stress_bands(g_gauss_point_count);
+        draw_gauss_points();
     }
 }
 
@@ -320,6 +327,13 @@ bool draw_main_view_scene(int width, int height) {
         draw_result_legend(legend_placement(g_ortho_left, g_ortho_top, g_ortho_near, g_origin_depth, g_view_aspect));
     }
 
+    if (g_constraints_shown == constraints_shown && g_constraints_state == constraints_loaded &&
+        g_display_mode != 139) {
+        lighting_off();
+        glShadeModel(GL_FLAT);
+        draw_constraint_legend();
+    }
+
     // The lights are set under the identity, so they stay fixed to the viewer.
     if (g_display_mode == 130) set_lights();
 
@@ -363,12 +377,23 @@ bool draw_main_view_scene(int width, int height) {
         compute_deformed_display_coordinates();
     else
         compute_undeformed_display_coordinates();
+    if (g_axis_triad_shown == triad_shown) {
+        lighting_off();
+        draw_axis_triad();
+        glEnable(GL_NORMALIZE);
+        glEnable(GL_LIGHTING);
+    }
     draw_model();
     if (g_structure_view_mode == 123) draw_deformed_overlay();
     if ((g_label_mode == label_nodes || g_label_mode == label_all) &&
         (g_display_mode == 132 || (g_display_mode == 131 && g_dimension == 3)))
         draw_node_labels();
-    if (g_drag_kind == drag_pan) glLoadIdentity();
+    if (g_drag_kind == drag_pan) {
+        glLoadIdentity();
+        // The rubber band and its pick pass only while a drag is under way: a pass at
+        // the box start after the button went up would toggle a node on every redraw.
+        if (g_box_pick_active == 1 && g_mouse_drag_state == 2) draw_selection_box(g_pointer_x, g_pointer_y);
+    }
     return true;
 }
 

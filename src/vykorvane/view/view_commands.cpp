@@ -1,9 +1,14 @@
 #include "vykorvane/view/view_commands.h"
 
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/conditions/loadcase_list.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/camera.h"
+#include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gl_area.h"
@@ -64,6 +69,47 @@ void choose_result(int mode) {
 
 void set_check(GtkWidget* item, bool active) {
     if (item) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), active ? TRUE : FALSE);
+}
+
+// The twelve filter items behave like a radio group too; unchecking an item by
+// program emits its "activate", which the guard turns away.
+struct FilterItem {
+    GtkWidget** item;
+    int filter;
+};
+const FilterItem filter_items[] = {
+    {&g_menu_constraints_all_item, constraint_filter_all},
+    {&g_menu_constraints_u1_item, 218},
+    {&g_menu_constraints_u2_item, 220},
+    {&g_menu_constraints_u3_item, 222},
+    {&g_menu_constraints_u4_item, 224},
+    {&g_menu_constraints_u5_item, 226},
+    {&g_menu_constraints_u6_item, 228},
+    {&g_menu_constraints_u_given_item, 230},
+    {&g_menu_constraints_surface_loads_item, 232},
+    {&g_menu_constraints_forces_x_item, 234},
+    {&g_menu_constraints_forces_y_item, 236},
+    {&g_menu_constraints_forces_z_item, 238},
+};
+
+void choose_filter(int filter) {
+    if (g_constraint_menu_guard == 1) return;
+    g_constraint_menu_guard = 1;
+    for (const FilterItem& f : filter_items)
+        if (f.filter != filter) set_check(*f.item, false);
+    g_constraint_menu_guard = 0;
+    g_constraint_filter = filter;
+    redraw_main_view();
+}
+
+// "Zoom +" multiplies and "Zoom -" divides by the same factor, so one undoes the
+// other up to rounding.
+void scale_size(double& size, double factor, bool enlarge) {
+    if (enlarge)
+        size *= factor;
+    else
+        size /= factor;
+    redraw_main_view();
 }
 
 }  // namespace
@@ -137,3 +183,54 @@ void on_menu_nodal_force_x(GtkWidget* /*widget*/, gpointer /*data*/) { choose_re
 void on_menu_nodal_force_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(145); }
 void on_menu_nodal_force_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(146); }
 void on_menu_nodal_force_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(147); }
+
+int clear_selection() {
+    if (g_node_picked && g_node_count > 0) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+    if (g_element_selected && g_element_count > 0)
+        std::fill(g_element_selected, g_element_selected + g_element_count, 0);
+    redraw_main_view();
+    return 0;
+}
+
+void on_menu_constraints_all(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(constraint_filter_all); }
+void on_menu_constraints_u1(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(218); }
+void on_menu_constraints_u2(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(220); }
+void on_menu_constraints_u3(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(222); }
+void on_menu_constraints_u4(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(224); }
+void on_menu_constraints_u5(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(226); }
+void on_menu_constraints_u6(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(228); }
+void on_menu_constraints_u_given(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(230); }
+void on_menu_constraints_surface_loads(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(232); }
+void on_menu_constraints_forces_x(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(234); }
+void on_menu_constraints_forces_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(236); }
+void on_menu_constraints_forces_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(238); }
+
+void on_menu_constraint_size_up(GtkWidget* /*widget*/, gpointer /*data*/) { scale_size(g_constraint_symbol_size, 1.5, true); }
+void on_menu_constraint_size_down(GtkWidget* /*widget*/, gpointer /*data*/) {
+    scale_size(g_constraint_symbol_size, 1.5, false);
+}
+void on_menu_gauss_point_size_up(GtkWidget* /*widget*/, gpointer /*data*/) { scale_size(g_gauss_point_size, 1.5, true); }
+void on_menu_gauss_point_size_down(GtkWidget* /*widget*/, gpointer /*data*/) {
+    scale_size(g_gauss_point_size, 1.5, false);
+}
+void on_menu_pick_point_size_up(GtkWidget* /*widget*/, gpointer /*data*/) { scale_size(g_pick_point_size, 1.3, true); }
+void on_menu_pick_point_size_down(GtkWidget* /*widget*/, gpointer /*data*/) {
+    scale_size(g_pick_point_size, 1.3, false);
+}
+
+void on_toolbar_constraints_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
+    // Only the linear analysis has load cases to choose from.
+    if (g_simulation_type != 1) {
+        toggle_constraint_symbols();
+        return;
+    }
+    // Shown: the second press removes it. The display mode and view codes stay.
+    if (!begin_side_panel(side_panel_loadcases)) {
+        redraw_main_view();
+        return;
+    }
+    build_loadcase_list(1, 1, 0);
+    finish_side_panel();
+    if (g_main_window) gtk_widget_show_all(g_main_window);
+    redraw_main_view();
+}

@@ -25,6 +25,10 @@ int reset_zoom();
 // redraws when something changed. Returns 0.
 int toggle_surface_set();
 
+// Clears every node selection byte and element mark and redraws; no message, and the
+// picked-face list stays. Returns 0.
+int clear_selection();
+
 void on_menu_autoscale(GtkWidget* widget, gpointer data);
 void on_menu_shaded(GtkWidget* widget, gpointer data);
 void on_menu_surface_mesh(GtkWidget* widget, gpointer data);
@@ -48,3 +52,33 @@ void on_menu_nodal_force_x(GtkWidget* widget, gpointer data);
 void on_menu_nodal_force_y(GtkWidget* widget, gpointer data);
 void on_menu_nodal_force_z(GtkWidget* widget, gpointer data);
 void on_menu_nodal_force_magnitude(GtkWidget* widget, gpointer data);
+
+// The twelve items of View > Constraints ("activate"): each sets g_constraint_filter
+// to its code and unchecks the eleven others; the shown/hidden state of the symbols
+// is not touched.
+void on_menu_constraints_all(GtkWidget* widget, gpointer data);
+void on_menu_constraints_u1(GtkWidget* widget, gpointer data);
+void on_menu_constraints_u2(GtkWidget* widget, gpointer data);
+void on_menu_constraints_u3(GtkWidget* widget, gpointer data);
+void on_menu_constraints_u4(GtkWidget* widget, gpointer data);
+void on_menu_constraints_u5(GtkWidget* widget, gpointer data);
+void on_menu_constraints_u6(GtkWidget* widget, gpointer data);
+void on_menu_constraints_u_given(GtkWidget* widget, gpointer data);
+void on_menu_constraints_surface_loads(GtkWidget* widget, gpointer data);
+void on_menu_constraints_forces_x(GtkWidget* widget, gpointer data);
+void on_menu_constraints_forces_y(GtkWidget* widget, gpointer data);
+void on_menu_constraints_forces_z(GtkWidget* widget, gpointer data);
+
+// "Zoom +" and "Zoom -" of the three sizes: constraint symbols and Gauss points by
+// 1.5, pick points by 1.3; then a redraw.
+void on_menu_constraint_size_up(GtkWidget* widget, gpointer data);
+void on_menu_constraint_size_down(GtkWidget* widget, gpointer data);
+void on_menu_gauss_point_size_up(GtkWidget* widget, gpointer data);
+void on_menu_gauss_point_size_down(GtkWidget* widget, gpointer data);
+void on_menu_pick_point_size_up(GtkWidget* widget, gpointer data);
+void on_menu_pick_point_size_down(GtkWidget* widget, gpointer data);
+
+// The condition button of the main toolbar: for a linear-strength project it opens
+// the load-case list as side panel (or closes it when it is shown); for every other
+// simulation type it shows or hides the condition symbols.
+void on_toolbar_constraints_panel(GtkWidget* widget, gpointer data);

@@ -5,7 +5,9 @@
 
 #include "../model/model_test_support.h"
 #include "temp_folder.h"
+#include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
@@ -17,6 +19,9 @@
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
+#include "vykorvane/view/condition_symbol_rules.h"
+#include "vykorvane/view/gl_input.h"
+#include "vykorvane/view/picking.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/element_drawing_rules.h"
@@ -29,6 +34,7 @@
 #include "vykorvane/view/view_commands.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include <gtkgl/gtkglarea.h>
@@ -447,6 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScenePass, MarkedElementsAreRedInThePickingDisplay) {
     g_display_mode = 139;
+    g_axis_triad_shown = triad_hidden;  // its X arrow is red too
     g_pick_mesh_wireframe = 0;
     auto red = [](const Pixels& p) {
         int n = 0;
@@ -712,6 +719,387 @@ TEST_F(ScenePass, HomeResetsTheZoomAndEndSwitchesTheSurface) {
     event.keyval = GDK_End;
     on_main_window_key_press(nullptr, &event, nullptr);
     EXPECT_EQ(g_surface_view_state, 1);
+}
+
+// --- condition symbols, triad and picking ---
+
+// Band k in (20 k, 255 - 20 k, 128): eleven colours no model pixel has.
+Rgb band_rgb(int k) { return {20 * k, 255 - 20 * k, 128}; }
+
+void set_distinct_band_colours() {
+    for (int k = 1; k <= 11; ++k) {
+        const Rgb c = band_rgb(k);
+        g_band_color_red[k] = c.r / 255.0f;
+        g_band_color_green[k] = c.g / 255.0f;
+        g_band_color_blue[k] = c.b / 255.0f;
+    }
+}
+
+// Pixels of a colour (within one step of rounding) in the columns from x_from on.
+int pixels_of(const Pixels& p, const Rgb& colour, int x_from = 0, int x_to = view_width) {
+    int n = 0;
+    for (int y = 0; y < view_height; ++y)
+        for (int x = x_from; x < x_to; ++x) {
+            const Rgb c = at(p, x, y);
+            n += std::abs(c.r - colour.r) <= 1 && std::abs(c.g - colour.g) <= 1 && std::abs(c.b - colour.b) <= 1;
+        }
+    return n;
+}
+
+class ConditionSymbols : public ScenePass {
+protected:
+    void SetUp() override {
+        ScenePass::SetUp();
+        const std::string example = std::string(VYK_SOURCE_DIR) + "/examples/cantilever/";
+        write_text_file("vyki2.txt", read_text_file(example + "vyki2.txt"));
+        write_text_file("vyki5.txt", read_text_file(example + "vyki5.txt"));
+        set_distinct_band_colours();
+        g_simulation_type = 1;
+        g_selected_loadcase = 1;
+        g_combination_display = 0;
+        g_loadcase_constraints_read = g_surface_loads_read = 0;
+        g_condition_tables_state = condition_tables_reset;
+        g_constraints_state = constraints_stale;
+        g_surface_loads_state = surface_loads_stale;
+        g_constraints_shown = constraints_shown;
+        g_constraint_filter = constraint_filter_all;
+        g_axis_triad_shown = triad_hidden;
+        g_display_mode = 132;
+    }
+    void TearDown() override {
+        g_constraint_filter = constraint_filter_all;
+        g_constraints_shown = constraints_hidden;
+        ScenePass::TearDown();
+    }
+    // Symbols lie right of the legend's boxes.
+    static constexpr int symbols_from_x = 40;
+};
+
+TEST_F(ConditionSymbols, TheExampleShowsItsFixedEndAndTipLoadWithTheLegend) {
+    render();
+    const Pixels p = render();  // the legend takes the projection of the pass before
+    EXPECT_EQ(g_constraints_state, constraints_loaded);
+    EXPECT_EQ(g_surface_loads_state, surface_loads_loaded);
+    EXPECT_GT(pixels_of(p, band_rgb(1), symbols_from_x), 0) << "fixed end (U1=UX=0)";
+    EXPECT_GT(pixels_of(p, band_rgb(10), symbols_from_x), 0) << "tip load (forces Y)";
+    EXPECT_EQ(pixels_of(p, band_rgb(5), symbols_from_x), 0) << "no node has a fixed rotation";
+    // The legend holds a box of every class, the ones no node shows included.
+    for (int k = 1; k <= 11; ++k) EXPECT_GT(pixels_of(p, band_rgb(k), 0, symbols_from_x), 20) << "legend row " << k;
+}
+
+TEST_F(ConditionSymbols, TheFilterItemsChangeWhatIsDrawn) {
+    render();
+    on_menu_constraints_u1(nullptr, nullptr);
+    EXPECT_EQ(g_constraint_filter, 218);
+    Pixels p = render();
+    EXPECT_GT(pixels_of(p, band_rgb(1), symbols_from_x), 0);
+    EXPECT_EQ(pixels_of(p, band_rgb(10), symbols_from_x), 0);
+    on_menu_constraints_forces_y(nullptr, nullptr);
+    EXPECT_EQ(g_constraint_filter, 236);
+    p = render();
+    EXPECT_EQ(pixels_of(p, band_rgb(1), symbols_from_x), 0);
+    EXPECT_GT(pixels_of(p, band_rgb(10), symbols_from_x), 0);
+    on_menu_constraints_forces_x(nullptr, nullptr);
+    p = render();
+    EXPECT_EQ(pixels_of(p, band_rgb(1), symbols_from_x) + pixels_of(p, band_rgb(10), symbols_from_x), 0);
+    EXPECT_EQ(g_constraints_shown, constraints_shown) << "the filter never hides or shows the symbols";
+}
+
+TEST_F(ConditionSymbols, HiddenSymbolsDrawNeitherPointsNorLegend) {
+    render();
+    g_constraints_shown = constraints_hidden;
+    const Pixels p = render();
+    for (int k = 1; k <= 11; ++k) EXPECT_EQ(pixels_of(p, band_rgb(k)), 0) << "class " << k;
+}
+
+TEST_F(ConditionSymbols, LargerSymbolsCoverMorePixels) {
+    render();
+    const int small = pixels_of(render(), band_rgb(10), symbols_from_x);
+    on_menu_constraint_size_up(nullptr, nullptr);
+    const int large = pixels_of(render(), band_rgb(10), symbols_from_x);
+    on_menu_constraint_size_down(nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(g_constraint_symbol_size, 8.0);
+    EXPECT_GT(large, small);
+}
+
+TEST_F(ConditionSymbols, TheTriadIsDrawnInItsColoursAndGoesWithItsItem) {
+    g_constraints_shown = constraints_hidden;
+    const float magenta[3] = {1, 0, 1};
+    for (auto& colour : g_triad_colors) std::copy(magenta, magenta + 3, colour);
+    g_axis_triad_shown = triad_shown;
+    EXPECT_GT(pixels_of(render(), Rgb{255, 0, 255}), 5);
+    on_menu_coordinate_system(nullptr, nullptr);
+    EXPECT_EQ(pixels_of(render(), Rgb{255, 0, 255}), 0);
+    const float defaults[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    std::copy(&defaults[0][0], &defaults[0][0] + 9, &g_triad_colors[0][0]);
+}
+
+TEST_F(ScenePass, FilterItemsBehaveLikeARadioGroup) {
+    GtkWidget** items[] = {&g_menu_constraints_all_item,      &g_menu_constraints_u1_item,
+                           &g_menu_constraints_u2_item,       &g_menu_constraints_u3_item,
+                           &g_menu_constraints_u4_item,       &g_menu_constraints_u5_item,
+                           &g_menu_constraints_u6_item,       &g_menu_constraints_u_given_item,
+                           &g_menu_constraints_surface_loads_item, &g_menu_constraints_forces_x_item,
+                           &g_menu_constraints_forces_y_item, &g_menu_constraints_forces_z_item};
+    void (*handlers[])(GtkWidget*, gpointer) = {
+        on_menu_constraints_all,     on_menu_constraints_u1,           on_menu_constraints_u2,
+        on_menu_constraints_u3,      on_menu_constraints_u4,           on_menu_constraints_u5,
+        on_menu_constraints_u6,      on_menu_constraints_u_given,      on_menu_constraints_surface_loads,
+        on_menu_constraints_forces_x, on_menu_constraints_forces_y,    on_menu_constraints_forces_z};
+    for (int i = 0; i < 12; ++i) {
+        *items[i] = gtk_check_menu_item_new_with_label("filter");
+        g_object_ref_sink(*items[i]);
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(*items[i]), i == 0);
+        g_signal_connect(G_OBJECT(*items[i]), "activate", G_CALLBACK(handlers[i]), nullptr);
+    }
+    auto checked = [&]() {
+        std::vector<int> on;
+        for (int i = 0; i < 12; ++i)
+            if (gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(*items[i]))) on.push_back(i);
+        return on;
+    };
+    const int shown = g_constraints_shown;
+    gtk_menu_item_activate(GTK_MENU_ITEM(g_menu_constraints_u1_item));
+    EXPECT_EQ(g_constraint_filter, 218);
+    EXPECT_EQ(checked(), std::vector<int>{1});
+    gtk_menu_item_activate(GTK_MENU_ITEM(g_menu_constraints_forces_z_item));
+    EXPECT_EQ(g_constraint_filter, 238);
+    EXPECT_EQ(checked(), std::vector<int>{11});
+    // Choosing the checked item again unchecks it and keeps its filter.
+    gtk_menu_item_activate(GTK_MENU_ITEM(g_menu_constraints_forces_z_item));
+    EXPECT_EQ(g_constraint_filter, 238);
+    EXPECT_TRUE(checked().empty());
+    gtk_menu_item_activate(GTK_MENU_ITEM(g_menu_constraints_all_item));
+    EXPECT_EQ(g_constraint_filter, constraint_filter_all);
+    EXPECT_EQ(checked(), std::vector<int>{0});
+    EXPECT_EQ(g_constraint_menu_guard, 0);
+    EXPECT_EQ(g_constraints_shown, shown);
+    for (GtkWidget** item : items) {
+        gtk_widget_destroy(*item);
+        g_object_unref(*item);
+        *item = nullptr;
+    }
+}
+
+struct SizeCase {
+    const char* name;
+    void (*handler)(GtkWidget*, gpointer);
+    double* size;
+    double start;
+    int presses;
+    double expected;
+};
+
+class SizeItems : public ScenePass, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SizeItems, MultiplyOrDivideTheirSize) {
+    const SizeCase& c = GetParam();
+    const double saved = *c.size;
+    *c.size = c.start;
+    for (int i = 0; i < c.presses; ++i) c.handler(nullptr, nullptr);
+    EXPECT_NEAR(*c.size, c.expected, 1e-12);
+    *c.size = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, SizeItems,
+    ::testing::Values(SizeCase{"constraints_up_twice", on_menu_constraint_size_up, &g_constraint_symbol_size, 8.0, 2, 18.0},
+                      SizeCase{"constraints_down", on_menu_constraint_size_down, &g_constraint_symbol_size, 8.0, 1, 8.0 / 1.5},
+                      SizeCase{"gauss_up", on_menu_gauss_point_size_up, &g_gauss_point_size, 0.25, 1, 0.375},
+                      SizeCase{"gauss_down", on_menu_gauss_point_size_down, &g_gauss_point_size, 0.25, 1, 0.25 / 1.5},
+                      SizeCase{"pick_up", on_menu_pick_point_size_up, &g_pick_point_size, 8.0, 1, 10.4},
+                      SizeCase{"pick_down", on_menu_pick_point_size_down, &g_pick_point_size, 8.0, 1, 8.0 / 1.3}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+
+TEST_F(ScenePass, TheConditionButtonOfOtherAnalysesShowsAndHidesTheSymbols) {
+    g_simulation_type = 2;
+    g_constraints_shown = constraints_hidden;
+    on_toolbar_constraints_panel(nullptr, nullptr);
+    EXPECT_EQ(g_constraints_shown, constraints_shown);
+    on_toolbar_constraints_panel(nullptr, nullptr);
+    EXPECT_EQ(g_constraints_shown, constraints_hidden);
+    g_simulation_type = 1;
+}
+
+GdkEventKey key_event(guint key) {
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    event.keyval = key;
+    return event;
+}
+
+void press(guint key) {
+    GdkEventKey event = key_event(key);
+    on_main_window_key_press(nullptr, &event, nullptr);
+}
+
+void release(guint key) {
+    GdkEventKey event = key_event(key);
+    event.type = GDK_KEY_RELEASE;
+    on_main_window_key_release(nullptr, &event, nullptr);
+}
+
+TEST_F(ScenePass, AltGrThenDClearsTheSelectionAndOnlyWhileHeld) {
+    auto select_some = [] {
+        g_node_picked[0] = g_node_picked[4] = 1;
+        g_element_selected[1] = 1;
+    };
+    select_some();
+    press(GDK_d);
+    EXPECT_EQ(g_node_picked[0], 1) << "d alone is no shortcut";
+    press(GDK_ISO_Level3_Shift);
+    release(GDK_ISO_Level3_Shift);
+    press(GDK_d);
+    EXPECT_EQ(g_node_picked[0], 1) << "AltGr released before the letter";
+    press(GDK_ISO_Level3_Shift);
+    press(GDK_d);
+    EXPECT_EQ(g_node_picked[0], 0);
+    EXPECT_EQ(g_node_picked[4], 0);
+    EXPECT_EQ(g_element_selected[1], 0);
+    EXPECT_EQ(g_altgr_armed, 0);
+    select_some();
+    clear_selection();
+    EXPECT_EQ(g_node_picked[4] + g_element_selected[1], 0);
+}
+
+struct BoxKeyCase {
+    const char* name;
+    guint key;
+    int add, remove;
+};
+
+class BoxKeys : public ScenePass, public ::testing::WithParamInterface<BoxKeyCase> {};
+
+TEST_P(BoxKeys, HoldingABoxKeyPicksAndReleasingEndsIt) {
+    g_display_mode = 130;
+    press(GetParam().key);
+    EXPECT_EQ(g_display_mode, 139);
+    EXPECT_EQ(g_box_pick_active, 1);
+    EXPECT_EQ(g_pick_add, GetParam().add);
+    EXPECT_EQ(g_pick_remove, GetParam().remove);
+    EXPECT_EQ(g_mouse_drag_state, 1);
+    release(GetParam().key);
+    EXPECT_EQ(g_box_pick_active + g_pick_add + g_pick_remove + g_mouse_drag_state, 0);
+    EXPECT_EQ(g_display_mode, 139) << "the picking display stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BoxKeys,
+                         ::testing::Values(BoxKeyCase{"left_alt_selects", GDK_Alt_L, 0, 0},
+                                           BoxKeyCase{"left_shift_adds", GDK_Shift_L, 1, 0},
+                                           BoxKeyCase{"f7_removes", GDK_F7, 1, 1},
+                                           BoxKeyCase{"less_removes", GDK_less, 1, 1}),
+                         [](const ::testing::TestParamInfo<BoxKeyCase>& info) { return info.param.name; });
+
+TEST_F(ScenePass, F5HoldsTheZoomBoxAndItsReleaseWithoutCornersChangesNothing) {
+    g_zoom_scale = 1.5;
+    press(GDK_F5);
+    EXPECT_EQ(g_zoom_box_active, 1);
+    EXPECT_EQ(g_mouse_drag_state, 1);
+    release(GDK_F5);
+    EXPECT_EQ(g_zoom_box_active, 2);
+    EXPECT_EQ(g_zoom_scale, 1.5);
+    g_zoom_box_active = 0;
+    g_mouse_drag_state = 0;
+}
+
+class Picking : public ScenePass {
+protected:
+    void SetUp() override {
+        ScenePass::SetUp();
+        g_display_mode = 139;
+        g_axis_triad_shown = triad_hidden;
+        std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+    }
+    void TearDown() override {
+        g_box_pick_active = g_pick_add = g_pick_remove = 0;
+        g_mouse_drag_state = 0;
+        g_drag_kind = 0;
+        std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+        ScenePass::TearDown();
+    }
+    // The pixel (y downwards) where node n is drawn, with the matrices the pass left.
+    static void window_position(int n, double& x, double& y) {
+        GLdouble model[16], projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        GLdouble wx = 0, wy = 0, wz = 0;
+        gluProject(g_draw_x[n], g_draw_y[n], g_draw_z[n], model, projection, viewport, &wx, &wy, &wz);
+        x = wx;
+        y = view_height - wy;
+    }
+    static gboolean click(double x, double y, bool ctrl) {
+        GdkEventButton event{};
+        event.type = GDK_BUTTON_PRESS;
+        event.x = x;
+        event.y = y;
+        event.state = ctrl ? GDK_CONTROL_MASK : 0;
+        return on_gl_area_button_press(g_main_gl_widget, &event, nullptr);
+    }
+    static int selected() { return static_cast<int>(std::count(g_node_picked, g_node_picked + g_node_count, 1)); }
+};
+
+TEST_F(Picking, PointsAreBlackAndSelectedOnesRed) {
+    Pixels p = render();
+    EXPECT_EQ(pixels_of(p, Rgb{255, 0, 0}), 0);
+    // The last node lies at the free end, in front; hidden ones are covered by the faces.
+    g_node_picked[g_node_count - 1] = 1;
+    p = render();
+    EXPECT_GT(pixels_of(p, Rgb{255, 0, 0}), 0);
+}
+
+TEST_F(Picking, CtrlClickTogglesTheNodeUnderThePointer) {
+    render();
+    // The last node lies at the free end, in front.
+    const int node = g_node_count;
+    double x = 0, y = 0;
+    window_position(node, x, y);
+    EXPECT_FALSE(click(x, y, false));
+    EXPECT_EQ(selected(), 0) << "a click without Ctrl picks nothing";
+    click(x, y, true);
+    EXPECT_EQ(g_node_picked[node - 1], 1);
+    EXPECT_EQ(selected(), 1);
+    EXPECT_EQ(g_nearest_hit_node, node - 1);
+    click(x, y, true);
+    EXPECT_EQ(selected(), 0);
+    // Far from every node: nothing is hit and nothing toggles.
+    click(2, 2, true);
+    EXPECT_EQ(g_hit_name_count, 0);
+    EXPECT_EQ(selected(), 0);
+    g_box_pick_active = 1;
+    click(x, y, true);
+    EXPECT_EQ(selected(), 0) << "no single picks while a box mode is held";
+}
+
+TEST_F(Picking, TheRubberBandSelectsWhatItSpansWhileTheDragLasts) {
+    render();
+    g_box_pick_active = 1;
+    g_drag_kind = drag_pan;
+    g_mouse_drag_state = 2;
+    g_drag_start_x = 1;
+    g_drag_start_y = 1;
+    g_pointer_x = view_width - 2;
+    g_pointer_y = view_height - 2;
+    render();
+    EXPECT_EQ(selected(), g_node_count) << "the box over the whole view takes every node";
+    // A box without width changes nothing, the clearing included.
+    g_pointer_x = g_drag_start_x;
+    render();
+    EXPECT_EQ(g_box_degenerate, 1);
+    EXPECT_EQ(selected(), g_node_count);
+    // The left half of the view: the nodes there only.
+    g_pointer_x = view_width / 2;
+    render();
+    EXPECT_GT(selected(), 0);
+    EXPECT_LT(selected(), g_node_count);
+    // After the button went up the band is not picked again on redraw.
+    const int before = selected();
+    g_mouse_drag_state = 0;
+    g_pointer_x = view_width - 2;
+    render();
+    render();
+    EXPECT_EQ(selected(), before);
 }
 
 }  // namespace

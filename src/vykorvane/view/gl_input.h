@@ -1,0 +1,24 @@
+// The keyboard of the main window and the buttons of the main GL area: display keys,
+// box-picking keys held while the mouse spans the rubber band, the zoom box, and the
+// shortcuts that act when a letter follows the right Alt key (AltGr).
+#pragma once
+
+#include <gtk/gtk.h>
+
+// 1 after AltGr went down, until the first shortcut letter or any key release.
+extern int g_altgr_armed;
+
+// Translation of the auxiliary GL views, moved by the zoom box.
+extern double g_aux_view_shift_x;
+extern double g_aux_view_shift_y;
+
+// Commands of the keyboard that other parts of the program provide; each is called
+// only when set. The selection popup (F6 or the dead circumflex) and the colour-scale
+// menu (AltGr c) take the key event.
+struct ViewKeyHooks {
+    void (*show_selection_menu)(GdkEventKey* event) = nullptr;
+    void (*show_color_scale_popup)(GdkEventKey* event) = nullptr;
+    void (*show_solver_page)() = nullptr;
+    void (*show_postprocessor_panel)() = nullptr;
+};
+extern ViewKeyHooks g_view_key_hooks;

@@ -1,0 +1,93 @@
+#include "vykorvane/view/pick_hits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Walks the records; `visit` gets the name count, the maximum depth and the names.
+template <class Visit>
+void walk_records(const std::uint32_t* buffer, long record_count, std::size_t words, Visit visit) {
+    std::size_t i = 0;
+    for (long r = 0; r < record_count; ++r) {
+        if (i + 3 > words) return;
+        const std::uint32_t name_count = buffer[i];
+        const std::uint32_t max_depth = buffer[i + 2];
+        if (name_count > words - i - 3) return;
+        visit(name_count, max_depth, buffer + i + 3);
+        i += 3 + name_count;
+    }
+}
+
+void sort_unique(std::vector<std::int32_t>& names) {
+    std::sort(names.begin(), names.end(),
+              [](std::int32_t a, std::int32_t b) { return compare_ints_ascending(a, b) < 0; });
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+}
+
+}  // namespace
+
+int compare_ints_ascending(std::int32_t a, std::int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+ClickHits read_click_hits(const std::uint32_t* buffer, long record_count, std::size_t words) {
+    ClickHits hits;
+    std::uint32_t nearest_depth = 0xFFFFFFFFu;
+    walk_records(buffer, record_count, words,
+                 [&](std::uint32_t name_count, std::uint32_t max_depth, const std::uint32_t* names) {
+                     if (name_count == 0) return;
+                     // Strictly nearer only: the first drawn wins among equal depths,
+                     // and a hit at the farthest depth never becomes the nearest.
+                     if (max_depth < nearest_depth) {
+                         nearest_depth = max_depth;
+                         hits.nearest = static_cast<std::int32_t>(names[0]);
+                     }
+                     for (std::uint32_t k = 0; k < name_count; ++k)
+                         hits.names.push_back(static_cast<std::int32_t>(names[k]));
+                 });
+    sort_unique(hits.names);
+    return hits;
+}
+
+std::vector<std::int32_t> apply_box_hits(const std::uint32_t* buffer, long record_count, std::size_t words,
+                                         bool add, bool remove, unsigned char* picked, std::int32_t node_count) {
+    std::vector<std::int32_t> all;
+    if (!add && node_count > 0) std::memset(picked, 0, static_cast<std::size_t>(node_count));
+    walk_records(buffer, record_count, words,
+                 [&](std::uint32_t name_count, std::uint32_t /*max_depth*/, const std::uint32_t* names) {
+                     if (name_count == 0) return;
+                     if (names[0] < static_cast<std::uint32_t>(std::max(node_count, 0)))
+                         picked[names[0]] = remove ? 0 : 1;
+                     for (std::uint32_t k = 0; k < name_count; ++k) all.push_back(static_cast<std::int32_t>(names[k]));
+                 });
+    sort_unique(all);
+    return all;
+}
+
+void keep_surface_nodes_selected(unsigned char* picked, std::int32_t node_count, const std::int32_t* surface_nodes,
+                                 std::int32_t surface_node_count) {
+    std::int32_t cursor = 0;
+    for (std::int32_t n = 1; n <= node_count; ++n) {
+        if (cursor < surface_node_count && surface_nodes[cursor] == n)
+            ++cursor;
+        else
+            picked[n - 1] = 0;
+    }
+}
+
+PickBox box_pick_region(double pointer_x, double pointer_y, int start_x, int start_y) {
+    PickBox box{};
+    box.width = static_cast<int>(std::fabs(std::trunc(pointer_x - start_x)));
+    box.height = static_cast<int>(std::fabs(std::trunc(pointer_y - start_y)));
+    box.centre_x = std::min(pointer_x, static_cast<double>(start_x)) + box.width / 2.0;
+    box.centre_y = std::min(pointer_y, static_cast<double>(start_y)) + box.height / 2.0;
+    return box;
+}
+
+void pixel_to_view_units(double px, double py, int width, int height, double left, double right, double bottom,
+                         double top, double& x, double& y) {
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    x = (px - width / 2.0) / (width / (right - left));
+    y = -(py - height / 2.0) / (height / (top - bottom));
+}

@@ -1,0 +1,54 @@
+// The hit records of a GL selection pass and what they do to the node selection.
+// A record is: name count, minimum depth, maximum depth (unsigned, 0 nearest), then
+// the names; the name of node n is n - 1. No GL here, so the rules are tested on
+// hand-made buffers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Words of the selection buffer handed to glSelectBuffer.
+constexpr std::size_t select_buffer_words = 250000;
+
+// What a click pass found: the distinct names of all hits in ascending order, and
+// the first name of the nearest record (smallest maximum depth; of equal depths the
+// first in the buffer), or -1 when nothing with a name was hit.
+struct ClickHits {
+    std::vector<std::int32_t> names;
+    std::int32_t nearest = -1;
+};
+
+// Reads `record_count` records from `buffer` (`words` long). Records without names
+// are passed over; a record that runs past the end of the buffer ends the reading.
+ClickHits read_click_hits(const std::uint32_t* buffer, long record_count, std::size_t words);
+
+// Applies the records of a box pass to the selection bytes (node n at n - 1):
+// without `add` the selection is cleared first; the first name of each record is
+// selected, or deselected with `remove`. Names outside the model change nothing.
+// Returns the distinct names of all hits in ascending order.
+std::vector<std::int32_t> apply_box_hits(const std::uint32_t* buffer, long record_count, std::size_t words,
+                                         bool add, bool remove, unsigned char* picked, std::int32_t node_count);
+
+// In the surface view only nodes of the outer surface may stay selected: clears the
+// byte of every node of 1 to node_count that the ascending surface list lacks.
+void keep_surface_nodes_selected(unsigned char* picked, std::int32_t node_count, const std::int32_t* surface_nodes,
+                                 std::int32_t surface_node_count);
+
+// Comparison of two names for sorting: -1, 0 or 1.
+int compare_ints_ascending(std::int32_t a, std::int32_t b);
+
+// The pick box of a box drag in whole pixels from its start (sx, sy) to the pointer
+// (px, py), y downwards: its width, height and centre.
+struct PickBox {
+    int width;
+    int height;
+    double centre_x;
+    double centre_y;
+};
+PickBox box_pick_region(double pointer_x, double pointer_y, int start_x, int start_y);
+
+// A pointer position (pixels, y downwards, in a view of width x height) in view units
+// of the clipping box: x from left to right, y from bottom to top.
+void pixel_to_view_units(double px, double py, int width, int height, double left, double right, double bottom,
+                         double top, double& x, double& y);
