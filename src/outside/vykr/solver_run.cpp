@@ -497,13 +497,19 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     }
     remove_calculix_files(folder);
 
+    // The time in CalculiX and the time of the conversions around it, for the
+    // engineer who wonders where a long run went.
     const double total = std::chrono::duration<double>(Clock::now() - started).count();
+    const std::string ccx_time = seconds_text(ccx_seconds);
+    const std::string own_time = seconds_text(total - ccx_seconds);
     record.push_back({"STATUS", "0"});
-    record.push_back({"TIMECCX", seconds_text(ccx_seconds)});
-    record.push_back({"TIMEOWN", seconds_text(total - ccx_seconds)});
+    record.push_back({"TIMECCX", ccx_time});
+    record.push_back({"TIMEOWN", own_time});
     write_run_record(folder, "vykr.dyn", record);
     log.say({"Ergebnisse geschrieben: vyko0.txt bis vyko5.txt, vyko8.txt",
              "results written: vyko0.txt to vyko5.txt, vyko8.txt"});
+    log.say({"Zeit: CalculiX " + ccx_time + " s, vykr ohne CalculiX " + own_time + " s",
+             "time: CalculiX " + ccx_time + " s, vykr outside CalculiX " + own_time + " s"});
     log.say({"vykr: Berechnung abgeschlossen", "vykr: calculation finished"});
     log.write();
     return exit_ok;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -373,6 +374,61 @@ TEST(Program, RunsInItsWorkingFolderAndReportsByStatus)
     EXPECT_EQ(platform::run_program(run), vykr::exit_element_type);
     EXPECT_NE(read_text_file(folder.file("out.txt")).find("### Element type 5"), std::string::npos);
     for (const char* name : result_names) EXPECT_FALSE(exists(folder.file(name))) << name;
+}
+
+// The run record and the log tell how long CalculiX ran and how long vykr spent
+// around it. A CalculiX that first idles half a second shows where the time goes.
+std::string record_value(const std::string& record, const std::string& key)
+{
+    std::istringstream lines(record);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string name, value;
+        if (words >> name >> value && name == key) return value;
+    }
+    return "<missing>";
+}
+
+TEST(Timing, RecordAndLogSplitTheRunIntoCalculixAndTheRest)
+{
+    SolverModel model = small_cantilever();
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    const std::string slow_ccx = folder.file("slow_ccx.sh");
+    write_text_file(slow_ccx, std::string("#!/bin/sh\nsleep 0.5\nexec ") + VYK_CCX_PROGRAM + " \"$@\"\n");
+    std::filesystem::permissions(slow_ccx, std::filesystem::perms::owner_all);
+    ASSERT_EQ(run_vykr(folder, {"-c", "-choly"}, slow_ccx), vykr::exit_ok)
+        << read_text_file(folder.file("vykr.log"));
+
+    const std::string record = read_text_file(folder.file("vykr.dyn"));
+    const std::string ccx = record_value(record, "TIMECCX");
+    const std::string own = record_value(record, "TIMEOWN");
+    ASSERT_NE(ccx, "<missing>") << record;
+    ASSERT_NE(own, "<missing>") << record;
+    EXPECT_GE(std::stod(ccx), 0.5);
+    EXPECT_GE(std::stod(own), 0.0);
+    // The conversions of a twelve-element model take far less than the idle half second.
+    EXPECT_LT(std::stod(own), 0.5);
+    const std::string log = read_text_file(folder.file("vykr.log"));
+    EXPECT_NE(log.find("time: CalculiX " + ccx + " s, vykr outside CalculiX " + own + " s\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST(Timing, GermanLogNamesTheSameTimes)
+{
+    SolverModel model = small_cantilever();
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    write_text_file(folder.file("vyk.dyn"), "DYNAMIC START\nLanguage / Sprache\nGERMAN\nDYNAMIC END\n");
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    const std::string record = read_text_file(folder.file("vykr.dyn"));
+    const std::string log = read_text_file(folder.file("vykr.log"));
+    EXPECT_NE(log.find("Zeit: CalculiX " + record_value(record, "TIMECCX") +
+                       " s, vykr ohne CalculiX " + record_value(record, "TIMEOWN") + " s\n"),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace
