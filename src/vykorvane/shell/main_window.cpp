@@ -2,8 +2,13 @@
 
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/post/colour_scale_menu.h"
+#include "vykorvane/post/postprocessor_panel.h"
+#include "vykorvane/post/second_view.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/gl_input.h"
+#include "vykorvane/view/picking.h"
 #include "vykorvane/view/logo_bitmap.h"
 
 #include <gtkgl/gtkglarea.h>
@@ -113,6 +118,14 @@ void assemble_main_window(GtkWidget* menu_bar) {
     while (gtk_events_pending()) gtk_main_iteration();
 }
 
+// The keys and redraws of the view reach the panels of the postprocessor and the
+// solver through these hooks, so the view does not depend on them.
+static void connect_view_hooks() {
+    g_view_key_hooks.show_color_scale_popup = [](GdkEventKey* event) { show_color_scale_popup(event); };
+    g_view_key_hooks.show_postprocessor_panel = [] { show_postprocessor_panel(); };
+    g_redraw_second_view = redraw_second_view;
+}
+
 bool build_main_window() {
     create_main_window();
     create_layout_boxes();
@@ -122,5 +135,6 @@ bool build_main_window() {
     build_status_bars();
     gtk_box_pack_start(GTK_BOX(g_main_toolbar_hbox), build_main_toolbar(), FALSE, FALSE, 0);
     assemble_main_window(menu_bar);
+    connect_view_hooks();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/post/second_view.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/display_state.h"
@@ -249,4 +250,5 @@ void on_toolbar_preprocessor(GtkWidget*, gpointer) { show_preprocessor_panel(); 
 void remove_project_side_panel() {
     remove_side_panel();
     remove_statistics_page();
+    remove_second_view_page();
 }

@@ -1,6 +1,7 @@
 #include "vykorvane/view/scene_pass.h"
 
 #include "vykorvane/conditions/condition_display.h"
+#include "vykorvane/post/view_sharing.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
@@ -402,6 +403,8 @@ gboolean on_gl_area_expose(GtkWidget* /*widget*/, GdkEventExpose* /*event*/, gpo
     if (!g_main_gl_widget || !gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return TRUE;
     GtkAllocation allocation;
     gtk_widget_get_allocation(g_main_gl_widget, &allocation);
+    // The second view may have drawn last with its own display mode.
+    take_display_mode_for_view(main_view_number);
     draw_main_view_scene(allocation.width, allocation.height);
     gtk_gl_area_swap_buffers(GTK_GL_AREA(g_main_gl_widget));
     glFlush();

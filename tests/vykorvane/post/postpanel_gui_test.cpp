@@ -34,6 +34,8 @@
 #include "vykorvane/view/scene_pass.h"
 #include "vykorvane/view/view_commands.h"
 
+#include <gdk/gdkkeysyms.h>
+
 #include <GL/gl.h>
 #include <gtkgl/gtkglarea.h>
 #include <gtest/gtest.h>
@@ -219,6 +221,8 @@ protected:
         g_display_mode = 130;
         g_structure_view_mode = 120;
         g_deflected_on = 0;
+        // The triad's arrows share colours with the bands; the pictures here are the model's.
+        g_axis_triad_shown = triad_hidden;
         g_selected_loadcase = 0;
         g_combination_display = 0;
         g_displacements_state = displacements_loaded;
@@ -643,6 +647,35 @@ TEST_F(PostPanel, TheSecondViewIsRedrawnAndLeavesWhenThePanelOpens) {
     redraw_second_view();
     process_events();
     EXPECT_EQ(g_second_exposes, 0);
+}
+
+TEST_F(PostPanel, AltGrKeysOpenThePanelAndTheColourScaleMenu) {
+    auto key = [](guint value, GdkEventType type = GDK_KEY_PRESS) {
+        GdkEventKey event{};
+        event.type = type;
+        event.keyval = value;
+        if (type == GDK_KEY_PRESS) on_main_window_key_press(nullptr, &event, nullptr);
+        else on_main_window_key_release(nullptr, &event, nullptr);
+    };
+    key(GDK_ISO_Level3_Shift);
+    key(GDK_EuroSign);
+    process_events();
+    EXPECT_EQ(g_side_panel_kind, side_panel_postprocessor);
+    EXPECT_EQ(g_active_main_panel, 4);
+    // With the panel open, AltGr c pops up the colour-scale menu, which ends any drag.
+    g_mouse_drag_state = 1;
+    key(GDK_ISO_Level3_Shift);
+    key(GDK_c);
+    EXPECT_EQ(g_mouse_drag_state, 0);
+}
+
+TEST_F(PostPanel, ClosingTheProjectTakesTheSecondViewAway) {
+    g_second_view_page = gtk_hbox_new(FALSE, 0);
+    gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), g_second_view_page, gtk_label_new("2"));
+    g_second_view_open = 1;
+    remove_project_side_panel();
+    EXPECT_EQ(g_second_view_open, 0);
+    EXPECT_EQ(g_second_view_page, nullptr);
 }
 
 }  // namespace
