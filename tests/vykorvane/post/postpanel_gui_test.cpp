@@ -193,7 +193,7 @@ protected:
         ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
         project = root.file("cantilever");
         fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
-        for (const char* name : {"vyko2.txt", "vyko8.txt", "vyko4.txt"})
+        for (const char* name : {"vyko2.txt", "vyko8.txt", "vyko4.txt", "vyko5.txt"})
             fs::copy_file(fixture_path(std::string("postpanel/cantilever/") + name), project + "/" + name);
 
         g_language = 2;
@@ -530,6 +530,19 @@ TEST_F(PostPanel, GaussStressesAreShownUndeformedAndGiveTheViewBack) {
     EXPECT_EQ(g_saved_structure_view, 0);
     // The view list's row ("both") applies again after the deformed view came back.
     EXPECT_EQ(g_structure_view_mode, 123);
+}
+
+TEST_F(PostPanel, GaussPointsDrawInTheirBandColours) {
+    show_postprocessor_panel();
+    choose_row(panel_lists().front(), "loadcase 1");
+    const Pixels shaded = render();
+    choose_row(result_list(), "Stress at Gauss points");
+    const Pixels points = render();
+    EXPECT_EQ(g_gauss_point_count, 40);
+    EXPECT_GT(differing(shaded, points), 100);
+    // One point per element at its centre: the three zones of the beam give bands 1, 6 and 11.
+    for (int band : {1, 6, 11}) EXPECT_GT(model_pixels_like(points, band_colours[band]), 0) << "band " << band;
+    for (int band : {3, 9}) EXPECT_EQ(model_pixels_like(points, band_colours[band]), 0) << "band " << band;
 }
 
 TEST_F(PostPanel, TheSliderAndTheMaximumFactor) {
