@@ -11,6 +11,7 @@
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/shell/text_viewers.h"
+#include "vykorvane/solver/solver_page.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/view_commands.h"
 
@@ -180,7 +181,7 @@ const MenuRow preprocessor_menu_rows[] = {
 };
 
 const MenuRow solver_menu_rows[] = {
-    {0, K::image, "Solver", "Solver", "calc16x16.png", "activate", nullptr /* on_menu_solver */, I::none, nullptr},
+    {0, K::image, "Solver", "Solver", "calc16x16.png", "activate", G_CALLBACK(on_menu_solver), I::none, nullptr},
 };
 
 const MenuRow postprocessor_menu_rows[] = {

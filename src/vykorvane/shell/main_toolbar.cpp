@@ -9,6 +9,7 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/side_panels.h"
+#include "vykorvane/solver/solver_page.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/view_commands.h"
 
@@ -37,7 +38,7 @@ const ToolbarButton main_toolbar_buttons[] = {
     {"finish16x16.png", "Projekt schliessen", "Close project", G_CALLBACK(on_menu_close_project), true},
     {"import_export_16.png", "Import/Export", "Import/Export", G_CALLBACK(on_toolbar_import_export), false},
     {"pre_16.png", "Praeprozessor", "Preprocessor", G_CALLBACK(on_toolbar_preprocessor), false},
-    {"calc16x16.png", "Solver", "Solver", nullptr /* on_menu_solver */, false},
+    {"calc16x16.png", "Solver", "Solver", G_CALLBACK(on_menu_solver), false},
     {"post16x16.png", "Postprozessor", "Postprocessor", G_CALLBACK(on_toolbar_postprocessor), true},
     {"schattiert_16.png", "Schattiert", "Shaded", G_CALLBACK(on_menu_shaded), false},
     {"oberflaeche_16.png", "Oberflaechennetz", "Surface mesh", G_CALLBACK(on_menu_surface_mesh), false},

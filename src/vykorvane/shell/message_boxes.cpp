@@ -5,6 +5,7 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/modal.h"
 #include "vykorvane/shell/side_panels.h"
+#include "vykorvane/solver/solver_page.h"
 #include "vykorvane/view/gl_area.h"
 
 GtkWidget* g_main_window = nullptr;
@@ -61,6 +62,9 @@ void install_gtk_user_interface() {
     ui.main_view_exists = gtk_main_view_exists;
     ui.show_main_window_again = gtk_show_main_window_again;
     ui.remove_project_pages = remove_project_side_panel;
+    ui.redraw_main_view = redraw_main_view;
+    ui.ask_solver_start = ask_solver_start_in_box;
+    ui.close_solver_start_box = close_solver_start_in_box;
     install_user_interface(ui);
 }
 

@@ -2,9 +2,14 @@
 
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
+#include "platform/file_commands.h"
 #include "vykorvane/model/management_file.h"
+#include "vykorvane/model/project_folder.h"
+#include "vykorvane/model/project_paths.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 const SimulationType simulation_types[simulation_type_count] = {
     {1, nullptr, "Lineare Festigkeitsrechnung", "Linear strengh determination",
@@ -91,4 +96,42 @@ int store_simulation_type(int type) {
     // set_manage_value leaves a file without the key untouched: say so.
     if (get_manage_value("SIMCASE", old) != 0) return 2;
     return set_manage_value("SIMCASE", std::to_string(type)) == 2 ? 0 : 2;
+}
+
+namespace {
+
+bool same_folder(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// The results of the project copied along: a new home starts without them.
+bool delete_copied_results(const std::string& folder) {
+    if (!platform::check_delete_folder(folder, platform::DeleteScope::project_folder).ok()) return false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("vyko", 0) != 0 || !entry.is_regular_file(ec)) continue;
+        if (!platform::delete_file(entry.path().string()).ok()) return false;
+    }
+    return !ec;
+}
+
+}  // namespace
+
+int apply_simulation_type(const std::string& chosen_folder, int type) {
+    if (same_folder(chosen_folder, g_project_dir)) return store_simulation_type(type) == 0 ? 0 : 3;
+    if (chosen_folder.empty() || chosen_folder[0] != '/' || !platform::folder_exists(chosen_folder)) {
+        // Shows error 3350 and changes nothing.
+        set_project_folder(0, chosen_folder);
+        return 1;
+    }
+    if (platform::folder_exists(g_project_dir)) {
+        if (!platform::copy_folder_files(g_project_dir, chosen_folder).ok()) return 2;
+        if (!delete_copied_results(chosen_folder)) return 2;
+    }
+    if (set_project_folder(0, chosen_folder) == 2) return 1;
+    // Making the folder the project read its old SIMCASE: the choice wins.
+    g_simulation_type = type;
+    return store_simulation_type(type) == 0 ? 0 : 3;
 }

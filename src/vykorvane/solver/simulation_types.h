@@ -4,6 +4,7 @@
 // is offered. 0 means that no type is set.
 #pragma once
 
+#include <string>
 #include <vector>
 
 struct SimulationType {
@@ -51,3 +52,12 @@ const char* simulation_type_dialog_text(int type);
 // Writes SIMCASE into the management file of the current project: 0 written, 1 the
 // type is not 1 to 6, 2 the file or its SIMCASE line is missing.
 int store_simulation_type(int type);
+
+// OK of the type dialog with `chosen_folder` and `type`. When the folder is the
+// project folder (any spelling of it), only SIMCASE is written. Otherwise every file
+// of the project is copied into the chosen folder, the results (files whose names
+// begin with "vyko") are deleted there so that the new home starts without them, the
+// folder becomes the project and its SIMCASE is written. 0 done; 1 the folder is no
+// usable folder (error 3350, nothing copied); 2 a file could not be copied or a result
+// not deleted (the project stays where it was); 3 SIMCASE could not be written.
+int apply_simulation_type(const std::string& chosen_folder, int type);

@@ -300,6 +300,11 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
         print_final_line(false);
         return failure(failed);
     }
+    // The new results replace whatever the display holds of the old ones.
+    g_displacements_state = displacements_stale;
+    g_o8_stresses_state = o8_stresses_stale;
+    g_gauss_stresses_state = gauss_stresses_stale;
+    g_nodal_forces_state = nodal_forces_stale;
     print_final_line(true);
     return report(SolverRunOutcome::finished,
                   say("Vyk: Berechnung abgeschlossen!", "Vyk: Calculation finished!"));
