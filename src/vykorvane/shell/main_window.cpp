@@ -5,6 +5,7 @@
 #include "vykorvane/post/colour_scale_menu.h"
 #include "vykorvane/post/postprocessor_panel.h"
 #include "vykorvane/post/second_view.h"
+#include "vykorvane/solver/solver_page.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/gl_input.h"
@@ -123,6 +124,7 @@ void assemble_main_window(GtkWidget* menu_bar) {
 static void connect_view_hooks() {
     g_view_key_hooks.show_color_scale_popup = [](GdkEventKey* event) { show_color_scale_popup(event); };
     g_view_key_hooks.show_postprocessor_panel = [] { show_postprocessor_panel(); };
+    g_view_key_hooks.show_solver_page = [] { show_solver_page(); };
     g_redraw_second_view = redraw_second_view;
 }
 

@@ -11,6 +11,8 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/side_panels.h"
@@ -25,8 +27,10 @@
 #include <gtest/gtest.h>
 #include <gtkgl/gtkglarea.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,10 +70,24 @@ std::vector<std::string> list_entries(GtkWidget* combo) {
 int active(GtkWidget* combo) { return gtk_combo_box_get_active(GTK_COMBO_BOX(combo)); }
 
 // Every widget of a type in the tree, in the order of the tree.
+// A table's children in reading order: row by row, left to right.
+std::vector<GtkWidget*> reading_order(GtkWidget* container) {
+    std::vector<GtkWidget*> children = children_of(container);
+    if (!GTK_IS_TABLE(container)) return children;
+    auto cell = [container](GtkWidget* child) {
+        guint top = 0, left = 0;
+        gtk_container_child_get(GTK_CONTAINER(container), child, "top-attach", &top, "left-attach", &left, nullptr);
+        return std::make_pair(top, left);
+    };
+    std::stable_sort(children.begin(), children.end(),
+                     [&](GtkWidget* a, GtkWidget* b) { return cell(a) < cell(b); });
+    return children;
+}
+
 void collect(GtkWidget* widget, GType type, std::vector<GtkWidget*>& found) {
     if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) found.push_back(widget);
     if (GTK_IS_CONTAINER(widget))
-        for (GtkWidget* child : children_of(widget)) collect(child, type, found);
+        for (GtkWidget* child : reading_order(widget)) collect(child, type, found);
 }
 
 std::vector<GtkWidget*> widgets_of(GtkWidget* root, GType type) {
@@ -99,6 +117,18 @@ GtkWidget* toolbar_button(const std::string& tip) {
     return nullptr;
 }
 
+// The second word of the first line whose first word is `key`.
+std::string key_value(const std::string& text, const std::string& key) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string first, second;
+        if (words >> first >> second && first == key) return second;
+    }
+    return "(no " + key + ")";
+}
+
 // Visible message boxes of the program (the start box of a run among them).
 int shown_message_boxes() {
     int n = 0;
@@ -113,9 +143,11 @@ int shown_message_boxes() {
 // gives `response`.
 DialogAnswer pick_entry(int entry, std::vector<std::string> offered, gint response = GTK_RESPONSE_OK) {
     return [=](GtkDialog* dialog) {
-        GtkWidget* list = find_widget(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX);
-        EXPECT_NE(list, nullptr);
-        if (!list) return static_cast<gint>(GTK_RESPONSE_CANCEL);
+        // The dialog's own list comes after any list of a folder chooser.
+        const std::vector<GtkWidget*> lists = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT);
+        EXPECT_FALSE(lists.empty());
+        if (lists.empty()) return static_cast<gint>(GTK_RESPONSE_CANCEL);
+        GtkWidget* list = lists.back();
         if (!offered.empty()) {
             EXPECT_EQ(list_entries(list), offered);
         }
@@ -147,6 +179,9 @@ protected:
     }
 
     void TearDown() override {
+        // A result display left over would read the next test's files in its expose handler.
+        g_display_mode = 130;
+        g_selected_loadcase = 0;
         remove_side_panel();
         if (g_main_window) gtk_widget_destroy(g_main_window);
         process_events();
@@ -344,8 +379,8 @@ TEST_P(SolverPageQuestion, TheChosenEntryGivesTheType) {
     EXPECT_EQ(g_shell.status.front(), "No simulationtype chosen -> check solver parameter ");
     EXPECT_EQ(g_simulation_type, c.type);
     EXPECT_EQ(g_side_panel_kind, side_panel_solver);
-    EXPECT_EQ(page() != nullptr, c.page);
-    if (!page()) return;
+    EXPECT_EQ(children_of(g_work_hbox).size(), c.page ? 2u : 1u);
+    if (!c.page) return;
     EXPECT_EQ(find_button(page(), "RUN") != nullptr, c.run_button);
     EXPECT_EQ(static_cast<int>(widgets_of(page(), GTK_TYPE_ENTRY).size()), c.entries);
     // The type is chosen for this session: the project's file learns it from a run.
@@ -495,10 +530,10 @@ TEST_F(SolverPage, TheTypeDialogOnAnotherFolderMovesACopyWithoutResults) {
     EXPECT_TRUE(fs::exists(home + "/vyki1.txt"));
     EXPECT_TRUE(fs::exists(home + "/vykr.log"));
     EXPECT_FALSE(fs::exists(home + "/vyko2.txt"));
-    EXPECT_NE(read_text_file(home + "/vykmanage.txt").find("SIMCASE         5"), std::string::npos);
+    EXPECT_EQ(key_value(read_text_file(home + "/vykmanage.txt"), "SIMCASE"), "5");
     // The old project is as it was.
     EXPECT_TRUE(fs::exists(project + "/vyko2.txt"));
-    EXPECT_NE(read_text_file(project + "/vykmanage.txt").find("SIMCASE         1"), std::string::npos);
+    EXPECT_EQ(key_value(read_text_file(project + "/vykmanage.txt"), "SIMCASE"), "1");
 }
 
 // --- Runs from the page ---
@@ -531,6 +566,8 @@ TEST_F(SolverPage, RunFromThePageBringsResultsThatTheCornerNodeStressesShowInLeg
         g_band_color_green[band] = 0.2f;
         g_band_color_blue[band] = 1.0f - band / 11.0f;
     }
+    // The result list of the postprocessor offers the run's load case.
+    choose_result_loadcase(1);
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), TRUE);
     EXPECT_EQ(g_display_mode, 133);
     process_events();
