@@ -27,6 +27,8 @@ namespace {
 
 // The results line of the page, kept so that a finished run can say that results now exist.
 GtkWidget* g_results_label = nullptr;
+// The RUN button of the page, which has the keyboard focus when the page opens.
+GtkWidget* g_run_button = nullptr;
 // The start box of the run in progress.
 GtkWidget* g_start_box = nullptr;
 
@@ -135,6 +137,7 @@ void clear_page_globals() {
     g_solver_type_combo = g_stress_criterion_combo = g_integration_order_combo = nullptr;
     for (GtkWidget*& entry : g_solver_param_entries) entry = nullptr;
     g_results_label = nullptr;
+    g_run_button = nullptr;
 }
 
 const char* results_line_text() {
@@ -169,6 +172,7 @@ void pack_run_row() {
     g_signal_connect(G_OBJECT(run), "clicked", G_CALLBACK(static_cast<void (*)(GtkWidget*, gpointer)>(start_solver_run)),
                      nullptr);
     gtk_table_attach(GTK_TABLE(table), run, 1, 2, 0, 1, GTK_FILL, GTK_FILL, 0, 0);
+    keep(run, &g_run_button);
     pack(table);
 }
 
@@ -321,6 +325,8 @@ int show_solver_page() {
         build_untyped_page();
     finish_side_panel();
     show_main_window_without_frame();
+    // The page's own action is one key away.
+    if (g_run_button) gtk_widget_grab_focus(g_run_button);
     return 0;
 }
 
