@@ -79,20 +79,13 @@ bool read_count_key(const char* key, long& value) {
 // massflag gx gy gz name"); a header without a name keeps the number as name. Each
 // block is passed over by its own line count; the file ending early stops the search.
 void read_loadcase_names(std::vector<LoadcaseRow>& rows) {
-    std::ifstream file(g_project_paths[path_constraints]);
-    if (!file) return;
+    std::vector<LoadCaseHeaderInfo> headers;
+    if (!read_loadcase_headers(g_project_paths[path_constraints], static_cast<long>(rows.size()), headers)) return;
     const long limit = allocated_limits().MAXLASTF;
-    std::string line;
-    for (LoadcaseRow& row : rows) {
-        if (!std::getline(file, line)) return;
-        long count = 0;
-        char name[256] = {};
-        const int fields = std::sscanf(line.c_str(), "%ld %*d %*s %*s %*s %*s %255s", &count, name);
-        if (fields < 1 || count < 0) return;
-        if (fields == 2) row.name = name;
-        if (g_load_case_line_counts && row.number <= limit) g_load_case_line_counts[row.number] = count;
-        for (long i = 0; i < count; ++i)
-            if (!std::getline(file, line)) return;
+    for (std::size_t k = 0; k < rows.size() && k < headers.size(); ++k) {
+        LoadcaseRow& row = rows[k];
+        if (!headers[k].name.empty()) row.name = headers[k].name;
+        if (g_load_case_line_counts && row.number <= limit) g_load_case_line_counts[row.number] = headers[k].line_count;
     }
 }
 
