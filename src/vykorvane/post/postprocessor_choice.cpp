@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 std::int32_t g_scale_upper_bound = 1001;
 std::int32_t g_saved_structure_view = 0;
