@@ -2,6 +2,7 @@
 
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/text_lines.h"
 
@@ -335,6 +336,18 @@ int read_surface_loads_for_display(const ResultContext& given) {
         read_surface_load_row(line, context);
     }
     return 0;
+}
+
+void mark_loadcase_data_stale() {
+    g_displacements_state = displacements_stale;
+    g_o8_stresses_state = o8_stresses_stale;
+    g_gauss_stresses_state = gauss_stresses_stale;
+    g_nodal_forces_state = nodal_forces_stale;
+    g_constraints_state = constraints_stale;
+    g_surface_loads_state = surface_loads_stale;
+    g_loadcase_constraints_read = 0;
+    g_surface_loads_read = 0;
+    g_condition_tables_state = condition_tables_reset;
 }
 
 bool read_loadcase_headers(const std::string& path, long count, std::vector<LoadCaseHeaderInfo>& headers) {

@@ -32,17 +32,6 @@ int manage_number(const char* key, long& number) {
 
 std::string number_text(long number) { return std::to_string(number); }
 
-void mark_case_data_stale() {
-    g_displacements_state = displacements_stale;
-    g_o8_stresses_state = o8_stresses_stale;
-    g_nodal_forces_state = nodal_forces_stale;
-    g_constraints_state = constraints_stale;
-    g_surface_loads_state = surface_loads_stale;
-    g_loadcase_constraints_read = 0;
-    g_surface_loads_read = 0;
-    g_condition_tables_state = condition_tables_reset;
-}
-
 }  // namespace
 
 void on_loadcase_row_changed(GtkTreeSelection* selection, gpointer /*data*/) {
@@ -59,7 +48,7 @@ void on_loadcase_row_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     if (!row.empty() && row[0] == '-') {
         // The "--" row: no case, no symbols.
         g_selected_loadcase = 0;
-        mark_case_data_stale();
+        mark_loadcase_data_stale();
         g_constraints_shown = constraints_hidden;
         redraw_main_view();
         return;
@@ -68,7 +57,7 @@ void on_loadcase_row_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     // so row 12 is not taken for 1 or 2.
     for (std::int32_t i = 1; i <= g_loadcase_count; ++i)
         if (row.find(std::to_string(i)) != std::string::npos) g_selected_loadcase = i;
-    mark_case_data_stale();
+    mark_loadcase_data_stale();
     if (g_result_list == 1) {
         g_gauss_stresses_state = gauss_stresses_stale;
         if (g_main_window) gtk_widget_show_all(g_main_window);

@@ -197,13 +197,5 @@ std::string load_select_label(long load_select) {
 void choose_result_loadcase(std::int32_t number) {
     g_selected_loadcase = number;
     g_combination_display = 0;
-    g_displacements_state = displacements_stale;
-    g_o8_stresses_state = o8_stresses_stale;
-    g_gauss_stresses_state = gauss_stresses_stale;
-    g_nodal_forces_state = nodal_forces_stale;
-    g_constraints_state = constraints_stale;
-    g_surface_loads_state = surface_loads_stale;
-    g_loadcase_constraints_read = 0;
-    g_surface_loads_read = 0;
-    g_condition_tables_state = condition_tables_reset;
+    mark_loadcase_data_stale();
 }

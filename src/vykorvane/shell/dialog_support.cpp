@@ -49,3 +49,15 @@ GtkWidget* new_left_label(const char* text) {
     gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.0f);
     return label;
 }
+
+GtkWidget* new_table(guint rows, guint columns, guint spacing, guint border) {
+    GtkWidget* table = gtk_table_new(rows, columns, FALSE);
+    gtk_table_set_row_spacings(GTK_TABLE(table), spacing);
+    gtk_table_set_col_spacings(GTK_TABLE(table), spacing);
+    gtk_container_set_border_width(GTK_CONTAINER(table), border);
+    return table;
+}
+
+void attach_cell(GtkWidget* table, GtkWidget* child, guint column, guint row) {
+    gtk_table_attach_defaults(GTK_TABLE(table), child, column, column + 1, row, row + 1);
+}

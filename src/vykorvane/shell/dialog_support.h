@@ -26,3 +26,9 @@ std::string chosen_folder(GtkWidget* chooser);
 
 // A label whose text is aligned to the left and top.
 GtkWidget* new_left_label(const char* text);
+
+// A table with equal row and column spacing and a border around it.
+GtkWidget* new_table(guint rows, guint columns, guint spacing, guint border);
+
+// Puts `child` into the one cell of `table` at `column`, `row`.
+void attach_cell(GtkWidget* table, GtkWidget* child, guint column, guint row);

@@ -25,18 +25,6 @@ GtkWidget* new_dialog(const char* title, const char* icon) {
     return dialog;
 }
 
-GtkWidget* new_table(guint rows, guint columns, guint spacing, guint border) {
-    GtkWidget* table = gtk_table_new(rows, columns, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), spacing);
-    gtk_table_set_col_spacings(GTK_TABLE(table), spacing);
-    gtk_container_set_border_width(GTK_CONTAINER(table), border);
-    return table;
-}
-
-void attach(GtkWidget* table, GtkWidget* child, guint column, guint row) {
-    gtk_table_attach_defaults(GTK_TABLE(table), child, column, column + 1, row, row + 1);
-}
-
 void pack_row(GtkWidget* box, GtkWidget* child) { gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, 3); }
 
 GtkWidget* new_entry(const std::string& text) {
@@ -61,9 +49,9 @@ struct OptionWidgets {
 
 // A row of the iterative-solver table: label, field, explanation.
 void attach_field_row(GtkWidget* table, guint row, const char* label, GtkWidget* field, const char* explanation) {
-    attach(table, gtk_label_new(label), 0, row);
-    attach(table, field, 1, row);
-    attach(table, new_left_label(explanation), 2, row);
+    attach_cell(table, gtk_label_new(label), 0, row);
+    attach_cell(table, field, 1, row);
+    attach_cell(table, new_left_label(explanation), 2, row);
 }
 
 GtkWidget* build_options_content(const AdvancedSolverOptions& values, OptionWidgets& w) {
@@ -116,17 +104,17 @@ GtkWidget* build_options_content(const AdvancedSolverOptions& values, OptionWidg
     w.out_of_core = gtk_check_button_new();
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w.out_of_core), values.out_of_core ? TRUE : FALSE);
     w.dumpmax = new_entry(values.dumpmax);
-    attach(direct, w.out_of_core, 0, 0);
-    attach(direct, gtk_label_new(in_language("OOC-Speicher /MB", "OOC-memory /MB")), 1, 0);
-    attach(direct, w.dumpmax, 2, 0);
-    attach(direct, new_left_label(in_language("Speicher fuer out-of-core-Modus", "Memory used in out-of-core mode")), 3,
+    attach_cell(direct, w.out_of_core, 0, 0);
+    attach_cell(direct, gtk_label_new(in_language("OOC-Speicher /MB", "OOC-memory /MB")), 1, 0);
+    attach_cell(direct, w.dumpmax, 2, 0);
+    attach_cell(direct, new_left_label(in_language("Speicher fuer out-of-core-Modus", "Memory used in out-of-core mode")), 3,
            0);
     w.swap_folder = gtk_file_chooser_button_new(values.outpath.c_str(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(w.swap_folder), values.outpath.c_str());
-    attach(direct, gtk_label_new(""), 0, 1);
-    attach(direct, gtk_label_new(in_language("Auslagerungs-Verzeichnis", "Swap directory")), 1, 1);
-    attach(direct, w.swap_folder, 2, 1);
-    attach(direct,
+    attach_cell(direct, gtk_label_new(""), 0, 1);
+    attach_cell(direct, gtk_label_new(in_language("Auslagerungs-Verzeichnis", "Swap directory")), 1, 1);
+    attach_cell(direct, w.swap_folder, 2, 1);
+    attach_cell(direct,
            new_left_label(in_language("Verzeichnis fuer die Auslagerungsdatei im out-of-core-Modus",
                                       "Directory for swap-file used in out-of-core mode")),
            3, 1);
@@ -174,8 +162,8 @@ int show_simulation_type_dialog() {
     for (int type : offered) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(list), simulation_type_dialog_text(type));
     gtk_combo_box_set_active(GTK_COMBO_BOX(list), dialog_entry_for_simulation_type(offered, g_simulation_type));
     GtkWidget* type_row = new_table(1, 2, 2, 2);
-    attach(type_row, gtk_label_new(in_language("Simulationsart:    ", "simulationtype:    ")), 0, 0);
-    attach(type_row, list, 1, 0);
+    attach_cell(type_row, gtk_label_new(in_language("Simulationsart:    ", "simulationtype:    ")), 0, 0);
+    attach_cell(type_row, list, 1, 0);
 
     // The chooser opens at the project, so OK without another choice keeps it there.
     const std::string start = platform::folder_exists(g_project_dir) ? g_project_dir : read_workpath_folder();
@@ -183,7 +171,7 @@ int show_simulation_type_dialog() {
     gtk_widget_set_size_request(chooser, 500, 500);
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), start.c_str());
     GtkWidget* chooser_table = new_table(1, 1, 10, 10);
-    attach(chooser_table, chooser, 0, 0);
+    attach_cell(chooser_table, chooser, 0, 0);
 
     GtkWidget* content = GTK_DIALOG(dialog)->vbox;
     gtk_box_pack_start(GTK_BOX(content), chooser_table, TRUE, TRUE, 0);

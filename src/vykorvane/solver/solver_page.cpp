@@ -112,18 +112,6 @@ void preselect(GtkWidget* combo, const char* key, int (*entry_for)(long)) {
 int list_entry(long value) { return value >= 0 && value <= 3 ? static_cast<int>(value) : -1; }
 int integration_entry(long value) { return integration_entry_for_order(value); }
 
-GtkWidget* new_table(guint rows, guint columns, guint spacing, guint border) {
-    GtkWidget* table = gtk_table_new(rows, columns, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), spacing);
-    gtk_table_set_col_spacings(GTK_TABLE(table), spacing);
-    gtk_container_set_border_width(GTK_CONTAINER(table), border);
-    return table;
-}
-
-void attach(GtkWidget* table, GtkWidget* child, guint column, guint row) {
-    gtk_table_attach_defaults(GTK_TABLE(table), child, column, column + 1, row, row + 1);
-}
-
 void pack(GtkWidget* child) { gtk_box_pack_start(GTK_BOX(g_side_panel_box), child, FALSE, FALSE, 3); }
 
 GtkWidget* new_face_button(const char* image, const char* text, const char* tooltip) {
@@ -150,12 +138,12 @@ const char* results_line_text() {
 
 void pack_solver_type_row(bool with_list) {
     GtkWidget* table = new_table(1, 2, 2, 5);
-    attach(table, gtk_label_new(in_language("Solvertyp", "Solvertype")), 0, 0);
+    attach_cell(table, gtk_label_new(in_language("Solvertyp", "Solvertype")), 0, 0);
     if (with_list) {
         GtkWidget* combo = new_list(solver_types);
         keep(combo, &g_solver_type_combo);
         preselect(combo, "ICFLAG", list_entry);
-        attach(table, combo, 1, 0);
+        attach_cell(table, combo, 1, 0);
     }
     pack(table);
 }
@@ -181,8 +169,8 @@ void build_linear_page() {
     pack(gtk_hseparator_new());
 
     GtkWidget* heading = new_table(1, 2, 2, 5);
-    attach(heading, gtk_label_new(in_language("Spannungsparameter", "Stress parameters")), 0, 0);
-    attach(heading, gtk_label_new(" "), 1, 0);
+    attach_cell(heading, gtk_label_new(in_language("Spannungsparameter", "Stress parameters")), 0, 0);
+    attach_cell(heading, gtk_label_new(" "), 1, 0);
     pack(heading);
 
     GtkWidget* criterion = new_list(stress_criteria);
@@ -191,11 +179,11 @@ void build_linear_page() {
     pack(criterion);
 
     GtkWidget* integration_row = new_table(1, 2, 2, 5);
-    attach(integration_row, gtk_label_new(in_language("Berechne", "Compute")), 0, 0);
+    attach_cell(integration_row, gtk_label_new(in_language("Berechne", "Compute")), 0, 0);
     GtkWidget* integration = new_list(integration_orders);
     keep(integration, &g_integration_order_combo);
     preselect(integration, "NINTO", integration_entry);
-    attach(integration_row, integration, 1, 0);
+    attach_cell(integration_row, integration, 1, 0);
     pack(integration_row);
     pack(gtk_hseparator_new());
 
@@ -218,12 +206,12 @@ void build_vibration_page() {
     GtkWidget* table = new_table(5, 2, 7, 5);
     for (guint i = 0; i < 5; ++i) {
         const VibrationField& field = vibration_fields[i];
-        attach(table, gtk_label_new(in_language(field.german, field.english)), 0, i);
+        attach_cell(table, gtk_label_new(in_language(field.german, field.english)), 0, i);
         GtkWidget* entry = gtk_entry_new();
         std::string value;
         if (get_manage_value(field.key, value) == 0) gtk_entry_set_text(GTK_ENTRY(entry), value.c_str());
         keep(entry, &g_solver_param_entries[i]);
-        attach(table, entry, 1, i);
+        attach_cell(table, entry, 1, i);
     }
     pack(table);
     pack(gtk_hseparator_new());

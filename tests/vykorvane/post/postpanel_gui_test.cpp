@@ -49,18 +49,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void process_events() {
-    while (gtk_events_pending()) gtk_main_iteration();
-}
-
-std::vector<GtkWidget*> children_of(GtkWidget* container) {
-    std::vector<GtkWidget*> result;
-    GList* list = gtk_container_get_children(GTK_CONTAINER(container));
-    for (GList* l = list; l; l = l->next) result.push_back(GTK_WIDGET(l->data));
-    g_list_free(list);
-    return result;
-}
-
 // Every widget of a GType in the tree, in the order of the tree.
 void collect(GtkWidget* root, GType type, std::vector<GtkWidget*>& found) {
     if (G_TYPE_CHECK_INSTANCE_TYPE(root, type)) found.push_back(root);
@@ -143,15 +131,6 @@ int checked_result_item() {
     for (int i = 0; i < 11; ++i)
         if (checked(result_items()[i])) found = found == -1 ? i : -2;
     return found;
-}
-
-// The main toolbar's button with the tooltip.
-GtkWidget* main_toolbar_button(const std::string& tooltip) {
-    GtkWidget* toolbar = children_of(children_of(g_toolbar_box).at(1)).at(0);
-    for (GtkWidget* button : children_of(toolbar))
-        if (tooltip_of(button) == tooltip) return button;
-    ADD_FAILURE() << tooltip;
-    return nullptr;
 }
 
 // The menu item whose label is `text`, searched through every menu.

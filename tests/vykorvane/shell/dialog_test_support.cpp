@@ -4,6 +4,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/modal.h"
 
@@ -234,4 +235,24 @@ std::string tooltip_of(GtkWidget* widget) {
     std::string tooltip = text ? text : "";
     g_free(text);
     return tooltip;
+}
+
+void process_events() {
+    while (gtk_events_pending()) gtk_main_iteration();
+}
+
+std::vector<GtkWidget*> children_of(GtkWidget* container) {
+    std::vector<GtkWidget*> result;
+    GList* list = gtk_container_get_children(GTK_CONTAINER(container));
+    for (GList* l = list; l; l = l->next) result.push_back(GTK_WIDGET(l->data));
+    g_list_free(list);
+    return result;
+}
+
+GtkWidget* main_toolbar_button(const std::string& tooltip) {
+    GtkWidget* toolbar = children_of(children_of(g_toolbar_box).at(1)).at(0);
+    for (GtkWidget* button : children_of(toolbar))
+        if (tooltip_of(button) == tooltip) return button;
+    ADD_FAILURE() << tooltip;
+    return nullptr;
 }

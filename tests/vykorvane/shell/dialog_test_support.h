@@ -82,3 +82,10 @@ GtkWidget* find_widget(GtkWidget* root, GType type);
 std::vector<std::vector<std::string>> table_rows(GtkWidget* table);
 // The tooltip of a widget, or "".
 std::string tooltip_of(GtkWidget* widget);
+
+// Handles every pending event of the toolkit.
+void process_events();
+// The direct children of a container, in its order.
+std::vector<GtkWidget*> children_of(GtkWidget* container);
+// The main toolbar's button with the tooltip; a failure of the test when there is none.
+GtkWidget* main_toolbar_button(const std::string& tooltip);

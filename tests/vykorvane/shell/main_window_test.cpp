@@ -1,5 +1,6 @@
 // The main window built in this process under the virtual display: the menu tree in
 // both languages, the toolbar, the status bars, the layout and the GL area.
+#include "dialog_test_support.h"
 #include "temp_folder.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/environment_file.h"
@@ -242,14 +243,6 @@ void walk_menu(GtkWidget* menu, int depth, std::vector<FoundItem>& found) {
     g_list_free(children);
 }
 
-std::vector<GtkWidget*> children_of(GtkWidget* container) {
-    std::vector<GtkWidget*> result;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(container));
-    for (GList* l = children; l; l = l->next) result.push_back(GTK_WIDGET(l->data));
-    g_list_free(children);
-    return result;
-}
-
 GtkWidget* menu_bar() { return children_of(g_main_vbox).at(0); }
 
 std::vector<FoundItem> walk_menu_bar() {
@@ -275,10 +268,6 @@ GtkWidget* find_image(GtkWidget* widget) {
     for (GtkWidget* child : children_of(widget))
         if (GtkWidget* image = find_image(child)) return image;
     return nullptr;
-}
-
-void process_events() {
-    while (gtk_events_pending()) gtk_main_iteration();
 }
 
 // Runs the main loop until `condition` holds or a second has passed.

@@ -27,18 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<GtkWidget*> children_of(GtkWidget* container) {
-    std::vector<GtkWidget*> result;
-    GList* list = gtk_container_get_children(GTK_CONTAINER(container));
-    for (GList* l = list; l; l = l->next) result.push_back(GTK_WIDGET(l->data));
-    g_list_free(list);
-    return result;
-}
-
-void process_events() {
-    while (gtk_events_pending()) gtk_main_iteration();
-}
-
 std::string tip_of(GtkWidget* widget) {
     GtkTooltipsData* tip = gtk_tooltips_data_get(widget);
     return tip && tip->tip_text ? tip->tip_text : "";
@@ -68,15 +56,6 @@ GtkWidget* menu_item(const std::string& text, const std::string& within = "") {
     GtkWidget* item = find_menu_item(menu, text);
     EXPECT_NE(item, nullptr) << text;
     return item;
-}
-
-// The main toolbar's button with the tooltip.
-GtkWidget* main_toolbar_button(const std::string& tooltip) {
-    GtkWidget* toolbar = children_of(children_of(g_toolbar_box).at(1)).at(0);
-    for (GtkWidget* button : children_of(toolbar))
-        if (tip_of(button) == tooltip) return button;
-    ADD_FAILURE() << tooltip;
-    return nullptr;
 }
 
 std::string status_text() {

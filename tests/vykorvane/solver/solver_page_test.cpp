@@ -41,18 +41,6 @@ namespace {
 const char* const result_names[] = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt", "vyko4.txt",
                                     "vyko5.txt", "vyko8.txt", "vykr.log",  "vykr.dyn"};
 
-void process_events() {
-    while (gtk_events_pending()) gtk_main_iteration();
-}
-
-std::vector<GtkWidget*> children_of(GtkWidget* container) {
-    std::vector<GtkWidget*> result;
-    GList* list = gtk_container_get_children(GTK_CONTAINER(container));
-    for (GList* l = list; l; l = l->next) result.push_back(GTK_WIDGET(l->data));
-    g_list_free(list);
-    return result;
-}
-
 // The texts of a text list, in order.
 std::vector<std::string> list_entries(GtkWidget* combo) {
     std::vector<std::string> texts;
@@ -107,13 +95,6 @@ GtkWidget* menu_item(const std::string& menu, const std::string& text) {
             if (child && GTK_IS_LABEL(child) && text == gtk_label_get_text(GTK_LABEL(child))) return item;
         }
     }
-    return nullptr;
-}
-
-GtkWidget* toolbar_button(const std::string& tip) {
-    GtkWidget* toolbar = children_of(children_of(g_toolbar_box).at(1)).at(0);
-    for (GtkWidget* button : children_of(toolbar))
-        if (tooltip_of(button) == tip) return button;
     return nullptr;
 }
 
@@ -309,7 +290,7 @@ TEST_F(SolverPage, TheMenuItemAndTheToolbarButtonOpenThePage) {
     gtk_menu_item_activate(GTK_MENU_ITEM(item));
     EXPECT_EQ(g_side_panel_kind, side_panel_solver);
     remove_side_panel();
-    GtkWidget* button = toolbar_button("Solver");
+    GtkWidget* button = main_toolbar_button("Solver");
     ASSERT_NE(button, nullptr);
     gtk_button_clicked(GTK_BUTTON(button));
     EXPECT_EQ(g_side_panel_kind, side_panel_solver);
