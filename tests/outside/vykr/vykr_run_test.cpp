@@ -649,15 +649,17 @@ TEST(ThickCylinder, InnerRadiusMovesAsLameSays)
         if (at[i][0] != 0) model.conditions.push_back({at[i][0], 2, 2, 0});
     }
     // Inner face: p times the edge length per unit length of the circle, in the
-    // shares of a quadratic edge.
+    // shares of a quadratic edge; a corner between two edges takes both shares on
+    // one line (a second force line on the same degree of freedom replaces the first).
     const double edge = height / axial;
+    std::vector<double> share(2 * axial + 1, 0.0);
     for (int z = 0; z < axial; ++z) {
-        const int j = 2 * z;
-        const int nodes[3] = {at[0][j], at[0][j + 1], at[0][j + 2]};
-        const double shares[3] = {1.0 / 6, 4.0 / 6, 1.0 / 6};
-        for (int k = 0; k < 3; ++k) {
-            model.conditions.push_back({nodes[k], 1, 1, pressure * edge * shares[k]});
-        }
+        share[2 * z] += 1.0 / 6;
+        share[2 * z + 1] += 4.0 / 6;
+        share[2 * z + 2] += 1.0 / 6;
+    }
+    for (int j = 0; j <= 2 * axial; ++j) {
+        model.conditions.push_back({at[0][j], 1, 1, pressure * edge * share[j]});
     }
     TempFolder folder;
     write_solver_model(folder.path(), model);
