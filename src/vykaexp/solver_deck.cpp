@@ -12,9 +12,61 @@ namespace {
 // Numbers go out with %.13g: CalculiX reads a field of at most 20 characters,
 // which "-1.234567890123e-100" just fills.
 
+constexpr int32_t beam_space = 2;
 constexpr int32_t truss_space = 4;
-constexpr int32_t truss_plane = 9;
 constexpr int32_t plane_stress8 = 7;
+constexpr int32_t torus8 = 8;
+constexpr int32_t truss_plane = 9;
+constexpr int32_t beam_plane = 13;
+constexpr int32_t plate8 = 20;
+
+constexpr double two_pi = 6.283185307179586;
+
+// How the degrees of freedom of a node's line in the structure file meet CalculiX's
+// numbering: solids and rings carry translations 1 to 3, a beam in space all six, a
+// beam in the plane x, y and its rotation about z, a plate its deflection w and its
+// rotations about x and y.
+enum NodeKind : uint8_t { node_solid, node_beam, node_plane_beam, node_plate, node_ring };
+
+int calculix_dof(uint8_t kind, int dof)
+{
+    switch (kind) {
+    case node_beam: return dof <= 6 ? dof : 0;
+    case node_plane_beam: return dof == 1 ? 1 : dof == 2 ? 2 : dof == 3 ? 6 : 0;
+    case node_plate: return dof <= 3 ? dof + 2 : 0;
+    default: return dof <= 3 ? dof : 0;
+    }
+}
+
+// Degrees of freedom of the node's line that reach the deck.
+int structure_dof_count(const ExportModel& model, int32_t node, uint8_t kind)
+{
+    const int limit = kind == node_beam ? 6 : 3;
+    return model.dof_count[node] < limit ? model.dof_count[node] : limit;
+}
+
+// The first beam, plate or ring element at a node decides its kind.
+std::vector<uint8_t> node_kinds(const ExportModel& model)
+{
+    const StructureHeader& h = model.header;
+    std::vector<uint8_t> kinds(static_cast<std::size_t>(h.node_count) + 1, node_solid);
+    for (int32_t e = 1; e <= h.element_count; ++e) {
+        uint8_t kind = node_solid;
+        switch (model.element_type[e]) {
+        case beam_space: kind = node_beam; break;
+        case beam_plane: kind = node_plane_beam; break;
+        case plate8: kind = node_plate; break;
+        case torus8: kind = node_ring; break;
+        default: continue;
+        }
+        const int count = element_node_count(model.element_type[e]);
+        for (int k = 1; k <= count; ++k) {
+            uint8_t& slot = kinds[model.element_node(e, k)];
+            if (slot == node_solid) slot = kind;
+        }
+    }
+    return kinds;
+}
 
 const int line2_order[2] = {1, 2};
 // Corners 1 to 4, then the mid-side nodes of the edges 1-2, 2-3, 3-4 and 4-1: the
@@ -42,7 +94,14 @@ const int* solver_node_order(const ExportModel& model, int32_t e, int& count)
     case truss_plane:
         count = 2;
         return line2_order;
+    case beam_space:
+    case beam_plane:
+        count = 2;
+        return line2_order;
     case plane_stress8:
+    case torus8:
+    case plate8:
+        // A plate's nodes counter-clockwise seen from +z give its normal along +z.
         count = 8;
         return corner_area(model, e) < 0.0 ? quad8_reversed : quad8_order;
     default:
@@ -79,9 +138,46 @@ void write_set_line_numbers(std::FILE* out, const std::vector<int32_t>& numbers)
     }
 }
 
-int translation_count(const ExportModel& model, int32_t node)
+void normalise(double v[3])
 {
-    return model.dof_count[node] < 3 ? model.dof_count[node] : 3;
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    for (int k = 0; k < 3; ++k) v[k] /= length;
+}
+
+bool same_direction(const double a[3], const double b[3])
+{
+    return std::fabs(a[0] - b[0]) < 1e-12 && std::fabs(a[1] - b[1]) < 1e-12 &&
+           std::fabs(a[2] - b[2]) < 1e-12;
+}
+
+// Beams of one section that share the direction of their section axes form one
+// element set: CalculiX takes the direction per section card.
+void write_beam_sections(std::FILE* out, const ExportModel& model, const DeckSection& section,
+                         std::size_t s, const std::vector<int32_t>& members)
+{
+    std::vector<BeamFrame> frames;
+    std::vector<std::vector<int32_t>> groups;
+    for (int32_t e : members) {
+        BeamFrame frame;
+        beam_section_frame(model, e, section, frame);
+        std::size_t g = 0;
+        while (g < frames.size() && !same_direction(frames[g].direction1, frame.direction1)) ++g;
+        if (g == frames.size()) {
+            frames.push_back(frame);
+            groups.emplace_back();
+        }
+        groups[g].push_back(e);
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const BeamFrame& f = frames[g];
+        std::fprintf(out, "*ELSET, ELSET=SECTION%zu_%zu\n", s + 1, g + 1);
+        write_set_line_numbers(out, groups[g]);
+        std::fprintf(out, "*BEAM SECTION, ELSET=SECTION%zu_%zu, MATERIAL=MATERIAL%ld, SECTION=%s\n",
+                     s + 1, g + 1, static_cast<long>(section.material + 1),
+                     f.circular ? "CIRC" : "RECT");
+        std::fprintf(out, "%.13g, %.13g\n%.13g, %.13g, %.13g\n", f.thickness1, f.thickness2,
+                     f.direction1[0], f.direction1[1], f.direction1[2]);
+    }
 }
 
 }  // namespace
@@ -98,13 +194,80 @@ const char* calculix_element_type(int32_t type, int32_t integration_order)
     case truss_space:
     case truss_plane: return "T3D2";
     case plane_stress8: return "CPS8";
+    // Beams are built by CalculiX out of incompatible-mode bricks around the axis.
+    case beam_space:
+    case beam_plane: return "B31";
+    // x is the radius and y the axis, as in CalculiX.
+    case torus8: return "CAX8";
+    case plate8: return "S8R";
     default: return nullptr;
     }
 }
 
 bool element_needs_section_value(int32_t type)
 {
-    return type == truss_space || type == truss_plane || type == plane_stress8;
+    return type == truss_space || type == truss_plane || type == plane_stress8 ||
+           type == beam_space || type == beam_plane || type == plate8;
+}
+
+bool is_beam_type(int32_t type)
+{
+    return type == beam_space || type == beam_plane;
+}
+
+bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section,
+                        BeamFrame& frame)
+{
+    frame = BeamFrame();
+    const int32_t type = model.element_type[e];
+    if (!is_beam_type(type)) {
+        return false;
+    }
+    const int32_t a = model.element_node(e, 1);
+    const int32_t b = model.element_node(e, 2);
+    double t[3] = {model.x[b] - model.x[a], model.y[b] - model.y[a], model.z[b] - model.z[a]};
+    const double length = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+    if (!(length > 0.0)) {
+        return false;
+    }
+    for (double& v : t) v /= length;
+    double* n1 = frame.direction1;
+    double* n2 = frame.direction2;
+    // -z square to the axis; a beam along z takes x.
+    n1[0] = -t[2] * t[0];
+    n1[1] = -t[2] * t[1];
+    n1[2] = -1.0 + t[2] * t[2];
+    if (std::sqrt(n1[0] * n1[0] + n1[1] * n1[1] + n1[2] * n1[2]) < 1e-6) {
+        n1[0] = 1.0 - t[0] * t[0];
+        n1[1] = -t[0] * t[1];
+        n1[2] = -t[0] * t[2];
+    }
+    normalise(n1);
+    n2[0] = t[1] * n1[2] - t[2] * n1[1];
+    n2[1] = t[2] * n1[0] - t[0] * n1[2];
+    n2[2] = t[0] * n1[1] - t[1] * n1[0];
+
+    const double area = section.values[0], iyy = section.values[1], ymax = section.values[2];
+    const double izz = section.values[3], zmax = section.values[4];
+    if (type == beam_space) {
+        if (!(area > 0.0 && iyy > 0.0 && izz > 0.0)) {
+            return false;
+        }
+        // Width B and height H with H B^3 / 12 = Iyy and B H^3 / 12 = Izz.
+        frame.thickness1 = std::pow(12.0 * iyy * std::sqrt(iyy / izz), 0.25);
+        frame.thickness2 = std::pow(12.0 * izz * std::sqrt(izz / iyy), 0.25);
+        frame.fibre1 = ymax > 0.0 ? ymax : 0.5 * frame.thickness1;
+    } else {
+        if (!(area > 0.0 && izz > 0.0)) {
+            return false;
+        }
+        // Height and width that keep both the area and Izz.
+        frame.thickness2 = std::sqrt(12.0 * izz / area);
+        frame.thickness1 = area / frame.thickness2;
+        frame.fibre1 = 0.5 * frame.thickness1;
+    }
+    frame.fibre2 = zmax > 0.0 ? zmax : 0.5 * frame.thickness2;
+    return true;
 }
 
 int calculix_node_count(int32_t type)
@@ -121,7 +284,11 @@ int element_corner_count(int32_t type)
     case tetrahedron4: return 4;
     case truss_space:
     case truss_plane: return 2;
-    case plane_stress8: return 4;
+    case plane_stress8:
+    case torus8:
+    case plate8: return 4;
+    case beam_space:
+    case beam_plane: return 2;
     default: return 0;
     }
 }
@@ -144,7 +311,13 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
             bad_type = type;
             return deck_element_type;
         }
+        BeamFrame frame;
+        if (is_beam_type(type) && !beam_section_frame(model, e, options.sections[s], frame)) {
+            bad_type = type;
+            return deck_element_type;
+        }
     }
+    const std::vector<uint8_t> kinds = node_kinds(model);
 
     std::fputs("*HEADING\nvykr: linear elastic model of the structure files\n", out);
     std::fputs("*NODE, NSET=NALL\n", out);
@@ -176,9 +349,18 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         if (members.empty()) {
             continue;
         }
+        const DeckSection& section = options.sections[s];
+        if (is_beam_type(section.element_type)) {
+            write_beam_sections(out, model, section, s, members);
+            continue;
+        }
         std::fprintf(out, "*ELSET, ELSET=SECTION%zu\n", s + 1);
         write_set_line_numbers(out, members);
-        const DeckSection& section = options.sections[s];
+        if (section.element_type == plate8) {
+            std::fprintf(out, "*SHELL SECTION, ELSET=SECTION%zu, MATERIAL=MATERIAL%ld\n%.13g\n",
+                         s + 1, static_cast<long>(section.material + 1), section.value);
+            continue;
+        }
         std::fprintf(out, "*SOLID SECTION, ELSET=SECTION%zu, MATERIAL=MATERIAL%ld\n", s + 1,
                      static_cast<long>(section.material + 1));
         if (element_needs_section_value(model.element_type[members.front()])) {
@@ -196,14 +378,25 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
 
     std::fputs("*BOUNDARY\n", out);
     for (int32_t i = 1; i <= h.node_count; ++i) {
-        for (int c = 1; c <= translation_count(model, i); ++c) {
+        const uint8_t kind = kinds[i];
+        for (int c = 1; c <= structure_dof_count(model, i, kind); ++c) {
             const int32_t g = model.first_dof[i] + c - 1;
-            if (model.dof_state[g] == dof_displacement) {
+            const int d = calculix_dof(kind, c);
+            if (model.dof_state[g] == dof_displacement && d > 0) {
                 // A frequency step takes the supports, not their values.
                 const double value =
                     options.analysis == DeckAnalysis::frequency ? 0.0 : model.dof_value[g];
-                std::fprintf(out, "%ld, %d, %d, %.13g\n", static_cast<long>(i), c, c, value);
+                std::fprintf(out, "%ld, %d, %d, %.13g\n", static_cast<long>(i), d, d, value);
             }
+        }
+    }
+    // A beam in the plane stays in it; a plate carries no load in its plane, which
+    // holds its mid-surface there (bending and stretching of a flat plate do not mix).
+    for (int32_t i = 1; i <= h.node_count; ++i) {
+        if (kinds[i] == node_plane_beam) {
+            std::fprintf(out, "%ld, 3, 5, 0\n", static_cast<long>(i));
+        } else if (kinds[i] == node_plate) {
+            std::fprintf(out, "%ld, 1, 2, 0\n", static_cast<long>(i));
         }
     }
     // A truss in the plane has no stiffness out of it: its nodes stay in the plane.
@@ -231,11 +424,16 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
     std::fprintf(out, "*STEP\n*STATIC, SOLVER=%s\n", options.equation_solver.c_str());
     std::fputs("*CLOAD\n", out);
     for (int32_t i = 1; i <= h.node_count; ++i) {
-        for (int c = 1; c <= translation_count(model, i); ++c) {
+        const uint8_t kind = kinds[i];
+        for (int c = 1; c <= structure_dof_count(model, i, kind); ++c) {
             const int32_t g = model.first_dof[i] + c - 1;
-            if (model.dof_state[g] == dof_force && model.dof_value[g] != 0.0) {
-                std::fprintf(out, "%ld, %d, %.13g\n", static_cast<long>(i), c,
-                             model.dof_value[g]);
+            const int d = calculix_dof(kind, c);
+            if (model.dof_state[g] == dof_force && model.dof_value[g] != 0.0 && d > 0) {
+                // A ring's force is given per unit length of its circle; CalculiX
+                // takes the force of the whole circle.
+                const double value =
+                    kind == node_ring ? model.dof_value[g] * two_pi * model.x[i] : model.dof_value[g];
+                std::fprintf(out, "%ld, %d, %.13g\n", static_cast<long>(i), d, value);
             }
         }
     }

@@ -21,11 +21,40 @@ struct DeckMaterial {
 };
 
 // A section: a material and, for trusses and plane elements, the section value
-// (cross-section area of a truss, thickness of a plane element).
+// (cross-section area of a truss, thickness of a plane element). Beams and plates
+// keep the whole element-parameter row: QPARA, Iyy, ymax, Izz, zmax, It, Wt.
 struct DeckSection {
     int32_t material = 0;       // index into the materials
     double value = 0.0;         // 0 for solids
+    int32_t element_type = 0;   // the beam or plate type of the section's elements, else 0
+    double values[7] = {0, 0, 0, 0, 0, 0, 0};
 };
+
+// The rectangle or circle that stands for a beam's section in CalculiX, which
+// builds its beams out of solid elements, and the frame of the section at one
+// element: direction 1 across the width (the section's y, with Iyy and ymax),
+// direction 2 across the height (the section's z, with Izz and zmax).
+struct BeamFrame {
+    bool circular = false;
+    double thickness1 = 0.0;   // width along direction 1
+    double thickness2 = 0.0;   // height along direction 2
+    double fibre1 = 0.0;       // largest distance from the axis along direction 1
+    double fibre2 = 0.0;       // the same along direction 2
+    double direction1[3] = {0.0, 0.0, -1.0};
+    double direction2[3] = {0.0, 1.0, 0.0};
+};
+
+// The section of a beam element (types 2, 5 and 13); false when its values do not
+// give one: type 2 needs QPARA, Iyy and Izz above 0, type 13 QPARA and Izz, type 5
+// QPARA. The rectangle keeps the bending stiffnesses (type 2: Iyy and Izz; type 13:
+// QPARA and Izz); a shaft is a solid circle of area QPARA. Direction 1 is global -z
+// taken square to the beam axis (global x for a beam along z), so that a beam along x
+// bends about z with Izz, as the plane beam does.
+bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section,
+                        BeamFrame& frame);
+
+// True for the element types that CalculiX builds as beams (2, 5, 13).
+bool is_beam_type(int32_t type);
 
 enum class DeckAnalysis { linear_static, frequency };
 
@@ -45,8 +74,8 @@ struct SolverDeckOptions {
 // order; nullptr when CalculiX has no element for the type.
 const char* calculix_element_type(int32_t type, int32_t integration_order);
 
-// True for the types whose section carries a value: trusses (area) and plane
-// elements (thickness).
+// True for the types whose section carries a value: trusses (area), plane
+// elements and plates (thickness), beams and shafts (their section values).
 bool element_needs_section_value(int32_t type);
 
 // Node count written for the element of a type (the structure file's count).

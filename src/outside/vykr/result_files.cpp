@@ -65,8 +65,74 @@ void OutputSet::discard()
     entries_.clear();
 }
 
+namespace {
+
+// Where a corner value of a beam or plate is taken: a beam's bending stress is
+// largest at the corners of its section, a plate's on its two faces, and both are 0
+// on the axis or the mid-surface that the nodes lie on. Returns the number of
+// offsets from the node (1, a zero offset, for every other element).
+int fibre_offsets(const vykaexp::ExportModel& model, int32_t e,
+                  const vykaexp::SolverDeckOptions* options, double offsets[4][3])
+{
+    for (int l = 0; l < 4; ++l) offsets[l][0] = offsets[l][1] = offsets[l][2] = 0.0;
+    const int32_t type = model.element_type[e];
+    if (options == nullptr || static_cast<std::size_t>(e) >= options->element_section.size()) {
+        return 1;
+    }
+    const int32_t s = options->element_section[static_cast<std::size_t>(e)];
+    if (s < 0 || static_cast<std::size_t>(s) >= options->sections.size()) {
+        return 1;
+    }
+    const vykaexp::DeckSection& section = options->sections[static_cast<std::size_t>(s)];
+    if (vykaexp::is_beam_type(type)) {
+        vykaexp::BeamFrame f;
+        if (!vykaexp::beam_section_frame(model, e, section, f)) {
+            return 1;
+        }
+        const double signs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        for (int l = 0; l < 4; ++l) {
+            for (int k = 0; k < 3; ++k) {
+                offsets[l][k] = signs[l][0] * f.fibre1 * f.direction1[k] +
+                                signs[l][1] * f.fibre2 * f.direction2[k];
+            }
+        }
+        return 4;
+    }
+    if (type == 20 && section.value > 0.0) {
+        // The normal of the corner quadrilateral, from its diagonals.
+        const int32_t n1 = model.element_node(e, 1), n2 = model.element_node(e, 2);
+        const int32_t n3 = model.element_node(e, 3), n4 = model.element_node(e, 4);
+        const double a[3] = {model.x[n3] - model.x[n1], model.y[n3] - model.y[n1],
+                             model.z[n3] - model.z[n1]};
+        const double b[3] = {model.x[n4] - model.x[n2], model.y[n4] - model.y[n2],
+                             model.z[n4] - model.z[n2]};
+        double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                       a[0] * b[1] - a[1] * b[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(length > 0.0)) {
+            return 1;
+        }
+        for (int k = 0; k < 3; ++k) {
+            offsets[0][k] = 0.5 * section.value * n[k] / length;
+            offsets[1][k] = -offsets[0][k];
+        }
+        return 2;
+    }
+    return 1;
+}
+
+// True when v is the value to show rather than the one kept: the larger, or for the
+// principal stress the one of larger magnitude.
+bool outweighs(double v, double kept, int32_t criterion)
+{
+    return criterion == criterion_principal ? std::fabs(v) > std::fabs(kept) : v > kept;
+}
+
+}  // namespace
+
 bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResults& results,
-                          int32_t criterion, StressResults& stresses, Text& error)
+                          int32_t criterion, StressResults& stresses, Text& error,
+                          const vykaexp::SolverDeckOptions* options)
 {
     const int32_t count = model.header.element_count;
     const std::vector<PointRow>& s = results.stresses;
@@ -122,18 +188,29 @@ bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResul
         stresses.element_mean[e] = sum / static_cast<double>(points);
 
         const int corners = vykaexp::element_corner_count(model.element_type[e]);
+        double offsets[4][3];
+        const int layers = fibre_offsets(model, e, options, offsets);
         for (int k = 0; k < corners; ++k) {
             const int32_t node = model.element_node(e, k + 1);
-            targets[3 * k] = model.x[node];
-            targets[3 * k + 1] = model.y[node];
-            targets[3 * k + 2] = model.z[node];
+            for (int l = 0; l < layers; ++l) {
+                double* target = &targets[3 * (k * layers + l)];
+                target[0] = model.x[node] + offsets[l][0];
+                target[1] = model.y[node] + offsets[l][1];
+                target[2] = model.z[node] + offsets[l][2];
+            }
         }
         extrapolate_stresses(&stresses.point_xyz[3 * first], &stresses.point_stress[6 * first],
-                             static_cast<int>(points), targets, corners, extrapolated);
+                             static_cast<int>(points), targets, corners * layers, extrapolated);
         for (int k = 0; k < corners; ++k) {
+            double value = 0.0;
+            for (int l = 0; l < layers; ++l) {
+                const double v =
+                    reduced_stress(&extrapolated[6 * (k * layers + l)], stresses.criterion);
+                value = (l == 0 || outweighs(v, value, stresses.criterion)) ? v : value;
+            }
             stresses.corner_node.push_back(model.element_node(e, k + 1));
             stresses.corner_element.push_back(e);
-            stresses.corner_value.push_back(reduced_stress(&extrapolated[6 * k], stresses.criterion));
+            stresses.corner_value.push_back(value);
         }
     }
     return true;

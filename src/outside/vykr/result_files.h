@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vykaexp/export_model.h"
+#include "vykaexp/solver_deck.h"
 #include "vykr/calculix_output.h"
 #include "vykr/solver_inputs.h"
 
@@ -54,10 +55,13 @@ struct StressResults {
 };
 
 // Groups the integration points by element, extrapolates the components to the
-// corner nodes and forms the criterion values. False with the reason when the
-// tables do not match the model.
+// corner nodes and forms the criterion values. With the deck's sections a beam's
+// corner value is the largest over the corners of its section and a plate's the
+// larger of its two faces. False with the reason when the tables do not match the
+// model.
 bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResults& results,
-                          int32_t criterion, StressResults& stresses, Text& error);
+                          int32_t criterion, StressResults& stresses, Text& error,
+                          const vykaexp::SolverDeckOptions* options = nullptr);
 
 // What the result headers name.
 struct ResultLabels {

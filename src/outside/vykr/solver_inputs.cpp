@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace vykr {
 
@@ -401,8 +402,10 @@ bool assign_sections(const vykaexp::ExportModel& model, const std::vector<Materi
         }
     }
 
-    // One deck section per pair of material row and element-parameter row.
-    std::vector<std::pair<int32_t, int32_t>> keys;
+    // One deck section per pair of material row and element-parameter row, and per
+    // type where the type has a section card of its own.
+    using Key = std::tuple<int32_t, int32_t, int32_t>;
+    std::vector<Key> keys;
     for (int32_t e = 1; e <= count; ++e) {
         const int32_t m = material_of[e];
         if (m < 0) {
@@ -429,7 +432,22 @@ bool assign_sections(const vykaexp::ExportModel& model, const std::vector<Materi
                 return false;
             }
         }
-        const std::pair<int32_t, int32_t> key(m, s);
+        // Beams and plates keep their own sections: their cards differ from those
+        // of solids, trusses and plane elements.
+        const bool own_card = vykaexp::is_beam_type(type) || type == 20;
+        if (vykaexp::is_beam_type(type)) {
+            const double* v = sections[static_cast<std::size_t>(s)].values;
+            const bool space = type == 2;
+            if (!(v[3] > 0.0) || (space && !(v[1] > 0.0))) {
+                const std::string which = space ? "Iyy und Izz" : "Izz";
+                error = {"### Element " + std::to_string(e) + " (Typ " + std::to_string(type) +
+                             ") hat kein " + which + " in vykelp.txt",
+                         "### Element " + std::to_string(e) + " (type " + std::to_string(type) +
+                             ") has no " + (space ? "Iyy and Izz" : "Izz") + " in vykelp.txt"};
+                return false;
+            }
+        }
+        const Key key{m, s, own_card ? type : 0};
         std::size_t index = 0;
         while (index < keys.size() && keys[index] != key) {
             ++index;
@@ -439,6 +457,12 @@ bool assign_sections(const vykaexp::ExportModel& model, const std::vector<Materi
             vykaexp::DeckSection section;
             section.material = m;
             section.value = s < 0 ? 0.0 : sections[static_cast<std::size_t>(s)].values[0];
+            if (own_card) {
+                section.element_type = type;
+                for (int k = 0; k < 7; ++k) {
+                    section.values[k] = sections[static_cast<std::size_t>(s)].values[k];
+                }
+            }
             options.sections.push_back(section);
         }
         options.element_section[e] = static_cast<int32_t>(index);

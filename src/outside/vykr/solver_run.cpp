@@ -456,7 +456,7 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
         log.say({"### CalculiX hat keine Knotenkraefte geschrieben", "### CalculiX wrote no nodal forces"});
         ok = false;
     }
-    if (ok && !build_stress_results(run.model, results, criterion, stresses, error)) {
+    if (ok && !build_stress_results(run.model, results, criterion, stresses, error, &run.options)) {
         log.say(error);
         ok = false;
     }

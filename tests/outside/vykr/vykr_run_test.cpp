@@ -276,9 +276,27 @@ SolverModel small_cantilever()
 }
 
 const FailureCase failure_cases[] = {
-    {"beam_element_type", vykr::exit_element_type, "### Element type 2 (element 13)",
+    {"shaft_element_type", vykr::exit_element_type, "### Element type 5 (element 13)",
+     [](SolverModel& m) { m.elements.push_back({5, {1, 2}}); }, nullptr, {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"shell16_element_type", vykr::exit_element_type, "### Element type 21 (element 13)",
+     [](SolverModel& m) {
+         m.elements.push_back({21, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4}});
+     },
+     nullptr, {"-c", "-choly"}, VYK_CCX_PROGRAM},
+    {"six_node_element_type", vykr::exit_element_type, "### Element type 3 (element 13)",
+     [](SolverModel& m) { m.elements.push_back({3, {1, 2, 3, 4, 5, 6}}); }, nullptr,
+     {"-c", "-choly"}, VYK_CCX_PROGRAM},
+    {"beam_without_section_values", vykr::exit_input,
+     "### Element 13 (type 2) has no cross-section value QPARA",
      [](SolverModel& m) { m.elements.push_back({2, {1, 2}}); }, nullptr, {"-c", "-choly"},
      VYK_CCX_PROGRAM},
+    {"beam_without_moments_of_area", vykr::exit_input, "### Element 13 (type 2) has no Iyy and Izz",
+     [](SolverModel& m) {
+         m.elements.push_back({2, {1, 2}});
+         m.elp = "1\n13 13 4 0 0 0 0 0 0\n";
+     },
+     nullptr, {"-c", "-choly"}, VYK_CCX_PROGRAM},
     {"plate_element_type_already_at_check", vykr::exit_element_type, "### Element type 19",
      [](SolverModel& m) {
          m.elements.push_back({19, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4}});
@@ -429,6 +447,236 @@ TEST(Timing, GermanLogNamesTheSameTimes)
                        " s, vykr ohne CalculiX " + record_value(record, "TIMEOWN") + " s\n"),
               std::string::npos)
         << log;
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Beams, plates and rings: the element types CalculiX builds out of solids.
+
+// Rewrites the eighth value of the structure file's header line (the plate flag).
+void set_plate_flag(const TempFolder& folder)
+{
+    std::string text = read_text_file(folder.file("vyki1.txt"));
+    const std::size_t end = text.find('\n');
+    std::string header = text.substr(0, end);
+    header.replace(header.size() - 3, 1, "1");  // "... 0 0 0" -> "... 1 0"
+    write_text_file(folder.file("vyki1.txt"), header + text.substr(end));
+}
+
+// The corner value of node 1 in element 1 in "vyko8.txt".
+double root_corner_stress(const TempFolder& folder)
+{
+    std::ifstream o8(folder.file("vyko8.txt"));
+    std::string line;
+    std::getline(o8, line);
+    long node = 0, element = 0;
+    double value = 0;
+    while (std::getline(o8, line)) {
+        if (std::sscanf(line.c_str(), "%ld %ld %lf", &node, &element, &value) == 3 && node == 1 &&
+            element == 1) {
+            return value;
+        }
+    }
+    return -1;
+}
+
+struct BeamCase {
+    const char* name;
+    int type;       // 2 beam in space, 13 beam in the plane
+    int dof;        // loaded degree of freedom at the tip
+    double load;    // force or moment
+};
+
+// A rectangle 10 wide (along z for a beam along x) and 20 high (along y).
+const double beam_length = 1000, beam_width = 10, beam_height = 20;
+const double beam_iyy = beam_height * beam_width * beam_width * beam_width / 12;
+const double beam_izz = beam_width * beam_height * beam_height * beam_height / 12;
+
+const BeamCase beam_cases[] = {
+    {"space_force_y", 2, 2, -100},
+    {"space_force_z", 2, 3, 50},
+    {"space_moment_z", 2, 6, 20000},
+    {"plane_force_y", 13, 2, -100},
+    {"plane_moment_z", 13, 3, 20000},
+};
+
+class BeamCantilever : public ::testing::TestWithParam<BeamCase> {};
+
+TEST_P(BeamCantilever, TipFollowsBeamTheoryAndTheSupportCarriesTheLoad)
+{
+    const BeamCase& c = GetParam();
+    const bool space = c.type == 2;
+    SolverModel model;
+    model.dimension = space ? 3 : 2;
+    model.dofs_per_node = space ? 6 : 3;
+    const int elements = 20;
+    for (int i = 0; i <= elements; ++i) model.nodes.push_back({beam_length * i / elements, 0, 0});
+    for (int i = 1; i <= elements; ++i) model.elements.push_back({c.type, {i, i + 1}});
+    for (int d = 1; d <= model.dofs_per_node; ++d) model.conditions.push_back({1, d, 2, 0});
+    const int tip = elements + 1;
+    model.conditions.push_back({tip, c.dof, 1, c.load});
+    char elp[200];
+    std::snprintf(elp, sizeof elp, "1\n1 %d %g %g %g %g %g %g %g\n", elements,
+                  beam_width * beam_height, space ? beam_iyy : 0.0, space ? beam_width / 2 : 0.0,
+                  beam_izz, beam_height / 2, 0.0, 0.0);
+    model.elp = elp;
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+
+    const int n = static_cast<int>(model.nodes.size());
+    NodeValues u;
+    long load_case = 0;
+    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), n, u, load_case));
+    const double e = model.young, l = beam_length;
+    const bool moment = c.dof == 6 || (!space && c.dof == 3);
+    const bool about_y = space && c.dof == 3;  // a force along z bends about y with Iyy
+    const double inertia = about_y ? beam_iyy : beam_izz;
+    const double expected = moment ? c.load * l * l / (2 * e * inertia)
+                                   : c.load * l * l * l / (3 * e * inertia);
+    const double tip_deflection = about_y ? u.z[tip - 1] : u.y[tip - 1];
+    // 1 %: CalculiX's beam is a row of bricks that also shears a little.
+    EXPECT_NEAR(tip_deflection / expected, 1.0, 0.01) << tip_deflection << " vs " << expected;
+
+    NodeValues f;
+    ASSERT_TRUE(read_nodal_forces_file(folder.file("vyko4.txt"), n, f));
+    const double reaction = about_y ? f.z[0] : f.y[0];
+    EXPECT_NEAR(reaction, moment ? 0.0 : -c.load, 1e-4 * std::fabs(c.load));
+
+    // The support's moment shows in the root's fibre stress: sigma = M zmax / I.
+    const double root_moment = moment ? c.load : c.load * l;
+    const double fibre = about_y ? beam_width / 2 : beam_height / 2;
+    const double sigma = std::fabs(root_moment) * fibre / inertia;
+    EXPECT_NEAR(root_corner_stress(folder) / sigma, 1.0, 0.05) << "root stress";
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, BeamCantilever, ::testing::ValuesIn(beam_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A plate strip of 8-node plates, clamped at x = 0, a line load along its free end.
+TEST(PlateStrip, DeflectionFollowsBeamTheory)
+{
+    const double length = 1000, width = 100, thickness = 10, force = 20;
+    const int cells = 10;
+    SolverModel model;
+    model.dimension = 2;
+    model.dofs_per_node = 3;
+    // Poisson ratio 0: the strip bends as a beam, without the plate's stiffening
+    // (1 - nu^2) that beam theory does not know.
+    model.poisson = 0.0;
+    // Nodes column by column: corners at j = 0, 2 and mid-side at j = 1 on even
+    // columns, only the two edges on odd (mid-side) columns.
+    std::vector<std::vector<int>> at(2 * cells + 1, std::vector<int>(3, 0));
+    for (int i = 0; i <= 2 * cells; ++i) {
+        for (int j = 0; j <= 2; ++j) {
+            if (i % 2 == 1 && j == 1) continue;
+            model.nodes.push_back({length * i / (2 * cells), width * j / 2, 0});
+            at[i][j] = static_cast<int>(model.nodes.size());
+        }
+    }
+    for (int c = 0; c < cells; ++c) {
+        const int i = 2 * c;
+        model.elements.push_back({20, {at[i][0], at[i + 2][0], at[i + 2][2], at[i][2], at[i + 1][0],
+                                       at[i + 2][1], at[i + 1][2], at[i][1]}});
+    }
+    for (int j = 0; j <= 2; ++j) {
+        for (int d = 1; d <= 3; ++d) model.conditions.push_back({at[0][j], d, 2, 0});
+    }
+    // The consistent shares of a quadratic edge: 1/6, 4/6, 1/6.
+    model.conditions.push_back({at[2 * cells][0], 1, 1, force / 6});
+    model.conditions.push_back({at[2 * cells][1], 1, 1, force * 4 / 6});
+    model.conditions.push_back({at[2 * cells][2], 1, 1, force / 6});
+    char elp[100];
+    std::snprintf(elp, sizeof elp, "1\n1 %d %g 0 0 0 0 0 0\n", cells, thickness);
+    model.elp = elp;
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    set_plate_flag(folder);
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+
+    // The plate layout: one deflection per node line.
+    std::ifstream in(folder.file("vyko2.txt"));
+    std::string line;
+    for (int k = 0; k < 5; ++k) std::getline(in, line);
+    std::vector<double> w;
+    long number = 0;
+    double value = 0;
+    while (std::getline(in, line) && std::sscanf(line.c_str(), "%ld %lf", &number, &value) == 2) {
+        w.push_back(value);
+    }
+    ASSERT_EQ(w.size(), model.nodes.size());
+    const double inertia = width * thickness * thickness * thickness / 12;
+    const double expected = force * length * length * length / (3 * model.young * inertia);
+    const double tip = w[static_cast<std::size_t>(at[2 * cells][1] - 1)];
+    EXPECT_NEAR(tip / expected, 1.0, 0.03) << tip << " vs " << expected;
+
+    NodeValues f;
+    ASSERT_TRUE(read_nodal_forces_file(folder.file("vyko4.txt"), static_cast<int>(model.nodes.size()), f));
+    double reaction = 0;
+    for (int j = 0; j <= 2; ++j) reaction += f.z[static_cast<std::size_t>(at[0][j] - 1)];
+    EXPECT_NEAR(reaction, -force, 1e-3 * force);
+}
+
+// A thick cylinder of torus elements (x the radius, y the axis) under inner
+// pressure, free at its top: Lame's radial displacement.
+TEST(ThickCylinder, InnerRadiusMovesAsLameSays)
+{
+    const double a = 100, b = 200, height = 50, pressure = 10;
+    const int radial = 8, axial = 2;
+    SolverModel model;
+    model.dimension = 2;
+    model.dofs_per_node = 2;
+    std::vector<std::vector<int>> at(2 * radial + 1, std::vector<int>(2 * axial + 1, 0));
+    for (int i = 0; i <= 2 * radial; ++i) {
+        for (int j = 0; j <= 2 * axial; ++j) {
+            if (i % 2 == 1 && j % 2 == 1) continue;
+            model.nodes.push_back({a + (b - a) * i / (2 * radial), height * j / (2 * axial), 0});
+            at[i][j] = static_cast<int>(model.nodes.size());
+        }
+    }
+    for (int r = 0; r < radial; ++r) {
+        for (int z = 0; z < axial; ++z) {
+            const int i = 2 * r, j = 2 * z;
+            model.elements.push_back({8, {at[i][j], at[i + 2][j], at[i + 2][j + 2], at[i][j + 2],
+                                          at[i + 1][j], at[i + 2][j + 1], at[i + 1][j + 2],
+                                          at[i][j + 1]}});
+        }
+    }
+    for (int i = 0; i <= 2 * radial; ++i) {
+        if (at[i][0] != 0) model.conditions.push_back({at[i][0], 2, 2, 0});
+    }
+    // Inner face: p times the edge length per unit length of the circle, in the
+    // shares of a quadratic edge; a corner between two edges takes both shares on
+    // one line (a second force line on the same degree of freedom replaces the first).
+    const double edge = height / axial;
+    std::vector<double> share(2 * axial + 1, 0.0);
+    for (int z = 0; z < axial; ++z) {
+        share[2 * z] += 1.0 / 6;
+        share[2 * z + 1] += 4.0 / 6;
+        share[2 * z + 2] += 1.0 / 6;
+    }
+    for (int j = 0; j <= 2 * axial; ++j) {
+        model.conditions.push_back({at[0][j], 1, 1, pressure * edge * share[j]});
+    }
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+
+    NodeValues u;
+    long load_case = 0;
+    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), static_cast<int>(model.nodes.size()), u,
+                                        load_case));
+    const double e = model.young, nu = model.poisson;
+    const double expected = pressure * a * a / (e * (b * b - a * a)) * ((1 - nu) * a + (1 + nu) * b * b / a);
+    for (int j = 0; j <= 2 * axial; ++j) {
+        const double ur = u.x[static_cast<std::size_t>(at[0][j] - 1)];
+        EXPECT_NEAR(ur / expected, 1.0, 0.03) << "node " << at[0][j] << ": " << ur << " vs " << expected;
+    }
+    const double outer = (pressure * a * a / (e * (b * b - a * a))) * ((1 - nu) * b + (1 + nu) * b);
+    EXPECT_NEAR(u.x[static_cast<std::size_t>(at[2 * radial][0] - 1)] / outer, 1.0, 0.03);
 }
 
 }  // namespace
