@@ -1,8 +1,9 @@
 // Prepares the environment file of a fresh installation so that the first start goes
 // straight to the start dialog: when the program folder holds no "vykenviro.dyn"
 // yet, it writes the default file with WORKPATH at the given folder (by default the
-// installation's examples folder), so that New and Open begin there. An existing
-// file is left untouched.
+// installation's examples folder), so that New and Open begin there. The
+// free-vibration add-on that the installation ships is named in an ADDONS line, so
+// that its simulation type is offered. An existing file is left untouched.
 //
 //   vykenviro [FOLDER]
 #include <cstdio>
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
         std::fputs("vykenviro: cannot write vykenviro.dyn\n", stderr);
         return 1;
     }
-    const std::string text = default_environment_text(g_language);
+    std::string text = default_environment_text(g_language);
+    if (platform::file_exists(platform::installation_root() + "/addons/vykei/vykei"))
+        text += "ADDONS   vykei   ../../addons/vykei/\n";
     const bool written = std::fputs(text.c_str(), out) >= 0;
     if (std::fclose(out) != 0 || !written || write_environment_key("WORKPATH", folder) != 0) {
         std::remove("vykenviro.dyn");

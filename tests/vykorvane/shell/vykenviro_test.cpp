@@ -21,6 +21,7 @@ struct Case {
     const char* argument;         // folder argument relative to the root, or nullptr
     int status;
     const char* workpath;         // expected WORKPATH relative to the root; nullptr: no new file
+    bool vykei_installed = false; // <root>/addons/vykei/vykei is there
 };
 
 const Case cases[] = {
@@ -29,6 +30,7 @@ const Case cases[] = {
     {"existing_file_kept", true, "FLAG   LANG           1\n", nullptr, 0, nullptr},
     {"no_examples_folder", false, nullptr, nullptr, 1, nullptr},
     {"given_folder_missing", true, nullptr, "nowhere", 1, nullptr},
+    {"vibration_addon_named", true, nullptr, nullptr, 0, "examples", true},
 };
 
 class Vykenviro : public ::testing::TestWithParam<Case> {};
@@ -44,6 +46,10 @@ TEST_P(Vykenviro, WritesTheDefaultFileOnlyWhenNoneExists) {
     fs::copy_file(VYK_VYKENVIRO_EXE, program_folder + "/vykenviro");
     const std::string file = program_folder + "/vykenviro.dyn";
     if (c.existing_file) write_text_file(file, c.existing_file);
+    if (c.vykei_installed) {
+        fs::create_directories(root + "/addons/vykei");
+        write_text_file(root + "/addons/vykei/vykei", "");
+    }
 
     std::vector<std::string> args;
     if (c.argument) args.push_back(root + "/" + c.argument);
@@ -62,7 +68,15 @@ TEST_P(Vykenviro, WritesTheDefaultFileOnlyWhenNoneExists) {
         const auto at = expected.find("WORKPATH");
         const auto end = expected.find('\n', at);
         expected.replace(at, end - at, "WORKPATH   " + fs::canonical(root + "/" + c.workpath).string());
+        if (c.vykei_installed) expected += "ADDONS   vykei   ../../addons/vykei/\n";
         EXPECT_EQ(read_text_file(file), expected);
+        if (c.vykei_installed) {
+            // The solver page finds the add-on through the same lookup the run uses.
+            const fs::path before = fs::current_path();
+            fs::current_path(program_folder);
+            EXPECT_EQ(has_environment_addon("vykei"), 1);
+            fs::current_path(before);
+        }
     }
 }
 
