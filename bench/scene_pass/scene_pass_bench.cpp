@@ -15,6 +15,7 @@
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/scene_pass.h"
+#include "vykorvane/view/view_commands.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <GL/gl.h>
@@ -168,6 +169,8 @@ int main(int argc, char** argv) {
     g_extent_state = extent_to_compute;
     g_display_mode = 130;
     g_structure_view_mode = 120;
+    // The floor draws the faces alone; the triad would be the only other picture.
+    g_axis_triad_shown = triad_hidden;
     reset_camera();
     g_drag_kind = drag_rotate;
     g_mouse_drag_state = 1;
