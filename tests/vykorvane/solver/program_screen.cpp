@@ -71,7 +71,8 @@ Picture wait_until_still(const std::function<Picture()>& shoot, int ms) {
     return last;
 }
 
-std::vector<Area> white_runs(const Picture& picture, const Area& area, double share, int min_height) {
+std::vector<Area> colour_runs(const Picture& picture, const Area& area, const Rgb& colour, double share,
+                              int min_height) {
     std::vector<Area> runs;
     const int x_end = std::min(picture.width, area.x + area.width);
     const int y_end = std::min(picture.height, area.y + area.height);
@@ -81,12 +82,11 @@ std::vector<Area> white_runs(const Picture& picture, const Area& area, double sh
         start = -1;
     };
     for (int y = std::max(0, area.y); y < y_end; ++y) {
-        int white = 0;
+        int matching = 0;
         for (int x = std::max(0, area.x); x < x_end; ++x) {
-            const unsigned char* p = picture.at(x, y);
-            white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+            matching += colour_distance(picture.colour(x, y), colour) == 0;
         }
-        if (white >= share * (x_end - area.x)) {
+        if (matching >= share * (x_end - area.x)) {
             if (start < 0) start = y;
         } else {
             close_run(y);

@@ -49,9 +49,11 @@ Picture wait_for_picture(const std::function<Picture()>& shoot, const std::funct
 // have passed; the last one.
 Picture wait_until_still(const std::function<Picture()>& shoot, int ms);
 
-// The runs of rows of `area` in which at least `share` of the pixels are plain white
-// and that are at least `min_height` rows high: the lists and entries of a panel.
-std::vector<Area> white_runs(const Picture& picture, const Area& area, double share, int min_height);
+// The runs of rows of `area` in which at least `share` of the pixels have `colour` and
+// that are at least `min_height` rows high: in plain white the lists and entries of a
+// panel, in the selection colour the chosen row of a list.
+std::vector<Area> colour_runs(const Picture& picture, const Area& area, const Rgb& colour, double share,
+                              int min_height);
 
 // `text` on a GtkStatusbar of this process, in a window of its own at `x`, `y` of the
 // display, as the screen shows it. GTK is started on first use.

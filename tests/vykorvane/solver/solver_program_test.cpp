@@ -130,6 +130,17 @@ protected:
         return false;
     }
 
+    // Waits up to `ms` for a window to be unmapped or destroyed.
+    bool wait_until_gone(Window window, int ms) {
+        for (int waited = 0; waited <= ms; waited += 50) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+                return true;
+            usleep(50000);
+        }
+        return false;
+    }
+
     bool wait_for_named(const std::string& name, Window other, Window& window) {
         return wait_for_map([&](Window w, const std::string& n) { return w != other && n == name; }, window);
     }
@@ -166,7 +177,7 @@ protected:
         key(chooser, "Return");
         usleep(500000);
         key(chooser, "Return");
-        usleep(1000000);
+        ASSERT_TRUE(wait_until_gone(chooser, 10000)) << "the folder chooser stayed open";
         bool asked = false;
         for (int attempt = 0; attempt < 10 && !asked; ++attempt) {
             // The toolbar's solver button: the window sits at the origin without a window
@@ -254,7 +265,7 @@ protected:
     // The lists of the postprocessor panel from the top: the load cases, the views and
     // the results (the white entry of the scaling factor is neither wide nor high enough).
     std::vector<Area> panel_lists(const Picture& picture, const Area& gl) const {
-        return white_runs(picture, panel_area(picture, gl), 0.6, 40);
+        return colour_runs(picture, panel_area(picture, gl), {255, 255, 255}, 0.6, 40);
     }
 
     // Pixels of the GL area within `tolerance` of `colour`.
@@ -328,11 +339,24 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
     while (stress_row < result_row_count && std::string(result_rows[stress_row].english) != "Stress at corner nodes")
         ++stress_row;
     ASSERT_LT(stress_row, result_row_count);
-    click(results.x + results.width / 2, results.y + 6);
-    wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
-        return colour_distance(p.colour(results.x + results.width / 2, results.y + 6), {255, 255, 255}) > 0;
+    const int results_x = results.x + results.width / 2, results_y = results.y + 6;
+    click(results_x, results_y);
+    const Picture first_row = wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
+        return colour_distance(p.colour(results_x, results_y), {255, 255, 255}) > 0;
     }, 5000);
+    // The chosen row is a band of rows in the selection colour, one list row high.
+    const Rgb selection = first_row.colour(results_x, results_y);
+    const std::vector<Area> first_band = colour_runs(first_row, results, selection, 0.3, 5);
+    ASSERT_EQ(first_band.size(), 1u) << "the first result row is not chosen";
     for (int row = 0; row < stress_row; ++row) key(main_window, "Down");
+    std::vector<Area> band;
+    wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
+        band = colour_runs(p, {results.x, results.y, results.width, gl.y + gl.height - results.y}, selection, 0.3, 5);
+        return band.size() == 1 && band[0].y > first_band[0].y + first_band[0].height;
+    }, 5000);
+    ASSERT_EQ(band.size(), 1u);
+    EXPECT_EQ(std::lround(static_cast<double>(band[0].y - first_band[0].y) / first_band[0].height), stress_row)
+        << "the chosen result row";
 
     // The legend: a box in each band colour of the display settings.
     auto legend_is_drawn = [&](const Picture& p) {
