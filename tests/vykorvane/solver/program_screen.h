@@ -17,7 +17,9 @@ struct Picture {
     std::vector<unsigned char> rgb;
 
     const unsigned char* at(int x, int y) const { return rgb.data() + 3 * (static_cast<std::size_t>(y) * width + x); }
+    // Outside the picture a colour far from every real one, so nothing matches there.
     Rgb colour(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return {-1000, -1000, -1000};
         const unsigned char* p = at(x, y);
         return {p[0], p[1], p[2]};
     }

@@ -367,6 +367,7 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
     wait_for_picture([&] { return shoot(); }, legend_is_drawn, 10000);
     const Picture stresses = wait_until_still([&] { return shoot(); }, 5000);
     for (int k = 1; k <= 11; ++k) EXPECT_GE(count_in(stresses, gl, bands[k], 1), 100) << "legend box " << k;
+    ASSERT_TRUE(stresses.width == shaded.width && stresses.height == shaded.height) << "the window changed its size";
 
     // The corners of the GL area show the background of the display settings.
     for (const auto& [x, y] : {std::pair{gl.x, gl.y}, std::pair{gl.x + gl.width - 1, gl.y},
