@@ -2,9 +2,15 @@
 // by keys: the start dialog opens a copy of the example cantilever, the toolbar button
 // opens the solver page, RUN (which holds the focus) asks to start, OK starts the run. With the
 // real vykr the results come into the project; with a vykr that fails, the project's
-// old results stay as they were and the program says that the calculation failed.
+// old results stay as they were and the program says that the calculation failed, on
+// standard output and on its status bar. After the real run the postprocessor panel,
+// opened by its toolbar button, shows the new corner-node stresses in the band colours
+// of the program's display settings.
 #include "platform/process.h"
+#include "program_screen.h"
 #include "temp_folder.h"
+#include "vykorvane/model/display_settings.h"
+#include "vykorvane/post/postprocessor_choice.h"
 
 #include <gtest/gtest.h>
 // Xlib defines macros (None, Bool, Status, ...) that clash with names in GoogleTest.
@@ -15,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -122,6 +130,17 @@ protected:
         return false;
     }
 
+    // Waits up to `ms` for a window to be unmapped or destroyed.
+    bool wait_until_gone(Window window, int ms) {
+        for (int waited = 0; waited <= ms; waited += 50) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+                return true;
+            usleep(50000);
+        }
+        return false;
+    }
+
     bool wait_for_named(const std::string& name, Window other, Window& window) {
         return wait_for_map([&](Window w, const std::string& n) { return w != other && n == name; }, window);
     }
@@ -139,7 +158,7 @@ protected:
     // solver page through its toolbar button, RUN by its key, the start box answered with OK.
     void run_from_the_solver_page() {
         start();
-        Window main_window = 0, start_dialog = 0, chooser = 0, start_box = 0;
+        Window start_dialog = 0, chooser = 0, start_box = 0;
         ASSERT_TRUE(wait_for_named(title, 0, main_window)) << "the main window never appeared";
         ASSERT_TRUE(wait_for_named(title, main_window, start_dialog)) << "the start dialog never appeared";
         bool chosen = false;
@@ -158,7 +177,7 @@ protected:
         key(chooser, "Return");
         usleep(500000);
         key(chooser, "Return");
-        usleep(1000000);
+        ASSERT_TRUE(wait_until_gone(chooser, 10000)) << "the folder chooser stayed open";
         bool asked = false;
         for (int attempt = 0; attempt < 10 && !asked; ++attempt) {
             // The toolbar's solver button: the window sits at the origin without a window
@@ -187,10 +206,84 @@ protected:
         return output;
     }
 
+    void click(int x, int y) {
+        platform::run_program({"timeout",
+                               {"10", "xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"},
+                               root.path(), root.file("tool.txt")});
+    }
+
+    Picture shoot() { return take_screenshot(main_window, root.file("shot.ppm"), root.file("tool.txt")); }
+
+    // The GL area: the one window of its own inside the main window (GTK draws the
+    // other widgets into the main window), the largest mapped one below it.
+    Area gl_area() {
+        Area best;
+        std::function<void(Window)> visit = [&](Window parent) {
+            Window root_window = 0, parent_window = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, parent, &root_window, &parent_window, &children, &count)) return;
+            for (unsigned int i = 0; i < count; ++i) {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display, children[i], &attributes) && attributes.c_class == InputOutput &&
+                    attributes.map_state == IsViewable &&
+                    attributes.width * attributes.height > best.width * best.height) {
+                    int x = 0, y = 0;
+                    Window child = 0;
+                    XTranslateCoordinates(display, children[i], main_window, 0, 0, &x, &y, &child);
+                    best = {x, y, attributes.width, attributes.height};
+                }
+                visit(children[i]);
+            }
+            if (children) XFree(children);
+        };
+        visit(main_window);
+        return best;
+    }
+
+    // The colours of the program's own display settings file.
+    void read_program_colours() {
+        const fs::path here = fs::current_path();
+        fs::current_path(bin);
+        reset_display_settings();
+        const int read = read_display_settings_file();
+        fs::current_path(here);
+        ASSERT_EQ(read, 0);
+        for (int k = 0; k < 12; ++k)
+            bands[k] = {static_cast<int>(std::lround(g_band_color_red[k] * 255)),
+                        static_cast<int>(std::lround(g_band_color_green[k] * 255)),
+                        static_cast<int>(std::lround(g_band_color_blue[k] * 255))};
+        background = {static_cast<int>(std::lround(g_background_color[0] * 255)),
+                      static_cast<int>(std::lround(g_background_color[1] * 255)),
+                      static_cast<int>(std::lround(g_background_color[2] * 255))};
+    }
+
+    // The side panel right of the GL area.
+    Area panel_area(const Picture& picture, const Area& gl) const {
+        return {gl.x + gl.width, gl.y, picture.width - gl.x - gl.width, gl.height};
+    }
+
+    // The lists of the postprocessor panel from the top: the load cases, the views and
+    // the results (the white entry of the scaling factor is neither wide nor high enough).
+    std::vector<Area> panel_lists(const Picture& picture, const Area& gl) const {
+        return colour_runs(picture, panel_area(picture, gl), {255, 255, 255}, 0.6, 40);
+    }
+
+    // Pixels of the GL area within `tolerance` of `colour`.
+    long count_in(const Picture& picture, const Area& area, const Rgb& colour, int tolerance) const {
+        long n = 0;
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x)
+                n += colour_distance(picture.colour(x, y), colour) <= tolerance;
+        return n;
+    }
+
     TempFolder root;
     std::string bin, project;
     Display* display = nullptr;
     pid_t pid = -1;
+    Window main_window = 0;
+    Rgb bands[12];
+    Rgb background;
 };
 
 TEST_F(SolverProgram, TheLinearRunFromTheSolverPageBringsTheResultsIntoTheProject) {
@@ -206,6 +299,116 @@ TEST_F(SolverProgram, TheLinearRunFromTheSolverPageBringsTheResultsIntoTheProjec
     EXPECT_EQ(read_text_file(project + "/vyki3.txt"), "2 0 1\n");
 }
 
+TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults) {
+    read_program_colours();
+    if (HasFatalFailure()) return;
+    run_from_the_solver_page();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(wait_for_run_end().find("Vyk: Calculation finished!"), std::string::npos);
+    // The example project holds no results before the run: whatever the panel shows is new.
+
+    // The toolbar's postprocessor button, the seventh, right beside the solver button;
+    // the panel is up once its three lists stand right of the GL area.
+    Area gl;
+    std::vector<Area> lists;
+    auto panel_is_up = [&](const Picture& picture) {
+        gl = gl_area();
+        lists = panel_lists(picture, gl);
+        return gl.width > 0 && lists.size() >= 3;
+    };
+    Picture picture;
+    for (int attempt = 0; attempt < 3 && lists.size() < 3; ++attempt) {
+        click(183, 43);
+        picture = wait_for_picture([&] { return shoot(); }, panel_is_up, 8000);
+    }
+    ASSERT_GE(lists.size(), 3u) << "the postprocessor panel did not open";
+    const Area loadcases = lists.front(), results = lists.back();
+
+    // The first row of the load-case list is the example's only case, "loadcase 1". A
+    // chosen row is no longer white; the view is drawn anew, still shaded.
+    const int loadcase_x = loadcases.x + loadcases.width / 2, loadcase_y = loadcases.y + 6;
+    click(loadcase_x, loadcase_y);
+    const Picture chosen = wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
+        return colour_distance(p.colour(loadcase_x, loadcase_y), {255, 255, 255}) > 0;
+    }, 5000);
+    ASSERT_GT(colour_distance(chosen.colour(loadcase_x, loadcase_y), {255, 255, 255}), 0) << "no load case chosen";
+    const Picture shaded = wait_until_still([&] { return shoot(); }, 5000);
+
+    // "Stress at corner nodes" by its row: the first row clicked, then down by keys.
+    int stress_row = 0;
+    while (stress_row < result_row_count && std::string(result_rows[stress_row].english) != "Stress at corner nodes")
+        ++stress_row;
+    ASSERT_LT(stress_row, result_row_count);
+    const int results_x = results.x + results.width / 2, results_y = results.y + 6;
+    click(results_x, results_y);
+    const Picture first_row = wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
+        return colour_distance(p.colour(results_x, results_y), {255, 255, 255}) > 0;
+    }, 5000);
+    // The chosen row is a band of rows in the selection colour, one list row high.
+    const Rgb selection = first_row.colour(results_x, results_y);
+    const std::vector<Area> first_band = colour_runs(first_row, results, selection, 0.3, 5);
+    ASSERT_EQ(first_band.size(), 1u) << "the first result row is not chosen";
+    for (int row = 0; row < stress_row; ++row) key(main_window, "Down");
+    std::vector<Area> band;
+    wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
+        band = colour_runs(p, {results.x, results.y, results.width, gl.y + gl.height - results.y}, selection, 0.3, 5);
+        return band.size() == 1 && band[0].y > first_band[0].y + first_band[0].height;
+    }, 5000);
+    ASSERT_EQ(band.size(), 1u);
+    EXPECT_EQ(std::lround(static_cast<double>(band[0].y - first_band[0].y) / first_band[0].height), stress_row)
+        << "the chosen result row";
+
+    // The legend: a box in each band colour of the display settings.
+    auto legend_is_drawn = [&](const Picture& p) {
+        for (int k = 1; k <= 11; ++k)
+            if (count_in(p, gl, bands[k], 1) < 100) return false;
+        return true;
+    };
+    wait_for_picture([&] { return shoot(); }, legend_is_drawn, 10000);
+    const Picture stresses = wait_until_still([&] { return shoot(); }, 5000);
+    for (int k = 1; k <= 11; ++k) EXPECT_GE(count_in(stresses, gl, bands[k], 1), 100) << "legend box " << k;
+    ASSERT_TRUE(stresses.width == shaded.width && stresses.height == shaded.height) << "the window changed its size";
+
+    // The corners of the GL area show the background of the display settings.
+    for (const auto& [x, y] : {std::pair{gl.x, gl.y}, std::pair{gl.x + gl.width - 1, gl.y},
+                               std::pair{gl.x, gl.y + gl.height - 1}, std::pair{gl.x + gl.width - 1, gl.y + gl.height - 1}})
+        EXPECT_LE(colour_distance(stresses.colour(x, y), background), 1) << "corner " << x << ", " << y;
+
+    // The model: what the shaded picture and the stress picture both draw, but in other
+    // colours (the legend stands on background in the shaded one; texts, triad and logo
+    // are the same in both). Each model pixel near a band colour counts for that band:
+    // adjacent bands lie at least 51 apart, so 20 decides.
+    long model = 0, banded = 0;
+    std::vector<long> per_band(12, 0);
+    for (int y = gl.y; y < gl.y + gl.height; ++y)
+        for (int x = gl.x; x < gl.x + gl.width; ++x) {
+            const Rgb before = shaded.colour(x, y), after = stresses.colour(x, y);
+            if (colour_distance(before, background) <= 1 || colour_distance(after, background) <= 1 ||
+                colour_distance(before, after) <= 2)
+                continue;
+            ++model;
+            for (int k = 1; k <= 11; ++k)
+                if (colour_distance(after, bands[k]) <= 20) {
+                    ++per_band[k];
+                    ++banded;
+                }
+        }
+    ASSERT_GT(model, 1000) << "the beam is drawn";
+    int shown = 0, lowest = 12, highest = 0;
+    for (int k = 1; k <= 11; ++k)
+        if (per_band[k] >= 5) {
+            ++shown;
+            lowest = std::min(lowest, k);
+            highest = std::max(highest, k);
+        }
+    EXPECT_GE(shown, 5) << "the stresses spread over several bands";
+    EXPECT_LE(lowest, 3) << "low stresses towards the free end";
+    EXPECT_GE(highest, 9) << "high stresses at the clamped end";
+    // Corner-node stresses shade each face smoothly between the colours of its corners,
+    // unlike the flat faces of element stresses: much of the beam lies between bands.
+    EXPECT_LT(banded, model * 8 / 10);
+}
+
 TEST_F(SolverProgram, AFailingSolverLeavesTheOldResultsUntouched) {
     for (const char* name : result_names) write_text_file(project + "/" + name, std::string("old ") + name + "\n");
     write_text_file(bin + "/vykr", "#!/bin/sh\necho '### solver broke down' > vykr.log\nexit 1\n");
@@ -216,6 +419,25 @@ TEST_F(SolverProgram, AFailingSolverLeavesTheOldResultsUntouched) {
     EXPECT_NE(output.find("Vyk: Calculation failed!"), std::string::npos) << output;
     for (const char* name : result_names)
         EXPECT_EQ(read_text_file(project + "/" + name), std::string("old ") + name + "\n") << name;
+
+    // The status bar says why. The message as GTK draws it on a status bar of this
+    // process, below the program's window, must stand in the bottom rows of that window
+    // (the message bar comes last); the finished message must not. The letters are the
+    // columns in which a bar with the message differs from an empty one.
+    auto bar = [&](const std::string& text) {
+        return status_bar_picture(text, 0, 1000, root.file("bar.ppm"), root.file("tool.txt"));
+    };
+    const Picture empty = bar("");
+    const Picture expected = bar("Calculation failed: vykr ended with status 1");
+    const Picture finished = bar("Vyk: Calculation finished!");
+    int first = 0, last = 0, finished_first = 0, finished_last = 0;
+    ASSERT_TRUE(differing_columns(expected, empty, first, last)) << read_text_file(root.file("tool.txt"));
+    ASSERT_TRUE(differing_columns(finished, empty, finished_first, finished_last));
+    auto bottom = [&](const Picture& p) { return Area{0, p.height - 3 * expected.height, 40, 3 * expected.height}; };
+    auto shows_failure = [&](const Picture& p) { return shows_part(p, bottom(p), expected, first, last, 8); };
+    const Picture window = wait_for_picture([&] { return shoot(); }, shows_failure, 10000);
+    EXPECT_TRUE(shows_failure(window)) << "the failure on the status bar";
+    EXPECT_FALSE(shows_part(window, bottom(window), finished, finished_first, finished_last, 8));
 }
 
 }  // namespace
