@@ -5,6 +5,7 @@
 // and closing it ends with status 1 without writing the file. New of the start dialog,
 // answered through the keyboard, makes an empty folder the project.
 #include "platform/process.h"
+#include "program_screen.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -33,53 +34,8 @@ namespace {
 
 constexpr const char* title = "Vyk Orvane V1c";
 
-// A screenshot as 8-bit RGB rows.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-
-    const unsigned char* at(int x, int y) const { return rgb.data() + 3 * (static_cast<std::size_t>(y) * width + x); }
-
-    // Pixels within `tolerance` of the colour in every channel.
-    long count(const std::function<bool(const unsigned char*)>& wanted) const {
-        long n = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) n += wanted(at(x, y)) ? 1 : 0;
-        return n;
-    }
-};
-
 bool near(const unsigned char* p, int r, int g, int b, int tolerance) {
     return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
-}
-
-// Reads a binary PPM ("P6") with a maximum of 255; an empty picture when it cannot.
-Picture read_ppm(const std::string& path) {
-    Picture picture;
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int max = 0;
-    auto skip_comments = [&] {
-        in >> std::ws;
-        while (in.peek() == '#') {
-            std::string comment;
-            std::getline(in, comment);
-            in >> std::ws;
-        }
-    };
-    in >> magic;
-    skip_comments();
-    in >> picture.width;
-    skip_comments();
-    in >> picture.height;
-    skip_comments();
-    in >> max;
-    in.get();
-    if (!in || magic != "P6" || max != 255 || picture.width <= 0 || picture.height <= 0) return {};
-    picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
-    in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
-    if (in.gcount() != static_cast<std::streamsize>(picture.rgb.size())) return {};
-    return picture;
 }
 
 // The deep blue of the program's logo, which heads the start dialog.
@@ -115,22 +71,6 @@ protected:
         const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         return rc == 0 ? pid : -1;
-    }
-
-    // The _NET_WM_PID property of a window, or -1.
-    long window_pid(Window window) {
-        const Atom property = XInternAtom(display, "_NET_WM_PID", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, left = 0;
-        unsigned char* data = nullptr;
-        long pid = -1;
-        if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left,
-                               &data) == Success &&
-            data && count == 1 && format == 32)
-            pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-        if (data) XFree(data);
-        return pid;
     }
 
     // Waits for the program's window to be mapped and stops the program right there, so
@@ -188,7 +128,7 @@ protected:
                 // the program's process id.
                 char* name = nullptr;
                 const bool ours = event.xmap.window != other && XFetchName(display, event.xmap.window, &name) &&
-                                  name && name == wanted && window_pid(event.xmap.window) == pid;
+                                  name && name == wanted && window_pid(display, event.xmap.window) == pid;
                 if (name) XFree(name);
                 if (ours) {
                     if (stop) kill(pid, SIGSTOP);

@@ -81,21 +81,6 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
     }
 
-    long window_pid(Window window) {
-        const Atom property = XInternAtom(display, "_NET_WM_PID", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, left = 0;
-        unsigned char* data = nullptr;
-        long found = -1;
-        if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left,
-                               &data) == Success &&
-            data && count == 1 && format == 32)
-            found = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-        if (data) XFree(data);
-        return found;
-    }
-
     std::string window_name(Window window) {
         char* name = nullptr;
         std::string text;
@@ -111,7 +96,7 @@ protected:
             while (XPending(display)) {
                 XEvent event;
                 XNextEvent(display, &event);
-                if (event.type != MapNotify || window_pid(event.xmap.window) != pid) continue;
+                if (event.type != MapNotify || window_pid(display, event.xmap.window) != pid) continue;
                 if (wanted(event.xmap.window, window_name(event.xmap.window))) {
                     window = event.xmap.window;
                     return true;

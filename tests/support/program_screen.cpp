@@ -2,6 +2,8 @@
 
 #include "platform/process.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -12,6 +14,22 @@
 
 int colour_distance(const Rgb& a, const Rgb& b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+long window_pid(void* display, unsigned long window) {
+    Display* x = static_cast<Display*>(display);
+    const Atom property = XInternAtom(x, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    long found = -1;
+    if (XGetWindowProperty(x, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left, &data) ==
+            Success &&
+        data && count == 1 && format == 32)
+        found = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return found;
 }
 
 Picture read_ppm(const std::string& path) {

@@ -23,6 +23,13 @@ struct Picture {
         const unsigned char* p = at(x, y);
         return {p[0], p[1], p[2]};
     }
+    // The pixels that `wanted` accepts.
+    long count(const std::function<bool(const unsigned char*)>& wanted) const {
+        long n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) n += wanted(at(x, y)) ? 1 : 0;
+        return n;
+    }
     bool operator==(const Picture& other) const {
         return width == other.width && height == other.height && rgb == other.rgb;
     }
@@ -35,6 +42,9 @@ struct Area {
 
 // The largest difference of the three channels.
 int colour_distance(const Rgb& a, const Rgb& b);
+
+// The _NET_WM_PID property of an X window (its program's process id), or -1.
+long window_pid(void* display, unsigned long window);
 
 // Reads a binary PPM ("P6") with a maximum of 255.
 Picture read_ppm(const std::string& path);
