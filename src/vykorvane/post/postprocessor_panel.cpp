@@ -194,6 +194,17 @@ void build_panel(GtkWidget* panel, Build build) {
     finish_side_panel();
 }
 
+// A fresh, empty box for the panel in the place of the one shown. Unlike opening, the
+// rebuild after the apply button leaves the rest of the window alone: the statistics
+// page stays in the notebook.
+GtkWidget* renew_panel_box() {
+    remove_side_panel();
+    g_side_panel_kind = side_panel_postprocessor;
+    g_side_panel_box = gtk_vbox_new(FALSE, 0);
+    g_object_add_weak_pointer(G_OBJECT(g_side_panel_box), reinterpret_cast<gpointer*>(&g_side_panel_box));
+    return g_side_panel_box;
+}
+
 void show_main_window_without_frame() {
     if (g_main_window) gtk_widget_show_all(g_main_window);
     if (g_side_panel_frame) gtk_widget_hide(g_side_panel_frame);
@@ -241,10 +252,7 @@ void on_scale_factor_apply(GtkWidget* /*widget*/, gpointer /*data*/) {
     push_status_text(in_language("Faktorisierung uebernommen", "Factor updated"));
     // A fresh panel in the same place; the magnification keeps its value until the
     // new slider moves, and nothing is redrawn.
-    remove_side_panel();
-    GtkWidget* panel = begin_side_panel(side_panel_postprocessor);
-    if (!panel) return;
-    build_panel(panel, Build::rebuild);
+    build_panel(renew_panel_box(), Build::rebuild);
     show_main_window_without_frame();
 }
 

@@ -551,6 +551,48 @@ TEST_F(PostPanel, TheSliderAndTheMaximumFactor) {
     for (double m : g_magnification) EXPECT_DOUBLE_EQ(m, 40);  // until the slider moves
 }
 
+TEST_F(PostPanel, ApplyingTheFactorRebuildsOnlyThePanel) {
+    show_postprocessor_panel();
+    choose_row(result_list(), "Stress per element");
+    choose_row(view_list(), "deflected");
+    // A statistics page in the notebook, as the stress displays show it.
+    GtkWidget* statistics = gtk_hbox_new(FALSE, 0);
+    gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), statistics, gtk_label_new("S"));
+    g_statistics_page = statistics;
+    g_statistics_page_shown = 1;
+    const gint pages = gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook));
+    g_displacements_state = displacements_loaded;
+    g_o8_stresses_state = o8_stresses_loaded;
+    g_gauss_stresses_state = gauss_stresses_loaded;
+    g_constraints_shown = 210;
+
+    struct Apply {
+        const char* name;
+        const char* entry;
+        const char* status;
+    };
+    const Apply applies[] = {{"refused", "0", "Factor too small"}, {"taken", "250", "Factor updated"}};
+    for (const Apply& a : applies) {
+        gtk_entry_set_text(GTK_ENTRY(g_max_factor_entry), a.entry);
+        gtk_button_clicked(GTK_BUTTON(find_button(g_side_panel_box, "apply")));
+        EXPECT_EQ(status_text(), a.status) << a.name;
+        EXPECT_EQ(g_side_panel_kind, side_panel_postprocessor) << a.name;
+        EXPECT_EQ(g_statistics_page_shown, 1) << a.name;
+        EXPECT_EQ(g_statistics_page, statistics) << a.name;
+        EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), pages) << a.name;
+        EXPECT_EQ(g_display_mode, 134) << a.name;
+        EXPECT_EQ(g_structure_view_mode, 122) << a.name;
+        EXPECT_EQ(g_displacements_state, displacements_loaded) << a.name;
+        EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded) << a.name;
+        EXPECT_EQ(g_gauss_stresses_state, gauss_stresses_loaded) << a.name;
+        EXPECT_EQ(g_constraints_shown, 210) << a.name;
+    }
+    // Closing the panel then takes the page away as ever.
+    show_postprocessor_panel();
+    EXPECT_EQ(g_statistics_page_shown, 0);
+    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), pages - 1);
+}
+
 TEST_F(PostPanel, ForcesFromSelectionSumTheNodalForcesOfTheSelectedNodes) {
     GtkWidget* item = menu_item("Calculate from selected");
     ASSERT_NE(item, nullptr);
