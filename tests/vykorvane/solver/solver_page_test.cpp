@@ -690,6 +690,64 @@ TEST_F(SolverPage, TheTypeDialogOnAnotherFolderMovesACopyWithoutResults) {
     EXPECT_EQ(key_value(read_text_file(project + "/vykmanage.txt"), "SIMCASE"), "1");
 }
 
+struct TypeDialogCase {
+    const char* name;
+    int language;
+    int type;                          // g_simulation_type when the dialog opens
+    std::vector<std::string> addons;
+    int active;                        // entry active when it opens; -1 none
+    const char* title;
+    const char* label;
+};
+
+class SimulationTypeDialog : public SolverPage, public ::testing::WithParamInterface<TypeDialogCase> {};
+
+// The dialog: the folder chooser, a separator, then the label beside the list of
+// offered types, with the project's type active. Cancel changes nothing.
+TEST_P(SimulationTypeDialog, OpensWithTheProjectsTypeActive) {
+    const TypeDialogCase& c = GetParam();
+    g_language = c.language;
+    add_addons(c.addons);
+    g_simulation_type = c.type;
+    const std::string before = manage_text();
+    std::string title;
+    std::vector<std::string> layout;
+    int active_entry = -2;
+    ScriptedAnswers answers({[&](GtkDialog* dialog) {
+        title = gtk_window_get_title(GTK_WINDOW(dialog));
+        for (GtkWidget* child : children_of(dialog->vbox)) {
+            if (child == dialog->action_area) continue;
+            // The chooser is seen as a whole: its inside is the toolkit's.
+            if (GTK_IS_TABLE(child) && find_widget(child, GTK_TYPE_FILE_CHOOSER_WIDGET)) {
+                layout.push_back("[chooser]");
+                continue;
+            }
+            describe(child, layout);
+        }
+        active_entry = active(widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT).back());
+        return static_cast<gint>(GTK_RESPONSE_CANCEL);
+    }});
+    EXPECT_EQ(show_simulation_type_dialog(), 1);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(layout, (std::vector<std::string>{"[chooser]", "--", c.label, "[list]"}));
+    EXPECT_EQ(active_entry, c.active);
+    EXPECT_EQ(g_simulation_type, c.type);
+    EXPECT_EQ(manage_text(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, SimulationTypeDialog,
+    ::testing::Values(
+        TypeDialogCase{"linear", 2, 1, {"vykei"}, 0, "simulationtype", "simulationtype:    "},
+        TypeDialogCase{"free_vibration_with_only_its_addon", 2, 3, {"vykei"}, 1, "simulationtype",
+                       "simulationtype:    "},
+        TypeDialogCase{"topology_after_free_vibration", 2, 5, {"vykei", "vyktopo"}, 2, "simulationtype",
+                       "simulationtype:    "},
+        TypeDialogCase{"no_type_leaves_nothing_active", 2, 0, {"vykei"}, -1, "simulationtype",
+                       "simulationtype:    "},
+        TypeDialogCase{"german", 1, 1, {}, 0, "Simulationsart", "Simulationsart:    "}),
+    [](const ::testing::TestParamInfo<TypeDialogCase>& info) { return info.param.name; });
+
 // --- Runs from the page ---
 
 TEST_F(SolverPage, RunFromThePageBringsResultsThatTheCornerNodeStressesShowInLegendColours) {
