@@ -5,6 +5,7 @@
 #include "vykorvane/model/management_file.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/second_view.h"
 #include "vykorvane/shell/dialog_support.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/main_window.h"
@@ -285,7 +286,9 @@ int show_solver_page() {
     g_active_main_panel = 3;
     g_node_sort_runs = 0;
     remove_side_panel();
+    // The notebook pages of the results give way to the page of the next run.
     remove_statistics_page();
+    remove_second_view_page();
     clear_page_globals();
     g_side_panel_kind = side_panel_solver_page;
     if (g_simulation_type == 0) ask_for_simulation_type(false);

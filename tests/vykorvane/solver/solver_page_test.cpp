@@ -11,6 +11,7 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/second_view.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/shell/main_window.h"
@@ -82,6 +83,33 @@ std::vector<GtkWidget*> widgets_of(GtkWidget* root, GType type) {
     std::vector<GtkWidget*> found;
     collect(root, type, found);
     return found;
+}
+
+// What a user sees of a widget tree, in reading order: label texts, and for the
+// other widgets their kind ("[list]", "[entry]", "[check]", "[button]", "[folder]",
+// "--" a horizontal and "|" a vertical separator). Pictures are left out.
+void describe(GtkWidget* widget, std::vector<std::string>& seen) {
+    if (GTK_IS_LABEL(widget)) {
+        seen.push_back(gtk_label_get_text(GTK_LABEL(widget)));
+        return;
+    }
+    if (GTK_IS_COMBO_BOX(widget)) return seen.push_back("[list]");
+    if (GTK_IS_ENTRY(widget)) return seen.push_back("[entry]");
+    if (GTK_IS_FILE_CHOOSER_BUTTON(widget)) return seen.push_back("[folder]");
+    if (GTK_IS_HSEPARATOR(widget)) return seen.push_back("--");
+    if (GTK_IS_VSEPARATOR(widget)) return seen.push_back("|");
+    if (GTK_IS_CHECK_BUTTON(widget))
+        seen.push_back("[check]");
+    else if (GTK_IS_BUTTON(widget))
+        seen.push_back("[button]");
+    if (GTK_IS_CONTAINER(widget))
+        for (GtkWidget* child : reading_order(widget)) describe(child, seen);
+}
+
+std::vector<std::string> layout_of(GtkWidget* root) {
+    std::vector<std::string> seen;
+    describe(root, seen);
+    return seen;
 }
 
 // The item `text` of the submenu of the menu-bar item `menu`.
@@ -297,6 +325,63 @@ TEST_F(SolverPage, TheMenuItemAndTheToolbarButtonOpenThePage) {
     EXPECT_TRUE(has_label(page(), "RUN"));
 }
 
+struct LanguageCase {
+    const char* name;
+    int language;
+    std::vector<std::string> layout;
+};
+
+class SolverPageLanguage : public SolverPage, public ::testing::WithParamInterface<LanguageCase> {};
+
+// The rows of the linear page from top to bottom, each widget of its kind in its place.
+TEST_P(SolverPageLanguage, TheLinearPageHasItsRowsInOrder) {
+    g_language = GetParam().language;
+    show_solver_page();
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(layout_of(page()), GetParam().layout);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, SolverPageLanguage,
+    ::testing::Values(
+        LanguageCase{"english", 2,
+                     {"Solvertype", "[list]", "--", "Stress parameters", " ", "[list]", "Compute", "[list]", "--",
+                      "[button]", "Advanced options", "--", "No results", "[button]", "RUN"}},
+        LanguageCase{"german", 1,
+                     {"Solvertyp", "[list]", "--", "Spannungsparameter", " ", "[list]", "Berechne", "[list]", "--",
+                      "[button]", "Erweiterte Optionen", "--", "Keine Ergebnisse vorhanden", "[button]", "RUN"}}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
+
+struct NotebookCase {
+    const char* name;
+    int type;
+};
+
+class SolverPageNotebook : public SolverPage, public ::testing::WithParamInterface<NotebookCase> {};
+
+// The statistics page and the second view leave the notebook whenever the page is
+// asked for, also for the types that get no page.
+TEST_P(SolverPageNotebook, OpeningThePageTakesTheResultPagesAway) {
+    const gint pages = gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook));
+    g_statistics_page = gtk_vbox_new(FALSE, 0);
+    gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), g_statistics_page, gtk_label_new("statistics"));
+    g_statistics_page_shown = 1;
+    g_second_view_page = gtk_hbox_new(FALSE, 0);
+    gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), g_second_view_page, gtk_label_new("second view"));
+    g_second_view_open = 1;
+    g_simulation_type = GetParam().type;
+    show_solver_page();
+    EXPECT_EQ(g_statistics_page_shown, 0);
+    EXPECT_EQ(g_second_view_open, 0);
+    EXPECT_EQ(g_second_view_page, nullptr);
+    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SolverPageNotebook,
+                         ::testing::Values(NotebookCase{"linear", 1}, NotebookCase{"nonlinear", 2},
+                                           NotebookCase{"free_vibration", 3}, NotebookCase{"static_temperature", 4}),
+                         [](const ::testing::TestParamInfo<NotebookCase>& info) { return info.param.name; });
+
 struct PreselectCase {
     const char* name;
     const char* key;
@@ -339,6 +424,7 @@ struct QuestionCase {
     bool page;       // a page is built
     bool run_button; // ... with a RUN button
     int entries;     // parameter fields of the page
+    int redraws;     // redraws asked for by the question
 };
 
 class SolverPageQuestion : public SolverPage, public ::testing::WithParamInterface<QuestionCase> {};
@@ -355,10 +441,12 @@ TEST_P(SolverPageQuestion, TheChosenEntryGivesTheType) {
                            "Static temperaturanalysis"},
                           c.response)(dialog);
     }});
+    const int redraws_before = g_shell.redraws;
     EXPECT_EQ(show_solver_page(), 0);
     EXPECT_EQ(answers.answered(), 1u);
     EXPECT_EQ(g_shell.status.front(), "No simulationtype chosen -> check solver parameter ");
     EXPECT_EQ(g_simulation_type, c.type);
+    EXPECT_EQ(g_shell.redraws - redraws_before, c.redraws);
     EXPECT_EQ(g_side_panel_kind, side_panel_solver);
     EXPECT_EQ(children_of(g_work_hbox).size(), c.page ? 2u : 1u);
     if (!c.page) return;
@@ -370,11 +458,13 @@ TEST_P(SolverPageQuestion, TheChosenEntryGivesTheType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, SolverPageQuestion,
-    ::testing::Values(QuestionCase{"dashes_leave_no_type", 0, GTK_RESPONSE_OK, 0, true, true, 0},
-                      QuestionCase{"linear", 1, GTK_RESPONSE_OK, 1, true, true, 0},
-                      QuestionCase{"third_entry_is_free_vibration", 2, GTK_RESPONSE_OK, 3, true, true, 5},
-                      QuestionCase{"fourth_entry_is_static_temperature", 3, GTK_RESPONSE_OK, 4, false, false, 0},
-                      QuestionCase{"cancel_leaves_no_type", 2, GTK_RESPONSE_CANCEL, 0, true, true, 0}),
+    ::testing::Values(QuestionCase{"dashes_leave_no_type", 0, GTK_RESPONSE_OK, 0, true, true, 0, 1},
+                      QuestionCase{"linear", 1, GTK_RESPONSE_OK, 1, true, true, 0, 1},
+                      QuestionCase{"third_entry_is_free_vibration", 2, GTK_RESPONSE_OK, 3, true, true, 5, 1},
+                      QuestionCase{"fourth_entry_is_static_temperature", 3, GTK_RESPONSE_OK, 4, false, false, 0, 1},
+                      QuestionCase{"cancel_leaves_no_type", 2, GTK_RESPONSE_CANCEL, 0, true, true, 0, 1},
+                      QuestionCase{"closing_leaves_no_type_and_asks_for_nothing", 2, GTK_RESPONSE_DELETE_EVENT, 0,
+                                   true, true, 0, 0}),
     [](const ::testing::TestParamInfo<QuestionCase>& info) { return info.param.name; });
 
 TEST_F(SolverPage, WithoutAddonsOnlyTheLinearTypeIsOffered) {
@@ -479,6 +569,89 @@ TEST_F(SolverPage, ARefusedFieldKeepsTheDialogOpenAndCancelWritesNothing) {
     EXPECT_EQ(g_node_sort_runs, 0);
 }
 
+TEST_F(SolverPage, ASecondOkTestsTheFirstFieldAgainAndPassedValuesAreStoredAtOnce) {
+    show_solver_page();
+    const std::string before = manage_text();
+    std::int32_t maxit_kept = 0;
+    ScriptedAnswers answers({fill_options({{maxit, "500"}, {eps, "1,5"}}, false),
+                             [&](GtkDialog* dialog) {
+                                 // The maximum passed before the residuum failed: it is
+                                 // stored already, while the dialog asks again.
+                                 maxit_kept = g_manage_settings.MAXIT;
+                                 return fill_options({{maxit, "0"}, {eps, "1E-7"}}, false)(dialog);
+                             },
+                             respond(GTK_RESPONSE_CANCEL)});
+    show_advanced_solver_options(nullptr, nullptr);
+    EXPECT_EQ(answers.answered(), 3u);
+    EXPECT_EQ(maxit_kept, 500);
+    ASSERT_GE(g_shell.status.size(), 2u);
+    EXPECT_EQ(g_shell.status[g_shell.status.size() - 2], "Please insert floatingpoint at \"residuum\"");
+    EXPECT_EQ(g_shell.status.back(), "Please insert number at \"max. iterations\"");
+    EXPECT_EQ(manage_text(), before) << "nothing is written before every field passed";
+}
+
+struct OptionsLayoutCase {
+    const char* name;
+    int language;
+    const char* title;
+    std::vector<std::string> layout;
+};
+
+class SolverOptionsLayout : public SolverPage, public ::testing::WithParamInterface<OptionsLayoutCase> {};
+
+// The rows of the options dialog from top to bottom, each widget of its kind in its place.
+TEST_P(SolverOptionsLayout, TheDialogHasItsRowsInOrder) {
+    g_language = GetParam().language;
+    std::string title;
+    std::vector<std::string> layout;
+    ScriptedAnswers answers({[&](GtkDialog* dialog) {
+        title = gtk_window_get_title(GTK_WINDOW(dialog));
+        layout = layout_of(children_of(dialog->vbox).at(0));
+        return static_cast<gint>(GTK_RESPONSE_CANCEL);
+    }});
+    show_advanced_solver_options(nullptr, nullptr);
+    EXPECT_EQ(title, GetParam().title);
+    EXPECT_EQ(layout, GetParam().layout);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, SolverOptionsLayout,
+    ::testing::Values(
+        OptionsLayoutCase{"english", 2, "Solver - options",
+                          {"General:",
+                           "[check]", "Node sort", "|", "Number of node sorts:     ", "[entry]", "|",
+                           "Warning: Repeated node sorts may produce worse numbering!",
+                           "CPUs", "[entry]", "Number of CPUs to be used during calculation",
+                           "--",
+                           "Iterative solvers:",
+                           "Max. iterations", "[entry]", "Important for huge FE structures",
+                           "Residuum", "[entry]", "Sum of error to analytic result",
+                           "alpha (SIC)", "[entry]",
+                           "Shift factor for partial Cholesky decomposition (recommended 0.0001 - 0.000001)",
+                           "omega (SOR)", "[entry]", "Factor for successive overrelaxation (SOR) (recommended 0.8 - 1.2)",
+                           "--",
+                           "Direct solver (Pardiso):",
+                           "[check]", "OOC-memory /MB", "[entry]", "Memory used in out-of-core mode",
+                           "", "Swap directory", "[folder]", "Directory for swap-file used in out-of-core mode"}},
+        OptionsLayoutCase{"german", 1, "Solver - Optionen",
+                          {"Allgemeines:",
+                           "[check]", "Umnummerierer", "|", "Anzahl an Umnummerierungen:   ", "[entry]", "|",
+                           "Warnung: Mehrfaches Umnummerieren kann sich negativ auswirken!",
+                           "CPUs", "[entry]", "Anzahl an CPUs, die verwendet werden sollen",
+                           "--",
+                           "Iterative Solver:",
+                           "Max. Iterationen", "[entry]", "Wichtig bei grossen FE-Strukturen",
+                           "Residuum", "[entry]", "Summe des Fehlers zum analytischen Ergebnis",
+                           "alpha (SIC)", "[entry]",
+                           "Shift-Faktor bei unvollstaendiger Cholesky-Zerlegung (empfohlen 0.0001 - 0.000001)",
+                           "omega (SOR)", "[entry]", "Faktor fuer Successive Overrelaxation (SOR) (empfohlen 0.8 - 1.2)",
+                           "--",
+                           "Direkter Solver (Pardiso):",
+                           "[check]", "OOC-Speicher /MB", "[entry]", "Speicher fuer out-of-core-Modus",
+                           "", "Auslagerungs-Verzeichnis", "[folder]",
+                           "Verzeichnis fuer die Auslagerungsdatei im out-of-core-Modus"}}),
+    [](const ::testing::TestParamInfo<OptionsLayoutCase>& info) { return info.param.name; });
+
 // --- The simulation-type dialog ---
 
 TEST_F(SolverPage, TheTypeDialogOnTheProjectFolderWritesOnlyTheType) {
@@ -516,6 +689,64 @@ TEST_F(SolverPage, TheTypeDialogOnAnotherFolderMovesACopyWithoutResults) {
     EXPECT_TRUE(fs::exists(project + "/vyko2.txt"));
     EXPECT_EQ(key_value(read_text_file(project + "/vykmanage.txt"), "SIMCASE"), "1");
 }
+
+struct TypeDialogCase {
+    const char* name;
+    int language;
+    int type;                          // g_simulation_type when the dialog opens
+    std::vector<std::string> addons;
+    int active;                        // entry active when it opens; -1 none
+    const char* title;
+    const char* label;
+};
+
+class SimulationTypeDialog : public SolverPage, public ::testing::WithParamInterface<TypeDialogCase> {};
+
+// The dialog: the folder chooser, a separator, then the label beside the list of
+// offered types, with the project's type active. Cancel changes nothing.
+TEST_P(SimulationTypeDialog, OpensWithTheProjectsTypeActive) {
+    const TypeDialogCase& c = GetParam();
+    g_language = c.language;
+    add_addons(c.addons);
+    g_simulation_type = c.type;
+    const std::string before = manage_text();
+    std::string title;
+    std::vector<std::string> layout;
+    int active_entry = -2;
+    ScriptedAnswers answers({[&](GtkDialog* dialog) {
+        title = gtk_window_get_title(GTK_WINDOW(dialog));
+        for (GtkWidget* child : children_of(dialog->vbox)) {
+            if (child == dialog->action_area) continue;
+            // The chooser is seen as a whole: its inside is the toolkit's.
+            if (GTK_IS_TABLE(child) && find_widget(child, GTK_TYPE_FILE_CHOOSER_WIDGET)) {
+                layout.push_back("[chooser]");
+                continue;
+            }
+            describe(child, layout);
+        }
+        active_entry = active(widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT).back());
+        return static_cast<gint>(GTK_RESPONSE_CANCEL);
+    }});
+    EXPECT_EQ(show_simulation_type_dialog(), 1);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(layout, (std::vector<std::string>{"[chooser]", "--", c.label, "[list]"}));
+    EXPECT_EQ(active_entry, c.active);
+    EXPECT_EQ(g_simulation_type, c.type);
+    EXPECT_EQ(manage_text(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, SimulationTypeDialog,
+    ::testing::Values(
+        TypeDialogCase{"linear", 2, 1, {"vykei"}, 0, "simulationtype", "simulationtype:    "},
+        TypeDialogCase{"free_vibration_with_only_its_addon", 2, 3, {"vykei"}, 1, "simulationtype",
+                       "simulationtype:    "},
+        TypeDialogCase{"topology_after_free_vibration", 2, 5, {"vykei", "vyktopo"}, 2, "simulationtype",
+                       "simulationtype:    "},
+        TypeDialogCase{"no_type_leaves_nothing_active", 2, 0, {"vykei"}, -1, "simulationtype",
+                       "simulationtype:    "},
+        TypeDialogCase{"german", 1, 1, {}, 0, "Simulationsart", "Simulationsart:    "}),
+    [](const ::testing::TestParamInfo<TypeDialogCase>& info) { return info.param.name; });
 
 // --- Runs from the page ---
 
