@@ -84,11 +84,29 @@ TEST(ConstraintFilter, CodesAndClassesBelongTogether) {
 }
 
 TEST(ConstraintFilter, CaptionsInBothLanguages) {
-    EXPECT_EQ(std::string(constraint_class_caption(1, 1)), "U1=UX=0 (Platten:UZ=0)");
-    EXPECT_EQ(std::string(constraint_class_caption(1, 2)), "U1=UX=0 (Plates: UZ=0)");
-    EXPECT_EQ(std::string(constraint_class_caption(7, 1)), "Verschiebungen gegeben");
-    EXPECT_EQ(std::string(constraint_class_caption(8, 2)), "Surface/Pressure Loads");
-    EXPECT_EQ(std::string(constraint_class_caption(11, 1)), "Kraefte Z");
+    // Every row of the condition legend, byte for byte, German (1) and English (2).
+    struct Caption {
+        int constraint_class;
+        const char* german;
+        const char* english;
+    };
+    const Caption captions[] = {
+        {1, "U1=UX=0 (Platten:UZ=0)", "U1=UX=0 (Plates: UZ=0)"},
+        {2, "U2=UY=0 (Platten:RotX=0)", "U2=UY=0 (Plates: RotX=0)"},
+        {3, "U3=UZ=0 (Platten:RotY=0)", "U3=UZ=0 (Plates: RotY=0)"},
+        {4, "U4=RotX=0", "U4=RotX=0"},
+        {5, "U5=RotY=0", "U5=RotY=0"},
+        {6, "U6=RotZ=0", "U6=RotZ=0"},
+        {7, "Verschiebungen gegeben", "Displacements given"},
+        {8, "Druck/Oberflaechenlasten", "Surface/Pressure Loads"},
+        {9, "Kraefte X", "Forces X"},
+        {10, "Kraefte Y", "Forces Y"},
+        {11, "Kraefte Z", "Forces Z"},
+    };
+    for (const Caption& c : captions) {
+        EXPECT_EQ(std::string(constraint_class_caption(c.constraint_class, 1)), c.german) << c.constraint_class;
+        EXPECT_EQ(std::string(constraint_class_caption(c.constraint_class, 2)), c.english) << c.constraint_class;
+    }
     EXPECT_EQ(constraint_class_caption(0, 1), nullptr);
     EXPECT_EQ(constraint_class_caption(12, 2), nullptr);
 }

@@ -8,6 +8,9 @@
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/record_types.h"
+#include "vykorvane/view/condition_drawing.h"
+#include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
@@ -744,6 +747,80 @@ TEST_F(GlDrawing, CountsBeyondTheLimitsEndTheProgram) {
     g_node_count = 1001;
     EXPECT_EXIT(draw_node_labels(), ::testing::ExitedWithCode(1), "MAXK");
     g_node_count = node_count;
+}
+
+// Gauss points: one point each in the colour of its band, sized by the Gauss size,
+// the x extent of the drawn nodes and FAZOO.
+TEST_F(GlDrawing, GaussPointsInTheirBandColoursAndSize) {
+    load(hexahedron_grid(2, 1, 1));  // x extent 2
+    for (int band = 0; band <= 11; ++band) {
+        g_band_color_red[band] = band / 11.0f;
+        g_band_color_green[band] = 0.5f;
+        g_band_color_blue[band] = 1.0f - band / 11.0f;
+    }
+    const int bands[] = {1, 5, 11};
+    g_gauss_point_count = 3;
+    for (int i = 1; i <= 3; ++i) {
+        g_gauss_band[i] = bands[i - 1];
+        g_draw_gauss_x[i] = i;
+        g_draw_gauss_y[i] = 0.5;
+        g_draw_gauss_z[i] = 0.5;
+    }
+    const double gauss_size = g_gauss_point_size, fazoo = g_fazoo;
+    g_gauss_point_size = 0.25;
+    g_fazoo = 4.0;
+    const std::vector<Primitive> drawn = feedback([] { draw_gauss_points(); });
+    GLfloat size = 0;
+    glGetFloatv(GL_POINT_SIZE, &size);
+    EXPECT_FLOAT_EQ(size, 2.0f) << "0.25 x 2 x 4";
+    ASSERT_EQ(count(drawn, GL_POINT_TOKEN), 3);
+    for (int i = 0; i < 3; ++i) {
+        const float colour[3] = {bands[i] / 11.0f, 0.5f, 1.0f - bands[i] / 11.0f};
+        EXPECT_TRUE(same_colour(drawn[i].vertices[0], colour)) << "Gauss point " << i + 1;
+    }
+    g_gauss_point_count = 0;
+    g_gauss_point_size = gauss_size;
+    g_fazoo = fazoo;
+}
+
+// Condition points: a node without a condition record is not drawn, and each other
+// node takes the colour of the first class the filter lets through.
+TEST_F(GlDrawing, ConditionPointsFollowTheFilter) {
+    load(hexahedron_grid(1, 1, 1));
+    for (int band = 0; band <= 11; ++band) {
+        g_band_color_red[band] = band / 11.0f;
+        g_band_color_green[band] = 0.0f;
+        g_band_color_blue[band] = 0.0f;
+    }
+    for (std::int32_t n = 0; n <= g_node_count; ++n) g_node_condition_index[n] = 0;
+    NodeConditionRecord fixed{}, loaded{};
+    fixed.kind[1] = fixed.kind[2] = 2;  // x and y held at zero
+    loaded.kind[3] = 1;                 // a force in z
+    g_node_conditions[1] = fixed;
+    g_node_conditions[2] = loaded;
+    g_node_condition_index[1] = 1;
+    g_node_condition_index[3] = 2;
+    const int filter = g_constraint_filter;
+    struct Case {
+        const char* name;
+        int filter;
+        std::vector<int> classes;  // in node order
+    };
+    const Case cases[] = {{"all", 240, {1, 11}},
+                          {"only_u2", 220, {2}},
+                          {"only_forces_z", 238, {11}},
+                          {"only_surface_loads", 232, {}}};
+    for (const Case& c : cases) {
+        g_constraint_filter = c.filter;
+        const std::vector<Primitive> drawn = feedback([] { draw_constraint_points(); });
+        ASSERT_EQ(count(drawn, GL_POINT_TOKEN), static_cast<int>(c.classes.size())) << c.name;
+        for (std::size_t k = 0; k < c.classes.size(); ++k) {
+            const float colour[3] = {c.classes[k] / 11.0f, 0.0f, 0.0f};
+            EXPECT_TRUE(same_colour(drawn[k].vertices[0], colour)) << c.name << " point " << k;
+        }
+    }
+    g_constraint_filter = filter;
+    for (std::int32_t n = 0; n <= g_node_count; ++n) g_node_condition_index[n] = 0;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/gl_input.h"
@@ -686,6 +687,56 @@ TEST_F(ScenePass, NoLabelsClearsTheLabelsAndTheNodeSelection) {
     EXPECT_EQ(g_display_mode, 131);
 }
 
+// "No labels" unchecks the four Labels items and checks itself, also when the user
+// unchecks it; the handlers of the items it changes see the guard and do nothing.
+TEST_F(ScenePass, NoLabelsUnchecksTheLabelItemsAndStaysChecked) {
+    GtkWidget** labels[] = {&g_menu_label_pick_nodes_item, &g_menu_label_nodes_item, &g_menu_label_elements_item,
+                            &g_menu_label_all_item};
+    static int other_handler_runs = 0;
+    other_handler_runs = 0;
+    auto count_unguarded = +[](GtkWidget*, gpointer) {
+        if (g_label_menu_guard != 1) ++other_handler_runs;
+    };
+    for (GtkWidget** item : labels) {
+        *item = gtk_check_menu_item_new_with_label("label");
+        g_object_ref_sink(*item);
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(*item), TRUE);
+        g_signal_connect(G_OBJECT(*item), "toggled", G_CALLBACK(count_unguarded), nullptr);
+    }
+    g_menu_no_labels_item = gtk_check_menu_item_new_with_label("No labels");
+    g_object_ref_sink(g_menu_no_labels_item);
+    g_signal_connect(G_OBJECT(g_menu_no_labels_item), "toggled", G_CALLBACK(on_menu_no_labels), nullptr);
+    auto active = [](GtkWidget* item) { return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)) == TRUE; };
+
+    g_label_saved_display_mode = 132;
+    g_label_mode = label_nodes;
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_no_labels_item), TRUE);
+    for (GtkWidget** item : labels) EXPECT_FALSE(active(*item));
+    EXPECT_TRUE(active(g_menu_no_labels_item));
+    EXPECT_EQ(g_label_mode, label_none);
+    EXPECT_EQ(g_display_mode, 132);
+    EXPECT_EQ(other_handler_runs, 0);
+    EXPECT_EQ(g_label_menu_guard, 0);
+
+    // Choosing the checked item again unchecks it; the handler checks it again.
+    g_label_mode = label_all;
+    g_node_picked[2] = 1;
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_no_labels_item), FALSE);
+    EXPECT_TRUE(active(g_menu_no_labels_item));
+    EXPECT_EQ(g_label_mode, label_none);
+    EXPECT_EQ(g_node_picked[2], 0);
+    EXPECT_EQ(g_label_menu_guard, 0);
+
+    for (GtkWidget** item : labels) {
+        gtk_widget_destroy(*item);
+        g_object_unref(*item);
+        *item = nullptr;
+    }
+    gtk_widget_destroy(g_menu_no_labels_item);
+    g_object_unref(g_menu_no_labels_item);
+    g_menu_no_labels_item = nullptr;
+}
+
 struct KeyCase {
     const char* name;
     guint key;
@@ -919,6 +970,62 @@ TEST_F(ScenePass, TheConditionButtonOfOtherAnalysesShowsAndHidesTheSymbols) {
     on_toolbar_constraints_panel(nullptr, nullptr);
     EXPECT_EQ(g_constraints_shown, constraints_hidden);
     g_simulation_type = 1;
+}
+
+// In a linear-strength project the button opens the load-case list beside the view,
+// 300 pixels wide, closes it on the next press, and replaces another side panel.
+TEST_F(ScenePass, TheConditionButtonOfALinearAnalysisOpensAndClosesTheLoadCasePanel) {
+    g_simulation_type = 1;
+    write_text_file("vykmanage.txt", "GLOBAL START\n  SIMCASE 1\n  LOADCASE 2\n  LOADSELECT 0\nGLOBAL END\n");
+    g_work_hbox = gtk_hbox_new(FALSE, 0);
+    g_object_ref_sink(g_work_hbox);
+    g_side_panel_kind = side_panel_none;
+    g_side_panel_box = nullptr;
+    g_display_mode = 132;
+    g_constraints_shown = constraints_hidden;
+    auto children = [] {
+        GList* list = gtk_container_get_children(GTK_CONTAINER(g_work_hbox));
+        const guint n = g_list_length(list);
+        g_list_free(list);
+        return n;
+    };
+
+    on_toolbar_constraints_panel(nullptr, nullptr);
+    EXPECT_EQ(g_side_panel_kind, side_panel_loadcases);
+    ASSERT_NE(g_side_panel_box, nullptr);
+    EXPECT_EQ(gtk_widget_get_parent(g_side_panel_box), g_work_hbox);
+    gint width = 0, height = 0;
+    gtk_widget_get_size_request(g_side_panel_box, &width, &height);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, -1);
+    gboolean expand = TRUE, fill = TRUE;
+    guint padding = 0;
+    GtkPackType pack = GTK_PACK_END;
+    gtk_box_query_child_packing(GTK_BOX(g_work_hbox), g_side_panel_box, &expand, &fill, &padding, &pack);
+    EXPECT_FALSE(expand);
+    EXPECT_FALSE(fill);
+    EXPECT_EQ(padding, 3u);
+    EXPECT_EQ(pack, GTK_PACK_START);
+    EXPECT_EQ(g_display_mode, 132) << "the view codes stay";
+    EXPECT_EQ(g_constraints_shown, constraints_hidden);
+
+    on_toolbar_constraints_panel(nullptr, nullptr);
+    EXPECT_EQ(g_side_panel_kind, side_panel_none);
+    EXPECT_EQ(children(), 0u);
+
+    // Another panel in the place is replaced, not joined.
+    begin_side_panel(side_panel_preprocessor);
+    finish_side_panel();
+    ASSERT_EQ(children(), 1u);
+    on_toolbar_constraints_panel(nullptr, nullptr);
+    EXPECT_EQ(g_side_panel_kind, side_panel_loadcases);
+    EXPECT_EQ(children(), 1u);
+    EXPECT_EQ(gtk_widget_get_parent(g_side_panel_box), g_work_hbox);
+
+    remove_side_panel();
+    gtk_widget_destroy(g_work_hbox);
+    g_object_unref(g_work_hbox);
+    g_work_hbox = nullptr;
 }
 
 GdkEventKey key_event(guint key) {
