@@ -4,7 +4,6 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/post/postprocessor_choice.h"
-#include "vykorvane/post/second_view.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
@@ -225,7 +224,6 @@ int show_postprocessor_panel() {
         remove_statistics_page();
         return 0;
     }
-    remove_second_view_page();
     GtkWidget* panel = begin_side_panel(side_panel_postprocessor);
     if (!panel) return 0;
     // The next redraw reads the displacements and stresses of the project afresh.

@@ -225,7 +225,9 @@ GtkWidget* begin_side_panel(int kind) {
         return nullptr;
     }
     remove_side_panel();
+    // The result pages of the notebook give way to the new panel.
     remove_statistics_page();
+    remove_second_view_page();
     g_side_panel_kind = kind;
     g_side_panel_box = gtk_vbox_new(FALSE, 0);
     // Whoever destroys the panel with its parent leaves no dangling global.

@@ -2,6 +2,7 @@
 // this process under the virtual display.
 #include "dialog_test_support.h"
 #include "temp_folder.h"
+#include "vykorvane/post/second_view.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
@@ -135,19 +136,24 @@ TEST_F(SideShell, ImportExportButtonShowsThePanelAndRemovesItAgain) {
     EXPECT_EQ(g_display_mode, 136);
 }
 
-TEST_F(SideShell, PreprocessorReplacesImportExportAndTakesTheStatisticsPage) {
+TEST_F(SideShell, PreprocessorReplacesImportExportAndTakesTheResultPages) {
     build(2);
     on_toolbar_import_export(nullptr, nullptr);
     GtkWidget* statistics = gtk_label_new("statistics");
     gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), statistics, gtk_label_new("Statistik"));
     g_statistics_page = statistics;
     g_statistics_page_shown = 1;
+    g_second_view_page = gtk_hbox_new(FALSE, 0);
+    gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), g_second_view_page, gtk_label_new("2"));
+    g_second_view_open = 1;
 
     gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Preprocessor")));
     EXPECT_EQ(g_side_panel_kind, side_panel_preprocessor);
     EXPECT_EQ(g_active_main_panel, 2);
     EXPECT_EQ(children_of(g_work_hbox).size(), 2u) << "one panel replaces the other";
     EXPECT_EQ(g_statistics_page_shown, 0);
+    EXPECT_EQ(g_second_view_open, 0);
+    EXPECT_EQ(g_second_view_page, nullptr);
     EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), 1);
     EXPECT_NE(find_button(g_side_panel_box, "Apply constraints"), nullptr);
 }
