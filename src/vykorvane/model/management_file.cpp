@@ -51,8 +51,22 @@ bool is_key_line(const std::string& line, const std::string& key, const std::str
     return word_at(line, 0) == word;
 }
 
+// The value of a key line: its second word, or, when that word opens a double quote,
+// everything up to the closing quote, so a folder with blanks (OUTPATH) survives.
+std::string value_of_line(const std::string& line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    at = at == std::string::npos ? at : line.find_first_of(" \t", at);
+    at = at == std::string::npos ? at : line.find_first_not_of(" \t", at);
+    if (at == std::string::npos) return std::string();
+    if (line[at] == '"') {
+        const std::size_t close = line.find('"', at + 1);
+        if (close != std::string::npos) return line.substr(at, close - at + 1);
+    }
+    return word_at(line, 1);
+}
+
 // Reads the file named by the management slot and hands each line's first word and
-// second word to `take`.
+// value to `take`.
 template <class Take>
 void read_manage_keys(Take take) {
     FILE* in = std::fopen(g_project_paths[path_management].c_str(), "r");
@@ -60,7 +74,7 @@ void read_manage_keys(Take take) {
     std::string line;
     while (read_text_line(in, line)) {
         const std::vector<std::string> words = split_words(line);
-        if (words.size() >= 2) take(words[0], words[1]);
+        if (words.size() >= 2) take(words[0], value_of_line(line));
     }
     std::fclose(in);
 }
@@ -94,7 +108,7 @@ int get_manage_value(const std::string& key, std::string& value) {
         const std::string word = trimmed(key);
         while (read_text_line(in, line)) {
             if (is_key_line(line, key, word)) {
-                value = word_at(line, 1);
+                value = value_of_line(line);
                 result = 0;
                 break;
             }

@@ -165,6 +165,28 @@ TEST_F(AdvancedOptionsFile, SwapFolderWithALineBreakIsNotWritten) {
     EXPECT_EQ(value, "1");
 }
 
+TEST_F(AdvancedOptionsFile, ASwapFolderWithBlanksComesBackWhole) {
+    namespace fs = std::filesystem;
+    capture_shown_texts();
+    AdvancedSolverOptions options = good();
+    const std::string folder = (fs::temp_directory_path() / "swap with blanks").string();
+    fs::create_directories(folder);
+    options.outpath = folder;
+    EXPECT_EQ(apply_advanced_solver_options(options), option_fields_passed);
+    std::string value;
+    ASSERT_EQ(get_manage_value("OUTPATH", value), 0);
+    EXPECT_EQ(value, "\"" + folder + "\"");
+    g_manage_settings = ManageSettings{};
+    read_manage_solver_keys();
+    EXPECT_EQ(g_manage_settings.OUTPATH, "\"" + folder + "\"");
+    EXPECT_EQ(read_advanced_solver_options().outpath, folder);
+    // A rewrite of the file keeps it whole.
+    EXPECT_EQ(apply_advanced_solver_options(options), option_fields_passed);
+    ASSERT_EQ(get_manage_value("OUTPATH", value), 0);
+    EXPECT_EQ(value, "\"" + folder + "\"");
+    fs::remove_all(folder);
+}
+
 TEST_F(AdvancedOptionsFile, NodeSortOffLeavesTheCount) {
     capture_shown_texts();
     AdvancedSolverOptions options = good();
