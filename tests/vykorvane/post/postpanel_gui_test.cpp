@@ -49,22 +49,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every widget of a GType in the tree, in the order of the tree.
-void collect(GtkWidget* root, GType type, std::vector<GtkWidget*>& found) {
-    if (G_TYPE_CHECK_INSTANCE_TYPE(root, type)) found.push_back(root);
-    if (GTK_IS_CONTAINER(root))
-        for (GtkWidget* child : children_of(root)) collect(child, type, found);
-}
-std::vector<GtkWidget*> all_of(GtkWidget* root, GType type) {
-    std::vector<GtkWidget*> found;
-    if (root) collect(root, type, found);
-    return found;
-}
-
 // The six entries of the range dialog by their cells: displacement, stress and force
 // rows, minimum before maximum.
 std::vector<GtkWidget*> range_entries(GtkDialog* dialog) {
-    std::vector<GtkWidget*> entries = all_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
+    std::vector<GtkWidget*> entries = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
     std::vector<GtkWidget*> ordered(entries.size(), nullptr);
     for (GtkWidget* entry : entries) {
         guint left = 0, top = 0;
@@ -95,7 +83,7 @@ std::string column_title(GtkWidget* view, int column) {
 }
 
 // The panel's three lists from the top: load cases (when shown), view, results.
-std::vector<GtkWidget*> panel_lists() { return all_of(g_side_panel_box, GTK_TYPE_TREE_VIEW); }
+std::vector<GtkWidget*> panel_lists() { return widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW); }
 GtkWidget* result_list() { return panel_lists().back(); }
 GtkWidget* view_list() { return panel_lists().at(panel_lists().size() - 2); }
 
@@ -131,23 +119,6 @@ int checked_result_item() {
     for (int i = 0; i < 11; ++i)
         if (checked(result_items()[i])) found = found == -1 ? i : -2;
     return found;
-}
-
-// The menu item whose label is `text`, searched through every menu.
-GtkWidget* find_menu_item(GtkWidget* menu, const std::string& text) {
-    for (GtkWidget* item : children_of(menu)) {
-        if (!GTK_IS_MENU_ITEM(item)) continue;
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
-        if (child && GTK_IS_LABEL(child) && text == gtk_label_get_text(GTK_LABEL(child))) return item;
-        if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)))
-            if (GtkWidget* found = find_menu_item(submenu, text)) return found;
-    }
-    return nullptr;
-}
-GtkWidget* menu_item(const std::string& text) {
-    GtkWidget* item = find_menu_item(children_of(g_main_vbox).at(0), text);
-    EXPECT_NE(item, nullptr) << text;
-    return item;
 }
 
 using Pixels = std::vector<unsigned char>;
@@ -433,7 +404,7 @@ TEST_F(PostPanel, TheRangeDialogRefusesACommaAndKeepsTheSwitch) {
 
 TEST_F(PostPanel, ClosingTheRangeDialogStoresNothing) {
     ScriptedAnswers answers({[](GtkDialog* dialog) {
-        for (GtkWidget* entry : all_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY)) gtk_entry_set_text(GTK_ENTRY(entry), "9");
+        for (GtkWidget* entry : widgets_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY)) gtk_entry_set_text(GTK_ENTRY(entry), "9");
         return static_cast<gint>(GTK_RESPONSE_DELETE_EVENT);
     }});
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_range_of_results_item), TRUE);

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -255,4 +257,56 @@ GtkWidget* main_toolbar_button(const std::string& tooltip) {
         if (tooltip_of(button) == tooltip) return button;
     ADD_FAILURE() << tooltip;
     return nullptr;
+}
+
+GtkWidget* find_menu_item(GtkWidget* menu, const std::string& text) {
+    for (GtkWidget* item : children_of(menu)) {
+        if (!GTK_IS_MENU_ITEM(item)) continue;
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
+        if (child && GTK_IS_LABEL(child) && text == gtk_label_get_text(GTK_LABEL(child))) return item;
+        if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)))
+            if (GtkWidget* found = find_menu_item(submenu, text)) return found;
+    }
+    return nullptr;
+}
+
+GtkWidget* menu_item(const std::string& text, const std::string& within) {
+    GtkWidget* menu = children_of(g_main_vbox).at(0);
+    if (!within.empty()) {
+        GtkWidget* parent = find_menu_item(menu, within);
+        menu = parent ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(parent)) : nullptr;
+        EXPECT_NE(menu, nullptr) << within;
+        if (!menu) return nullptr;
+    }
+    GtkWidget* item = find_menu_item(menu, text);
+    EXPECT_NE(item, nullptr) << text;
+    return item;
+}
+
+std::vector<GtkWidget*> reading_order(GtkWidget* container) {
+    std::vector<GtkWidget*> children = children_of(container);
+    if (!GTK_IS_TABLE(container)) return children;
+    auto cell = [container](GtkWidget* child) {
+        guint top = 0, left = 0;
+        gtk_container_child_get(GTK_CONTAINER(container), child, "top-attach", &top, "left-attach", &left, nullptr);
+        return std::make_pair(top, left);
+    };
+    std::stable_sort(children.begin(), children.end(), [&](GtkWidget* a, GtkWidget* b) { return cell(a) < cell(b); });
+    return children;
+}
+
+namespace {
+
+void collect_widgets(GtkWidget* widget, GType type, std::vector<GtkWidget*>& found) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) found.push_back(widget);
+    if (GTK_IS_CONTAINER(widget))
+        for (GtkWidget* child : reading_order(widget)) collect_widgets(child, type, found);
+}
+
+}  // namespace
+
+std::vector<GtkWidget*> widgets_of(GtkWidget* root, GType type) {
+    std::vector<GtkWidget*> found;
+    if (root) collect_widgets(root, type, found);
+    return found;
 }

@@ -89,3 +89,13 @@ void process_events();
 std::vector<GtkWidget*> children_of(GtkWidget* container);
 // The main toolbar's button with the tooltip; a failure of the test when there is none.
 GtkWidget* main_toolbar_button(const std::string& tooltip);
+// The menu item whose label is `text`, searched through `menu` and its submenus; nullptr when none.
+GtkWidget* find_menu_item(GtkWidget* menu, const std::string& text);
+// The main window's menu item `text`, inside the submenu `within` when one is named; a
+// failure of the test when there is none.
+GtkWidget* menu_item(const std::string& text, const std::string& within = "");
+// A container's children in reading order: a table's row by row, left to right, any
+// other container's in its own order.
+std::vector<GtkWidget*> reading_order(GtkWidget* container);
+// Every widget of a GType in the tree, in reading order.
+std::vector<GtkWidget*> widgets_of(GtkWidget* root, GType type);

@@ -33,32 +33,6 @@ std::string tip_of(GtkWidget* widget) {
     return tip && tip->tip_text ? tip->tip_text : "";
 }
 
-// The menu item whose label is `text`, searched through every menu.
-GtkWidget* find_menu_item(GtkWidget* menu, const std::string& text) {
-    for (GtkWidget* item : children_of(menu)) {
-        if (!GTK_IS_MENU_ITEM(item)) continue;
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
-        if (child && GTK_IS_LABEL(child) && text == gtk_label_get_text(GTK_LABEL(child))) return item;
-        if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)))
-            if (GtkWidget* found = find_menu_item(submenu, text)) return found;
-    }
-    return nullptr;
-}
-
-// The item `text`, inside the submenu `within` when one is named.
-GtkWidget* menu_item(const std::string& text, const std::string& within = "") {
-    GtkWidget* menu = children_of(g_main_vbox).at(0);
-    if (!within.empty()) {
-        GtkWidget* parent = find_menu_item(menu, within);
-        menu = parent ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(parent)) : nullptr;
-        EXPECT_NE(menu, nullptr) << within;
-        if (!menu) return nullptr;
-    }
-    GtkWidget* item = find_menu_item(menu, text);
-    EXPECT_NE(item, nullptr) << text;
-    return item;
-}
-
 std::string status_text() {
     return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label));
 }

@@ -58,33 +58,6 @@ std::vector<std::string> list_entries(GtkWidget* combo) {
 
 int active(GtkWidget* combo) { return gtk_combo_box_get_active(GTK_COMBO_BOX(combo)); }
 
-// Every widget of a type in the tree, in the order of the tree.
-// A table's children in reading order: row by row, left to right.
-std::vector<GtkWidget*> reading_order(GtkWidget* container) {
-    std::vector<GtkWidget*> children = children_of(container);
-    if (!GTK_IS_TABLE(container)) return children;
-    auto cell = [container](GtkWidget* child) {
-        guint top = 0, left = 0;
-        gtk_container_child_get(GTK_CONTAINER(container), child, "top-attach", &top, "left-attach", &left, nullptr);
-        return std::make_pair(top, left);
-    };
-    std::stable_sort(children.begin(), children.end(),
-                     [&](GtkWidget* a, GtkWidget* b) { return cell(a) < cell(b); });
-    return children;
-}
-
-void collect(GtkWidget* widget, GType type, std::vector<GtkWidget*>& found) {
-    if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) found.push_back(widget);
-    if (GTK_IS_CONTAINER(widget))
-        for (GtkWidget* child : reading_order(widget)) collect(child, type, found);
-}
-
-std::vector<GtkWidget*> widgets_of(GtkWidget* root, GType type) {
-    std::vector<GtkWidget*> found;
-    collect(root, type, found);
-    return found;
-}
-
 // What a user sees of a widget tree, in reading order: label texts, and for the
 // other widgets their kind ("[list]", "[entry]", "[check]", "[button]", "[folder]",
 // "--" a horizontal and "|" a vertical separator). Pictures are left out.
@@ -110,20 +83,6 @@ std::vector<std::string> layout_of(GtkWidget* root) {
     std::vector<std::string> seen;
     describe(root, seen);
     return seen;
-}
-
-// The item `text` of the submenu of the menu-bar item `menu`.
-GtkWidget* menu_item(const std::string& menu, const std::string& text) {
-    GtkWidget* bar = children_of(g_main_vbox).at(0);
-    for (GtkWidget* top : children_of(bar)) {
-        GtkWidget* label = gtk_bin_get_child(GTK_BIN(top));
-        if (!label || menu != gtk_label_get_text(GTK_LABEL(label))) continue;
-        for (GtkWidget* item : children_of(gtk_menu_item_get_submenu(GTK_MENU_ITEM(top)))) {
-            GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
-            if (child && GTK_IS_LABEL(child) && text == gtk_label_get_text(GTK_LABEL(child))) return item;
-        }
-    }
-    return nullptr;
 }
 
 // The second word of the first line whose first word is `key`.
