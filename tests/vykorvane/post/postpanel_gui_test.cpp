@@ -103,21 +103,17 @@ std::string status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_
 
 bool checked(GtkWidget* item) { return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)); }
 
-GtkWidget* const* result_items() {
-    static GtkWidget* items[11];
-    GtkWidget** globals[] = {&g_menu_disp_x_item,         &g_menu_disp_y_item,        &g_menu_disp_z_item,
-                             &g_menu_disp_magnitude_item, &g_menu_stress_corner_item, &g_menu_stress_element_item,
-                             &g_menu_stress_gauss_item,   &g_menu_force_x_item,       &g_menu_force_y_item,
-                             &g_menu_force_z_item,        &g_menu_force_magnitude_item};
-    for (int i = 0; i < 11; ++i) items[i] = *globals[i];
-    return items;
-}
+// The result items of the menu in the order of the panel's result rows.
+GtkWidget** const result_items[] = {&g_menu_disp_x_item,         &g_menu_disp_y_item,        &g_menu_disp_z_item,
+                                    &g_menu_disp_magnitude_item, &g_menu_stress_corner_item, &g_menu_stress_element_item,
+                                    &g_menu_stress_gauss_item,   &g_menu_force_x_item,       &g_menu_force_y_item,
+                                    &g_menu_force_z_item,        &g_menu_force_magnitude_item};
 
 // The index of the one checked result item, -1 for none, -2 for several.
 int checked_result_item() {
     int found = -1;
     for (int i = 0; i < 11; ++i)
-        if (checked(result_items()[i])) found = found == -1 ? i : -2;
+        if (checked(*result_items[i])) found = found == -1 ? i : -2;
     return found;
 }
 
