@@ -57,11 +57,12 @@ private:
     void index_keywords();
     void release();
 
-    // A deck file is mapped, not copied; text set by hand lives in owned_.
+    // A deck file is read into huge-page backed memory: a file mapping costs a
+    // fault for every small page on first touch. Text set by hand lives in owned_.
     const char* data_ = "";
     std::size_t size_ = 0;
-    void* mapping_ = nullptr;
-    std::size_t mapping_size_ = 0;
+    char* large_ = nullptr;
+    std::size_t large_size_ = 0;
     std::string owned_;
     std::vector<Keyword> keywords_;
 };

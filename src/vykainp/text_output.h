@@ -61,7 +61,7 @@ private:
     std::FILE* file_ = nullptr;
     std::string target_;  // set by open_atomic
     void flush();
-    std::unique_ptr<char[]> pending_;
+    char* pending_ = nullptr;  // huge-page backed: fresh small pages cost a fault each
     std::size_t used_ = 0;
     bool failed_ = false;
 };
