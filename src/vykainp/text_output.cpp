@@ -79,17 +79,7 @@ char* put_fixed6(char* out, double value) {
 
 namespace {
 
-// "00" to "99": two digits per step halve the divisions of a number.
-struct DigitPairs {
-    char text[200];
-    constexpr DigitPairs() : text() {
-        for (int i = 0; i < 100; ++i) {
-            text[2 * i] = static_cast<char>('0' + i / 10);
-            text[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-    }
-};
-constexpr DigitPairs digit_pairs;
+using detail::digit_pairs;
 
 // Writes the digits of value backwards, ending just before end; returns the start.
 char* digits_backwards(char* end, unsigned long long value) {
@@ -121,7 +111,7 @@ int digit_count(unsigned long long value) {
 
 }  // namespace
 
-char* put_int(char* out, long long value) {
+char* detail::put_int_wide(char* out, long long value) {
     unsigned long long magnitude = static_cast<unsigned long long>(value);
     if (value < 0) {
         *out++ = '-';
