@@ -140,7 +140,8 @@ bool AbaqusDeck::load(const std::string& path) {
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         const std::size_t size = static_cast<std::size_t>(info.st_size);
-        char* buffer = static_cast<char*>(allocate_large(size));
+        // One byte more for the closing zero that text() promises.
+        char* buffer = static_cast<char*>(allocate_large(size + 1));
         if (buffer == nullptr) {
             close(fd);
             return false;
@@ -150,7 +151,7 @@ bool AbaqusDeck::load(const std::string& path) {
             ssize_t n = read(fd, buffer + got, size - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
-                release_large(buffer, size);
+                release_large(buffer, size + 1);
                 close(fd);
                 return false;
             }
@@ -162,14 +163,15 @@ bool AbaqusDeck::load(const std::string& path) {
             char probe = 0;
             ssize_t extra = read(fd, &probe, 1);
             if (extra < 0) {
-                release_large(buffer, size);
+                release_large(buffer, size + 1);
                 close(fd);
                 return false;
             }
             if (extra == 0) {
                 close(fd);
+                buffer[size] = '\0';
                 large_ = buffer;
-                large_size_ = size;
+                large_size_ = size + 1;
                 data_ = buffer;
                 size_ = size;
                 index_keywords();
@@ -180,7 +182,7 @@ bool AbaqusDeck::load(const std::string& path) {
         } else {
             owned_.assign(buffer, got);
         }
-        release_large(buffer, size);
+        release_large(buffer, size + 1);
     }
     // Anything else (a pipe, an empty file, a file that grew) is read to its end.
     char chunk[1 << 16];

@@ -41,6 +41,8 @@ public:
     bool load(const std::string& path);
     void set_text(std::string text);
 
+    // The deck's bytes; a zero byte always follows the last, so that scanners may
+    // stop at it instead of testing for the end before every byte.
     std::string_view text() const { return std::string_view(data_, size_); }
     // Line number (from 1) of a byte offset, for messages.
     std::size_t line_number(std::size_t offset) const;
