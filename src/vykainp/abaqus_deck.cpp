@@ -1,10 +1,10 @@
 #include "vykainp/abaqus_deck.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -125,9 +125,9 @@ const std::string_view* Keyword::option(std::string_view key) const {
 AbaqusDeck::~AbaqusDeck() { release(); }
 
 void AbaqusDeck::release() {
-    if (mapping_ != nullptr) munmap(mapping_, mapping_size_);
-    mapping_ = nullptr;
-    mapping_size_ = 0;
+    release_large(large_, large_size_);
+    large_ = nullptr;
+    large_size_ = 0;
     owned_.clear();
     data_ = "";
     size_ = 0;
@@ -139,20 +139,52 @@ bool AbaqusDeck::load(const std::string& path) {
     if (fd < 0) return false;
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        // The deck is only read: map the file's pages instead of copying them.
-        std::size_t size = static_cast<std::size_t>(info.st_size);
-        void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (mapping != MAP_FAILED) {
+        const std::size_t size = static_cast<std::size_t>(info.st_size);
+        // One byte more for the closing zero that text() promises.
+        char* buffer = static_cast<char*>(allocate_large(size + 1));
+        if (buffer == nullptr) {
             close(fd);
-            mapping_ = mapping;
-            mapping_size_ = size;
-            data_ = static_cast<const char*>(mapping);
-            size_ = size;
-            index_keywords();
-            return true;
+            return false;
         }
+        std::size_t got = 0;
+        while (got < size) {
+            ssize_t n = read(fd, buffer + got, size - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                release_large(buffer, size + 1);
+                close(fd);
+                return false;
+            }
+            if (n == 0) break;  // the file shrank meanwhile: keep what it holds
+            got += static_cast<std::size_t>(n);
+        }
+        if (got == size) {
+            // Whatever the file grew by meanwhile is read by the loop below.
+            char probe = 0;
+            ssize_t extra = read(fd, &probe, 1);
+            if (extra < 0) {
+                release_large(buffer, size + 1);
+                close(fd);
+                return false;
+            }
+            if (extra == 0) {
+                close(fd);
+                buffer[size] = '\0';
+                large_ = buffer;
+                large_size_ = size + 1;
+                data_ = buffer;
+                size_ = size;
+                index_keywords();
+                return true;
+            }
+            owned_.assign(buffer, got);
+            owned_.push_back(probe);
+        } else {
+            owned_.assign(buffer, got);
+        }
+        release_large(buffer, size + 1);
     }
-    // Anything that cannot be mapped (a pipe, an empty file) is read to its end.
+    // Anything else (a pipe, an empty file, a file that grew) is read to its end.
     char chunk[1 << 16];
     for (;;) {
         ssize_t n = read(fd, chunk, sizeof chunk);

@@ -41,6 +41,8 @@ public:
     bool load(const std::string& path);
     void set_text(std::string text);
 
+    // The deck's bytes; a zero byte always follows the last, so that scanners may
+    // stop at it instead of testing for the end before every byte.
     std::string_view text() const { return std::string_view(data_, size_); }
     // Line number (from 1) of a byte offset, for messages.
     std::size_t line_number(std::size_t offset) const;
@@ -57,11 +59,12 @@ private:
     void index_keywords();
     void release();
 
-    // A deck file is mapped, not copied; text set by hand lives in owned_.
+    // A deck file is read into huge-page backed memory: a file mapping costs a
+    // fault for every small page on first touch. Text set by hand lives in owned_.
     const char* data_ = "";
     std::size_t size_ = 0;
-    void* mapping_ = nullptr;
-    std::size_t mapping_size_ = 0;
+    char* large_ = nullptr;
+    std::size_t large_size_ = 0;
     std::string owned_;
     std::vector<Keyword> keywords_;
 };

@@ -286,10 +286,12 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
                 continue;
             }
             const char* start = p;
-            long long value = 0;
-            while (p < end && static_cast<unsigned char>(*p - '0') < 10 && p - start < 18)
-                value = value * 10 + (*p++ - '0');
-            if (p == start ||
+            // A digit run cannot cross the block's end: the keyword line after it
+            // starts with a blank or "*", and the deck text ends in a zero byte.
+            unsigned long long digits = 0;
+            while (static_cast<unsigned char>(*p - '0') < 10) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+            const long long value = static_cast<long long>(digits);
+            if (p == start || p - start > 18 ||
                 (p < end && *p != ' ' && *p != '\t' && *p != '\r' && *p != ',' && *p != '\n')) {
                 while (p < end && *p != ',' && *p != '\n') ++p;
                 return run.fail(import_error_elements, text_printf(

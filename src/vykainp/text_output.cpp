@@ -1,5 +1,7 @@
 #include "vykainp/text_output.h"
 
+#include "vykainp/large_buffer.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -77,17 +79,7 @@ char* put_fixed6(char* out, double value) {
 
 namespace {
 
-// "00" to "99": two digits per step halve the divisions of a number.
-struct DigitPairs {
-    char text[200];
-    constexpr DigitPairs() : text() {
-        for (int i = 0; i < 100; ++i) {
-            text[2 * i] = static_cast<char>('0' + i / 10);
-            text[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-    }
-};
-constexpr DigitPairs digit_pairs;
+using detail::digit_pairs;
 
 // Writes the digits of value backwards, ending just before end; returns the start.
 char* digits_backwards(char* end, unsigned long long value) {
@@ -119,7 +111,7 @@ int digit_count(unsigned long long value) {
 
 }  // namespace
 
-char* put_int(char* out, long long value) {
+char* detail::put_int_wide(char* out, long long value) {
     unsigned long long magnitude = static_cast<unsigned long long>(value);
     if (value < 0) {
         *out++ = '-';
@@ -175,7 +167,16 @@ void append_code_zero_padded(std::string& out, long long node, int dof) {
     out.push_back(static_cast<char>('0' + dof));
 }
 
-TextFileWriter::~TextFileWriter() { close(); }
+namespace {
+
+constexpr std::size_t pending_capacity = std::size_t(1) << 20;
+
+}  // namespace
+
+TextFileWriter::~TextFileWriter() {
+    close();
+    release_large(pending_, pending_capacity);
+}
 
 bool TextFileWriter::open_atomic(const std::string& path) {
     if (!open(path + ".tmp")) return false;
@@ -183,25 +184,23 @@ bool TextFileWriter::open_atomic(const std::string& path) {
     return true;
 }
 
-namespace {
-
-constexpr std::size_t pending_capacity = std::size_t(1) << 20;
-
-}  // namespace
-
 bool TextFileWriter::open(const std::string& path) {
     close();
     failed_ = false;
     target_.clear();
     file_ = std::fopen(path.c_str(), "wb");
-    if (!pending_) pending_.reset(new char[pending_capacity]);
+    if (pending_ == nullptr) pending_ = static_cast<char*>(allocate_large(pending_capacity));
     used_ = 0;
+    if (pending_ == nullptr && file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
     return file_ != nullptr;
 }
 
 void TextFileWriter::flush() {
     if (used_ == 0 || file_ == nullptr) return;
-    if (std::fwrite(pending_.get(), 1, used_, file_) != used_) failed_ = true;
+    if (std::fwrite(pending_, 1, used_, file_) != used_) failed_ = true;
     used_ = 0;
 }
 
@@ -210,7 +209,7 @@ void TextFileWriter::write(std::string_view text) {
     while (!text.empty()) {
         if (used_ == pending_capacity) flush();
         std::size_t part = std::min(text.size(), pending_capacity - used_);
-        std::memcpy(pending_.get() + used_, text.data(), part);
+        std::memcpy(pending_ + used_, text.data(), part);
         used_ += part;
         text.remove_prefix(part);
     }
@@ -218,11 +217,11 @@ void TextFileWriter::write(std::string_view text) {
 
 char* TextFileWriter::claim(std::size_t max_bytes) {
     if (used_ + max_bytes > pending_capacity) flush();
-    return pending_.get() + used_;
+    return pending_ + used_;
 }
 
 void TextFileWriter::commit(const char* end) {
-    used_ = static_cast<std::size_t>(end - pending_.get());
+    used_ = static_cast<std::size_t>(end - pending_);
 }
 
 bool TextFileWriter::close() {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
+
+#include "import_support.h"
+#include "vykainp/large_buffer.h"
 
 namespace vykainp {
 namespace {
@@ -63,6 +68,59 @@ TEST(FieldReader, SplitsAtCommasAndTrims) {
         std::string_view field;
         while (reader.next(field)) fields.emplace_back(field);
         EXPECT_EQ(fields, row.fields) << row.line;
+    }
+}
+
+// Decks from a few bytes to several huge pages are read whole, to their last byte,
+// whether or not their size is a multiple of a page.
+TEST(AbaqusDeck, LoadsDeckFilesOfEverySizeWhole) {
+    struct Row { const char* name; std::size_t node_lines; bool final_newline; };
+    const Row rows[] = {{"one node", 1, true},
+                        {"below the large-memory threshold", 20000, true},
+                        {"several huge pages", 150000, true},
+                        {"several huge pages, no closing newline", 150001, false}};
+    for (const Row& row : rows) {
+        vykainp_test::TempFolder folder;
+        std::string text = "*Heading\n*Node\n";
+        for (std::size_t n = 1; n <= row.node_lines; ++n)
+            text += std::to_string(n) + ", 1.5, -2.25, 3.\n";
+        text += "*End Step";
+        if (row.final_newline) text += "\n";
+        vykainp_test::write_text(folder.path() / "vyk.inp", text);
+        AbaqusDeck deck;
+        ASSERT_TRUE(deck.load((folder.path() / "vyk.inp").string())) << row.name;
+        EXPECT_TRUE(deck.text() == text) << row.name;
+        ASSERT_EQ(deck.keywords().size(), 3u) << row.name;
+        EXPECT_EQ(deck.keywords()[2].name, "End Step") << row.name;
+        EXPECT_EQ(deck.keywords()[1].data_end, text.size() - (row.final_newline ? 10 : 9)) << row.name;
+    }
+}
+
+TEST(AbaqusDeck, LoadsAnEmptyFileAndRefusesAMissingOne) {
+    vykainp_test::TempFolder folder;
+    vykainp_test::write_text(folder.path() / "vyk.inp", "");
+    AbaqusDeck deck;
+    EXPECT_TRUE(deck.load((folder.path() / "vyk.inp").string()));
+    EXPECT_TRUE(deck.text().empty());
+    EXPECT_TRUE(deck.keywords().empty());
+    EXPECT_FALSE(deck.load((folder.path() / "missing.inp").string()));
+    EXPECT_TRUE(deck.text().empty());
+}
+
+// Large arrays take whole huge pages: every element of any length stays usable.
+TEST(LargeVector, HoldsEveryElementAcrossHugePageBoundaries) {
+    const std::size_t lengths[] = {1, (std::size_t(1) << 18) - 1, std::size_t(1) << 18,
+                                   (std::size_t(3) << 19) + 7};
+    for (std::size_t length : lengths) {
+        LargeVector<std::int32_t> values;
+        values.reserve(length);
+        for (std::size_t k = 0; k < length; ++k) values.push_back(static_cast<std::int32_t>(k * 7));
+        bool all = true;
+        for (std::size_t k = 0; k < length; ++k) all = all && values[k] == static_cast<std::int32_t>(k * 7);
+        EXPECT_TRUE(all) << length;
+        LargeVector<std::int32_t> grown;
+        for (std::size_t k = 0; k < length; ++k) grown.push_back(static_cast<std::int32_t>(k));
+        EXPECT_EQ(grown.back(), static_cast<std::int32_t>(length - 1)) << length;
     }
 }
 

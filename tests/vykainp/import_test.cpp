@@ -76,7 +76,7 @@ struct ErrorRow {
     const char* name;
     std::string deck;
     const char* log_line;  // the code's "###" line
-    const char* why;       // a part of the line that says what was wrong, or ""
+    std::string why;       // a part of the line that says what was wrong, or ""
 };
 
 std::vector<ErrorRow> error_rows() {
@@ -95,6 +95,21 @@ std::vector<ErrorRow> error_rows() {
     DeckParts foreign_node = parts;
     foreign_node.elements = "*Element, type=C3D4\n1, 1, 2, 3, 9\n";
     rows.push_back({"ElementOnAMissingNode", foreign_node.deck(), elements_error, "Knoten 9"});
+    // Digit runs longer than any node number, short or overflowing 64 bits.
+    for (const auto& [name, field] : {std::pair<const char*, const char*>{"NodeNumberOfNineteenDigits",
+                                                                         "0000000000000000004"},
+                                      {"NodeNumberOfTwentyTwoDigits", "1234567890123456789012"},
+                                      {"NegativeNodeNumber", "-4"}}) {
+        DeckParts long_number = parts;
+        long_number.elements = std::string("*Element, type=C3D4\n1, 1, 2, 3, ") + field + "\n";
+        rows.push_back({name, long_number.deck(), elements_error,
+                        std::string(field) + " ist keine Element- oder Knotennummer"});
+    }
+    // The element block closes the deck without a line end.
+    rows.push_back({"ElementsAtTheVeryEnd",
+                    "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n"
+                    "*Element, type=C3D4\n1, 1, 2, 3, 4",
+                    materials_error, ""});
     DeckParts bad_coordinate = parts;
     bad_coordinate.nodes = "1, 0., 0., 0.\n2, 1., x, 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n";
     rows.push_back({"CoordinateNoNumber", bad_coordinate.deck(), nodes_error, "Zeile 5"});

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "vykainp/abaqus_deck.h"
 
@@ -43,6 +44,31 @@ TEST(TextOutput, IntegersPlainAndRightAligned) {
         EXPECT_EQ(std::string(text, put_int(text, row.value)), row.plain);
         EXPECT_EQ(std::string(text, put_int_right(text, row.value, row.width)), row.right);
     }
+}
+
+// Every digit count and the edges of the 32-bit short way must print as "%lld" does.
+TEST(TextOutput, IntegersMatchPrintfAcrossEveryLength) {
+    std::vector<long long> values = {0, -1, 4294967295LL, 4294967296LL, -4294967296LL,
+                                     9223372036854775807LL, -9223372036854775807LL - 1};
+    for (long long power = 1; power <= 1000000000000000000LL; power *= 10)
+        for (long long value : {power - 1, power, power + 1, 2 * power - 1, -power, -(power - 1)})
+            values.push_back(value);
+    // A spread of ordinary node and element numbers.
+    for (long long value = 1; value < 4000000000LL; value = value * 3 + 7) values.push_back(value);
+    for (long long value : values) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%lld", value);
+        char text[64];
+        EXPECT_EQ(std::string(text, put_int(text, value)), expected);
+    }
+    bool all = true;
+    for (long long value = 0; value < 2000000; ++value) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%lld", value);
+        char text[64];
+        all = all && std::string(text, put_int(text, value)) == expected;
+    }
+    EXPECT_TRUE(all);
 }
 
 TEST(TextOutput, ZeroPaddedDofCodeSortsAsText) {
