@@ -116,8 +116,7 @@ int integration_entry(long value) { return integration_entry_for_order(value); }
 void pack(GtkWidget* child) { gtk_box_pack_start(GTK_BOX(g_side_panel_box), child, FALSE, FALSE, 3); }
 
 GtkWidget* new_face_button(const char* image, const char* text, const char* tooltip) {
-    GtkWidget* button = gtk_button_new();
-    gtk_container_add(GTK_CONTAINER(button), new_icon_label_box(image, text));
+    GtkWidget* button = new_icon_label_button(image, text);
     gtk_widget_set_tooltip_text(button, tooltip);
     return button;
 }
