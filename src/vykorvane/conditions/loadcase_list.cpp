@@ -51,7 +51,7 @@ void on_loadcase_row_changed(GtkTreeSelection* selection, gpointer /*data*/) {
         g_gauss_stresses_state = gauss_stresses_stale;
         if (g_main_window) gtk_widget_show_all(g_main_window);
     } else {
-        g_constraints_shown = 210;
+        g_constraints_shown = constraints_shown;
         g_combination_display = 0;
     }
     redraw_main_view();
