@@ -44,16 +44,15 @@ struct BeamFrame {
     double direction2[3] = {0.0, 1.0, 0.0};
 };
 
-// The section of a beam element (types 2, 5 and 13); false when its values do not
-// give one: type 2 needs QPARA, Iyy and Izz above 0, type 13 QPARA and Izz, type 5
-// QPARA. The rectangle keeps the bending stiffnesses (type 2: Iyy and Izz; type 13:
-// QPARA and Izz); a shaft is a solid circle of area QPARA. Direction 1 is global -z
-// taken square to the beam axis (global x for a beam along z), so that a beam along x
-// bends about z with Izz, as the plane beam does.
+// The section of a beam element (types 2 and 13); false when its values do not give
+// one: type 2 needs QPARA, Iyy and Izz above 0, type 13 QPARA and Izz. The rectangle
+// keeps the bending stiffnesses (type 2: Iyy and Izz; type 13: QPARA and Izz).
+// Direction 1 is global -z taken square to the beam axis (global x for a beam along
+// z), so that a beam along x bends about z with Izz, as the plane beam does.
 bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section,
                         BeamFrame& frame);
 
-// True for the element types that CalculiX builds as beams (2, 5, 13).
+// True for the element types that CalculiX builds as beams (2, 13).
 bool is_beam_type(int32_t type);
 
 enum class DeckAnalysis { linear_static, frequency };
@@ -75,7 +74,7 @@ struct SolverDeckOptions {
 const char* calculix_element_type(int32_t type, int32_t integration_order);
 
 // True for the types whose section carries a value: trusses (area), plane
-// elements and plates (thickness), beams and shafts (their section values).
+// elements and plates (thickness), beams (their section values).
 bool element_needs_section_value(int32_t type);
 
 // Node count written for the element of a type (the structure file's count).

@@ -29,7 +29,7 @@ int init_condition_tables_whole_model(std::int32_t node_count, std::int32_t elem
 int toggle_constraint_symbols() {
     const int mode = g_display_mode;
     if (mode == 133 || mode == 134 || (mode >= 136 && mode <= 138)) return 0;
-    g_constraints_shown = g_constraints_shown == constraints_hidden ? 210 : constraints_hidden;
+    g_constraints_shown = g_constraints_shown == constraints_hidden ? constraints_shown : constraints_hidden;
     if (g_loadcase_constraints_read != 1) g_constraints_state = constraints_stale;
     if (g_surface_loads_read != 1) g_surface_loads_state = surface_loads_stale;
     user_interface().redraw_main_view();

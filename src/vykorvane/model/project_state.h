@@ -17,7 +17,8 @@ constexpr int thermal_view_stale = 61;
 constexpr int constraints_stale = 80, constraints_loaded = 81;
 constexpr int surface_loads_stale = 85, surface_loads_loaded = 86;
 constexpr int nodal_forces_stale = 87, nodal_forces_loaded = 88;
-constexpr int constraints_hidden = 212;
+// g_constraints_shown: the condition symbols are drawn or hidden.
+constexpr int constraints_shown = 210, constraints_hidden = 212;
 constexpr int condition_tables_reset = 790;
 
 extern int g_displacements_state;

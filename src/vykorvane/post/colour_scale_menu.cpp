@@ -46,6 +46,9 @@ int show_color_scale_popup(GdkEventKey* event) {
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), separator);
     gtk_widget_show(separator);
     new_popup_item(menu, "Intervall rueckgaengig", "Reverse interval", G_CALLBACK(on_popup_reverse_interval));
+    // A fresh menu each time: it goes once an item was chosen or the popup was
+    // dismissed, so repeated popups do not pile up hidden menus.
+    g_signal_connect(G_OBJECT(menu), "selection-done", G_CALLBACK(gtk_widget_destroy), nullptr);
     // Filled before it pops up, so it never shows empty.
     gtk_menu_popup(GTK_MENU(menu), nullptr, nullptr, nullptr, nullptr, 0,
                    event ? event->time : gtk_get_current_event_time());

@@ -204,11 +204,6 @@ GtkWidget* renew_panel_box() {
     return g_side_panel_box;
 }
 
-void show_main_window_without_frame() {
-    if (g_main_window) gtk_widget_show_all(g_main_window);
-    if (g_side_panel_frame) gtk_widget_hide(g_side_panel_frame);
-}
-
 }  // namespace
 
 int show_postprocessor_panel() {
@@ -234,7 +229,7 @@ int show_postprocessor_panel() {
     build_panel(panel, Build::opening);
     g_constraints_shown = constraints_hidden;
     g_structure_view_mode = 120;
-    show_main_window_without_frame();
+    show_main_window_without_side_frame();
     redraw_main_view();
     return 0;
 }
@@ -251,7 +246,7 @@ void on_scale_factor_apply(GtkWidget* /*widget*/, gpointer /*data*/) {
     // A fresh panel in the same place; the magnification keeps its value until the
     // new slider moves, and nothing is redrawn.
     build_panel(renew_panel_box(), Build::rebuild);
-    show_main_window_without_frame();
+    show_main_window_without_side_frame();
 }
 
 void on_scale_slider_changed(GtkAdjustment* adjustment, gpointer /*data*/) {
@@ -318,6 +313,6 @@ void on_result_loadcase_changed(GtkTreeSelection* selection, gpointer /*data*/) 
     gint number = 0;
     gtk_tree_model_get(model, &iter, 2, &number, -1);
     choose_result_loadcase(number);
-    show_main_window_without_frame();
+    show_main_window_without_side_frame();
     redraw_main_view();
 }

@@ -194,8 +194,7 @@ int toggle_panel(int kind, int stage, void (*fill)(GtkWidget*)) {
     finish_side_panel();
     g_structure_view_mode = undeformed_view;
     g_constraints_shown = constraints_hidden;
-    if (g_main_window) gtk_widget_show_all(g_main_window);
-    if (g_side_panel_frame) gtk_widget_hide(g_side_panel_frame);
+    show_main_window_without_side_frame();
     redraw_main_view();
     return 0;
 }
@@ -217,6 +216,11 @@ void remove_statistics_page() {
     }
     g_statistics_page = nullptr;
     g_statistics_page_shown = 0;
+}
+
+void show_main_window_without_side_frame() {
+    if (g_main_window) gtk_widget_show_all(g_main_window);
+    if (g_side_panel_frame) gtk_widget_hide(g_side_panel_frame);
 }
 
 GtkWidget* begin_side_panel(int kind) {

@@ -39,6 +39,10 @@ GtkWidget* begin_side_panel(int kind);
 // Packs the filled panel box beside the view, 300 pixels wide, and shows it.
 void finish_side_panel();
 
+// Shows the main window and everything in it, except the frame of the side-panel
+// place, which stays hidden (it would show empty).
+void show_main_window_without_side_frame();
+
 // The Import/Export panel: opened, or closed when it is shown. Returns 0.
 int show_import_export_panel();
 // The Preprocessor panel: opened, or closed when it is shown. Returns 0.

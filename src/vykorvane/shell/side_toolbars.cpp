@@ -122,9 +122,7 @@ void toggle(GtkWidget** slot, int* flag, int (*build)()) {
         *flag = 1;
         build();
     }
-    if (g_main_window) gtk_widget_show_all(g_main_window);
-    // The empty frame of the side-panel place stays hidden.
-    if (g_side_panel_frame) gtk_widget_hide(g_side_panel_frame);
+    show_main_window_without_side_frame();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "vykorvane/model/text_view_rows.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/side_panels.h"
 
 #include <string>
 
@@ -80,8 +81,7 @@ void open_viewer(TextViewer viewer) {
     g_viewer_pages[index] = page;
     // A page that goes with the notebook leaves its viewer closed.
     g_object_add_weak_pointer(G_OBJECT(page), reinterpret_cast<gpointer*>(&g_viewer_pages[index]));
-    if (g_main_window) gtk_widget_show_all(g_main_window);
-    if (g_side_panel_frame) gtk_widget_hide(g_side_panel_frame);
+    show_main_window_without_side_frame();
     gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook), at);
 }
 

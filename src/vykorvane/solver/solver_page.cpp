@@ -116,8 +116,7 @@ int integration_entry(long value) { return integration_entry_for_order(value); }
 void pack(GtkWidget* child) { gtk_box_pack_start(GTK_BOX(g_side_panel_box), child, FALSE, FALSE, 3); }
 
 GtkWidget* new_face_button(const char* image, const char* text, const char* tooltip) {
-    GtkWidget* button = gtk_button_new();
-    gtk_container_add(GTK_CONTAINER(button), new_icon_label_box(image, text));
+    GtkWidget* button = new_icon_label_button(image, text);
     gtk_widget_set_tooltip_text(button, tooltip);
     return button;
 }
@@ -266,11 +265,6 @@ void ask_for_simulation_type(bool dialog_texts) {
     gtk_widget_destroy(dialog);
 }
 
-void show_main_window_without_frame() {
-    if (g_main_window) gtk_widget_show_all(g_main_window);
-    if (g_side_panel_frame) gtk_widget_hide(g_side_panel_frame);
-}
-
 // A finished run's results are what the page and the next display show.
 void after_run(const SolverRunReport& report) {
     if (report.outcome != SolverRunOutcome::finished) return;
@@ -297,11 +291,11 @@ int show_solver_page() {
     if (g_simulation_type == 2) {
         if (g_nonlinear_page_seen != 0) return 1;
         g_nonlinear_page_seen = 1;
-        show_main_window_without_frame();
+        show_main_window_without_side_frame();
         return 0;
     }
     if (g_simulation_type == 4) {
-        show_main_window_without_frame();
+        show_main_window_without_side_frame();
         return 0;
     }
 
@@ -315,7 +309,7 @@ int show_solver_page() {
     else
         build_untyped_page();
     finish_side_panel();
-    show_main_window_without_frame();
+    show_main_window_without_side_frame();
     // The page's own action is one key away.
     if (g_run_button) gtk_widget_grab_focus(g_run_button);
     return 0;

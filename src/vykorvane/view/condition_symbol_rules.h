@@ -6,13 +6,11 @@
 // rules can be checked without a display.
 #pragma once
 
+#include "vykorvane/model/project_state.h"  // constraints_shown, constraints_hidden
 #include "vykorvane/model/record_types.h"
 
 #include <cstdint>
 #include <vector>
-
-// g_constraints_shown: the condition symbols are drawn (212 hidden).
-constexpr int constraints_shown = 210;
 
 // Which constraint classes are drawn: 240 all, otherwise exactly the one class of the
 // filter code (218 U1 ... 238 forces Z, in steps of 2).

@@ -99,7 +99,7 @@ bool read_stale_data() {
         // Set even when the reader found nothing, so a missing case is not read again and again.
         g_displacements_state = displacements_loaded;
     }
-    if (g_constraints_state == constraints_stale && g_constraints_shown == 210) {
+    if (g_constraints_state == constraints_stale && g_constraints_shown == constraints_shown) {
         ReaderStream file(g_constraints_file, g_project_paths[path_constraints], "r");
         if (file.is_open()) {
             read_loadcase_constraints(context);
@@ -107,7 +107,7 @@ bool read_stale_data() {
             g_condition_tables_state = 800;
         }
     }
-    if (g_surface_loads_state == surface_loads_stale && g_constraints_shown == 210) {
+    if (g_surface_loads_state == surface_loads_stale && g_constraints_shown == constraints_shown) {
         ReaderStream file(g_surface_loads_file, g_project_paths[path_surface_loads], "r");
         if (file.is_open()) {
             read_surface_loads_for_display(context);

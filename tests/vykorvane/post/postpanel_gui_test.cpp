@@ -431,6 +431,30 @@ TEST_F(PostPanel, ThePopupCommandsSetTheItemWithoutItsHandler) {
     EXPECT_EQ(g_mouse_drag_state, 0);
 }
 
+// The popup menus of the colour scale, found among the toplevel windows by their first item.
+std::vector<GtkWidget*> colour_scale_popups() {
+    GList* windows = gtk_window_list_toplevels();
+    std::vector<GtkWidget*> found;
+    for (GList* w = windows; w; w = w->next)
+        for (GtkWidget* menu : all_of(GTK_WIDGET(w->data), GTK_TYPE_MENU))
+            for (GtkWidget* label : all_of(menu, GTK_TYPE_LABEL))
+                if (std::string(gtk_label_get_text(GTK_LABEL(label))) == "Scale interval") found.push_back(menu);
+    g_list_free(windows);
+    return found;
+}
+
+TEST_F(PostPanel, ADismissedPopupIsDestroyed) {
+    const std::size_t before = colour_scale_popups().size();
+    ASSERT_EQ(show_color_scale_popup(nullptr), 0);
+    std::vector<GtkWidget*> popups = colour_scale_popups();
+    ASSERT_EQ(popups.size(), before + 1);
+    GtkWidget* menu = popups.back();
+    g_object_add_weak_pointer(G_OBJECT(menu), reinterpret_cast<gpointer*>(&menu));
+    gtk_menu_shell_cancel(GTK_MENU_SHELL(menu));
+    EXPECT_EQ(menu, nullptr);
+    EXPECT_EQ(colour_scale_popups().size(), before);
+}
+
 TEST_F(PostPanel, TheViewListSetsTheViewAndTheDeflectedItem) {
     show_postprocessor_panel();
     choose_row(panel_lists().front(), "loadcase 1");
