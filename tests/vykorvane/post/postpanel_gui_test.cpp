@@ -436,8 +436,8 @@ std::vector<GtkWidget*> colour_scale_popups() {
     GList* windows = gtk_window_list_toplevels();
     std::vector<GtkWidget*> found;
     for (GList* w = windows; w; w = w->next)
-        for (GtkWidget* menu : all_of(GTK_WIDGET(w->data), GTK_TYPE_MENU))
-            for (GtkWidget* label : all_of(menu, GTK_TYPE_LABEL))
+        for (GtkWidget* menu : widgets_of(GTK_WIDGET(w->data), GTK_TYPE_MENU))
+            for (GtkWidget* label : widgets_of(menu, GTK_TYPE_LABEL))
                 if (std::string(gtk_label_get_text(GTK_LABEL(label))) == "Scale interval") found.push_back(menu);
     g_list_free(windows);
     return found;
