@@ -172,9 +172,8 @@ void write_beam_sections(std::FILE* out, const ExportModel& model, const DeckSec
         const BeamFrame& f = frames[g];
         std::fprintf(out, "*ELSET, ELSET=SECTION%zu_%zu\n", s + 1, g + 1);
         write_set_line_numbers(out, groups[g]);
-        std::fprintf(out, "*BEAM SECTION, ELSET=SECTION%zu_%zu, MATERIAL=MATERIAL%ld, SECTION=%s\n",
-                     s + 1, g + 1, static_cast<long>(section.material + 1),
-                     f.circular ? "CIRC" : "RECT");
+        std::fprintf(out, "*BEAM SECTION, ELSET=SECTION%zu_%zu, MATERIAL=MATERIAL%ld, SECTION=RECT\n",
+                     s + 1, g + 1, static_cast<long>(section.material + 1));
         std::fprintf(out, "%.13g, %.13g\n%.13g, %.13g, %.13g\n", f.thickness1, f.thickness2,
                      f.direction1[0], f.direction1[1], f.direction1[2]);
     }

@@ -30,12 +30,11 @@ struct DeckSection {
     double values[7] = {0, 0, 0, 0, 0, 0, 0};
 };
 
-// The rectangle or circle that stands for a beam's section in CalculiX, which
+// The rectangle that stands for a beam's section in CalculiX, which
 // builds its beams out of solid elements, and the frame of the section at one
 // element: direction 1 across the width (the section's y, with Iyy and ymax),
 // direction 2 across the height (the section's z, with Izz and zmax).
 struct BeamFrame {
-    bool circular = false;
     double thickness1 = 0.0;   // width along direction 1
     double thickness2 = 0.0;   // height along direction 2
     double fibre1 = 0.0;       // largest distance from the axis along direction 1

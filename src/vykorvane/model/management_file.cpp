@@ -18,12 +18,6 @@ const std::string ruler(75, '-');
 
 std::string format_long(long value) { return std::to_string(value); }
 
-// The "%lg" form of the file: six significant digits.
-std::string format_double(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
-}
 
 void add_line(std::string& out, const std::string& line) {
     out += line;
@@ -244,9 +238,9 @@ int write_manage_solver_section(std::string& out) {
     add_line(out, "   ICFLAG          " + format_long(s.ICFLAG));
     add_line(out, "   MFLAG           " + format_long(s.MFLAG));
     add_line(out, "   MAXIT           " + format_long(s.MAXIT));
-    add_line(out, "   EPS             " + format_double(s.EPS));
-    add_line(out, "   RALPHA          " + format_double(s.RALPHA));
-    add_line(out, "   ROMEGA          " + format_double(s.ROMEGA));
+    add_line(out, "   EPS             " + format_lg(s.EPS));
+    add_line(out, "   RALPHA          " + format_lg(s.RALPHA));
+    add_line(out, "   ROMEGA          " + format_lg(s.ROMEGA));
     add_line(out, "   ICORE           " + format_long(s.ICORE));
     add_line(out, "   OOCFLAG         " + format_long(s.OOCFLAG));
     add_line(out, "   OUTPATH         " + s.OUTPATH);
@@ -319,9 +313,9 @@ std::string full_manage_layout(const FullManageValues& v) {
     add_line(out, "  ICFLAG     1\t\t\t\t//solvertype 1: SICC; 2: SOR; 3: PARDISO");
     add_line(out, "  MFLAG     " + format_long(v.MFLAG) + "\t\t\t    //Paradiso FLAG");
     add_line(out, "  MAXIT      " + format_long(v.MAXIT) + "\t\t\t//maximum iterations");
-    add_line(out, "  EPS        " + format_double(v.EPS) + "\t\t\t//residuum epsilon");
-    add_line(out, "  RALPHA     " + format_double(v.RALPHA) + "\t\t\t//shifting factor alpha (SICC)");
-    add_line(out, "  ROMEGA     " + format_double(v.ROMEGA) + "\t\t\t//relaxation factor omega (SOR)");
+    add_line(out, "  EPS        " + format_lg(v.EPS) + "\t\t\t//residuum epsilon");
+    add_line(out, "  RALPHA     " + format_lg(v.RALPHA) + "\t\t\t//shifting factor alpha (SICC)");
+    add_line(out, "  ROMEGA     " + format_lg(v.ROMEGA) + "\t\t\t//relaxation factor omega (SOR)");
     add_line(out, "  ICORE      " + format_long(v.ICORE) + "\t\t\t//number of cores to be used");
     add_line(out, "  OUTPATH    " + v.OUTPATH + "\t\t\t//directory for swapping (PARDISO)");
     add_line(out, "  DUMPMAX    " + format_long(v.DUMPMAX) + "\t\t\t//memory (mb) used in OOC mode (PARDISO)");
@@ -377,8 +371,8 @@ std::string full_manage_layout(const FullManageValues& v) {
         add_line(out, "VIBRATION START ");
         add_line(out, "  MAXITEI      10000\t\t\t//maximum iteration");
         add_line(out, "  EIGNUM      5\t\t\t//number of eigenvalues");
-        add_line(out, "  EIGEPS      " + format_double(v.EIGEPS) + "\t\t//residuum");
-        add_line(out, "  EIGDIFF     " + format_double(v.EIGDIFF) + "\t\t//min distance between eigenvalues");
+        add_line(out, "  EIGEPS      " + format_lg(v.EIGEPS) + "\t\t//residuum");
+        add_line(out, "  EIGDIFF     " + format_lg(v.EIGDIFF) + "\t\t//min distance between eigenvalues");
         add_line(out, "  EIGSTEP     100\t\t\t//calculation steps");
         add_line(out, "VIBRATION END");
         add_line(out, "");

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 bool read_text_line(FILE* file, std::string& line) {
@@ -123,4 +124,10 @@ bool LineSource::next(std::string_view& line) {
             return false;
         }
     }
+}
+
+std::string format_lg(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%lg", value);
+    return text;
 }

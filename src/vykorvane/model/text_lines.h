@@ -28,6 +28,9 @@ bool parse_int32(std::string_view text, int& value);
 // Parses a whole floating-point number of `text`; false otherwise.
 bool parse_double(std::string_view text, double& value);
 
+// A number as "%lg" writes it: six significant digits, no trailing zeros.
+std::string format_lg(double value);
+
 // Fast field scanning over one line, for the large model files. A field ends at a
 // blank or at the end of the line: "12abc" is not a number.
 class FieldScanner {

@@ -2,6 +2,7 @@
 
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/text_lines.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_file.h"
 #include "vykorvane/model/model_arrays.h"
@@ -59,12 +60,6 @@ const RowKeys row_keys[result_row_count] = {
     {"Knotenkraefte Z", "Nodal forces Z"},
     {"Knotenkraefte Betrag", "Magnitude of nodal forces"},
 };
-
-std::string format_lg(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%lg", value);
-    return text;
-}
 
 bool read_count_key(const char* key, long& value) {
     std::string text;

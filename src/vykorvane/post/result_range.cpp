@@ -1,5 +1,6 @@
 #include "vykorvane/post/result_range.h"
 
+#include "vykorvane/model/text_lines.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
@@ -29,12 +30,6 @@ const FieldNames field_names[range_field_count] = {
     {"minimale Spannung", "minimal stress"},           {"maximale Spannung", "maximum stress"},
     {"minimale Kraft", "minimal force"},               {"maximale Kraft", "maximum force"},
 };
-
-std::string format_lg(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%lg", value);
-    return text;
-}
 
 }  // namespace
 
