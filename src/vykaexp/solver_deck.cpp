@@ -269,6 +269,25 @@ bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& 
     return true;
 }
 
+std::vector<uint8_t> beam_nodes_with_held_rotations(const ExportModel& model)
+{
+    const std::vector<uint8_t> kinds = node_kinds(model);
+    std::vector<uint8_t> held(kinds.size(), 0);
+    for (int32_t i = 1; i <= model.header.node_count; ++i) {
+        const uint8_t kind = kinds[i];
+        if (kind != node_beam && kind != node_plane_beam) {
+            continue;
+        }
+        for (int c = 1; c <= structure_dof_count(model, i, kind); ++c) {
+            if (calculix_dof(kind, c) >= 4 &&
+                model.dof_state[model.first_dof[i] + c - 1] == dof_displacement) {
+                held[i] = 1;
+            }
+        }
+    }
+    return held;
+}
+
 int calculix_node_count(int32_t type)
 {
     return calculix_element_type(type, 2) == nullptr ? 0 : element_node_count(type);
@@ -445,7 +464,17 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
                          options.gravity[0] / g, options.gravity[1] / g, options.gravity[2] / g);
         }
     }
-    std::fputs("*NODE PRINT, NSET=NALL\nU, RF\n*EL PRINT, ELSET=EALL\nS, COORD\n*END STEP\n", out);
+    std::fputs("*NODE PRINT, NSET=NALL\nU, RF\n*EL PRINT, ELSET=EALL\nS, COORD\n", out);
+    // The section forces replace the beams' stresses in the result file only; the
+    // printed output stays as it is.
+    const std::vector<uint8_t> held = beam_nodes_with_held_rotations(model);
+    for (uint8_t h_node : held) {
+        if (h_node != 0) {
+            std::fputs("*EL FILE, SECTION FORCES, OUTPUT=2D\nS\n", out);
+            break;
+        }
+    }
+    std::fputs("*END STEP\n", out);
     return deck_ok;
 }
 

@@ -54,6 +54,11 @@ bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& 
 // True for the element types that CalculiX builds as beams (2, 13).
 bool is_beam_type(int32_t type);
 
+// Per node from entry 1: 1 where a beam meets the node and the structure holds one of
+// the node's rotations. CalculiX prints a wrong force along the beam at such a node,
+// so a static deck asks for the beams' section forces when there is one.
+std::vector<uint8_t> beam_nodes_with_held_rotations(const ExportModel& model);
+
 enum class DeckAnalysis { linear_static, frequency };
 
 struct SolverDeckOptions {

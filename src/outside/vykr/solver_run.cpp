@@ -12,6 +12,7 @@
 #include "vykaexp/face_loads.h"
 #include "vykaexp/model_readers.h"
 #include "vykaexp/solver_deck.h"
+#include "vykr/beam_reactions.h"
 #include "vykr/calculix_output.h"
 #include "vykr/result_files.h"
 #include "vykr/solver_inputs.h"
@@ -336,6 +337,43 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
     return true;
 }
 
+// At a beam node whose rotations are held the force along the beam comes from the
+// beam's normal force in the result file (the deck asked for it exactly then).
+bool correct_beam_reactions(const std::string& folder, const vykaexp::ExportModel& model,
+                            NodeVectorTable& forces, RunLog& log)
+{
+    const std::vector<uint8_t> held = vykaexp::beam_nodes_with_held_rotations(model);
+    bool any = false;
+    for (uint8_t h : held) any = any || h != 0;
+    if (!any) {
+        return true;
+    }
+    SectionForceTable table;
+    if (!read_section_forces_file(in_folder(folder, std::string(deck_name) + ".frd"),
+                                  model.header.node_count, table)) {
+        log.say({"### CalculiX-Ergebnisdatei " + std::string(deck_name) +
+                     ".frd fehlt oder ist beschaedigt",
+                 "### CalculiX result file " + std::string(deck_name) +
+                     ".frd is missing or damaged"});
+        return false;
+    }
+    std::vector<int32_t> shared;
+    int32_t missing = 0;
+    if (!correct_held_beam_reactions(model, held, table, forces, shared, missing)) {
+        log.say({"### CalculiX hat keine Schnittkraefte am Knoten " + std::to_string(missing) +
+                     " geschrieben",
+                 "### CalculiX wrote no section forces at node " + std::to_string(missing)});
+        return false;
+    }
+    for (int32_t node : shared) {
+        log.say({"Knoten " + std::to_string(node) +
+                     ": mehrere Balken an gehaltenen Drehungen, Kraft wie von CalculiX",
+                 "node " + std::to_string(node) +
+                     ": several beams at held rotations, force as CalculiX printed it"});
+    }
+    return true;
+}
+
 void write_run_record(const std::string& folder, const std::string& name,
                       const std::vector<std::pair<std::string, std::string>>& keys)
 {
@@ -454,6 +492,9 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     bool ok = run_calculix(environment, run, log, results, ccx_seconds);
     if (ok && results.forces.empty()) {
         log.say({"### CalculiX hat keine Knotenkraefte geschrieben", "### CalculiX wrote no nodal forces"});
+        ok = false;
+    }
+    if (ok && !correct_beam_reactions(folder, run.model, results.forces.back(), log)) {
         ok = false;
     }
     if (ok && !build_stress_results(run.model, results, criterion, stresses, error, &run.options)) {

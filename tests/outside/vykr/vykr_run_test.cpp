@@ -543,8 +543,14 @@ TEST_P(BeamCantilever, TipFollowsBeamTheoryAndTheSupportCarriesTheLoad)
 
     NodeValues f;
     ASSERT_TRUE(read_nodal_forces_file(folder.file("vyko4.txt"), n, f));
-    const double reaction = about_y ? f.z[0] : f.y[0];
-    EXPECT_NEAR(reaction, moment ? 0.0 : -c.load, 1e-4 * std::fabs(c.load));
+    // The clamp carries the whole load, and nothing along the beam: CalculiX alone
+    // prints a force there that grows with the clamp's moment.
+    const double load[3] = {0.0, c.dof == 2 ? c.load : 0.0, c.dof == 3 && space ? c.load : 0.0};
+    const double reaction[3] = {f.x[0], f.y[0], f.z[0]};
+    EXPECT_NEAR(reaction[0], 0.0, 1e-6 * std::fabs(c.load)) << "along the beam";
+    for (int k = 1; k < 3; ++k) {
+        EXPECT_NEAR(reaction[k], -load[k], 1e-4 * std::fabs(c.load)) << "component " << k;
+    }
 
     // The support's moment shows in the root's fibre stress: sigma = M zmax / I.
     const double root_moment = moment ? c.load : c.load * l;
@@ -555,6 +561,45 @@ TEST_P(BeamCantilever, TipFollowsBeamTheoryAndTheSupportCarriesTheLoad)
 
 INSTANTIATE_TEST_SUITE_P(Types, BeamCantilever, ::testing::ValuesIn(beam_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A beam in space clamped at both ends under a force and a moment at a third of its
+// length: statically indeterminate, so each clamp's share comes from the beams. The
+// two reactions together carry the load in every direction.
+TEST(BeamClampedAtBothEnds, ReactionsTogetherCarryTheLoad)
+{
+    SolverModel model;
+    model.dimension = 3;
+    model.dofs_per_node = 6;
+    const int elements = 9;
+    for (int i = 0; i <= elements; ++i) model.nodes.push_back({beam_length * i / elements, 0, 0});
+    for (int i = 1; i <= elements; ++i) model.elements.push_back({2, {i, i + 1}});
+    for (int d = 1; d <= 6; ++d) {
+        model.conditions.push_back({1, d, 2, 0});
+        model.conditions.push_back({elements + 1, d, 2, 0});
+    }
+    const double load[3] = {30, -100, 50};
+    for (int d = 1; d <= 3; ++d) model.conditions.push_back({4, d, 1, load[d - 1]});
+    model.conditions.push_back({4, 6, 1, 5000});
+    char elp[200];
+    std::snprintf(elp, sizeof elp, "1\n1 %d %g %g %g %g %g %g %g\n", elements,
+                  beam_width * beam_height, beam_iyy, beam_width / 2, beam_izz, beam_height / 2,
+                  0.0, 0.0);
+    model.elp = elp;
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+
+    const int n = static_cast<int>(model.nodes.size());
+    NodeValues f;
+    ASSERT_TRUE(read_nodal_forces_file(folder.file("vyko4.txt"), n, f));
+    const double sum[3] = {f.x[0] + f.x[n - 1], f.y[0] + f.y[n - 1], f.z[0] + f.z[n - 1]};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(sum[k], -load[k], 1e-4 * 100) << "component " << k;
+    }
+    // The axial load splits by the stiffness of the two parts: two thirds to the near clamp.
+    EXPECT_NEAR(f.x[0], -20.0, 1e-2);
+    EXPECT_NEAR(f.x[n - 1], -10.0, 1e-2);
+}
 
 // A plate strip of 8-node plates, clamped at x = 0, a line load along its free end.
 TEST(PlateStrip, DeflectionFollowsBeamTheory)
