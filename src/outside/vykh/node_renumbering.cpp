@@ -11,7 +11,7 @@
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/cuthill_mckee_ordering.hpp>
 
-#include "vykorvane/model/element_types.h"
+#include "formats/element_types.h"
 #include "vykr/result_files.h"
 
 namespace vykh {

@@ -4,7 +4,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 
 #include <cstring>
 #include <string>

@@ -3,7 +3,7 @@
 #include "platform/file_commands.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 #include "vykorvane/model/display_settings.h"
 
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 
 #include <cstdio>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "vykorvane/model/management_file.h"
 
-#include "vykorvane/model/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/project_upgrade.h"
 #include "vykorvane/model/structure_file.h"
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/surface_model.h"

@@ -1,11 +1,11 @@
 #include "vykorvane/model/project_upgrade.h"
 
 #include "platform/file_commands.h"
-#include "vykorvane/model/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/management_file.h"
 #include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "vykorvane/model/structure_file.h"
 
-#include "vykorvane/model/element_types.h"
+#include "formats/element_types.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 
 #include <cmath>
 #include <string_view>

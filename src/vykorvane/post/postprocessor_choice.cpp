@@ -2,7 +2,7 @@
 
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_file.h"
 #include "vykorvane/model/model_arrays.h"

@@ -5,7 +5,7 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/surface_model.h"
 

@@ -1,6 +1,6 @@
 #include "vykorvane/post/result_range.h"
 
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"

@@ -6,7 +6,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/surface_model.h"
 

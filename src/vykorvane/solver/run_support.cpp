@@ -3,7 +3,7 @@
 #include "platform/file_commands.h"
 #include "platform/process.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
 
 #include <cstdio>

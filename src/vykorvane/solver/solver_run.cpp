@@ -2,7 +2,7 @@
 
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
-#include "vykorvane/model/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"

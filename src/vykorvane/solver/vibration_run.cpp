@@ -1,10 +1,10 @@
 #include "vykorvane/solver/vibration_run.h"
 
 #include "platform/file_commands.h"
-#include "vykorvane/model/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/solver/input_checks.h"
 #include "vykorvane/solver/run_support.h"

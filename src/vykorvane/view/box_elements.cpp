@@ -1,6 +1,6 @@
 #include "vykorvane/view/box_elements.h"
 
-#include "vykorvane/model/element_types.h"
+#include "formats/element_types.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/structure_file.h"
 

@@ -1,7 +1,7 @@
 #include "vykorvane/view/element_drawing.h"
 
 #include "vykorvane/model/display_settings.h"
-#include "vykorvane/model/element_types.h"
+#include "formats/element_types.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"

@@ -1,6 +1,6 @@
 // The rules of the element drawing as data: families, corners, faces per pass,
 // outlines and label positions of every element type.
-#include "vykorvane/model/element_types.h"
+#include "formats/element_types.h"
 #include "vykorvane/view/element_drawing_rules.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "vykorvane/model/text_lines.h"
+#include "formats/text_lines.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "vykorvane/model/element_types.h"
+#include "formats/element_types.h"
 
 int element_node_count(int type) {
     switch (type) {

@@ -1,0 +1,19 @@
+// Numbers in project files are written so that they read back to the same double:
+// the shortest text that strtod turns into exactly the value (0.0172413793 stays
+// 0.0172413793, 7.85e-9 becomes "7.85e-09"). Fixed layouts that stored files rely
+// on keep their own widths and are written where the format says so.
+#pragma once
+
+#include <string>
+
+// The shortest round-trip text of `value`: "0", "1.5", "206000", "7.85e-09",
+// "-2.5e+20". Non-finite values give "nan", "inf" or "-inf"; writers refuse them
+// before they get here.
+std::string format_double(double value);
+
+// Appends format_double(value) to `out` without a temporary string.
+void append_double(std::string& out, double value);
+
+// Writes format_double(value) at `out`, which must have room for 32 bytes, and
+// returns the end of what it wrote (for writers of very large files).
+char* put_double(char* out, double value);

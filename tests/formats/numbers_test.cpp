@@ -1,0 +1,53 @@
+#include "formats/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <random>
+
+namespace {
+
+struct NumberCase {
+    double value;
+    const char* text;
+};
+
+class ShortestNumber : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(ShortestNumber, IsWrittenAsTabled) {
+    EXPECT_EQ(format_double(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ShortestNumber,
+                         ::testing::Values(NumberCase{0.0, "0"}, NumberCase{1.5, "1.5"},
+                                           NumberCase{206000.0, "206000"},
+                                           NumberCase{0.0172413793, "0.0172413793"},
+                                           NumberCase{7.85e-9, "7.85e-09"},
+                                           NumberCase{1.2e-5, "1.2e-05"}, NumberCase{-2.5e20, "-2.5e+20"},
+                                           NumberCase{0.1234567, "0.1234567"}, NumberCase{-0.0, "-0"}));
+
+TEST(ShortestNumber, EveryValueReadsBackToTheSameDouble) {
+    std::mt19937_64 random(12);
+    std::uniform_int_distribution<int> exponent(-300, 300);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = std::ldexp(mantissa(random), exponent(random) / 4);
+        const std::string text = format_double(value);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+    }
+    const double extremes[] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::denorm_min(), 1.0 / 3.0};
+    for (double value : extremes) EXPECT_EQ(std::strtod(format_double(value).c_str(), nullptr), value);
+}
+
+TEST(ShortestNumber, AppendAndPutGiveTheSameText) {
+    std::string line = "x ";
+    append_double(line, 0.1);
+    EXPECT_EQ(line, "x 0.1");
+    char buffer[32];
+    EXPECT_EQ(std::string(buffer, put_double(buffer, -2.2250738585072014e-308)), "-2.2250738585072014e-308");
+}
+
+}  // namespace
