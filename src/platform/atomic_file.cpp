@@ -65,7 +65,7 @@ void AtomicFileWriter::write(const void* data, std::size_t size) {
 
 bool AtomicFileWriter::commit() {
     if (file_ == nullptr) return false;
-    if (std::fflush(file_) != 0) failed_ = true;
+    if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
     if (failed_) {

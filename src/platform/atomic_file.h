@@ -54,6 +54,10 @@ public:
 
     const std::string& target() const { return target_; }
 
+    // The open temporary file, for writers that print into a stream; null when
+    // not open. Errors on it are seen by commit through the stream's error flag.
+    std::FILE* stream() { return file_; }
+
 private:
     std::FILE* file_ = nullptr;
     bool failed_ = false;

@@ -1,5 +1,7 @@
 #include "geocon.h"
 
+#include "platform/atomic_file.h"
+
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
@@ -126,10 +128,8 @@ ConversionResult write_shapes(XSControl_Reader& reader, StlAPI_Writer& writer, c
         std::remove(temporary_path.c_str());
         return ConversionResult::WriteFailed;
     }
-    if (std::rename(temporary_path.c_str(), output_path.c_str()) != 0) {
-        std::remove(temporary_path.c_str());
+    if (!replace_with_temporary(temporary_path, output_path))
         return ConversionResult::WriteFailed;
-    }
     return ConversionResult::Converted;
 }
 

@@ -1,5 +1,7 @@
 #include "vykaexp/deck_writer.h"
 
+#include "platform/atomic_file.h"
+
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -291,26 +293,16 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
 int write_export_deck_file(const std::string& path, const ExportModel& model, DeckStyle style,
                            const ExportConsole& console)
 {
-    const std::string temporary = path + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "w");
-    if (out == nullptr) {
+    AtomicFileWriter file;
+    if (!file.open(path)) {
         report_text(console, "Kann Inputdatei vyk.inp nicht anlegen");
         return deck_not_created;
     }
-    int result = write_export_deck(out, model, style, console);
-    const bool written = std::fflush(out) == 0 && std::ferror(out) == 0;
-    const bool closed = std::fclose(out) == 0;
-    if (result == deck_ok && (!written || !closed)) {
-        // A full disk leaves a cut deck: it must not pass for a complete one.
+    int result = write_export_deck(file.stream(), model, style, console);
+    // A full disk leaves a cut deck: it must not pass for a complete one.
+    if (result == deck_ok && !file.commit()) {
         report_text(console, "Kann Inputdatei vyk.inp nicht anlegen");
         result = deck_not_created;
-    }
-    if (result == deck_ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        report_text(console, "Kann Inputdatei vyk.inp nicht anlegen");
-        result = deck_not_created;
-    }
-    if (result != deck_ok) {
-        std::remove(temporary.c_str());
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #include "vykaexp/solver_deck.h"
 
+#include "platform/atomic_file.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -481,24 +483,13 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
 int write_solver_deck_file(const std::string& path, const ExportModel& model,
                            const SolverDeckOptions& options, int32_t& bad_type)
 {
-    const std::string temporary = path + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "w");
-    if (out == nullptr) {
+    AtomicFileWriter file;
+    if (!file.open(path)) {
         bad_type = 0;
         return deck_not_created;
     }
-    int result = write_solver_deck(out, model, options, bad_type);
-    const bool written = std::fflush(out) == 0 && std::ferror(out) == 0;
-    const bool closed = std::fclose(out) == 0;
-    if (result == deck_ok && (!written || !closed)) {
-        result = deck_not_created;
-    }
-    if (result == deck_ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        result = deck_not_created;
-    }
-    if (result != deck_ok) {
-        std::remove(temporary.c_str());
-    }
+    int result = write_solver_deck(file.stream(), model, options, bad_type);
+    if (result == deck_ok && !file.commit()) result = deck_not_created;
     return result;
 }
 
