@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds vykorvane with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-sanitize/ and runs the whole test suite there (the window tests under
+# xvfb-run, as in the normal tree). Any finding fails the test that made it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+root=$(pwd)
+# Leaks inside the toolkit and driver libraries are listed, each with its reason,
+# in the suppression file; the build runs the icon maker, which links cairo.
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cmake -S . -B build-sanitize -DVYK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-sanitize -j "$jobs"
+cmake --install build-sanitize >/dev/null
+cd build-sanitize
+xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$jobs"
