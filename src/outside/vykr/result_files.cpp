@@ -1,8 +1,9 @@
 #include "vykr/result_files.h"
 
 #include <cmath>
-#include <cstring>
+#include <string>
 
+#include "platform/atomic_file.h"
 #include "vykaexp/solver_deck.h"
 #include "vykr/stress_measures.h"
 
@@ -40,7 +41,7 @@ bool OutputSet::commit(std::string& failed)
     if (ok) {
         for (const Entry& entry : entries_) {
             const std::string target = path_of(entry.name);
-            if (std::rename((target + ".tmp").c_str(), target.c_str()) != 0) {
+            if (!replace_with_temporary(target + ".tmp", target)) {
                 if (ok) failed = entry.name;
                 ok = false;
             }
@@ -223,6 +224,13 @@ const char* case_word(const ResultLabels& labels)
     return labels.german ? "Lastfall" : "Loadcase";
 }
 
+// A column title right-aligned over the numbers of the result tables.
+std::string column_title(const char* title)
+{
+    std::string text(result_column_width - std::char_traits<char>::length(title), ' ');
+    return text + title;
+}
+
 const char* criterion_name(int32_t criterion, bool german)
 {
     switch (criterion) {
@@ -234,128 +242,128 @@ const char* criterion_name(int32_t criterion, bool german)
 
 }  // namespace
 
-void write_displacement_file(std::FILE* out, const vykaexp::ExportModel& model,
-                             const NodeVectorTable& displacements, const ResultLabels& labels)
+DisplacementFile displacement_results(const vykaexp::ExportModel& model, const NodeVectorTable& displacements,
+                                      const ResultLabels& labels)
 {
     const int32_t n = model.header.node_count;
-    const bool plate = model.header.force_3d_flag != 0;
-    std::fputs(labels.german ? "vykr: Verschiebungen der Knoten\n"
-                             : "vykr: displacements of the nodes\n",
-               out);
-    std::fprintf(out, "%s %ld, %s %ld\n", labels.german ? "Knoten" : "nodes", static_cast<long>(n),
-                 labels.german ? "Elemente" : "elements",
-                 static_cast<long>(model.header.element_count));
-    std::fprintf(out, "%s %ld\n\n", case_word(labels), static_cast<long>(labels.load_case));
-    std::fputs(plate ? "node          U(z)\n" : "node          U(x)             U(y)             U(z)\n",
-               out);
+    DisplacementFile file;
+    file.plate = model.header.force_3d_flag != 0;
+    DisplacementBlock block;
+    block.header[0] = labels.german ? "vykr: Verschiebungen der Knoten" : "vykr: displacements of the nodes";
+    block.header[1] = std::string(labels.german ? "Knoten " : "nodes ") + std::to_string(n) +
+                      (labels.german ? ", Elemente " : ", elements ") + std::to_string(model.header.element_count);
+    block.header[2] = std::string(case_word(labels)) + " " + std::to_string(labels.load_case);
+    block.header[3] = "";
+    block.header[4] = file.plate ? "   node" + column_title("U(z)")
+                                 : "   node" + column_title("U(x)") + column_title("U(y)") + column_title("U(z)");
     for (int32_t i = 1; i <= n; ++i) {
         const double* u = &displacements.values[3 * static_cast<std::size_t>(i)];
-        if (plate) {
-            std::fprintf(out, "%ld %+.9e\n", static_cast<long>(i), u[2]);
-        } else {
-            std::fprintf(out, "%ld %+.9e %+.9e %+.9e\n", static_cast<long>(i), u[0], u[1], u[2]);
-        }
+        block.x.push_back(file.plate ? 0.0 : u[0]);
+        block.y.push_back(file.plate ? 0.0 : u[1]);
+        block.z.push_back(u[2]);
     }
+    file.blocks.push_back(std::move(block));
+    return file;
 }
 
-void write_nodal_force_file(std::FILE* out, const vykaexp::ExportModel& model,
-                            const NodeVectorTable& forces, const ResultLabels& labels)
+NodalForceFile nodal_force_results(const vykaexp::ExportModel& model, const NodeVectorTable& forces,
+                                   const ResultLabels& labels)
 {
-    std::fprintf(out, "vykr: %s %ld\n", labels.german ? "Knotenkraefte, Lastfall" : "nodal forces, load case",
-                 static_cast<long>(labels.load_case));
-    std::fputs("--------------------------------------------------------------------\n", out);
-    std::fputs(labels.german ? "Kraefte der Elemente an den Knoten (an Lagern die Reaktionen)\n"
-                             : "forces of the elements at the nodes (at supports the reactions)\n",
-               out);
-    std::fputs("--------------------------------------------------------------------\n", out);
-    std::fputs("\nnode          F(x)             F(y)             F(z)\n\n", out);
+    NodalForceFile file;
+    const std::string dashes(68, '-');
+    file.head = {std::string("vykr: ") + (labels.german ? "Knotenkraefte, Lastfall " : "nodal forces, load case ") +
+                     std::to_string(labels.load_case),
+                 dashes,
+                 labels.german ? "Kraefte der Elemente an den Knoten (an Lagern die Reaktionen)"
+                               : "forces of the elements at the nodes (at supports the reactions)",
+                 dashes,
+                 "",
+                 "   node" + column_title("F(x)") + column_title("F(y)") + column_title("F(z)"),
+                 ""};
     for (int32_t i = 1; i <= model.header.node_count; ++i) {
         const double* f = &forces.values[3 * static_cast<std::size_t>(i)];
-        std::fprintf(out, "%ld %+.9e %+.9e %+.9e\n", static_cast<long>(i), f[0], f[1], f[2]);
+        file.forces.push_back({f[0], f[1], f[2]});
     }
+    return file;
 }
 
-void write_corner_stress_file(std::FILE* out, const vykaexp::ExportModel& model,
-                              const StressResults& stresses, const ResultLabels& labels)
+CornerStressFile corner_stress_results(const vykaexp::ExportModel& model, const StressResults& stresses,
+                                       const ResultLabels& labels)
 {
-    std::fprintf(out, "%lu %ld %s %ld\n", static_cast<unsigned long>(stresses.corner_value.size()),
-                 static_cast<long>(stresses.criterion), case_word(labels),
-                 static_cast<long>(labels.load_case));
+    CornerStressBlock block;
+    block.criterion = stresses.criterion;
+    block.case_word = case_word(labels);
+    block.load_case = labels.load_case;
     for (std::size_t i = 0; i < stresses.corner_value.size(); ++i) {
-        std::fprintf(out, "%ld %ld %+.9e\n", static_cast<long>(stresses.corner_node[i]),
-                     static_cast<long>(stresses.corner_element[i]), stresses.corner_value[i]);
+        block.corners.push_back({stresses.corner_node[i], stresses.corner_element[i], stresses.corner_value[i]});
     }
-    const int32_t count = model.header.element_count;
-    std::fprintf(out, "%ld\n", static_cast<long>(count));
-    for (int32_t e = 1; e <= count; ++e) {
-        std::fprintf(out, "%ld %+.9e\n", static_cast<long>(e), stresses.element_mean[e]);
+    for (int32_t e = 1; e <= model.header.element_count; ++e) {
+        block.elements.push_back({e, stresses.element_mean[e]});
     }
+    CornerStressFile file;
+    file.blocks.push_back(std::move(block));
+    return file;
 }
 
-void write_gauss_stress_file(std::FILE* out, const vykaexp::ExportModel& model,
-                             const StressResults& stresses, const ResultLabels& labels)
+GaussStressFile gauss_stress_results(const vykaexp::ExportModel& model, const StressResults& stresses,
+                                     const ResultLabels& labels)
 {
-    const bool plane = model.header.dimension == 2 && model.header.force_3d_flag == 0;
-    std::fprintf(out, "%d %ld %ld %s %ld\n", plane ? 2 : 3,
-                 static_cast<long>(labels.integration_order),
-                 static_cast<long>(stresses.criterion), case_word(labels),
-                 static_cast<long>(labels.load_case));
+    GaussStressBlock block;
+    block.layout = model.header.dimension == 2 && model.header.force_3d_flag == 0 ? 2 : 3;
+    block.integration_order = labels.integration_order;
+    block.criterion = stresses.criterion;
+    block.case_word = case_word(labels);
+    block.load_case = labels.load_case;
     // Order 0 asks for stresses in the corner nodes only.
-    if (labels.integration_order == 0) {
-        return;
-    }
-    for (std::size_t p = 0; p < stresses.point_value.size(); ++p) {
-        const double* x = &stresses.point_xyz[3 * p];
-        if (plane) {
-            std::fprintf(out, "%+.9e %+.9e %+.9e\n", x[0], x[1], stresses.point_value[p]);
-        } else {
-            std::fprintf(out, "%+.9e %+.9e %+.9e %+.9e\n", x[0], x[1], x[2],
-                         stresses.point_value[p]);
+    if (labels.integration_order != 0) {
+        for (std::size_t p = 0; p < stresses.point_value.size(); ++p) {
+            const double* x = &stresses.point_xyz[3 * p];
+            block.points.push_back({x[0], x[1], block.layout == 2 ? 0.0 : x[2], stresses.point_value[p]});
         }
     }
+    GaussStressFile file;
+    file.blocks.push_back(std::move(block));
+    return file;
 }
 
-void write_stress_table_file(std::FILE* out, const StressResults& stresses,
-                             const ResultLabels& labels)
+StressTableFile stress_table_results(const StressResults& stresses, const ResultLabels& labels)
 {
-    std::fprintf(out, "vykr: %s %ld\n", labels.german ? "Spannungen in den Integrationspunkten, Lastfall"
-                                                      : "stresses at the integration points, load case",
-                 static_cast<long>(labels.load_case));
-    std::fprintf(out, "%s: %s\n\n", labels.german ? "Kriterium" : "criterion",
-                 criterion_name(stresses.criterion, labels.german));
-    std::fputs("element point            x                y                z              "
-               "SXX              SYY              SZZ              SXY              SXZ      "
-               "        SYZ        criterion\n",
-               out);
+    StressTableFile file;
+    file.head = {std::string("vykr: ") +
+                     (labels.german ? "Spannungen in den Integrationspunkten, Lastfall "
+                                    : "stresses at the integration points, load case ") +
+                     std::to_string(labels.load_case),
+                 std::string(labels.german ? "Kriterium: " : "criterion: ") +
+                     criterion_name(stresses.criterion, labels.german),
+                 "", stress_table_column_titles()};
     const std::size_t elements = stresses.first_point.empty() ? 0 : stresses.first_point.size() - 2;
     for (std::size_t e = 1; e <= elements; ++e) {
         for (std::size_t p = stresses.first_point[e]; p < stresses.first_point[e + 1]; ++p) {
-            const double* x = &stresses.point_xyz[3 * p];
-            const double* s = &stresses.point_stress[6 * p];
-            std::fprintf(out,
-                         "%7lu %5lu %+.9e %+.9e %+.9e %+.9e %+.9e %+.9e %+.9e %+.9e %+.9e %+.9e\n",
-                         static_cast<unsigned long>(e),
-                         static_cast<unsigned long>(p - stresses.first_point[e] + 1), x[0], x[1],
-                         x[2], s[0], s[1], s[2], s[3], s[4], s[5], stresses.point_value[p]);
+            StressTableRow row;
+            row.element = static_cast<int32_t>(e);
+            row.point = static_cast<int32_t>(p - stresses.first_point[e] + 1);
+            for (int k = 0; k < 3; ++k) row.xyz[k] = stresses.point_xyz[3 * p + k];
+            for (int k = 0; k < 6; ++k) row.stress[k] = stresses.point_stress[6 * p + k];
+            row.value = stresses.point_value[p];
+            file.rows.push_back(row);
         }
     }
+    return file;
 }
 
-void write_prepared_input_file(std::FILE* out, const vykaexp::ExportModel& model,
-                               const std::vector<MaterialRow>& materials,
-                               const vykaexp::SolverDeckOptions& options,
-                               const ResultLabels& labels)
+PreparedInputFile prepared_input_results(const vykaexp::ExportModel& model,
+                                         const std::vector<MaterialRow>& materials,
+                                         const vykaexp::SolverDeckOptions& options, const ResultLabels& labels)
 {
     const vykaexp::StructureHeader& h = model.header;
     const bool de = labels.german;
-    std::fputs(de ? "vykr: aufbereitete Eingabedaten\n\n" : "vykr: prepared input data\n\n", out);
-    std::fprintf(out, "%s %ld\n", de ? "Dimension" : "dimension", static_cast<long>(h.dimension));
-    std::fprintf(out, "%s %ld\n", de ? "Knoten" : "nodes", static_cast<long>(h.node_count));
-    std::fprintf(out, "%s %ld\n", de ? "Elemente" : "elements", static_cast<long>(h.element_count));
-    std::fprintf(out, "%s %ld\n\n", de ? "Integrationsordnung" : "integration order",
-                 static_cast<long>(labels.integration_order));
-
-    std::fputs(de ? "Elementtyp  Anzahl  CalculiX\n" : "element type  count  CalculiX\n", out);
+    PreparedInputFile file;
+    file.title = de ? "vykr: aufbereitete Eingabedaten" : "vykr: prepared input data";
+    file.counts = {{de ? "Dimension" : "dimension", h.dimension},
+                   {de ? "Knoten" : "nodes", h.node_count},
+                   {de ? "Elemente" : "elements", h.element_count},
+                   {de ? "Integrationsordnung" : "integration order", labels.integration_order}};
+    file.element_type_title = de ? "Elementtyp  Anzahl  CalculiX" : "element type  count  CalculiX";
     for (int32_t type = 1; type <= 24; ++type) {
         long count = 0;
         for (int32_t e = 1; e <= h.element_count; ++e) {
@@ -363,38 +371,34 @@ void write_prepared_input_file(std::FILE* out, const vykaexp::ExportModel& model
         }
         if (count > 0) {
             const char* keyword = vykaexp::calculix_element_type(type, labels.integration_order);
-            std::fprintf(out, "%ld %ld %s\n", static_cast<long>(type), count,
-                         keyword != nullptr ? keyword : "-");
+            file.element_types.push_back({type, count, keyword != nullptr ? keyword : "-"});
         }
     }
-
-    std::fputs(de ? "\nMaterial: von bis Datei E-Modul Querkontraktion Dichte\n"
-                  : "\nmaterial: from to file Young's modulus Poisson ratio density\n",
-               out);
+    file.material_title = de ? "Material: von bis Datei E-Modul Querkontraktion Dichte"
+                             : "material: from to file Young's modulus Poisson ratio density";
     for (const MaterialRow& row : materials) {
-        std::fprintf(out, "%ld %ld %s %.9g %.9g %.9g\n", static_cast<long>(row.first),
-                     static_cast<long>(row.last), row.file.c_str(), row.material.young,
-                     row.material.poisson, row.material.density);
+        file.materials.push_back({row.first, row.last, row.file, row.material.young, row.material.poisson,
+                                  row.material.density});
     }
-    std::fputs(de ? "\nQuerschnitte: Nummer Material Wert\n" : "\nsections: number material value\n",
-               out);
+    file.section_title = de ? "Querschnitte: Nummer Material Wert" : "sections: number material value";
     for (std::size_t s = 0; s < options.sections.size(); ++s) {
-        std::fprintf(out, "%lu %ld %.9g\n", static_cast<unsigned long>(s + 1),
-                     static_cast<long>(options.sections[s].material + 1), options.sections[s].value);
+        file.sections.push_back({static_cast<long>(s + 1), static_cast<long>(options.sections[s].material + 1),
+                                 options.sections[s].value});
     }
+    return file;
 }
 
-void write_prepared_constraints_file(std::FILE* out, const vykaexp::ExportModel& model,
-                                     const ResultLabels& labels)
+PreparedConstraintsFile prepared_constraints_results(const vykaexp::ExportModel& model,
+                                                     const ResultLabels& labels)
 {
     const bool de = labels.german;
-    std::fprintf(out, "vykr: %s %ld\n", de ? "aufbereitete Randbedingungen, Lastfall"
-                                           : "prepared constraints, load case",
-                 static_cast<long>(labels.load_case));
-    std::fputs(de ? "Art 1: Kraft (Flaechenlasten eingerechnet), Art 2: Verschiebung\n\n"
-                  : "kind 1: force (surface loads included), kind 2: displacement\n\n",
-               out);
-    std::fputs(de ? "Knoten FG Art Wert\n" : "node dof kind value\n", out);
+    PreparedConstraintsFile file;
+    file.head = {std::string("vykr: ") +
+                     (de ? "aufbereitete Randbedingungen, Lastfall " : "prepared constraints, load case ") +
+                     std::to_string(labels.load_case),
+                 de ? "Art 1: Kraft (Flaechenlasten eingerechnet), Art 2: Verschiebung"
+                    : "kind 1: force (surface loads included), kind 2: displacement",
+                 "", de ? "Knoten FG Art Wert" : "node dof kind value"};
     for (int32_t i = 1; i <= model.header.node_count; ++i) {
         for (int32_t c = 1; c <= model.dof_count[i]; ++c) {
             const int32_t g = model.first_dof[i] + c - 1;
@@ -402,55 +406,37 @@ void write_prepared_constraints_file(std::FILE* out, const vykaexp::ExportModel&
             if (state == vykaexp::dof_free) {
                 continue;
             }
-            std::fprintf(out, "%ld %ld %d %+.9e\n", static_cast<long>(i), static_cast<long>(c),
-                         state == vykaexp::dof_force ? 1 : 2, model.dof_value[g]);
+            file.rows.push_back({i, c, state == vykaexp::dof_force ? 1 : 2, model.dof_value[g]});
         }
     }
+    return file;
 }
 
-void write_eigenfrequency_file(std::FILE* out, const std::vector<double>& frequencies,
-                               const ResultLabels& labels)
+EigenfrequencyFile eigenfrequency_results(const std::vector<double>& frequencies, const ResultLabels& labels)
 {
-    std::fputs(labels.german ? "vykei: Eigenfrequenzen\n" : "vykei: eigenfrequencies\n", out);
-    std::fprintf(out, "%lu\n", static_cast<unsigned long>(frequencies.size()));
-    for (std::size_t i = 0; i < frequencies.size(); ++i) {
-        std::fprintf(out, "%lu %.9g\n", static_cast<unsigned long>(i + 1), frequencies[i]);
-    }
+    EigenfrequencyFile file;
+    file.title = labels.german ? "vykei: Eigenfrequenzen" : "vykei: eigenfrequencies";
+    file.frequencies = frequencies;
+    return file;
 }
 
-namespace {
-
-void put_little_endian(std::FILE* out, uint64_t bits, int bytes)
+std::vector<ModeShape> mode_shape_results(int32_t node_count, const std::vector<double>& frequencies,
+                                          const std::vector<NodeVectorTable>& modes)
 {
-    unsigned char b[8];
-    for (int k = 0; k < bytes; ++k) {
-        b[k] = static_cast<unsigned char>(bits >> (8 * k));
-    }
-    std::fwrite(b, 1, static_cast<std::size_t>(bytes), out);
-}
-
-void put_double(std::FILE* out, double value)
-{
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    put_little_endian(out, bits, 8);
-}
-
-}  // namespace
-
-void write_mode_shape_file(std::FILE* out, int32_t node_count,
-                           const std::vector<double>& frequencies,
-                           const std::vector<NodeVectorTable>& modes)
-{
+    std::vector<ModeShape> shapes;
     for (std::size_t m = 0; m < frequencies.size() && m < modes.size(); ++m) {
-        put_little_endian(out, static_cast<uint32_t>(m + 1), 4);
-        put_double(out, frequencies[m]);
-        for (int k = 0; k < 3; ++k) {
+        ModeShape shape;
+        shape.mode = static_cast<int32_t>(m + 1);
+        shape.frequency = frequencies[m];
+        std::vector<double>* runs[3] = {&shape.x, &shape.y, &shape.z};
+        for (std::size_t k = 0; k < 3; ++k) {
             for (int32_t i = 1; i <= node_count; ++i) {
-                put_double(out, modes[m].values[3 * static_cast<std::size_t>(i) + static_cast<std::size_t>(k)]);
+                runs[k]->push_back(modes[m].values[3 * static_cast<std::size_t>(i) + k]);
             }
         }
+        shapes.push_back(std::move(shape));
     }
+    return shapes;
 }
 
 }  // namespace vykr

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/result_files.h"
+#include "formats/result_reports.h"
+#include "formats/vibration_results.h"
 #include "vykaexp/export_model.h"
 #include "vykaexp/solver_deck.h"
 #include "vykr/calculix_output.h"
@@ -14,8 +17,8 @@
 
 namespace vykr {
 
-// Output files written beside their targets as "name.tmp"; commit renames them all
-// once every one was written completely, discard removes them. A set neither
+// Output files written beside their targets as "name.tmp"; commit puts them all in
+// place once every one was written completely, discard removes them. A set neither
 // committed nor discarded removes its files when it ends.
 class OutputSet {
 public:
@@ -70,54 +73,48 @@ struct ResultLabels {
     int32_t integration_order = 0;
 };
 
-// "vyko2.txt": five header lines (the third "Lastfall"/"Loadcase" and the case
-// number), then one line per node: number and x, y, z displacement, or number and
-// deflection for plate models.
-void write_displacement_file(std::FILE* out, const vykaexp::ExportModel& model,
-                             const NodeVectorTable& displacements, const ResultLabels& labels);
+// The values of the result files, in the layouts of formats/result_files.h,
+// formats/result_reports.h and formats/vibration_results.h; the caller writes them
+// there.
+
+// "vyko2.txt": one block, its third header line "Lastfall"/"Loadcase" and the case
+// number, the nodes' x, y, z displacements (the deflection alone for plate models).
+DisplacementFile displacement_results(const vykaexp::ExportModel& model, const NodeVectorTable& displacements,
+                                      const ResultLabels& labels);
 
 // "vyko4.txt": a title, a dashed line, a caption, a second dashed line, three lines
-// (blank, column titles, blank), then one line per node: number and force x, y, z.
-void write_nodal_force_file(std::FILE* out, const vykaexp::ExportModel& model,
-                            const NodeVectorTable& forces, const ResultLabels& labels);
+// (blank, column titles, blank), then the nodes' forces x, y, z.
+NodalForceFile nodal_force_results(const vykaexp::ExportModel& model, const NodeVectorTable& forces,
+                                   const ResultLabels& labels);
 
-// "vyko8.txt": "c criterion word case", c lines "node element value", the element
-// count e, e lines "element mean".
-void write_corner_stress_file(std::FILE* out, const vykaexp::ExportModel& model,
-                              const StressResults& stresses, const ResultLabels& labels);
+// "vyko8.txt": one block of the corner values and the element means.
+CornerStressFile corner_stress_results(const vykaexp::ExportModel& model, const StressResults& stresses,
+                                       const ResultLabels& labels);
 
-// "vyko5.txt": "layout order criterion word case", then one line per integration
-// point: x y value (layout 2, plane models) or x y z value (layout 3). Order 0 writes
+// "vyko5.txt": one block, layout 2 for plane models and 3 otherwise; order 0 gives
 // the header alone.
-void write_gauss_stress_file(std::FILE* out, const vykaexp::ExportModel& model,
-                             const StressResults& stresses, const ResultLabels& labels);
+GaussStressFile gauss_stress_results(const vykaexp::ExportModel& model, const StressResults& stresses,
+                                     const ResultLabels& labels);
 
 // "vyko3.txt": the stress components of every integration point as a table to read.
-void write_stress_table_file(std::FILE* out, const StressResults& stresses,
-                             const ResultLabels& labels);
+StressTableFile stress_table_results(const StressResults& stresses, const ResultLabels& labels);
 
 // "vyko0.txt": the prepared input: counts, element types and their CalculiX
 // elements, materials and sections.
-void write_prepared_input_file(std::FILE* out, const vykaexp::ExportModel& model,
-                               const std::vector<MaterialRow>& materials,
-                               const vykaexp::SolverDeckOptions& options,
-                               const ResultLabels& labels);
+PreparedInputFile prepared_input_results(const vykaexp::ExportModel& model,
+                                         const std::vector<MaterialRow>& materials,
+                                         const vykaexp::SolverDeckOptions& options, const ResultLabels& labels);
 
-// "vyko1.txt": the prepared constraints: every given displacement and force of
-// the load case, surface loads already turned into nodal forces.
-void write_prepared_constraints_file(std::FILE* out, const vykaexp::ExportModel& model,
-                                     const ResultLabels& labels);
+// "vyko1.txt": the prepared constraints: every given displacement and force of the
+// load case, surface loads already turned into nodal forces.
+PreparedConstraintsFile prepared_constraints_results(const vykaexp::ExportModel& model,
+                                                     const ResultLabels& labels);
 
-// "vykeio0.txt": a title line, the count of eigenfrequencies, then one line per
-// mode: its number and its frequency in cycles per unit time.
-void write_eigenfrequency_file(std::FILE* out, const std::vector<double>& frequencies,
-                               const ResultLabels& labels);
+// "vykeio0.txt": the eigenfrequencies in cycles per unit time.
+EigenfrequencyFile eigenfrequency_results(const std::vector<double>& frequencies, const ResultLabels& labels);
 
-// "vyko6.bny": one record per mode, without a file header or padding, all
-// little-endian: the mode number (int32), its frequency (double), then the node
-// count's x, y and z values of the mode shape (doubles, node 1 first in each run).
-void write_mode_shape_file(std::FILE* out, int32_t node_count,
-                           const std::vector<double>& frequencies,
-                           const std::vector<NodeVectorTable>& modes);
+// "vyko6.bny": one mode shape per frequency, node 1 first.
+std::vector<ModeShape> mode_shape_results(int32_t node_count, const std::vector<double>& frequencies,
+                                          const std::vector<NodeVectorTable>& modes);
 
 }  // namespace vykr

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "formats/run_record.h"
 #include "platform/process.h"
 #include "vykaexp/deck_writer.h"
 #include "vykaexp/face_loads.h"
@@ -377,17 +379,26 @@ bool correct_beam_reactions(const std::string& folder, const vykaexp::ExportMode
 void write_run_record(const std::string& folder, const std::string& name,
                       const std::vector<std::pair<std::string, std::string>>& keys)
 {
-    OutputSet set(folder);
-    std::FILE* out = set.open(name);
-    if (out != nullptr) {
-        std::fputs("DYNAMIC START\n", out);
-        for (const auto& key : keys) {
-            std::fprintf(out, "  %-12s %s\n", key.first.c_str(), key.second.c_str());
+    RunRecord record;
+    record.entries = keys;
+    ::write_run_record(in_folder(folder, name), record);
+}
+
+// Writes the named result files in order; on the first failure removes the ones
+// already written and returns the failed name, else returns empty.
+std::string write_static_results(
+    const std::string& folder,
+    const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>>& files)
+{
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!files[i].second(in_folder(folder, files[i].first))) {
+            for (std::size_t k = 0; k < i; ++k) {
+                remove_file(in_folder(folder, files[k].first));
+            }
+            return files[i].first;
         }
-        std::fputs("DYNAMIC END\n", out);
     }
-    std::string failed;
-    set.commit(failed);
+    return {};
 }
 
 std::string seconds_text(double seconds)
@@ -512,24 +523,33 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     labels.german = log.german();
     labels.load_case = run.load_case.number;
     labels.integration_order = run.parameters.integration_order;
-    OutputSet outputs(folder);
-    std::FILE* out = nullptr;
-    if ((out = outputs.open("vyko0.txt")) != nullptr)
-        write_prepared_input_file(out, run.model, run.materials, run.options, labels);
-    if ((out = outputs.open("vyko1.txt")) != nullptr)
-        write_prepared_constraints_file(out, run.model, labels);
-    if ((out = outputs.open("vyko2.txt")) != nullptr)
-        write_displacement_file(out, run.model, results.displacements.back(), labels);
-    if ((out = outputs.open("vyko3.txt")) != nullptr)
-        write_stress_table_file(out, stresses, labels);
-    if ((out = outputs.open("vyko4.txt")) != nullptr)
-        write_nodal_force_file(out, run.model, results.forces.back(), labels);
-    if ((out = outputs.open("vyko5.txt")) != nullptr)
-        write_gauss_stress_file(out, run.model, stresses, labels);
-    if ((out = outputs.open("vyko8.txt")) != nullptr)
-        write_corner_stress_file(out, run.model, stresses, labels);
-    std::string failed;
-    if (!outputs.commit(failed)) {
+    // All results or none: what was written before a failure goes again.
+    const std::string failed = write_static_results(
+        folder, {{"vyko0.txt", [&](const std::string& path) {
+                      return write_prepared_input_file(
+                          path, prepared_input_results(run.model, run.materials, run.options, labels));
+                  }},
+                 {"vyko1.txt", [&](const std::string& path) {
+                      return write_prepared_constraints_file(path, prepared_constraints_results(run.model, labels));
+                  }},
+                 {"vyko2.txt", [&](const std::string& path) {
+                      return write_displacement_file(
+                          path, displacement_results(run.model, results.displacements.back(), labels));
+                  }},
+                 {"vyko3.txt", [&](const std::string& path) {
+                      return write_stress_table_file(path, stress_table_results(stresses, labels));
+                  }},
+                 {"vyko4.txt", [&](const std::string& path) {
+                      return write_nodal_force_file(path,
+                                                    nodal_force_results(run.model, results.forces.back(), labels));
+                  }},
+                 {"vyko5.txt", [&](const std::string& path) {
+                      return write_gauss_stress_file(path, gauss_stress_results(run.model, stresses, labels));
+                  }},
+                 {"vyko8.txt", [&](const std::string& path) {
+                      return write_corner_stress_file(path, corner_stress_results(run.model, stresses, labels));
+                  }}});
+    if (!failed.empty()) {
         log.say({"### Kann " + failed + " nicht schreiben", "### Cannot write " + failed});
         record.push_back({"STATUS", std::to_string(exit_output)});
         write_run_record(folder, "vykr.dyn", record);
@@ -603,15 +623,16 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
 
     ResultLabels labels;
     labels.german = log.german();
-    OutputSet outputs(folder);
-    std::FILE* out = nullptr;
-    if ((out = outputs.open("vykeio0.txt")) != nullptr)
-        write_eigenfrequency_file(out, results.frequencies, labels);
-    if ((out = outputs.open("vyko6.bny")) != nullptr)
-        write_mode_shape_file(out, run.model.header.node_count, results.frequencies,
-                              results.displacements);
-    std::string failed;
-    if (!outputs.commit(failed)) {
+    const std::string failed = write_static_results(
+        folder, {{"vykeio0.txt", [&](const std::string& path) {
+                      return write_eigenfrequency_file(path, eigenfrequency_results(results.frequencies, labels));
+                  }},
+                 {"vyko6.bny", [&](const std::string& path) {
+                      return write_mode_shape_file(path, mode_shape_results(run.model.header.node_count,
+                                                                            results.frequencies,
+                                                                            results.displacements));
+                  }}});
+    if (!failed.empty()) {
         log.say({"### Kann " + failed + " nicht schreiben", "### Cannot write " + failed});
         log.write();
         return exit_output;

@@ -5,7 +5,7 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
-#include "formats/text_lines.h"
+#include "formats/result_files.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 FILE* g_o2_file = nullptr;
 FILE* g_o2_binary_file = nullptr;
@@ -46,17 +48,6 @@ ResultContext whole_model_context() {
 
 namespace {
 
-// The binary twin is read straight into the arrays: its doubles are little-endian.
-static_assert(sizeof(double) == 8, "the binary twin holds 8-byte doubles");
-
-// Passes over `count` lines; false when the file ends first.
-bool skip_lines(FILE* file, long count) {
-    std::string line;
-    for (long i = 0; i < count; ++i)
-        if (!read_text_line(file, line)) return false;
-    return true;
-}
-
 // Nodes of the loaded structure, tested against the arrays' limit.
 long checked_node_count() {
     const long n = g_node_count > 0 ? g_node_count : 0;
@@ -79,81 +70,26 @@ int displacements_not_found(long n) {
     return result_case_missing;
 }
 
-// Searches the binary records for the chosen case and leaves its displacements in
-// the arrays: true when found whole.
-bool find_binary_record(FILE* file, long n, long wanted) {
-    const std::size_t per_run = static_cast<std::size_t>(n);
-    for (;;) {
-        std::int32_t key = 0;
-        if (std::fread(&key, sizeof key, 1, file) != 1) return false;
-        if (key == wanted) {
-            return std::fread(g_disp_x + 1, sizeof(double), per_run, file) == per_run &&
-                   std::fread(g_disp_y + 1, sizeof(double), per_run, file) == per_run &&
-                   std::fread(g_disp_z + 1, sizeof(double), per_run, file) == per_run;
-        }
-        if (std::fseek(file, static_cast<long>(3 * sizeof(double) * per_run), SEEK_CUR) != 0) return false;
-    }
-}
-
-// Positions the text stream at the first node line of the chosen block: true when
-// found. The stream ends every search.
-bool find_text_block(FILE* file, const ResultContext& context, long n) {
-    const int type = context.simulation_type;
-    std::string line;
-    if (type != 1 && type != 2 && type != 3) return skip_lines(file, 5);
-    for (long position = 1;; ++position) {
-        if (!skip_lines(file, 2) || !read_text_line(file, line)) return false;
-        bool match = false;
+// The block of the chosen case: by its load-case number (type 1), its position
+// (type 2) or its frequency (type 3); any other type has one block.
+const DisplacementBlock* chosen_block(const DisplacementFile& file, int type) {
+    for (std::size_t b = 0; b < file.blocks.size(); ++b) {
+        const DisplacementBlock& block = file.blocks[b];
         if (type == 1) {
-            long key = 0;
-            match = std::sscanf(line.c_str(), "%*s %ld", &key) == 1 && key == g_selected_loadcase;
+            const std::optional<long> key = displacement_block_case(block);
+            if (key && *key == g_selected_loadcase) return &block;
         } else if (type == 2) {
-            match = position == g_selected_loadcase;
-        } else {
+            if (static_cast<long>(b + 1) == g_selected_loadcase) return &block;
+        } else if (type == 3) {
             // The list shows the frequency rounded: the block whose frequency lies
             // within 1 of the chosen entry's is the one.
-            double frequency = 0.0;
-            match = std::sscanf(line.c_str(), "%*s %lg", &frequency) == 1 &&
-                    std::fabs(frequency - g_eigenfrequencies[g_selected_loadcase - 1]) < 1.0;
+            const std::optional<double> frequency = displacement_block_frequency(block);
+            if (frequency && std::fabs(*frequency - g_eigenfrequencies[g_selected_loadcase - 1]) < 1.0) return &block;
+        } else {
+            return &block;
         }
-        if (!skip_lines(file, 2)) return false;
-        if (match) return true;
-        if (!skip_lines(file, n)) return false;
     }
-}
-
-// Reads the n node lines of a found block; false when the block is cut short.
-bool read_node_lines(FILE* file, long n) {
-    const bool plate = g_force_3d_flag != 0;
-    std::string line;
-    for (long i = 1; i <= n; ++i) {
-        if (!read_text_line(file, line)) return false;
-        long node = 0;
-        if (plate)
-            std::sscanf(line.c_str(), "%ld %lf", &node, &g_disp_z[i]);
-        else
-            std::sscanf(line.c_str(), "%ld %lf %lf %lf", &node, &g_disp_x[i], &g_disp_y[i], &g_disp_z[i]);
-    }
-    if (plate) {
-        // A plate deflects along z only; its magnitude keeps the sign of the deflection.
-        for (long i = 1; i <= n; ++i) g_disp_magnitude[i] = g_disp_z[i];
-    } else {
-        set_magnitudes(n);
-    }
-    return true;
-}
-
-// true when the line's fourth word is no number: the header of a Gauss-point block.
-bool is_gauss_block_header(const std::string& line) {
-    const std::string word = word_at(line, 3);
-    double value = 0.0;
-    return !word.empty() && !parse_double(word, value);
-}
-
-bool is_blank_line(const std::string& line) {
-    for (char c : line)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-    return true;
+    return nullptr;
 }
 
 bool modification_time(const std::string& path, struct timespec& time) {
@@ -186,8 +122,18 @@ int read_displacements(int binary, const ResultContext& context) {
     if (binary == 1) {
         if (type == 1) {
             if (g_selected_loadcase == 0) return result_read;
-            if (!g_o2_binary_file || !find_binary_record(g_o2_binary_file, n, g_selected_loadcase))
-                return displacements_not_found(n);
+            if (!g_o2_binary_file) return displacements_not_found(n);
+            const ReadResult<std::vector<DisplacementRecord>> records =
+                read_displacement_binary(g_o2_binary_file, g_project_paths[path_displacements_binary], n);
+            if (!records) return displacements_not_found(n);
+            const DisplacementRecord* found = nullptr;
+            for (const DisplacementRecord& record : *records)
+                if (record.load_case == g_selected_loadcase) found = found ? found : &record;
+            if (!found) return displacements_not_found(n);
+            const std::size_t count = static_cast<std::size_t>(n);
+            std::copy(found->x.begin(), found->x.begin() + count, g_disp_x + 1);
+            std::copy(found->y.begin(), found->y.begin() + count, g_disp_y + 1);
+            std::copy(found->z.begin(), found->z.begin() + count, g_disp_z + 1);
             set_magnitudes(n);
         }
         log_message(0, 4160);
@@ -196,68 +142,66 @@ int read_displacements(int binary, const ResultContext& context) {
 
     if ((type == 1 || type == 2 || type == 3) && g_selected_loadcase == 0) return result_read;
     if (type == 3 && !fits_limit(g_selected_loadcase - 1L, allocated_limits().MAXFREQ)) report_memory_overflow(15);
-    if (!g_o2_file || g_selected_loadcase < 0 || !find_text_block(g_o2_file, context, n))
-        return displacements_not_found(n);
+    if (!g_o2_file || g_selected_loadcase < 0) return displacements_not_found(n);
+    const bool plate = g_force_3d_flag != 0;
+    // A file cut short or with a broken line counts as holding no results: a later
+    // block must not be shown as zeros nor as another case's values.
+    const ReadResult<DisplacementFile> file =
+        read_displacement_file(g_o2_file, g_project_paths[path_displacements], n, plate);
+    const DisplacementBlock* block = file ? chosen_block(*file, type) : nullptr;
+    if (!block) return displacements_not_found(n);
     user_interface().push_status_text(in_language("Ergebnisse gefunden", "Results found"));
-    // A short line gives 0 rather than the value of another case.
-    clear_displacements(n);
-    if (!read_node_lines(g_o2_file, n)) return displacements_not_found(n);
+    for (long i = 1; i <= n; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i - 1);
+        g_disp_x[i] = block->x[k];
+        g_disp_y[i] = block->y[k];
+        g_disp_z[i] = block->z[k];
+    }
+    if (plate) {
+        // A plate deflects along z only; its magnitude keeps the sign of the deflection.
+        for (long i = 1; i <= n; ++i) g_disp_magnitude[i] = g_disp_z[i];
+    } else {
+        set_magnitudes(n);
+    }
     log_message(0, 4160);
     return result_read;
 }
 
 int read_o8_stresses(const ResultContext& context) {
     log_message(0, 4170);
-    FILE* file = g_o8_file;
-    std::string header;
-    if (context.simulation_type == 1) {
-        if (g_selected_loadcase == 0) return result_read;
-        for (;;) {
-            if (!read_text_line(file, header)) return result_case_missing;
-            long corners = 0, key = 0, elements = 0;
-            if (std::sscanf(header.c_str(), "%ld %*d %*s %ld", &corners, &key) == 2 && key == g_selected_loadcase)
-                break;
-            std::string line;
-            if (!skip_lines(file, corners) || !read_text_line(file, line)) return result_case_missing;
-            std::sscanf(line.c_str(), "%ld", &elements);
-            if (!skip_lines(file, elements)) return result_case_missing;
-        }
-    } else if (!read_text_line(file, header)) {
-        return result_case_missing;
-    }
+    const bool by_case = context.simulation_type == 1;
+    if (by_case && g_selected_loadcase == 0) return result_read;
+    const auto chosen = [&](const CornerStressBlock& block) {
+        return !by_case || (block.load_case && *block.load_case == g_selected_loadcase);
+    };
+    // The chosen block's corners must fit the arrays before its lines are read.
+    bool checked = false;
+    const ReadResult<CornerStressFile> file = read_corner_stress_file(
+        g_o8_file, g_project_paths[path_stresses], [&](const CornerStressBlock& header, long corners) {
+            if (checked || !chosen(header)) return;
+            checked = true;
+            if (!fits_limit(corners, allocated_limits().MAXK)) report_memory_overflow(1);
+        });
+    if (!file) return result_case_missing;
+    const CornerStressBlock* block = nullptr;
+    for (const CornerStressBlock& candidate : file->blocks)
+        if (!block && chosen(candidate)) block = &candidate;
+    if (!block) return result_case_missing;
 
-    long corners = 0;
-    long criterion = g_result_stress_criterion;
-    std::sscanf(header.c_str(), "%ld %ld", &corners, &criterion);
-    if (corners < 0) corners = 0;
-    if (!fits_limit(corners, allocated_limits().MAXK)) report_memory_overflow(1);
-    g_result_stress_criterion = static_cast<std::int32_t>(criterion);
-
-    std::string line;
+    g_result_stress_criterion = block->criterion;
+    const long corners = static_cast<long>(block->corners.size());
     for (long i = 1; i <= corners; ++i) {
-        if (!read_text_line(file, line)) {
-            g_corner_stress_count = static_cast<std::int32_t>(i - 1);
-            return result_case_missing;
-        }
-        long node = 0, ignored = 0;
-        std::sscanf(line.c_str(), "%ld %ld %lf", &node, &ignored, &g_node_stress[i]);
-        g_corner_stress_nodes[i] = static_cast<std::int32_t>(node);
+        const CornerStress& c = block->corners[static_cast<std::size_t>(i - 1)];
+        g_corner_stress_nodes[i] = c.node;
+        g_node_stress[i] = c.stress;
     }
     g_corner_stress_count = static_cast<std::int32_t>(corners);
 
     // The block's own element count says how many element lines it holds; a larger
     // count would run into the next block.
-    long elements = 0;
-    if (!read_text_line(file, line)) return result_case_missing;
-    std::sscanf(line.c_str(), "%ld", &elements);
-    if (elements < 0) elements = 0;
+    const long elements = static_cast<long>(block->elements.size());
     if (!fits_limit(elements, allocated_limits().MAXE)) report_memory_overflow(2);
-    for (long i = 1; i <= elements; ++i) {
-        if (!read_text_line(file, line)) return result_case_missing;
-        long element = 0;
-        g_element_stress[i] = 0.0;
-        std::sscanf(line.c_str(), "%ld %lf", &element, &g_element_stress[i]);
-    }
+    for (long i = 1; i <= elements; ++i) g_element_stress[i] = block->elements[static_cast<std::size_t>(i - 1)].stress;
     const long model_elements = std::min<long>(context.model_element_count, allocated_limits().MAXE - 3);
     for (long i = elements + 1; i <= model_elements; ++i) g_element_stress[i] = 0.0;
     log_message(0, 4190);
@@ -265,42 +209,34 @@ int read_o8_stresses(const ResultContext& context) {
 }
 
 int read_o5_stresses(const ResultContext& context, std::int32_t& point_count) {
-    FILE* file = g_o5_file;
     const bool by_case = context.simulation_type == 1;
     if (by_case && g_selected_loadcase == 0) return result_read;
 
-    // The block's header: the first line, or with load cases the header that names
-    // the chosen case.
-    std::string header;
-    for (;;) {
-        if (!read_text_line(file, header)) return result_case_missing;
-        if (!by_case) break;
-        long key = 0;
-        if (is_gauss_block_header(header) &&
-            std::sscanf(header.c_str(), "%*d %*d %*d %*s %ld", &key) == 1 && key == g_selected_loadcase)
+    // The first block, or with load cases the block whose header names the chosen case.
+    const ReadResult<GaussStressFile> file = read_gauss_stress_file(g_o5_file, g_project_paths[path_gauss_stresses]);
+    if (!file) return result_case_missing;
+    const GaussStressBlock* block = nullptr;
+    for (const GaussStressBlock& candidate : file->blocks) {
+        if (!by_case || (candidate.load_case && *candidate.load_case == g_selected_loadcase)) {
+            block = &candidate;
             break;
+        }
     }
-    long layout = 0, order = 0, criterion = g_result_stress_criterion;
-    std::sscanf(header.c_str(), "%ld %ld %ld", &layout, &order, &criterion);
-    g_result_stress_criterion = static_cast<std::int32_t>(criterion);
-    if (order == 0) {
+    if (!block) return result_case_missing;
+    g_result_stress_criterion = block->criterion;
+    if (block->integration_order == 0) {
         log_message(0, 4185);
         return result_no_gauss_points;
     }
 
-    const long limit = allocated_limits().MAXGP;
-    long count = 0;
-    std::string line;
-    while (read_text_line(file, line)) {
-        if (is_blank_line(line)) continue;
-        if (is_gauss_block_header(line)) break;
-        ++count;
-        if (!fits_limit(count, limit)) report_memory_overflow(4);
-        if (layout == 2)
-            std::sscanf(line.c_str(), "%lf %lf %lf", &g_gauss_x[count], &g_gauss_y[count], &g_gauss_stress[count]);
-        else
-            std::sscanf(line.c_str(), "%lf %lf %lf %lf", &g_gauss_x[count], &g_gauss_y[count], &g_gauss_z[count],
-                        &g_gauss_stress[count]);
+    const long count = static_cast<long>(block->points.size());
+    if (!fits_limit(count, allocated_limits().MAXGP)) report_memory_overflow(4);
+    for (long i = 1; i <= count; ++i) {
+        const GaussPoint& p = block->points[static_cast<std::size_t>(i - 1)];
+        g_gauss_x[i] = p.x;
+        g_gauss_y[i] = p.y;
+        if (block->layout != 2) g_gauss_z[i] = p.z;
+        g_gauss_stress[i] = p.stress;
     }
     point_count = static_cast<std::int32_t>(count);
     return result_read;
@@ -310,24 +246,18 @@ int read_nodal_forces() {
     FILE* file = g_o4_file;
     if (!file) return result_read;
     const long n = checked_node_count();
-    std::string line;
-    bool found = false;
-    for (int dashed = 0; dashed < 2;) {
-        if (!read_text_line(file, line)) break;
-        if (contains(line, "-------") && ++dashed == 2) found = true;
-    }
     for (long i = 1; i <= n; ++i)
         for (double& value : g_node_forces[i]) value = 0.0;
-    if (!found || !skip_lines(file, 3)) return result_case_missing;
+    // A file without its node lines, or cut short within them, gives no forces at all.
+    const ReadResult<NodalForceFile> forces = read_nodal_force_file(file, g_project_paths[path_nodal_forces], n);
+    if (!forces) return result_case_missing;
     for (long i = 1; i <= n; ++i) {
-        if (!read_text_line(file, line)) {
-            for (long k = 1; k <= n; ++k)
-                for (double& value : g_node_forces[k]) value = 0.0;
-            return result_case_missing;
-        }
+        const std::array<double, 3>& f = forces->forces[static_cast<std::size_t>(i - 1)];
         double* force = g_node_forces[i];
-        std::sscanf(line.c_str(), "%*d%lg%lg%lg", &force[0], &force[1], &force[2]);
-        force[3] = std::sqrt(force[0] * force[0] + force[1] * force[1] + force[2] * force[2]);
+        force[0] = f[0];
+        force[1] = f[1];
+        force[2] = f[2];
+        force[3] = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
     }
     return result_read;
 }

@@ -4,22 +4,9 @@
 // nodal forces "vyko4.txt". Each reader works on a stream that the caller has opened
 // and rewound and closes afterwards, and fills the shared model arrays.
 //
-// Layouts (n = nodes of the loaded structure; "word" is one blank-free word):
-//
-// "vyko2.txt": blocks of five header lines and n node lines, one block per load case
-//   (simulation type 1), per load step (2, the block's position is its key) or per
-//   eigenmode (3); other types have one block. Header line 3 is "word case" (type 1)
-//   or "word frequency" (type 3); lines 1, 2, 4 and 5 are free text. A node line is
-//   "node x y z", or "node w" (the deflection, taken as z) for plate models.
-// "vyko2.bny": records without header or padding, little-endian: the load-case
-//   number as int32, then n doubles x, n doubles y, n doubles z (node 1 first).
-// "vyko8.txt": blocks "c criterion [word case]", c lines "node integer stress", a
-//   line "e", e lines "element stress"; one block per load case (type 1), else one.
-// "vyko5.txt": blocks "layout order criterion word case", then one line per Gauss
-//   point, "x y stress" for layout 2 and "x y z stress" otherwise, up to the next
-//   block header or the end of the file; one block per load case (type 1).
-// "vyko4.txt": free lines, a line holding "-------", free lines, a second line
-//   holding "-------", three free lines, then n lines "node fx fy fz".
+// The layouts are those of formats/result_files.h (n = nodes of the loaded
+// structure). A file cut short or with a line that breaks its layout holds no
+// results: the reader then answers as for a case that is not in the file.
 #pragma once
 
 #include "vykorvane/conditions/condition_tables.h"

@@ -18,6 +18,9 @@
 #include "vykorvane/post/result_context.h"
 #include "vykorvane/post/result_files.h"
 #include "vykr/solver_run.h"
+#include "formats/result_files.h"
+#include "formats/result_reports.h"
+#include "formats/run_record.h"
 
 namespace {
 
@@ -69,7 +72,7 @@ TEST(ResultReaders, ReadWhatVykrWrote)
     std::fclose(g_o2_file);
     const auto displacements = table(folder.file("vyko2.txt"), 5);
     for (int i = 1; i <= n; ++i) {
-        EXPECT_DOUBLE_EQ(g_disp_y[i], displacements[static_cast<std::size_t>(i - 1)][2]) << "node " << i;
+        EXPECT_EQ(g_disp_y[i], displacements[static_cast<std::size_t>(i - 1)][2]) << "node " << i;
     }
 
     g_o8_file = open_result(folder, "vyko8.txt");
@@ -80,10 +83,10 @@ TEST(ResultReaders, ReadWhatVykrWrote)
     const auto corners = table(folder.file("vyko8.txt"), 1);
     for (int i = 1; i <= g_corner_stress_count; ++i) {
         EXPECT_EQ(g_corner_stress_nodes[i], static_cast<int>(corners[static_cast<std::size_t>(i - 1)][0]));
-        EXPECT_DOUBLE_EQ(g_node_stress[i], corners[static_cast<std::size_t>(i - 1)][2]);
+        EXPECT_EQ(g_node_stress[i], corners[static_cast<std::size_t>(i - 1)][2]);
     }
     for (int e = 1; e <= elements; ++e) {
-        EXPECT_DOUBLE_EQ(g_element_stress[e],
+        EXPECT_EQ(g_element_stress[e],
                          corners[static_cast<std::size_t>(8 * elements + e)][1]) << "element " << e;
     }
 
@@ -94,8 +97,8 @@ TEST(ResultReaders, ReadWhatVykrWrote)
     const auto gauss = table(folder.file("vyko5.txt"), 1);
     ASSERT_EQ(points, static_cast<std::int32_t>(gauss.size()));
     EXPECT_EQ(points, 8 * elements);  // 2x2x2 points of the incompatible-modes brick
-    EXPECT_DOUBLE_EQ(g_gauss_z[points], gauss.back()[2]);
-    EXPECT_DOUBLE_EQ(g_gauss_stress[points], gauss.back()[3]);
+    EXPECT_EQ(g_gauss_z[points], gauss.back()[2]);
+    EXPECT_EQ(g_gauss_stress[points], gauss.back()[3]);
 
     g_o4_file = open_result(folder, "vyko4.txt");
     ASSERT_EQ(read_nodal_forces(), result_read);
@@ -103,11 +106,33 @@ TEST(ResultReaders, ReadWhatVykrWrote)
     const auto forces = table(folder.file("vyko4.txt"), 7);
     double sum_y = 0;
     for (int i = 1; i <= n; ++i) {
-        EXPECT_DOUBLE_EQ(g_node_forces[i][1], forces[static_cast<std::size_t>(i - 1)][2]);
+        EXPECT_EQ(g_node_forces[i][1], forces[static_cast<std::size_t>(i - 1)][2]);
     }
     for (int node : nodes_at_x(model, 0.0)) sum_y += g_node_forces[node][1];
     EXPECT_NEAR(sum_y, 100.0, 1e-2);
     close_program_log();
+
+    // The files the program only shows read back whole, and what is written again
+    // from them is the same text.
+    const auto input = read_prepared_input_file(folder.file("vyko0.txt"));
+    ASSERT_TRUE(input.ok()) << input.error().text();
+    EXPECT_EQ(input->element_types.size(), 1u);
+    EXPECT_EQ(prepared_input_file_text(*input), read_text_file(folder.file("vyko0.txt")));
+    const auto constraints = read_prepared_constraints_file(folder.file("vyko1.txt"));
+    ASSERT_TRUE(constraints.ok()) << constraints.error().text();
+    EXPECT_FALSE(constraints->rows.empty());
+    EXPECT_EQ(prepared_constraints_file_text(*constraints), read_text_file(folder.file("vyko1.txt")));
+    const auto table_rows = read_stress_table_file(folder.file("vyko3.txt"));
+    ASSERT_TRUE(table_rows.ok()) << table_rows.error().text();
+    EXPECT_EQ(table_rows->rows.size(), gauss.size());
+    EXPECT_EQ(stress_table_file_text(*table_rows), read_text_file(folder.file("vyko3.txt")));
+    const auto shown = read_displacement_file(folder.file("vyko2.txt"), n, false);
+    ASSERT_TRUE(shown.ok()) << shown.error().text();
+    EXPECT_EQ(displacement_file_text(*shown), read_text_file(folder.file("vyko2.txt")));
+    const auto record = read_run_record(folder.file("vykr.dyn"));
+    ASSERT_TRUE(record.ok()) << record.error().text();
+    EXPECT_EQ(record->value("STATUS"), "0");
+    EXPECT_EQ(record->value("LOADCASE"), "1");
 }
 
 }  // namespace

@@ -1,0 +1,446 @@
+#include "formats/result_files.h"
+
+#include <cstring>
+
+#include "formats/numbers.h"
+#include "formats/result_io.h"
+#include "formats/text_lines.h"
+
+using result_io::append_column;
+using result_io::append_field;
+using result_io::is_blank;
+using result_io::NumberedLines;
+using result_io::TextSink;
+
+namespace {
+
+constexpr std::size_t column = result_column_width;
+
+void append_node_number(std::string& out, long node) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%7ld", node);
+    out += text;
+}
+
+template <class Write>
+bool write_streamed(const std::string& path, Write write) {
+    TextSink sink(path);
+    write(sink);
+    return sink.commit();
+}
+
+template <class Write>
+std::string collected(Write write) {
+    TextSink sink;
+    write(sink);
+    return std::move(sink.text());
+}
+
+// true when no line but blank ones is left (a file may close with blank lines).
+bool rest_is_blank(NumberedLines& lines) {
+    std::string_view line;
+    while (lines.next(line))
+        if (!is_blank(line)) return false;
+    return true;
+}
+
+bool parse_long(std::string_view text, long& value) {
+    FieldScanner scan(text);
+    long v = 0;
+    if (!scan.next_long(v) || !scan.at_end()) return false;
+    value = v;
+    return true;
+}
+
+// ---- "vyko2.txt" ----
+
+void put_displacements(const DisplacementFile& value, TextSink& sink) {
+    std::string& out = sink.text();
+    for (const DisplacementBlock& block : value.blocks) {
+        for (const std::string& line : block.header) out += line + '\n';
+        const std::size_t n = block.z.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            append_node_number(out, static_cast<long>(i + 1));
+            if (!value.plate) {
+                append_column(out, block.x[i], column);
+                append_column(out, block.y[i], column);
+            }
+            append_column(out, block.z[i], column);
+            out += '\n';
+            sink.line_done();
+        }
+    }
+}
+
+// ---- "vyko4.txt" ----
+
+void put_nodal_forces(const NodalForceFile& value, TextSink& sink) {
+    std::string& out = sink.text();
+    for (const std::string& line : value.head) out += line + '\n';
+    for (std::size_t i = 0; i < value.forces.size(); ++i) {
+        append_node_number(out, static_cast<long>(i + 1));
+        for (double f : value.forces[i]) append_column(out, f, column);
+        out += '\n';
+        sink.line_done();
+    }
+    for (const std::string& line : value.tail) out += line + '\n';
+}
+
+// ---- "vyko5.txt" ----
+
+void put_gauss_stresses(const GaussStressFile& value, TextSink& sink) {
+    std::string& out = sink.text();
+    for (const GaussStressBlock& block : value.blocks) {
+        out += std::to_string(block.layout) + ' ' + std::to_string(block.integration_order) + ' ' +
+               std::to_string(block.criterion);
+        if (!block.case_word.empty()) out += ' ' + block.case_word;
+        if (block.load_case) append_field(out, *block.load_case);
+        out += '\n';
+        for (const GaussPoint& p : block.points) {
+            append_double(out, p.x);
+            append_field(out, p.y);
+            if (block.layout != 2) append_field(out, p.z);
+            append_field(out, p.stress);
+            out += '\n';
+            sink.line_done();
+        }
+    }
+}
+
+// ---- "vyko8.txt" ----
+
+void put_corner_stresses(const CornerStressFile& value, TextSink& sink) {
+    std::string& out = sink.text();
+    for (const CornerStressBlock& block : value.blocks) {
+        out += std::to_string(block.corners.size()) + ' ' + std::to_string(block.criterion);
+        if (!block.case_word.empty()) out += ' ' + block.case_word;
+        if (block.load_case) append_field(out, *block.load_case);
+        out += '\n';
+        for (const CornerStress& c : block.corners) {
+            out += std::to_string(c.node) + ' ' + std::to_string(c.element);
+            append_field(out, c.stress);
+            out += '\n';
+            sink.line_done();
+        }
+        out += std::to_string(block.elements.size()) + '\n';
+        for (const ElementStress& e : block.elements) {
+            out += std::to_string(e.element);
+            append_field(out, e.stress);
+            out += '\n';
+            sink.line_done();
+        }
+    }
+}
+
+// "word case" after the numbers of a stress header: the word alone is no case.
+bool header_case(const std::vector<std::string>& words, std::size_t at, std::string& word,
+                 std::optional<long>& load_case) {
+    if (words.size() <= at) return true;
+    word = words[at];
+    if (words.size() <= at + 1) return true;
+    long number = 0;
+    if (!parse_long(words[at + 1], number)) return false;
+    load_case = number;
+    return true;
+}
+
+bool is_gauss_header(std::string_view line) {
+    const std::string word = word_at(line, 3);
+    double value = 0.0;
+    return !word.empty() && !parse_double(word, value);
+}
+
+template <class T>
+ReadResult<T> from_path(const std::string& path, const char* mode,
+                        ReadResult<T> (*read)(FILE*, const std::string&)) {
+    FormatError error;
+    FILE* file = result_io::open_for_reading(path, mode, error);
+    if (!file) return error;
+    ReadResult<T> result = read(file, path);
+    std::fclose(file);
+    return result;
+}
+
+}  // namespace
+
+std::optional<long> displacement_block_case(const DisplacementBlock& block) {
+    long value = 0;
+    if (!parse_long(word_at(block.header[2], 1), value)) return std::nullopt;
+    return value;
+}
+
+std::optional<double> displacement_block_frequency(const DisplacementBlock& block) {
+    double value = 0.0;
+    if (!parse_double(word_at(block.header[2], 1), value)) return std::nullopt;
+    return value;
+}
+
+ReadResult<DisplacementFile> read_displacement_file(FILE* file, const std::string& name, long node_count,
+                                                    bool plate) {
+    NumberedLines lines(file, name);
+    DisplacementFile value;
+    value.plate = plate;
+    const std::size_t n = node_count > 0 ? static_cast<std::size_t>(node_count) : 0;
+    std::string_view line;
+    while (lines.next(line)) {
+        // Blank lines where a block would begin may close the file.
+        bool blank = is_blank(line);
+        DisplacementBlock block;
+        const std::size_t number = value.blocks.size() + 1;
+        block.header[0] = std::string(line);
+        for (std::size_t h = 1; h < 5; ++h) {
+            if (!lines.next(line)) {
+                if (blank) return value;
+                return lines.cut_short("block " + std::to_string(number) + " ends in its header");
+            }
+            blank = blank && is_blank(line);
+            block.header[h] = std::string(line);
+        }
+        block.x.assign(n, 0.0);
+        block.y.assign(n, 0.0);
+        block.z.assign(n, 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!lines.next(line)) {
+                if (blank) return value;
+                return lines.cut_short("block " + std::to_string(number) + " ends after " + std::to_string(i) +
+                                       " of " + std::to_string(n) + " node lines");
+            }
+            FieldScanner scan(line);
+            long node = 0;
+            const bool ok = plate ? scan.next_long(node) && scan.next_double(block.z[i])
+                                  : scan.next_long(node) && scan.next_double(block.x[i]) &&
+                                        scan.next_double(block.y[i]) && scan.next_double(block.z[i]);
+            if (!ok) {
+                const FormatError error =
+                    lines.error(plate ? "a node line needs the node number and the deflection"
+                                      : "a node line needs the node number and three displacements");
+                if (blank && is_blank(line) && rest_is_blank(lines)) return value;
+                return error;
+            }
+        }
+        value.blocks.push_back(std::move(block));
+    }
+    return value;
+}
+
+ReadResult<DisplacementFile> read_displacement_file(const std::string& path, long node_count, bool plate) {
+    FormatError error;
+    FILE* file = result_io::open_for_reading(path, "rb", error);
+    if (!file) return error;
+    ReadResult<DisplacementFile> result = read_displacement_file(file, path, node_count, plate);
+    std::fclose(file);
+    return result;
+}
+
+std::string displacement_file_text(const DisplacementFile& value) {
+    return collected([&](TextSink& sink) { put_displacements(value, sink); });
+}
+
+bool write_displacement_file(const std::string& path, const DisplacementFile& value) {
+    return write_streamed(path, [&](TextSink& sink) { put_displacements(value, sink); });
+}
+
+ReadResult<std::vector<DisplacementRecord>> read_displacement_binary(FILE* file, const std::string& name,
+                                                                     long node_count) {
+    const std::size_t n = node_count > 0 ? static_cast<std::size_t>(node_count) : 0;
+    const std::size_t size = 4 + 24 * n;
+    std::vector<DisplacementRecord> records;
+    std::vector<unsigned char> bytes(size);
+    for (;;) {
+        const std::size_t got = std::fread(bytes.data(), 1, size, file);
+        if (got == 0) break;
+        if (got < size)
+            return FormatError{name, 0,
+                               "record " + std::to_string(records.size() + 1) + " is cut short after " +
+                                   std::to_string(got) + " of " + std::to_string(size) + " bytes"};
+        DisplacementRecord record;
+        record.load_case = result_io::int32_at(bytes.data());
+        std::vector<double>* runs[3] = {&record.x, &record.y, &record.z};
+        for (std::size_t k = 0; k < 3; ++k) {
+            runs[k]->resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                (*runs[k])[i] = result_io::double_at(bytes.data() + 4 + 8 * (k * n + i));
+        }
+        records.push_back(std::move(record));
+    }
+    if (std::ferror(file)) return FormatError{name, 0, "cannot be read"};
+    return records;
+}
+
+ReadResult<std::vector<DisplacementRecord>> read_displacement_binary(const std::string& path, long node_count) {
+    FormatError error;
+    FILE* file = result_io::open_for_reading(path, "rb", error);
+    if (!file) return error;
+    ReadResult<std::vector<DisplacementRecord>> result = read_displacement_binary(file, path, node_count);
+    std::fclose(file);
+    return result;
+}
+
+std::string displacement_binary_bytes(const std::vector<DisplacementRecord>& records) {
+    std::string bytes;
+    for (const DisplacementRecord& record : records) {
+        result_io::append_int32(bytes, record.load_case);
+        for (const std::vector<double>* run : {&record.x, &record.y, &record.z})
+            for (double v : *run) result_io::append_binary_double(bytes, v);
+    }
+    return bytes;
+}
+
+bool write_displacement_binary(const std::string& path, const std::vector<DisplacementRecord>& records) {
+    return write_file_atomically(path, displacement_binary_bytes(records));
+}
+
+ReadResult<NodalForceFile> read_nodal_force_file(FILE* file, const std::string& name, long node_count) {
+    NumberedLines lines(file, name);
+    NodalForceFile value;
+    std::string_view line;
+    int dashed = 0;
+    while (dashed < 2) {
+        if (!lines.next(line))
+            return lines.cut_short(dashed == 0 ? "no line of dashes before the node lines"
+                                               : "no second line of dashes before the node lines");
+        value.head.emplace_back(line);
+        if (contains(line, "-------")) ++dashed;
+    }
+    for (int skipped = 0; skipped < 3; ++skipped) {
+        if (!lines.next(line)) return lines.cut_short("the file ends before its node lines");
+        value.head.emplace_back(line);
+    }
+    const std::size_t n = node_count > 0 ? static_cast<std::size_t>(node_count) : 0;
+    value.forces.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!lines.next(line))
+            return lines.cut_short("the file ends after " + std::to_string(i) + " of " + std::to_string(n) +
+                                   " node lines");
+        FieldScanner scan(line);
+        long node = 0;
+        std::array<double, 3>& f = value.forces[i];
+        if (!scan.next_long(node) || !scan.next_double(f[0]) || !scan.next_double(f[1]) || !scan.next_double(f[2]))
+            return lines.error("a node line needs the node number and three forces");
+    }
+    while (lines.next(line)) value.tail.emplace_back(line);
+    return value;
+}
+
+ReadResult<NodalForceFile> read_nodal_force_file(const std::string& path, long node_count) {
+    FormatError error;
+    FILE* file = result_io::open_for_reading(path, "rb", error);
+    if (!file) return error;
+    ReadResult<NodalForceFile> result = read_nodal_force_file(file, path, node_count);
+    std::fclose(file);
+    return result;
+}
+
+std::string nodal_force_file_text(const NodalForceFile& value) {
+    return collected([&](TextSink& sink) { put_nodal_forces(value, sink); });
+}
+
+bool write_nodal_force_file(const std::string& path, const NodalForceFile& value) {
+    return write_streamed(path, [&](TextSink& sink) { put_nodal_forces(value, sink); });
+}
+
+ReadResult<GaussStressFile> read_gauss_stress_file(FILE* file, const std::string& name) {
+    NumberedLines lines(file, name);
+    GaussStressFile value;
+    std::string_view line;
+    while (lines.next(line)) {
+        if (is_blank(line)) continue;
+        if (value.blocks.empty() || is_gauss_header(line)) {
+            const std::vector<std::string> words = split_words(line);
+            GaussStressBlock block;
+            if (words.size() < 3 || !parse_int32(words[0], block.layout) ||
+                !parse_int32(words[1], block.integration_order) || !parse_int32(words[2], block.criterion) ||
+                !header_case(words, 3, block.case_word, block.load_case))
+                return lines.error("a block header needs layout, integration order, criterion, a word and "
+                                   "the load case");
+            value.blocks.push_back(std::move(block));
+            continue;
+        }
+        GaussStressBlock& block = value.blocks.back();
+        GaussPoint p;
+        FieldScanner scan(line);
+        const bool ok = block.layout == 2
+                            ? scan.next_double(p.x) && scan.next_double(p.y) && scan.next_double(p.stress)
+                            : scan.next_double(p.x) && scan.next_double(p.y) && scan.next_double(p.z) &&
+                                  scan.next_double(p.stress);
+        if (!ok)
+            return lines.error(block.layout == 2 ? "a point line needs x, y and the stress"
+                                                 : "a point line needs x, y, z and the stress");
+        block.points.push_back(p);
+    }
+    return value;
+}
+
+ReadResult<GaussStressFile> read_gauss_stress_file(const std::string& path) {
+    return from_path<GaussStressFile>(path, "rb", read_gauss_stress_file);
+}
+
+std::string gauss_stress_file_text(const GaussStressFile& value) {
+    return collected([&](TextSink& sink) { put_gauss_stresses(value, sink); });
+}
+
+bool write_gauss_stress_file(const std::string& path, const GaussStressFile& value) {
+    return write_streamed(path, [&](TextSink& sink) { put_gauss_stresses(value, sink); });
+}
+
+ReadResult<CornerStressFile> read_corner_stress_file(FILE* file, const std::string& name,
+                                                     const CornerBlockCheck& before_lines) {
+    NumberedLines lines(file, name);
+    CornerStressFile value;
+    std::string_view line;
+    while (lines.next(line)) {
+        if (is_blank(line)) {
+            const FormatError error = lines.error("a blank line where a block header belongs");
+            if (rest_is_blank(lines)) break;
+            return error;
+        }
+        const std::string number = std::to_string(value.blocks.size() + 1);
+        const std::vector<std::string> words = split_words(line);
+        CornerStressBlock block;
+        int corners = 0;
+        if (words.size() < 2 || !parse_int32(words[0], corners) || corners < 0 ||
+            !parse_int32(words[1], block.criterion) || !header_case(words, 2, block.case_word, block.load_case))
+            return lines.error("a block header needs the corner count, the criterion and the load case");
+        if (before_lines) before_lines(block, corners);
+        // The counts come from the file: the vectors grow with the lines really there.
+        for (int i = 0; i < corners; ++i) {
+            if (!lines.next(line)) return lines.cut_short("block " + number + " ends in its corner lines");
+            FieldScanner scan(line);
+            CornerStress c;
+            if (!scan.next_int(c.node) || !scan.next_int(c.element) || !scan.next_double(c.stress))
+                return lines.error("a corner line needs node, element and stress");
+            block.corners.push_back(c);
+        }
+        int elements = 0;
+        if (!lines.next(line)) return lines.cut_short("block " + number + " has no element count");
+        FieldScanner count(line);
+        if (!count.next_int(elements) || elements < 0) return lines.error("the element count is no number");
+        for (int i = 0; i < elements; ++i) {
+            if (!lines.next(line)) return lines.cut_short("block " + number + " ends in its element lines");
+            FieldScanner scan(line);
+            ElementStress e;
+            if (!scan.next_int(e.element) || !scan.next_double(e.stress))
+                return lines.error("an element line needs element and stress");
+            block.elements.push_back(e);
+        }
+        value.blocks.push_back(std::move(block));
+    }
+    return value;
+}
+
+ReadResult<CornerStressFile> read_corner_stress_file(const std::string& path) {
+    FormatError error;
+    FILE* file = result_io::open_for_reading(path, "rb", error);
+    if (!file) return error;
+    ReadResult<CornerStressFile> result = read_corner_stress_file(file, path);
+    std::fclose(file);
+    return result;
+}
+
+std::string corner_stress_file_text(const CornerStressFile& value) {
+    return collected([&](TextSink& sink) { put_corner_stresses(value, sink); });
+}
+
+bool write_corner_stress_file(const std::string& path, const CornerStressFile& value) {
+    return write_streamed(path, [&](TextSink& sink) { put_corner_stresses(value, sink); });
+}

@@ -1,0 +1,58 @@
+#include "formats/result_io.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "formats/numbers.h"
+
+namespace result_io {
+
+void append_column(std::string& out, double value, std::size_t width) {
+    char buffer[32];
+    const std::size_t length = static_cast<std::size_t>(put_double(buffer, value) - buffer);
+    out.append(length < width ? width - length : 1, ' ');
+    out.append(buffer, length);
+}
+
+void append_field(std::string& out, double value) {
+    out += ' ';
+    append_double(out, value);
+}
+
+void append_field(std::string& out, long value) {
+    out += ' ';
+    out += std::to_string(value);
+}
+
+void append_int32(std::string& out, std::int32_t value) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(value);
+    for (int k = 0; k < 4; ++k) out += static_cast<char>((bits >> (8 * k)) & 0xffu);
+}
+
+void append_binary_double(std::string& out, double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int k = 0; k < 8; ++k) out += static_cast<char>((bits >> (8 * k)) & 0xffu);
+}
+
+std::int32_t int32_at(const unsigned char* bytes) {
+    std::uint32_t bits = 0;
+    for (int k = 3; k >= 0; --k) bits = (bits << 8) | bytes[k];
+    return static_cast<std::int32_t>(bits);
+}
+
+double double_at(const unsigned char* bytes) {
+    std::uint64_t bits = 0;
+    for (int k = 7; k >= 0; --k) bits = (bits << 8) | bytes[k];
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+FILE* open_for_reading(const std::string& path, const char* mode, FormatError& error) {
+    FILE* file = std::fopen(path.c_str(), mode);
+    if (!file) error = {path, 0, std::string("cannot be opened: ") + std::strerror(errno)};
+    return file;
+}
+
+}  // namespace result_io
