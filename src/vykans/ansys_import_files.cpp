@@ -1,5 +1,8 @@
 #include "vykans/ansys_import_files.h"
 
+#include "formats/material_assignment_file.h"
+#include "formats/material_file.h"
+
 #include <climits>
 #include <cstdarg>
 #include <unordered_map>
@@ -57,6 +60,11 @@ bool write_output_file(const std::string& folder, const std::string& name, const
     }
     if (!written) std::fprintf(console, "\nFile error: Error while opening output file %s.\n", name.c_str());
     return written;
+}
+
+int output_file_error(const std::string& name, std::FILE* console) {
+    std::fprintf(console, "\nFile error: Error while opening output file %s.\n", name.c_str());
+    return ansys_output_file_error;
 }
 
 enum class Conversion { tetrahedron10, tetrahedron4, not_converted, nodes_missing, node_undefined };
@@ -186,8 +194,8 @@ std::string structure_file(const AnsysModel& model, const AnsysLoads& loads, con
 
 // The run lines of "vykmat.txt": maximal sequences of written elements with the same
 // material. Elements without a material get no line; they are reported and counted.
-std::string material_assignment_file(const AnsysModel& model, const Conversions& c, std::FILE* console) {
-    std::vector<std::string> lines;
+MaterialAssignmentFile material_assignment_file(const AnsysModel& model, const Conversions& c, std::FILE* console) {
+    MaterialAssignmentFile file;
     std::size_t first = 0;
     while (first < c.written.size()) {
         const EntryIndex material = c.written[first].element->material;
@@ -200,37 +208,34 @@ std::string material_assignment_file(const AnsysModel& model, const Conversions&
                          c.written[first].element->number, c.written[last].element->number);
             count_write_errors(1);
         } else {
-            std::string line;
-            append(line, "%d %d 5 1 0 mat%d.csv", from, to,
-                   model.materials[static_cast<std::size_t>(material)].number);
-            lines.push_back(line);
+            const std::int32_t number = model.materials[static_cast<std::size_t>(material)].number;
+            file.lines.push_back(
+                {std::to_string(from), std::to_string(to), "5", "1", "0", "mat" + std::to_string(number) + ".csv"});
         }
         first = last + 1;
     }
-
-    std::string out;
-    append(out, "%zu \n", lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out += "\n";
-        out += lines[i];
-        // Every run line but the last is echoed, without a line break.
-        if (i + 1 < lines.size()) std::fputs(lines[i].c_str(), console);
+    // Every run line but the last is echoed, without a line break.
+    for (std::size_t i = 0; i + 1 < file.lines.size(); ++i) {
+        const MaterialAssignmentLine& l = file.lines[i];
+        std::fprintf(console, "%s %s %s %s %s %s", l.first_element.c_str(), l.last_element.c_str(),
+                     l.integration_order.c_str(), l.part.c_str(), l.law.c_str(), l.material_file.c_str());
     }
-    return out;
+    return file;
 }
 
-std::string material_file(const AnsysModel& model, const AnsysMaterial& material) {
-    std::string out;
-    auto value = [&](EntryIndex property, const char* given, const char* missing) {
-        if (property == no_entry) out += missing;
-        else append(out, given, model.properties[static_cast<std::size_t>(property)].value);
+// Values in shortest round-trip form: a density of 7.85e-9 t/mm^3 must not become 0.
+MaterialFile material_file(const AnsysModel& model, const AnsysMaterial& material) {
+    auto value = [&](EntryIndex property) {
+        return property == no_entry ? std::string("0")
+                                    : material_value_text(model.properties[static_cast<std::size_t>(property)].value);
     };
-    value(material.ex, "%f;", "0;");
-    value(material.nuxy, "%f;", "0;");
-    value(material.dens, "%f\n", "0\n");
-    value(material.c, "%f;", "0;");
-    value(material.alpx, "%f", "0");
-    return out;
+    MaterialFile file;
+    file.young = value(material.ex);
+    file.poisson = value(material.nuxy);
+    file.density = value(material.dens);
+    file.conductivity = value(material.c);
+    file.expansion = value(material.alpx);
+    return file;
 }
 
 // Constraints and forces on a node without an N line get no line and are counted.
@@ -319,12 +324,13 @@ int write_ansys_import_files(const AnsysModel& model, const AnsysLoads& loads, c
 
     if (!write_output_file(folder, "vyki1.txt", structure_file(model, loads, c), console))
         return ansys_output_file_error;
-    if (!write_output_file(folder, "vykmat.txt", material_assignment_file(model, c, console), console))
-        return ansys_output_file_error;
+    if (!write_material_assignment_file(path_in(folder, "vykmat.txt"), material_assignment_file(model, c, console),
+                                        MaterialAssignmentLayout::ansys_converter))
+        return output_file_error("vykmat.txt", console);
     for (const AnsysMaterial& m : model.materials) {
-        std::string name;
-        append(name, "mat%d.csv", m.number);
-        if (!write_output_file(folder, name, material_file(model, m), console)) return ansys_output_file_error;
+        const std::string name = "mat" + std::to_string(m.number) + ".csv";
+        if (!write_material_file(path_in(folder, name), material_file(model, m), MaterialFileEnding::none))
+            return output_file_error(name, console);
     }
     if (!write_output_file(folder, "vyki2.txt", constraints_file(loads, c, console), console))
         return ansys_output_file_error;

@@ -138,18 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
     Materials, MaterialFiles,
     ::testing::Values(
         MaterialFileCase{"all_five", "MP,ALPX,3,1.2E-5\nMP,C,3,460\nMP,DENS,3,7850\nMP,NUXY,3,0.3\nMP,EX,3,2.1E5\n",
-                         "210000.000000;0.300000;7850.000000\n460.000000;0.000012"},
-        MaterialFileCase{"only_ex", "MP,EX,3,70000\n", "70000.000000;0;0\n0;0"},
-        MaterialFileCase{"later_ex_wins", "MP,EX,3,1\nMP,EX,3,2\n", "2.000000;0;0\n0;0"},
+                         "210000;0.3;7850\n460;1.2e-05"},
+        MaterialFileCase{"only_ex", "MP,EX,3,70000\n", "70000;0;0\n0;0"},
+        MaterialFileCase{"later_ex_wins", "MP,EX,3,1\nMP,EX,3,2\n", "2;0;0\n0;0"},
         MaterialFileCase{"poisson_only_from_nuxy", "MP,PRXY,3,0.3\n", "0;0;0\n0;0"},
-        MaterialFileCase{"tiny_value_is_zero", "MP,DENS,3,4E-7\n", "0;0;0.000000\n0;0"}),
+        MaterialFileCase{"tiny_value_keeps_its_digits", "MP,DENS,3,4E-7\n", "0;0;4e-07\n0;0"}),
     [](const ::testing::TestParamInfo<MaterialFileCase>& info) { return std::string(info.param.name); });
 
 TEST(MaterialFiles, UnusedMaterialGetsItsFile) {
     Conversion c(std::string(tetrahedra_head) + "MP,EX,5,3\nMAT,1\nEN,1,1,2,3,4\n");
     EXPECT_EQ(c.write(), 0);
-    EXPECT_EQ(c.file("mat2.csv"), "2.000000;0;0\n0;0");
-    EXPECT_EQ(c.file("mat5.csv"), "3.000000;0;0\n0;0");
+    EXPECT_EQ(c.file("mat2.csv"), "2;0;0\n0;0");
+    EXPECT_EQ(c.file("mat5.csv"), "3;0;0\n0;0");
 }
 
 TEST(StructureFile, TenNodeElementTakesTheStructureFileNodeOrder) {

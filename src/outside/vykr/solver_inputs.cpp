@@ -1,5 +1,7 @@
 #include "vykr/solver_inputs.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -9,6 +11,10 @@
 #include <fstream>
 #include <sstream>
 #include <tuple>
+
+#include "formats/element_parameters_file.h"
+#include "formats/material_assignment_file.h"
+#include "formats/material_file.h"
 
 namespace vykr {
 
@@ -156,22 +162,31 @@ bool read_manage_int(const std::string& folder, const std::string& key, int32_t&
 
 namespace {
 
-bool read_material_file(const std::string& folder, MaterialRow& row, Text& error)
+// A format error of the file `name` in both languages, in the words the log has
+// always used: the row count on line 1, otherwise the line.
+Text faulty(const std::string& name, const FormatError& error)
 {
-    std::ifstream in(in_folder(folder, row.file));
-    std::string line;
-    if (!in || !std::getline(in, line)) {
-        error = missing_file(row.file);
+    if (error.line == 0) {
+        return missing_file(name);
+    }
+    if (error.line == 1 && (name == "vykmat.txt" || name == "vykelp.txt")) {
+        return {"### Datei " + name + " fehlerhaft: Zeilenzahl fehlt",
+                "### File " + name + " is faulty: the row count is missing"};
+    }
+    return {"### Datei " + name + " fehlerhaft: Zeile " + std::to_string(error.line),
+            "### File " + name + " is faulty: line " + std::to_string(error.line)};
+}
+
+bool read_material_values(const std::string& folder, MaterialRow& row, Text& error)
+{
+    const ReadResult<MaterialFile> file = read_material_file(in_folder(folder, row.file));
+    if (!file) {
+        // An empty file has no line 1: it is as good as missing.
+        error = file.error().line <= 1 ? missing_file(row.file) : faulty(row.file, file.error());
         return false;
     }
-    for (char& c : line) {
-        if (c == ';') {
-            c = ' ';
-        }
-    }
-    const std::vector<std::string> words = words_of(line);
     double young = 0.0, poisson = 0.0, density = 0.0;
-    if (words.size() < 2 || !parse_double(words[0], young) || !parse_double(words[1], poisson)) {
+    if (!material_value(file->young, young) || !material_value(file->poisson, poisson)) {
         error = {"### Datei " + row.file + " fehlerhaft: E-Modul und Querkontraktionszahl fehlen",
                  "### File " + row.file + " is faulty: Young's modulus and Poisson ratio are missing"};
         return false;
@@ -183,7 +198,7 @@ bool read_material_file(const std::string& folder, MaterialRow& row, Text& error
         return false;
     }
     // A density written as "--" (not known) gives a model without mass.
-    if (words.size() >= 3 && parse_double(words[2], density) && density < 0.0) {
+    if (material_value(file->density, density) && density < 0.0) {
         error = {"### Datei " + row.file + " fehlerhaft: negative Dichte",
                  "### File " + row.file + " is faulty: negative density"};
         return false;
@@ -199,41 +214,19 @@ bool read_material_file(const std::string& folder, MaterialRow& row, Text& error
 bool read_material_rows(const std::string& folder, std::vector<MaterialRow>& rows, Text& error)
 {
     rows.clear();
-    std::ifstream in(in_folder(folder, "vykmat.txt"));
-    std::string line;
-    if (!in || !std::getline(in, line)) {
-        error = missing_file("vykmat.txt");
+    const ReadResult<std::vector<MaterialRange>> ranges = read_material_ranges(in_folder(folder, "vykmat.txt"));
+    if (!ranges) {
+        error = faulty("vykmat.txt", ranges.error());
         return false;
     }
-    std::vector<std::string> words = words_of(line);
-    long count = 0;
-    if (words.empty() || !parse_long(words[0], count) || count < 0) {
-        error = faulty_file("vykmat.txt", "Zeilenzahl fehlt");
-        error.english = "### File vykmat.txt is faulty: the row count is missing";
-        return false;
-    }
-    for (long i = 0; i < count; ++i) {
-        words.clear();
-        if (std::getline(in, line)) {
-            words = words_of(line);
-        }
+    for (const MaterialRange& range : *ranges) {
         MaterialRow row;
-        long v[5] = {0, 0, 0, 0, 0};
-        bool ok = words.size() >= 6;
-        for (int k = 0; ok && k < 5; ++k) {
-            ok = parse_long(words[static_cast<std::size_t>(k)], v[k]);
-        }
-        if (!ok) {
-            error = {"### Datei vykmat.txt fehlerhaft: Zeile " + std::to_string(i + 2),
-                     "### File vykmat.txt is faulty: line " + std::to_string(i + 2)};
-            return false;
-        }
-        row.first = static_cast<int32_t>(v[0]);
-        row.last = static_cast<int32_t>(v[1]);
-        row.integration_order = static_cast<int32_t>(v[2]);
-        row.part = static_cast<int32_t>(v[3]);
-        row.law = static_cast<int32_t>(v[4]);
-        row.file = words[5];
+        row.first = range.first;
+        row.last = range.last;
+        row.integration_order = range.integration_order;
+        row.part = range.part;
+        row.law = range.law;
+        row.file = range.material_file;
         // The material file must lie in the folder itself: a name with a path would
         // reach files outside it.
         if (row.file.find('/') != std::string::npos || row.file.find('\\') != std::string::npos) {
@@ -241,7 +234,7 @@ bool read_material_rows(const std::string& folder, std::vector<MaterialRow>& row
                      "### File vykmat.txt is faulty: material file " + row.file};
             return false;
         }
-        if (!read_material_file(folder, row, error)) {
+        if (!read_material_values(folder, row, error)) {
             return false;
         }
         rows.push_back(row);
@@ -252,39 +245,19 @@ bool read_material_rows(const std::string& folder, std::vector<MaterialRow>& row
 bool read_section_rows(const std::string& folder, std::vector<SectionRow>& rows, Text& error)
 {
     rows.clear();
-    std::ifstream in(in_folder(folder, "vykelp.txt"));
-    std::string line;
-    if (!in) {
-        return true;  // no element parameters: only solids can be computed
-    }
-    if (!std::getline(in, line)) {
-        return true;
-    }
-    std::vector<std::string> words = words_of(line);
-    long count = 0;
-    if (words.empty() || !parse_long(words[0], count) || count < 0) {
-        error = {"### Datei vykelp.txt fehlerhaft: Zeilenzahl fehlt",
-                 "### File vykelp.txt is faulty: the row count is missing"};
+    const ReadResult<ElementParameterFile> file = read_element_parameter_file(in_folder(folder, "vykelp.txt"));
+    if (!file) {
+        if (file.error().line == 0) {
+            return true;  // no element parameters: only solids can be computed
+        }
+        error = faulty("vykelp.txt", file.error());
         return false;
     }
-    for (long i = 0; i < count; ++i) {
-        words.clear();
-        if (std::getline(in, line)) {
-            words = words_of(line);
-        }
+    for (const ElementParameterRange& range : file->rows) {
         SectionRow row;
-        long first = 0, last = 0;
-        bool ok = words.size() >= 9 && parse_long(words[0], first) && parse_long(words[1], last);
-        for (int k = 0; ok && k < 7; ++k) {
-            ok = parse_double(words[static_cast<std::size_t>(k + 2)], row.values[k]);
-        }
-        if (!ok) {
-            error = {"### Datei vykelp.txt fehlerhaft: Zeile " + std::to_string(i + 2),
-                     "### File vykelp.txt is faulty: line " + std::to_string(i + 2)};
-            return false;
-        }
-        row.first = static_cast<int32_t>(first);
-        row.last = static_cast<int32_t>(last);
+        row.first = range.first;
+        row.last = range.last;
+        std::copy(range.values, range.values + 7, row.values);
         rows.push_back(row);
     }
     return true;

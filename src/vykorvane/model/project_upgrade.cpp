@@ -5,6 +5,9 @@
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/management_file.h"
 #include "vykorvane/model/project_paths.h"
+#include "formats/element_parameters_file.h"
+#include "formats/material_assignment_file.h"
+#include "formats/material_file.h"
 #include "formats/text_lines.h"
 
 #include <cstdio>
@@ -206,30 +209,17 @@ std::string first_line(const std::string& text) {
     return without_line_break(text.substr(0, text.find('\n')));
 }
 
-std::string format_double(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
-}
-
-struct SectionRow {
-    long first;
-    long last;
-    double value[7];
-};
-
 // Builds "vykmat.txt", the material files and "vykelp.txt" from the material-set
 // lines of the structure file.
 void build_material_assignment(const StructureSummary& structure) {
     const std::string assignment_path = project_file("vykmat.txt");
     if (!structure.opened) {
-        write_file_atomically(assignment_path, "0\n", project_file("vykmat_tmp.txt"));
+        write_material_assignment_file(assignment_path, MaterialAssignmentFile{});
         return;
     }
     const std::string default_order = default_integration_order(static_cast<int>(structure.first_element_type));
-    std::string assignments;
-    long written = 0;
-    std::vector<SectionRow> rows;
+    MaterialAssignmentFile assignments;
+    ElementParameterFile sections;
     for (std::size_t j = 1; j <= structure.set_lines.size(); ++j) {
         WordReader line(structure.set_lines[j - 1]);
         long first = 0, last = 0;
@@ -239,28 +229,26 @@ void build_material_assignment(const StructureSummary& structure) {
             continue;
         std::string order = default_order;
         line.next_word(order);
-        SectionRow row{first, last, {0, 0, 0, 0, 0, 0, 0}};
-        for (double& v : row.value) line.next_double(v);
+        ElementParameterRange row;
+        row.first = static_cast<std::int32_t>(first);
+        row.last = static_cast<std::int32_t>(last);
+        for (double& v : row.values) line.next_double(v);
         // A set without stiffness gets no material; the file numbers keep the gap.
         if (modulus <= 1e-5 || poisson <= 1e-5) continue;
         const std::string material = "mat" + std::to_string(j) + ".csv";
-        assignments += std::to_string(first) + " " + std::to_string(last) + " " + order + " 1 0 " + material + "\n";
-        ++written;
-        write_file_atomically(project_file(material), format_double(modulus) + ";" + format_double(poisson) + ";0\n0;0\n");
-        if (row.value[0] != 0.0) rows.push_back(row);
+        assignments.lines.push_back({std::to_string(first), std::to_string(last), order, "1", "0", material});
+        MaterialFile values;
+        values.young = material_value_text(modulus);
+        values.poisson = material_value_text(poisson);
+        values.density = "0";
+        values.conductivity = "0";
+        values.expansion = "0";
+        write_material_file(project_file(material), values);
+        if (row.values[0] != 0.0) sections.rows.push_back(row);
     }
-    set_manage_value("NEG", std::to_string(written));
-    write_file_atomically(assignment_path, std::to_string(written) + "\n" + assignments,
-                          project_file("vykmat_tmp.txt"));
-    if (!rows.empty()) {
-        std::string text = std::to_string(rows.size()) + "\n";
-        for (const SectionRow& row : rows) {
-            text += std::to_string(row.first) + " " + std::to_string(row.last);
-            for (double v : row.value) text += " " + format_double(v);
-            text += "\n";
-        }
-        write_file_atomically(project_file("vykelp.txt"), text);
-    }
+    set_manage_value("NEG", std::to_string(assignments.lines.size()));
+    write_material_assignment_file(assignment_path, assignments);
+    if (!sections.rows.empty()) write_element_parameter_file(project_file("vykelp.txt"), sections);
 }
 
 // Replaces the first `header_lines` lines of a result file by what `convert`

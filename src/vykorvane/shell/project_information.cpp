@@ -3,9 +3,10 @@
 #include "platform/file_commands.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
+#include "formats/material_assignment_file.h"
+#include "formats/material_index_file.h"
 #include "formats/text_lines.h"
 
-#include <algorithm>
 #include <cstdio>
 
 const char* const material_database_file = "../../data/vykmat.csv";
@@ -61,45 +62,19 @@ const char* simulation_type_name(int type) {
 }
 
 std::string first_assigned_material_name(const std::string& assignment_file, const std::string& database_file) {
-    FILE* in = std::fopen(assignment_file.c_str(), "r");
-    if (!in) return "?";
-    std::string line;
-    std::string wanted;
-    // The first line is the count; the second is the first assignment row, whose
-    // sixth word names the material file: its number before the first ".".
-    if (read_text_line(in, line) && read_text_line(in, line)) {
-        std::string file = word_at(line, 5);
-        std::replace(file.begin(), file.end(), '.', ' ');
-        wanted = word_at(file, 0);
-    }
-    std::fclose(in);
-    if (wanted.empty()) return "?";
-
-    FILE* db = std::fopen(database_file.c_str(), "r");
-    if (!db) return "?";
-    // Fields between ";" counted from 0: 4 is the German name, 5 the English one.
-    const std::size_t wanted_field = g_language == 1 ? 4 : 5;
-    std::string name = "?";
-    while (read_text_line(db, line)) {
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t end = line.find(';', start);
-            if (end == std::string::npos) {
-                fields.push_back(line.substr(start));
-                break;
-            }
-            fields.push_back(line.substr(start, end - start));
-            start = end + 1;
-        }
-        if (fields.size() < 2 || fields[0] != wanted) continue;
-        // A record too short for its name gives no name rather than a read past it.
-        if (wanted_field < fields.size()) name = fields[wanted_field];
-        break;
-    }
-    std::fclose(db);
-    return name;
+    // The first row's material file names a database material by its number ("17.csv").
+    const ReadResult<MaterialAssignmentFile> assignment = read_material_assignment_file(assignment_file);
+    long number = 0;
+    if (!assignment || assignment->lines.empty() ||
+        !database_material_number(assignment->lines.front().material_file, number))
+        return "?";
+    const ReadResult<MaterialIndex> index = read_material_index(database_file);
+    if (!index) return "?";
+    const MaterialIndexRecord* record = index->find(number);
+    if (!record) return "?";
+    // A record too short for its name gives no name.
+    const std::string& name = g_language == 1 ? record->german_name : record->english_name;
+    return name.empty() ? "?" : name;
 }
 
 ProjectInformation read_project_information() {

@@ -6,6 +6,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
+#include "formats/material_assignment_file.h"
 #include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/surface_model.h"
@@ -442,33 +443,27 @@ int check_manage_file(int where) {
 }
 
 int check_material_file_at(const std::string& path) {
+    MaterialAssignmentStop stop;
+    ReadResult<MaterialAssignmentFile> file = read_material_assignment_file(path, &stop);
     std::vector<MaterialLine> rows;
-    {
-        InputFile file(path);
-        std::string line;
-        if (!file || !file.next(line)) {
-            push_material(1, 0);
-            return 1;
+    auto keep = [&](const MaterialAssignmentLine& l) {
+        rows.push_back({l.first_element, l.last_element, l.integration_order, l.part, l.law, l.material_file});
+        store_assignment_row(rows.size() - 1, rows.back());
+    };
+    if (!file) {
+        // The rows read before the fault stay in the table.
+        for (const MaterialAssignmentLine& l : stop.lines_before) keep(l);
+        int result = 1;
+        switch (stop.fault) {
+            case MaterialAssignmentFault::no_count: result = 2; break;
+            case MaterialAssignmentFault::cut_short: result = 3; break;
+            case MaterialAssignmentFault::short_row: result = 4; break;
+            default: result = 1; break;
         }
-        long count = 0;
-        if (std::sscanf(line.c_str(), "%ld", &count) != 1) {
-            push_material(2, 0);
-            return 2;
-        }
-        for (long i = 0; i < count; ++i) {
-            if (!file.next(line)) {
-                push_material(3, 0);
-                return 3;
-            }
-            const std::vector<std::string> words = split_words(line);
-            if (words.size() < 6) {
-                push_material(4, 0);
-                return 4;
-            }
-            rows.push_back({words[0], words[1], words[2], words[3], words[4], words[5]});
-            store_assignment_row(rows.size() - 1, rows.back());
-        }
+        push_material(result, 0);
+        return result;
     }
+    for (const MaterialAssignmentLine& l : file->lines) keep(l);
     long next = 1;
     const int result = walk_material_chain(rows, material_check_element_count(), next);
     push_material(result, next);

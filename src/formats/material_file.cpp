@@ -1,0 +1,138 @@
+#include "formats/material_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "formats/numbers.h"
+#include "formats/text_lines.h"
+#include "platform/atomic_file.h"
+
+namespace {
+
+constexpr int max_law_blocks = 10;
+
+// The words of a line whose fields are separated by ";" (read as blanks).
+std::vector<std::string> fields_of(std::string_view line) {
+    std::string text(line);
+    for (char& c : text)
+        if (c == ';') c = ' ';
+    return split_words(text);
+}
+
+std::string field(const std::vector<std::string>& fields, std::size_t n) {
+    return n < fields.size() ? fields[n] : std::string();
+}
+
+// A thermal value is a number or negative; anything else is not known.
+std::string thermal_text(const std::string& text) {
+    if (text.empty() || (text[0] != '-' && (text[0] < '0' || text[0] > '9'))) return "--";
+    return text;
+}
+
+}  // namespace
+
+ReadResult<MaterialFile> read_material_file(const std::string& path) {
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return FormatError{path, 0, "cannot be opened"};
+    LineSource source(in);
+    struct Closer {
+        FILE* file;
+        ~Closer() { std::fclose(file); }
+    } closer{in};
+
+    MaterialFile file;
+    std::string_view line;
+    if (!source.next(line)) return FormatError{path, 1, "the file is empty"};
+    std::vector<std::string> words = fields_of(line);
+    file.young = field(words, 0);
+    file.poisson = field(words, 1);
+    file.density = field(words, 2);
+
+    if (!source.next(line)) {
+        file.thermal_line = false;
+        return file;
+    }
+    words = fields_of(line);
+    file.conductivity = thermal_text(field(words, 0));
+    file.expansion = thermal_text(field(words, 1));
+
+    if (!source.next(line)) return file;
+    FieldScanner count_field(line);
+    long pairs = 0;
+    if (!count_field.next_long(pairs) || pairs < 0)
+        return FormatError{path, source.line_number(), "no count of temperature pairs"};
+    for (long i = 0; i < pairs; ++i) {
+        if (!source.next(line))
+            return FormatError{path, source.line_number() + 1,
+                               "the file ends before temperature pair " + std::to_string(i + 1)};
+        words = fields_of(line);
+        file.pairs.push_back({field(words, 0), field(words, 1)});
+    }
+
+    for (int block = 0; block < max_law_blocks; ++block) {
+        if (!source.next(line)) break;
+        std::string header_text(line);
+        for (char& c : header_text)
+            if (c == ';') c = ' ';
+        FieldScanner scan(header_text);
+        long law = 0, count = 0;
+        // A header that names no law of 1 to 4 ends the blocks.
+        if (!scan.next_long(law) || law < 1 || law > 4) break;
+        const long header_line = source.line_number();
+        if (!scan.next_long(count) || count < 0)
+            return FormatError{path, header_line, "law " + std::to_string(law) + " has no value count"};
+        std::vector<double>& values = file.laws[law];
+        values.clear();
+        for (long i = 0; i < count; ++i) {
+            if (!source.next(line))
+                return FormatError{path, source.line_number() + 1,
+                                   "the file ends before value " + std::to_string(i + 1) + " of law " +
+                                       std::to_string(law)};
+            FieldScanner value_field(line);
+            double value = 0;
+            if (!value_field.next_double(value) || !std::isfinite(value))
+                return FormatError{path, source.line_number(), "a law value is no number"};
+            values.push_back(value);
+        }
+    }
+    return file;
+}
+
+std::string format_material_file(const MaterialFile& file, MaterialFileEnding ending) {
+    std::string text = file.young + ';' + file.poisson + ';' + file.density + '\n';
+    bool has_laws = false;
+    for (int k = 1; k <= 4; ++k) has_laws = has_laws || !file.laws[k].empty();
+    if (file.thermal_line || has_laws || !file.pairs.empty()) {
+        text += file.conductivity + ';' + file.expansion + '\n';
+        if (!file.pairs.empty()) {
+            text += std::to_string(file.pairs.size()) + '\n';
+            for (const MaterialTemperaturePair& pair : file.pairs) text += pair.temperature + ';' + pair.strength + '\n';
+        } else if (has_laws) {
+            text += "1\n--;--\n";
+        }
+        for (int k = 1; k <= 4; ++k) {
+            if (file.laws[k].empty()) continue;
+            text += std::to_string(k) + ';' + std::to_string(file.laws[k].size()) + '\n';
+            for (double value : file.laws[k]) {
+                append_double(text, value);
+                text += '\n';
+            }
+        }
+    }
+    if (ending == MaterialFileEnding::none && !text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+bool write_material_file(const std::string& path, const MaterialFile& file, MaterialFileEnding ending) {
+    return write_file_atomically(path, format_material_file(file, ending));
+}
+
+std::string material_value_text(double value) { return format_double(value); }
+
+bool material_value(const std::string& text, double& value) {
+    double v = 0;
+    if (!parse_double(text, v) || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}

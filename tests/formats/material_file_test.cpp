@@ -1,0 +1,155 @@
+#include "formats/material_file.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    const char* text;
+};
+
+class MaterialFileLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// Each layout the program, the database and the converters leave reads back to the
+// same bytes.
+TEST_P(MaterialFileLayout, ReadsBackByteIdentical) {
+    TempFolder folder;
+    write_text_file("m.csv", GetParam().text);
+    ReadResult<MaterialFile> file = read_material_file("m.csv");
+    ASSERT_TRUE(file) << file.error().text();
+    EXPECT_EQ(format_material_file(*file), GetParam().text);
+    ASSERT_TRUE(write_material_file("copy.csv", *file));
+    EXPECT_EQ(read_text_file("copy.csv"), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MaterialFileLayout,
+    ::testing::Values(LayoutCase{"new_database_material", "210000;0.3;7.85e-9\n"},
+                      LayoutCase{"linear_with_thermal", "210000;0.3;7.85e-09\n46;1.2e-05\n"},
+                      LayoutCase{"two_pairs_no_law", "70000;0.33;2.7e-9\n--;--\n2\n20;240\n100;215\n"},
+                      LayoutCase{"laws_without_pairs", "10;0.45;1.1e-9\n--;--\n1\n--;--\n2;2\n2000\n0.0172413793\n"},
+                      LayoutCase{"every_law", "1;0.4;1e-9\n0.2;-3e-06\n1\n20;5\n1;2\n1\n0.4\n2;2\n3\n4\n"
+                                              "3;3\n100\n0.5\n-0.25\n4;5\n100\n1.5\n2\n-0.5\n-2\n"},
+                      LayoutCase{"missing_values", ";;\n--;--\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MaterialFile, BundledAndFixtureFilesReadBackByteIdentical) {
+    for (const char* relative : {"../../examples/cantilever/mat1.csv", "project/beam_sections/expected/mat1.csv",
+                                 "project/old_single_case/expected/mat3.csv"}) {
+        const std::string path = fixture_path(relative);
+        ReadResult<MaterialFile> file = read_material_file(path);
+        ASSERT_TRUE(file) << file.error().text();
+        EXPECT_EQ(format_material_file(*file), read_text_file(path)) << relative;
+    }
+}
+
+TEST(MaterialFile, ReadsTheValuesOfEveryPart) {
+    TempFolder folder;
+    write_text_file("m.csv", "210000;0.3;7.85e-09\n0.5;abc\n1\n20;240\n2;2\n3\n4\n1;1\n9\n2;1\n5\n");
+    ReadResult<MaterialFile> file = read_material_file("m.csv");
+    ASSERT_TRUE(file) << file.error().text();
+    EXPECT_EQ(file->young, "210000");
+    EXPECT_EQ(file->poisson, "0.3");
+    EXPECT_EQ(file->density, "7.85e-09");
+    EXPECT_EQ(file->conductivity, "0.5");
+    EXPECT_EQ(file->expansion, "--");  // neither "-" nor a digit first
+    ASSERT_EQ(file->pairs.size(), 1u);
+    EXPECT_EQ(file->pairs[0].temperature, "20");
+    EXPECT_EQ(file->pairs[0].strength, "240");
+    EXPECT_EQ(file->laws[1], (std::vector<double>{9}));
+    EXPECT_EQ(file->laws[2], (std::vector<double>{5}));  // the later block of law 2 wins
+}
+
+TEST(MaterialFile, ALineOneFileHasNoThermalValuesPairsOrLaws) {
+    TempFolder folder;
+    write_text_file("m.csv", "210000;0.3;7.85e-9\n");
+    ReadResult<MaterialFile> file = read_material_file("m.csv");
+    ASSERT_TRUE(file) << file.error().text();
+    EXPECT_EQ(file->conductivity, "--");
+    EXPECT_EQ(file->expansion, "--");
+    EXPECT_FALSE(file->thermal_line);
+    EXPECT_TRUE(file->pairs.empty());
+    for (const std::vector<double>& law : file->laws) EXPECT_TRUE(law.empty());
+}
+
+TEST(MaterialFile, AHeaderOfNoLawEndsTheBlocks) {
+    TempFolder folder;
+    for (const char* header : {"0;1", "5;1", "text"}) {
+        write_text_file("m.csv", std::string("1;0.3;0\n--;--\n1\n--;--\n1;1\n7\n") + header + "\n8\n2;1\n9\n");
+        ReadResult<MaterialFile> file = read_material_file("m.csv");
+        ASSERT_TRUE(file) << file.error().text();
+        EXPECT_EQ(file->laws[1], (std::vector<double>{7})) << header;
+        EXPECT_TRUE(file->laws[2].empty()) << header;
+    }
+}
+
+TEST(MaterialFile, TwoPairsWithoutLawsGiveFiveLinesAndALawWithoutPairsThePlaceholder) {
+    MaterialFile file;
+    file.young = "1";
+    file.poisson = "0.3";
+    file.density = "--";
+    file.pairs = {{"20", "240"}, {"100", "215"}};
+    EXPECT_EQ(format_material_file(file), "1;0.3;--\n--;--\n2\n20;240\n100;215\n");
+    file.pairs.clear();
+    file.laws[2] = {2000, 0.0172413793};
+    EXPECT_EQ(format_material_file(file), "1;0.3;--\n--;--\n1\n--;--\n2;2\n2000\n0.0172413793\n");
+}
+
+TEST(MaterialFile, ConverterFilesEndWithoutALineBreakAndKeepSmallValues) {
+    MaterialFile file;
+    file.young = material_value_text(210000);
+    file.poisson = material_value_text(0.3);
+    file.density = material_value_text(7.85e-9);
+    file.conductivity = material_value_text(460);
+    file.expansion = material_value_text(1.2e-5);
+    const std::string text = format_material_file(file, MaterialFileEnding::none);
+    EXPECT_EQ(text, "210000;0.3;7.85e-09\n460;1.2e-05");
+    TempFolder folder;
+    write_text_file("m.csv", text);
+    ReadResult<MaterialFile> back = read_material_file("m.csv");
+    ASSERT_TRUE(back) << back.error().text();
+    double density = 0, expansion = 0;
+    ASSERT_TRUE(material_value(back->density, density));
+    ASSERT_TRUE(material_value(back->expansion, expansion));
+    EXPECT_EQ(density, 7.85e-9);
+    EXPECT_EQ(expansion, 1.2e-5);
+}
+
+TEST(MaterialFile, ValueTextsThatAreNoNumber) {
+    double value = 0;
+    for (const char* text : {"--", "", "abc", "1e999", "nan"}) EXPECT_FALSE(material_value(text, value)) << text;
+    EXPECT_TRUE(material_value("-3e-06", value));
+    EXPECT_EQ(value, -3e-6);
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* text;  // nullptr: no file
+    long line;
+};
+
+class BrokenMaterialFile : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenMaterialFile, NamesFileAndLine) {
+    TempFolder folder;
+    if (GetParam().text) write_text_file("m.csv", GetParam().text);
+    ReadResult<MaterialFile> file = read_material_file("m.csv");
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().file, "m.csv");
+    EXPECT_EQ(file.error().line, GetParam().line) << file.error().text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenMaterialFile,
+    ::testing::Values(BrokenCase{"missing", nullptr, 0}, BrokenCase{"empty", "", 1},
+                      BrokenCase{"pair_count_no_number", "1;0.3;0\n--;--\nmany\n", 3},
+                      BrokenCase{"pairs_cut_short", "1;0.3;0\n--;--\n3\n20;240\n", 5},
+                      BrokenCase{"law_without_count", "1;0.3;0\n--;--\n1\n--;--\n2\n", 5},
+                      BrokenCase{"law_cut_short", "1;0.3;0\n--;--\n1\n--;--\n3;3\n1\n2\n", 8},
+                      BrokenCase{"law_value_no_number", "1;0.3;0\n--;--\n1\n--;--\n1;2\n1\nx\n", 7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
