@@ -115,7 +115,7 @@ TEST_F(Constraints, LinesThatCannotBeStored) {
         "2 4 3 1.5\n"
         "13 1 1 5.0\n"
         "4 6 1 -2.0\n"
-        "400 2 2 0.0\n");
+        "14 2 2 0.0\n");
     EXPECT_EQ(read_loadcase_constraints(context), 0);
     expect_condition(2, 4, 2, 1.5);
     expect_condition(4, 6, 1, -2.0);
@@ -129,6 +129,7 @@ TEST_F(Constraints, FaultyFileShowsNoConditions) {
     for (const char* line : {"2 0 1 5.0", "2 7 1 5.0", "0 1 1 5.0", "-5 1 1 5.0", "x 1 1 5.0", "3 1",
                              "3 1 1 nan"}) {
         g_loadcase_constraints_read = 0;
+        g_condition_tables_state = condition_tables_reset;
         g_node_conditions[3].kind[1] = 1;
         g_constraints_file = open_text(std::string("2\n4 6 1 -2.0\n") + line + "\n");
         EXPECT_EQ(read_loadcase_constraints(context), 0);
