@@ -102,6 +102,27 @@ ReadResult<SurfaceLoads> read_surface_loads(const std::string& path, const Surfa
     return result;
 }
 
+ReadResult<long> read_first_surface_load_count(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return FormatError{path, 0, "cannot be opened"};
+    std::string line;
+    long line_number = 0;
+    ReadResult<long> result = 0L;
+    while (read_text_line(file, line)) {
+        ++line_number;
+        if (split_words(line).empty()) continue;
+        FieldScanner scan(line);
+        long count = 0;
+        if (!scan.next_long(count) || count < 0)
+            result = FormatError{path, line_number, "a block header must begin with its row count"};
+        else
+            result = count;
+        break;
+    }
+    std::fclose(file);
+    return result;
+}
+
 namespace {
 
 void append_value(std::string& out, double value) {

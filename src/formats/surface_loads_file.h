@@ -69,6 +69,10 @@ ReadResult<SurfaceLoads> read_surface_loads(const std::string& path, const Surfa
 ReadResult<SurfaceLoads> read_surface_loads(FILE* file, const std::string& name, const SurfaceLoadModel& model,
                                             long max_blocks = 0);
 
+// The row count of the first block, from its header alone: for sizing arrays before
+// the model is known. 0 for an empty file.
+ReadResult<long> read_first_surface_load_count(const std::string& path);
+
 // The rows as the file holds them: the pressure and tangential values in shortest
 // round-trip form (a tangential value of 0 as "0.0"), each node number followed by
 // a blank, and the 8-node plate's numbers each preceded by one.

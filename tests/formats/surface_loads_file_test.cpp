@@ -250,3 +250,25 @@ TEST(SurfaceLoadsFile, ErrorsNameFileAndLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SurfaceLoadsFile, FirstCountSizesBeforeTheModelIsKnown) {
+    TempFolder folder;
+    struct Case {
+        const char* text;
+        bool ok;
+        long count;
+    } cases[] = {{"", true, 0}, {"\n3 1 Druck\n", true, 3}, {"7\n", true, 7}, {"x\n", false, 0}, {"-2\n", false, 0}};
+    for (const Case& c : cases) {
+        write_text_file(folder.file("vyki5.txt"), c.text);
+        const auto count = read_first_surface_load_count(folder.file("vyki5.txt"));
+        ASSERT_EQ(count.ok(), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(*count, c.count) << c.text;
+        }
+    }
+    EXPECT_FALSE(read_first_surface_load_count(folder.file("none.txt")));
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "formats/constraints_file.h"
+#include "formats/surface_loads_file.h"
 
 namespace vykr {
 
@@ -70,18 +71,6 @@ std::vector<std::string> words_of(const std::string& line)
         words.push_back(word);
     }
     return words;
-}
-
-// The leading integer of a file's first line, or false.
-bool first_count(const std::string& path, long& count)
-{
-    std::ifstream in(path);
-    std::string line;
-    if (!in || !std::getline(in, line)) {
-        return false;
-    }
-    const std::vector<std::string> words = words_of(line);
-    return !words.empty() && parse_long(words[0], count);
 }
 
 }  // namespace
@@ -333,10 +322,8 @@ bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& lim
                  "### File vyki1.txt is faulty: header line"};
         return false;
     }
-    long loads = 0;
-    if (!first_count(in_folder(folder, "vyki5.txt"), loads) || loads < 0) {
-        loads = 0;
-    }
+    const ReadResult<long> first_block = read_first_surface_load_count(in_folder(folder, "vyki5.txt"));
+    long loads = first_block ? *first_block : 0;
     if (loads > most) {
         loads = most;
     }
