@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "formats/element_types.h"
+
 namespace vykaexp {
 
 // A zero-filled array of fixed length, allocated once. It sits on calloc so that
@@ -100,11 +102,7 @@ struct ExportModel {
     }
 };
 
-// Nodes on the element's node line in "vyki1.txt"; 0 for a type the converter
-// does not know.
-int element_node_count(int32_t type);
-
-// Face nodes on a surface-load row of the type; 0 when the row has none.
-int face_node_count(int32_t type);
+// Nodes on the element's node line in "vyki1.txt": the one element-type table.
+using ::element_node_count;
 
 }  // namespace vykaexp

@@ -481,7 +481,7 @@ int convert_surface_loads_to_nodal_forces(ExportModel& model)
                 nodes[k] = model.element_node(element, k + 1);
             }
         } else {
-            count = face_node_count(type);
+            count = surface_row_layout(type).node_count;
             for (int k = 0; k < count; ++k) {
                 nodes[k] = model.face_nodes[model.face_node_start[i] + k];
             }

@@ -8,6 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/constraints_file.h"
+#include "formats/element_types.h"
+#include "formats/surface_loads_file.h"
+#include "platform/file_commands.h"
+
 namespace vykaexp {
 
 namespace {
@@ -107,49 +112,7 @@ std::string in_folder(const std::string& folder, const char* name)
     return folder + "/" + name;
 }
 
-// The count of the first block: the first number of a header or of a bare count
-// line. An empty file holds no lines; a first line without a number is unusable.
-bool read_block_count(LineFile& file, long& count)
-{
-    const char* line = file.next();
-    if (line == nullptr) {
-        count = 0;
-        return true;
-    }
-    LineScanner scan(line);
-    return scan.integer(count);
-}
-
 }  // namespace
-
-int element_node_count(int32_t type)
-{
-    switch (type) {
-    case 1: case 7: case 8: case 20: return 8;
-    case 2: case 4: case 5: case 9: case 13: return 2;
-    case 3: case 14: case 15: case 18: return 6;
-    case 6: return 3;
-    case 10: return 20;
-    case 11: case 12: return 12;
-    case 16: return 10;
-    case 17: return 4;
-    case 19: return 16;
-    default: return 0;
-    }
-}
-
-int face_node_count(int32_t type)
-{
-    switch (type) {
-    case 1: return 4;
-    case 10: return 8;
-    case 16: return 6;
-    case 17: return 3;
-    case 7: case 8: case 14: case 15: return 3;
-    case 11: case 12: return 4;
-    default: return 0;
-    }
-}
 
 int read_export_limits(const std::string& folder, ExportLimits& limits,
                        const ExportConsole& console)
@@ -500,37 +463,26 @@ int load_export_structure(const std::string& folder, ExportModel& model)
 
 int load_export_constraints(const std::string& folder, ExportModel& model)
 {
-    LineFile file(in_folder(folder, "vyki2.txt"));
-    if (!file.is_open()) {
+    // Only the first load case reaches the deck.
+    const ReadResult<Constraints> constraints = read_constraints(in_folder(folder, "vyki2.txt"), 1);
+    if (!constraints) {
         return constraints_unusable;
     }
-    long count = 0;
-    if (!read_block_count(file, count)) {
-        return constraints_unusable;
+    if (constraints->blocks.empty()) {
+        return read_ok;
     }
-    for (long i = 0; i < count; ++i) {
-        const char* line = file.next();
-        if (line == nullptr) {
-            return constraints_unusable;
-        }
-        LineScanner scan(line);
-        int32_t node = 0, dof = 0, kind = 0;
-        double value = 0.0;
-        if (!scan.int32(node) || !scan.int32(dof) || !scan.int32(kind) || !scan.real(value)) {
-            return constraints_unusable;
-        }
+    for (const ConstraintLine& line : constraints->blocks.front().lines) {
         // A node or DOF the structure does not have would land in another node's
         // entries or beyond the table.
-        if (node < 1 || node > model.header.node_count || dof < 1 ||
-            dof > model.dof_count[node]) {
+        if (line.node > model.header.node_count || line.dof > model.dof_count[line.node]) {
             return constraints_unusable;
         }
-        const int32_t g = model.first_dof[node] + dof - 1;
-        if (model.dof_state[g] != dof_free && kind != 1) {
+        const int32_t g = model.first_dof[line.node] + line.dof - 1;
+        if (model.dof_state[g] != dof_free && line.kind != 1) {
             continue;  // the first displacement, or an earlier force, stays
         }
-        model.dof_value[g] = value;
-        model.dof_state[g] = kind == 1 ? dof_force : dof_displacement;
+        model.dof_value[g] = line.value;
+        model.dof_state[g] = line.kind == 1 ? dof_force : dof_displacement;
     }
     return read_ok;
 }
@@ -538,56 +490,42 @@ int load_export_constraints(const std::string& folder, ExportModel& model)
 int load_export_surface_loads(const std::string& folder, ExportModel& model,
                               const ExportConsole& console)
 {
-    LineFile file(in_folder(folder, "vyki5.txt"));
-    if (!file.is_open()) {
+    const std::string path = in_folder(folder, "vyki5.txt");
+    if (!platform::file_exists(path)) {
         report_marker(console, "i5_0\n");
         return surface_loads_unusable;
     }
-    long count = 0;
-    if (!read_block_count(file, count)) {
+    SurfaceLoadModel rows_model;
+    rows_model.element_count = model.header.element_count;
+    rows_model.node_count = model.header.node_count;
+    rows_model.element_type = [&model](long element) { return static_cast<int>(model.element_type[element]); };
+    // Only the first load case reaches the deck.
+    ReadResult<SurfaceLoads> loads = read_surface_loads(path, rows_model, 1);
+    if (!loads) {
         return surface_loads_unusable;
     }
     model.load_count = 0;
-    if (count < 1) {
+    if (loads->blocks.empty() || loads->blocks.front().rows.empty()) {
         return read_ok;
     }
-    if (count > model.limits.maxpr) {
+    const std::vector<SurfaceLoadRow>& rows = loads->blocks.front().rows;
+    if (static_cast<long>(rows.size()) > model.limits.maxpr) {
         return too_many_face_nodes;
     }
     int32_t next_start = 1;
-    for (int32_t i = 1; i <= count; ++i) {
-        const char* line = file.next();
-        if (line == nullptr) {
-            return surface_loads_unusable;
-        }
-        LineScanner scan(line);
-        int32_t element = 0;
-        if (!scan.int32(element) || element < 1 || element > model.header.element_count) {
-            return surface_loads_unusable;
-        }
+    for (int32_t i = 1; i <= static_cast<int32_t>(rows.size()); ++i) {
+        const SurfaceLoadRow& row = rows[static_cast<std::size_t>(i - 1)];
+        const int32_t element = static_cast<int32_t>(row.element);
         const int32_t type = model.element_type[element];
-        // Load values on the row after the element number: the pressure, then the
-        // tangential values that the row of the type carries.
-        int values = 0;
-        switch (type) {
-        case 7: case 8: case 14: case 15: case 11: case 12: values = 2; break;
-        case 10: case 1: values = 3; break;
-        case 16: case 17: case 18: case 19: case 20: values = 1; break;
-        default: values = 0; break;
-        }
-        double load[3] = {0.0, 0.0, 0.0};
-        for (int k = 0; k < values; ++k) {
-            if (!scan.real(load[k])) {
-                return surface_loads_unusable;
-            }
-        }
         model.load_element[i] = element;
-        model.pressure[i] = load[0];
-        model.tangential1[i] = load[1];
-        model.tangential2[i] = load[2];
+        model.pressure[i] = row.pressure;
+        model.tangential1[i] = row.tangential1;
+        model.tangential2[i] = row.tangential2;
         model.face_node_start[i] = 0;
 
-        const int nodes = face_node_count(type);
+        // Plates are loaded whole: their rows name the element's own nodes.
+        const SurfaceRowLayout layout = surface_row_layout(type);
+        const int nodes = layout.element_nodes ? 0 : layout.node_count;
         if (nodes > 0) {
             if (static_cast<long>(next_start) + nodes > model.limits.maxpr) {
                 if (type == tetrahedron4) {
@@ -596,11 +534,7 @@ int load_export_surface_loads(const std::string& folder, ExportModel& model,
                 return too_many_face_nodes;
             }
             for (int k = 0; k < nodes; ++k) {
-                int32_t node = 0;
-                if (!scan.int32(node) || node < 1 || node > model.header.node_count) {
-                    return surface_loads_unusable;
-                }
-                model.face_nodes[next_start + k] = node;
+                model.face_nodes[next_start + k] = static_cast<int32_t>(row.nodes[static_cast<std::size_t>(k)]);
             }
             model.face_node_start[i] = next_start;
             next_start += nodes;

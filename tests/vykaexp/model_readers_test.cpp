@@ -189,6 +189,17 @@ struct BadFileCase {
     int code;
 };
 
+// 1001 rows of the first element, one more than MAXPR of the test's dimension file.
+const char* more_loads_than_maxpr()
+{
+    static const std::string text = [] {
+        std::string t = "1001\n";
+        for (int i = 0; i < 1001; ++i) t += "1 1.0 0.0 0.0 1 2 3 4\n";
+        return t;
+    }();
+    return text.c_str();
+}
+
 class BadModelFile : public Readers, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(BadModelFile, IsRefused)
@@ -241,8 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                     surface_loads_unusable},
         BadFileCase{"loads_cut_short", "vyki5.txt", "2\n1 1.0 0.0 0.0 1 2 3 4\n",
                     surface_loads_unusable},
-        BadFileCase{"more_loads_than_maxpr", "vyki5.txt",
-                    "1001\n1 1.0 0.0 0.0 1 2 3 4\n", too_many_face_nodes}),
+        BadFileCase{"more_loads_than_maxpr", "vyki5.txt", more_loads_than_maxpr(), too_many_face_nodes}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Readers, FaceNodesBeyondMaxprAreRefused)

@@ -196,9 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
                     result_line(5) + table, 5, false},
         ProgramCase{"element_type_unknown_to_the_reader", {"2"},
                     [](const std::string& f) {
-                        // Type 21 has no node count here: reading stops at it.
+                        // Type 21 is read with its 16 nodes; the deck has no element for it.
                         write_text(f + "/vyki1.txt",
-                                   "3 2 2 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 21\n1 2 1 2 1 2\n"
+                                   "3 2 2 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 21\n1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2\n"
                                    "2 2\n1 2\n1 2 210000 0.3 2 0\n");
                         write_text(f + "/vyki2.txt", "0\n");
                         write_text(f + "/vyki5.txt", "0\n");

@@ -11,7 +11,10 @@
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/cuthill_mckee_ordering.hpp>
 
+#include "formats/constraints_file.h"
 #include "formats/element_types.h"
+#include "formats/surface_loads_file.h"
+#include "platform/file_commands.h"
 #include "vykr/result_files.h"
 
 namespace vykh {
@@ -74,6 +77,12 @@ bool renumber_words(std::string& line, std::size_t first_word, std::size_t count
         line.replace(spans[k].first, spans[k].second, std::to_string(new_number[static_cast<std::size_t>(old)]));
     }
     return true;
+}
+
+// "line N: message", or the message of a file that cannot be opened.
+std::string fault_text(const FormatError& fault)
+{
+    return (fault.line > 0 ? "line " + std::to_string(fault.line) + ": " : std::string()) + fault.message;
 }
 
 struct Lines {
@@ -186,53 +195,6 @@ bool read_structure(const std::string& folder, Structure& s, std::string& error)
     return true;
 }
 
-// Load values and face nodes on a surface-load row of an element type.
-void surface_row_layout(int32_t type, int& values, int& nodes)
-{
-    switch (type) {
-    case 1: values = 3; nodes = 4; return;
-    case 10: values = 3; nodes = 8; return;
-    case 7: case 8: case 14: case 15: values = 2; nodes = 3; return;
-    case 11: case 12: values = 2; nodes = 4; return;
-    case 16: case 18: case 22: case 24: values = 1; nodes = 6; return;
-    case 17: values = 1; nodes = 3; return;
-    case 19: values = 1; nodes = 16; return;
-    case 20: case 21: case 23: values = 1; nodes = 8; return;
-    default: values = 0; nodes = 0; return;
-    }
-}
-
-// Renumbers every block of a block file: a line whose first word is the count k of
-// the block, then k data lines. `row` renumbers one data line.
-template <typename Row>
-bool renumber_blocks(Lines& lines, const std::string& name, Row row, std::string& error)
-{
-    std::size_t i = 0;
-    while (i < lines.text.size()) {
-        const std::string& header = lines.text[i];
-        const auto w = word_spans(header);
-        if (w.empty()) {
-            ++i;  // blank lines between or after blocks stay
-            continue;
-        }
-        long count = 0;
-        if (!word_to_int(header, w[0], count) || count < 0 ||
-            static_cast<std::size_t>(count) > lines.text.size() - i - 1) {
-            error = name + ": block header in line " + std::to_string(i + 1) + " is faulty";
-            return false;
-        }
-        for (long k = 1; k <= count; ++k) {
-            if (!row(lines.text[i + static_cast<std::size_t>(k)])) {
-                error = name + ": line " + std::to_string(i + static_cast<std::size_t>(k) + 1) +
-                        " names a node that does not exist";
-                return false;
-            }
-        }
-        i += static_cast<std::size_t>(count) + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::vector<int32_t> reverse_cuthill_mckee(int32_t node_count,
@@ -291,30 +253,55 @@ bool renumber_folder(const std::string& folder, RenumberReport& report, std::str
     report.bandwidth_after = element_bandwidth(s.elements, new_number);
     report.renumbered = false;
 
-    Lines constraints, loads;
-    const bool has_constraints = read_lines(in_folder(folder, "vyki2.txt"), constraints);
-    const bool has_loads = read_lines(in_folder(folder, "vyki5.txt"), loads);
-
-    // Check the other two files against the old numbering in any case, so that a
-    // faulty file is reported whether or not the nodes change.
-    const std::vector<int32_t>& numbering =
-        report.bandwidth_after < report.bandwidth_before ? new_number : identity;
-    auto constraint_row = [&](std::string& line) { return renumber_words(line, 0, 1, numbering); };
-    auto load_row = [&](std::string& line) {
-        const auto w = word_spans(line);
-        long element = 0;
-        if (w.empty() || !word_to_int(line, w[0], element) || element < 1 ||
-            element > static_cast<long>(s.element_types.size())) {
+    const std::string constraints_path = in_folder(folder, "vyki2.txt");
+    const bool has_constraints = platform::file_exists(constraints_path);
+    Constraints constraints;
+    if (has_constraints) {
+        ReadResult<Constraints> read = read_constraints(constraints_path);
+        if (!read) {
+            error = "vyki2.txt: " + fault_text(read.error());
             return false;
         }
-        int values = 0, nodes = 0;
-        surface_row_layout(s.element_types[static_cast<std::size_t>(element - 1)], values, nodes);
-        return nodes == 0 || renumber_words(line, 1 + static_cast<std::size_t>(values),
-                                            static_cast<std::size_t>(nodes), numbering);
-    };
-    if ((has_constraints && !renumber_blocks(constraints, "vyki2.txt", constraint_row, error)) ||
-        (has_loads && !renumber_blocks(loads, "vyki5.txt", load_row, error))) {
-        return false;
+        constraints = std::move(*read);
+    }
+    const std::string loads_path = in_folder(folder, "vyki5.txt");
+    const bool has_loads = platform::file_exists(loads_path);
+    SurfaceLoadModel rows_model;
+    rows_model.element_count = static_cast<long>(s.element_types.size());
+    rows_model.node_count = s.node_count;
+    rows_model.element_type = [&s](long element) { return s.element_types[static_cast<std::size_t>(element - 1)]; };
+    SurfaceLoads loads;
+    if (has_loads) {
+        ReadResult<SurfaceLoads> read = read_surface_loads(loads_path, rows_model);
+        if (!read) {
+            error = "vyki5.txt: " + fault_text(read.error());
+            return false;
+        }
+        loads = std::move(*read);
+    }
+
+    // Check the constraints against the old numbering in any case, so that a
+    // faulty file is reported whether or not the nodes change.
+    long line_number = 0;
+    for (ConstraintBlock& block : constraints.blocks) {
+        ++line_number;
+        for (ConstraintLine& line : block.lines) {
+            ++line_number;
+            if (line.node > s.node_count) {
+                error = "vyki2.txt: line " + std::to_string(line_number) + " names a node that does not exist";
+                return false;
+            }
+        }
+    }
+    const std::vector<int32_t>& numbering =
+        report.bandwidth_after < report.bandwidth_before ? new_number : identity;
+    for (ConstraintBlock& block : constraints.blocks) {
+        for (ConstraintLine& line : block.lines) line.node = numbering[static_cast<std::size_t>(line.node)];
+    }
+    for (SurfaceLoadBlock& block : loads.blocks) {
+        for (SurfaceLoadRow& row : block.rows) {
+            for (long& node : row.nodes) node = numbering[static_cast<std::size_t>(node)];
+        }
     }
     if (&numbering == &identity) {
         return true;  // the ordering would not narrow the band: the files stay as they are
@@ -336,10 +323,10 @@ bool renumber_folder(const std::string& folder, RenumberReport& report, std::str
     vykr::OutputSet outputs(folder);
     if (std::FILE* out = outputs.open("vyki1.txt")) write_lines(out, s.lines);
     if (has_constraints) {
-        if (std::FILE* out = outputs.open("vyki2.txt")) write_lines(out, constraints);
+        if (std::FILE* out = outputs.open("vyki2.txt")) std::fputs(constraints_text(constraints).c_str(), out);
     }
     if (has_loads) {
-        if (std::FILE* out = outputs.open("vyki5.txt")) write_lines(out, loads);
+        if (std::FILE* out = outputs.open("vyki5.txt")) std::fputs(surface_loads_text(loads, rows_model).c_str(), out);
     }
     std::string failed;
     if (!outputs.commit(failed)) {

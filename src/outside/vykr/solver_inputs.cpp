@@ -12,9 +12,11 @@
 #include <sstream>
 #include <tuple>
 
+#include "formats/constraints_file.h"
 #include "formats/element_parameters_file.h"
 #include "formats/material_assignment_file.h"
 #include "formats/material_file.h"
+#include "formats/surface_loads_file.h"
 
 namespace vykr {
 
@@ -76,18 +78,6 @@ std::vector<std::string> words_of(const std::string& line)
     return words;
 }
 
-// The leading integer of a file's first line, or false.
-bool first_count(const std::string& path, long& count)
-{
-    std::ifstream in(path);
-    std::string line;
-    if (!in || !std::getline(in, line)) {
-        return false;
-    }
-    const std::vector<std::string> words = words_of(line);
-    return !words.empty() && parse_long(words[0], count);
-}
-
 }  // namespace
 
 bool folder_language_is_german(const std::string& folder)
@@ -107,24 +97,11 @@ bool folder_language_is_german(const std::string& folder)
 
 bool read_solver_parameters(const std::string& folder, SolverParameters& parameters)
 {
-    std::ifstream in(in_folder(folder, "vyki3.txt"));
-    std::string line;
-    if (!in || !std::getline(in, line)) {
+    const ReadResult<SolverParameters> read = ::read_solver_parameters(in_folder(folder, "vyki3.txt"));
+    if (!read) {
         return false;
     }
-    const std::vector<std::string> words = words_of(line);
-    long v[3] = {0, 0, 0};
-    if (words.size() < 3) {
-        return false;
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (!parse_long(words[static_cast<std::size_t>(i)], v[i])) {
-            return false;
-        }
-    }
-    parameters.integration_order = static_cast<int32_t>(v[0]);
-    parameters.ksflag = static_cast<int32_t>(v[1]);
-    parameters.stress_criterion = static_cast<int32_t>(v[2]);
+    parameters = *read;
     return true;
 }
 
@@ -265,40 +242,32 @@ bool read_section_rows(const std::string& folder, std::vector<SectionRow>& rows,
 
 bool read_load_case_header(const std::string& folder, LoadCaseHeader& header, Text& error)
 {
-    header = LoadCaseHeader();
-    std::ifstream in(in_folder(folder, "vyki2.txt"));
-    if (!in) {
-        error = missing_file("vyki2.txt");
-        return false;
-    }
-    std::string line;
-    if (!std::getline(in, line)) {
-        return true;  // an empty file: no conditions
-    }
-    const std::vector<std::string> words = words_of(line);
-    long count = 0, number = 1, mass = 0;
-    if (words.empty() || !parse_long(words[0], count)) {
-        error = faulty_file("vyki2.txt", "Kopfzeile");
-        error.english = "### File vyki2.txt is faulty: header line";
-        return false;
-    }
-    if (words.size() >= 6) {
-        double g[3] = {0.0, 0.0, 0.0};
-        if (!parse_long(words[1], number) || !parse_long(words[2], mass) ||
-            !parse_double(words[3], g[0]) || !parse_double(words[4], g[1]) ||
-            !parse_double(words[5], g[2])) {
+    const ReadResult<Constraints> constraints = read_constraints(in_folder(folder, "vyki2.txt"), 1);
+    if (!constraints) {
+        const long line = constraints.error().line;
+        if (line == 0) {
+            error = missing_file("vyki2.txt");
+        } else if (line == 1) {
             error = faulty_file("vyki2.txt", "Kopfzeile");
             error.english = "### File vyki2.txt is faulty: header line";
-            return false;
+        } else {
+            error = faulty_file("vyki2.txt", "Zeile " + std::to_string(line));
+            error.english = "### File vyki2.txt is faulty: line " + std::to_string(line);
         }
-        header.number = static_cast<int32_t>(number);
-        header.mass_flag = static_cast<int32_t>(mass);
+        return false;
+    }
+    if (constraints->blocks.empty()) {
+        return true;  // an empty file: no conditions
+    }
+    const ConstraintBlock& block = constraints->blocks.front();
+    // A bare count line (other simulation types) gives case 1 without gravity.
+    if (block.has_header) {
+        header.number = static_cast<int32_t>(block.load_case);
+        header.mass_flag = block.mass_flag;
         for (int k = 0; k < 3; ++k) {
-            header.gravity[k] = g[k];
+            header.gravity[k] = block.gravity[k];
         }
-        if (words.size() >= 7) {
-            header.name = words[6];
-        }
+        header.name = block.name;
     }
     return true;
 }
@@ -325,10 +294,8 @@ bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& lim
                  "### File vyki1.txt is faulty: header line"};
         return false;
     }
-    long loads = 0;
-    if (!first_count(in_folder(folder, "vyki5.txt"), loads) || loads < 0) {
-        loads = 0;
-    }
+    const ReadResult<long> first_block = read_first_surface_load_count(in_folder(folder, "vyki5.txt"));
+    long loads = first_block ? *first_block : 0;
     if (loads > most) {
         loads = most;
     }

@@ -11,6 +11,8 @@
 #include "vykaexp/export_model.h"
 #include "vykaexp/solver_deck.h"
 
+#include "formats/solver_parameters_file.h"
+
 namespace vykr {
 
 // A message in both languages of the system.
@@ -24,11 +26,7 @@ bool folder_language_is_german(const std::string& folder);
 
 // "vyki3.txt": NINTO, KSFLAG, ISFLAG on one line. False when the file is missing or
 // holds fewer than three numbers.
-struct SolverParameters {
-    int32_t integration_order = 0;
-    int32_t ksflag = 0;
-    int32_t stress_criterion = 0;
-};
+using SolverParameters = ::SolverParameters;
 bool read_solver_parameters(const std::string& folder, SolverParameters& parameters);
 
 // A key of "vykmanage.txt": the line whose first word is the key, inside the

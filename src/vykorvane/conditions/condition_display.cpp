@@ -4,7 +4,12 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
+#include "formats/constraints_file.h"
+#include "formats/surface_loads_file.h"
+#include "platform/file_commands.h"
 #include "formats/text_lines.h"
+
+#include <algorithm>
 
 #include <cstring>
 #include <string>
@@ -25,23 +30,6 @@ void prepare_tables(const ResultContext& context) {
         init_condition_tables_whole_model(g_node_count, context.model_element_count);
 }
 
-bool skip_lines(FILE* file, long count) {
-    std::string line;
-    for (long i = 0; i < count; ++i)
-        if (!read_text_line(file, line)) return false;
-    return true;
-}
-
-// The first field of a header or count line; false at the end of the file.
-bool read_count_line(FILE* file, long& count) {
-    std::string line;
-    if (!read_text_line(file, line)) return false;
-    count = 0;
-    std::sscanf(line.c_str(), "%ld", &count);
-    if (count < 0) count = 0;
-    return true;
-}
-
 // The record of node n, or nullptr for a node outside the model or without a record
 // (an inner node while only the outer surface carries records).
 NodeConditionRecord* node_record(long node) {
@@ -51,94 +39,67 @@ NodeConditionRecord* node_record(long node) {
     return &g_node_conditions[index];
 }
 
-// Stores the next `count` condition lines "node dof kind value" of the stream.
-void store_condition_lines(FILE* file, long count) {
+// Stores the lines of a block.
+void store_condition_lines(const ConstraintBlock& block) {
     const long limit = allocated_limits().MAXK;
-    std::string line;
-    for (long i = 0; i < count; ++i) {
-        if (!read_text_line(file, line)) return;
-        long node = 0, dof = 0, kind = 0;
-        double value = 0.0;
-        if (std::sscanf(line.c_str(), "%ld %ld %ld %lf", &node, &dof, &kind, &value) != 4) continue;
+    for (const ConstraintLine& line : block.lines) {
+        const long node = line.node;
         if (!fits_limit(node, limit)) report_memory_overflow(1);
         if (node >= 1 && node <= g_node_count && !fits_limit(g_node_condition_index[node], limit))
             report_memory_overflow(1);
         NodeConditionRecord* record = node_record(node);
-        if (!record || dof < 1 || dof > 6) continue;
-        record->kind[dof] = kind == 1 ? 1 : 2;
-        record->value[dof] = value;
+        if (!record) continue;
+        record->kind[line.dof] = line.kind == 1 ? 1 : 2;
+        record->value[line.dof] = line.value;
     }
 }
 
-// Passes over the blocks before case `wanted` (type 1 only), each by its own header
-// count, and leaves the stream at the wanted block's header: false at the end.
-bool pass_over_blocks(FILE* file, long wanted) {
-    for (long k = 1; k < wanted; ++k) {
-        long count = 0;
-        if (!read_count_line(file, count) || !skip_lines(file, count)) return false;
-    }
-    return true;
-}
-
-// Reads the block at the stream's position: its header's count, then its lines.
-void read_block(FILE* file) {
-    long count = 0;
-    if (!read_count_line(file, count)) return;
-    if (count >= allocated_limits().MAXK) report_memory_overflow(1);
-    store_condition_lines(file, count);
+void check_block_size(const ConstraintBlock& block) {
+    if (static_cast<long>(block.lines.size()) >= allocated_limits().MAXK) report_memory_overflow(1);
 }
 
 // The load-case numbers of the chosen combination, from "vykloadcase.txt".
 std::vector<long> combination_cases(const ResultContext& context) {
     std::vector<long> cases;
-    const std::string path = context.project_dir + "/vykloadcase.txt";
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return cases;
+    const ReadResult<LoadCaseCombinations> combinations =
+        read_load_case_combinations(context.project_dir + "/vykloadcase.txt");
+    if (!combinations) return cases;
     const long limit = allocated_limits().MAXLASTF;
-    std::string line;
     for (long combination = 1; combination <= g_combination_count; ++combination) {
-        long count = 0;
-        if (!read_count_line(file, count)) break;
-        if (count > limit) report_memory_overflow(12);
-        if (combination != g_selected_combination) {
-            if (!skip_lines(file, count)) break;
-            continue;
-        }
-        for (long i = 0; i < count && read_text_line(file, line); ++i) {
-            long number = 0;
-            std::sscanf(line.c_str(), "%ld", &number);
-            g_combination_cases[i] = static_cast<std::int32_t>(number);
-            cases.push_back(number);
+        if (combination > static_cast<long>(combinations->size())) break;
+        const std::vector<long>& numbers = (*combinations)[static_cast<std::size_t>(combination - 1)];
+        if (static_cast<long>(numbers.size()) > limit) report_memory_overflow(12);
+        if (combination != g_selected_combination) continue;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            g_combination_cases[i] = static_cast<std::int32_t>(numbers[i]);
+            cases.push_back(numbers[i]);
         }
         break;
     }
-    std::fclose(file);
     return cases;
 }
 
-// How a surface-load row of one element type is read and where it goes.
+// Where the rows of one element type go in the records.
 struct SurfaceRowShape {
-    int skipped;       // load values after the pressure that are passed over
-    int nodes_read;    // face nodes given in the row
     int own_nodes;     // > 0: the element's first own_nodes nodes are flagged instead
     bool sets_value;   // the flagged nodes get the pressure value and the model the load flag
-    int positions;     // > 0: the face slot follows from the positions of the read nodes
+    int positions;     // > 0: the face slot follows from the positions of the row's nodes
     int stride;        // node entries per slot
     int stored;        // node entries stored in slot 0 when positions is 0
 };
 
 bool row_shape(int type, SurfaceRowShape& shape) {
     switch (type) {
-    case 1: shape = {2, 4, 0, false, 8, 4, 0}; return true;
-    case 7: case 8: case 14: case 15: shape = {1, 3, 0, true, 6, 3, 0}; return true;
-    case 10: shape = {2, 8, 0, true, 20, 8, 0}; return true;
-    case 16: shape = {0, 6, 0, false, 10, 6, 0}; return true;
-    case 17: shape = {0, 3, 0, false, 4, 3, 0}; return true;
-    case 18: shape = {0, 0, 6, true, 0, 6, 0}; return true;
-    case 19: shape = {0, 0, 16, true, 0, 16, 0}; return true;
-    case 20: case 21: case 23: shape = {0, 8, 8, true, 0, 8, 8}; return true;
-    case 22: shape = {0, 6, 8, true, 0, 8, 8}; return true;
-    case 24: shape = {0, 6, 6, true, 0, 6, 6}; return true;
+    case 1: shape = {0, false, 8, 4, 0}; return true;
+    case 7: case 8: case 14: case 15: shape = {0, true, 6, 3, 0}; return true;
+    case 10: shape = {0, true, 20, 8, 0}; return true;
+    case 16: shape = {0, false, 10, 6, 0}; return true;
+    case 17: shape = {0, false, 4, 3, 0}; return true;
+    case 18: shape = {6, true, 0, 6, 0}; return true;
+    case 19: shape = {16, true, 0, 16, 0}; return true;
+    case 20: case 21: case 23: shape = {8, true, 0, 8, 8}; return true;
+    case 22: shape = {8, true, 0, 8, 8}; return true;
+    case 24: shape = {6, true, 0, 6, 6}; return true;
     default: return false;
     }
 }
@@ -180,21 +141,6 @@ int slot_from_positions(int type, long sum, bool first_node_matched) {
     }
 }
 
-// Pressure and node numbers of a row, scanned in order; a field that is no number
-// ends the row and leaves the fields after it 0.
-void scan_row(const std::string& line, const SurfaceRowShape& shape, double& pressure, long nodes[16]) {
-    const std::vector<std::string> words = split_words(line);
-    std::size_t w = 1;
-    if (w >= words.size() || std::sscanf(words[w].c_str(), "%lg", &pressure) != 1) return;
-    ++w;
-    for (int k = 0; k < shape.skipped; ++k, ++w) {
-        double ignored = 0.0;
-        if (w >= words.size() || std::sscanf(words[w].c_str(), "%lg", &ignored) != 1) return;
-    }
-    for (int k = 0; k < shape.nodes_read; ++k, ++w)
-        if (w >= words.size() || std::sscanf(words[w].c_str(), "%ld", &nodes[k]) != 1) return;
-}
-
 void flag_node(long node, double pressure, bool sets_value) {
     NodeConditionRecord* record = node_record(node);
     if (!record) return;
@@ -213,13 +159,11 @@ void store_slot(ElementFaceLoadRecord& record, int slot, int stride, double pres
     }
 }
 
-void read_surface_load_row(const std::string& line, const ResultContext& context) {
+void store_surface_load_row(const SurfaceLoadRow& row, const ResultContext& context) {
     const DimensionLimits& limits = allocated_limits();
-    long element = 0;
-    if (std::sscanf(line.c_str(), "%ld", &element) != 1) return;
+    const long element = row.element;
     if (!fits_limit(element, limits.MAXE)) report_memory_overflow(2);
     if (!fits_limit(element, limits.MAXK)) report_memory_overflow(1);
-    if (element < 1 || element > context.model_element_count) return;
     const long start = context.model_connectivity_start[element];
     if (!fits_limit(start + 20, limits.MAXKOI)) report_memory_overflow(3);
     if (start < 1) return;
@@ -227,9 +171,10 @@ void read_surface_load_row(const std::string& line, const ResultContext& context
     SurfaceRowShape shape{};
     if (!row_shape(type, shape)) return;
 
-    double pressure = 0.0;
+    const double pressure = row.pressure;
     long nodes[16] = {};
-    scan_row(line, shape, pressure, nodes);
+    const int node_count = static_cast<int>(std::min<std::size_t>(row.nodes.size(), 16));
+    for (int k = 0; k < node_count; ++k) nodes[k] = row.nodes[static_cast<std::size_t>(k)];
     if (shape.sets_value) g_surface_load_flag = 1;
 
     ElementFaceLoadRecord& record = g_element_face_loads[element];
@@ -243,7 +188,7 @@ void read_surface_load_row(const std::string& line, const ResultContext& context
     long sum = 0;
     int matched = 0;
     bool first_node_matched = false;
-    for (int k = 0; k < shape.nodes_read; ++k) {
+    for (int k = 0; k < node_count; ++k) {
         for (int j = 0; j < shape.positions; ++j) {
             if (nodes[k] == own[j]) {
                 sum += j;
@@ -253,9 +198,9 @@ void read_surface_load_row(const std::string& line, const ResultContext& context
         }
     }
     // A row whose nodes are not all the element's own names no face.
-    const int slot = matched == shape.nodes_read ? slot_from_positions(type, sum, first_node_matched) : -1;
-    if (slot >= 0) store_slot(record, slot, shape.stride, pressure, nodes, shape.nodes_read);
-    for (int k = 0; k < shape.nodes_read; ++k) flag_node(nodes[k], pressure, shape.sets_value);
+    const int slot = matched == node_count ? slot_from_positions(type, sum, first_node_matched) : -1;
+    if (slot >= 0) store_slot(record, slot, shape.stride, pressure, nodes, node_count);
+    for (int k = 0; k < node_count; ++k) flag_node(nodes[k], pressure, shape.sets_value);
 }
 
 ResultContext completed(const ResultContext& context) {
@@ -277,29 +222,38 @@ int read_loadcase_constraints(const ResultContext& given) {
     g_loadcase_constraints_read = 1;
     const long case_limit = allocated_limits().MAXLASTF;
     const bool by_case = context.simulation_type == 1;
+    const ReadResult<Constraints> constraints = read_constraints(file, "vyki2.txt");
+    if (!constraints) {
+        // A file that every program refuses shows no constraints either.
+        std::fprintf(stderr, "%s\n", constraints.error().text().c_str());
+        prepare_tables(context);
+        return 0;
+    }
+    // Without load cases the file is one block; with them, case k is the k-th block.
+    const std::vector<ConstraintBlock>& blocks = constraints->blocks;
+    auto block_of = [&](long number) -> const ConstraintBlock* {
+        const long index = by_case ? number : 1;
+        return index >= 1 && index <= static_cast<long>(blocks.size()) ? &blocks[static_cast<std::size_t>(index - 1)]
+                                                                       : nullptr;
+    };
 
     if (g_combination_display == 1) {
         prepare_tables(context);
         for (long number : combination_cases(context)) {
             if (number > case_limit) report_memory_overflow(12);
-            std::rewind(file);
-            if (number < 1) continue;
-            if (by_case && !pass_over_blocks(file, number)) continue;
-            read_block(file);
+            const ConstraintBlock* block = number >= 1 ? block_of(number) : nullptr;
+            if (!block) continue;
+            check_block_size(*block);
+            store_condition_lines(*block);
         }
         return 0;
     }
 
     if (g_selected_loadcase > case_limit) report_memory_overflow(12);
-    const bool found = !by_case || pass_over_blocks(file, g_selected_loadcase);
-    long count = 0;
-    if (!found || !read_count_line(file, count)) {
-        prepare_tables(context);
-        return 0;
-    }
-    if (count >= allocated_limits().MAXK) report_memory_overflow(1);
+    const ConstraintBlock* block = block_of(g_selected_loadcase);
+    if (block) check_block_size(*block);
     prepare_tables(context);
-    store_condition_lines(file, count);
+    if (block) store_condition_lines(*block);
     return 0;
 }
 
@@ -307,34 +261,31 @@ int read_surface_loads_for_display(const ResultContext& given) {
     FILE* file = g_surface_loads_file;
     if (!file) return 0;
     const ResultContext context = completed(given);
-    long count = 0;
-    std::string line;
-    if (context.simulation_type == 1) {
-        bool found = false;
-        for (long k = 1; k <= g_selected_loadcase && !found; ++k) {
-            if (!read_text_line(file, line)) return 0;
-            long number = 0;
-            count = 0;
-            std::sscanf(line.c_str(), "%ld %ld ", &count, &number);
-            if (count < 0) count = 0;
-            if (number == g_selected_loadcase)
-                found = true;
-            else if (!skip_lines(file, count))
-                return 0;
-        }
-        if (!found) return 0;
-    } else if (!read_count_line(file, count)) {
-        return 0;
+    SurfaceLoadModel model;
+    model.element_count = context.model_element_count;
+    model.node_count = g_node_count;
+    model.element_type = [&context](long element) { return static_cast<int>(context.model_element_types[element]); };
+    // With load cases the wanted block is among the first g_selected_loadcase blocks.
+    const bool by_case = context.simulation_type == 1;
+    ReadResult<SurfaceLoads> loads =
+        read_surface_loads(file, "vyki5.txt", model, by_case ? std::max<long>(g_selected_loadcase, 1) : 1);
+    const SurfaceLoadBlock* block = nullptr;
+    if (loads) {
+        block = by_case ? loads->find_case(g_selected_loadcase)
+                        : (loads->blocks.empty() ? nullptr : &loads->blocks.front());
+        if (!block) return 0;
+    } else {
+        // A file that every program refuses shows no surface loads either.
+        std::fprintf(stderr, "%s\n", loads.error().text().c_str());
     }
     if (g_surface_loads_read == 1) return 0;
     g_surface_loads_read = 1;
+    const long count = block ? static_cast<long>(block->rows.size()) : 0;
     if (count > allocated_limits().MAXK) report_memory_overflow(1);
     prepare_tables(context);
     g_surface_load_line_count = static_cast<std::int32_t>(count);
-    for (long i = 0; i < count; ++i) {
-        if (!read_text_line(file, line)) break;
-        read_surface_load_row(line, context);
-    }
+    if (block)
+        for (const SurfaceLoadRow& row : block->rows) store_surface_load_row(row, context);
     return 0;
 }
 
@@ -352,18 +303,12 @@ void mark_loadcase_data_stale() {
 
 bool read_loadcase_headers(const std::string& path, long count, std::vector<LoadCaseHeaderInfo>& headers) {
     headers.assign(count > 0 ? static_cast<std::size_t>(count) : 0, LoadCaseHeaderInfo{});
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return false;
-    std::string line;
-    for (long k = 0; k < count; ++k) {
-        if (!read_text_line(file, line)) break;
-        LoadCaseHeaderInfo& header = headers[static_cast<std::size_t>(k)];
-        std::sscanf(line.c_str(), "%ld", &header.line_count);
-        if (header.line_count < 0) header.line_count = 0;
-        const std::vector<std::string> words = split_words(line);
-        if (words.size() >= 7) header.name = words[6];
-        if (!skip_lines(file, header.line_count)) break;
+    if (count < 1) return platform::file_exists(path);
+    const ReadResult<Constraints> constraints = read_constraints(path, count);
+    if (!constraints) return constraints.error().line > 0;
+    for (std::size_t k = 0; k < constraints->blocks.size() && k < headers.size(); ++k) {
+        headers[k].line_count = static_cast<long>(constraints->blocks[k].lines.size());
+        headers[k].name = constraints->blocks[k].name;
     }
-    std::fclose(file);
     return true;
 }

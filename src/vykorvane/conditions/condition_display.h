@@ -2,17 +2,12 @@
 // the constraint symbols of the view from the constraints file "vyki2.txt", the
 // surface-load file "vyki5.txt" and the combination file "vykloadcase.txt".
 //
-// Layouts as read here:
-// "vyki2.txt": with simulation type 1 blocks of a header line whose first field is
-//   the block's line count ("count case massflag gx gy gz name"), followed by that
-//   many lines "node dof kind value" (dof 1 to 6; kind 1 force, any other kind a
-//   prescribed displacement); with other types one block behind a bare count line.
-// "vyki5.txt": with simulation type 1 blocks of a header "count case [name]" and
-//   count face rows; with other types a bare count line and the rows. A row begins
-//   with the element number and the pressure; what follows depends on the element
-//   type (see read_surface_loads_for_display).
-// "vykloadcase.txt": per combination a count line k and k lines of one load-case
-//   number each.
+// The files are read by formats/constraints_file.h and formats/surface_loads_file.h,
+// the readers every program shares: a file they refuse shows no conditions. Here
+// the blocks are chosen (with simulation type 1 the k-th block of "vyki2.txt" and
+// the block of case k of "vyki5.txt", otherwise the first) and stored in the
+// records; what a surface-load row stores depends on its element's type (see
+// read_surface_loads_for_display).
 #pragma once
 
 #include "vykorvane/post/result_context.h"

@@ -1,5 +1,6 @@
 #include "vykorvane/model/project_upgrade.h"
 
+#include "formats/solver_parameters_file.h"
 #include "platform/file_commands.h"
 #include "platform/atomic_file.h"
 #include "vykorvane/model/environment_file.h"
@@ -347,11 +348,10 @@ int upgrade_project_files() {
         line.next_long(values.DUMPMAX);
         line.next_word(values.OUTPATH);
     }
-    if (read_whole_file(project_file("vyki3.txt"), text)) {
-        WordReader line(first_line(text));
-        line.next_long(values.NINTO);
-        line.next_long(values.KSFLAG);
-        line.next_long(values.ISFLAG);
+    if (const ReadResult<SolverParameters> solver = read_solver_parameters(project_file("vyki3.txt"))) {
+        values.NINTO = solver->integration_order;
+        values.KSFLAG = solver->ksflag;
+        values.ISFLAG = solver->stress_criterion;
     }
 
     values.LOADCASE = upgrade_constraints_file(project_file("vyki2.txt"));

@@ -1,5 +1,6 @@
 #include "vykorvane/solver/solver_run.h"
 
+#include "formats/solver_parameters_file.h"
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "platform/atomic_file.h"
@@ -189,8 +190,8 @@ const char* solver_word(int solver_type) {
 }
 
 bool write_solver_parameter_file(const std::string& path, int ninto, int isflag) {
-    const std::string line = std::to_string(ninto) + " 0 " + std::to_string(isflag) + "\n";
-    return write_file_atomically(path, line);
+    // KSFLAG is always 0.
+    return write_solver_parameters(path, SolverParameters{ninto, 0, isflag});
 }
 
 std::string solver_start_text() {

@@ -217,7 +217,7 @@ const FaultCase fault_cases[] = {
     {"constraint_on_a_missing_node", "vyki2.txt", "1 1 0 0 0 0 Lastfall_1\n999 1 2 0.000000\n",
      "### vyki2.txt: line 2 names a node"},
     {"constraint_block_longer_than_the_file", "vyki2.txt", "5 1 0 0 0 0 Lastfall_1\n1 1 2 0.000000\n",
-     "### vyki2.txt: block header in line 1"},
+     "### vyki2.txt: line 2: the block header in line 1 announces 5 lines"},
     {"surface_load_on_a_missing_element", "vyki5.txt", "1 1 Lastfall_1\n777 2.5 0.0 0.0 1 2 3 4 \n",
      "### vyki5.txt: line 2"},
     {"unknown_element_type", "vyki1.txt", "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 99\n1 2\n",

@@ -106,26 +106,36 @@ TEST_F(Constraints, ReadOnlyOncePerChoiceAndOnlyWithAStructure) {
     EXPECT_EQ(g_node_conditions[1].kind[1], 0);
 }
 
-// Lines that name no node of the model, or a degree of freedom outside 1 to 6, are
-// passed over; a block cut short ends the read.
+// Lines that name a node beyond the model are passed over.
 TEST_F(Constraints, LinesThatCannotBeStored) {
     context.simulation_type = 4;
     g_loadcase_constraints_read = 0;
     g_constraints_file = open_text(
-        "11\n"
-        "2 0 1 5.0\n"
-        "2 7 1 5.0\n"
+        "4\n"
         "2 4 3 1.5\n"
-        "0 1 1 5.0\n"
-        "-5 1 1 5.0\n"
         "13 1 1 5.0\n"
-        "x 1 1 5.0\n"
-        "3 1\n"
-        "4 6 1 -2.0\n");
+        "4 6 1 -2.0\n"
+        "14 2 2 0.0\n");
     EXPECT_EQ(read_loadcase_constraints(context), 0);
     expect_condition(2, 4, 2, 1.5);
     expect_condition(4, 6, 1, -2.0);
     EXPECT_EQ(conditions_set(), 2);
+}
+
+// A line that no program reads (a degree of freedom outside 1 to 6, no node number,
+// too few fields) refuses the whole file: the view shows none of its conditions.
+TEST_F(Constraints, FaultyFileShowsNoConditions) {
+    context.simulation_type = 4;
+    for (const char* line : {"2 0 1 5.0", "2 7 1 5.0", "0 1 1 5.0", "-5 1 1 5.0", "x 1 1 5.0", "3 1",
+                             "3 1 1 nan"}) {
+        g_loadcase_constraints_read = 0;
+        g_condition_tables_state = condition_tables_reset;
+        g_node_conditions[3].kind[1] = 1;
+        g_constraints_file = open_text(std::string("2\n4 6 1 -2.0\n") + line + "\n");
+        EXPECT_EQ(read_loadcase_constraints(context), 0);
+        EXPECT_EQ(g_loadcase_constraints_read, 1);
+        EXPECT_EQ(conditions_set(), 0) << line;
+    }
 }
 
 TEST_F(Constraints, NodeWithoutARecordIsPassedOver) {
@@ -144,7 +154,9 @@ TEST_F(Constraints, LineCountAtTheLimitEndsTheProgram) {
     context.simulation_type = 4;
     EXPECT_EXIT(
         {
-            g_constraints_file = open_text("100\n");
+            std::string text = "100\n";
+            for (int i = 0; i < 100; ++i) text += "1 1 1 1.0\n";
+            g_constraints_file = open_text(text);
             read_loadcase_constraints(context);
         },
         ::testing::ExitedWithCode(1), "Memory overflow! Increase MAXK!");
@@ -240,20 +252,27 @@ TEST_F(SurfaceLoads, HexahedronFacesInAnyOrder) {
     }
 }
 
-// Rows that name no element of the model, or nodes of no face, load no slot; nodes
-// outside the model are never flagged.
+// A row whose nodes belong to no face of its element loads no slot; its nodes still
+// carry the pressure flag.
 TEST_F(SurfaceLoads, RowsThatNameNoFace) {
     context.simulation_type = 4;
-    read(open_text("6\n"
-                   "0 1.0 0.0 0.0 1 2 3 4 \n"
-                   "-3 1.0 0.0 0.0 1 2 3 4 \n"
-                   "3 1.0 0.0 0.0 1 2 3 4 \n"
-                   "1 1.0 0.0 0.0 1 2 3 400 \n"
-                   "1 1.0 0.0 0.0 1 2 9 10 \n"
-                   "2 x\n"));
+    read(open_text("1\n1 1.0 0.0 0.0 1 2 9 10 \n"));
     EXPECT_TRUE(loaded_slots(1).empty());
-    EXPECT_TRUE(loaded_slots(2).empty());
-    EXPECT_EQ(pressure_nodes(), std::vector<int>({1, 2, 3, 9, 10}));
+    EXPECT_EQ(pressure_nodes(), std::vector<int>({1, 2, 9, 10}));
+}
+
+// Rows that every program refuses (an element or node outside the model, a field
+// that is no number, a row cut short) show no surface load of the file.
+TEST_F(SurfaceLoads, RefusedRowsShowNothing) {
+    context.simulation_type = 4;
+    for (const char* row : {"0 1.0 0.0 0.0 1 2 3 4", "-3 1.0 0.0 0.0 1 2 3 4", "3 1.0 0.0 0.0 1 2 3 4",
+                            "1 1.0 0.0 0.0 1 2 3 400", "2 x", "1 1.0 0.0 0.0 1 2 3"}) {
+        g_node_conditions[3].pressure_flag = 1;
+        read(open_text(std::string("2\n2 2.5 0.0 0.0 9 10 12 11 \n") + row + " \n"));
+        EXPECT_EQ(g_surface_loads_read, 1);
+        EXPECT_TRUE(pressure_nodes().empty()) << row;
+        EXPECT_TRUE(loaded_slots(2).empty()) << row;
+    }
 }
 
 TEST_F(SurfaceLoads, TetrahedronFaces) {

@@ -63,7 +63,7 @@ TEST(LoadCaseHeaders, NamesAndLineCountsFromTheBlockHeaders) {
 
 TEST(LoadCaseHeaders, AHeaderWithoutNameAndAMissingFile) {
     TempFolder folder;
-    write_text_file("vyki2.txt", "1 1\n5 1 2 0\n2 2 0 0 0 0\n");
+    write_text_file("vyki2.txt", "1 1\n5 1 2 0\n2 2 0 0 0 0\n1 1 2 0\n1 2 2 0\n");
     std::vector<LoadCaseHeaderInfo> headers;
     ASSERT_TRUE(read_loadcase_headers("vyki2.txt", 2, headers));
     EXPECT_EQ(headers[0].name, "");

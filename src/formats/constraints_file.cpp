@@ -1,0 +1,181 @@
+#include "formats/constraints_file.h"
+
+#include "formats/numbers.h"
+#include "formats/text_lines.h"
+#include "platform/atomic_file.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The header of a block; false when it is faulty.
+bool parse_header(const std::string& line, ConstraintBlock& block, long& count) {
+    FieldScanner scan(line);
+    if (!scan.next_long(count) || count < 0) return false;
+    const std::vector<std::string> words = split_words(line);
+    if (words.size() < 2) return true;
+    block.has_header = true;
+    int number = 0;
+    if (words.size() < 6) {
+        // A short header names at most its case.
+        if (parse_int32(words[1], number)) block.load_case = number;
+        return true;
+    }
+    int mass = 0;
+    if (!parse_int32(words[1], number) || !parse_int32(words[2], mass)) return false;
+    block.load_case = number;
+    block.mass_flag = mass;
+    for (int k = 0; k < 3; ++k) {
+        double& g = block.gravity[k];
+        if (!parse_double(words[static_cast<std::size_t>(3 + k)], g) || !std::isfinite(g)) return false;
+    }
+    if (words.size() >= 7) block.name = words[6];
+    return true;
+}
+
+bool parse_line(const std::string& text, ConstraintLine& line, std::string& why) {
+    FieldScanner scan(text);
+    if (!scan.next_long(line.node) || !scan.next_int(line.dof) || !scan.next_int(line.kind) ||
+        !scan.next_double(line.value)) {
+        why = "a constraint line needs node, DOF, kind and value";
+        return false;
+    }
+    if (line.node < 1) {
+        why = "node " + std::to_string(line.node) + " is no node number";
+        return false;
+    }
+    if (line.dof < 1 || line.dof > 6) {
+        why = "DOF " + std::to_string(line.dof) + " is not 1 to 6";
+        return false;
+    }
+    if (!std::isfinite(line.value)) {
+        why = "the value is not a finite number";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ReadResult<Constraints> read_constraints(FILE* file, const std::string& name, long max_blocks) {
+    Constraints constraints;
+    std::string text, why;
+    long line_number = 0;
+    while (max_blocks <= 0 || static_cast<long>(constraints.blocks.size()) < max_blocks) {
+        if (!read_text_line(file, text)) break;
+        ++line_number;
+        if (split_words(text).empty()) continue;
+        ConstraintBlock block;
+        long count = 0;
+        if (!parse_header(text, block, count))
+            return FormatError{name, line_number, "a block header must be \"count [case massflag gx gy gz name]\""};
+        const long header_line = line_number;
+        for (long i = 0; i < count; ++i) {
+            if (!read_text_line(file, text))
+                return FormatError{name, line_number,
+                                   "the block header in line " + std::to_string(header_line) + " announces " +
+                                       std::to_string(count) + " lines but the file ends after " +
+                                       std::to_string(i)};
+            ++line_number;
+            ConstraintLine line;
+            if (!parse_line(text, line, why)) return FormatError{name, line_number, why};
+            block.lines.push_back(line);
+        }
+        constraints.blocks.push_back(std::move(block));
+    }
+    return constraints;
+}
+
+ReadResult<Constraints> read_constraints(const std::string& path, long max_blocks) {
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return FormatError{path, 0, "cannot be opened"};
+    ReadResult<Constraints> result = read_constraints(file, path, max_blocks);
+    std::fclose(file);
+    return result;
+}
+
+std::string constraint_line_text(const ConstraintLine& line) {
+    std::string out = std::to_string(line.node) + " " + std::to_string(line.dof) + " " +
+                      std::to_string(line.kind) + " ";
+    char fixed[64];
+    std::snprintf(fixed, sizeof fixed, "%f", line.value);
+    if (std::strtod(fixed, nullptr) == line.value && !(line.value == 0.0 && std::signbit(line.value)))
+        out += fixed;
+    else
+        append_double(out, line.value);
+    out += '\n';
+    return out;
+}
+
+std::string constraint_header_text(const ConstraintBlock& block) {
+    std::string out = std::to_string(block.lines.size());
+    if (block.has_header) {
+        out += ' ';
+        out += std::to_string(block.load_case);
+        out += ' ';
+        out += std::to_string(block.mass_flag);
+        for (double g : block.gravity) {
+            out += ' ';
+            append_double(out, g);
+        }
+        if (!block.name.empty()) {
+            out += ' ';
+            out += block.name;
+        }
+    }
+    out += '\n';
+    return out;
+}
+
+std::string constraints_text(const Constraints& constraints) {
+    std::string out;
+    for (const ConstraintBlock& block : constraints.blocks) {
+        out += constraint_header_text(block);
+        for (const ConstraintLine& line : block.lines) out += constraint_line_text(line);
+    }
+    return out;
+}
+
+bool write_constraints(const std::string& path, const Constraints& constraints) {
+    return write_file_atomically(path, constraints_text(constraints));
+}
+
+ReadResult<LoadCaseCombinations> read_load_case_combinations(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return FormatError{path, 0, "cannot be opened"};
+    LoadCaseCombinations combinations;
+    std::string text;
+    long line_number = 0;
+    ReadResult<LoadCaseCombinations> result = combinations;
+    while (read_text_line(file, text)) {
+        ++line_number;
+        if (split_words(text).empty()) continue;
+        long count = 0;
+        FieldScanner head(text);
+        if (!head.next_long(count) || count < 0) {
+            result = FormatError{path, line_number, "a combination must begin with its number of load cases"};
+            break;
+        }
+        std::vector<long> cases;
+        for (long i = 0; i < count; ++i) {
+            long number = 0;
+            if (!read_text_line(file, text)) {
+                result = FormatError{path, line_number, "the file ends inside a combination"};
+                break;
+            }
+            ++line_number;
+            FieldScanner scan(text);
+            if (!scan.next_long(number)) {
+                result = FormatError{path, line_number, "a load-case number is expected"};
+                break;
+            }
+            cases.push_back(number);
+        }
+        if (!result) break;
+        combinations.push_back(std::move(cases));
+    }
+    std::fclose(file);
+    if (!result) return result;
+    return combinations;
+}

@@ -1,0 +1,70 @@
+// The constraints file "vyki2.txt": nodal forces, moments and prescribed
+// displacements and rotations, in blocks. A block is a header whose first field is
+// its line count, then that many lines "node dof kind value". With load cases (the
+// linear strength analysis) the header is "count case massflag gx gy gz name";
+// otherwise it is a bare count. Readers ignore fields after the last one they need.
+//
+// The load-case combination file "vykloadcase.txt" is read here too: per
+// combination a count line k, then k lines of one load-case number each.
+#pragma once
+
+#include "formats/format_error.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct ConstraintLine {
+    long node = 0;
+    int dof = 0;    // 1 to 6
+    int kind = 0;   // 1 force or moment; any other a prescribed displacement or rotation
+    double value = 0.0;
+
+    bool operator==(const ConstraintLine& o) const {
+        return node == o.node && dof == o.dof && kind == o.kind && value == o.value;
+    }
+};
+
+struct ConstraintBlock {
+    bool has_header = false;  // false: a bare count line
+    long load_case = 1;
+    int mass_flag = 0;
+    double gravity[3] = {0.0, 0.0, 0.0};
+    std::string name;  // empty when the header holds none
+    std::vector<ConstraintLine> lines;
+
+    bool operator==(const ConstraintBlock& o) const {
+        return has_header == o.has_header && load_case == o.load_case && mass_flag == o.mass_flag &&
+               gravity[0] == o.gravity[0] && gravity[1] == o.gravity[1] && gravity[2] == o.gravity[2] &&
+               name == o.name && lines == o.lines;
+    }
+};
+
+struct Constraints {
+    std::vector<ConstraintBlock> blocks;
+};
+
+// Reads the file, or only its first `max_blocks` blocks when that is above 0. An
+// empty file holds no blocks. A line is refused when it holds fewer than four
+// numbers, its node is below 1 or its DOF outside 1 to 6, or its value is not finite;
+// a header when its count is no number from 0, or when it holds more than the count
+// and its case, mass flag and gravity are not numbers.
+ReadResult<Constraints> read_constraints(const std::string& path, long max_blocks = 0);
+// The same from an open stream at its current position; `name` names the file.
+ReadResult<Constraints> read_constraints(FILE* file, const std::string& name, long max_blocks = 0);
+
+// One constraint line as the file holds it: "node dof kind value\n", the value with
+// six decimals when those give back exactly the value, else in shortest round-trip
+// form (a small prescribed displacement never becomes 0.000000).
+std::string constraint_line_text(const ConstraintLine& line);
+// "count case massflag gx gy gz name\n" (the gravity in shortest round-trip form,
+// the name left out when empty) or "count\n".
+std::string constraint_header_text(const ConstraintBlock& block);
+std::string constraints_text(const Constraints& constraints);
+
+// Writes the file whole through the atomic write; false when it cannot be written.
+bool write_constraints(const std::string& path, const Constraints& constraints);
+
+// "vykloadcase.txt": the load-case numbers of each combination in its order.
+using LoadCaseCombinations = std::vector<std::vector<long>>;
+ReadResult<LoadCaseCombinations> read_load_case_combinations(const std::string& path);

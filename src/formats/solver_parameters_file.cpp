@@ -1,0 +1,30 @@
+#include "formats/solver_parameters_file.h"
+
+#include "formats/text_lines.h"
+#include "platform/atomic_file.h"
+
+#include <cstdio>
+
+ReadResult<SolverParameters> read_solver_parameters(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return FormatError{path, 0, "cannot be opened"};
+    std::string line;
+    const bool has_line = read_text_line(file, line);
+    std::fclose(file);
+    if (!has_line) return FormatError{path, 1, "the file is empty"};
+    FieldScanner scan(line);
+    SolverParameters parameters;
+    if (!scan.next_int(parameters.integration_order) || !scan.next_int(parameters.ksflag) ||
+        !scan.next_int(parameters.stress_criterion))
+        return FormatError{path, 1, "the line must hold NINTO, KSFLAG and ISFLAG as integers"};
+    return parameters;
+}
+
+std::string solver_parameters_text(const SolverParameters& p) {
+    return std::to_string(p.integration_order) + " " + std::to_string(p.ksflag) + " " +
+           std::to_string(p.stress_criterion) + "\n";
+}
+
+bool write_solver_parameters(const std::string& path, const SolverParameters& parameters) {
+    return write_file_atomically(path, solver_parameters_text(parameters));
+}

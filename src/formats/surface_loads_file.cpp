@@ -1,0 +1,184 @@
+#include "formats/surface_loads_file.h"
+
+#include "formats/element_types.h"
+#include "formats/numbers.h"
+#include "formats/text_lines.h"
+#include "platform/atomic_file.h"
+
+#include <cmath>
+
+const SurfaceLoadBlock* SurfaceLoads::find_case(long load_case) const {
+    for (const SurfaceLoadBlock& block : blocks)
+        if (block.load_case == load_case) return &block;
+    return nullptr;
+}
+
+bool parse_surface_load_row(const std::string& line, const SurfaceLoadModel& model, SurfaceLoadRow& row,
+                            std::string& why) {
+    row = SurfaceLoadRow{};
+    FieldScanner scan(line);
+    if (!scan.next_long(row.element)) {
+        why = "the row does not begin with an element number";
+        return false;
+    }
+    if (row.element < 1 || row.element > model.element_count) {
+        why = "element " + std::to_string(row.element) + " is not in the model";
+        return false;
+    }
+    const int type = model.element_type ? model.element_type(row.element) : 0;
+    const SurfaceRowLayout layout = surface_row_layout(type);
+    double values[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < layout.load_values; ++k) {
+        if (!scan.next_double(values[k]) || !std::isfinite(values[k])) {
+            why = "a row of element type " + std::to_string(type) + " needs " +
+                  std::to_string(layout.load_values) + " load values";
+            return false;
+        }
+    }
+    row.pressure = values[0];
+    row.tangential1 = values[1];
+    row.tangential2 = values[2];
+    for (int k = 0; k < layout.node_count; ++k) {
+        long node = 0;
+        if (!scan.next_long(node)) {
+            why = "a row of element type " + std::to_string(type) + " needs " +
+                  std::to_string(layout.node_count) + " node numbers";
+            return false;
+        }
+        if (node < 1 || node > model.node_count) {
+            why = "node " + std::to_string(node) + " is not in the model";
+            return false;
+        }
+        row.nodes.push_back(node);
+    }
+    return true;
+}
+
+ReadResult<SurfaceLoads> read_surface_loads(FILE* file, const std::string& name, const SurfaceLoadModel& model,
+                                            long max_blocks) {
+    SurfaceLoads loads;
+    std::string line, why;
+    long line_number = 0;
+    while (max_blocks <= 0 || static_cast<long>(loads.blocks.size()) < max_blocks) {
+        if (!read_text_line(file, line)) break;
+        ++line_number;
+        const std::vector<std::string> words = split_words(line);
+        if (words.empty()) continue;
+        SurfaceLoadBlock block;
+        long count = 0;
+        FieldScanner scan(line);
+        if (!scan.next_long(count) || count < 0)
+            return FormatError{name, line_number, "a block header must begin with its row count"};
+        // Older converters wrote a remark after the count ("1 surface loads via VYKG"):
+        // such a block belongs to no load case.
+        int number = 0;
+        if (words.size() >= 2 && parse_int32(words[1], number) && number >= 1) {
+            block.load_case = number;
+            if (words.size() >= 3) block.name = words[2];
+        }
+        const long header_line = line_number;
+        for (long i = 0; i < count; ++i) {
+            if (!read_text_line(file, line))
+                return FormatError{name, line_number,
+                                   "the block header in line " + std::to_string(header_line) + " announces " +
+                                       std::to_string(count) + " rows but the file ends after " +
+                                       std::to_string(i)};
+            ++line_number;
+            SurfaceLoadRow row;
+            if (!parse_surface_load_row(line, model, row, why)) return FormatError{name, line_number, why};
+            block.rows.push_back(std::move(row));
+        }
+        loads.blocks.push_back(std::move(block));
+    }
+    return loads;
+}
+
+ReadResult<SurfaceLoads> read_surface_loads(const std::string& path, const SurfaceLoadModel& model,
+                                            long max_blocks) {
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return FormatError{path, 0, "cannot be opened"};
+    ReadResult<SurfaceLoads> result = read_surface_loads(file, path, model, max_blocks);
+    std::fclose(file);
+    return result;
+}
+
+ReadResult<long> read_first_surface_load_count(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return FormatError{path, 0, "cannot be opened"};
+    std::string line;
+    long line_number = 0;
+    ReadResult<long> result = 0L;
+    while (read_text_line(file, line)) {
+        ++line_number;
+        if (split_words(line).empty()) continue;
+        FieldScanner scan(line);
+        long count = 0;
+        if (!scan.next_long(count) || count < 0)
+            result = FormatError{path, line_number, "a block header must begin with its row count"};
+        else
+            result = count;
+        break;
+    }
+    std::fclose(file);
+    return result;
+}
+
+namespace {
+
+void append_value(std::string& out, double value) {
+    // An unused tangential value keeps the "0.0" that the file always showed.
+    if (value == 0.0 && !std::signbit(value))
+        out += "0.0";
+    else
+        append_double(out, value);
+}
+
+}  // namespace
+
+std::string surface_load_row_text(const SurfaceLoadRow& row, int element_type) {
+    const SurfaceRowLayout layout = surface_row_layout(element_type);
+    std::string out = std::to_string(row.element);
+    out += ' ';
+    append_double(out, row.pressure);
+    out += ' ';
+    const double tangential[2] = {row.tangential1, row.tangential2};
+    for (int k = 1; k < layout.load_values; ++k) {
+        append_value(out, tangential[k - 1]);
+        out += ' ';
+    }
+    const bool blank_before = element_type == 20;
+    for (long node : row.nodes) {
+        if (blank_before) out += ' ';
+        out += std::to_string(node);
+        if (!blank_before) out += ' ';
+    }
+    out += '\n';
+    return out;
+}
+
+std::string surface_loads_text(const SurfaceLoads& loads, const SurfaceLoadModel& model) {
+    std::string out;
+    for (const SurfaceLoadBlock& block : loads.blocks) {
+        out += std::to_string(block.rows.size());
+        if (block.load_case > 0) {
+            out += ' ';
+            out += std::to_string(block.load_case);
+            if (!block.name.empty()) {
+                out += ' ';
+                out += block.name;
+            }
+        }
+        out += '\n';
+        for (const SurfaceLoadRow& row : block.rows) {
+            const int type = model.element_type && row.element >= 1 && row.element <= model.element_count
+                                 ? model.element_type(row.element)
+                                 : 0;
+            out += surface_load_row_text(row, type);
+        }
+    }
+    return out;
+}
+
+bool write_surface_loads(const std::string& path, const SurfaceLoads& loads, const SurfaceLoadModel& model) {
+    return write_file_atomically(path, surface_loads_text(loads, model));
+}
