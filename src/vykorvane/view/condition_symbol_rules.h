@@ -73,6 +73,11 @@ double constraint_point_size(double symbol_size, double zoom, double extent_fact
 // The point size of the Gauss points: Gauss size x drawn x extent x FAZOO.
 double gauss_point_size(double gauss_size, double drawn_x_extent, double fazoo);
 
+// Gauss points are drawn no smaller than this many pixels: with the shipped settings
+// the formula gives about one pixel for a model filling the view, and a point of one
+// pixel cannot show its band colour.
+constexpr float smallest_gauss_point = 4.0f;
+
 // One line segment of the triad in the colour of axis 0 (X), 1 (Y) or 2 (Z).
 struct TriadSegment {
     int axis;

@@ -11,6 +11,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -140,6 +141,35 @@ void draw_faces(bool filtered, ElementPass pass, FaceColour colour, bool normals
     for_each_element(filtered, [&](const DrawnElement& element) { emit_faces(element, pass, colour, normals, run); });
 }
 
+bool is_line_element(const DrawnElement& element) { return element_family(element.type) == ElementFamily::line; }
+
+// Lit faces, then the line elements (beams, trusses) unlit in the edge colour: a line
+// has no face whose normal could catch the light, so lit it would take whatever normal
+// came last and show up pale or not at all.
+void draw_shaded(bool filtered) {
+    bool lines_seen = false;
+    {
+        PrimitiveRun run;
+        for_each_element(filtered, [&](const DrawnElement& element) {
+            if (is_line_element(element))
+                lines_seen = true;
+            else
+                emit_faces(element, ElementPass::shaded, FaceColour::none, true, run);
+        });
+    }
+    if (!lines_seen) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glDisable(GL_LIGHTING);
+    glLineWidth(std::max(1.0f, g_hidden_line_width));
+    glColor3fv(g_hidden_line_color);
+    PrimitiveRun run;
+    for_each_element(filtered, [&](const DrawnElement& element) {
+        if (is_line_element(element)) emit_faces(element, ElementPass::shaded, FaceColour::none, false, run);
+    });
+    run.close();
+    glPopAttrib();
+}
+
 void emit_outline(const DrawnElement& element) {
     OutlineRun runs[6];
     const int run_count = element_outline(element.type, runs);
@@ -182,7 +212,7 @@ void emit_labelled_outline(const DrawnElement& element, bool labelled, long numb
 
 }  // namespace
 
-void draw_elements_shaded() { draw_faces(true, ElementPass::shaded, FaceColour::none, true); }
+void draw_elements_shaded() { draw_shaded(true); }
 
 void draw_node_band_faces() { draw_faces(true, ElementPass::bands, FaceColour::node_bands, false); }
 
@@ -248,7 +278,7 @@ void draw_node_labels() {
 }
 
 int draw_elements_shaded_all() {
-    draw_faces(false, ElementPass::shaded, FaceColour::none, true);
+    draw_shaded(false);
     return 0;
 }
 

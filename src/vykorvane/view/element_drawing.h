@@ -12,7 +12,8 @@
 #pragma once
 
 // Lit faces, one normal each (not normalised), no colours: for the shaded display
-// with lighting and GL_NORMALIZE on.
+// with lighting and GL_NORMALIZE on. Line elements follow the faces, unlit, in
+// g_hidden_line_color and g_hidden_line_width (the GL state is restored after them).
 void draw_elements_shaded();
 
 // The same faces with every vertex in the band colour of its node (g_node_band): for

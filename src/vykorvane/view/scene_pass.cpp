@@ -22,6 +22,7 @@
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/gl_text.h"
+#include "vykorvane/view/lighting.h"
 #include "vykorvane/view/logo_bitmap.h"
 #include "vykorvane/view/logo_drawing.h"
 #include "vykorvane/view/picking.h"
@@ -34,8 +35,10 @@
 #include <GL/glu.h>
 #include <gtkgl/gtkglarea.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 // The pointer height at the last zoom step of a drag or wheel turn.
 double g_zoom_drag_last_y = 0.0;
@@ -169,20 +172,71 @@ void lighting_off() {
     glDisable(GL_LIGHTING);
 }
 
+// The lights and material of the display settings as the dimming rule sees them.
+// Light 2 has only a highlight: its ambient and diffuse colours stay GL's black.
+struct LightSetting {
+    ViewLight lights[3];
+    ViewMaterial material;
+};
+
+LightSetting current_light_setting() {
+    LightSetting s{};
+    auto copy3 = [](const float* from, float* to) { std::memcpy(to, from, 3 * sizeof(float)); };
+    const float* ambient[3] = {g_light0_ambient, g_light1_ambient, nullptr};
+    const float* diffuse[3] = {g_light0_diffuse, g_light1_diffuse, nullptr};
+    const float* specular[3] = {g_light0_specular, g_light1_specular, g_light2_specular};
+    const float* position[3] = {g_light0_position, g_light1_position, g_light2_position};
+    for (int i = 0; i < 3; ++i) {
+        if (ambient[i]) copy3(ambient[i], s.lights[i].ambient);
+        if (diffuse[i]) copy3(diffuse[i], s.lights[i].diffuse);
+        copy3(specular[i], s.lights[i].specular);
+        copy3(position[i], s.lights[i].direction);
+    }
+    copy3(g_material_diffuse, s.material.ambient_and_diffuse);
+    copy3(g_material_specular, s.material.specular);
+    s.material.shininess = g_material_shininess;
+    return s;
+}
+
+// The dimming of the lights, worked out again only when a setting changed.
+double current_light_dimming() {
+    static LightSetting last{};
+    static double dimming = -1.0;
+    const LightSetting now = current_light_setting();
+    if (dimming < 0 || std::memcmp(&now, &last, sizeof now) != 0) {
+        dimming = light_dimming(now.lights, 3, now.material);
+        last = now;
+    }
+    return dimming;
+}
+
+void set_light_colour(GLenum light, GLenum which, const float* colour, double dimming) {
+    const GLfloat dimmed[4] = {static_cast<GLfloat>(colour[0] * dimming), static_cast<GLfloat>(colour[1] * dimming),
+                               static_cast<GLfloat>(colour[2] * dimming), colour[3]};
+    glLightfv(light, which, dimmed);
+}
+
+// The lights of the display settings, all dimmed by one factor so that a face turned
+// straight towards a light and its highlight still keeps its colour instead of
+// turning white.
 void set_lights() {
     glEnable(GL_NORMALIZE);
     glEnable(GL_LIGHTING);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, g_light0_specular);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, g_light0_diffuse);
+    const double dimming = current_light_dimming();
+    const GLfloat scene[4] = {static_cast<GLfloat>(scene_ambient * dimming), static_cast<GLfloat>(scene_ambient * dimming),
+                              static_cast<GLfloat>(scene_ambient * dimming), 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, scene);
+    set_light_colour(GL_LIGHT0, GL_SPECULAR, g_light0_specular, dimming);
+    set_light_colour(GL_LIGHT0, GL_DIFFUSE, g_light0_diffuse, dimming);
     glLightfv(GL_LIGHT0, GL_POSITION, g_light0_position);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, g_light0_ambient);
+    set_light_colour(GL_LIGHT0, GL_AMBIENT, g_light0_ambient, dimming);
     glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT1, GL_SPECULAR, g_light1_specular);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, g_light1_diffuse);
+    set_light_colour(GL_LIGHT1, GL_SPECULAR, g_light1_specular, dimming);
+    set_light_colour(GL_LIGHT1, GL_DIFFUSE, g_light1_diffuse, dimming);
     glLightfv(GL_LIGHT1, GL_POSITION, g_light1_position);
-    glLightfv(GL_LIGHT1, GL_AMBIENT, g_light1_ambient);
+    set_light_colour(GL_LIGHT1, GL_AMBIENT, g_light1_ambient, dimming);
     glEnable(GL_LIGHT1);
-    glLightfv(GL_LIGHT2, GL_SPECULAR, g_light2_specular);
+    set_light_colour(GL_LIGHT2, GL_SPECULAR, g_light2_specular, dimming);
     glLightfv(GL_LIGHT2, GL_POSITION, g_light2_position);
     glEnable(GL_LIGHT2);
     glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, g_material_diffuse);
@@ -205,28 +259,50 @@ void draw_hidden_line_pair() {
     draw_mesh_lines();
 }
 
+// The mesh over result colours. The coloured faces lie a little behind their own
+// depth (draw_band_faces) and the edges pass the depth test where they touch them, so
+// an edge on a face is drawn whole instead of in dashes where the two meet at nearly
+// the same depth. The faces already hide the edges behind them: the background fill
+// of the hidden-line pair is not needed here, and it would fight with the coloured
+// faces where it splits a quadrilateral along the other diagonal.
 void draw_mesh_overlay() {
     if (g_dimension != 3 || g_post_mesh_overlay != post_mesh_on) return;
+    lighting_off();
     glLineWidth(g_hidden_line_width);
-    draw_hidden_line_pair();
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthFunc(GL_LEQUAL);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glColor3fv(g_hidden_line_color);
+    draw_mesh_lines();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDepthFunc(GL_LESS);
     glLineWidth(1.0f);
+}
+
+// The faces pushed behind by at least a unit of depth, whatever the offset of the
+// display settings, so that lines on them always win.
+void push_faces_back() {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(std::max(1.0f, g_hidden_line_offset[0]), std::max(1.0f, g_hidden_line_offset[1]));
 }
 
 void draw_outlines() {
     lighting_off();
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glColor3fv(g_hidden_line_color);
+    glDepthFunc(GL_LEQUAL);
     draw_element_outlines();
+    glDepthFunc(GL_LESS);
 }
 
 void draw_band_faces(bool per_element) {
     lighting_off();
     glShadeModel(per_element ? GL_FLAT : GL_SMOOTH);
+    push_faces_back();
     if (per_element)
         draw_element_band_faces();
     else
         draw_node_band_faces();
+    glDisable(GL_POLYGON_OFFSET_FILL);
     draw_mesh_overlay();
 }
 
@@ -281,12 +357,30 @@ void draw_deformed_overlay() {
 double front_depth() { return -(g_ortho_near + 0.1 + g_origin_depth); }
 
 void draw_logo() {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
     draw_logo_image(g_logo_image, g_logo_width, g_logo_height, g_ortho_right - 20, g_ortho_bottom + 10,
                     front_depth());
+}
+
+// Legends, logo and caption over everything: drawn after the model in eye space with
+// the depth test off, so that a model zoomed up to the near clipping plane cannot
+// cover them.
+void draw_front_layer(bool result_legend) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    lighting_off();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glShadeModel(GL_FLAT);
+    glLineWidth(1.0f);
+    if (result_legend)
+        draw_result_legend(legend_placement(g_ortho_left, g_ortho_top, g_ortho_near, g_origin_depth, g_view_aspect));
+    if (g_constraints_shown == constraints_shown && g_constraints_state == constraints_loaded &&
+        g_display_mode != 139)
+        draw_constraint_legend();
+    draw_logo();
+    draw_view_caption();
+    glEnable(GL_DEPTH_TEST);
 }
 
 }  // namespace
@@ -321,19 +415,8 @@ bool draw_main_view_scene(int width, int height) {
     // Condition symbols are never shown over stresses or displacements.
     if ((mode >= 133 && mode <= 138) || mode == 140) g_constraints_shown = constraints_hidden;
 
-    // Both legends lie in eye space under the projection of the previous pass.
-    if (classify_displayed_result()) {
-        lighting_off();
-        glShadeModel(GL_FLAT);
-        draw_result_legend(legend_placement(g_ortho_left, g_ortho_top, g_ortho_near, g_origin_depth, g_view_aspect));
-    }
-
-    if (g_constraints_shown == constraints_shown && g_constraints_state == constraints_loaded &&
-        g_display_mode != 139) {
-        lighting_off();
-        glShadeModel(GL_FLAT);
-        draw_constraint_legend();
-    }
+    // The legends follow the model (draw_front_layer); the bands are needed before it.
+    const bool result_legend = classify_displayed_result();
 
     // The lights are set under the identity, so they stay fixed to the viewer.
     if (g_display_mode == 130) set_lights();
@@ -366,9 +449,7 @@ bool draw_main_view_scene(int width, int height) {
     glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom, g_ortho_top, g_ortho_near + g_origin_depth,
             g_ortho_far + g_origin_depth);
 
-    draw_logo();
-    draw_view_caption();
-
+    glMatrixMode(GL_MODELVIEW);
     glEnable(GL_LIGHTING);
     glLoadIdentity();
     gluLookAt(g_camera.eye[0], g_camera.eye[1], g_camera.eye[2], g_camera.centre[0], g_camera.centre[1],
@@ -389,6 +470,7 @@ bool draw_main_view_scene(int width, int height) {
     if ((g_label_mode == label_nodes || g_label_mode == label_all) &&
         (g_display_mode == 132 || (g_display_mode == 131 && g_dimension == 3)))
         draw_node_labels();
+    draw_front_layer(result_legend);
     if (g_drag_kind == drag_pan) {
         glLoadIdentity();
         // The rubber band and its pick pass only while a drag is under way: a pass at

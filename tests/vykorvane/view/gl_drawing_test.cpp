@@ -768,11 +768,20 @@ TEST_F(GlDrawing, GaussPointsInTheirBandColoursAndSize) {
     }
     const double gauss_size = g_gauss_point_size, fazoo = g_fazoo;
     g_gauss_point_size = 0.25;
+    // 0.25 x 2 x FAZOO pixels, but never below the four pixels a band colour needs.
+    const struct {
+        double fazoo;
+        float size;
+    } sizes[] = {{16.0, 8.0f}, {10.0, 5.0f}, {4.0, 4.0f}, {0.1, 4.0f}};
+    for (const auto& c : sizes) {
+        g_fazoo = c.fazoo;
+        feedback([] { draw_gauss_points(); });
+        GLfloat size = 0;
+        glGetFloatv(GL_POINT_SIZE, &size);
+        EXPECT_FLOAT_EQ(size, c.size) << "FAZOO " << c.fazoo;
+    }
     g_fazoo = 4.0;
     const std::vector<Primitive> drawn = feedback([] { draw_gauss_points(); });
-    GLfloat size = 0;
-    glGetFloatv(GL_POINT_SIZE, &size);
-    EXPECT_FLOAT_EQ(size, 2.0f) << "0.25 x 2 x 4";
     ASSERT_EQ(count(drawn, GL_POINT_TOKEN), 3);
     for (int i = 0; i < 3; ++i) {
         const float colour[3] = {bands[i] / 11.0f, 0.5f, 1.0f - bands[i] / 11.0f};
