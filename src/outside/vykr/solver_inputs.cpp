@@ -53,20 +53,6 @@ bool parse_long(const std::string& word, long& value)
     return true;
 }
 
-bool parse_double(const std::string& word, double& value)
-{
-    if (word.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    const double v = std::strtod(word.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) {
-        return false;
-    }
-    value = v;
-    return true;
-}
-
 std::vector<std::string> words_of(const std::string& line)
 {
     std::istringstream in(line);
