@@ -3,6 +3,7 @@
 #include "platform/program_folder.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -15,8 +16,12 @@ namespace platform {
 
 namespace {
 
-CommandStatus refused(std::string why) { return {CommandResult::refused, std::move(why)}; }
-CommandStatus failed(std::string why) { return {CommandResult::failed, std::move(why)}; }
+CommandStatus refused(std::string english, std::string german) {
+    return {CommandResult::refused, std::move(english), std::move(german)};
+}
+CommandStatus failed(std::string english, std::string german) {
+    return {CommandResult::failed, std::move(english), std::move(german)};
+}
 
 bool is_blank(const std::string& s) {
     return s.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -31,23 +36,28 @@ bool ends_with(const std::string& name, const std::string& tail) {
 
 CommandStatus check_delete_folder(const std::string& folder, DeleteScope scope) {
     if (folder.empty() || is_blank(folder))
-        return refused("no folder given for a delete");
+        return refused("no folder given for a delete", "kein Verzeichnis zum Loeschen angegeben");
     if (folder[0] != '/')
-        return refused("refusing to delete in a relative folder: " + folder);
+        return refused("refusing to delete in a relative folder: " + folder,
+                       "Loeschen in einem relativen Verzeichnis verweigert: " + folder);
     const std::string real = resolved_path(folder);
     if (real.empty() || !fs::is_directory(real))
-        return refused("refusing to delete in a missing folder: " + folder);
+        return refused("refusing to delete in a missing folder: " + folder,
+                       "Loeschen in einem nicht vorhandenen Verzeichnis verweigert: " + folder);
     if (real == "/")
-        return refused("refusing to delete in the root folder");
+        return refused("refusing to delete in the root folder", "Loeschen im Wurzelverzeichnis verweigert");
     const std::string home = home_folder();
     if (!home.empty() && real == home)
-        return refused("refusing to delete in the home folder: " + folder);
+        return refused("refusing to delete in the home folder: " + folder,
+                       "Loeschen im Benutzerverzeichnis verweigert: " + folder);
     const std::string program = resolved_path(program_folder());
     if (scope == DeleteScope::working_directory) {
         if (real != program)
-            return refused("the working directory is the program folder, not " + folder);
+            return refused("the working directory is the program folder, not " + folder,
+                           "Das Arbeitsverzeichnis ist das Programmverzeichnis, nicht " + folder);
     } else if (real == program) {
-        return refused("refusing to delete in the program folder: " + folder);
+        return refused("refusing to delete in the program folder: " + folder,
+                       "Loeschen im Programmverzeichnis verweigert: " + folder);
     }
     return {};
 }
@@ -55,7 +65,7 @@ CommandStatus check_delete_folder(const std::string& folder, DeleteScope scope) 
 CommandStatus copy_file(const std::string& source, const std::string& target) {
     std::error_code ec;
     if (!fs::is_regular_file(source, ec))
-        return failed("cannot copy, no such file: " + source);
+        return failed("cannot copy, no such file: " + source, "Kopieren nicht moeglich, Datei fehlt: " + source);
     fs::path target_path = target;
     if (fs::is_directory(target_path, ec))
         target_path /= fs::path(source).filename();
@@ -65,12 +75,20 @@ CommandStatus copy_file(const std::string& source, const std::string& target) {
     fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
     if (ec) {
         fs::remove(temporary, ec);
-        return failed("cannot copy " + source + " to " + target_path.string());
+        return failed("cannot copy " + source + " to " + target_path.string(),
+                      "Kopieren von " + source + " nach " + target_path.string() + " nicht moeglich");
+    }
+    const fs::file_time_type modified = fs::last_write_time(source, ec);
+    if (!ec) fs::last_write_time(temporary, modified, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return failed("cannot keep the time of " + source, "Zeitstempel von " + source + " nicht uebernommen");
     }
     fs::rename(temporary, target_path, ec);
     if (ec) {
         fs::remove(temporary, ec);
-        return failed("cannot replace " + target_path.string());
+        return failed("cannot replace " + target_path.string(),
+                      target_path.string() + " kann nicht ersetzt werden");
     }
     return {};
 }
@@ -79,16 +97,16 @@ CommandStatus copy_folder_files(const std::string& source_folder,
                                 const std::string& target_folder) {
     std::error_code ec;
     if (!fs::is_directory(source_folder, ec))
-        return failed("no such folder: " + source_folder);
+        return failed("no such folder: " + source_folder, "Verzeichnis fehlt: " + source_folder);
     if (!fs::is_directory(target_folder, ec))
-        return failed("no such folder: " + target_folder);
+        return failed("no such folder: " + target_folder, "Verzeichnis fehlt: " + target_folder);
     for (const auto& entry : fs::directory_iterator(source_folder, ec)) {
         if (!entry.is_regular_file(ec)) continue;
         CommandStatus status = copy_file(entry.path().string(),
                                          (fs::path(target_folder) / entry.path().filename()).string());
         if (!status.ok()) return status;
     }
-    if (ec) return failed("cannot read folder " + source_folder);
+    if (ec) return failed("cannot read folder " + source_folder, "Verzeichnis " + source_folder + " nicht lesbar");
     return {};
 }
 
@@ -104,10 +122,10 @@ CommandStatus delete_files_if(const std::string& folder, DeleteScope scope, Want
         if (entry.is_regular_file(ec) && wanted(entry.path().filename().string()))
             doomed.push_back(entry.path());
     }
-    if (ec) return failed("cannot read folder " + folder);
+    if (ec) return failed("cannot read folder " + folder, "Verzeichnis " + folder + " nicht lesbar");
     for (const fs::path& path : doomed) {
         fs::remove(path, ec);
-        if (ec) return failed("cannot delete " + path.string());
+        if (ec) return failed("cannot delete " + path.string(), path.string() + " kann nicht geloescht werden");
     }
     return {};
 }
@@ -118,7 +136,7 @@ CommandStatus delete_files_with_extension(const std::string& folder,
                                           const std::string& extension,
                                           DeleteScope scope) {
     if (extension.empty() || extension.find('/') != std::string::npos)
-        return refused("no valid extension given for a delete");
+        return refused("no valid extension given for a delete", "keine gueltige Endung zum Loeschen angegeben");
     const std::string tail = "." + extension;
     return delete_files_if(folder, scope, [&](const std::string& name) {
         return name.size() > tail.size() - 1 && ends_with(name, tail);
@@ -131,11 +149,22 @@ CommandStatus delete_folder_files(const std::string& folder, DeleteScope scope) 
 
 CommandStatus delete_file(const std::string& path) {
     std::error_code ec;
-    if (path.empty()) return refused("no file given for a delete");
-    if (fs::is_directory(path, ec)) return refused("refusing to delete a folder: " + path);
+    if (path.empty()) return refused("no file given for a delete", "keine Datei zum Loeschen angegeben");
+    if (fs::is_directory(path, ec))
+        return refused("refusing to delete a folder: " + path, "Loeschen eines Verzeichnisses verweigert: " + path);
     fs::remove(path, ec);
-    if (ec) return failed("cannot delete " + path);
+    if (ec) return failed("cannot delete " + path, path + " kann nicht geloescht werden");
     return {};
+}
+
+bool folder_is_writable(const std::string& folder) {
+    if (!folder_exists(folder)) return false;
+    std::string probe = (fs::path(folder) / ".vykwrite-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 bool folder_exists(const std::string& path) {

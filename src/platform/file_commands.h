@@ -9,11 +9,16 @@ namespace platform {
 
 enum class CommandResult { ok, refused, failed };
 
+// The language a caller shows a status in; this layer knows no program settings.
+enum class Language { german, english };
+
 struct CommandStatus {
     CommandResult result = CommandResult::ok;
-    std::string message;  // why a command was refused or failed; empty on success
+    std::string message;  // why a command was refused or failed, in English; empty on success
+    std::string german;   // the same in German
 
     bool ok() const { return result == CommandResult::ok; }
+    const std::string& text(Language language) const { return language == Language::german ? german : message; }
 };
 
 // Which folder a delete may touch. Deletes in the program folder are allowed only
@@ -27,7 +32,8 @@ CommandStatus check_delete_folder(const std::string& folder, DeleteScope scope);
 
 // "copy /Y source target" (and plain "copy", which overwrites on Linux too).
 // Writes to a temporary name beside the target and renames, so a reader never sees
-// half a file.
+// half a file. The copy keeps the source's modification time, as the copy command
+// did: readers that choose the newer of two result files still choose the same one.
 CommandStatus copy_file(const std::string& source, const std::string& target);
 
 // "copy /Y source\*.* target": every regular file of one folder into another.
@@ -44,6 +50,10 @@ CommandStatus delete_folder_files(const std::string& folder, DeleteScope scope);
 
 // "del file": one file; a missing file is not an error.
 CommandStatus delete_file(const std::string& path);
+
+// true when a file can be created in the folder: a probe file is made and removed
+// again. Permission bits alone do not tell (root writes anywhere they allow).
+bool folder_is_writable(const std::string& folder);
 
 // "if exist folder dir": true for an existing folder.
 bool folder_exists(const std::string& path);

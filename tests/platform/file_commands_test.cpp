@@ -7,7 +7,9 @@
 #include <ostream>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 
 namespace fs = std::filesystem;
 using platform::CommandResult;
@@ -117,6 +119,79 @@ TEST(FileCommands, CopyFolderFilesCopiesEveryFile) {
     EXPECT_EQ(read_text_file(folder.file("to/vykmanage.txt")), "2");
     EXPECT_EQ(platform::copy_folder_files(folder.file("nowhere"), folder.file("to")).result,
               CommandResult::failed);
+}
+
+// A project copied by Save as keeps which of its files is the newer one: the reader of
+// the displacements takes the binary file only when it is newer than the text file.
+TEST(FileCommands, CopiesKeepTheModificationTimes) {
+    TempFolder folder;
+    fs::create_directory(folder.file("from"));
+    fs::create_directory(folder.file("to"));
+    const auto now = fs::file_time_type::clock::now();
+    const struct {
+        const char* name;
+        int hours_old;
+    } files[] = {{"vyko2.bny", 48}, {"vyko2.txt", 1}, {"vyki1.txt", 200}};
+    for (const auto& f : files) {
+        write_text_file(folder.file(std::string("from/") + f.name), f.name);
+        fs::last_write_time(folder.file(std::string("from/") + f.name), now - std::chrono::hours(f.hours_old));
+    }
+    write_text_file(folder.file("to/vyko2.bny"), "older copy");
+    ASSERT_TRUE(platform::copy_folder_files(folder.file("from"), folder.file("to")).ok());
+    for (const auto& f : files)
+        EXPECT_EQ(fs::last_write_time(folder.file(std::string("to/") + f.name)),
+                  fs::last_write_time(folder.file(std::string("from/") + f.name)))
+            << f.name;
+    EXPECT_LT(fs::last_write_time(folder.file("to/vyko2.bny")), fs::last_write_time(folder.file("to/vyko2.txt")));
+
+    ASSERT_TRUE(platform::copy_file(folder.file("from/vyki1.txt"), folder.file("single.txt")).ok());
+    EXPECT_EQ(fs::last_write_time(folder.file("single.txt")), fs::last_write_time(folder.file("from/vyki1.txt")));
+}
+
+// The layer knows no program settings: each refusal and failure carries its text in
+// both languages, and the caller shows the one its user reads.
+TEST(FileCommands, MessagesInBothLanguages) {
+    TempFolder folder;
+    write_text_file(folder.file("file"), "x");
+    const struct {
+        const char* name;
+        platform::CommandStatus status;
+        std::string english;
+        std::string german;
+    } rows[] = {
+        {"root", platform::check_delete_folder("/", DeleteScope::project_folder),
+         "refusing to delete in the root folder", "Loeschen im Wurzelverzeichnis verweigert"},
+        {"relative", platform::delete_folder_files("some/folder", DeleteScope::project_folder),
+         "refusing to delete in a relative folder: some/folder",
+         "Loeschen in einem relativen Verzeichnis verweigert: some/folder"},
+        {"missing source", platform::copy_file(folder.file("none"), folder.file("copy")),
+         "cannot copy, no such file: " + folder.file("none"),
+         "Kopieren nicht moeglich, Datei fehlt: " + folder.file("none")},
+        {"copy under a file", platform::copy_file(folder.file("file"), folder.file("file/copy")),
+         "cannot copy " + folder.file("file") + " to " + folder.file("file/copy"),
+         "Kopieren von " + folder.file("file") + " nach " + folder.file("file/copy") + " nicht moeglich"},
+        {"folder as file", platform::delete_file(folder.path()),
+         "refusing to delete a folder: " + folder.path(),
+         "Loeschen eines Verzeichnisses verweigert: " + folder.path()},
+    };
+    for (const auto& row : rows) {
+        EXPECT_FALSE(row.status.ok()) << row.name;
+        EXPECT_EQ(row.status.text(platform::Language::english), row.english) << row.name;
+        EXPECT_EQ(row.status.text(platform::Language::german), row.german) << row.name;
+    }
+}
+
+// Writability is probed by writing, so it holds for root as for any user: a path
+// below a file and the kernel's process folders cannot take a file.
+TEST(FileCommands, FolderIsWritableProbesByWriting) {
+    TempFolder folder;
+    write_text_file(folder.file("file"), "x");
+    EXPECT_TRUE(platform::folder_is_writable(folder.path()));
+    EXPECT_FALSE(platform::folder_is_writable(folder.file("file")));
+    EXPECT_FALSE(platform::folder_is_writable(folder.file("file/below")));
+    EXPECT_FALSE(platform::folder_is_writable("/proc/self"));
+    // The probe leaves nothing behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
 TEST(FileCommands, FolderTestsAndCurrentFolder) {

@@ -52,6 +52,20 @@ void close_project() {
     cleanup_work_dir();
 }
 
+int project_file_count() {
+    std::error_code ec;
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(g_project_dir, ec))
+        if (entry.is_regular_file(ec)) ++count;
+    return count;
+}
+
+std::string remove_project_data_question() {
+    return std::string(in_language("Alle Dateien der Projektmappe\n", "Every file of the project folder\n")) +
+           g_project_dir + "\n" + in_language("werden geloescht (", "will be deleted (") +
+           std::to_string(project_file_count()) + in_language(" Dateien). Fortfahren?", " files). Go on?");
+}
+
 SaveTargetCheck check_save_project_as_target(const std::string& chosen) {
     const std::string target = normalized_folder(chosen);
     if (g_project_dir.empty() || !platform::folder_exists(g_project_dir))
@@ -68,7 +82,7 @@ SaveTargetCheck check_save_project_as_target(const std::string& chosen) {
     if (!has_entries(target)) return {SaveTargetKind::empty, {}};
     const platform::CommandStatus guard =
         platform::check_delete_folder(target, platform::DeleteScope::project_folder);
-    if (!guard.ok()) return {SaveTargetKind::refused, guard.message};
+    if (!guard.ok()) return {SaveTargetKind::refused, status_text(guard)};
     return {SaveTargetKind::has_files, {}};
 }
 
@@ -88,14 +102,14 @@ int save_project_as(const std::string& chosen, bool delete_target_files) {
         const platform::CommandStatus deleted =
             platform::delete_folder_files(target, platform::DeleteScope::project_folder);
         if (!deleted.ok()) {
-            report_refusal(deleted.message);
+            report_refusal(status_text(deleted));
             return deleted.result == platform::CommandResult::refused ? 1 : 2;
         }
     }
     const platform::CommandStatus copied = platform::copy_folder_files(g_project_dir, target);
     if (!copied.ok()) {
         // The project stays where its files are.
-        report_refusal(copied.message);
+        report_refusal(status_text(copied));
         return 2;
     }
 
@@ -112,13 +126,28 @@ int remove_project_data() {
         report_refusal(in_language("Keine Projektmappe geoeffnet", "No project opened"));
         return 1;
     }
-    const platform::CommandStatus deleted =
-        platform::delete_folder_files(g_project_dir, platform::DeleteScope::project_folder);
-    if (deleted.result == platform::CommandResult::refused) {
-        report_refusal(deleted.message);
+    const platform::CommandStatus guard =
+        platform::check_delete_folder(g_project_dir, platform::DeleteScope::project_folder);
+    if (!guard.ok()) {
+        report_refusal(status_text(guard));
         return 1;
     }
-    if (!deleted.ok()) report_refusal(deleted.message);
+    // A folder that cannot be written keeps every file: the delete would fail on the
+    // first one, and the fresh management file could not be written either.
+    if (!platform::folder_is_writable(g_project_dir)) {
+        report_refusal(std::string(in_language("Projektdaten nicht geloescht, die Projektmappe ist nicht "
+                                               "beschreibbar: ",
+                                               "Project data not removed, the project folder cannot be written: ")) +
+                       g_project_dir);
+        return 1;
+    }
+    const platform::CommandStatus deleted =
+        platform::delete_folder_files(g_project_dir, platform::DeleteScope::project_folder);
+    if (!deleted.ok()) {
+        // The model stays as it is and the message stays on the status bar.
+        report_refusal(status_text(deleted));
+        return 2;
+    }
 
     const UserInterface& ui = user_interface();
     reset_project_state(ProjectReset::remove_data);

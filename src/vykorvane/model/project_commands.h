@@ -36,9 +36,16 @@ SaveTargetCheck check_save_project_as_target(const std::string& target);
 // failed (the project stays where it was).
 int save_project_as(const std::string& target, bool delete_target_files);
 
+// The number of files that Remove project data would delete from the project folder.
+int project_file_count();
+
+// The question that Remove project data asks first: the folder and its file count.
+std::string remove_project_data_question();
+
 // Deletes every file of the open project's folder, resets the project state,
 // cleans the working directory, zeroes the model and writes a fresh management file
 // and an empty material assignment into the folder. The project stays open.
-// Returns 0 when done, 1 when refused (no open project, or the guard refused the
-// folder; nothing changed, the reason on the status bar).
+// Returns 0 when done, 1 when refused (no open project, the guard refused the folder
+// or it cannot be written; nothing changed, the reason on the status bar), 2 when a
+// delete failed (the model and state stay, the reason stays on the status bar).
 int remove_project_data();

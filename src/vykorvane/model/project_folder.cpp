@@ -56,6 +56,10 @@ void report_refusal(const std::string& text) {
     user_interface().push_status_text(text.c_str());
 }
 
+const std::string& status_text(const platform::CommandStatus& status) {
+    return status.text(g_language == 1 ? platform::Language::german : platform::Language::english);
+}
+
 bool in_working_directory() { return is_program_folder(platform::current_folder()); }
 
 int set_project_folder(int kind, const std::string& chosen) {
@@ -71,6 +75,14 @@ int set_project_folder(int kind, const std::string& chosen) {
         return 2;
     }
     if (kind == 1) {
+        // Every project command writes into the folder (the management file at
+        // least): one that cannot be written is refused before anything says done.
+        if (!platform::folder_is_writable(folder)) {
+            report_refusal(std::string(in_language("Die Projektmappe ist nicht beschreibbar: ",
+                                                   "The project folder cannot be written: ")) +
+                           folder);
+            return 2;
+        }
         const int state = folder_entry_state(folder);
         if (state < 0) {
             show_error_message(3350);
@@ -171,8 +183,9 @@ int load_project_structure() {
 int cleanup_work_dir() {
     const std::string here = platform::current_folder();
     if (!is_program_folder(here)) {
-        report_refusal("the working directory is the program folder, not " + here +
-                       ": nothing was cleaned up");
+        report_refusal(std::string(in_language("Das Arbeitsverzeichnis ist das Programmverzeichnis, nicht ",
+                                               "the working directory is the program folder, not ")) +
+                       here + in_language(": nichts wurde aufgeraeumt", ": nothing was cleaned up"));
         return 1;
     }
     close_program_log();
@@ -184,7 +197,7 @@ int cleanup_work_dir() {
     for (const char* extension : work_dir_cleanup_extensions) {
         const platform::CommandStatus status =
             platform::delete_files_with_extension(here, extension, platform::DeleteScope::working_directory);
-        if (!status.ok()) report_refusal(status.message);
+        if (!status.ok()) report_refusal(status_text(status));
     }
     platform::delete_file("vykr.dyn");
 

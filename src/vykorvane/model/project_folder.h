@@ -2,6 +2,8 @@
 // program's working directory (its program folder) around it.
 #pragma once
 
+#include "platform/file_commands.h"
+
 #include <string>
 
 // Takes `folder` (a native absolute path, as a folder chooser gives it) as kind asks.
@@ -42,3 +44,6 @@ std::string read_workpath_folder();
 
 // Shows a refusal: on standard error and on the message status bar.
 void report_refusal(const std::string& text);
+
+// The text of a platform status in the language of g_language.
+const std::string& status_text(const platform::CommandStatus& status);

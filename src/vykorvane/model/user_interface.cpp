@@ -32,6 +32,7 @@ void console_reset_zoom() { reset_camera(); }
 // A run asked for without a display was asked for on purpose: it starts.
 bool console_solver_start(const char*) { return true; }
 void no_solver_start_box() {}
+void no_pending_boxes() {}
 
 UserInterface& current() {
     static UserInterface ui = console_user_interface();
@@ -56,6 +57,7 @@ UserInterface console_user_interface() {
     ui.reset_zoom = console_reset_zoom;
     ui.ask_solver_start = console_solver_start;
     ui.close_solver_start_box = no_solver_start_box;
+    ui.show_pending_boxes = no_pending_boxes;
     return ui;
 }
 
@@ -64,6 +66,7 @@ const UserInterface& user_interface() { return current(); }
 void install_user_interface(const UserInterface& ui) { current() = ui; }
 
 void end_program(int exit_code) {
+    if (current().show_pending_boxes) current().show_pending_boxes();
     std::fflush(nullptr);
     std::exit(exit_code);
 }

@@ -36,6 +36,9 @@ struct UserInterface {
     bool (*ask_solver_start)(const char* text);
     // Takes the box of ask_solver_start away when the run ends, whichever way.
     void (*close_solver_start_box)();
+    // Shows the boxes that were held back while the view drew; end_program calls it,
+    // so a box that comes before the end is seen.
+    void (*show_pending_boxes)();
 };
 
 // The interface in use: the console one until the GUI installs its own.

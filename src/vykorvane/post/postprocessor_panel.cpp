@@ -5,6 +5,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/shell/icon_label_box.h"
+#include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/display_coordinates.h"
@@ -148,13 +149,13 @@ void fill_panel(GtkWidget* panel, Build build) {
         opening ? in_language("maximalen Faktor uebernehmen", "apply maximum factor")
                 : in_language("Maximal Faktor uebernehmen", "Apply maximum factor"),
         G_CALLBACK(on_scale_factor_apply));
-    // The separate X, Y, Z magnifications are a dialog of the view commands; the
-    // button is connected once that dialog is part of the build.
+    // The separate X, Y, Z magnifications are a dialog of the view commands; until
+    // that dialog is part of the build the button says so on the status bar.
     GtkWidget* magnifications = panel_button(
         "../../ico/separieren.png", in_language("Vergroesserungen", "Magnifications"),
         opening ? in_language("Separate Faktorisierung", "Seperate factors")
                 : in_language("separate Faktorisierung", "separate factorization"),
-        nullptr /* on_menu_magnifications */);
+        G_CALLBACK(on_not_implemented) /* on_menu_magnifications */);
 
     g_max_factor_entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(g_max_factor_entry), max_factor_text().c_str());

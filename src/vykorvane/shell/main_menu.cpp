@@ -1,12 +1,13 @@
 // The menu bar of the main window: six menus, every label in German and English,
 // built once in the language that g_language has at start. Commands whose handler is
 // not part of this build yet stand in the table with their handler's name in a
-// comment; their items are built and do nothing until the handler is filled in.
+// comment; their items say on the status bar that they do not work yet.
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/post/colour_scale_menu.h"
 #include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/shell/launcher_handlers.h"
+#include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/side_toolbars.h"
@@ -297,7 +298,10 @@ GtkWidget* build_menu(const MenuDefinition& menu) {
         const MenuRow& row = menu.rows[i];
         GtkWidget* item = new_menu_item(row);
         if (row.keep) *row.keep = item;
-        if (row.handler) g_signal_connect(G_OBJECT(item), row.signal, row.handler, nullptr);
+        // A command that this build does not hold yet says so on the status bar.
+        if (row.signal)
+            g_signal_connect(G_OBJECT(item), row.signal, row.handler ? row.handler : G_CALLBACK(on_not_implemented),
+                             nullptr);
         gtk_menu_shell_append(GTK_MENU_SHELL(row.depth == 0 ? shell : submenu), item);
         if (row.kind == K::submenu) {
             submenu = gtk_menu_new();

@@ -90,7 +90,14 @@ void push_status_text(const char* text) {
     gtk_statusbar_push(GTK_STATUSBAR(g_status_bar), status_context(g_status_bar), text ? text : "");
 }
 
-void on_not_implemented(GtkWidget* /*widget*/, gpointer /*data*/) {
-    push_status_text(in_language("Dieses Funktionalitaet ist nicht implementiert",
-                                 "this funktionality does not work at the moment"));
+void push_path_status_text(const char* text) {
+    if (!g_path_status_bar) return;
+    gtk_statusbar_push(GTK_STATUSBAR(g_path_status_bar), status_context(g_path_status_bar), text ? text : "");
 }
+
+const char* not_implemented_text() {
+    return in_language("Dieses Funktionalitaet ist nicht implementiert",
+                       "this funktionality does not work at the moment");
+}
+
+void on_not_implemented(GtkWidget* /*widget*/, gpointer /*data*/) { push_status_text(not_implemented_text()); }

@@ -80,3 +80,6 @@ bool build_main_window();
 
 // A line on the message status bar under the context "START"; an empty text blanks it.
 void push_status_text(const char* text);
+
+// A line on the path status bar (the project folder) under the context "START".
+void push_path_status_text(const char* text);

@@ -1,26 +1,60 @@
 #include "vykorvane/shell/message_boxes.h"
 
+#include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/first_start_dialog.h"
+#include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/modal.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/solver/solver_page.h"
 #include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/view_commands.h"
+
+#include <deque>
+#include <string>
 
 GtkWidget* g_main_window = nullptr;
 
 namespace {
 
-void gtk_message_box(MessageBoxKind kind, const char* title, const char* text) {
+// A box raised while the toolkit delivers an expose event (a reader of the view's
+// pass that misses its file, a memory overflow) would be built inside that pass: the
+// toolkit paints no other window until the pass returns, so the box stood there
+// without text or button. Such boxes wait here and are shown after the pass.
+struct PendingBox {
+    MessageBoxKind kind;
+    std::string title;
+    std::string text;
+};
+std::deque<PendingBox> g_pending_boxes;
+guint g_pending_source = 0;
+
+bool inside_draw_pass() {
+    GdkEvent* event = gtk_get_current_event();
+    const bool drawing = event && event->type == GDK_EXPOSE;
+    if (event) gdk_event_free(event);
+    return drawing;
+}
+
+// While a box runs inside a pass that cannot return first (the program ends right
+// after it), its window is painted on request, which the pass does not block.
+gboolean paint_box_window(gpointer data) {
+    GtkWidget* box = GTK_WIDGET(data);
+    if (box->window) gdk_window_process_updates(box->window, TRUE);
+    return TRUE;
+}
+
+void run_message_box(const PendingBox& pending) {
+    const MessageBoxKind kind = pending.kind;
     const GtkMessageType type = kind == MessageBoxKind::error     ? GTK_MESSAGE_ERROR
                                 : kind == MessageBoxKind::warning ? GTK_MESSAGE_WARNING
                                                                   : GTK_MESSAGE_INFO;
     GtkWidget* box = gtk_message_dialog_new(
         g_main_window ? GTK_WINDOW(g_main_window) : nullptr,
         static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
-        GTK_BUTTONS_OK, "%s", text);
-    if (title && *title) gtk_window_set_title(GTK_WINDOW(box), title);
+        GTK_BUTTONS_OK, "%s", pending.text.c_str());
+    if (!pending.title.empty()) gtk_window_set_title(GTK_WINDOW(box), pending.title.c_str());
     if (kind == MessageBoxKind::warning) {
         // A missing icon is not reported.
         GError* error = nullptr;
@@ -29,8 +63,49 @@ void gtk_message_box(MessageBoxKind kind, const char* title, const char* text) {
     }
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     gtk_window_set_urgency_hint(GTK_WINDOW(box), TRUE);
+    const guint painter = inside_draw_pass() ? g_timeout_add(50, paint_box_window, box) : 0;
     run_modal_dialog(GTK_DIALOG(box));
+    if (painter) g_source_remove(painter);
     gtk_widget_destroy(box);
+}
+
+void show_pending_boxes() {
+    while (!g_pending_boxes.empty()) {
+        const PendingBox pending = g_pending_boxes.front();
+        g_pending_boxes.pop_front();
+        run_message_box(pending);
+    }
+}
+
+gboolean show_pending_boxes_when_idle(gpointer) {
+    g_pending_source = 0;
+    show_pending_boxes();
+    return FALSE;
+}
+
+void gtk_message_box(MessageBoxKind kind, const char* title, const char* text) {
+    PendingBox pending{kind, title ? title : "", text ? text : ""};
+    if (!inside_draw_pass()) {
+        run_message_box(pending);
+        return;
+    }
+    g_pending_boxes.push_back(std::move(pending));
+    if (!g_pending_source) g_pending_source = g_idle_add(show_pending_boxes_when_idle, nullptr);
+}
+
+// The options dialog is not part of this build: the user learns so instead of the
+// program going on silently.
+int gtk_options_dialog(unsigned /*page*/) {
+    gtk_message_box(MessageBoxKind::information, in_language("Optionen", "Options"), not_implemented_text());
+    return 0;
+}
+
+void gtk_reset_zoom() { reset_zoom(); }
+
+void gtk_show_pending_boxes() {
+    if (g_pending_source) g_source_remove(g_pending_source);
+    g_pending_source = 0;
+    show_pending_boxes();
 }
 
 void gtk_quit_main_loop() {
@@ -53,18 +128,24 @@ void gtk_show_main_window_again() {
 }  // namespace
 
 void install_gtk_user_interface() {
-    UserInterface ui = console_user_interface();
+    // Every hook is set here: one left at its console version would silently write
+    // to standard error or do nothing in the window.
+    UserInterface ui{};
     ui.show_message_box = gtk_message_box;
     ui.quit_main_loop = gtk_quit_main_loop;
-    ui.show_first_start_dialog = show_first_start_dialog;
+    ui.show_options_dialog = gtk_options_dialog;
     ui.destroy_main_notebook = gtk_destroy_main_notebook;
+    ui.show_first_start_dialog = show_first_start_dialog;
     ui.push_status_text = push_status_text;
     ui.main_view_exists = gtk_main_view_exists;
     ui.show_main_window_again = gtk_show_main_window_again;
-    ui.remove_project_pages = remove_project_side_panel;
+    ui.push_path_status_text = push_path_status_text;
     ui.redraw_main_view = redraw_main_view;
+    ui.remove_project_pages = remove_project_side_panel;
+    ui.reset_zoom = gtk_reset_zoom;
     ui.ask_solver_start = ask_solver_start_in_box;
     ui.close_solver_start_box = close_solver_start_in_box;
+    ui.show_pending_boxes = gtk_show_pending_boxes;
     install_user_interface(ui);
 }
 

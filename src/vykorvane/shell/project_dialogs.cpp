@@ -115,15 +115,13 @@ void run_project_dialog(ProjectDialogKind kind, DialogOrigin origin) {
         if (response == GTK_RESPONSE_OK && g_project_dialog) {
             const std::string folder = chosen_folder(g_folder_chooser);
             if (!accept_folder_state(kind, set_project_folder(1, folder))) continue;
-            if (is_new) {
-                push_status(in_language("Leere Projektmappe gewaehlt", "Empty project chosen"));
-                read_simulation_type_choice();
-            } else {
-                push_status(in_language("Projektmappe geoeffnet", "Project loaded"));
-            }
+            if (is_new) read_simulation_type_choice();
             // The folder may have gone since it was tested; the error is shown.
             if (set_project_folder(0, folder) != 0) continue;
             load_project_structure();
+            // Said only once the project stands.
+            push_status(is_new ? in_language("Leere Projektmappe gewaehlt", "Empty project chosen")
+                               : in_language("Projektmappe geoeffnet", "Project loaded"));
             destroy_project_dialog();
             show_main_window();
             return;
@@ -266,7 +264,33 @@ void on_project_info_clicked(GtkWidget*, gpointer) {
 
 void on_menu_close_project(GtkWidget*, gpointer) { close_project(); }
 
-void on_menu_remove_project_data(GtkWidget*, gpointer) { remove_project_data(); }
+namespace {
+
+// Every file of the folder goes: the user confirms first, seeing which folder and how
+// many files.
+bool confirm_remove_project_data() {
+    GtkWidget* question = gtk_dialog_new_with_buttons(nullptr, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_YES,
+                                                      GTK_RESPONSE_YES, GTK_STOCK_NO, GTK_RESPONSE_NO, nullptr);
+    prepare_dialog(question, in_language("Projektdaten loeschen", "Remove project data"), "../../ico/loeschen.png");
+    gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_NO);
+    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(question)->vbox), gtk_label_new(remove_project_data_question().c_str()),
+                       FALSE, FALSE, 5);
+    gtk_widget_show_all(question);
+    const gint response = run_modal_dialog(GTK_DIALOG(question));
+    gtk_widget_destroy(question);
+    return response == GTK_RESPONSE_YES;
+}
+
+}  // namespace
+
+void on_menu_remove_project_data(GtkWidget*, gpointer) {
+    // Without an open project the command refuses with its own message.
+    if (g_project_open == 1 && !confirm_remove_project_data()) {
+        push_status(in_language("Projektdaten nicht geloescht", "Project data not removed"));
+        return;
+    }
+    remove_project_data();
+}
 
 namespace {
 

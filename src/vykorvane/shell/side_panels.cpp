@@ -5,6 +5,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/post/second_view.h"
 #include "vykorvane/shell/icon_label_box.h"
+#include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
@@ -49,7 +50,8 @@ struct PanelButton {
 GtkWidget* new_panel_button(const PanelButton& b) {
     GtkWidget* button = new_icon_label_button(b.icon, in_language(b.german, b.english));
     gtk_widget_set_tooltip_text(button, in_language(b.german_tooltip, b.english_tooltip));
-    if (b.handler) g_signal_connect(G_OBJECT(button), "clicked", b.handler, nullptr);
+    // A command that this build does not hold yet says so on the status bar.
+    g_signal_connect(G_OBJECT(button), "clicked", b.handler ? b.handler : G_CALLBACK(on_not_implemented), nullptr);
     return button;
 }
 

@@ -2,6 +2,7 @@
 
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/view_commands.h"
@@ -15,7 +16,7 @@ GtkWidget* g_preprocessor_toolbar = nullptr;
 namespace {
 
 // One button of a side toolbar, or a space when icon is nullptr. A command that this
-// build does not hold yet leaves its button without a handler.
+// build does not hold yet says so on the status bar.
 struct ToolbarItem {
     const char* icon;
     const char* german;
@@ -102,7 +103,8 @@ int build_toolbar(const ToolbarItem (&items)[N], GtkWidget** slot) {
         }
         const std::string file = std::string("../../ico/") + item.icon;
         gtk_toolbar_append_item(GTK_TOOLBAR(toolbar), "Projekt", in_language(item.german, item.english), "Private",
-                                gtk_image_new_from_file(file.c_str()), item.handler, nullptr);
+                                gtk_image_new_from_file(file.c_str()),
+                                item.handler ? item.handler : G_CALLBACK(on_not_implemented), nullptr);
     }
     GtkWidget* box = gtk_hbox_new(FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), toolbar, FALSE, FALSE, 0);

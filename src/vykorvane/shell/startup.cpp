@@ -79,6 +79,15 @@ int run_vykorvane(int argc, char** argv) {
         return 1;
     }
 
+    // Without a display the toolkit could not start: no window can be built, and
+    // every widget call would act on a toolkit that does not exist.
+    if (!g_toolkit_started) {
+        std::fputs(in_language("VykOrvane: keine grafische Anzeige erreichbar (DISPLAY pruefen). STOP !\n",
+                               "VykOrvane: no graphical display reachable (check DISPLAY). STOP !\n"),
+                   stderr);
+        return 1;
+    }
+
     scale_projection_base(g_fycor);
     g_gl_attributes[gl_depth_size_index] = g_depth_size;
 

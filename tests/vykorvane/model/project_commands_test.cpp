@@ -2,6 +2,7 @@
 #include "project_test_support.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/language.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_commands.h"
 #include "vykorvane/model/project_folder.h"
@@ -108,17 +109,45 @@ TEST_F(ProjectCommands, RemoveProjectDataRefusesEveryUnsafeFolder) {
         {"home", home_, 1},
         {"home with final slash", home_ + "/", 1},
         {"program folder", platform::program_folder(), 1},
+        {"a file in place of the folder", folder_.project() + "/sub/keep.txt", 1},
+        {"below a file", folder_.project() + "/sub/keep.txt/inner", 1},
+        {"a folder nobody may write", "/proc/self", 1},
     };
     for (const Row& row : rows) {
         g_project_dir = row.folder;
         g_project_open = row.open;
+        g_display_mode = 133;
         g_status_texts.clear();
         EXPECT_EQ(remove_project_data(), 1) << row.name;
-        EXPECT_FALSE(g_status_texts.empty()) << row.name;
+        // The refusal is the last word on the status bar, and nothing was reset.
+        ASSERT_FALSE(g_status_texts.empty()) << row.name;
+        EXPECT_NE(g_status_texts.back(), " ") << row.name;
+        EXPECT_EQ(g_display_mode, 133) << row.name;
         EXPECT_EQ(g_project_open, row.open) << row.name;
     }
     expect_project_intact();
     EXPECT_TRUE(fs::exists(platform::program_folder() + "/project_test"));
+}
+
+// The refusals of the file layer reach the user in the program's language.
+TEST_F(ProjectCommands, RefusalsAreInTheProgramsLanguage) {
+    const struct {
+        int language;
+        const char* text;
+    } rows[] = {
+        {1, "Loeschen im Wurzelverzeichnis verweigert"},
+        {2, "refusing to delete in the root folder"},
+    };
+    for (const auto& row : rows) {
+        g_language = row.language;
+        g_project_dir = "/";
+        g_project_open = 1;
+        g_status_texts.clear();
+        EXPECT_EQ(remove_project_data(), 1);
+        ASSERT_FALSE(g_status_texts.empty());
+        EXPECT_EQ(g_status_texts.back(), row.text);
+    }
+    g_language = 2;
 }
 
 TEST_F(ProjectCommands, SaveProjectAsIntoAnEmptyFolder) {

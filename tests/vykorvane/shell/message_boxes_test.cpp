@@ -3,6 +3,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/shell/message_boxes.h"
+#include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/modal.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,99 @@ TEST_F(MessageBoxes, FatalCodeShowsAnErrorBoxThenEnds) {
             show_error_message(3100);
         },
         ::testing::ExitedWithCode(1), "\\[box 1: Wrong dimension in structur file ! STOP !");
+}
+
+// What a box looked like on the screen when its user would answer it.
+struct PaintedBox {
+    int count = 0;
+    bool inside_expose = false;
+    long dark_pixels = 0;     // letters of the text and the button's
+    bool has_ok_button = false;
+};
+PaintedBox g_painted;
+
+void collect_buttons(GtkWidget* widget, gpointer data) {
+    if (GTK_IS_BUTTON(widget)) *static_cast<int*>(data) += 1;
+    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), collect_buttons, data);
+}
+
+gint look_at_box(GtkDialog* dialog) {
+    ++g_painted.count;
+    GdkEvent* event = gtk_get_current_event();
+    g_painted.inside_expose = event && event->type == GDK_EXPOSE;
+    if (event) gdk_event_free(event);
+    // The answerer stands in for the modal run, which shows the box first.
+    gtk_widget_show(GTK_WIDGET(dialog));
+    // Give the toolkit the time a user's eye would: the box is mapped and painted.
+    const gint64 until = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+    while (g_get_monotonic_time() < until) {
+        while (gtk_events_pending()) gtk_main_iteration();
+        g_usleep(20000);
+    }
+    GtkWidget* box = GTK_WIDGET(dialog);
+    int buttons = 0;
+    collect_buttons(box, &buttons);
+    g_painted.has_ok_button = buttons > 0;
+    if (box->window) {
+        int width = 0, height = 0;
+        gdk_drawable_get_size(box->window, &width, &height);
+        if (GdkPixbuf* shot = gdk_pixbuf_get_from_drawable(nullptr, box->window, nullptr, 0, 0, 0, 0, width, height)) {
+            const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+            const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const guchar* p = pixels + y * stride + x * channels;
+                    if (p[0] < 80 && p[1] < 80 && p[2] < 80) ++g_painted.dark_pixels;
+                }
+            g_object_unref(shot);
+        }
+    }
+    return GTK_RESPONSE_OK;
+}
+
+gboolean raise_box_while_drawing(GtkWidget*, GdkEventExpose*, gpointer raised) {
+    if (*static_cast<bool*>(raised)) return FALSE;
+    *static_cast<bool*>(raised) = true;
+    user_interface().show_message_box(MessageBoxKind::information, "",
+                                      "File VYKO8.TXT is missing or wrong!");
+    return FALSE;
+}
+
+// A reader that misses its file during the view's pass raises its box from inside
+// the expose handler; the box is shown once the pass is over, painted with its text
+// and its button.
+TEST_F(MessageBoxes, BoxRaisedWhileTheViewDrawsIsShownAfterThePass) {
+    g_painted = PaintedBox{};
+    set_modal_answerer(look_at_box);
+    bool raised = false;
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* area = gtk_drawing_area_new();
+    gtk_widget_set_size_request(area, 200, 150);
+    g_signal_connect(G_OBJECT(area), "expose_event", G_CALLBACK(raise_box_while_drawing), &raised);
+    gtk_container_add(GTK_CONTAINER(window), area);
+    gtk_widget_show_all(window);
+
+    const gint64 until = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    while (g_painted.count == 0 && g_get_monotonic_time() < until) {
+        while (gtk_events_pending()) gtk_main_iteration();
+        g_usleep(10000);
+    }
+    gtk_widget_destroy(window);
+
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(g_painted.count, 1);
+    EXPECT_FALSE(g_painted.inside_expose);
+    EXPECT_TRUE(g_painted.has_ok_button);
+    // The text and the button's label are drawn in dark letters on the light box.
+    EXPECT_GT(g_painted.dark_pixels, 50);
+}
+
+// The options dialog is not part of this build: asking for it says so in a box
+// instead of passing silently.
+TEST_F(MessageBoxes, OptionsDialogSaysItIsNotThere) {
+    user_interface().show_options_dialog(1);
+    EXPECT_EQ(g_seen.count, 1);
+    EXPECT_EQ(g_seen.text, "this funktionality does not work at the moment");
 }
 
 }  // namespace

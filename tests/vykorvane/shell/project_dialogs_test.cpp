@@ -6,8 +6,13 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/project_folder.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/start_dialog.h"
+#include "vykorvane/view/display_state.h"
 
 #include <gtest/gtest.h>
 
@@ -361,7 +366,9 @@ TEST_F(ProjectDialogs, RemoveProjectDataEmptiesTheFolderAndKeepsTheProject) {
     const std::string folder = open_example();
     write_text_file(folder + "/vyko2.txt", "results");
     g_shell = ShellRecord{};
+    ScriptedAnswers answers({respond(GTK_RESPONSE_YES)});
     on_menu_remove_project_data(nullptr, nullptr);
+    EXPECT_EQ(answers.unexpected(), 0);
     EXPECT_EQ(file_names(folder), (std::set<std::string>{"vykmanage.txt", "vykmat.txt"}));
     EXPECT_EQ(read_text_file(folder + "/vykmat.txt"), "0\n");
     EXPECT_EQ(g_project_open, 1);
@@ -369,6 +376,82 @@ TEST_F(ProjectDialogs, RemoveProjectDataEmptiesTheFolderAndKeepsTheProject) {
     EXPECT_EQ(g_element_count, 0);
     EXPECT_EQ(g_node_count, 99);  // the node count of the removed model stays
     EXPECT_TRUE(pushed(g_shell.status, " "));
+}
+
+// Every file of the folder goes: the user is asked first, seeing the folder and the
+// number of files; only Yes deletes.
+TEST_F(ProjectDialogs, RemoveProjectDataAsksFirst) {
+    const struct {
+        const char* name;
+        gint answer;
+        bool removed;
+    } rows[] = {
+        {"No", GTK_RESPONSE_NO, false},
+        {"closed by its frame", GTK_RESPONSE_DELETE_EVENT, false},
+        {"Yes", GTK_RESPONSE_YES, true},
+    };
+    const std::string folder = open_example();
+    const std::set<std::string> before = file_names(folder);
+    for (const auto& row : rows) {
+        g_shell = ShellRecord{};
+        std::vector<std::string> labels;
+        ScriptedAnswers answers({[&](GtkDialog* dialog) {
+            labels = label_texts(GTK_WIDGET(dialog));
+            return row.answer;
+        }});
+        on_menu_remove_project_data(nullptr, nullptr);
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"Remove project data"}) << row.name;
+        const std::string question = "Every file of the project folder\n" + folder + "\nwill be deleted (" +
+                                     std::to_string(before.size()) + " files). Go on?";
+        EXPECT_TRUE(pushed(labels, question)) << row.name;
+        if (row.removed) {
+            EXPECT_EQ(file_names(folder), (std::set<std::string>{"vykmanage.txt", "vykmat.txt"})) << row.name;
+        } else {
+            EXPECT_EQ(file_names(folder), before) << row.name;
+            EXPECT_EQ(g_shell.status, std::vector<std::string>{"Project data not removed"}) << row.name;
+        }
+    }
+}
+
+// A folder that cannot take the project's files is refused before New or Open says
+// anything is done, and nothing is written for it.
+TEST_F(ProjectDialogs, FolderThatCannotBeWrittenIsRefused) {
+    const std::string environment = read_text_file("vykenviro.dyn");
+    EXPECT_EQ(set_project_folder(1, "/proc/self"), 2);
+    EXPECT_EQ(g_shell.status, std::vector<std::string>{"The project folder cannot be written: /proc/self"});
+    EXPECT_EQ(read_text_file("vykenviro.dyn"), environment);
+    EXPECT_EQ(g_project_open, 0);
+}
+
+std::string bar_text(GtkWidget* bar) {
+    GtkWidget* label = find_widget(gtk_statusbar_get_message_area(GTK_STATUSBAR(bar)), GTK_TYPE_LABEL);
+    return label ? gtk_label_get_text(GTK_LABEL(label)) : "";
+}
+
+// The interface that the program itself installs, not a recording one: Open, Save as
+// and Close reach the real status bars, and Close sets the zoom back.
+TEST_F(ProjectDialogs, TheProgramsInterfaceShowsTheProjectOnThePathStatusBar) {
+    install_gtk_user_interface();
+    build_status_bars();
+    EXPECT_EQ(bar_text(g_path_status_bar), "Vyk Orvane V1c: Choose working-directory");
+
+    const std::string folder = open_example();
+    EXPECT_EQ(bar_text(g_path_status_bar), "Project directory: " + folder);
+    EXPECT_EQ(bar_text(g_status_bar), "Project loaded");
+
+    const std::string target = install.make_folder("saved as");
+    {
+        ScriptedAnswers answers({choose_folder(target)});
+        on_menu_save_project_as(nullptr, nullptr);
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    EXPECT_EQ(g_project_dir, target);
+    EXPECT_EQ(bar_text(g_path_status_bar), "Project directory: " + target);
+
+    g_zoom_scale = 4.0;
+    on_menu_close_project(nullptr, nullptr);
+    EXPECT_EQ(bar_text(g_path_status_bar), "Project closed");
+    EXPECT_EQ(g_zoom_scale, 1.0);
 }
 
 }  // namespace

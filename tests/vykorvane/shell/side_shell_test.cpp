@@ -2,7 +2,10 @@
 // this process under the virtual display.
 #include "dialog_test_support.h"
 #include "temp_folder.h"
+#include "vykorvane/post/postprocessor_choice.h"
+#include "vykorvane/post/postprocessor_panel.h"
 #include "vykorvane/post/second_view.h"
+#include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -47,7 +51,7 @@ protected:
 
     void build(int language, int imp = 0, int view = 0, int pre = 0) {
         fs::create_directories(root.file("bin/linux64"));
-        fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
+        if (!fs::exists(root.file("ico"))) fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
         ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
         g_language = language;
         g_toolbar_imp = imp;
@@ -78,6 +82,101 @@ protected:
 
     TempFolder root;
 };
+
+// --- controls whose command is not part of this build ---
+
+bool has_handler(GtkWidget* widget, const char* signal) {
+    return g_signal_has_handler_pending(widget, g_signal_lookup(signal, G_OBJECT_TYPE(widget)), 0, FALSE);
+}
+
+bool says_not_implemented(GtkWidget* widget) {
+    return g_signal_handler_find(widget, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                 reinterpret_cast<gpointer>(on_not_implemented), nullptr) != 0;
+}
+
+// The controls of a tree that a user can activate: menu items without a submenu,
+// and buttons.
+std::vector<GtkWidget*> activatable(GtkWidget* root) {
+    std::vector<GtkWidget*> found;
+    for (GtkWidget* item : widgets_of(root, GTK_TYPE_MENU_ITEM)) {
+        if (GTK_IS_SEPARATOR_MENU_ITEM(item) || gtk_menu_item_get_submenu(GTK_MENU_ITEM(item))) continue;
+        found.push_back(item);
+    }
+    for (GtkWidget* button : widgets_of(root, GTK_TYPE_BUTTON)) found.push_back(button);
+    return found;
+}
+
+std::vector<GtkWidget*> submenu_items(GtkWidget* menu_bar) {
+    std::vector<GtkWidget*> found;
+    std::vector<GtkWidget*> menus = {menu_bar};
+    while (!menus.empty()) {
+        GtkWidget* menu = menus.back();
+        menus.pop_back();
+        for (GtkWidget* item : children_of(menu)) {
+            if (!GTK_IS_MENU_ITEM(item) || GTK_IS_SEPARATOR_MENU_ITEM(item)) continue;
+            if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item))) menus.push_back(sub);
+            else found.push_back(item);
+        }
+    }
+    return found;
+}
+
+// Every menu item, side-toolbar button and panel button either has a command or
+// says on the status bar that it does not work yet; none stays silent.
+TEST_F(SideShell, EveryControlWithoutItsCommandSaysSo) {
+    const struct {
+        int language;
+        const char* text;
+    } languages[] = {
+        {1, "Dieses Funktionalitaet ist nicht implementiert"},
+        {2, "this funktionality does not work at the moment"},
+    };
+    for (const auto& row : languages) {
+        build(row.language, 1, 1, 1);
+        if (HasFatalFailure()) return;
+        // Results make the postprocessor panel open.
+        write_text_file(g_project_paths[result_file_slot(1)], "results");
+
+        const struct {
+            const char* area;
+            std::function<std::vector<GtkWidget*>()> controls;
+        } areas[] = {
+            {"menu bar", [] { return submenu_items(children_of(g_main_vbox).at(0)); }},
+            {"side toolbars",
+             [] {
+                 std::vector<GtkWidget*> all;
+                 for (std::size_t i = 2; i < children_of(g_toolbar_box).size(); ++i) {
+                     const auto found = activatable(children_of(g_toolbar_box)[i]);
+                     all.insert(all.end(), found.begin(), found.end());
+                 }
+                 return all;
+             }},
+            {"Import/Export panel", [] { show_import_export_panel(); return activatable(g_side_panel_box); }},
+            {"Preprocessor panel", [] { show_preprocessor_panel(); return activatable(g_side_panel_box); }},
+            {"Postprocessor panel", [] { show_postprocessor_panel(); return activatable(g_side_panel_box); }},
+        };
+        for (const auto& area : areas) {
+            const std::vector<GtkWidget*> controls = area.controls();
+            EXPECT_FALSE(controls.empty()) << area.area;
+            int unwired = 0;
+            for (GtkWidget* control : controls) {
+                const bool connected = has_handler(control, GTK_IS_BUTTON(control) ? "clicked" : "activate") ||
+                                       (GTK_IS_CHECK_MENU_ITEM(control) && has_handler(control, "toggled"));
+                EXPECT_TRUE(connected) << area.area << " " << row.language << ": control " << unwired;
+                if (!says_not_implemented(control)) continue;
+                ++unwired;
+                push_status_text("");
+                if (GTK_IS_BUTTON(control)) gtk_button_clicked(GTK_BUTTON(control));
+                else gtk_menu_item_activate(GTK_MENU_ITEM(control));
+                EXPECT_EQ(status_text(), row.text) << area.area;
+            }
+            // Each area still has commands of later work.
+            EXPECT_GT(unwired, 0) << area.area;
+            remove_side_panel();
+        }
+        TearDown();
+    }
+}
 
 // --- side panels ---
 

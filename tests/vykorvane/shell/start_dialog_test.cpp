@@ -218,10 +218,12 @@ TEST_F(StartDialog, FirstStartClosedWithoutOkWritesNothing) {
                 "^\\[Vyk Orvane V1c: Welcome\\]\\[file:<missing>\\]$");
 }
 
+// The options dialog is not part of this build: its place in the sequence is a box
+// that says so.
 TEST_F(StartDialog, FirstStartWithOkWritesTheDefaultFileAndAsksForARestart) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(run_first_start(GTK_RESPONSE_OK), ::testing::ExitedWithCode(1),
-                "^\\[Vyk Orvane V1c: Welcome\\]\\[warning\\]\\[file:#Projektverzeichnis\n\nWORKPATH  .*"
+                "^\\[Vyk Orvane V1c: Welcome\\]\\[Options\\]\\[warning\\]\\[file:#Projektverzeichnis\n\nWORKPATH  .*"
                 "FLAG   LANG           2\n.*PATH   P03_BROWSER   C:\\\\\n\n\\]$");
 }
 

@@ -79,4 +79,27 @@ TEST_F(Startup, MissingDisplaySettingsEndWithTheirMessage) {
               std::string::npos);
 }
 
+// With every settings file in place but no display to draw on, the start ends with a
+// message in the program's language instead of a crash inside the toolkit.
+TEST_F(Startup, NoDisplayEndsWithAMessage) {
+    const struct {
+        const char* language;
+        const char* message;
+    } rows[] = {
+        {"ENGLISH", "VykOrvane: no graphical display reachable (check DISPLAY). STOP !\n"},
+        {"GERMAN", "VykOrvane: keine grafische Anzeige erreichbar (DISPLAY pruefen). STOP !\n"},
+    };
+    const std::string dimensions = read_text_file(program_folder + "/vyk.dyn");
+    for (const auto& row : rows) {
+        std::string text = dimensions;
+        text.replace(text.find("\nENGLISH\n") + 1, 7, row.language);
+        write_text_file(program_folder + "/vyk.dyn", text);
+        write_text_file(program_folder + "/vykenviro.dyn", "WORKPATH   /\nFLAG   SCROLLER     150\n");
+        EXPECT_EQ(start(), 1) << row.language;
+        const std::string out = output();
+        ASSERT_GE(out.size(), std::string(row.message).size()) << out;
+        EXPECT_EQ(out.substr(out.size() - std::string(row.message).size()), row.message) << row.language;
+    }
+}
+
 }  // namespace
