@@ -10,6 +10,9 @@ namespace vykainp {
 PassOutcome write_imported_structure_file(ImportRun& run);
 PassOutcome write_imported_constraints_file(ImportRun& run);
 
+// Writes "vyki1.txt" again with the surface-load flag set; false when it cannot be written.
+bool rewrite_structure_with_surface_loads(ImportRun& run);
+
 // Written node order of each kind: positions in the ABAQUS element line (from 1).
 const int* structure_node_order(int nodes);
 
