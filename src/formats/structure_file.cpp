@@ -6,7 +6,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <memory>
+#include <algorithm>
+#include <cstring>
 
 bool StructureHeader::operator==(const StructureHeader& o) const {
     return dimension == o.dimension && node_count == o.node_count && element_count == o.element_count &&
@@ -261,108 +262,163 @@ ReadResult<StructureFile> value_or_error(ValueSink& sink, const StructureReadSta
     return std::move(sink.file);
 }
 
-void append_int(std::string& out, long value, int width = 0) {
+// Writes an integer right-aligned in `width` columns.
+char* put_int(char* p, long value, int width = 0) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
     const int length = static_cast<int>(result.ptr - digits);
-    if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
-    out.append(digits, result.ptr);
+    for (int k = length; k < width; ++k) *p++ = ' ';
+    std::memcpy(p, digits, static_cast<std::size_t>(length));
+    return p + length;
 }
+
+// Room for one number of any kind and its blank.
+constexpr std::size_t number_room = 40;
 
 }  // namespace
 
-// Puts the records into text. Every line but the first starts with the break of
-// the line before, so that a layout can leave the last line without one.
-class StructureTextEmitter {
-public:
-    explicit StructureTextEmitter(const StructureLayout& layout) : layout_(layout) {}
+StructureTextWriter::StructureTextWriter(const StructureLayout& layout) : layout_(layout) {}
 
-    void header(std::string& out, const StructureHeader& h, std::optional<std::int32_t> ihflag, bool space) {
-        space_ = space;
-        begin_line(out);
-        const std::size_t line_start = out.size();
-        const std::int32_t values[] = {h.dimension,       h.node_count, h.element_count,
-                                       h.dof_count,       h.material_set_count, h.coordinate_flag,
-                                       h.beam_flag,       h.force_3d_flag, h.surface_load_flag};
-        for (int k = 0; k < structure_header_fields; ++k) {
-            if (k > 0) out.push_back(' ');
-            append_int(out, values[k], k >= 1 && k <= 3 ? layout_.header_count_width : 0);
+void StructureTextWriter::restart(const StructureLayout& layout) {
+    layout_ = layout;
+    used_ = 0;
+    first_ = true;
+    space_ = true;
+}
+
+void StructureTextWriter::write_into(void* owner, Grow grow) {
+    owner_ = owner;
+    grow_ = grow;
+    data_ = nullptr;
+    capacity_ = 0;
+    used_ = 0;
+}
+
+char* StructureTextWriter::claim(std::size_t bytes) {
+    if (used_ + bytes > capacity_) {
+        const std::size_t needed = std::max(2 * capacity_, used_ + bytes + 4096);
+        if (grow_ != nullptr) {
+            data_ = grow_(owner_, used_, needed);
+        } else {
+            buffer_.resize(needed);
+            data_ = buffer_.data();
         }
-        if (ihflag) {
-            out.push_back(' ');
-            append_int(out, *ihflag);
-        }
-        if (out.size() - line_start < layout_.header_width)
-            out.append(layout_.header_width - (out.size() - line_start), ' ');
+        capacity_ = needed;
     }
+    return data_ + used_;
+}
 
-    void node(std::string& out, std::int32_t number, std::int32_t dofs, double x, double y, double z) {
-        begin_line(out);
-        append_int(out, number, layout_.number_width);
-        out.push_back(' ');
-        append_int(out, dofs);
-        out.push_back(' ');
-        append_double(out, x);
-        out.push_back(' ');
-        append_double(out, y);
-        if (space_) {
-            out.push_back(' ');
-            append_double(out, z);
-        }
+char* StructureTextWriter::begin_line(char* p) {
+    if (!first_) *p++ = '\n';
+    first_ = false;
+    return p;
+}
+
+void StructureTextWriter::header(const StructureHeader& h, std::optional<std::int32_t> ihflag) {
+    space_ = h.dimension != 2;
+    const int widest = layout_.header_count_width > 0 ? layout_.header_count_width : 0;
+    char* const start = claim(11 * (number_room + static_cast<std::size_t>(widest)) + layout_.header_width);
+    char* p = begin_line(start);
+    char* const line = p;
+    const std::int32_t values[] = {h.dimension,       h.node_count, h.element_count,
+                                   h.dof_count,       h.material_set_count, h.coordinate_flag,
+                                   h.beam_flag,       h.force_3d_flag, h.surface_load_flag};
+    for (int k = 0; k < structure_header_fields; ++k) {
+        if (k > 0) *p++ = ' ';
+        p = put_int(p, values[k], k >= 1 && k <= 3 ? layout_.header_count_width : 0);
     }
-
-    void element(std::string& out, std::int32_t number, std::int32_t type, const std::int32_t* nodes, int count) {
-        begin_line(out);
-        append_int(out, number, layout_.number_width);
-        if (layout_.type_width == 0) out.push_back(' ');
-        append_int(out, type, layout_.type_width);
-        begin_line(out);
-        for (int k = 0; k < count; ++k) {
-            if (k > 0) out.push_back(' ');
-            append_int(out, nodes[k], layout_.number_width);
-        }
+    if (ihflag) {
+        *p++ = ' ';
+        p = put_int(p, *ihflag);
     }
+    while (static_cast<std::size_t>(p - line) < layout_.header_width) *p++ = ' ';
+    used_ += static_cast<std::size_t>(p - start);
+}
 
-    void material_set(std::string& out, const MaterialSetLine& set) {
-        begin_line(out);
-        // A line keeps as many fields as it was given; a set without any still
-        // needs its element range to be a line the readers take.
-        const int fields = set.fields < 2 ? 2 : set.fields;
-        append_int(out, set.first_element);
-        out.push_back(' ');
-        append_int(out, set.last_element);
-        if (fields >= 3) {
-            out.push_back(' ');
-            append_double(out, set.young);
-        }
-        if (fields >= 4) {
-            out.push_back(' ');
-            append_double(out, set.poisson);
-        }
-        if (fields >= 5) {
-            out.push_back(' ');
-            append_int(out, set.integration_order);
-        }
-        for (int k = 5; k < fields; ++k) {
-            out.push_back(' ');
-            append_double(out, set.more_value(static_cast<std::size_t>(k - 5)));
-        }
+void StructureTextWriter::node(std::int32_t number, std::int32_t dofs, double x, double y, double z) {
+    char* const start = claim(5 * number_room + static_cast<std::size_t>(layout_.number_width));
+    char* p = begin_line(start);
+    p = put_int(p, number, layout_.number_width);
+    *p++ = ' ';
+    p = put_int(p, dofs);
+    *p++ = ' ';
+    p = put_double(p, x);
+    *p++ = ' ';
+    p = put_double(p, y);
+    if (space_) {
+        *p++ = ' ';
+        p = put_double(p, z);
     }
+    used_ += static_cast<std::size_t>(p - start);
+}
 
-    void finish(std::string& out) {
-        if (layout_.final_line_break && !first_) out.push_back('\n');
+void StructureTextWriter::element(std::int32_t number, std::int32_t type, const std::int32_t* nodes, int count) {
+    const std::size_t width = static_cast<std::size_t>(std::max(layout_.number_width, layout_.type_width));
+    char* const start = claim(static_cast<std::size_t>(count + 3) * (number_room + width));
+    char* p = begin_line(start);
+    p = put_int(p, number, layout_.number_width);
+    if (layout_.type_width == 0) *p++ = ' ';
+    p = put_int(p, type, layout_.type_width);
+    p = begin_line(p);
+    for (int k = 0; k < count; ++k) {
+        if (k > 0) *p++ = ' ';
+        p = put_int(p, nodes[k], layout_.number_width);
     }
+    used_ += static_cast<std::size_t>(p - start);
+}
 
-private:
-    void begin_line(std::string& out) {
-        if (!first_) out.push_back('\n');
-        first_ = false;
+void StructureTextWriter::material_set(const MaterialSetLine& set) {
+    // A line keeps as many fields as it was given; a set without any still needs
+    // its element range to be a line the readers take.
+    const int fields = set.fields < 2 ? 2 : set.fields;
+    char* const start = claim(static_cast<std::size_t>(fields + 1) * number_room);
+    char* p = begin_line(start);
+    p = put_int(p, set.first_element);
+    *p++ = ' ';
+    p = put_int(p, set.last_element);
+    if (fields >= 3) {
+        *p++ = ' ';
+        p = put_double(p, set.young);
     }
+    if (fields >= 4) {
+        *p++ = ' ';
+        p = put_double(p, set.poisson);
+    }
+    if (fields >= 5) {
+        *p++ = ' ';
+        p = put_int(p, set.integration_order);
+    }
+    for (int k = 5; k < fields; ++k) {
+        *p++ = ' ';
+        p = put_double(p, set.more_value(static_cast<std::size_t>(k - 5)));
+    }
+    used_ += static_cast<std::size_t>(p - start);
+}
 
-    StructureLayout layout_;
-    bool first_ = true;
-    bool space_ = true;
-};
+void StructureTextWriter::finish() {
+    if (!layout_.final_line_break || first_) return;
+    *claim(1) = '\n';
+    ++used_;
+}
+
+std::string StructureTextWriter::take() {
+    std::string text = grow_ != nullptr ? std::string(data_, used_) : (buffer_.resize(used_), std::move(buffer_));
+    buffer_.clear();
+    data_ = nullptr;
+    capacity_ = 0;
+    used_ = 0;
+    return text;
+}
+
+std::string structure_header_text(const StructureHeader& header, std::optional<std::int32_t> ihflag,
+                                  const StructureLayout& layout) {
+    StructureLayout line = layout;
+    line.final_line_break = true;
+    StructureTextWriter writer(line);
+    writer.header(header, ihflag);
+    writer.finish();
+    return writer.take();
+}
 
 namespace {
 
@@ -414,22 +470,20 @@ ReadResult<StructureHeaderLine> read_structure_header(const std::string& path) {
 }
 
 std::string structure_file_text(const StructureFile& file, const StructureLayout& layout) {
-    std::string out;
-    out.reserve(64 + file.node_total() * 48 + file.connectivity.size() * 8 + file.element_total() * 12);
-    StructureTextEmitter emit(layout);
-    emit.header(out, file.header, file.ihflag, file.header.dimension != 2);
+    StructureTextWriter emit(layout);
+    emit.header(file.header, file.ihflag);
     for (std::size_t n = 0; n < file.node_total(); ++n)
-        emit.node(out, file.node_number[n], file.node_dofs[n], file.x[n], file.y[n], file.z[n]);
+        emit.node(file.node_number[n], file.node_dofs[n], file.x[n], file.y[n], file.z[n]);
     for (std::size_t e = 0; e < file.element_total(); ++e) {
         const std::size_t start = static_cast<std::size_t>(file.element_start[e]);
         const std::size_t end =
             e + 1 < file.element_total() ? static_cast<std::size_t>(file.element_start[e + 1]) : file.connectivity.size();
-        emit.element(out, file.element_number[e], file.element_type[e], file.connectivity.data() + start,
+        emit.element(file.element_number[e], file.element_type[e], file.connectivity.data() + start,
                      static_cast<int>(end - start));
     }
-    for (const MaterialSetLine& set : file.material_sets) emit.material_set(out, set);
-    emit.finish(out);
-    return out;
+    for (const MaterialSetLine& set : file.material_sets) emit.material_set(set);
+    emit.finish();
+    return emit.take();
 }
 
 bool write_structure_file(const std::string& path, const StructureFile& file, const StructureLayout& layout) {
@@ -442,49 +496,42 @@ constexpr std::size_t writer_block = 1 << 20;
 
 bool StructureFileWriter::open(const std::string& path, const StructureHeader& header,
                                std::optional<std::int32_t> ihflag, const StructureLayout& layout) {
-    buffer_.clear();
-    buffer_.reserve(writer_block + 4096);
+    text_.restart(layout);
     if (!out_.open(path)) return false;
-    emit_ = std::make_unique<StructureTextEmitter>(layout);
-    emit_->header(buffer_, header, ihflag, header.dimension != 2);
+    text_.header(header, ihflag);
     return true;
 }
 
 void StructureFileWriter::flush_if_full() {
-    if (buffer_.size() < writer_block) return;
-    out_.write(buffer_);
-    buffer_.clear();
+    if (text_.size() < writer_block) return;
+    out_.write(text_.text());
+    text_.clear();
 }
 
 void StructureFileWriter::node(std::int32_t number, std::int32_t dofs, double x, double y, double z) {
-    emit_->node(buffer_, number, dofs, x, y, z);
+    text_.node(number, dofs, x, y, z);
     flush_if_full();
 }
 
 void StructureFileWriter::element(std::int32_t number, std::int32_t type, const std::int32_t* nodes, int count) {
-    emit_->element(buffer_, number, type, nodes, count);
+    text_.element(number, type, nodes, count);
     flush_if_full();
 }
 
 void StructureFileWriter::material_set(const MaterialSetLine& line) {
-    emit_->material_set(buffer_, line);
+    text_.material_set(line);
     flush_if_full();
 }
 
 bool StructureFileWriter::commit() {
-    if (!out_.is_open() || !emit_) return false;
-    emit_->finish(buffer_);
-    out_.write(buffer_);
-    buffer_.clear();
-    emit_.reset();
+    if (!out_.is_open()) return false;
+    text_.finish();
+    out_.write(text_.text());
+    text_.clear();
     return out_.commit();
 }
 
 void StructureFileWriter::discard() {
-    buffer_.clear();
-    emit_.reset();
+    text_.clear();
     out_.discard();
 }
-
-StructureFileWriter::StructureFileWriter() = default;
-StructureFileWriter::~StructureFileWriter() = default;

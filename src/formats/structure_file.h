@@ -178,14 +178,60 @@ std::string structure_file_text(const StructureFile& file, const StructureLayout
 bool write_structure_file(const std::string& path, const StructureFile& file,
                           const StructureLayout& layout = {});
 
+// The header line as the writers write it, with its line break.
+std::string structure_header_text(const StructureHeader& header, std::optional<std::int32_t> ihflag,
+                                  const StructureLayout& layout = {});
+
+// Puts records into text one after another, for writers that hold no StructureFile.
+// Every line but the first starts with the break of the line before, so that a
+// layout can leave the last line without one.
+class StructureTextWriter {
+public:
+    explicit StructureTextWriter(const StructureLayout& layout = {});
+    StructureTextWriter(const StructureTextWriter&) = delete;
+    StructureTextWriter& operator=(const StructureTextWriter&) = delete;
+    // Starts a new text in the given layout.
+    void restart(const StructureLayout& layout);
+    void header(const StructureHeader& header, std::optional<std::int32_t> ihflag = std::nullopt);
+    void node(std::int32_t number, std::int32_t dofs, double x, double y, double z);
+    void element(std::int32_t number, std::int32_t type, const std::int32_t* nodes, int count);
+    void material_set(const MaterialSetLine& line);
+    // Ends the last line as the layout asks.
+    void finish();
+
+    // Puts the text into memory of the caller's (for very large models that the
+    // caller keeps in memory of its own kind): `grow` gets `owner`, the bytes
+    // written so far and the bytes needed, and returns a buffer of at least that
+    // size that holds what was written so far.
+    using Grow = char* (*)(void* owner, std::size_t used, std::size_t needed);
+    void write_into(void* owner, Grow grow);
+
+    // The text so far; clear() drops it (for writers that pass it on in pieces).
+    std::string_view text() const { return std::string_view(data_, used_); }
+    std::size_t size() const { return used_; }
+    void clear() { used_ = 0; }
+    // The text as a string; the writer is empty afterwards.
+    std::string take();
+
+private:
+    char* claim(std::size_t bytes);
+    char* begin_line(char* p);
+    StructureLayout layout_;
+    std::string buffer_;
+    char* data_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
+    void* owner_ = nullptr;
+    Grow grow_ = nullptr;
+    bool first_ = true;
+    bool space_ = true;
+};
+
 // Writes a structure file record by record for models too large to hold twice; the
 // file appears under its name only at commit. The caller writes as many records
 // as the header counts.
-class StructureTextEmitter;
 class StructureFileWriter {
 public:
-    StructureFileWriter();
-    ~StructureFileWriter();
     bool open(const std::string& path, const StructureHeader& header,
               std::optional<std::int32_t> ihflag = std::nullopt, const StructureLayout& layout = {});
     void node(std::int32_t number, std::int32_t dofs, double x, double y, double z);
@@ -197,6 +243,5 @@ public:
 private:
     void flush_if_full();
     AtomicFileWriter out_;
-    std::string buffer_;
-    std::unique_ptr<StructureTextEmitter> emit_;
+    StructureTextWriter text_;
 };

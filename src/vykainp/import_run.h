@@ -93,7 +93,8 @@ public:
     LargeVector<std::int32_t> connectivity;  // node numbers of element e at (e - 1) * nodes
     double elastic_modulus = 0;               // of the first "*Elastic" pair
     double poisson_ratio = 0;
-    bool has_surface_loads = false;           // the structure header's surface-load flag
+    LargeText structure_text;                 // "vyki1.txt", put together before it is written
+    bool structure_pending = false;           // structure_text is not written yet
 
 private:
     std::string folder_;

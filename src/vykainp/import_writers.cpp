@@ -71,48 +71,59 @@ StructureLayout imported_structure_layout(const ElementKind& kind) {
     return layout;
 }
 
-// Writes "vyki1.txt" from the nodes, elements and material of the run; `progress`
-// prints the running counts.
-bool write_structure(ImportRun& run, bool progress) {
-    const ElementKind& kind = *run.kind;
+StructureHeader imported_structure_header(const ImportRun& run, bool surface_loads) {
     StructureHeader header;
     header.dimension = 3;
     header.node_count = static_cast<std::int32_t>(run.node_count);
     header.element_count = static_cast<std::int32_t>(run.element_count);
     header.dof_count = static_cast<std::int32_t>(3 * run.node_count);
     header.material_set_count = 1;
-    header.surface_load_flag = run.has_surface_loads ? 1 : 0;
-    // The surface-load flag has always been followed by a tenth value 0.
-    const std::optional<std::int32_t> tenth =
-        run.has_surface_loads ? std::optional<std::int32_t>(0) : std::nullopt;
+    header.surface_load_flag = surface_loads ? 1 : 0;
+    return header;
+}
 
-    StructureFileWriter file;
-    if (!file.open(run.path("vyki1.txt"), header, tenth, imported_structure_layout(kind))) return false;
+// The surface-load flag has always been followed by a tenth value 0.
+std::optional<std::int32_t> imported_tenth_value(bool surface_loads) {
+    return surface_loads ? std::optional<std::int32_t>(0) : std::nullopt;
+}
+
+// Puts "vyki1.txt" together from the nodes, elements and material of the run. The
+// file is written once the surface-load flag of its header is known.
+void format_structure(ImportRun& run) {
+    const ElementKind& kind = *run.kind;
+    // The text gathers in huge-page memory: fresh small pages cost a fault each.
+    LargeText& kept = run.structure_text;
+    StructureTextWriter text(imported_structure_layout(kind));
+    text.write_into(&kept, [](void* owner, std::size_t used, std::size_t needed) {
+        return static_cast<LargeText*>(owner)->grow(used, needed);
+    });
+    kept.grow(0, static_cast<std::size_t>(run.node_count) * 48 +
+                     static_cast<std::size_t>(run.element_count) * (16 + 9 * static_cast<std::size_t>(kind.nodes)) +
+                     4096);
+    text.header(imported_structure_header(run, false), imported_tenth_value(false));
     const double* xyz = run.coordinates.data();
     for (long long n = 1; n <= run.node_count; ++n, xyz += 3) {
-        file.node(static_cast<std::int32_t>(n), 3, xyz[0], xyz[1], xyz[2]);
-        if (progress && n % progress_step == 0) run.print(text_printf("%lld Knoten ausgelesen.\r", n));
+        text.node(static_cast<std::int32_t>(n), 3, xyz[0], xyz[1], xyz[2]);
+        if (n % progress_step == 0) run.print(text_printf("%lld Knoten ausgelesen.\r", n));
     }
     // For the 20-node kind the closing node line runs on into the element line.
-    if (progress)
-        run.report(text_printf(kind.nodes == 20 ? "%lld Knoten ausgelesen." : "%lld Knoten ausgelesen.\n",
-                               static_cast<long long>(run.node_count)));
+    run.report(text_printf(kind.nodes == 20 ? "%lld Knoten ausgelesen." : "%lld Knoten ausgelesen.\n",
+                           static_cast<long long>(run.node_count)));
 
     const int* order = structure_node_order(kind.nodes);
     std::int32_t nodes[20];
     const std::int32_t* element = run.connectivity.data();
     for (long long e = 1; e <= run.element_count; ++e, element += kind.nodes) {
         for (int k = 0; k < kind.nodes; ++k) nodes[k] = element[order[k] - 1];
-        file.element(static_cast<std::int32_t>(e), kind.structure_type, nodes, kind.nodes);
-        if (progress && e % progress_step == 0) {
+        text.element(static_cast<std::int32_t>(e), kind.structure_type, nodes, kind.nodes);
+        if (e % progress_step == 0) {
             run.print(kind.nodes == 4
                           ? text_printf("%lld Elemente vom Typ Nr. 17 ausgelesen\r.", e)
                           : text_printf("%lld Elemente vom Typ Nr. %d ausgelesen.\r", e, kind.structure_type));
         }
     }
-    if (progress)
-        run.report(text_printf("%lld Elemente vom Typ Nr. %d ausgelesen.\n",
-                               static_cast<long long>(run.element_count), kind.structure_type));
+    run.report(text_printf("%lld Elemente vom Typ Nr. %d ausgelesen.\n",
+                           static_cast<long long>(run.element_count), kind.structure_type));
 
     MaterialSetLine material;
     material.fields = 6;
@@ -122,8 +133,10 @@ bool write_structure(ImportRun& run, bool progress) {
     material.poisson = run.poisson_ratio;
     material.integration_order = kind.integration_order;
     material.more = {0.0};
-    file.material_set(material);
-    return file.commit();
+    text.material_set(material);
+    text.finish();
+    kept.set_size(text.size());
+    run.structure_pending = true;
 }
 
 }  // namespace
@@ -144,8 +157,7 @@ PassOutcome write_imported_structure_file(ImportRun& run) {
         return damaged(run, metafile::materials, import_error_materials);
 
     run.report("Datei vyki1.txt wird erzeugt.\n");
-    run.has_surface_loads = false;
-    const bool written = write_structure(run, true);
+    format_structure(run);
 
     std::string values;
     append_fixed6(values, run.elastic_modulus);
@@ -154,14 +166,22 @@ PassOutcome write_imported_structure_file(ImportRun& run) {
     run.log(text_printf("Material von Element 1 bis %lld mit den Parametern %s %d 0 geschrieben\n",
                         element_count, values.c_str(), kind->integration_order));
     run.print("1 Material ausgelesen.\n");
-    if (!written) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     run.report("Datei vyki1.txt wurde erfolgreich erstellt.\n");
     return PassOutcome::success();
 }
 
-bool rewrite_structure_with_surface_loads(ImportRun& run) {
-    run.has_surface_loads = true;
-    return write_structure(run, false);
+bool write_pending_structure(ImportRun& run, bool surface_loads) {
+    if (!run.structure_pending) return true;
+    run.structure_pending = false;
+    const std::string_view text(run.structure_text.data(), run.structure_text.size());
+    const std::size_t body = text.find('\n');
+    if (run.kind == nullptr || body == std::string_view::npos) return false;
+    AtomicFileWriter file;
+    if (!file.open(run.path("vyki1.txt"))) return false;
+    file.write(structure_header_text(imported_structure_header(run, surface_loads),
+                                     imported_tenth_value(surface_loads), imported_structure_layout(*run.kind)));
+    file.write(text.substr(body + 1));
+    return file.commit();
 }
 
 PassOutcome write_imported_constraints_file(ImportRun& run) {

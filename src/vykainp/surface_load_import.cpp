@@ -267,7 +267,7 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
     remove_files(run, {metafile::surface_rows});
 
     // The ninth header value is the surface-load flag.
-    if (!rewrite_structure_with_surface_loads(run)) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!write_pending_structure(run, true)) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     run.report("Datei vyki5.txt erstellt.\n");
     return PassOutcome::success();
 }
