@@ -32,6 +32,12 @@ std::string in_folder(const std::string& folder, const std::string& name)
     return folder.empty() ? name : folder + "/" + name;
 }
 
+// "line N: message", or the message of a file that cannot be opened.
+std::string fault_text(const FormatError& fault)
+{
+    return (fault.line > 0 ? "line " + std::to_string(fault.line) + ": " : std::string()) + fault.message;
+}
+
 // The structure as the renumbering needs it: the file's value, each element's type
 // and node list.
 struct Structure {

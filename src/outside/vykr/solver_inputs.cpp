@@ -1,7 +1,8 @@
 #include "vykr/solver_inputs.h"
 
-#include <algorithm>
 #include "formats/structure_file.h"
+
+#include <algorithm>
 
 #include <cerrno>
 #include <climits>
@@ -48,20 +49,6 @@ bool parse_long(const std::string& word, long& value)
     errno = 0;
     const long v = std::strtol(word.c_str(), &end, 10);
     if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
-        return false;
-    }
-    value = v;
-    return true;
-}
-
-bool parse_double(const std::string& word, double& value)
-{
-    if (word.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    const double v = std::strtod(word.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) {
         return false;
     }
     value = v;
@@ -280,7 +267,7 @@ bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& lim
         error = missing_file("vyki1.txt");
         return false;
     }
-    const StructureHeader& h = header ? header->header : StructureHeader{};
+    const StructureHeader h = header ? header->header : StructureHeader{};
     // Counts beyond a few hundred million cannot be a model of this system; they
     // would only ask for memory that is not there.
     const long most = 200000000;
