@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "formats/element_types.h"
+#include "formats/structure_file.h"
 
 namespace vykaexp {
 
@@ -46,18 +47,8 @@ struct ExportLimits {
     int32_t maxpr = 0;   // surface loads
 };
 
-// The nine values of the first line of "vyki1.txt".
-struct StructureHeader {
-    int32_t dimension = 0;
-    int32_t node_count = 0;
-    int32_t element_count = 0;
-    int32_t dof_count = 0;
-    int32_t material_set_count = 0;
-    int32_t coordinate_flag = 0;
-    int32_t flag7 = 0;
-    int32_t force_3d_flag = 0;
-    int32_t surface_load_flag = 0;
-};
+// The header of "vyki1.txt" is the one of the file-format library.
+using ::StructureHeader;
 
 // State of one global degree of freedom: bit 1 marks a given value, bit 2 a force.
 enum DofState : uint8_t {

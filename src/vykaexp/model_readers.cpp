@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "formats/constraints_file.h"
 #include "formats/element_types.h"
@@ -248,217 +250,175 @@ int read_export_dimensions(const std::string& folder, ExportModel& model,
 
 namespace {
 
-int read_structure_header(LineFile& file, ExportModel& model)
-{
-    long v[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const char* line = file.next();
-    if (line != nullptr) {
-        // Older headers may hold fewer values; the missing ones stay 0.
-        LineScanner scan(line);
-        for (long& value : v) {
-            if (!scan.integer(value)) {
-                break;
-            }
-        }
-    }
-    const ExportLimits& l = model.limits;
-    if (v[0] != 2 && v[0] != 3) {
-        return bad_dimension;
-    }
-    if (v[1] < 0 || v[1] > l.maxk) {
-        return too_many_nodes;
-    }
-    if (v[2] < 0 || v[2] > l.maxe) {
-        return too_many_elements;
-    }
-    if (v[3] > l.maxnfg) {
-        return too_many_dofs;
-    }
-    if (v[4] < 0 || v[4] > l.maxneg) {
-        return too_many_material_sets;
-    }
-    if (v[5] != 0 && v[5] != 1) {
-        return bad_coordinate_flag;
-    }
-    StructureHeader& h = model.header;
-    h.dimension = static_cast<int32_t>(v[0]);
-    h.node_count = static_cast<int32_t>(v[1]);
-    h.element_count = static_cast<int32_t>(v[2]);
-    h.dof_count = static_cast<int32_t>(v[3]);
-    h.material_set_count = static_cast<int32_t>(v[4]);
-    h.coordinate_flag = static_cast<int32_t>(v[5]);
-    auto clamp32 = [](long value) {
-        return static_cast<int32_t>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
-    };
-    h.flag7 = clamp32(v[6]);
-    h.force_3d_flag = clamp32(v[7]);
-    h.surface_load_flag = clamp32(v[8]);
-    return read_ok;
-}
+// Fills the export model from the structure file's records, with the converter's
+// own limit tests; `code` says why a read was stopped.
+class ExportSink : public StructureSink {
+public:
+    explicit ExportSink(ExportModel& model) : model_(model) {}
 
-int read_nodes(LineFile& file, ExportModel& model)
-{
-    const StructureHeader& h = model.header;
-    // Angle in degrees to radians with the system's own value of pi.
-    const double degrees_to_radians = 3.141593 / 180.0;
-    long next_dof = 1;
-    for (int32_t i = 1; i <= h.node_count; ++i) {
-        const char* line = file.next();
-        if (line == nullptr) {
-            return bad_node_line;
+    int code = read_ok;
+    bool header_seen = false;
+
+    bool on_header(const StructureHeader& header, int, std::optional<std::int32_t>) override
+    {
+        header_seen = true;
+        const ExportLimits& l = model_.limits;
+        // Older headers may hold fewer values; the missing ones are 0.
+        if (header.dimension != 2 && header.dimension != 3) {
+            return stop(bad_dimension);
         }
-        LineScanner scan(line);
-        long number = 0;
-        int32_t dofs = 0;
-        double x = 0.0, y = 0.0, z = 0.0;
-        if (!scan.integer(number) || !scan.int32(dofs) || dofs < 0 || !scan.real(x) ||
-            !scan.real(y) || (h.dimension == 3 && !scan.real(z))) {
-            return bad_node_line;
+        if (header.node_count < 0 || header.node_count > l.maxk) {
+            return stop(too_many_nodes);
         }
-        if (h.coordinate_flag == 1) {
-            const double radius = x;
-            const double angle = y * degrees_to_radians;
-            x = radius * std::cos(angle);
-            y = radius * std::sin(angle);
+        if (header.element_count < 0 || header.element_count > l.maxe) {
+            return stop(too_many_elements);
         }
-        model.x[i] = x;
-        model.y[i] = y;
-        model.z[i] = z;
-        model.dof_count[i] = dofs;
+        if (header.dof_count > l.maxnfg) {
+            return stop(too_many_dofs);
+        }
+        if (header.material_set_count < 0 || header.material_set_count > l.maxneg) {
+            return stop(too_many_material_sets);
+        }
+        if (header.coordinate_flag != 0 && header.coordinate_flag != 1) {
+            return stop(bad_coordinate_flag);
+        }
+        model_.header = header;
+        return true;
+    }
+
+    bool on_node(int32_t index, int32_t, int32_t dofs, double x, double y, double z) override
+    {
+        if (dofs < 0) {
+            return stop(bad_node_line);
+        }
+        const int32_t i = index + 1;
+        if (model_.header.coordinate_flag == 1) {
+            cylindrical_to_cartesian(x, y);
+        }
+        model_.x[i] = x;
+        model_.y[i] = y;
+        model_.z[i] = model_.header.dimension == 3 ? z : 0.0;
+        model_.dof_count[i] = dofs;
         // The DOF table holds MAXNFG entries; a node whose DOFs would pass its end
         // cannot be held.
-        if (next_dof + dofs - 1 > model.limits.maxnfg) {
-            return too_many_dofs;
+        if (next_dof_ + dofs - 1 > model_.limits.maxnfg) {
+            return stop(too_many_dofs);
         }
-        model.first_dof[i] = static_cast<int32_t>(next_dof);
-        next_dof += dofs;
+        model_.first_dof[i] = static_cast<int32_t>(next_dof_);
+        next_dof_ += dofs;
+        return true;
     }
-    return read_ok;
-}
 
-// Reads the elements; complete says whether every element was read, so that the
-// material-set lines follow.
-int read_elements(LineFile& file, ExportModel& model, bool& complete)
-{
-    complete = false;
-    const StructureHeader& h = model.header;
-    int32_t start = 1;
-    for (int32_t e = 1; e <= h.element_count; ++e) {
-        const char* line = file.next();
-        if (line == nullptr) {
-            return bad_element_line;
+    bool on_element_type(int32_t index, int32_t, int32_t type) override
+    {
+        if (static_cast<long>(start_) + element_node_count(type) > model_.limits.maxkoi) {
+            return stop(connectivity_full);
         }
-        LineScanner scan(line);
-        long number = 0;
-        int32_t type = 0;
-        if (!scan.integer(number) || !scan.int32(type)) {
-            return bad_element_line;
-        }
-        const int count = element_node_count(type);
-        if (count == 0) {
-            // Without its node count the rest of the file cannot be read in step.
-            // The element keeps its type, which the element-type check refuses; the
-            // elements after it stay of type 0.
-            model.element_type[e] = type;
-            return read_ok;
-        }
-        if (static_cast<long>(start) + count > model.limits.maxkoi) {
-            return connectivity_full;
-        }
-        model.element_type[e] = type;
-        model.connectivity_start[e] = start;
-        line = file.next();
-        if (line == nullptr) {
-            return bad_element_line;
-        }
-        LineScanner nodes(line);
+        model_.element_type[index + 1] = type;
+        model_.connectivity_start[index + 1] = start_;
+        return true;
+    }
+
+    bool on_element(int32_t, int32_t, int32_t, const int32_t* nodes, int count) override
+    {
         for (int k = 0; k < count; ++k) {
-            int32_t node = 0;
-            if (!nodes.int32(node)) {
-                return bad_element_line;
-            }
-            if (node < 1 || node > h.node_count) {
-                return bad_element_node;
-            }
-            model.connectivity[start + k] = node;
+            model_.connectivity[start_ + k] = nodes[k];
         }
-        start += count;
+        start_ += count;
+        return true;
     }
-    complete = true;
-    return read_ok;
-}
 
-// One material-set line: first and last element, E, nu, INTORD, then reals.
-bool read_material_line(LineFile& file, ExportModel& model, int32_t s, int reals)
-{
-    const char* line = file.next();
-    if (line == nullptr) {
-        return false;
+    bool on_material_set(int32_t, const MaterialSetLine& line) override
+    {
+        lines_.push_back(line);
+        return true;
     }
-    LineScanner scan(line);
-    int32_t first = 0, last = 0, intord = 0;
-    double young = 0.0, poisson = 0.0;
-    double values[7] = {0, 0, 0, 0, 0, 0, 0};  // sixth value, values 7 to 12
-    if (!scan.int32(first) || !scan.int32(last)) {
-        return false;
-    }
-    // Values a line lacks are 0.
-    if (scan.real(young) && scan.real(poisson) && scan.int32(intord)) {
-        for (int k = 0; k < reals && scan.real(values[k]); ++k) {
-        }
-    }
-    model.set_first[s] = first;
-    model.set_last[s] = last;
-    model.young[s] = young;
-    model.poisson[s] = poisson;
-    model.intord[s] = intord;
-    model.sixth_value[s] = values[0];
-    for (int k = 0; k < 6; ++k) {
-        model.set_values[k][s] = values[k + 1];
-    }
-    return true;
-}
 
-int read_material_sets(LineFile& file, ExportModel& model)
-{
-    const StructureHeader& h = model.header;
-    for (int32_t s = 1; s <= h.material_set_count; ++s) {
-        if (h.flag7 == 0 && h.force_3d_flag == 0) {
-            if (!read_material_line(file, model, s, 1)) {
-                return bad_material_line;
+    // The material-set lines in the layout the header's flags choose.
+    int take_material_sets()
+    {
+        const StructureHeader& h = model_.header;
+        std::size_t at = 0;
+        for (int32_t s = 1; s <= h.material_set_count; ++s) {
+            if (h.beam_flag == 0 && h.force_3d_flag == 0) {
+                if (!take_line(at++, s, 1)) {
+                    return bad_material_line;
+                }
+            } else if (h.force_3d_flag != 0) {
+                if (!take_line(at++, s, 2)) {
+                    return bad_material_line;
+                }
             }
-        } else if (h.force_3d_flag != 0) {
-            if (!read_material_line(file, model, s, 2)) {
+            if (h.beam_flag == 1 && !take_line(at++, s, 7)) {
                 return bad_material_line;
             }
         }
-        if (h.flag7 == 1 && !read_material_line(file, model, s, 7)) {
-            return bad_material_line;
-        }
+        return read_ok;
     }
-    return read_ok;
-}
+
+private:
+    bool stop(int why)
+    {
+        code = why;
+        return false;
+    }
+
+    // One material-set line: first and last element, E, nu, INTORD, then `reals`
+    // values; values a line lacks are 0.
+    bool take_line(std::size_t at, int32_t s, int reals)
+    {
+        if (at >= lines_.size() || !lines_[at].has_last_element()) {
+            return false;
+        }
+        const MaterialSetLine& line = lines_[at];
+        model_.set_first[s] = line.first_element;
+        model_.set_last[s] = line.last_element;
+        model_.young[s] = line.young;
+        model_.poisson[s] = line.poisson;
+        model_.intord[s] = line.integration_order;
+        model_.sixth_value[s] = line.more_value(0);
+        for (int k = 0; k < 6; ++k) {
+            model_.set_values[k][s] = k + 1 < reals ? line.more_value(static_cast<std::size_t>(k) + 1) : 0.0;
+        }
+        return true;
+    }
+
+    ExportModel& model_;
+    long next_dof_ = 1;
+    int32_t start_ = 1;
+    std::vector<MaterialSetLine> lines_;
+};
 
 }  // namespace
 
 int load_export_structure(const std::string& folder, ExportModel& model)
 {
-    LineFile file(in_folder(folder, "vyki1.txt"));
-    if (!file.is_open()) {
+    ExportSink sink(model);
+    const StructureReadStatus status = read_structure_file(in_folder(folder, "vyki1.txt"), sink);
+    switch (status.fault) {
+    case StructureFault::none:
+        return sink.take_material_sets();
+    case StructureFault::stopped:
+        return sink.code;
+    case StructureFault::cannot_open:
         return structure_missing;
+    case StructureFault::bad_header:
+        return bad_dimension;
+    case StructureFault::bad_node_line:
+        return bad_node_line;
+    case StructureFault::node_out_of_range:
+        return bad_element_node;
+    case StructureFault::bad_material_line:
+        return bad_material_line;
+    case StructureFault::unknown_element_type:
+        // Without its node count the rest of the file cannot be read in step. The
+        // element keeps its type, which the element-type check refuses; the
+        // elements after it stay of type 0.
+        return read_ok;
+    case StructureFault::bad_element_line:
+        break;
     }
-    int result = read_structure_header(file, model);
-    if (result == read_ok) {
-        result = read_nodes(file, model);
-    }
-    if (result == read_ok) {
-        bool complete = false;
-        result = read_elements(file, model, complete);
-        if (result == read_ok && complete) {
-            result = read_material_sets(file, model);
-        }
-    }
-    return result;
+    return bad_element_line;
 }
 
 int load_export_constraints(const std::string& folder, ExportModel& model)

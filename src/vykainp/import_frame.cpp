@@ -96,6 +96,9 @@ int vykainp_main(const std::string& folder, std::ostream& console) {
     PassOutcome outcome = run_structure_passes(run);
     if (outcome.is_ok()) outcome = run_constraint_passes(run);
     if (outcome.is_ok()) outcome = run_surface_load_passes(run);
+    // Without surface loads the structure file keeps its flag 0.
+    if (!write_pending_structure(run, false))
+        outcome = run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
 
     if (outcome.kind == PassOutcome::no_surface_loads) {
         // Ends after "vyki2.txt": no closing line, no "vyki5.txt".

@@ -91,6 +91,10 @@ public:
     const ElementKind* kind = nullptr;
     LargeVector<double> coordinates;         // x, y, z of node k at 3 * (k - 1)
     LargeVector<std::int32_t> connectivity;  // node numbers of element e at (e - 1) * nodes
+    double elastic_modulus = 0;               // of the first "*Elastic" pair
+    double poisson_ratio = 0;
+    LargeText structure_text;                 // "vyki1.txt", put together before it is written
+    bool structure_pending = false;           // structure_text is not written yet
 
 private:
     std::string folder_;

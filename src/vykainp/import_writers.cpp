@@ -1,9 +1,11 @@
 #include "vykainp/import_writers.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "formats/structure_file.h"
 #include "vykainp/keyword_passes.h"
 #include "vykainp/text_output.h"
 
@@ -54,10 +56,92 @@ const int* structure_node_order(int nodes) {
     }
 }
 
+namespace {
+
+// The columns the importer's structure file has always had: counts ten wide in a
+// header of 64 columns, numbers eight wide except for the four-node kind, the type
+// column of the kind, and no line break after the material line.
+StructureLayout imported_structure_layout(const ElementKind& kind) {
+    StructureLayout layout;
+    layout.header_count_width = 10;
+    layout.header_width = 64;
+    layout.number_width = kind.nodes == 4 ? 0 : 8;
+    layout.type_width = kind.nodes == 10 ? 5 : 6;
+    layout.final_line_break = false;
+    return layout;
+}
+
+StructureHeader imported_structure_header(const ImportRun& run, bool surface_loads) {
+    StructureHeader header;
+    header.dimension = 3;
+    header.node_count = static_cast<std::int32_t>(run.node_count);
+    header.element_count = static_cast<std::int32_t>(run.element_count);
+    header.dof_count = static_cast<std::int32_t>(3 * run.node_count);
+    header.material_set_count = 1;
+    header.surface_load_flag = surface_loads ? 1 : 0;
+    return header;
+}
+
+// The surface-load flag has always been followed by a tenth value 0.
+std::optional<std::int32_t> imported_tenth_value(bool surface_loads) {
+    return surface_loads ? std::optional<std::int32_t>(0) : std::nullopt;
+}
+
+// Puts "vyki1.txt" together from the nodes, elements and material of the run. The
+// file is written once the surface-load flag of its header is known.
+void format_structure(ImportRun& run) {
+    const ElementKind& kind = *run.kind;
+    // The text gathers in huge-page memory: fresh small pages cost a fault each.
+    LargeText& kept = run.structure_text;
+    StructureTextWriter text(imported_structure_layout(kind));
+    text.write_into(&kept, [](void* owner, std::size_t used, std::size_t needed) {
+        return static_cast<LargeText*>(owner)->grow(used, needed);
+    });
+    kept.grow(0, static_cast<std::size_t>(run.node_count) * 48 +
+                     static_cast<std::size_t>(run.element_count) * (16 + 9 * static_cast<std::size_t>(kind.nodes)) +
+                     4096);
+    text.header(imported_structure_header(run, false), imported_tenth_value(false));
+    const double* xyz = run.coordinates.data();
+    for (long long n = 1; n <= run.node_count; ++n, xyz += 3) {
+        text.node(static_cast<std::int32_t>(n), 3, xyz[0], xyz[1], xyz[2]);
+        if (n % progress_step == 0) run.print(text_printf("%lld Knoten ausgelesen.\r", n));
+    }
+    // For the 20-node kind the closing node line runs on into the element line.
+    run.report(text_printf(kind.nodes == 20 ? "%lld Knoten ausgelesen." : "%lld Knoten ausgelesen.\n",
+                           static_cast<long long>(run.node_count)));
+
+    const int* order = structure_node_order(kind.nodes);
+    std::int32_t nodes[20];
+    const std::int32_t* element = run.connectivity.data();
+    for (long long e = 1; e <= run.element_count; ++e, element += kind.nodes) {
+        for (int k = 0; k < kind.nodes; ++k) nodes[k] = element[order[k] - 1];
+        text.element(static_cast<std::int32_t>(e), kind.structure_type, nodes, kind.nodes);
+        if (e % progress_step == 0) {
+            run.print(kind.nodes == 4
+                          ? text_printf("%lld Elemente vom Typ Nr. 17 ausgelesen\r.", e)
+                          : text_printf("%lld Elemente vom Typ Nr. %d ausgelesen.\r", e, kind.structure_type));
+        }
+    }
+    run.report(text_printf("%lld Elemente vom Typ Nr. %d ausgelesen.\n",
+                           static_cast<long long>(run.element_count), kind.structure_type));
+
+    MaterialSetLine material;
+    material.fields = 6;
+    material.first_element = 1;
+    material.last_element = static_cast<std::int32_t>(run.element_count);
+    material.young = run.elastic_modulus;
+    material.poisson = run.poisson_ratio;
+    material.integration_order = kind.integration_order;
+    material.more = {0.0};
+    text.material_set(material);
+    text.finish();
+    kept.set_size(text.size());
+    run.structure_pending = true;
+}
+
+}  // namespace
+
 PassOutcome write_imported_structure_file(ImportRun& run) {
-    TextFileWriter file;
-    if (!file.open_atomic(run.path("vyki1.txt")))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     const long long node_count = run.node_count;
     const long long element_count = run.element_count;
     const ElementKind* kind = run.kind;
@@ -65,89 +149,39 @@ PassOutcome write_imported_structure_file(ImportRun& run) {
         run.coordinates.size() != static_cast<std::size_t>(3 * node_count) ||
         run.connectivity.size() != static_cast<std::size_t>(element_count * kind->nodes))
         return run.fail(import_error_elements, "Knoten und Elemente fehlen.\n");
-    run.report("Datei vyki1.txt wird erzeugt.\n");
-    const bool wide = kind->nodes != 4;
-
-    std::string out;
-    // The header: 3, N nodes, M elements, 3N DOFs, one material set, then the
-    // coordinate, seventh, plane and surface-load values, blank to 64 columns so
-    // that the surface-load writer can set its flag in place.
-    out.append("3 ");
-    append_int_right(out, node_count, 10);
-    out.push_back(' ');
-    append_int_right(out, element_count, 10);
-    out.push_back(' ');
-    append_int_right(out, 3 * node_count, 10);
-    out.append(" 1 0 0 0 0");
-    if (out.size() < 64) out.append(64 - out.size(), ' ');
-    out.push_back('\n');
-    file.write(out);
-
-    // A line has at most 21 numbers of at most 32 characters each.
-    constexpr std::size_t longest_line = 32 * 24;
-    const double* xyz = run.coordinates.data();
-    for (long long n = 1; n <= node_count; ++n, xyz += 3) {
-        char* p = file.claim(longest_line);
-        p = wide ? put_int_right(p, n, 8) : put_int(p, n);
-        std::memcpy(p, " 3 ", 3);
-        p = put_fixed6(p + 3, xyz[0]);
-        *p++ = ' ';
-        p = put_fixed6(p, xyz[1]);
-        *p++ = ' ';
-        p = put_fixed6(p, xyz[2]);
-        *p++ = '\n';
-        file.commit(p);
-        if (n % progress_step == 0) run.print(text_printf("%lld Knoten ausgelesen.\r", n));
-    }
-    // For the 20-node kind the closing node line runs on into the element line.
-    run.report(text_printf(kind->nodes == 20 ? "%lld Knoten ausgelesen." : "%lld Knoten ausgelesen.\n",
-                           node_count));
-
-    const int* order = structure_node_order(kind->nodes);
-    // The type column as the file has always carried it per kind.
-    const char* type_column = kind->nodes == 4 ? "    17\n" : kind->nodes == 10 ? "   16\n"
-                              : kind->nodes == 20 ? "    10\n" : "     1\n";
-    const std::size_t type_length = std::strlen(type_column);
-    const std::int32_t* element = run.connectivity.data();
-    for (long long e = 1; e <= element_count; ++e, element += kind->nodes) {
-        char* p = file.claim(longest_line);
-        p = wide ? put_int_right(p, e, 8) : put_int(p, e);
-        std::memcpy(p, type_column, type_length);
-        p += type_length;
-        for (int k = 0; k < kind->nodes; ++k) {
-            if (k > 0) *p++ = ' ';
-            p = wide ? put_int_right(p, element[order[k] - 1], 8) : put_int(p, element[order[k] - 1]);
-        }
-        *p++ = '\n';
-        file.commit(p);
-        if (e % progress_step == 0) {
-            run.print(kind->nodes == 4
-                          ? text_printf("%lld Elemente vom Typ Nr. 17 ausgelesen\r.", e)
-                          : text_printf("%lld Elemente vom Typ Nr. %d ausgelesen.\r", e, kind->structure_type));
-        }
-    }
-    run.report(text_printf("%lld Elemente vom Typ Nr. %d ausgelesen.\n", element_count,
-                           kind->structure_type));
 
     std::string materials_text;
     read_whole_file(run.path(metafile::materials), materials_text);
     WordReader materials(materials_text);
-    double modulus = 0, poisson = 0;
-    if (!materials.next_real(modulus) || !materials.next_real(poisson))
+    if (!materials.next_real(run.elastic_modulus) || !materials.next_real(run.poisson_ratio))
         return damaged(run, metafile::materials, import_error_materials);
+
+    run.report("Datei vyki1.txt wird erzeugt.\n");
+    format_structure(run);
+
     std::string values;
-    append_fixed6(values, modulus);
+    append_fixed6(values, run.elastic_modulus);
     values.push_back(' ');
-    append_fixed6(values, poisson);
-    std::string material = text_printf("1 %lld %s %d 0", element_count, values.c_str(),
-                                       kind->integration_order);
-    file.write(material);
+    append_fixed6(values, run.poisson_ratio);
     run.log(text_printf("Material von Element 1 bis %lld mit den Parametern %s %d 0 geschrieben\n",
                         element_count, values.c_str(), kind->integration_order));
     run.print("1 Material ausgelesen.\n");
-    if (!file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     run.report("Datei vyki1.txt wurde erfolgreich erstellt.\n");
     return PassOutcome::success();
+}
+
+bool write_pending_structure(ImportRun& run, bool surface_loads) {
+    if (!run.structure_pending) return true;
+    run.structure_pending = false;
+    const std::string_view text(run.structure_text.data(), run.structure_text.size());
+    const std::size_t body = text.find('\n');
+    if (run.kind == nullptr || body == std::string_view::npos) return false;
+    AtomicFileWriter file;
+    if (!file.open(run.path("vyki1.txt"))) return false;
+    file.write(structure_header_text(imported_structure_header(run, surface_loads),
+                                     imported_tenth_value(surface_loads), imported_structure_layout(*run.kind)));
+    file.write(text.substr(body + 1));
+    return file.commit();
 }
 
 PassOutcome write_imported_constraints_file(ImportRun& run) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace vykainp {
 
@@ -41,6 +43,17 @@ void release_large(void* memory, std::size_t bytes) {
         return;
     }
     munmap(memory, whole_huge_pages(bytes));
+}
+
+char* LargeText::grow(std::size_t used, std::size_t needed) {
+    if (needed <= capacity_) return data_;
+    char* bigger = static_cast<char*>(allocate_large(needed));
+    if (bigger == nullptr) throw std::bad_alloc();
+    if (used > 0) std::memcpy(bigger, data_, used);
+    release_large(data_, capacity_);
+    data_ = bigger;
+    capacity_ = needed;
+    return data_;
 }
 
 }  // namespace vykainp

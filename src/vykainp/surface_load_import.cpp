@@ -1,5 +1,7 @@
 #include "vykainp/surface_load_import.h"
 
+#include "vykainp/import_writers.h"
+
 #include <string>
 #include <vector>
 
@@ -264,16 +266,8 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
     if (!file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     remove_files(run, {metafile::surface_rows});
 
-    // The ninth header value is the surface-load flag; "1 0" at byte 43 sets it and
-    // leaves a tenth value 0 in the blank rest of the line, which readers pass over.
-    std::FILE* structure = std::fopen(run.path("vyki1.txt").c_str(), "r+b");
-    if (structure == nullptr) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
-    char header[64] = {};
-    bool ok = std::fread(header, 1, sizeof header, structure) == sizeof header &&
-              header[43] == '0' && header[44] == ' ' && header[45] == ' ';
-    ok = ok && std::fseek(structure, 43, SEEK_SET) == 0 && std::fwrite("1 0", 1, 3, structure) == 3;
-    if (std::fclose(structure) != 0) ok = false;
-    if (!ok) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    // The ninth header value is the surface-load flag.
+    if (!write_pending_structure(run, true)) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     run.report("Datei vyki5.txt erstellt.\n");
     return PassOutcome::success();
 }

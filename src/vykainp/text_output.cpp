@@ -174,38 +174,28 @@ constexpr std::size_t pending_capacity = std::size_t(1) << 20;
 }  // namespace
 
 TextFileWriter::~TextFileWriter() {
-    close();
+    out_.discard();
     release_large(pending_, pending_capacity);
 }
 
-bool TextFileWriter::open_atomic(const std::string& path) {
-    if (!open(path + ".tmp")) return false;
-    target_ = path;
-    return true;
-}
+bool TextFileWriter::open_atomic(const std::string& path) { return open(path); }
 
 bool TextFileWriter::open(const std::string& path) {
-    close();
-    failed_ = false;
-    target_.clear();
-    file_ = std::fopen(path.c_str(), "wb");
+    out_.discard();
     if (pending_ == nullptr) pending_ = static_cast<char*>(allocate_large(pending_capacity));
     used_ = 0;
-    if (pending_ == nullptr && file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-    return file_ != nullptr;
+    if (pending_ == nullptr) return false;
+    return out_.open(path);
 }
 
 void TextFileWriter::flush() {
-    if (used_ == 0 || file_ == nullptr) return;
-    if (std::fwrite(pending_, 1, used_, file_) != used_) failed_ = true;
+    if (used_ == 0 || !out_.is_open()) return;
+    out_.write(pending_, used_);
     used_ = 0;
 }
 
 void TextFileWriter::write(std::string_view text) {
-    if (file_ == nullptr) return;
+    if (!out_.is_open()) return;
     while (!text.empty()) {
         if (used_ == pending_capacity) flush();
         std::size_t part = std::min(text.size(), pending_capacity - used_);
@@ -225,44 +215,9 @@ void TextFileWriter::commit(const char* end) {
 }
 
 bool TextFileWriter::close() {
-    if (file_ == nullptr) return !failed_;
+    if (!out_.is_open()) return true;
     flush();
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
-    if (!target_.empty()) {
-        std::string temporary = target_ + ".tmp";
-        if (failed_ || std::rename(temporary.c_str(), target_.c_str()) != 0) {
-            std::remove(temporary.c_str());
-            failed_ = true;
-        }
-        target_.clear();
-    }
-    return !failed_;
-}
-
-bool read_whole_file(const std::string& path, std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    text.clear();
-    bool ok = true;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    std::rewind(file);
-    if (size >= 0) {
-        text.resize(static_cast<size_t>(size));
-        size_t got = size > 0 ? std::fread(text.data(), 1, text.size(), file) : 0;
-        text.resize(got);
-    }
-    // Whatever a stat-less stream still holds (or a file that grew meanwhile).
-    char chunk[1 << 16];
-    for (;;) {
-        size_t n = std::fread(chunk, 1, sizeof chunk, file);
-        text.append(chunk, n);
-        if (n < sizeof chunk) break;
-    }
-    if (std::ferror(file)) ok = false;
-    std::fclose(file);
-    return ok;
+    return out_.commit();
 }
 
 }  // namespace vykainp

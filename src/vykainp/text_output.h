@@ -3,6 +3,8 @@
 // std::to_chars, which gives the same digits as the C library.
 #pragma once
 
+#include "platform/atomic_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -80,8 +82,8 @@ inline char* put_int(char* out, long long value) {
     return out + length;
 }
 
-// A file written through a large buffer. close() reports whether every byte
-// reached the file.
+// A file written through a large buffer; it appears under its name only when
+// close() has written every byte.
 class TextFileWriter {
 public:
     TextFileWriter() = default;
@@ -90,27 +92,22 @@ public:
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
     bool open(const std::string& path);
-    // Writes to path + ".tmp"; close() renames it to path when every byte was
-    // written and removes it otherwise, so no reader sees half a file.
+    // The same as open: every file of a run is written whole or not at all.
     bool open_atomic(const std::string& path);
-    bool is_open() const { return file_ != nullptr; }
+    bool is_open() const { return out_.is_open(); }
     void write(std::string_view text);
     // Room for up to max_bytes at the end of the pending text; commit() takes the
     // bytes written up to end. Long files are put together this way line by line.
     char* claim(std::size_t max_bytes);
     void commit(const char* end);
+    // Writes what is pending and puts the file in place: true when it is complete.
     bool close();
 
 private:
-    std::FILE* file_ = nullptr;
-    std::string target_;  // set by open_atomic
     void flush();
+    AtomicFileWriter out_;
     char* pending_ = nullptr;  // huge-page backed: fresh small pages cost a fault each
     std::size_t used_ = 0;
-    bool failed_ = false;
 };
-
-// Reads a whole file; false when it cannot be opened or read.
-bool read_whole_file(const std::string& path, std::string& text);
 
 }  // namespace vykainp

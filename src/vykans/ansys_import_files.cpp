@@ -2,6 +2,8 @@
 
 #include "formats/material_assignment_file.h"
 #include "formats/material_file.h"
+#include "formats/structure_file.h"
+#include "platform/atomic_file.h"
 
 #include <climits>
 #include <cstdarg>
@@ -48,16 +50,7 @@ std::string path_in(const std::string& folder, const std::string& name) {
 // the file-error message, when it cannot be written.
 bool write_output_file(const std::string& folder, const std::string& name, const std::string& text,
                        std::FILE* console) {
-    const std::string path = path_in(folder, name);
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "w");
-    bool written = file != nullptr;
-    if (file) {
-        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        written = std::fclose(file) == 0 && written;
-        written = written && std::rename(temporary.c_str(), path.c_str()) == 0;
-        if (!written) std::remove(temporary.c_str());
-    }
+    const bool written = write_file_atomically(path_in(folder, name), text);
     if (!written) std::fprintf(console, "\nFile error: Error while opening output file %s.\n", name.c_str());
     return written;
 }
@@ -167,29 +160,41 @@ Conversions plan_conversions(const AnsysModel& model, std::FILE* console) {
 }
 
 std::string structure_file(const AnsysModel& model, const AnsysLoads& loads, const Conversions& c) {
-    std::string out;
-    const long long nodes = static_cast<long long>(model.nodes.size());
+    StructureFile file;
+    file.header.dimension = 3;
     // The header's material-set count is the number of group lines that follow, as
     // every reader of the structure file takes it; the materials themselves reach the
     // solver through "vykmat.txt".
-    append(out, "3 %lld %lld %lld 1 0 0 0", nodes, static_cast<long long>(c.written.size()), 3 * nodes);
-    out += loads.face_loads.empty() ? " 0" : " 1";
+    file.header.material_set_count = 1;
+    file.header.surface_load_flag = loads.face_loads.empty() ? 0 : 1;
     std::int32_t position = 0;
-    for (const AnsysNode& n : model.nodes) append(out, "\n%d 3 %f %f %f", ++position, n.x, n.y, n.z);
+    for (const AnsysNode& n : model.nodes) file.add_node(++position, 3, n.x, n.y, n.z);
     for (const Conversions::Element& w : c.written) {
         const AnsysElement& e = *w.element;
         const std::int32_t number = c.position.at(&e);
+        std::int32_t nodes[10];
         if (w.kind == Conversion::tetrahedron10) {
-            append(out, "\n%d 16\n", number);
-            for (int i = 0; i < 10; ++i) append(out, i == 0 ? "%d" : " %d", c.node_of(e, tetrahedron10_slot_order[i]));
+            for (int i = 0; i < 10; ++i) nodes[i] = c.node_of(e, tetrahedron10_slot_order[i]);
+            file.add_element(number, 16, nodes, 10);
         } else {
-            append(out, "\n%d 17\n%d %d %d %d", number, c.node_of(e, 1), c.node_of(e, 2), c.node_of(e, 3),
-                   c.node_of(e, 4));
+            for (int i = 0; i < 4; ++i) nodes[i] = c.node_of(e, i + 1);
+            file.add_element(number, 17, nodes, 4);
         }
     }
+    file.count_from_arrays();
+    file.header.dof_count = 3 * file.header.node_count;
     // One element group for the whole model, modulus and Poisson's ratio 0.
-    append(out, "\n1 %lld 0 0 5 0", static_cast<long long>(c.written.size()));
-    return out;
+    MaterialSetLine group;
+    group.fields = 6;
+    group.first_element = 1;
+    group.last_element = file.header.element_count;
+    group.integration_order = 5;
+    group.more = {0.0};
+    file.material_sets.push_back(group);
+    // Every line but the first has always been written with a line break in front.
+    StructureLayout layout;
+    layout.final_line_break = false;
+    return structure_file_text(file, layout);
 }
 
 // The run lines of "vykmat.txt": maximal sequences of written elements with the same

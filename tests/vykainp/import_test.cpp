@@ -315,7 +315,7 @@ TEST(ElementKinds, TenNodeTetrahedronOrderAndFace) {
     EXPECT_NE(result.structure.find("       1   16\n      11       12       13       14       15"
                                     "       16       17       19       20       18\n"),
               std::string::npos);
-    EXPECT_NE(result.structure.find("\n1 1 210000.000000 0.300000 4 0"), std::string::npos);
+    EXPECT_NE(result.structure.find("\n1 1 210000 0.3 4 0"), std::string::npos);
     EXPECT_EQ(result.surface, "1\n1 2.000000 11 13 12 17 16 15\n");
 }
 
@@ -361,8 +361,8 @@ TEST(Mended, ValuesAreCarriedAsDoubles) {
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
     // A 32-bit float would give 123456.789062, 210000.296875 and 16777216.
-    EXPECT_NE(result.structure.find("\n1 3 123456.789000 0.100000 -2.500000\n"), std::string::npos);
-    EXPECT_NE(result.structure.find("1 1 210000.300000 0.300000 1 0"), std::string::npos);
+    EXPECT_NE(result.structure.find("\n1 3 123456.789 0.1 -2.5\n"), std::string::npos);
+    EXPECT_NE(result.structure.find("1 1 210000.3 0.3 1 0"), std::string::npos);
     EXPECT_EQ(result.surface, "1\n1 16777217.000000 1 2 4\n");
 }
 

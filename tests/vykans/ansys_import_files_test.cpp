@@ -71,8 +71,8 @@ TEST(MaterialAssignment, SingleElement) {
     EXPECT_EQ(c.file("vykmat.txt"), "1 \n1 1 5 1 0 mat2.csv");
     // The header counts the one group line that follows, not the two materials.
     EXPECT_EQ(c.file("vyki1.txt"),
-              "3 4 1 12 1 0 0 0 0\n1 3 0.000000 0.000000 0.000000\n2 3 1.000000 0.000000 0.000000\n"
-              "3 3 0.000000 1.000000 0.000000\n4 3 0.000000 0.000000 1.000000\n1 17\n1 2 3 4\n1 1 0 0 5 0");
+              "3 4 1 12 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n"
+              "3 3 0 1 0\n4 3 0 0 1\n1 17\n1 2 3 4\n1 1 0 0 5 0");
 }
 
 // Readers of the structure file number nodes and elements by their line, and the
@@ -86,8 +86,8 @@ TEST(Renumbering, NodesAndElementsBecomeTheirPositions) {
     ASSERT_EQ(c.read_result, 0);
     EXPECT_EQ(c.write(), 0);
     EXPECT_EQ(c.file("vyki1.txt"),
-              "3 4 2 12 1 0 0 0 1\n1 3 0.000000 0.000000 0.000000\n2 3 1.000000 0.000000 0.000000\n"
-              "3 3 0.000000 1.000000 0.000000\n4 3 0.000000 0.000000 1.000000\n"
+              "3 4 2 12 1 0 0 0 1\n1 3 0 0 0\n2 3 1 0 0\n"
+              "3 3 0 1 0\n4 3 0 0 1\n"
               "1 17\n2 3 4 1\n2 17\n1 3 4 2\n1 2 0 0 5 0");
     EXPECT_EQ(c.file("vykmat.txt"), "2 \n1 1 5 1 0 mat8.csv\n2 2 5 1 0 mat4.csv");
     // Merged by the ANSYS numbers (20 before 30), written as positions.
@@ -171,8 +171,8 @@ TEST(StructureFile, ElementsNotConvertedAreLeftOutOfTheCounts) {
     ASSERT_EQ(c.read_result, 0);
     EXPECT_EQ(c.write(), 0);
     EXPECT_EQ(c.file("vyki1.txt"),
-              "3 4 2 12 1 0 0 0 1\n1 3 0.000000 0.000000 0.000000\n2 3 1.000000 0.000000 0.000000\n"
-              "3 3 0.000000 1.000000 0.000000\n4 3 0.000000 0.000000 1.000000\n"
+              "3 4 2 12 1 0 0 0 1\n1 3 0 0 0\n2 3 1 0 0\n"
+              "3 3 0 1 0\n4 3 0 0 1\n"
               "1 17\n1 2 3 4\n2 17\n4 3 2 1\n1 2 0 0 5 0");
     EXPECT_EQ(c.file("vykmat.txt"), "1 \n1 2 5 1 0 mat1.csv");
     EXPECT_EQ(c.file("vyki5.txt"), "1\n2 7.000000 4 3 1");
@@ -186,7 +186,7 @@ TEST(StructureFile, ElementWithOpenSlotsIsAnError) {
     ASSERT_EQ(c.read_result, 0);
     EXPECT_EQ(c.write(), 1);
     EXPECT_EQ(c.console, "\nData error: Element 2 lacks node numbers.\n");
-    EXPECT_EQ(c.file("vyki1.txt"), "3 1 1 3 1 0 0 0 0\n1 3 0.000000 0.000000 0.000000\n1 17\n1 1 1 1\n1 1 0 0 5 0");
+    EXPECT_EQ(c.file("vyki1.txt"), "3 1 1 3 1 0 0 0 0\n1 3 0 0 0\n1 17\n1 1 1 1\n1 1 0 0 5 0");
 }
 
 TEST(StructureFile, NothingToConvertWritesNothing) {
@@ -199,10 +199,10 @@ TEST(StructureFile, NothingToConvertWritesNothing) {
     EXPECT_FALSE(file_exists(c.output.file("vykmat.txt")));
 }
 
-TEST(StructureFile, SmallCoordinatesAreWrittenAsZero) {
+TEST(StructureFile, SmallCoordinatesKeepEveryDigit) {
     Conversion c("ET,1,92\nMP,EX,1,1\nN,1,4E-7,0.0000006,123.4567894\nTYPE,1\nMAT,1\nEN,1,1,1,1,1\n");
     EXPECT_EQ(c.write(), 0);
-    EXPECT_EQ(c.file("vyki1.txt").substr(0, 51), "3 1 1 3 1 0 0 0 0\n1 3 0.000000 0.000001 123.456789\n");
+    EXPECT_EQ(c.file("vyki1.txt").substr(0, 46), "3 1 1 3 1 0 0 0 0\n1 3 4e-07 6e-07 123.4567894\n");
 }
 
 const char one_tetrahedron[] =

@@ -13,6 +13,7 @@
 
 #include "formats/constraints_file.h"
 #include "formats/element_types.h"
+#include "formats/structure_file.h"
 #include "formats/surface_loads_file.h"
 #include "platform/file_commands.h"
 #include "vykr/result_files.h"
@@ -31,166 +32,39 @@ std::string in_folder(const std::string& folder, const std::string& name)
     return folder.empty() ? name : folder + "/" + name;
 }
 
-// Where the whitespace-separated words of a line stand.
-std::vector<std::pair<std::size_t, std::size_t>> word_spans(const std::string& line)
-{
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-        if (i > start) spans.push_back({start, i - start});
-    }
-    return spans;
-}
-
-bool word_to_int(const std::string& line, std::pair<std::size_t, std::size_t> span, long& value)
-{
-    const std::string word = line.substr(span.first, span.second);
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(word.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
-        return false;
-    }
-    value = v;
-    return true;
-}
-
-// Replaces the words at the given positions by new node numbers, leaving every
-// blank of the line in place. False when such a word is no node of the model.
-bool renumber_words(std::string& line, std::size_t first_word, std::size_t count,
-                    const std::vector<int32_t>& new_number)
-{
-    const auto spans = word_spans(line);
-    if (spans.size() < first_word + count) {
-        return false;
-    }
-    // From the last word back, so that earlier positions stay valid.
-    for (std::size_t k = first_word + count; k-- > first_word;) {
-        long old = 0;
-        if (!word_to_int(line, spans[k], old) || old < 1 ||
-            old >= static_cast<long>(new_number.size())) {
-            return false;
-        }
-        line.replace(spans[k].first, spans[k].second, std::to_string(new_number[static_cast<std::size_t>(old)]));
-    }
-    return true;
-}
-
 // "line N: message", or the message of a file that cannot be opened.
 std::string fault_text(const FormatError& fault)
 {
     return (fault.line > 0 ? "line " + std::to_string(fault.line) + ": " : std::string()) + fault.message;
 }
 
-struct Lines {
-    std::vector<std::string> text;
-    bool final_newline = true;
-};
-
-bool read_lines(const std::string& path, Lines& lines)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::string line;
-    lines.text.clear();
-    while (std::getline(in, line)) {
-        lines.text.push_back(line);
-    }
-    in.clear();
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size > 0) {
-        in.seekg(size - 1);
-        char last = '\n';
-        in.get(last);
-        lines.final_newline = last == '\n';
-    }
-    return true;
-}
-
-void write_lines(std::FILE* out, const Lines& lines)
-{
-    for (std::size_t i = 0; i < lines.text.size(); ++i) {
-        std::fputs(lines.text[i].c_str(), out);
-        if (i + 1 < lines.text.size() || lines.final_newline) {
-            std::fputc('\n', out);
-        }
-    }
-}
-
-// The structure as the renumbering needs it: where its node and element lines stand.
+// The structure as the renumbering needs it: the file's value, each element's type
+// and node list.
 struct Structure {
-    Lines lines;
+    StructureFile file;
     int32_t node_count = 0;
-    std::size_t first_node_line = 1;
     std::vector<int32_t> element_types;
-    std::vector<std::size_t> element_node_lines;
     std::vector<std::vector<int32_t>> elements;
 };
 
 bool read_structure(const std::string& folder, Structure& s, std::string& error)
 {
-    if (!read_lines(in_folder(folder, "vyki1.txt"), s.lines) || s.lines.text.empty()) {
-        error = "vyki1.txt is missing or empty";
+    ReadResult<StructureFile> read = read_structure_file(in_folder(folder, "vyki1.txt"));
+    if (!read) {
+        const FormatError& fault = read.error();
+        error = "vyki1.txt: " + fault.message;
+        if (fault.line > 0) error += " (line " + std::to_string(fault.line) + ")";
         return false;
     }
-    const std::string& header = s.lines.text[0];
-    const auto spans = word_spans(header);
-    long nodes = 0, elements = 0;
-    if (spans.size() < 3 || !word_to_int(header, spans[1], nodes) ||
-        !word_to_int(header, spans[2], elements) || nodes < 0 || elements < 0) {
-        error = "vyki1.txt: header line is faulty";
-        return false;
-    }
-    s.node_count = static_cast<int32_t>(nodes);
-    const std::size_t needed = 1 + static_cast<std::size_t>(nodes) + 2 * static_cast<std::size_t>(elements);
-    if (s.lines.text.size() < needed) {
-        error = "vyki1.txt ends before its last element";
-        return false;
-    }
-    for (long i = 0; i < nodes; ++i) {
-        long number = 0;
-        const std::string& line = s.lines.text[1 + static_cast<std::size_t>(i)];
-        const auto w = word_spans(line);
-        if (w.empty() || !word_to_int(line, w[0], number)) {
-            error = "vyki1.txt: node line " + std::to_string(i + 2) + " is faulty";
-            return false;
-        }
-    }
-    std::size_t at = 1 + static_cast<std::size_t>(nodes);
-    for (long e = 0; e < elements; ++e, at += 2) {
-        const std::string& head = s.lines.text[at];
-        const auto w = word_spans(head);
-        long type = 0;
-        if (w.size() < 2 || !word_to_int(head, w[1], type)) {
-            error = "vyki1.txt: element line " + std::to_string(at + 1) + " is faulty";
-            return false;
-        }
-        const int count = element_node_count(static_cast<int>(type));
-        if (count == 0) {
-            error = "vyki1.txt: element type " + std::to_string(type) + " is not known";
-            return false;
-        }
-        const std::string& line = s.lines.text[at + 1];
-        const auto n = word_spans(line);
-        std::vector<int32_t> list;
-        for (int k = 0; k < count; ++k) {
-            long node = 0;
-            if (static_cast<std::size_t>(k) >= n.size() || !word_to_int(line, n[static_cast<std::size_t>(k)], node) ||
-                node < 1 || node > nodes) {
-                error = "vyki1.txt: element line " + std::to_string(at + 2) + " names a node that does not exist";
-                return false;
-            }
-            list.push_back(static_cast<int32_t>(node));
-        }
-        s.element_types.push_back(static_cast<int32_t>(type));
-        s.element_node_lines.push_back(at + 1);
-        s.elements.push_back(std::move(list));
+    s.file = std::move(*read);
+    s.node_count = s.file.header.node_count;
+    s.element_types = s.file.element_type;
+    const std::size_t count = s.file.element_total();
+    for (std::size_t e = 0; e < count; ++e) {
+        const auto begin = s.file.connectivity.begin() + s.file.element_start[e];
+        const auto end = e + 1 < count ? s.file.connectivity.begin() + s.file.element_start[e + 1]
+                                       : s.file.connectivity.end();
+        s.elements.emplace_back(begin, end);
     }
     return true;
 }
@@ -307,21 +181,24 @@ bool renumber_folder(const std::string& folder, RenumberReport& report, std::str
         return true;  // the ordering would not narrow the band: the files stay as they are
     }
 
-    // Node lines move to their new places and carry their new numbers.
-    std::vector<std::string> old_nodes(s.lines.text.begin() + 1,
-                                       s.lines.text.begin() + 1 + s.node_count);
+    // Nodes move to their new places and carry their new numbers.
+    StructureFile renumbered = s.file;
     for (int32_t old = 1; old <= s.node_count; ++old) {
-        std::string line = old_nodes[static_cast<std::size_t>(old - 1)];
-        const auto w = word_spans(line);
-        line.replace(w[0].first, w[0].second, std::to_string(new_number[static_cast<std::size_t>(old)]));
-        s.lines.text[static_cast<std::size_t>(new_number[static_cast<std::size_t>(old)])] = line;
+        const std::size_t from = static_cast<std::size_t>(old - 1);
+        const std::size_t to = static_cast<std::size_t>(new_number[static_cast<std::size_t>(old)] - 1);
+        renumbered.node_number[to] = static_cast<int32_t>(to + 1);
+        renumbered.node_dofs[to] = s.file.node_dofs[from];
+        renumbered.x[to] = s.file.x[from];
+        renumbered.y[to] = s.file.y[from];
+        renumbered.z[to] = s.file.z[from];
     }
-    for (std::size_t e = 0; e < s.elements.size(); ++e) {
-        renumber_words(s.lines.text[s.element_node_lines[e]], 0, s.elements[e].size(), new_number);
+    for (int32_t& node : renumbered.connectivity) {
+        node = new_number[static_cast<std::size_t>(node)];
     }
+    const std::string structure_text = structure_file_text(renumbered);
 
     vykr::OutputSet outputs(folder);
-    if (std::FILE* out = outputs.open("vyki1.txt")) write_lines(out, s.lines);
+    if (std::FILE* out = outputs.open("vyki1.txt")) std::fputs(structure_text.c_str(), out);
     if (has_constraints) {
         if (std::FILE* out = outputs.open("vyki2.txt")) std::fputs(constraints_text(constraints).c_str(), out);
     }

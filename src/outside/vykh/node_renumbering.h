@@ -1,7 +1,8 @@
 // Reverse Cuthill-McKee renumbering of the nodes of the structure file "vyki1.txt",
 // carried over to the constraints file "vyki2.txt" and the surface-load file
 // "vyki5.txt" (every block of each), so that the three files keep naming the same
-// nodes. Elements keep their numbers; every other text of the files stays as it was.
+// nodes. Elements keep their numbers; "vyki1.txt" is written anew by the structure
+// file writer, and every other text of the other two files stays as it was.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "vykr/solver_inputs.h"
 
+#include "formats/structure_file.h"
+
 #include <algorithm>
 
 #include <cerrno>
@@ -260,26 +262,23 @@ bool read_load_case_header(const std::string& folder, LoadCaseHeader& header, Te
 
 bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& limits, Text& error)
 {
-    std::ifstream in(in_folder(folder, "vyki1.txt"));
-    std::string line;
-    if (!in || !std::getline(in, line)) {
+    const ReadResult<StructureHeaderLine> header = read_structure_header(in_folder(folder, "vyki1.txt"));
+    if (!header && header.error().line == 0) {
         error = missing_file("vyki1.txt");
         return false;
     }
-    const std::vector<std::string> words = words_of(line);
-    long v[5] = {0, 0, 0, 0, 0};
-    bool ok = words.size() >= 5;
-    for (int k = 0; ok && k < 5; ++k) {
-        ok = parse_long(words[static_cast<std::size_t>(k)], v[k]);
-    }
+    const StructureHeader h = header ? header->header : StructureHeader{};
     // Counts beyond a few hundred million cannot be a model of this system; they
     // would only ask for memory that is not there.
     const long most = 200000000;
-    if (!ok || v[1] < 0 || v[2] < 0 || v[4] < 0 || v[1] > most || v[2] > most || v[4] > most) {
+    if (!header || header->fields < 5 || h.node_count < 0 || h.element_count < 0 ||
+        h.material_set_count < 0 || h.node_count > most || h.element_count > most ||
+        h.material_set_count > most) {
         error = {"### Datei vyki1.txt fehlerhaft: Kopfzeile",
                  "### File vyki1.txt is faulty: header line"};
         return false;
     }
+    const long v[5] = {h.dimension, h.node_count, h.element_count, h.dof_count, h.material_set_count};
     const ReadResult<long> first_block = read_first_surface_load_count(in_folder(folder, "vyki5.txt"));
     long loads = first_block ? *first_block : 0;
     if (loads > most) {

@@ -9,10 +9,12 @@
 #include "formats/element_parameters_file.h"
 #include "formats/material_assignment_file.h"
 #include "formats/material_file.h"
+#include "formats/structure_file.h"
 #include "formats/text_lines.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,46 +107,38 @@ struct StructureSummary {
     long surface_load_flag = 0;
     long ihflag = 0;
     long first_element_type = 0;
-    std::vector<std::string> set_lines;
+    std::vector<MaterialSetLine> set_lines;
 };
+
+void take_header(StructureSummary& s, const StructureHeader& h, std::optional<std::int32_t> ihflag) {
+    s.node_count = h.node_count;
+    s.element_count = h.element_count;
+    s.material_set_count = h.material_set_count;
+    s.coordinate_flag = h.coordinate_flag;
+    s.beam_flag = h.beam_flag;
+    s.force_3d_flag = h.force_3d_flag;
+    s.surface_load_flag = h.surface_load_flag;
+    s.ihflag = ihflag.value_or(0);
+}
 
 StructureSummary scan_structure_file(const std::string& path) {
     StructureSummary s;
-    FILE* in = std::fopen(path.c_str(), "r");
-    if (!in) return s;
+    ReadResult<StructureFile> file = read_structure_file(path);
+    if (!file) {
+        if (file.error().line == 0) return s;
+        // A damaged file still gives its header; its sets are not taken.
+        s.opened = true;
+        if (const ReadResult<StructureHeaderLine> header = read_structure_header(path))
+            take_header(s, header->header, header->ihflag);
+        return s;
+    }
     s.opened = true;
-    LineSource source(in);
-    std::string_view line;
-    if (source.next(line)) {
-        WordReader header(line);
-        long skipped = 0;
-        header.next_long(skipped);  // dimension
-        header.next_long(s.node_count);
-        header.next_long(s.element_count);
-        header.next_long(skipped);  // degrees of freedom
-        header.next_long(s.material_set_count);
-        header.next_long(s.coordinate_flag);
-        header.next_long(s.beam_flag);
-        header.next_long(s.force_3d_flag);
-        header.next_long(s.surface_load_flag);
-        header.next_long(s.ihflag);
-    }
-    bool more = true;
-    for (long i = 0; more && i < s.node_count; ++i) more = source.next(line);
-    // Each element has two lines: its number and type, then its nodes.
-    for (long i = 0; more && i < 2 * s.element_count; ++i) {
-        more = source.next(line);
-        if (more && i == 0) {
-            WordReader first(line);
-            long number = 0;
-            if (first.next_long(number)) first.next_long(s.first_element_type);
-        }
-    }
-    for (long i = 0; more && i < s.material_set_count; ++i) {
-        more = source.next(line);
-        if (more) s.set_lines.emplace_back(line);
-    }
-    std::fclose(in);
+    take_header(s, file->header, file->ihflag);
+    if (!file->element_type.empty()) s.first_element_type = file->element_type[0];
+    std::vector<MaterialSetLine>& sets = file->material_sets;
+    if (sets.size() > static_cast<std::size_t>(s.material_set_count))
+        sets.resize(static_cast<std::size_t>(s.material_set_count));
+    s.set_lines = std::move(sets);
     return s;
 }
 
@@ -222,18 +216,16 @@ void build_material_assignment(const StructureSummary& structure) {
     MaterialAssignmentFile assignments;
     ElementParameterFile sections;
     for (std::size_t j = 1; j <= structure.set_lines.size(); ++j) {
-        WordReader line(structure.set_lines[j - 1]);
-        long first = 0, last = 0;
-        double modulus = 0, poisson = 0;
-        if (!line.next_long(first) || !line.next_long(last) || !line.next_double(modulus) ||
-            !line.next_double(poisson))
-            continue;
-        std::string order = default_order;
-        line.next_word(order);
+        const MaterialSetLine& line = structure.set_lines[j - 1];
+        if (line.fields < 4) continue;
+        const long first = line.first_element, last = line.last_element;
+        const double modulus = line.young, poisson = line.poisson;
+        const std::string order =
+            line.has_integration_order() ? std::to_string(line.integration_order) : default_order;
         ElementParameterRange row;
-        row.first = static_cast<std::int32_t>(first);
-        row.last = static_cast<std::int32_t>(last);
-        for (double& v : row.values) line.next_double(v);
+        row.first = line.first_element;
+        row.last = line.last_element;
+        for (std::size_t k = 0; k < sizeof row.values / sizeof row.values[0]; ++k) row.values[k] = line.more_value(k);
         // A set without stiffness gets no material; the file numbers keep the gap.
         if (modulus <= 1e-5 || poisson <= 1e-5) continue;
         const std::string material = "mat" + std::to_string(j) + ".csv";
@@ -362,13 +354,9 @@ int upgrade_project_files() {
         values.IQFLAG = structure.surface_load_flag;
         values.IHFLAG = structure.ihflag;
         if (structure.force_3d_flag == 1 || structure.ihflag == 1) {
-            for (const std::string& set : structure.set_lines) {
-                WordReader line(set);
-                long first = 0, last = 0, order = 0;
-                double modulus = 0, poisson = 0, sixth = 0, pressure = 0;
-                if (line.next_long(first) && line.next_long(last) && line.next_double(modulus) &&
-                    line.next_double(poisson) && line.next_long(order) && line.next_double(sixth) &&
-                    line.next_double(pressure) && pressure != 0.0) {
+            for (const MaterialSetLine& set : structure.set_lines) {
+                // The seventh value of a set line is a pressure on its elements.
+                if (set.fields >= 7 && set.more_value(1) != 0.0) {
                     g_group_line_pressures = 1;
                     values.IQFLAG = 1;
                     values.LOADCASE = 1;

@@ -3,10 +3,7 @@
 #include "formats/element_types.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
-#include "formats/text_lines.h"
 
-#include <cmath>
-#include <string_view>
 
 std::int32_t g_dimension;
 std::int32_t g_node_count;
@@ -38,22 +35,107 @@ int reject_damaged_file(long line_number) {
     return structure_file_damaged;
 }
 
-// Header fields missing at the end of the line keep their previous values; at least
-// dimension and the two counts must be there.
-bool read_header(std::string_view line) {
-    FieldScanner scan(line);
-    std::int32_t* fields[] = {&g_dimension,       &g_node_count, &g_element_count,
-                              &g_dof_count,       &g_material_set_count, &g_coordinate_flag,
-                              &g_beam_flag,       &g_force_3d_flag, &g_surface_load_flag};
-    int read = 0;
-    for (std::int32_t* field : fields) {
-        int value = 0;
-        if (!scan.next_int(value)) break;
-        *field = value;
-        ++read;
+// Fills the model arrays straight from the file's records, with the limit tests in
+// the order the program has always made them.
+class ModelArraySink : public StructureSink {
+public:
+    explicit ModelArraySink(const DimensionLimits& limits) : limits_(limits) {}
+
+    int result = 0;
+
+    bool on_header(const StructureHeader& h, int fields, std::optional<std::int32_t>) override {
+        // Header fields missing at the end of the line keep their previous values.
+        const std::int32_t values[] = {h.dimension,       h.node_count,         h.element_count,
+                                       h.dof_count,       h.material_set_count, h.coordinate_flag,
+                                       h.beam_flag,       h.force_3d_flag,      h.surface_load_flag};
+        std::int32_t* globals[] = {&g_dimension,       &g_node_count,         &g_element_count,
+                                   &g_dof_count,       &g_material_set_count, &g_coordinate_flag,
+                                   &g_beam_flag,       &g_force_3d_flag,      &g_surface_load_flag};
+        for (int k = 0; k < fields; ++k) *globals[k] = values[k];
+        if (g_node_count < 0 || g_element_count < 0 || g_material_set_count < 0) {
+            result = reject_damaged_file(1);
+            return false;
+        }
+
+        if (g_node_count >= limits_.MAXK - 1) {
+            log_message(limits_.MAXK, 4250);
+            report_memory_overflow(1);
+        }
+        if (g_element_count >= limits_.MAXE - 1) {
+            log_message(limits_.MAXE, 4260);
+            report_memory_overflow(2);
+        }
+        if (g_dimension != 2 && g_dimension != 3) {
+            log_message(0, 4270);
+            result = 3100;
+            return false;
+        }
+        if (!fits_limit(g_node_count, limits_.MAXK)) report_memory_overflow(1);
+        space_ = g_dimension == 3;
+        return true;
     }
-    return read >= 3;
-}
+
+    bool on_node(std::int32_t index, std::int32_t, std::int32_t, double x, double y, double z) override {
+        // The node number and its degrees of freedom are not kept: nodes are
+        // numbered by their line.
+        g_node_x[index + 1] = x;
+        g_node_y[index + 1] = y;
+        if (space_) g_node_z[index + 1] = z;
+        return true;
+    }
+
+    bool on_nodes_end() override {
+        if (g_coordinate_flag == 1) {
+            for (int n = 1; n <= g_node_count; ++n) cylindrical_to_cartesian(g_node_x[n], g_node_y[n]);
+        }
+        if (g_force_3d_flag != 0) {
+            g_dimension = 3;
+            for (int n = 1; n <= g_node_count; ++n) g_node_z[n] = 0.0;
+        }
+        if (!fits_limit(g_element_count, limits_.MAXE)) report_memory_overflow(2);
+        return true;
+    }
+
+    bool on_element_type(std::int32_t index, std::int32_t, std::int32_t type) override {
+        const int e = index + 1;
+        g_element_types[e] = type;
+        start_ = e == 1 ? 1 : start_ + previous_nodes_;
+        previous_nodes_ = element_node_count(type);
+        g_connectivity_start[e] = start_;
+        if (static_cast<long>(start_) + previous_nodes_ >= static_cast<long>(limits_.MAXKOI) - 1)
+            report_memory_overflow(3);
+        return true;
+    }
+
+    bool on_element(std::int32_t, std::int32_t, std::int32_t, const std::int32_t* nodes, int count) override {
+        std::int32_t* to = &g_connectivity[start_];
+        for (int k = 0; k < count; ++k) to[k] = nodes[k];
+        return true;
+    }
+
+    bool on_elements_end() override {
+        if (!fits_limit(g_material_set_count, limits_.MAXNEG)) report_memory_overflow(9);
+        return true;
+    }
+
+    bool on_material_set(std::int32_t index, const MaterialSetLine& line) override {
+        // Lines behind the counted sets are not the program's; a file that holds
+        // fewer lines than counted (as older converters wrote) still loads its mesh.
+        if (index >= g_material_set_count) return true;
+        const int s = index + 1;
+        g_set_first_element[s] = line.first_element;
+        if (line.has_last_element()) g_set_last_element[s] = line.last_element;
+        // A line without an integration order leaves the set's order as it was.
+        if (line.has_integration_order()) g_set_integration_order[s] = line.integration_order;
+        return true;
+    }
+
+private:
+    const DimensionLimits& limits_;
+    bool space_ = true;
+    std::int32_t start_ = 1;
+    int previous_nodes_ = 0;
+};
 
 }  // namespace
 
@@ -62,101 +144,10 @@ int read_structure_file() {
     if (g_structure_loaded == 1) return 0;
     log_message(0, 4200);
 
-    const DimensionLimits& limits = allocated_limits();
-    LineSource source(g_structure_file);
-    std::string_view line;
-
-    if (!source.next(line)) return reject_damaged_file(1);
-    if (!read_header(line)) return reject_damaged_file(source.line_number());
-    if (g_node_count < 0 || g_element_count < 0 || g_material_set_count < 0)
-        return reject_damaged_file(source.line_number());
-
-    if (g_node_count >= limits.MAXK - 1) {
-        log_message(limits.MAXK, 4250);
-        report_memory_overflow(1);
-    }
-    if (g_element_count >= limits.MAXE - 1) {
-        log_message(limits.MAXE, 4260);
-        report_memory_overflow(2);
-    }
-    if (g_dimension != 2 && g_dimension != 3) {
-        log_message(0, 4270);
-        return 3100;
-    }
-    if (!fits_limit(g_node_count, limits.MAXK)) report_memory_overflow(1);
-
-    const bool space = g_dimension == 3;
-    for (int n = 1; n <= g_node_count; ++n) {
-        if (!source.next(line)) return reject_damaged_file(source.line_number() + 1);
-        FieldScanner scan(line);
-        long number = 0, dofs = 0;
-        double x = 0, y = 0, z = 0;
-        // The node number and its degrees of freedom are read but not kept: nodes are
-        // numbered by their line.
-        if (!scan.next_long(number) || !scan.next_long(dofs) || !scan.next_double(x) ||
-            !scan.next_double(y) || (space && !scan.next_double(z)))
-            return reject_damaged_file(source.line_number());
-        g_node_x[n] = x;
-        g_node_y[n] = y;
-        if (space) g_node_z[n] = z;
-    }
-
-    if (g_coordinate_flag == 1) {
-        for (int n = 1; n <= g_node_count; ++n) {
-            const double r = g_node_x[n];
-            const double phi = g_node_y[n] * structure_degrees_to_radians;
-            g_node_x[n] = r * std::cos(phi);
-            g_node_y[n] = r * std::sin(phi);
-        }
-    }
-    if (g_force_3d_flag != 0) {
-        g_dimension = 3;
-        for (int n = 1; n <= g_node_count; ++n) g_node_z[n] = 0.0;
-    }
-
-    if (!fits_limit(g_element_count, limits.MAXE)) report_memory_overflow(2);
-    for (int e = 1; e <= g_element_count; ++e) {
-        if (!source.next(line)) return reject_damaged_file(source.line_number() + 1);
-        FieldScanner head(line);
-        long number = 0;
-        int type = 0;
-        if (!head.next_long(number) || !head.next_int(type)) return reject_damaged_file(source.line_number());
-        const int nodes = element_node_count(type);
-        if (nodes == 0) return reject_damaged_file(source.line_number());
-        g_element_types[e] = type;
-        const int start = e == 1 ? 1
-                                 : g_connectivity_start[e - 1] + element_node_count(g_element_types[e - 1]);
-        g_connectivity_start[e] = start;
-        if (static_cast<long>(start) + nodes >= static_cast<long>(limits.MAXKOI) - 1) report_memory_overflow(3);
-
-        if (!source.next(line)) return reject_damaged_file(source.line_number() + 1);
-        FieldScanner scan(line);
-        for (int k = 0; k < nodes; ++k) {
-            int node = 0;
-            // A node number outside the model would send every later reader past
-            // the node arrays.
-            if (!scan.next_int(node) || node < 1 || node > g_node_count)
-                return reject_damaged_file(source.line_number());
-            g_connectivity[start + k] = node;
-        }
-    }
-
-    if (!fits_limit(g_material_set_count, limits.MAXNEG)) report_memory_overflow(9);
-    for (int s = 1; s <= g_material_set_count; ++s) {
-        // Materials live in the material assignment; a file whose header counts more
-        // set lines than it holds (as older converters wrote) still loads its mesh.
-        if (!source.next(line)) break;
-        FieldScanner scan(line);
-        int first = 0, last = 0, order = 0;
-        double modulus = 0, poisson = 0;
-        if (!scan.next_int(first)) return reject_damaged_file(source.line_number());
-        g_set_first_element[s] = first;
-        if (!scan.next_int(last)) continue;
-        g_set_last_element[s] = last;
-        // A line without an integration order leaves the set's order as it was.
-        if (scan.next_double(modulus) && scan.next_double(poisson) && scan.next_int(order))
-            g_set_integration_order[s] = order;
-    }
+    ModelArraySink sink(allocated_limits());
+    const StructureReadStatus status = read_structure_file(g_structure_file, "vyki1.txt", sink);
+    if (status.fault == StructureFault::stopped) return sink.result;
+    if (!status.ok()) return reject_damaged_file(status.error.line);
 
     g_structure_loaded = 1;
     log_message(0, 4210);

@@ -3,6 +3,8 @@
 // material-set lines.
 #pragma once
 
+#include "formats/structure_file.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -16,18 +18,6 @@ extern std::int32_t g_coordinate_flag;     // 1: radius, angle in degrees, z
 extern std::int32_t g_beam_flag;           // kept, not used here
 extern std::int32_t g_force_3d_flag;       // non-zero: held as dimension 3 with z = 0
 extern std::int32_t g_surface_load_flag;   // 1: surface loads exist
-
-struct StructureHeader {
-    std::int32_t dimension;
-    std::int32_t node_count;
-    std::int32_t element_count;
-    std::int32_t dof_count;
-    std::int32_t material_set_count;
-    std::int32_t coordinate_flag;
-    std::int32_t beam_flag;
-    std::int32_t force_3d_flag;
-    std::int32_t surface_load_flag;
-};
 
 // The header as last read.
 StructureHeader current_structure_header();
@@ -44,6 +34,3 @@ constexpr int structure_file_damaged = 3110;
 // 0, 3100 for a dimension other than 2 or 3, or structure_file_damaged. Counts
 // beyond the limits end the program through report_memory_overflow.
 int read_structure_file();
-
-// Degrees to radians with the program's short pi (3.141593).
-constexpr double structure_degrees_to_radians = 0.017453294444444444;

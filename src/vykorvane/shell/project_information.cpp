@@ -5,6 +5,7 @@
 #include "vykorvane/model/project_paths.h"
 #include "formats/material_assignment_file.h"
 #include "formats/material_index_file.h"
+#include "formats/structure_file.h"
 #include "formats/text_lines.h"
 
 #include <cstdio>
@@ -12,20 +13,6 @@
 const char* const material_database_file = "../../data/vykmat.csv";
 
 namespace {
-
-// The first line of a file without its line break; false when it cannot be read.
-bool read_first_line(const std::string& path, std::string& line) {
-    FILE* in = std::fopen(path.c_str(), "r");
-    if (!in) return false;
-    const bool read = read_text_line(in, line);
-    std::fclose(in);
-    return read;
-}
-
-std::string word_or_unknown(const std::string& line, std::size_t n) {
-    std::string word = word_at(line, n);
-    return word.empty() ? "?" : word;
-}
 
 bool readable(const std::string& path) {
     FILE* in = std::fopen(path.c_str(), "r");
@@ -82,10 +69,10 @@ ProjectInformation read_project_information() {
     info.folder = g_project_dir;
     info.analysis = simulation_type_name(g_simulation_type);
 
-    std::string header;
-    if (read_first_line(g_project_paths[path_structure], header)) {
-        info.node_count = word_or_unknown(header, 1);
-        info.element_count = word_or_unknown(header, 2);
+    const ReadResult<StructureHeaderLine> header = read_structure_header(g_project_paths[path_structure]);
+    if (header) {
+        info.node_count = std::to_string(header->header.node_count);
+        info.element_count = std::to_string(header->header.element_count);
     } else {
         info.node_count = info.element_count = "?";
     }

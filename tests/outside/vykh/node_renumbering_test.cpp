@@ -65,7 +65,7 @@ Files read_structure(const std::string& path)
         std::istringstream(line) >> number >> type;
         std::getline(in, line);
         std::istringstream list(line);
-        std::vector<int> n(static_cast<std::size_t>(vykaexp::element_node_count(type)));
+        std::vector<int> n(static_cast<std::size_t>(element_node_count(type)));
         for (int& k : n) list >> k;
         f.elements.push_back(n);
     }

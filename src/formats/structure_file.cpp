@@ -1,0 +1,537 @@
+#include "formats/structure_file.h"
+
+#include "formats/element_types.h"
+#include "formats/numbers.h"
+#include "formats/text_lines.h"
+
+#include <charconv>
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+
+bool StructureHeader::operator==(const StructureHeader& o) const {
+    return dimension == o.dimension && node_count == o.node_count && element_count == o.element_count &&
+           dof_count == o.dof_count && material_set_count == o.material_set_count &&
+           coordinate_flag == o.coordinate_flag && beam_flag == o.beam_flag &&
+           force_3d_flag == o.force_3d_flag && surface_load_flag == o.surface_load_flag;
+}
+
+bool MaterialSetLine::operator==(const MaterialSetLine& o) const {
+    return fields == o.fields && first_element == o.first_element && last_element == o.last_element &&
+           young == o.young && poisson == o.poisson && integration_order == o.integration_order && more == o.more;
+}
+
+bool StructureFile::operator==(const StructureFile& o) const {
+    return header == o.header && ihflag == o.ihflag && node_number == o.node_number && node_dofs == o.node_dofs &&
+           x == o.x && y == o.y && z == o.z && element_number == o.element_number &&
+           element_type == o.element_type && element_start == o.element_start && connectivity == o.connectivity &&
+           material_sets == o.material_sets;
+}
+
+void cylindrical_to_cartesian(double& x, double& y) {
+    const double radius = x;
+    const double angle = y * structure_degrees_to_radians;
+    x = radius * std::cos(angle);
+    y = radius * std::sin(angle);
+}
+
+void StructureFile::add_node(std::int32_t number, std::int32_t dofs, double nx, double ny, double nz) {
+    node_number.push_back(number);
+    node_dofs.push_back(dofs);
+    x.push_back(nx);
+    y.push_back(ny);
+    z.push_back(nz);
+}
+
+void StructureFile::add_element(std::int32_t number, std::int32_t type, const std::int32_t* nodes, int count) {
+    element_number.push_back(number);
+    element_type.push_back(type);
+    element_start.push_back(static_cast<std::int32_t>(connectivity.size()));
+    connectivity.insert(connectivity.end(), nodes, nodes + count);
+}
+
+void StructureFile::count_from_arrays() {
+    header.node_count = static_cast<std::int32_t>(node_total());
+    header.element_count = static_cast<std::int32_t>(element_total());
+}
+
+int parse_structure_header(std::string_view line, StructureHeader& header, std::optional<std::int32_t>* ihflag) {
+    FieldScanner scan(line);
+    std::int32_t* fields[] = {&header.dimension,       &header.node_count,      &header.element_count,
+                              &header.dof_count,       &header.material_set_count, &header.coordinate_flag,
+                              &header.beam_flag,       &header.force_3d_flag,   &header.surface_load_flag};
+    int read = 0;
+    for (std::int32_t* field : fields) {
+        int value = 0;
+        if (!scan.next_int(value)) return read;
+        *field = value;
+        ++read;
+    }
+    int tenth = 0;
+    if (ihflag != nullptr && scan.next_int(tenth)) *ihflag = tenth;
+    return read;
+}
+
+namespace {
+
+// Lines of a text held in memory, handed out as LineSource hands out a file's.
+class TextLines {
+public:
+    explicit TextLines(std::string_view text) : text_(text) {}
+    bool next(std::string_view& line) {
+        if (at_ >= text_.size()) return false;
+        std::size_t end = text_.find('\n', at_);
+        if (end == std::string_view::npos) end = text_.size();
+        line = text_.substr(at_, end - at_);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        at_ = end + 1;
+        ++line_number_;
+        return true;
+    }
+    long line_number() const { return line_number_; }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    long line_number_ = 0;
+};
+
+// The fields of a material-set line in order: integers where the file holds
+// element numbers and the integration order, reals elsewhere; reading stops at the
+// first field that does not fit.
+void parse_material_line(std::string_view line, MaterialSetLine& set) {
+    FieldScanner scan(line);
+    set = MaterialSetLine{};
+    int value = 0;
+    if (!scan.next_int(value)) return;
+    set.first_element = value;
+    set.fields = 1;
+    if (!scan.next_int(value)) return;
+    set.last_element = value;
+    set.fields = 2;
+    if (!scan.next_double(set.young)) return;
+    set.fields = 3;
+    if (!scan.next_double(set.poisson)) return;
+    set.fields = 4;
+    if (!scan.next_int(value)) return;
+    set.integration_order = value;
+    set.fields = 5;
+    double more = 0;
+    while (scan.next_double(more)) {
+        set.more.push_back(more);
+        ++set.fields;
+    }
+}
+
+bool finite_double(FieldScanner& scan, double& value) { return scan.next_double(value) && std::isfinite(value); }
+
+StructureReadStatus fault(StructureFault kind, const std::string& name, long line, std::string message) {
+    return {kind, FormatError{name, line, std::move(message)}};
+}
+
+template <typename Lines>
+StructureReadStatus read_records(Lines& source, const std::string& name, StructureSink& sink) {
+    std::string_view line;
+    if (!source.next(line)) return fault(StructureFault::bad_header, name, 1, "the file is empty");
+
+    StructureHeader h;
+    std::optional<std::int32_t> ihflag;
+    const int fields = parse_structure_header(line, h, &ihflag);
+    if (fields < 3)
+        return fault(StructureFault::bad_header, name, 1,
+                     "the header line needs the dimension and the node and element counts");
+    if (!sink.on_header(h, fields, ihflag)) return {StructureFault::stopped, {}};
+    if (h.node_count < 0 || h.element_count < 0 || h.material_set_count < 0)
+        return fault(StructureFault::bad_header, name, 1, "the header line holds a negative count");
+    if (h.dimension != 2 && h.dimension != 3)
+        return fault(StructureFault::bad_header, name, 1,
+                     "dimension " + std::to_string(h.dimension) + " is neither 2 nor 3");
+
+    const bool space = h.dimension == 3;
+    for (std::int32_t n = 0; n < h.node_count; ++n) {
+        if (!source.next(line))
+            return fault(StructureFault::bad_node_line, name, source.line_number() + 1,
+                         "the file ends before node " + std::to_string(n + 1) + " of " +
+                             std::to_string(h.node_count));
+        FieldScanner scan(line);
+        int number = 0, dofs = 0;
+        double x = 0, y = 0, z = 0;
+        if (!scan.next_int(number) || !scan.next_int(dofs) || !finite_double(scan, x) ||
+            !finite_double(scan, y) || (space && !finite_double(scan, z)))
+            return fault(StructureFault::bad_node_line, name, source.line_number(),
+                         std::string("node line needs number, degrees of freedom and ") +
+                             (space ? "x, y, z" : "x, y") + " as numbers");
+        if (!sink.on_node(n, number, dofs, x, y, z)) return {StructureFault::stopped, {}};
+    }
+
+    if (!sink.on_nodes_end()) return {StructureFault::stopped, {}};
+
+    std::int32_t nodes[max_element_nodes];
+    for (std::int32_t e = 0; e < h.element_count; ++e) {
+        if (!source.next(line))
+            return fault(StructureFault::bad_element_line, name, source.line_number() + 1,
+                         "the file ends before element " + std::to_string(e + 1) + " of " +
+                             std::to_string(h.element_count));
+        FieldScanner head(line);
+        int number = 0, type = 0;
+        if (!head.next_int(number) || !head.next_int(type))
+            return fault(StructureFault::bad_element_line, name, source.line_number(),
+                         "element line needs number and type as numbers");
+        // The sink sees an unknown type too: some callers keep it for a later check.
+        if (!sink.on_element_type(e, number, type)) return {StructureFault::stopped, {}};
+        const int count = element_node_count(type);
+        if (count == 0)
+            return fault(StructureFault::unknown_element_type, name, source.line_number(),
+                         "element type " + std::to_string(type) + " is not known");
+        if (!source.next(line))
+            return fault(StructureFault::bad_element_line, name, source.line_number() + 1,
+                         "the file ends before the nodes of element " + std::to_string(e + 1));
+        FieldScanner scan(line);
+        for (int k = 0; k < count; ++k) {
+            int node = 0;
+            if (!scan.next_int(node))
+                return fault(StructureFault::bad_element_line, name, source.line_number(),
+                             "element of type " + std::to_string(type) + " needs " + std::to_string(count) +
+                                 " node numbers");
+            // A node outside the model would send every later reader past its arrays.
+            if (node < 1 || node > h.node_count)
+                return fault(StructureFault::node_out_of_range, name, source.line_number(),
+                             "node " + std::to_string(node) + " is not a node of the model");
+            nodes[k] = node;
+        }
+        if (!sink.on_element(e, number, type, nodes, count)) return {StructureFault::stopped, {}};
+    }
+
+    if (!sink.on_elements_end()) return {StructureFault::stopped, {}};
+
+    MaterialSetLine set;
+    for (std::int32_t s = 0; source.next(line); ++s) {
+        parse_material_line(line, set);
+        if (set.fields == 0) {
+            // Text behind the counted sets is not part of the model.
+            if (s >= h.material_set_count) break;
+            return fault(StructureFault::bad_material_line, name, source.line_number(),
+                         "material-set line needs its first element as a number");
+        }
+        if (!sink.on_material_set(s, set)) return {StructureFault::stopped, {}};
+    }
+    return {};
+}
+
+// Collects the records into a value.
+class ValueSink : public StructureSink {
+public:
+    StructureFile file;
+
+    bool on_header(const StructureHeader& header, int, std::optional<std::int32_t> ihflag) override {
+        file.header = header;
+        file.ihflag = ihflag;
+        if (header.node_count > 0 && header.dimension >= 2 && header.dimension <= 3) {
+            const auto n = static_cast<std::size_t>(header.node_count);
+            file.node_number.reserve(n);
+            file.node_dofs.reserve(n);
+            file.x.reserve(n);
+            file.y.reserve(n);
+            file.z.reserve(n);
+        }
+        if (header.element_count > 0) {
+            const auto n = static_cast<std::size_t>(header.element_count);
+            file.element_number.reserve(n);
+            file.element_type.reserve(n);
+            file.element_start.reserve(n);
+        }
+        return true;
+    }
+    bool on_node(std::int32_t, std::int32_t number, std::int32_t dofs, double x, double y, double z) override {
+        file.add_node(number, dofs, x, y, z);
+        return true;
+    }
+    bool on_element(std::int32_t, std::int32_t number, std::int32_t type, const std::int32_t* nodes,
+                    int count) override {
+        file.add_element(number, type, nodes, count);
+        return true;
+    }
+    bool on_material_set(std::int32_t, const MaterialSetLine& line) override {
+        file.material_sets.push_back(line);
+        return true;
+    }
+};
+
+ReadResult<StructureFile> value_or_error(ValueSink& sink, const StructureReadStatus& status) {
+    if (!status.ok()) return status.error;
+    return std::move(sink.file);
+}
+
+// Writes an integer right-aligned in `width` columns.
+char* put_int(char* p, long value, int width = 0) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    const int length = static_cast<int>(result.ptr - digits);
+    for (int k = length; k < width; ++k) *p++ = ' ';
+    std::memcpy(p, digits, static_cast<std::size_t>(length));
+    return p + length;
+}
+
+// Room for one number of any kind and its blank.
+constexpr std::size_t number_room = 40;
+
+}  // namespace
+
+StructureTextWriter::StructureTextWriter(const StructureLayout& layout) : layout_(layout) {}
+
+void StructureTextWriter::restart(const StructureLayout& layout) {
+    layout_ = layout;
+    used_ = 0;
+    first_ = true;
+    space_ = true;
+}
+
+void StructureTextWriter::write_into(void* owner, Grow grow) {
+    owner_ = owner;
+    grow_ = grow;
+    data_ = nullptr;
+    capacity_ = 0;
+    used_ = 0;
+}
+
+char* StructureTextWriter::claim(std::size_t bytes) {
+    if (used_ + bytes > capacity_) {
+        const std::size_t needed = std::max(2 * capacity_, used_ + bytes + 4096);
+        if (grow_ != nullptr) {
+            data_ = grow_(owner_, used_, needed);
+        } else {
+            buffer_.resize(needed);
+            data_ = buffer_.data();
+        }
+        capacity_ = needed;
+    }
+    return data_ + used_;
+}
+
+char* StructureTextWriter::begin_line(char* p) {
+    if (!first_) *p++ = '\n';
+    first_ = false;
+    return p;
+}
+
+void StructureTextWriter::header(const StructureHeader& h, std::optional<std::int32_t> ihflag) {
+    space_ = h.dimension != 2;
+    const int widest = layout_.header_count_width > 0 ? layout_.header_count_width : 0;
+    char* const start = claim(11 * (number_room + static_cast<std::size_t>(widest)) + layout_.header_width);
+    char* p = begin_line(start);
+    char* const line = p;
+    const std::int32_t values[] = {h.dimension,       h.node_count, h.element_count,
+                                   h.dof_count,       h.material_set_count, h.coordinate_flag,
+                                   h.beam_flag,       h.force_3d_flag, h.surface_load_flag};
+    for (int k = 0; k < structure_header_fields; ++k) {
+        if (k > 0) *p++ = ' ';
+        p = put_int(p, values[k], k >= 1 && k <= 3 ? layout_.header_count_width : 0);
+    }
+    if (ihflag) {
+        *p++ = ' ';
+        p = put_int(p, *ihflag);
+    }
+    while (static_cast<std::size_t>(p - line) < layout_.header_width) *p++ = ' ';
+    used_ += static_cast<std::size_t>(p - start);
+}
+
+void StructureTextWriter::node(std::int32_t number, std::int32_t dofs, double x, double y, double z) {
+    char* const start = claim(5 * number_room + static_cast<std::size_t>(layout_.number_width));
+    char* p = begin_line(start);
+    p = put_int(p, number, layout_.number_width);
+    *p++ = ' ';
+    p = put_int(p, dofs);
+    *p++ = ' ';
+    p = put_double(p, x);
+    *p++ = ' ';
+    p = put_double(p, y);
+    if (space_) {
+        *p++ = ' ';
+        p = put_double(p, z);
+    }
+    used_ += static_cast<std::size_t>(p - start);
+}
+
+void StructureTextWriter::element(std::int32_t number, std::int32_t type, const std::int32_t* nodes, int count) {
+    const std::size_t width = static_cast<std::size_t>(std::max(layout_.number_width, layout_.type_width));
+    char* const start = claim(static_cast<std::size_t>(count + 3) * (number_room + width));
+    char* p = begin_line(start);
+    p = put_int(p, number, layout_.number_width);
+    if (layout_.type_width == 0) *p++ = ' ';
+    p = put_int(p, type, layout_.type_width);
+    p = begin_line(p);
+    for (int k = 0; k < count; ++k) {
+        if (k > 0) *p++ = ' ';
+        p = put_int(p, nodes[k], layout_.number_width);
+    }
+    used_ += static_cast<std::size_t>(p - start);
+}
+
+void StructureTextWriter::material_set(const MaterialSetLine& set) {
+    // A line keeps as many fields as it was given; a set without any still needs
+    // its element range to be a line the readers take.
+    const int fields = set.fields < 2 ? 2 : set.fields;
+    char* const start = claim(static_cast<std::size_t>(fields + 1) * number_room);
+    char* p = begin_line(start);
+    p = put_int(p, set.first_element);
+    *p++ = ' ';
+    p = put_int(p, set.last_element);
+    if (fields >= 3) {
+        *p++ = ' ';
+        p = put_double(p, set.young);
+    }
+    if (fields >= 4) {
+        *p++ = ' ';
+        p = put_double(p, set.poisson);
+    }
+    if (fields >= 5) {
+        *p++ = ' ';
+        p = put_int(p, set.integration_order);
+    }
+    for (int k = 5; k < fields; ++k) {
+        *p++ = ' ';
+        p = put_double(p, set.more_value(static_cast<std::size_t>(k - 5)));
+    }
+    used_ += static_cast<std::size_t>(p - start);
+}
+
+void StructureTextWriter::finish() {
+    if (!layout_.final_line_break || first_) return;
+    *claim(1) = '\n';
+    ++used_;
+}
+
+std::string StructureTextWriter::take() {
+    std::string text = grow_ != nullptr ? std::string(data_, used_) : (buffer_.resize(used_), std::move(buffer_));
+    buffer_.clear();
+    data_ = nullptr;
+    capacity_ = 0;
+    used_ = 0;
+    return text;
+}
+
+std::string structure_header_text(const StructureHeader& header, std::optional<std::int32_t> ihflag,
+                                  const StructureLayout& layout) {
+    StructureLayout line = layout;
+    line.final_line_break = true;
+    StructureTextWriter writer(line);
+    writer.header(header, ihflag);
+    writer.finish();
+    return writer.take();
+}
+
+namespace {
+
+}  // namespace
+
+StructureReadStatus read_structure_file(std::FILE* file, const std::string& name, StructureSink& sink) {
+    LineSource source(file);
+    return read_records(source, name, sink);
+}
+
+StructureReadStatus read_structure_file(const std::string& path, StructureSink& sink) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return fault(StructureFault::cannot_open, path, 0, "cannot be opened");
+    StructureReadStatus status = read_structure_file(file, path, sink);
+    std::fclose(file);
+    return status;
+}
+
+ReadResult<StructureFile> read_structure_file(const std::string& path) {
+    ValueSink sink;
+    const StructureReadStatus status = read_structure_file(path, sink);
+    return value_or_error(sink, status);
+}
+
+ReadResult<StructureFile> read_structure_file(std::FILE* file, const std::string& name) {
+    ValueSink sink;
+    const StructureReadStatus status = read_structure_file(file, name, sink);
+    return value_or_error(sink, status);
+}
+
+ReadResult<StructureFile> parse_structure_file(std::string_view text, const std::string& name) {
+    ValueSink sink;
+    TextLines lines(text);
+    const StructureReadStatus status = read_records(lines, name, sink);
+    return value_or_error(sink, status);
+}
+
+ReadResult<StructureHeaderLine> read_structure_header(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return FormatError{path, 0, "cannot be opened"};
+    std::string line;
+    const bool read = read_text_line(file, line);
+    std::fclose(file);
+    StructureHeaderLine header;
+    if (read) header.fields = parse_structure_header(line, header.header, &header.ihflag);
+    if (header.fields < 3)
+        return FormatError{path, 1, "the header line needs the dimension and the node and element counts"};
+    return header;
+}
+
+std::string structure_file_text(const StructureFile& file, const StructureLayout& layout) {
+    StructureTextWriter emit(layout);
+    emit.header(file.header, file.ihflag);
+    for (std::size_t n = 0; n < file.node_total(); ++n)
+        emit.node(file.node_number[n], file.node_dofs[n], file.x[n], file.y[n], file.z[n]);
+    for (std::size_t e = 0; e < file.element_total(); ++e) {
+        const std::size_t start = static_cast<std::size_t>(file.element_start[e]);
+        const std::size_t end =
+            e + 1 < file.element_total() ? static_cast<std::size_t>(file.element_start[e + 1]) : file.connectivity.size();
+        emit.element(file.element_number[e], file.element_type[e], file.connectivity.data() + start,
+                     static_cast<int>(end - start));
+    }
+    for (const MaterialSetLine& set : file.material_sets) emit.material_set(set);
+    emit.finish();
+    return emit.take();
+}
+
+bool write_structure_file(const std::string& path, const StructureFile& file, const StructureLayout& layout) {
+    return write_file_atomically(path, structure_file_text(file, layout));
+}
+
+namespace {
+constexpr std::size_t writer_block = 1 << 20;
+}
+
+bool StructureFileWriter::open(const std::string& path, const StructureHeader& header,
+                               std::optional<std::int32_t> ihflag, const StructureLayout& layout) {
+    text_.restart(layout);
+    if (!out_.open(path)) return false;
+    text_.header(header, ihflag);
+    return true;
+}
+
+void StructureFileWriter::flush_if_full() {
+    if (text_.size() < writer_block) return;
+    out_.write(text_.text());
+    text_.clear();
+}
+
+void StructureFileWriter::node(std::int32_t number, std::int32_t dofs, double x, double y, double z) {
+    text_.node(number, dofs, x, y, z);
+    flush_if_full();
+}
+
+void StructureFileWriter::element(std::int32_t number, std::int32_t type, const std::int32_t* nodes, int count) {
+    text_.element(number, type, nodes, count);
+    flush_if_full();
+}
+
+void StructureFileWriter::material_set(const MaterialSetLine& line) {
+    text_.material_set(line);
+    flush_if_full();
+}
+
+bool StructureFileWriter::commit() {
+    if (!out_.is_open()) return false;
+    text_.finish();
+    out_.write(text_.text());
+    text_.clear();
+    return out_.commit();
+}
+
+void StructureFileWriter::discard() {
+    text_.clear();
+    out_.discard();
+}
