@@ -1,5 +1,7 @@
 #include "vykaexp/model_readers.h"
 
+#include "formats/dimension_file.h"
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -101,11 +103,6 @@ private:
     const char* at_;
 };
 
-bool contains(const char* line, const char* word)
-{
-    return std::strstr(line, word) != nullptr;
-}
-
 std::string in_folder(const std::string& folder, const char* name)
 {
     if (folder.empty()) {
@@ -119,59 +116,20 @@ std::string in_folder(const std::string& folder, const char* name)
 int read_export_limits(const std::string& folder, ExportLimits& limits,
                        const ExportConsole& console)
 {
-    LineFile file(in_folder(folder, "vyk.dyn"));
-    if (!file.is_open()) {
-        report_marker(console, "0\n");
-        return dyn_missing;
+    const ReadResult<DimensionFile> file = load_dimension_file(in_folder(folder, "vyk.dyn"));
+    if (!file) {
+        const bool missing = file.error().line == 0;
+        report_marker(console, missing ? "0\n" : "0a\n");
+        return missing ? dyn_missing : dyn_unusable;
     }
-    const char* line = file.next();
-    if (line == nullptr || !contains(line, "DYNAMIC START")) {
-        report_marker(console, "0a\n");
-        return dyn_unusable;
-    }
-
-    struct Key {
-        const char* word;
-        int32_t* limit;
-    };
-    // Tested as substrings in this order; the trailing blank keeps "MAXPRT" apart
-    // from "MAXPR", and a line holding "MAXKOI" also sets MAXK, which the MAXK line
-    // after it then overwrites.
-    const Key keys[] = {
-        {"MAXKOI", &limits.maxkoi}, {"MAXK", &limits.maxk},     {"MAXE", &limits.maxe},
-        {"MAXNFG", &limits.maxnfg}, {"MAXNEG", &limits.maxneg}, {"MAXPR ", &limits.maxpr},
-    };
-
-    bool in_common = false;
-    // A file that ends before "DYNAMIC END" ends the reading too; the limit test
-    // below then decides whether what was read is usable.
-    while ((line = file.next()) != nullptr) {
-        if (!in_common) {
-            if (contains(line, "COMMON START")) {
-                in_common = true;
-            } else if (contains(line, "DYNAMIC END")) {
-                break;
-            }
-            continue;
-        }
-        if (contains(line, "COMMON END")) {
-            in_common = false;
-            continue;
-        }
-        for (const Key& key : keys) {
-            if (!contains(line, key.word)) {
-                continue;
-            }
-            char word[256];
-            long value = 0;
-            if (std::sscanf(line, "%255s %ld", word, &value) == 2) {
-                // A value beyond 32 bits is as unusable as one not above 0.
-                *key.limit = (value > INT32_MAX || value < INT32_MIN) ? -1
-                                                                      : static_cast<int32_t>(value);
-            }
-        }
-    }
-
+    const DimensionLimits read = converter_limits(*file);
+    limits.maxkoi = read.MAXKOI;
+    limits.maxk = read.MAXK;
+    limits.maxe = read.MAXE;
+    limits.maxnfg = read.MAXNFG;
+    limits.maxneg = read.MAXNEG;
+    limits.maxpr = read.MAXPR;
+    // The converter sizes its arrays from all six, MAXNFG and MAXPR included.
     if (limits.maxkoi <= 0 || limits.maxk <= 0 || limits.maxe <= 0 || limits.maxnfg <= 0 ||
         limits.maxneg <= 0 || limits.maxpr <= 0) {
         report_marker(console, "0b\n");

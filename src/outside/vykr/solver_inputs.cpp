@@ -15,7 +15,9 @@
 #include <tuple>
 
 #include "formats/constraints_file.h"
+#include "formats/dimension_file.h"
 #include "formats/element_parameters_file.h"
+#include "formats/management_file.h"
 #include "formats/material_assignment_file.h"
 #include "formats/material_file.h"
 #include "formats/surface_loads_file.h"
@@ -70,17 +72,7 @@ std::vector<std::string> words_of(const std::string& line)
 
 bool folder_language_is_german(const std::string& folder)
 {
-    std::ifstream in(in_folder(folder, "vyk.dyn"));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find("GERMAN") != std::string::npos) {
-            return true;
-        }
-        if (line.find("ENGLISH") != std::string::npos) {
-            return false;
-        }
-    }
-    return false;
+    return dimension_file_language(in_folder(folder, "vyk.dyn")) == language_german;
 }
 
 bool read_solver_parameters(const std::string& folder, SolverParameters& parameters)
@@ -95,33 +87,29 @@ bool read_solver_parameters(const std::string& folder, SolverParameters& paramet
 
 bool read_manage_value(const std::string& folder, const std::string& key, std::string& value)
 {
-    std::ifstream in(in_folder(folder, "vykmanage.txt"));
-    std::string line;
-    if (!in || !std::getline(in, line) || line.find("DYNAMIC START") == std::string::npos) {
+    const ReadResult<ManagementFile> file = load_management_file(in_folder(folder, "vykmanage.txt"));
+    if (!file) {
         return false;
     }
-    // A key is the first word of its line, so that EPS never answers for EIGEPS.
-    while (std::getline(in, line)) {
-        if (line.find("DYNAMIC END") != std::string::npos) {
-            return false;
-        }
-        const std::vector<std::string> words = words_of(line);
-        if (words.size() >= 2 && words[0] == key) {
-            value = words[1];
-            return true;
-        }
+    const ReadResult<std::string> found = management_value(*file, key);
+    if (!found) {
+        return false;
     }
-    return false;
+    value = *found;
+    return true;
 }
 
 bool read_manage_int(const std::string& folder, const std::string& key, int32_t& value)
 {
-    std::string text;
-    long v = 0;
-    if (!read_manage_value(folder, key, text) || !parse_long(text, v)) {
+    const ReadResult<ManagementFile> file = load_management_file(in_folder(folder, "vykmanage.txt"));
+    if (!file) {
         return false;
     }
-    value = static_cast<int32_t>(v);
+    const ReadResult<int32_t> found = management_int(*file, key);
+    if (!found) {
+        return false;
+    }
+    value = *found;
     return true;
 }
 

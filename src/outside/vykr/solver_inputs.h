@@ -21,7 +21,8 @@ struct Text {
     std::string english;
 };
 
-// The language word of "vyk.dyn" in the folder: true for "GERMAN".
+// The language of "vyk.dyn" in the folder, read as the program reads it: true for
+// German, false for English and for a file that cannot be read.
 bool folder_language_is_german(const std::string& folder);
 
 // "vyki3.txt": NINTO, KSFLAG, ISFLAG on one line. False when the file is missing or
@@ -29,8 +30,9 @@ bool folder_language_is_german(const std::string& folder);
 using SolverParameters = ::SolverParameters;
 bool read_solver_parameters(const std::string& folder, SolverParameters& parameters);
 
-// A key of "vykmanage.txt": the line whose first word is the key, inside the
-// DYNAMIC block; its second word is the value. False when no such line exists.
+// A key of "vykmanage.txt" as the program reads it: the line whose first word is the
+// key, inside the DYNAMIC block; its second word is the value. False when no such
+// line exists (or, for the integer, its value is no whole 32-bit number).
 bool read_manage_value(const std::string& folder, const std::string& key, std::string& value);
 bool read_manage_int(const std::string& folder, const std::string& key, int32_t& value);
 

@@ -1,6 +1,8 @@
-// The display settings file "vyk.fcd" of the working directory: the size of the
-// drawing area, the fonts, colours, lights and material of the views.
+// The display settings of the views, read from "vyk.fcd" of the working directory by
+// the formats library (which also rewrites a key's value in it).
 #pragma once
+
+#include "formats/display_settings.h"
 
 #include <string>
 
@@ -36,7 +38,6 @@ int read_display_settings_file();
 // Puts every setting back to the value it has before any file is read.
 void reset_display_settings();
 
-// Rewrites the value after the first occurrence of `key` on every line that holds
-// it: 0 done, 1 the file cannot be opened, 2 the temporary file cannot be created.
-int replace_key_value_in_file(const std::string& file, const std::string& key,
-                              const std::string& value);
+// The settings as the globals hold them, and the globals set from `settings`.
+DisplaySettings current_display_settings();
+void apply_display_settings(const DisplaySettings& settings);

@@ -5,7 +5,6 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/model_arrays.h"
-#include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
 
 #include <cstdio>
@@ -29,47 +28,14 @@ namespace {
 constexpr const char* environment_file = "vykenviro.dyn";
 constexpr const char* environment_temp = "vykenviro.tmp";
 
-bool is_comment(const std::string& line) { return !line.empty() && line[0] == '#'; }
-
-// Where the n-th blank-separated word (from 0) of a line begins, or npos.
-std::size_t word_start(const std::string& line, int n) {
-    std::size_t i = 0;
-    for (int word = 0;; ++word) {
-        i = line.find_first_not_of(" \t\r\n", i);
-        if (i == std::string::npos || word == n) return i;
-        i = line.find_first_of(" \t\r\n", i);
-        if (i == std::string::npos) return i;
-    }
-}
-
-std::string without_line_break(std::string line) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    return line;
-}
-
-// Copies the file line by line into the temporary file, replacing each line that
-// `matches` with `replacement`, then puts the temporary file in its place.
-template <class Matches>
-int rewrite_environment(Matches matches, const std::string& replacement) {
-    FILE* in = std::fopen(environment_file, "r");
-    if (!in) return 2;
-    FILE* out = std::fopen(environment_temp, "w");
-    if (!out) {
-        std::fclose(in);
-        return 1;
-    }
-    std::string line;
-    while (read_text_line(in, line)) {
-        if (matches(line))
-            std::fputs((replacement + "\n").c_str(), out);
-        else
-            std::fputs(line.c_str(), out);
-    }
-    std::fclose(in);
-    const bool written = std::fclose(out) == 0;
-    if (written) platform::copy_file(environment_temp, environment_file);
-    platform::delete_file(environment_temp);
-    return written ? 0 : 1;
+// Rewrites the file through its temporary file after `change` has edited its lines:
+// 0 rewritten, 1 the temporary file cannot be written, 2 no file.
+template <class Change>
+int rewrite_environment(Change change) {
+    ReadResult<EnvironmentFile> file = load_environment_file(environment_file);
+    if (!file) return 2;
+    change(*file);
+    return save_environment_file(environment_file, *file, environment_temp) ? 0 : 1;
 }
 
 int read_int_flag(const char* name, int missing) {
@@ -92,47 +58,8 @@ double clamp_speed(double factor) {
 
 }  // namespace
 
-std::string default_environment_text(int language) {
-    std::string text =
-        "#Projektverzeichnis\n"
-        "\n"
-        "WORKPATH           C:\\\n"
-        "\n"
-        "#Addons die hinzugeschaltet werden koennen\n"
-        "\n"
-        "ADDONS   A01_GEOCON   ..\\..\\addons\\geocon\\\n"
-        "ADDONS   A02_TETGEN   ..\\..\\addons\\tetgen\\\n"
-        "ADDONS   A03_NETGEN   ..\\..\\addons\\netgen\\\n"
-        "\n"
-        "#FLAGS zum Ansteuern der verschiedenen Optionen\n"
-        "\n"
-        "FLAG   NODEPICK       0\n"
-        "FLAG   RANDSTART      0\n";
-    text += "FLAG   LANG           " + std::to_string(language) + "\n";
-    text +=
-        "FLAG   CPU            1\n"
-        "FLAG   OOC_MEM     2000\n"
-        "FLAG   OOC_PATH    C:\\\n"
-        "FLAG   TOOLBAR_IMP    0\n"
-        "FLAG   TOOLBAR_VIEW   1\n"
-        "FLAG   TOOLBAR_PRE    0\n"
-        "FLAG   SCROLLER     150\n"
-        "FLAG   ROTATOR        1\n"
-        "FLAG   TRANSLATOR     1\n"
-        "\n"
-        "#PFADE zu externen Programmen\n"
-        "\n"
-        "PATH   P01_ACROBAT   C:\\\n"
-        "PATH   P02_PLAYER    C:\\\n"
-        "PATH   P03_BROWSER   C:\\\n"
-        "\n";
-    return text;
-}
-
 int load_environment() {
-    FILE* probe = std::fopen(environment_file, "r");
-    if (!probe) write_default_environment();
-    std::fclose(probe);
+    if (!load_environment_file(environment_file)) write_default_environment();
 
     g_flag_nodepick = read_int_flag("NODEPICK", 0);
     g_flag_randstart = read_int_flag("RANDSTART", 0);
@@ -160,11 +87,7 @@ std::string find_installation_root() {
 void write_default_environment() {
     const UserInterface& ui = user_interface();
     if (ui.show_first_start_dialog() == 0) end_program(1);
-    FILE* out = std::fopen(environment_file, "w");
-    if (out) {
-        std::fputs(default_environment_text(g_language).c_str(), out);
-        std::fclose(out);
-    }
+    save_environment_text(environment_file, default_environment_text(g_language));
     g_first_start = 1;
     ui.show_options_dialog(3);
     show_warning_box(in_language("Vyk Orvane wird beendet. Bitte starten Sie das Programm anschliessend neu.",
@@ -173,85 +96,43 @@ void write_default_environment() {
 }
 
 int write_environment_key(const std::string& key, const std::string& value) {
-    FILE* probe = std::fopen(environment_file, "r");
-    if (!probe) {
-        FILE* out = std::fopen(environment_file, "w");
-        if (!out) return 1;
-        std::fputs((key + "   " + value + "\n").c_str(), out);
-        std::fclose(out);
-        return 2;
-    }
-    std::fclose(probe);
-    return rewrite_environment([&](const std::string& line) { return contains(line, key); },
-                               key + "   " + value);
+    if (!platform::file_exists(environment_file))
+        return save_environment_text(environment_file, key + "   " + value + "\n") ? 2 : 1;
+    return rewrite_environment([&](EnvironmentFile& file) { set_environment_key(file, key, value); });
 }
 
 int write_environment_flag(const std::string& first, const std::string& second,
                            const std::string& value) {
-    return rewrite_environment(
-        [&](const std::string& line) { return contains(line, first) && contains(line, second); },
-        first + "   " + second + "   " + value);
+    return rewrite_environment([&](EnvironmentFile& file) { set_environment_flag(file, first, second, value); });
 }
 
 int read_environment_flag(const std::string& first, const std::string& second, std::string& value) {
-    FILE* in = std::fopen(environment_file, "r");
-    if (!in) return 2;
-    std::string line;
-    int result = 1;
-    while (read_text_line(in, line)) {
-        if (is_comment(line)) continue;
-        if (contains(line, first) && contains(line, second)) {
-            value = word_at(line, 2);
-            result = 0;
-            break;
-        }
-    }
-    std::fclose(in);
-    return result;
+    const ReadResult<EnvironmentFile> file = load_environment_file(environment_file);
+    if (!file) return 2;
+    const std::optional<std::string> found = environment_flag(*file, first, second);
+    if (!found) return 1;
+    value = *found;
+    return 0;
 }
 
 int has_environment_addon(const std::string& name) {
-    FILE* in = std::fopen(environment_file, "r");
-    if (!in) return 2;
-    std::string line;
-    int result = 2;
-    while (read_text_line(in, line)) {
-        if (!is_comment(line) && contains(line, "ADDONS") && contains(line, name)) {
-            result = 1;
-            break;
-        }
-    }
-    std::fclose(in);
-    return result;
+    const ReadResult<EnvironmentFile> file = load_environment_file(environment_file);
+    return file && has_environment_addon(*file, name) ? 1 : 2;
 }
 
 int read_environment_value(const std::string& name, int /*mode*/, std::string& value) {
-    FILE* in = std::fopen(environment_file, "r");
-    if (!in) return 2;
-    std::string line;
-    int result = 2;
-    while (read_text_line(in, line)) {
-        if (!is_comment(line) && contains(line, "ADDONS") && contains(line, name)) {
-            value = word_at(line, 2);
-            result = 1;
-            break;
-        }
-    }
-    std::fclose(in);
-    return result;
+    const ReadResult<EnvironmentFile> file = load_environment_file(environment_file);
+    if (!file) return 2;
+    const std::optional<std::string> folder = environment_addon_folder(*file, name);
+    if (!folder) return 2;
+    value = *folder;
+    return 1;
 }
 
 const std::string& lookup_environment_path(const std::string& key) {
-    FILE* in = std::fopen(environment_file, "r");
-    if (!in) return g_environment_value_buffer;
-    std::string line;
-    while (read_text_line(in, line)) {
-        if (is_comment(line) || !contains(line, "PATH") || !contains(line, key)) continue;
-        // The path may hold blanks: it runs from the third word to the line's end.
-        const std::size_t at = word_start(line, 2);
-        if (at == std::string::npos) continue;
-        g_environment_value_buffer = without_line_break(line.substr(at));
-    }
-    std::fclose(in);
+    const ReadResult<EnvironmentFile> file = load_environment_file(environment_file);
+    if (!file) return g_environment_value_buffer;
+    // When no line matches the buffer keeps what it held.
+    if (const std::optional<std::string> path = environment_path(*file, key)) g_environment_value_buffer = *path;
     return g_environment_value_buffer;
 }

@@ -3,6 +3,8 @@
 // paths of outside programs (PATH). Lines beginning with "#" are comments.
 #pragma once
 
+#include "formats/environment_file.h"
+
 #include <string>
 
 extern int g_flag_nodepick;    // picking also takes mid-side nodes
@@ -25,9 +27,6 @@ int load_environment();
 // The first start: the welcome dialog, the default file, the options dialog on its
 // paths page and the restart request; ends the program with exit code 1.
 [[noreturn]] void write_default_environment();
-
-// The default file written at the first start, with `language` on its LANG line.
-std::string default_environment_text(int language);
 
 // Rewrites every line that contains `key` as key, three blanks, value: 0 rewritten,
 // 1 the temporary file cannot be written, 2 the file was missing and was created.

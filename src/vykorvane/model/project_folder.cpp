@@ -210,21 +210,8 @@ int cleanup_work_dir() {
 
 std::string read_workpath_folder() {
     std::string folder;
-    if (FILE* in = std::fopen("vykenviro.dyn", "r")) {
-        std::string line;
-        while (read_text_line(in, line)) {
-            if (!line.empty() && line[0] == '#') continue;
-            const auto at = line.find("WORKPATH");
-            if (at == std::string::npos) continue;
-            std::string rest = line.substr(at + 8);
-            const auto first = rest.find_first_not_of(" \t");
-            const auto last = rest.find_last_not_of(" \t\r\n");
-            if (first != std::string::npos && last != std::string::npos && last >= first)
-                folder = rest.substr(first, last - first + 1);
-            break;
-        }
-        std::fclose(in);
-    }
+    if (const ReadResult<EnvironmentFile> file = load_environment_file("vykenviro.dyn"))
+        folder = environment_workpath(*file).value_or(std::string());
     if (!folder.empty() && folder[0] == '/' && platform::folder_exists(folder)) return normalized_folder(folder);
     return platform::home_folder();
 }

@@ -378,7 +378,7 @@ int upgrade_project_files() {
     std::string cpu;
     values.ICORE = read_environment_flag("FLAG", "CPU ", cpu) == 0 ? std::atol(cpu.c_str()) : 1;
 
-    write_file_atomically(project_file("vykmanage.txt"), full_manage_layout(values));
+    save_management_text(project_file("vykmanage.txt"), full_manage_layout(values));
 
     // A converter may have left the material assignment in the working directory.
     if (platform::file_exists("vykmat.txt")) {

@@ -11,7 +11,7 @@
 
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
-#include "vykorvane/model/environment_file.h"
+#include "formats/environment_file.h"
 #include "vykorvane/model/language.h"
 
 int main(int argc, char** argv) {
@@ -33,17 +33,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vykenviro: no folder %s\n", argc == 2 ? argv[1] : "examples");
         return 1;
     }
-    FILE* out = std::fopen("vykenviro.dyn", "w");
-    if (!out) {
-        std::fputs("vykenviro: cannot write vykenviro.dyn\n", stderr);
-        return 1;
-    }
     std::string text = default_environment_text(g_language);
     if (platform::file_exists(platform::installation_root() + "/addons/vykei/vykei"))
         text += "ADDONS   vykei   ../../addons/vykei/\n";
-    const bool written = std::fputs(text.c_str(), out) >= 0;
-    if (std::fclose(out) != 0 || !written || write_environment_key("WORKPATH", folder) != 0) {
-        std::remove("vykenviro.dyn");
+    EnvironmentFile file = parse_environment_file(text, "vykenviro.dyn");
+    set_environment_key(file, "WORKPATH", folder);
+    if (!save_environment_file("vykenviro.dyn", file, "vykenviro.tmp")) {
         std::fputs("vykenviro: cannot write vykenviro.dyn\n", stderr);
         return 1;
     }

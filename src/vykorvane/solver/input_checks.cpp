@@ -71,7 +71,7 @@ struct KeyRule {
     const char* english;
 };
 
-// In the order a line is tested: the first key found in the line wins.
+// A line is judged by the rule of its key, its first word.
 const KeyRule key_rules[] = {
     {Section::global, "SIMCASE", 1, Slot::current_int, Applies::always, Rule::one_to_six,
      "Fehler bei SIMCASE in der Vykmanage-Datei. Bitte manuell korrigieren.",
@@ -169,6 +169,22 @@ const SectionMarkers section_markers[] = {
 
 // The lines searched for "DYNAMIC START", and the lines a section may span.
 constexpr int marker_search_lines = 1000;
+
+// The lines of the management file, handed out one by one.
+class ManageLines {
+public:
+    explicit ManageLines(const std::string& path) : file_(load_management_file(path)) {}
+    explicit operator bool() const { return file_.ok(); }
+    bool next(std::string& line) {
+        if (!file_ || next_ >= file_->lines.size()) return false;
+        line = file_->lines[next_++];
+        return true;
+    }
+
+private:
+    ReadResult<ManagementFile> file_;
+    std::size_t next_ = 0;
+};
 
 class ManageFileCheck {
 public:
@@ -282,7 +298,7 @@ private:
     // Reads the first key found in the line and judges it: false on a bad value.
     bool judge_key_line(Section section, const std::string& line) {
         for (const KeyRule& rule : key_rules) {
-            if (rule.section != section || !contains(line, rule.key)) continue;
+            if (rule.section != section || !is_management_key_line(line, rule.key)) continue;
             int fields = 0;
             char word[256];
             const std::string clipped = line.substr(0, 255);
@@ -328,7 +344,7 @@ private:
         return 0;
     }
 
-    InputFile file_;
+    ManageLines file_;
     bool global_[7] = {};
     bool solver_[11] = {};
     bool stress_[4] = {};

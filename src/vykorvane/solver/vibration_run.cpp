@@ -17,46 +17,6 @@ using namespace solver_run_support;
 
 namespace {
 
-struct KeyGroup {
-    const char* section;  // "GLOBAL", "SOLVER", "STRESS", "VIBRATION"
-    std::vector<std::string> keys;
-};
-
-const KeyGroup key_groups[] = {
-    {"GLOBAL", {"SIMCASE"}},
-    {"SOLVER", {"ICFLAG", "MAXIT", "EPS", "RALPHA", "ROMEGA", "ICORE", "OUTPATH", "DUMPMAX"}},
-    {"STRESS", {"NINTO", "KSFLAG", "ISFLAG"}},
-    {"VIBRATION", {"MAXITEI", "EIGNUM", "EIGEPS", "EIGDIFF", "EIGSTEP"}},
-};
-
-bool is_run_key(const std::string& word) {
-    for (const KeyGroup& group : key_groups)
-        for (const std::string& key : group.keys)
-            if (key == word) return true;
-    return false;
-}
-
-std::string format(const char* pattern, const std::string& value) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, pattern, value.c_str());
-    return buffer;
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start + 1));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // A field reaches the file as one word: empty fields and fields with blanks or line
 // breaks would break the key lines.
 bool usable_field(const std::string& field) {
@@ -71,76 +31,11 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-std::string vibration_manage_line(const std::string& key, long simulation_type, int solver_type,
-                                  const std::array<std::string, 5>& f) {
-    if (key == "SIMCASE") return format("  SIMCASE    %s \t\t\t//li: 1, nl: 2, ei: 3, th: 4\n", std::to_string(simulation_type));
-    if (key == "ICFLAG")
-        return format("  ICFLAG       %s\t\t\t//solvertype 1: SICC; 2: SOR; 3: PARDISO\n", std::to_string(solver_type));
-    if (key == "MAXIT") return format("  MAXIT     %s\t\t\t//maximum iterations\n", f[0]);
-    if (key == "EPS") return format("  EPS        %s\t\t\t//residuum epsilon\n", f[1]);
-    if (key == "RALPHA") return format("  RALPHA           %s\t\t\t//shifting factor alpha (SICC)\n", f[2]);
-    if (key == "ROMEGA") return format("  ROMEGA           %s\t\t\t//relaxation factor omega (SOR)\n", f[3]);
-    if (key == "ICORE") return format("  ICORE     %s\t\t\t//number of cores to be used\n", f[4]);
-    if (key == "OUTPATH") return "  OUTPATH       \"./out_of_core/\"\t\t\t//directory for swapping (PARDISO)\n";
-    if (key == "DUMPMAX") return "  DUMPMAX    1000\t\t\t//memory (mb) used in OOC mode (PARDISO)\n";
-    if (key == "NINTO") return "  NINTO      0\t\t\t//order of integration\n";
-    if (key == "KSFLAG") return "  KSFLAG       0\t\t\t//\n";
-    if (key == "ISFLAG") return "  ISFLAG             0\t\t\t//von Mises or other type of stresses\n";
-    if (key == "MAXITEI") return format("MAXITEI\t%s\n", f[4]);
-    if (key == "EIGNUM") return format("EIGNUM\t%s\n", f[0]);
-    if (key == "EIGEPS") return format("EIGEPS\t%s\n", f[1]);
-    if (key == "EIGDIFF") return format("EIGDIFF\t%s\n", f[2]);
-    if (key == "EIGSTEP") return format("EIGSTEP\t%s\n", f[3]);
-    return {};
-}
-
 std::string vibration_manage_text(const std::string& text, long simulation_type, int solver_type,
                                   const std::array<std::string, 5>& fields) {
-    const std::vector<std::string> lines = split_lines(text);
-    std::vector<std::string> present;
-    bool section_end[4] = {};
-    for (const std::string& line : lines) {
-        const std::string word = word_at(line, 0);
-        if (is_run_key(word)) present.push_back(word);
-        for (int g = 0; g < 4; ++g)
-            if (contains(line, std::string(key_groups[g].section) + " END")) section_end[g] = true;
-    }
-    auto missing_lines = [&](int g) {
-        std::string out;
-        for (const std::string& key : key_groups[g].keys) {
-            bool found = false;
-            for (const std::string& word : present) found = found || word == key;
-            if (!found) out += vibration_manage_line(key, simulation_type, solver_type, fields);
-        }
-        return out;
-    };
-
-    std::string out;
-    bool added[4] = {};
-    for (const std::string& line : lines) {
-        const std::string word = word_at(line, 0);
-        if (is_run_key(word)) {
-            out += vibration_manage_line(word, simulation_type, solver_type, fields);
-            continue;
-        }
-        for (int g = 0; g < 4; ++g) {
-            if (!added[g] && contains(line, std::string(key_groups[g].section) + " END")) {
-                out += missing_lines(g);
-                added[g] = true;
-            }
-        }
-        if (contains(line, "DYNAMIC END")) {
-            for (int g = 0; g < 4; ++g) {
-                if (section_end[g] || added[g]) continue;
-                const std::string keys = missing_lines(g);
-                if (!keys.empty())
-                    out += std::string(key_groups[g].section) + " START\n" + keys + key_groups[g].section + " END\n\n";
-                added[g] = true;
-            }
-        }
-        out += line;
-    }
-    return out;
+    ManagementFile file = parse_management_file(text, "vykmanage.txt");
+    set_vibration_run_keys(file, simulation_type, solver_type, fields);
+    return management_file_text(file);
 }
 
 SolverRunReport run_free_vibration(const SolverRunChoices& choices, const SolverRunSetup& given) {
@@ -160,11 +55,11 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
                         "The add-on vykei is not named in vykenviro.dyn"));
 
     const std::string manage = project_file("vykmanage.txt");
-    std::string text;
-    if (!read_whole_file(manage, text))
+    ReadResult<ManagementFile> manage_file = load_management_file(manage);
+    if (!manage_file)
         return stop(say("vykmanage.txt nicht gefunden", "vykmanage.txt not found"));
-    const std::string updated = vibration_manage_text(text, g_simulation_type, choices.solver_type, fields);
-    if (!write_file_atomically(manage, updated, project_file("vykmanage_temp.txt")))
+    set_vibration_run_keys(*manage_file, g_simulation_type, choices.solver_type, fields);
+    if (!save_management_file(manage, *manage_file, project_file("vykmanage_temp.txt")))
         return stop(say("vykmanage.txt kann nicht geschrieben werden", "Cannot write vykmanage.txt"));
 
     const std::vector<std::string> results = {"vykeio0.txt", "vyko6.bny"};

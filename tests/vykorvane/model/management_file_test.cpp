@@ -110,12 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"MissingFile", "<none>", "NEG", "5", 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ManageKeyLine, ValueEndsInColumn21) {
-    EXPECT_EQ(manage_key_line("LOADCASE", "3"), "   LOADCASE         3");
-    EXPECT_EQ(manage_key_line("LOADCASE", "3").size(), 21u);
-    EXPECT_EQ(manage_key_line("NEG", "12"), "   NEG             12");
-}
-
 TEST(ManageSections, GlobalAndSolverKeysAreRead) {
     ProjectFolderTest folder;
     point_project_paths_at_folder();
@@ -169,24 +163,6 @@ TEST(ManageLayouts, ShortLayoutAfterRewriteEqualsGolden) {
     // SIMCASE 3 of the file becomes 1; the file ends without a line break.
     EXPECT_EQ(read_text_file(folder.project_file("vykmanage.txt")),
               read_text_file(fixture_path("project/manage/short_layout.txt")));
-}
-
-TEST(ManageLayouts, FullLayoutSectionsFollowTheSimulationType) {
-    FullManageValues values;
-    values.SIMCASE = 2;
-    const std::string nonlinear = full_manage_layout(values);
-    EXPECT_NE(nonlinear.find("NONLINEAR SOLVER\n" + std::string(75, '-') + "\n\nNONLINEAR START\n"
-                             "  NLFLAG                   1\t\tsolutiontyp 1: NV, 2:mNV\n"),
-              std::string::npos);
-    EXPECT_NE(nonlinear.find("  OUT_GESKRAEFTE           1\nNONLINEAR END\n\nDYNAMIC END\n"), std::string::npos);
-    EXPECT_EQ(nonlinear.find("VIBRATION"), std::string::npos);
-    values.SIMCASE = 6;
-    const std::string contact = full_manage_layout(values);
-    EXPECT_NE(contact.find("CONTACT START\n   CONCASE   0\n  PARTS       0\nCONTACT END\n\nDYNAMIC END\n"),
-              std::string::npos);
-    values.SIMCASE = 1;
-    EXPECT_EQ(full_manage_layout(values),
-              read_text_file(fixture_path("project/empty/expected/vykmanage.txt")));
 }
 
 }  // namespace

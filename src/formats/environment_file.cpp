@@ -1,0 +1,177 @@
+#include "formats/environment_file.h"
+
+#include "formats/text_lines.h"
+#include "platform/atomic_file.h"
+
+namespace {
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start + 1));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Where the n-th blank-separated word (from 0) of a line begins, or npos.
+std::size_t word_start(const std::string& line, int n) {
+    std::size_t i = 0;
+    for (int word = 0;; ++word) {
+        i = line.find_first_not_of(" \t\r\n", i);
+        if (i == std::string::npos || word == n) return i;
+        i = line.find_first_of(" \t\r\n", i);
+        if (i == std::string::npos) return i;
+    }
+}
+
+std::string without_line_break(std::string line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
+const std::string* first_addon_line(const EnvironmentFile& file, const std::string& name) {
+    for (const std::string& line : file.lines)
+        if (!is_environment_comment(line) && contains(line, "ADDONS") && contains(line, name)) return &line;
+    return nullptr;
+}
+
+template <class Matches>
+bool replace_lines(EnvironmentFile& file, Matches matches, const std::string& replacement) {
+    bool replaced = false;
+    for (std::string& line : file.lines) {
+        if (!matches(line)) continue;
+        line = replacement + "\n";
+        replaced = true;
+    }
+    return replaced;
+}
+
+}  // namespace
+
+bool is_environment_comment(const std::string& line) { return !line.empty() && line[0] == '#'; }
+
+EnvironmentFile parse_environment_file(const std::string& text, const std::string& name) {
+    EnvironmentFile file;
+    file.name = name;
+    file.lines = split_lines(text);
+    return file;
+}
+
+ReadResult<EnvironmentFile> load_environment_file(const std::string& path) {
+    std::string text;
+    if (!read_whole_file(path, text)) return FormatError{path, 0, "cannot be opened"};
+    return parse_environment_file(text, path);
+}
+
+std::optional<std::string> environment_flag(const EnvironmentFile& file, const std::string& first,
+                                            const std::string& second) {
+    for (const std::string& line : file.lines) {
+        if (is_environment_comment(line)) continue;
+        if (contains(line, first) && contains(line, second)) return word_at(line, 2);
+    }
+    return std::nullopt;
+}
+
+bool has_environment_addon(const EnvironmentFile& file, const std::string& name) {
+    return first_addon_line(file, name) != nullptr;
+}
+
+std::optional<std::string> environment_addon_folder(const EnvironmentFile& file, const std::string& name) {
+    const std::string* line = first_addon_line(file, name);
+    if (!line) return std::nullopt;
+    return word_at(*line, 2);
+}
+
+std::optional<std::string> environment_path(const EnvironmentFile& file, const std::string& key) {
+    std::optional<std::string> path;
+    for (const std::string& line : file.lines) {
+        if (is_environment_comment(line) || !contains(line, "PATH") || !contains(line, key)) continue;
+        const std::size_t at = word_start(line, 2);
+        if (at == std::string::npos) continue;
+        path = without_line_break(line.substr(at));
+    }
+    return path;
+}
+
+std::optional<std::string> environment_workpath(const EnvironmentFile& file) {
+    for (const std::string& line : file.lines) {
+        if (is_environment_comment(line)) continue;
+        const auto at = line.find("WORKPATH");
+        if (at == std::string::npos) continue;
+        const std::string rest = line.substr(at + 8);
+        const auto first = rest.find_first_not_of(" \t");
+        const auto last = rest.find_last_not_of(" \t\r\n");
+        if (first == std::string::npos || last == std::string::npos || last < first) return std::string();
+        return rest.substr(first, last - first + 1);
+    }
+    return std::nullopt;
+}
+
+bool set_environment_key(EnvironmentFile& file, const std::string& key, const std::string& value) {
+    return replace_lines(file, [&](const std::string& line) { return contains(line, key); }, key + "   " + value);
+}
+
+bool set_environment_flag(EnvironmentFile& file, const std::string& first, const std::string& second,
+                          const std::string& value) {
+    return replace_lines(
+        file, [&](const std::string& line) { return contains(line, first) && contains(line, second); },
+        first + "   " + second + "   " + value);
+}
+
+std::string default_environment_text(int language) {
+    std::string text =
+        "#Projektverzeichnis\n"
+        "\n"
+        "WORKPATH           C:\\\n"
+        "\n"
+        "#Addons die hinzugeschaltet werden koennen\n"
+        "\n"
+        "ADDONS   A01_GEOCON   ..\\..\\addons\\geocon\\\n"
+        "ADDONS   A02_TETGEN   ..\\..\\addons\\tetgen\\\n"
+        "ADDONS   A03_NETGEN   ..\\..\\addons\\netgen\\\n"
+        "\n"
+        "#FLAGS zum Ansteuern der verschiedenen Optionen\n"
+        "\n"
+        "FLAG   NODEPICK       0\n"
+        "FLAG   RANDSTART      0\n";
+    text += "FLAG   LANG           " + std::to_string(language) + "\n";
+    text +=
+        "FLAG   CPU            1\n"
+        "FLAG   OOC_MEM     2000\n"
+        "FLAG   OOC_PATH    C:\\\n"
+        "FLAG   TOOLBAR_IMP    0\n"
+        "FLAG   TOOLBAR_VIEW   1\n"
+        "FLAG   TOOLBAR_PRE    0\n"
+        "FLAG   SCROLLER     150\n"
+        "FLAG   ROTATOR        1\n"
+        "FLAG   TRANSLATOR     1\n"
+        "\n"
+        "#PFADE zu externen Programmen\n"
+        "\n"
+        "PATH   P01_ACROBAT   C:\\\n"
+        "PATH   P02_PLAYER    C:\\\n"
+        "PATH   P03_BROWSER   C:\\\n"
+        "\n";
+    return text;
+}
+
+std::string environment_file_text(const EnvironmentFile& file) {
+    std::string text;
+    for (const std::string& line : file.lines) text += line;
+    return text;
+}
+
+bool save_environment_file(const std::string& path, const EnvironmentFile& file, const std::string& temporary) {
+    return write_file_atomically(path, environment_file_text(file), temporary);
+}
+
+bool save_environment_text(const std::string& path, const std::string& text) {
+    return write_file_atomically(path, text);
+}

@@ -1,0 +1,110 @@
+#include "formats/display_settings.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string shipped_path() { return std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.fcd"; }
+
+TEST(DisplaySettingsFormat, ShippedFileReadsAndWritesBackByteForByte) {
+    ReadResult<DisplaySettingsFile> file = load_display_settings(shipped_path());
+    ASSERT_TRUE(file.ok()) << file.error().text();
+    EXPECT_TRUE(file->complete);
+    EXPECT_EQ(file->settings.draw_area_width, 600);
+    EXPECT_FLOAT_EQ(file->settings.band_green[11], 0.0f);
+    EXPECT_FLOAT_EQ(file->settings.band_red[0], 0.6f);
+    EXPECT_FLOAT_EQ(file->settings.light1_position[1], -0.5f);
+    EXPECT_FLOAT_EQ(file->settings.hidden_line_color[0], 0.1f);
+    EXPECT_FLOAT_EQ(file->settings.background_color[2], 0.98f);
+
+    TempFolder folder;
+    ASSERT_TRUE(save_display_settings(folder.file("vyk.fcd"), *file));
+    EXPECT_EQ(read_text_file(folder.file("vyk.fcd")), read_text_file(shipped_path()));
+}
+
+TEST(DisplaySettingsFormat, ChangedValuesReadBack) {
+    ReadResult<DisplaySettingsFile> file = load_display_settings(shipped_path());
+    ASSERT_TRUE(file.ok());
+    DisplaySettings& s = file->settings;
+    s.draw_area_width = 960;
+    s.vfont_scale = 0.123456789012;
+    s.band_blue[3] = 0.1f;
+    s.hidden_line_color[2] = 0.3f;
+    s.background_color[0] = 1.0f / 3.0f;
+    const std::string text = display_settings_text(*file);
+    EXPECT_NE(text.find("\n    IW_DRAWAR  960\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n    IH_DRAWAR    500\n"), std::string::npos) << text;
+    const ReadResult<DisplaySettingsFile> again = parse_display_settings(text, "vyk.fcd");
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(again->settings == s);
+}
+
+TEST(DisplaySettingsFormat, AFileWithoutLinesGetsTheWholeLayout) {
+    DisplaySettingsFile file;
+    file.settings.draw_area_height = 700;
+    file.settings.fycor = 1.0;
+    file.settings.node_label_color[2] = 0.75f;
+    const ReadResult<DisplaySettingsFile> again = parse_display_settings(display_settings_text(file), "vyk.fcd");
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(again->complete);
+    EXPECT_TRUE(again->settings == file.settings);
+}
+
+struct ErrorCase {
+    const char* name;
+    const char* text;  // nullptr: no file
+    long line;
+};
+
+class DisplaySettingsErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(DisplaySettingsErrors, NameFileAndLine) {
+    TempFolder folder;
+    const std::string path = folder.file("vyk.fcd");
+    if (GetParam().text) write_text_file(path, GetParam().text);
+    const ReadResult<DisplaySettingsFile> file = load_display_settings(path);
+    ASSERT_FALSE(file.ok());
+    EXPECT_EQ(file.error().file, path);
+    EXPECT_EQ(file.error().line, GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisplaySettingsErrors,
+                         ::testing::Values(ErrorCase{"Missing", nullptr, 0}, ErrorCase{"Empty", "", 1},
+                                           ErrorCase{"NoStartLine", "WINDOW START\nIW_DRAWAR 5\n", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DisplaySettingsFormat, BlocksDecideWhichKeyIsMeant) {
+    const ReadResult<DisplaySettingsFile> file = parse_display_settings(
+        "COLOR 9 9 9 9\nIW_DRAWAR 1\nVYKO START\nCOLOR 8 8 8 8\n"
+        "OPENGL START\nIW_DRAWAR 2\nDEFAULT START\nCOLOR 0.5 0.25 x\nFAZOO nope\nDEFAULT END\n"
+        "HIDDENLINE START\nCOLOR 0.1 0.2 0.3\nHIDDENLINE END\nLABEL START\nNODES 1 0 0\n",
+        "vyk.fcd");
+    ASSERT_TRUE(file.ok());
+    const DisplaySettings& s = file->settings;
+    EXPECT_FALSE(file->complete);  // it ends inside the LABEL block
+    EXPECT_EQ(s.draw_area_width, 0);
+    EXPECT_FLOAT_EQ(s.background_color[0], 0.5f);
+    EXPECT_FLOAT_EQ(s.background_color[1], 0.25f);
+    EXPECT_FLOAT_EQ(s.background_color[2], 0.0f);
+    EXPECT_DOUBLE_EQ(s.fazoo, 0.1);
+    EXPECT_FLOAT_EQ(s.hidden_line_color[2], 0.3f);
+    EXPECT_FLOAT_EQ(s.node_label_color[0], 1.0f);
+}
+
+TEST(DisplaySettingsFormat, ReplacingAKeyValueKeepsItsColumn) {
+    TempFolder folder;
+    const std::string path = folder.file("vyk.fcd");
+    write_text_file(path, "VYKO START\n    IW_DRAWAR    960 old\n    IH_DRAWAR    500\n");
+    EXPECT_EQ(replace_key_value_in_file(path, "IW_DRAWAR", "800"), 0);
+    EXPECT_EQ(read_text_file(path), "VYKO START\n    IW_DRAWAR    800\n    IH_DRAWAR    500\n");
+    EXPECT_EQ(replace_key_value_in_file(path, "IW_DRAWAR", "800"), 0);
+    EXPECT_EQ(read_text_file(path), "VYKO START\n    IW_DRAWAR    800\n    IH_DRAWAR    500\n");
+    EXPECT_EQ(read_text_file(path + "_tmp.txt"), "<missing>");
+    EXPECT_EQ(replace_key_value_in_file(folder.file("none.fcd"), "IW_DRAWAR", "800"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "formats/environment_file.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(EnvironmentFileFormat, DefaultFileReadsAndWritesBackByteForByte) {
+    TempFolder folder;
+    const std::string path = folder.file("vykenviro.dyn");
+    ASSERT_TRUE(save_environment_text(path, default_environment_text(2)));
+    ReadResult<EnvironmentFile> file = load_environment_file(path);
+    ASSERT_TRUE(file.ok()) << file.error().text();
+    EXPECT_EQ(file->lines.size(), 31u);
+    EXPECT_EQ(*environment_flag(*file, "FLAG", "LANG"), "2");
+    EXPECT_EQ(*environment_flag(*file, "FLAG", "SCROLLER"), "150");
+    EXPECT_EQ(*environment_addon_folder(*file, "A02_TETGEN"), "..\\..\\addons\\tetgen\\");
+    EXPECT_EQ(*environment_path(*file, "P02_PLAYER "), "C:\\");
+    EXPECT_EQ(*environment_workpath(*file), "C:\\");
+
+    ASSERT_TRUE(save_environment_file(path, *file, folder.file("vykenviro.tmp")));
+    EXPECT_EQ(read_text_file(path), default_environment_text(2));
+    EXPECT_EQ(read_text_file(folder.file("vykenviro.tmp")), "<missing>");
+}
+
+TEST(EnvironmentFileFormat, RewrittenLinesReadBack) {
+    EnvironmentFile file = parse_environment_file(default_environment_text(1), "vykenviro.dyn");
+    EXPECT_TRUE(set_environment_key(file, "WORKPATH", "/home/user/my projects"));
+    EXPECT_TRUE(set_environment_flag(file, "FLAG", "ROTATOR", "1.5"));
+    EXPECT_TRUE(set_environment_flag(file, "PATH", "P01_ACROBAT", "/usr/bin/pdf viewer"));
+    EXPECT_FALSE(set_environment_key(file, "NOSUCHKEY", "1"));
+    const EnvironmentFile again = parse_environment_file(environment_file_text(file), "vykenviro.dyn");
+    EXPECT_EQ(*environment_workpath(again), "/home/user/my projects");
+    EXPECT_EQ(*environment_flag(again, "FLAG", "ROTATOR"), "1.5");
+    EXPECT_EQ(*environment_path(again, "P01_ACROBAT "), "/usr/bin/pdf viewer");
+    EXPECT_EQ(again.lines.size(), 31u);
+}
+
+TEST(EnvironmentFileFormat, CommentsAndRepeatedLines) {
+    const EnvironmentFile file = parse_environment_file(
+        "#FLAG SCROLLER 7\nFLAG SCROLLER 20\nFLAG SCROLLER 30\n"
+        "PATH P03_BROWSER /a\nPATH P03_BROWSER /b c\r\n#PATH P03_BROWSER /comment\n"
+        "#ADDONS vykei /x/\nADDONS vykei ../../addons/vykei/\n",
+        "vykenviro.dyn");
+    EXPECT_EQ(*environment_flag(file, "FLAG", "SCROLLER"), "20");     // the first line counts
+    EXPECT_EQ(*environment_path(file, "BROWSER"), "/b c");            // the last line counts
+    EXPECT_EQ(*environment_addon_folder(file, "vykei"), "../../addons/vykei/");
+    EXPECT_FALSE(environment_flag(file, "FLAG", "NODEPICK").has_value());
+    EXPECT_FALSE(environment_path(file, "P02_PLAYER").has_value());
+    EXPECT_FALSE(has_environment_addon(file, "vyknl"));
+    EXPECT_FALSE(environment_workpath(file).has_value());
+}
+
+TEST(EnvironmentFileFormat, MissingFileNamesTheFile) {
+    TempFolder folder;
+    const ReadResult<EnvironmentFile> file = load_environment_file(folder.file("vykenviro.dyn"));
+    ASSERT_FALSE(file.ok());
+    EXPECT_EQ(file.error().file, folder.file("vykenviro.dyn"));
+    EXPECT_EQ(file.error().line, 0);
+}
+
+TEST(EnvironmentFileFormat, ACutShortLineGivesNoValue) {
+    const EnvironmentFile file = parse_environment_file("FLAG   SCROLLER\nPATH P02_PLAYER", "vykenviro.dyn");
+    EXPECT_EQ(*environment_flag(file, "FLAG", "SCROLLER"), "");
+    EXPECT_FALSE(environment_path(file, "P02_PLAYER").has_value());
+}
+
+}  // namespace
