@@ -42,32 +42,6 @@ Text faulty_file(const std::string& name, const std::string& what)
     return {"### Datei " + name + " fehlerhaft: " + what, "### File " + name + " is faulty: " + what};
 }
 
-bool parse_long(const std::string& word, long& value)
-{
-    if (word.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(word.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
-        return false;
-    }
-    value = v;
-    return true;
-}
-
-std::vector<std::string> words_of(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    std::string word;
-    while (in >> word) {
-        words.push_back(word);
-    }
-    return words;
-}
-
 }  // namespace
 
 bool folder_language_is_german(const std::string& folder)
