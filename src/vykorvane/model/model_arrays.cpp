@@ -162,14 +162,13 @@ int alloc_maxk_arrays(int mode) {
     return group.run(mode, [](ArrayGroup& g) {
         const long long n = plus_one(allocated_limits().MAXK);
         for (double** a : {&g_node_x, &g_node_y, &g_node_z, &g_disp_x, &g_disp_y, &g_disp_z,
-                           &g_disp_magnitude, &g_draw_x, &g_draw_y, &g_draw_z, &g_node_stress,
+                           &g_disp_magnitude, &g_draw_x, &g_draw_y, &g_draw_z,
                            &g_node_temperature, &g_node_thermal_value, &g_node_thermal_vector_x,
                            &g_node_thermal_vector_y, &g_node_thermal_vector_z})
             g.add(*a, n);
         g.add(g_node_forces, n);
         g.add(g_node_picked, n);
         g.add(g_node_marks, n);
-        g.add(g_corner_stress_nodes, n);
         g.add(g_node_band, n);
         g.add(g_node_condition_index, n);
         g.add(g_node_conditions, n);
@@ -194,7 +193,14 @@ int alloc_maxe_arrays(int mode) {
 
 int alloc_maxkoi_array(int mode) {
     static ArrayGroup group;
-    return group.run(mode, [](ArrayGroup& g) { g.add(g_connectivity, plus_one(allocated_limits().MAXKOI)); });
+    return group.run(mode, [](ArrayGroup& g) {
+        const long long n = plus_one(allocated_limits().MAXKOI);
+        g.add(g_connectivity, n);
+        // A value per element corner: as many as the connectivity holds, far more
+        // than nodes in a solid model.
+        g.add(g_node_stress, n);
+        g.add(g_corner_stress_nodes, n);
+    });
 }
 
 int alloc_maxgp_arrays(int mode) {

@@ -15,13 +15,11 @@
 extern double *g_node_x, *g_node_y, *g_node_z;
 extern double *g_disp_x, *g_disp_y, *g_disp_z, *g_disp_magnitude;
 extern double *g_draw_x, *g_draw_y, *g_draw_z;
-extern double* g_node_stress;
 extern double *g_node_temperature, *g_node_thermal_value;
 extern double *g_node_thermal_vector_x, *g_node_thermal_vector_y, *g_node_thermal_vector_z;
 extern double (*g_node_forces)[4];            // x, y, z and magnitude
 extern unsigned char* g_node_picked;          // node n at n - 1
 extern unsigned char* g_node_marks;           // node n at n - 1
-extern std::int32_t* g_corner_stress_nodes;
 extern std::int32_t* g_node_band;
 extern std::int32_t* g_node_condition_index;
 extern NodeConditionRecord* g_node_conditions;
@@ -39,6 +37,9 @@ extern unsigned char* g_element_selected;    // element n at n - 1
 
 // --- connectivity (MAXKOI + 1 entries) ---
 extern std::int32_t* g_connectivity;
+// The corner stresses: value and node number of corner i (one per element corner).
+extern double* g_node_stress;
+extern std::int32_t* g_corner_stress_nodes;
 
 // --- Gauss points (MAXGP + 1), histogram (MAXSTAT + 1), frequencies (MAXFREQ + 1) ---
 extern double *g_gauss_x, *g_gauss_y, *g_gauss_z;

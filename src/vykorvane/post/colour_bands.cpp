@@ -95,7 +95,7 @@ int classify_nodes(const double* values, bool zero_range = false) {
 int classify_corner_stress_bands() {
     const long limit = allocated_limits().MAXK;
     const long nodes = checked_count(g_node_count, limit, 1);
-    const long corners = checked_count(g_corner_stress_count, limit, 1);
+    const long corners = checked_count(g_corner_stress_count, allocated_limits().MAXKOI, 3);
     for (long i = 1; i <= nodes; ++i) g_node_band[i] = 0;
     set_band_limits([](long i) { return g_node_stress[i]; }, corners, stress_range(), false);
     for (long i = 1; i <= corners; ++i) {

@@ -174,22 +174,18 @@ int read_o8_stresses(const ResultContext& context) {
     const auto chosen = [&](const CornerStressBlock& block) {
         return !by_case || (block.load_case && *block.load_case == g_selected_loadcase);
     };
-    // The chosen block's corners must fit the arrays before its lines are read.
-    bool checked = false;
-    const ReadResult<CornerStressFile> file = read_corner_stress_file(
-        g_o8_file, g_project_paths[path_stresses], [&](const CornerStressBlock& header, long corners) {
-            if (checked || !chosen(header)) return;
-            checked = true;
-            if (!fits_limit(corners, allocated_limits().MAXK)) report_memory_overflow(1);
-        });
+    const ReadResult<CornerStressFile> file = read_corner_stress_file(g_o8_file, g_project_paths[path_stresses]);
     if (!file) return result_case_missing;
     const CornerStressBlock* block = nullptr;
     for (const CornerStressBlock& candidate : file->blocks)
         if (!block && chosen(candidate)) block = &candidate;
     if (!block) return result_case_missing;
 
-    g_result_stress_criterion = block->criterion;
+    // One value per element corner: the corners of a model fit its connectivity, so
+    // a block with more belongs to another model and is refused like a missing case.
     const long corners = static_cast<long>(block->corners.size());
+    if (!fits_limit(corners, allocated_limits().MAXKOI)) return result_case_missing;
+    g_result_stress_criterion = block->criterion;
     for (long i = 1; i <= corners; ++i) {
         const CornerStress& c = block->corners[static_cast<std::size_t>(i - 1)];
         g_corner_stress_nodes[i] = c.node;

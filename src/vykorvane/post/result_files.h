@@ -53,7 +53,8 @@ int read_displacements(int binary, const ResultContext& context);
 // element-mean stresses (g_element_stress) and g_result_stress_criterion of the
 // chosen case from g_o8_file. The element lines taken are the block's own count;
 // elements beyond it up to the model's element count get 0. 0 read (or no case
-// chosen with type 1), 11 the case is not in the file or its block is cut short.
+// chosen with type 1), 11 the case is not in the file, its block is cut short or
+// holds more corners than the connectivity limit allows (the arrays are kept).
 int read_o8_stresses(const ResultContext& context);
 
 // Gauss points of the chosen case from g_o5_file into g_gauss_x, g_gauss_y,

@@ -50,6 +50,10 @@ void delete_working_files(const std::string& working_folder, const std::vector<s
     for (const std::string& name : names) platform::delete_file(in_folder(working_folder, name));
 }
 
+void delete_project_binary_twins(const std::string& project_folder) {
+    for (const char* name : {"vyko2.bny"}) platform::delete_file(in_folder(project_folder, name));
+}
+
 void delete_working_material_files(const std::string& working_folder, const std::string& project_folder) {
     // Every material file goes in the program folder; a working folder chosen by the
     // caller loses only the project's own material files, by name.

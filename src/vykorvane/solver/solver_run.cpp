@@ -287,6 +287,7 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
         failed = run_and_judge(setup.vykr_program, {"-c", word}, setup.working_folder, "vykr.log",
                                required_linear_results);
     if (failed.empty()) {
+        delete_project_binary_twins(g_project_dir);
         for (const char* name : linear_result_files) {
             const bool required = std::string(name).rfind("vyko", 0) == 0;
             if (!required && !platform::file_exists(in_folder(setup.working_folder, name))) continue;

@@ -103,6 +103,7 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     }
     std::string failed = run_and_judge(setup.vykei_program, {}, setup.working_folder, "vykei.log", results);
     if (failed.empty()) {
+        delete_project_binary_twins(g_project_dir);
         for (const std::string& name : results) {
             if (!copy_between(setup.working_folder, g_project_dir, name)) {
                 failed = std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + name;

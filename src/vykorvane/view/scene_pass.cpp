@@ -144,8 +144,13 @@ bool read_stale_data() {
     if (g_nodal_forces_state == nodal_forces_stale && g_display_mode >= 144 && g_display_mode <= 147) {
         ReaderStream file(g_o4_file, g_project_paths[path_nodal_forces], "r");
         if (!file.is_open()) return false;  // no message: the view stays empty until the mode changes
-        read_nodal_forces();
-        g_nodal_forces_state = nodal_forces_loaded;
+        // A file cut short holds no forces: bands of zeros would pass for a result.
+        if (read_nodal_forces() != result_read) {
+            user_interface().push_status_text(in_language("keine Knotenkraefte gefunden", "no force nodes found"));
+            g_display_mode = 130;
+        } else {
+            g_nodal_forces_state = nodal_forces_loaded;
+        }
     }
     return true;
 }

@@ -1,9 +1,11 @@
 #include "result_test_support.h"
 
+#include "model_test_support.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/result_files.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -331,14 +333,80 @@ TEST_F(Stresses, SingleBlockOfOtherSimulationTypes) {
     EXPECT_DOUBLE_EQ(g_element_stress[2], 0.25);
 }
 
-TEST_F(Stresses, CornerCountBeyondTheLimitEndsTheProgram) {
+// A block of `corners` corner lines on the nodes of the two hexahedra, load case 1.
+std::string corner_block(int corners) {
+    std::string text = std::to_string(corners) + " 1 LOADCASE 1\n";
+    for (int i = 1; i <= corners; ++i) text += std::to_string(1 + (i - 1) % 12) + " 1 " + std::to_string(i) + ".0\n";
+    return text + "2\n1 1.0\n2 2.0\n";
+}
+
+// Corner values are as many as element corners, bounded by the connectivity limit
+// (200 here, 197 usable); a block beyond it is refused and the program goes on.
+TEST_F(Stresses, CornerCountUpToTheConnectivityLimit) {
     g_selected_loadcase = 1;
-    EXPECT_EXIT(
-        {
-            g_o8_file = open_text("98 1 LOADCASE 1\n");
-            read_o8_stresses(context);
-        },
-        ::testing::ExitedWithCode(1), "Memory overflow! Increase MAXK!");
+    g_o8_file = open_fixture("vyko8.txt");
+    ASSERT_EQ(read_o8_stresses(context), result_read);
+    for (int corners : {98, 197}) {
+        g_o8_file = open_text(corner_block(corners));
+        ASSERT_EQ(read_o8_stresses(context), result_read) << corners;
+        EXPECT_EQ(g_corner_stress_count, corners);
+        EXPECT_DOUBLE_EQ(g_node_stress[corners], corners);
+        EXPECT_EQ(g_corner_stress_nodes[corners], 1 + (corners - 1) % 12);
+    }
+    g_o8_file = open_text(corner_block(198));
+    EXPECT_EQ(read_o8_stresses(context), result_case_missing);
+    EXPECT_EQ(g_corner_stress_count, 197);
+    EXPECT_DOUBLE_EQ(g_node_stress[197], 197.0);
+}
+
+// A bar of hexahedra along x whose corner count is about twice its node count: the
+// corner stresses must fit where the nodes alone would not.
+std::string hexahedron_bar(int elements) {
+    const int nodes = 4 * (elements + 1);
+    std::string text = "3 " + std::to_string(nodes) + " " + std::to_string(elements) + " " +
+                       std::to_string(3 * nodes) + " 1 0 0 0 0\n";
+    auto node = [](int x, int corner) { return 1 + 4 * x + corner; };
+    for (int x = 0; x <= elements; ++x)
+        for (int corner = 0; corner < 4; ++corner)
+            text += std::to_string(node(x, corner)) + " 3 " + std::to_string(x) + " " + std::to_string(corner % 2) +
+                    " " + std::to_string(corner / 2) + "\n";
+    for (int e = 1; e <= elements; ++e) {
+        const int x = e - 1;
+        text += std::to_string(e) + " 1\n";
+        for (int n : {node(x, 0), node(x + 1, 0), node(x + 1, 1), node(x, 1), node(x, 2), node(x + 1, 2),
+                      node(x + 1, 3), node(x, 3)})
+            text += std::to_string(n) + " ";
+        text += "\n";
+    }
+    return text + "1 " + std::to_string(elements) + " 210000.0 0.3 2\n";
+}
+
+TEST_F(Stresses, HexahedraWithMoreCornersThanTheNodeLimitGetTheirBands) {
+    const int elements = 60;  // 244 nodes, 480 corners
+    set_up_small_model(250, 100, 600);
+    ASSERT_EQ(load_structure(hexahedron_bar(elements)), 0);
+    ASSERT_EQ(g_node_count, 244);
+    context = whole_model_context();
+    // Every corner carries the x of its node, as the solver writes them element by element.
+    std::string text = std::to_string(8 * elements) + " 1 LOADCASE 1\n";
+    for (int e = 1; e <= elements; ++e)
+        for (int k = 0; k < 8; ++k) {
+            const int n = g_connectivity[g_connectivity_start[e] + k];
+            text += std::to_string(n) + " " + std::to_string(e) + " " + std::to_string(g_node_x[n]) + "\n";
+        }
+    text += std::to_string(elements) + "\n";
+    for (int e = 1; e <= elements; ++e) text += std::to_string(e) + " " + std::to_string(e - 0.5) + "\n";
+    g_o8_file = open_text(text);
+    g_selected_loadcase = 1;
+    ASSERT_EQ(read_o8_stresses(context), result_read);
+    EXPECT_EQ(g_corner_stress_count, 8 * elements);
+    EXPECT_EQ(g_corner_stress_nodes[8 * elements], g_connectivity[g_connectivity_start[elements] + 7]);
+    EXPECT_DOUBLE_EQ(g_element_stress[elements], elements - 0.5);
+    ASSERT_EQ(classify_corner_stress_bands(), 0);
+    EXPECT_DOUBLE_EQ(g_band_limits[1], 0.0);
+    EXPECT_DOUBLE_EQ(g_band_limits[12], elements);
+    for (int n : {1, 4}) EXPECT_EQ(g_node_band[n], 1) << "node " << n;
+    for (int n : {241, 244}) EXPECT_EQ(g_node_band[n], 11) << "node " << n;
 }
 
 TEST_F(Stresses, GaussPointsPerCase) {

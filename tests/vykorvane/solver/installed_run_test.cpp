@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -210,5 +211,43 @@ TEST_F(Installation, FailingFreeVibrationKeepsTheOldResults) {
     EXPECT_NE(out.find("status: Solver for free vibration analysis failed: vykei"), std::string::npos) << out;
     EXPECT_EQ(read_text_file(project + "/vykeio0.txt"), "old");
 }
+
+// A binary twin of the displacements, left from an older run or copied along with
+// the project, and newer than anything the run writes: the view would take it.
+struct TwinCase {
+    const char* name;
+    std::vector<std::string> words;
+    const char* program;  // replaced by the stand-in
+    bool succeeds;
+};
+
+class BinaryTwin : public Installation, public ::testing::WithParamInterface<TwinCase> {};
+
+TEST_P(BinaryTwin, OnlyARunThatBringsNewResultsRemovesIt) {
+    const TwinCase& c = GetParam();
+    // The stand-in writes every result either run asks for, or fails.
+    const std::string stand_in = std::string(c.program) == "vykei" ? addon + "/vykei" : bin + "/vykr";
+    write_text_file(stand_in, c.succeeds ? "#!/bin/sh\nfor f in vyko0.txt vyko1.txt vyko2.txt vyko3.txt vyko4.txt "
+                                           "vyko5.txt vyko8.txt vykeio0.txt vyko6.bny; do echo fresh > $f; done\n"
+                                         : "#!/bin/sh\nexit 1\n");
+    fs::permissions(stand_in, fs::perms::owner_all);
+    const std::string twin = project + "/vyko2.bny";
+    write_text_file(twin, "stale");
+    fs::last_write_time(twin, fs::file_time_type::clock::now() + std::chrono::hours(1));
+
+    const std::string out = run(c.words);
+    ASSERT_NE(out.find(c.succeeds ? finished : failed), std::string::npos) << out;
+    EXPECT_EQ(fs::exists(twin), !c.succeeds);
+    FILE* taken = open_displacement_binary_twin(project + "/vyko2.txt", twin, 1);
+    EXPECT_EQ(taken != nullptr, !c.succeeds);
+    if (taken) std::fclose(taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, BinaryTwin,
+    ::testing::Values(TwinCase{"linear", {"type=1", "solver=0", "criterion=1"}, "vykr", true},
+                      TwinCase{"failing_linear", {"type=1", "solver=0", "criterion=1"}, "vykr", false},
+                      TwinCase{"free_vibration", {"type=3", "solver=0", "fields=4,1e-6,1e-6,6,100"}, "vykei", true}),
+    [](const ::testing::TestParamInfo<TwinCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -363,6 +363,63 @@ TEST_F(ScenePass, NodalForcesWithoutTheirFileStayEmptyOnEveryPass) {
     }
 }
 
+// The nodal forces of the example as the solver writes them, whole or cut short.
+std::string nodal_force_text(std::size_t keep_lines) {
+    const std::string whole = read_text_file(fixture_path("postpanel/cantilever/vyko4.txt"));
+    std::size_t end = 0;
+    for (std::size_t line = 0; line < keep_lines && end != std::string::npos; ++line) {
+        end = whole.find('\n', end);
+        if (end != std::string::npos) ++end;
+    }
+    return end == std::string::npos ? whole : whole.substr(0, end);
+}
+
+struct ForceCase {
+    const char* name;
+    std::size_t file_lines;  // lines of the solver's file kept
+    int language;            // 1 German, 2 English
+    bool loaded;
+    const char* message;     // the status text, "" for none
+};
+
+class ScenePassForces : public ScenePass, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ScenePassForces, ReadsTheForcesOrFallsBackToTheShadedModel) {
+    const ForceCase& c = GetParam();
+    write_text_file("vyko4.txt", nodal_force_text(c.file_lines));
+    g_language = c.language;
+    UserInterface ui = console_user_interface();
+    ui.push_status_text = record_status_text;
+    install_user_interface(ui);
+    g_status_texts.clear();
+    g_display_mode = 145;
+    bool drawn = false;
+    const Pixels p = render(&drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(g_nodal_forces_state, c.loaded ? nodal_forces_loaded : nodal_forces_stale);
+    EXPECT_EQ(g_display_mode, c.loaded ? 145 : 130);
+    const bool message = std::find(g_status_texts.begin(), g_status_texts.end(), std::string(c.message)) !=
+                         g_status_texts.end();
+    EXPECT_EQ(message, *c.message != '\0');
+    expect_model_shown(p);
+    // Without forces the pass draws what the shaded display draws: no bands, no legend.
+    g_display_mode = 130;
+    const Pixels shaded = render();
+    if (c.loaded)
+        EXPECT_GT(pixels_differing(p, shaded), 0);
+    else
+        EXPECT_EQ(pixels_differing(p, shaded), 0);
+    g_language = 2;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScenePassForces,
+    ::testing::Values(ForceCase{"whole_file", 100000, 2, true, ""},
+                      ForceCase{"cut_within_the_node_lines", 30, 2, false, "no force nodes found"},
+                      ForceCase{"cut_within_the_node_lines_in_german", 30, 1, false, "keine Knotenkraefte gefunden"},
+                      ForceCase{"without_its_dashed_lines", 2, 2, false, "no force nodes found"}),
+    [](const ::testing::TestParamInfo<ForceCase>& info) { return info.param.name; });
+
 TEST_F(ScenePass, DeformedViewWithoutDisplacementsClearsTheViewAndGoesBackToUndeformed) {
     g_structure_view_mode = 122;
     g_display_mode = 131;
