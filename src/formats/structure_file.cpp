@@ -264,12 +264,14 @@ ReadResult<StructureFile> value_or_error(ValueSink& sink, const StructureReadSta
 
 // Writes an integer right-aligned in `width` columns.
 char* put_int(char* p, long value, int width = 0) {
+    // Most numbers go without a width: straight into the line, no copy.
+    if (width <= 0) return std::to_chars(p, p + 24, value).ptr;
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
     const int length = static_cast<int>(result.ptr - digits);
     for (int k = length; k < width; ++k) *p++ = ' ';
-    std::memcpy(p, digits, static_cast<std::size_t>(length));
-    return p + length;
+    for (int k = 0; k < length; ++k) *p++ = digits[k];
+    return p;
 }
 
 // Room for one number of any kind and its blank.
@@ -497,8 +499,10 @@ constexpr std::size_t writer_block = 1 << 20;
 bool StructureFileWriter::open(const std::string& path, const StructureHeader& header,
                                std::optional<std::int32_t> ihflag, const StructureLayout& layout) {
     text_.restart(layout);
+    layout_ = layout;
     if (!out_.open(path)) return false;
     text_.header(header, ihflag);
+    header_size_ = text_.size();
     return true;
 }
 
@@ -528,6 +532,20 @@ bool StructureFileWriter::commit() {
     text_.finish();
     out_.write(text_.text());
     text_.clear();
+    return out_.commit();
+}
+
+bool StructureFileWriter::commit(const StructureHeader& header, std::optional<std::int32_t> ihflag) {
+    if (!out_.is_open()) return false;
+    text_.finish();
+    out_.write(text_.text());
+    text_.clear();
+    std::string line = structure_header_text(header, ihflag, layout_);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (line.size() != header_size_ || !out_.overwrite(0, line)) {
+        out_.discard();
+        return false;
+    }
     return out_.commit();
 }
 

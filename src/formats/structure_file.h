@@ -238,10 +238,17 @@ public:
     void element(std::int32_t number, std::int32_t type, const std::int32_t* nodes, int count);
     void material_set(const MaterialSetLine& line);
     bool commit();
+    // Commits with another header in place of the one given to open, for writers
+    // that learn a header value only after the records: the layout must give both
+    // headers one width (a header_width wide enough), else nothing is written.
+    bool commit(const StructureHeader& header, std::optional<std::int32_t> ihflag);
     void discard();
+    bool is_open() const { return out_.is_open(); }
 
 private:
     void flush_if_full();
     AtomicFileWriter out_;
     StructureTextWriter text_;
+    StructureLayout layout_;
+    std::size_t header_size_ = 0;
 };

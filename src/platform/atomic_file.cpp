@@ -63,6 +63,19 @@ void AtomicFileWriter::write(const void* data, std::size_t size) {
     if (size > 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
 }
 
+bool AtomicFileWriter::overwrite(std::size_t offset, std::string_view text) {
+    if (file_ == nullptr || failed_) return false;
+    const long end = std::ftell(file_);
+    if (end < 0 || offset + text.size() > static_cast<std::size_t>(end) ||
+        std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+        failed_ = true;
+        return false;
+    }
+    write(text);
+    if (std::fseek(file_, 0, SEEK_END) != 0) failed_ = true;
+    return !failed_;
+}
+
 bool AtomicFileWriter::commit() {
     if (file_ == nullptr) return false;
     if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;

@@ -45,6 +45,11 @@ public:
     void write(const void* data, std::size_t size);
     void write(std::string_view text) { write(text.data(), text.size()); }
 
+    // Replaces bytes already written at `offset` (which must lie inside what was
+    // written) by `text` of the same length. The file is not visible under its name
+    // yet, so a fixed-width field known only at the end is filled in before commit.
+    bool overwrite(std::size_t offset, std::string_view text);
+
     // Flushes, closes and renames over the target: true when the target now holds
     // everything written. On false the target is as it was.
     bool commit();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vykainp/abaqus_deck.h"
+#include "formats/structure_file.h"
 #include "vykainp/large_buffer.h"
 
 namespace vykainp {
@@ -93,8 +94,9 @@ public:
     LargeVector<std::int32_t> connectivity;  // node numbers of element e at (e - 1) * nodes
     double elastic_modulus = 0;               // of the first "*Elastic" pair
     double poisson_ratio = 0;
-    LargeText structure_text;                 // "vyki1.txt", put together before it is written
-    bool structure_pending = false;           // structure_text is not written yet
+    // "vyki1.txt", written into its temporary file and committed once the
+    // surface-load flag of its header is known.
+    StructureFileWriter structure_file;
 
 private:
     std::string folder_;

@@ -89,18 +89,14 @@ std::optional<std::int32_t> imported_tenth_value(bool surface_loads) {
 
 // Puts "vyki1.txt" together from the nodes, elements and material of the run. The
 // file is written once the surface-load flag of its header is known.
-void format_structure(ImportRun& run) {
+bool format_structure(ImportRun& run) {
     const ElementKind& kind = *run.kind;
-    // The text gathers in huge-page memory: fresh small pages cost a fault each.
-    LargeText& kept = run.structure_text;
-    StructureTextWriter text(imported_structure_layout(kind));
-    text.write_into(&kept, [](void* owner, std::size_t used, std::size_t needed) {
-        return static_cast<LargeText*>(owner)->grow(used, needed);
-    });
-    kept.grow(0, static_cast<std::size_t>(run.node_count) * 48 +
-                     static_cast<std::size_t>(run.element_count) * (16 + 9 * static_cast<std::size_t>(kind.nodes)) +
-                     4096);
-    text.header(imported_structure_header(run, false), imported_tenth_value(false));
+    // Streamed through one reused buffer: holding the whole text first would
+    // cost a fresh page for every few kilobytes of a large model.
+    StructureFileWriter& text = run.structure_file;
+    if (!text.open(run.path("vyki1.txt"), imported_structure_header(run, false), imported_tenth_value(false),
+                   imported_structure_layout(kind)))
+        return false;
     const double* xyz = run.coordinates.data();
     for (long long n = 1; n <= run.node_count; ++n, xyz += 3) {
         text.node(static_cast<std::int32_t>(n), 3, xyz[0], xyz[1], xyz[2]);
@@ -134,9 +130,7 @@ void format_structure(ImportRun& run) {
     material.integration_order = kind.integration_order;
     material.more = {0.0};
     text.material_set(material);
-    text.finish();
-    kept.set_size(text.size());
-    run.structure_pending = true;
+    return true;
 }
 
 }  // namespace
@@ -157,7 +151,7 @@ PassOutcome write_imported_structure_file(ImportRun& run) {
         return damaged(run, metafile::materials, import_error_materials);
 
     run.report("Datei vyki1.txt wird erzeugt.\n");
-    format_structure(run);
+    if (!format_structure(run)) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
 
     std::string values;
     append_fixed6(values, run.elastic_modulus);
@@ -171,17 +165,13 @@ PassOutcome write_imported_structure_file(ImportRun& run) {
 }
 
 bool write_pending_structure(ImportRun& run, bool surface_loads) {
-    if (!run.structure_pending) return true;
-    run.structure_pending = false;
-    const std::string_view text(run.structure_text.data(), run.structure_text.size());
-    const std::size_t body = text.find('\n');
-    if (run.kind == nullptr || body == std::string_view::npos) return false;
-    AtomicFileWriter file;
-    if (!file.open(run.path("vyki1.txt"))) return false;
-    file.write(structure_header_text(imported_structure_header(run, surface_loads),
-                                     imported_tenth_value(surface_loads), imported_structure_layout(*run.kind)));
-    file.write(text.substr(body + 1));
-    return file.commit();
+    if (!run.structure_file.is_open()) return true;
+    if (run.kind == nullptr) {
+        run.structure_file.discard();
+        return false;
+    }
+    return run.structure_file.commit(imported_structure_header(run, surface_loads),
+                                     imported_tenth_value(surface_loads));
 }
 
 PassOutcome write_imported_constraints_file(ImportRun& run) {
