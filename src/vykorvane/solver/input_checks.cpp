@@ -25,22 +25,6 @@ void push(const char* german, const char* english) {
 
 void push(const std::string& text) { user_interface().push_status_text(text.c_str()); }
 
-// An open file that is closed on every way out.
-class InputFile {
-public:
-    explicit InputFile(const std::string& path) : file_(std::fopen(path.c_str(), "r")) {}
-    ~InputFile() {
-        if (file_) std::fclose(file_);
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    explicit operator bool() const { return file_ != nullptr; }
-    bool next(std::string& line) { return read_text_line(file_, line); }
-
-private:
-    FILE* file_;
-};
-
 // ---------------------------------------------------------------------------
 // Management file
 
