@@ -43,20 +43,6 @@ void read_limit_line(const std::string& line, std::int32_t& limit) {
     if (number.next_int(value)) limit = value;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start + 1));
-        start = end + 1;
-    }
-    return lines;
-}
 
 bool is_language_heading(const std::string& line) {
     return contains(line, "LANGUAGE") || contains(line, "SPRACHE") || contains(line, "Language");
@@ -77,7 +63,7 @@ const DimensionKey* dimension_keys(int& count) {
 
 ReadResult<DimensionFile> parse_dimension_file(const std::string& text, const std::string& name) {
     DimensionFile file;
-    file.lines = lines_of(text);
+    file.lines = lines_with_breaks(text);
     const std::vector<std::string>& lines = file.lines;
     if (lines.empty() || !contains(lines[0], "DYNAMIC START"))
         return FormatError{name, 1, "the first line lacks \"DYNAMIC START\""};
@@ -119,7 +105,7 @@ ReadResult<DimensionFile> load_dimension_file(const std::string& path) {
 
 DimensionFile dimension_file_lines(const std::string& text) {
     DimensionFile file;
-    file.lines = lines_of(text);
+    file.lines = lines_with_breaks(text);
     return file;
 }
 

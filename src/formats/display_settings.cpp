@@ -228,20 +228,6 @@ private:
     std::size_t next_ = 0;
 };
 
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start + 1));
-        start = end + 1;
-    }
-    return lines;
-}
 
 // The blocks and keys of a file that has no lines yet; the values are filled in.
 const char* const layout_lines[] = {
@@ -270,7 +256,7 @@ ReadResult<DisplaySettingsFile> parse_display_settings(const std::string& text, 
                                                        const DisplaySettings& start) {
     DisplaySettingsFile file;
     file.settings = start;
-    file.lines = split_lines(text);
+    file.lines = lines_with_breaks(text);
     SettingsParse parse(file.lines, file.settings);
     if (!parse.run(file.complete))
         return FormatError{name, static_cast<long>(file.lines.size()) + 1, "no line holds \"VYKO START\""};
@@ -317,7 +303,7 @@ int replace_key_value_in_file(const std::string& path, const std::string& key, c
     std::string text;
     if (!read_whole_file(path, text)) return 1;
     std::string out;
-    for (const std::string& line : split_lines(text)) {
+    for (const std::string& line : lines_with_breaks(text)) {
         const std::size_t at = key.empty() ? std::string::npos : line.find(key);
         if (at == std::string::npos) {
             out += line;

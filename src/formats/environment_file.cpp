@@ -5,20 +5,6 @@
 
 namespace {
 
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start + 1));
-        start = end + 1;
-    }
-    return lines;
-}
 
 // Where the n-th blank-separated word (from 0) of a line begins, or npos.
 std::size_t word_start(const std::string& line, int n) {
@@ -60,7 +46,7 @@ bool is_environment_comment(const std::string& line) { return !line.empty() && l
 EnvironmentFile parse_environment_file(const std::string& text, const std::string& name) {
     EnvironmentFile file;
     file.name = name;
-    file.lines = split_lines(text);
+    file.lines = lines_with_breaks(text);
     return file;
 }
 

@@ -29,20 +29,6 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start + 1));
-        start = end + 1;
-    }
-    return lines;
-}
 
 void take_int(const std::string& text, std::int32_t& target) {
     int value = 0;
@@ -134,7 +120,7 @@ bool is_management_key_line(std::string_view line, const std::string& key) {
 ManagementFile parse_management_file(const std::string& text, const std::string& name) {
     ManagementFile file;
     file.name = name;
-    file.lines = split_lines(text);
+    file.lines = lines_with_breaks(text);
     return file;
 }
 
@@ -460,7 +446,7 @@ void set_vibration_run_keys(ManagementFile& file, long simulation_type, int solv
         }
         out += line;
     }
-    file.lines = split_lines(out);
+    file.lines = lines_with_breaks(out);
 }
 
 std::string management_file_text(const ManagementFile& file) {

@@ -255,12 +255,7 @@ ReadResult<std::vector<DisplacementRecord>> read_displacement_binary(FILE* file,
                                    std::to_string(got) + " of " + std::to_string(size) + " bytes"};
         DisplacementRecord record;
         record.load_case = result_io::int32_at(bytes.data());
-        std::vector<double>* runs[3] = {&record.x, &record.y, &record.z};
-        for (std::size_t k = 0; k < 3; ++k) {
-            runs[k]->resize(n);
-            for (std::size_t i = 0; i < n; ++i)
-                (*runs[k])[i] = result_io::double_at(bytes.data() + 4 + 8 * (k * n + i));
-        }
+        result_io::read_xyz_runs(bytes.data() + 4, n, record.x, record.y, record.z);
         records.push_back(std::move(record));
     }
     if (std::ferror(file)) return FormatError{name, 0, "cannot be read"};
@@ -280,8 +275,7 @@ std::string displacement_binary_bytes(const std::vector<DisplacementRecord>& rec
     std::string bytes;
     for (const DisplacementRecord& record : records) {
         result_io::append_int32(bytes, record.load_case);
-        for (const std::vector<double>* run : {&record.x, &record.y, &record.z})
-            for (double v : *run) result_io::append_binary_double(bytes, v);
+        result_io::append_xyz_runs(bytes, record.x, record.y, record.z);
     }
     return bytes;
 }

@@ -55,4 +55,19 @@ FILE* open_for_reading(const std::string& path, const char* mode, FormatError& e
     return file;
 }
 
+void read_xyz_runs(const unsigned char* bytes, std::size_t n, std::vector<double>& x, std::vector<double>& y,
+                   std::vector<double>& z) {
+    std::vector<double>* runs[3] = {&x, &y, &z};
+    for (std::size_t k = 0; k < 3; ++k) {
+        runs[k]->resize(n);
+        for (std::size_t i = 0; i < n; ++i) (*runs[k])[i] = double_at(bytes + 8 * (k * n + i));
+    }
+}
+
+void append_xyz_runs(std::string& out, const std::vector<double>& x, const std::vector<double>& y,
+                     const std::vector<double>& z) {
+    for (const std::vector<double>* run : {&x, &y, &z})
+        for (double v : *run) append_binary_double(out, v);
+}
+
 }  // namespace result_io

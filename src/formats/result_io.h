@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "formats/format_error.h"
@@ -86,6 +87,13 @@ void append_int32(std::string& out, std::int32_t value);
 void append_binary_double(std::string& out, double value);
 std::int32_t int32_at(const unsigned char* bytes);
 double double_at(const unsigned char* bytes);
+
+// The x, y and z runs of n doubles each that a binary record holds one after the
+// other, and their bytes in the same order.
+void read_xyz_runs(const unsigned char* bytes, std::size_t n, std::vector<double>& x, std::vector<double>& y,
+                   std::vector<double>& z);
+void append_xyz_runs(std::string& out, const std::vector<double>& x, const std::vector<double>& y,
+                     const std::vector<double>& z);
 
 // Opens `path` for reading; on failure the error names the file at line 0.
 FILE* open_for_reading(const std::string& path, const char* mode, FormatError& error);

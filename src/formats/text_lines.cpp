@@ -131,3 +131,18 @@ std::string format_lg(double value) {
     std::snprintf(text, sizeof text, "%lg", value);
     return text;
 }
+
+std::vector<std::string> lines_with_breaks(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start + 1));
+        start = end + 1;
+    }
+    return lines;
+}

@@ -16,6 +16,10 @@ inline bool contains(std::string_view line, std::string_view word) {
     return line.find(word) != std::string_view::npos;
 }
 
+// The lines of a text, each with its line break (the last one without, when the
+// text does not end in one): joined again they give the text back byte for byte.
+std::vector<std::string> lines_with_breaks(const std::string& text);
+
 // The whitespace-separated words of a line.
 std::vector<std::string> split_words(std::string_view line);
 

@@ -69,12 +69,7 @@ ReadResult<std::vector<ModeShape>> read_mode_shape_file(FILE* file, const std::s
         ModeShape shape;
         shape.mode = result_io::int32_at(bytes.data());
         shape.frequency = result_io::double_at(bytes.data() + 4);
-        std::vector<double>* runs[3] = {&shape.x, &shape.y, &shape.z};
-        for (std::size_t k = 0; k < 3; ++k) {
-            runs[k]->resize(n);
-            for (std::size_t i = 0; i < n; ++i)
-                (*runs[k])[i] = result_io::double_at(bytes.data() + 12 + 8 * (k * n + i));
-        }
+        result_io::read_xyz_runs(bytes.data() + 12, n, shape.x, shape.y, shape.z);
         shapes.push_back(std::move(shape));
     }
     if (std::ferror(file)) return FormatError{name, 0, "cannot be read"};
@@ -95,8 +90,7 @@ std::string mode_shape_file_bytes(const std::vector<ModeShape>& shapes) {
     for (const ModeShape& shape : shapes) {
         result_io::append_int32(bytes, shape.mode);
         result_io::append_binary_double(bytes, shape.frequency);
-        for (const std::vector<double>* run : {&shape.x, &shape.y, &shape.z})
-            for (double v : *run) result_io::append_binary_double(bytes, v);
+        result_io::append_xyz_runs(bytes, shape.x, shape.y, shape.z);
     }
     return bytes;
 }
