@@ -4,6 +4,7 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,11 +13,27 @@ namespace {
 
 enum class ValueKind { integer, real, floats };
 
+// The values a key may take. A value outside them would end the program in the
+// window system (a drawing area of 40000 pixels), give no GL area at all, or turn
+// the picture into nonsense, so the file is refused instead.
+struct ValueRange {
+    double low;
+    double high;
+    bool above_low;  // the value must be greater than `low`, not equal to it
+};
+
+constexpr ValueRange any_finite{-1e30, 1e30, false};
+constexpr ValueRange colour_part{0.0, 1.0, false};
+// Lights may be brighter than white: the view scales them down as a whole.
+constexpr ValueRange light_part{0.0, 10.0, false};
+constexpr ValueRange positive{0.0, 1e6, true};
+
 struct SettingKey {
     const char* key;
     ValueKind kind;
     void* (*target)(DisplaySettings&);
     int count;  // number of floats of a float group
+    ValueRange range;
 };
 
 struct Block {
@@ -30,12 +47,12 @@ struct Block {
 
 const Block& window_block() {
     static const Block block{"WINDOW START", "WINDOW END", {
-        {"IW_DRAWAR", ValueKind::integer, VYK_TARGET(draw_area_width), 1},
-        {"IH_DRAWAR", ValueKind::integer, VYK_TARGET(draw_area_height), 1},
-        {"DEPTH_SIZE", ValueKind::integer, VYK_TARGET(depth_size), 1},
-        {"VFONT_USE", ValueKind::integer, VYK_TARGET(vfont_use), 1},
-        {"VFONT_SCALE", ValueKind::real, VYK_TARGET(vfont_scale), 1},
-        {"VFONT_THICK", ValueKind::real, VYK_TARGET(vfont_thick), 1},
+        {"IW_DRAWAR", ValueKind::integer, VYK_TARGET(draw_area_width), 1, {1, 16384, false}},
+        {"IH_DRAWAR", ValueKind::integer, VYK_TARGET(draw_area_height), 1, {1, 16384, false}},
+        {"DEPTH_SIZE", ValueKind::integer, VYK_TARGET(depth_size), 1, {0, 32, false}},
+        {"VFONT_USE", ValueKind::integer, VYK_TARGET(vfont_use), 1, {0, 1, false}},
+        {"VFONT_SCALE", ValueKind::real, VYK_TARGET(vfont_scale), 1, positive},
+        {"VFONT_THICK", ValueKind::real, VYK_TARGET(vfont_thick), 1, positive},
     }};
     return block;
 }
@@ -44,37 +61,37 @@ const Block& window_block() {
 const std::vector<Block>& opengl_blocks() {
     static const std::vector<Block> blocks{
         {"DEFAULT START", "DEFAULT END", {
-            {"FYCOR", ValueKind::real, VYK_TARGET(fycor), 1},
-            {"COLOR", ValueKind::floats, VYK_ARRAY(background_color), 4},
-            {"FAZOO", ValueKind::real, VYK_TARGET(fazoo), 1}}},
+            {"FYCOR", ValueKind::real, VYK_TARGET(fycor), 1, any_finite},
+            {"COLOR", ValueKind::floats, VYK_ARRAY(background_color), 4, colour_part},
+            {"FAZOO", ValueKind::real, VYK_TARGET(fazoo), 1, positive}}},
         {"STRESS START", "STRESS END", {
-            {"RED", ValueKind::floats, VYK_ARRAY(band_red), 12},
-            {"GREEN", ValueKind::floats, VYK_ARRAY(band_green), 12},
-            {"BLUE", ValueKind::floats, VYK_ARRAY(band_blue), 12}}},
+            {"RED", ValueKind::floats, VYK_ARRAY(band_red), 12, colour_part},
+            {"GREEN", ValueKind::floats, VYK_ARRAY(band_green), 12, colour_part},
+            {"BLUE", ValueKind::floats, VYK_ARRAY(band_blue), 12, colour_part}}},
         {"LIGHT0 START", "LIGHT0 END", {
-            {"SPECULA0", ValueKind::floats, VYK_ARRAY(light0_specular), 4},
-            {"DIFFUSE0", ValueKind::floats, VYK_ARRAY(light0_diffuse), 4},
-            {"AMBIENT0", ValueKind::floats, VYK_ARRAY(light0_ambient), 4},
-            {"POSITIO0", ValueKind::floats, VYK_ARRAY(light0_position), 4}}},
+            {"SPECULA0", ValueKind::floats, VYK_ARRAY(light0_specular), 4, light_part},
+            {"DIFFUSE0", ValueKind::floats, VYK_ARRAY(light0_diffuse), 4, light_part},
+            {"AMBIENT0", ValueKind::floats, VYK_ARRAY(light0_ambient), 4, light_part},
+            {"POSITIO0", ValueKind::floats, VYK_ARRAY(light0_position), 4, any_finite}}},
         {"LIGHT1 START", "LIGHT1 END", {
-            {"SPECULA1", ValueKind::floats, VYK_ARRAY(light1_specular), 4},
-            {"DIFFUSE1", ValueKind::floats, VYK_ARRAY(light1_diffuse), 4},
-            {"AMBIENT1", ValueKind::floats, VYK_ARRAY(light1_ambient), 4},
-            {"POSITIO1", ValueKind::floats, VYK_ARRAY(light1_position), 4}}},
+            {"SPECULA1", ValueKind::floats, VYK_ARRAY(light1_specular), 4, light_part},
+            {"DIFFUSE1", ValueKind::floats, VYK_ARRAY(light1_diffuse), 4, light_part},
+            {"AMBIENT1", ValueKind::floats, VYK_ARRAY(light1_ambient), 4, light_part},
+            {"POSITIO1", ValueKind::floats, VYK_ARRAY(light1_position), 4, any_finite}}},
         {"LIGHT2 START", "LIGHT2 END", {
-            {"SPECULA2", ValueKind::floats, VYK_ARRAY(light2_specular), 4},
-            {"POSITIO2", ValueKind::floats, VYK_ARRAY(light2_position), 4}}},
+            {"SPECULA2", ValueKind::floats, VYK_ARRAY(light2_specular), 4, light_part},
+            {"POSITIO2", ValueKind::floats, VYK_ARRAY(light2_position), 4, any_finite}}},
         {"MAT START", "MAT END", {
-            {"DIFF_MA", ValueKind::floats, VYK_ARRAY(material_diffuse), 4},
-            {"SPEC_MA", ValueKind::floats, VYK_ARRAY(material_specular), 4},
-            {"SHINING", ValueKind::floats, VYK_TARGET(material_shininess), 1}}},
+            {"DIFF_MA", ValueKind::floats, VYK_ARRAY(material_diffuse), 4, colour_part},
+            {"SPEC_MA", ValueKind::floats, VYK_ARRAY(material_specular), 4, colour_part},
+            {"SHINING", ValueKind::floats, VYK_TARGET(material_shininess), 1, {0, 128, false}}}},
         {"HIDDENLINE START", "HIDDENLINE END", {
-            {"COLOR", ValueKind::floats, VYK_ARRAY(hidden_line_color), 3},
-            {"OFFSET", ValueKind::floats, VYK_ARRAY(hidden_line_offset), 2},
-            {"LINEWI", ValueKind::floats, VYK_TARGET(hidden_line_width), 1}}},
+            {"COLOR", ValueKind::floats, VYK_ARRAY(hidden_line_color), 3, colour_part},
+            {"OFFSET", ValueKind::floats, VYK_ARRAY(hidden_line_offset), 2, any_finite},
+            {"LINEWI", ValueKind::floats, VYK_TARGET(hidden_line_width), 1, {0, 100, true}}}},
         {"LABEL START", "LABEL END", {
-            {"NODES", ValueKind::floats, VYK_ARRAY(node_label_color), 3},
-            {"ELEMENTS", ValueKind::floats, VYK_ARRAY(element_label_color), 3}}},
+            {"NODES", ValueKind::floats, VYK_ARRAY(node_label_color), 3, colour_part},
+            {"ELEMENTS", ValueKind::floats, VYK_ARRAY(element_label_color), 3, colour_part}}},
     };
     return blocks;
 }
@@ -105,32 +122,42 @@ bool same_value(const SettingKey& key, DisplaySettings& a, DisplaySettings& b) {
 }
 
 // A key line: the key as its first word, then its values. Values that cannot be
-// read set nothing; a short float group sets the components it has.
-void parse_setting(const std::string& line, const SettingKey& key, DisplaySettings& settings) {
+// read set nothing; a short float group sets the components it has. true when the
+// line set a value.
+bool parse_setting(const std::string& line, const SettingKey& key, DisplaySettings& settings) {
     const std::vector<std::string> words = split_words(line);
-    if (words.empty()) return;
+    if (words.empty()) return false;
     void* target = key.target(settings);
     switch (key.kind) {
     case ValueKind::integer: {
         int value = 0;
-        if (words.size() > 1 && parse_int32(words[1], value)) *static_cast<int*>(target) = value;
+        if (words.size() > 1 && parse_int32(words[1], value)) {
+            *static_cast<int*>(target) = value;
+            return true;
+        }
         break;
     }
     case ValueKind::real: {
         double value = 0;
-        if (words.size() > 1 && parse_double(words[1], value)) *static_cast<double*>(target) = value;
+        if (words.size() > 1 && parse_double(words[1], value)) {
+            *static_cast<double*>(target) = value;
+            return true;
+        }
         break;
     }
     case ValueKind::floats: {
+        bool set = false;
         float* floats = static_cast<float*>(target);
         for (int i = 0; i < key.count && i + 1 < static_cast<int>(words.size()); ++i) {
             double value = 0;
             if (!parse_double(words[i + 1], value)) break;
             floats[i] = static_cast<float>(value);
+            set = true;
         }
-        break;
+        return set;
     }
     }
+    return false;
 }
 
 // The shortest text that reads back as the same float.
@@ -156,6 +183,28 @@ std::string values_text(const SettingKey& key, DisplaySettings& settings) {
         }
         return text;
     }
+    }
+    return {};
+}
+
+// The first value of a key that lies outside its range, as text; empty when every
+// value fits.
+std::string value_out_of_range(const SettingKey& key, DisplaySettings& settings) {
+    void* target = key.target(settings);
+    for (int i = 0; i < key.count; ++i) {
+        double value = 0;
+        switch (key.kind) {
+        case ValueKind::integer: value = *static_cast<int*>(target); break;
+        case ValueKind::real: value = *static_cast<double*>(target); break;
+        case ValueKind::floats: value = static_cast<float*>(target)[i]; break;
+        }
+        const ValueRange& r = key.range;
+        const bool fits = std::isfinite(value) && value <= r.high && (r.above_low ? value > r.low : value >= r.low);
+        if (!fits) {
+            std::string text = std::string(key.key) + " value " + format_double(value) + " is outside ";
+            text += r.above_low ? "(" : "[";
+            return text + format_double(r.low) + ", " + format_double(r.high) + "]";
+        }
     }
     return {};
 }
@@ -189,6 +238,9 @@ public:
     std::size_t searched_lines() const { return next_; }
     const std::vector<const SettingKey*>& keys() const { return keys_; }
     std::size_t last_line(std::size_t key) const { return last_line_[key]; }
+    // true when some line set a value of the key (a line that holds the key but no
+    // readable value sets nothing).
+    bool was_set(std::size_t key) const { return set_[key]; }
 
 private:
     std::size_t index_of(const SettingKey& key) const {
@@ -203,7 +255,7 @@ private:
             const std::string& line = lines_[at];
             for (const SettingKey& key : block.keys) {
                 if (!contains(line, key.key)) continue;
-                parse_setting(line, key, settings_);
+                if (parse_setting(line, key, settings_)) set_[index_of(key)] = true;
                 last_line_[index_of(key)] = at;
             }
             if (contains(line, block.end)) return true;
@@ -225,6 +277,7 @@ private:
     DisplaySettings& settings_;
     std::vector<const SettingKey*> keys_;
     std::vector<std::size_t> last_line_;
+    std::vector<bool> set_ = std::vector<bool>(keys_.size(), false);
     std::size_t next_ = 0;
 };
 
@@ -260,6 +313,13 @@ ReadResult<DisplaySettingsFile> parse_display_settings(const std::string& text, 
     SettingsParse parse(file.lines, file.settings);
     if (!parse.run(file.complete))
         return FormatError{name, static_cast<long>(file.lines.size()) + 1, "no line holds \"VYKO START\""};
+    // Only values the file sets are judged: a start value is the caller's.
+    for (std::size_t k = 0; k < parse.keys().size(); ++k) {
+        const std::size_t at = parse.last_line(k);
+        if (at == std::string::npos || !parse.was_set(k)) continue;
+        const std::string problem = value_out_of_range(*parse.keys()[k], file.settings);
+        if (!problem.empty()) return FormatError{name, static_cast<long>(at) + 1, problem};
+    }
     return file;
 }
 

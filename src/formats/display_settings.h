@@ -47,8 +47,11 @@ struct DisplaySettingsFile {
     std::vector<std::string> lines;  // each line as read, its line break included
 };
 
-// Reads a display settings file. Errors: the file cannot be opened (line 0), or no
-// line holds "VYKO START" (the line after the last). A file that ends inside a block
+// Reads a display settings file. Errors: the file cannot be opened (line 0), no
+// line holds "VYKO START" (the line after the last), or a value the file sets lies
+// outside what its key allows (its line): a drawing area of 1 to 16384 pixels, 0 to
+// 32 depth bits, colour parts 0 to 1 (lights up to 10), shininess 0 to 128, positive sizes, finite
+// positions and offsets. A file that ends inside a block
 // keeps the values read up to there. Keys the file does not set keep their values
 // of `start`.
 ReadResult<DisplaySettingsFile> load_display_settings(const std::string& path, const DisplaySettings& start = {});

@@ -45,6 +45,7 @@ TEST(DisplaySettingsFormat, ChangedValuesReadBack) {
 
 TEST(DisplaySettingsFormat, AFileWithoutLinesGetsTheWholeLayout) {
     DisplaySettingsFile file;
+    file.settings.draw_area_width = 900;
     file.settings.draw_area_height = 700;
     file.settings.fycor = 1.0;
     file.settings.node_label_color[2] = 0.75f;
@@ -69,12 +70,27 @@ TEST_P(DisplaySettingsErrors, NameFileAndLine) {
     const ReadResult<DisplaySettingsFile> file = load_display_settings(path);
     ASSERT_FALSE(file.ok());
     EXPECT_EQ(file.error().file, path);
-    EXPECT_EQ(file.error().line, GetParam().line);
+    EXPECT_EQ(file.error().line, GetParam().line) << file.error().text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisplaySettingsErrors,
                          ::testing::Values(ErrorCase{"Missing", nullptr, 0}, ErrorCase{"Empty", "", 1},
-                                           ErrorCase{"NoStartLine", "WINDOW START\nIW_DRAWAR 5\n", 3}),
+                                           ErrorCase{"NoStartLine", "WINDOW START\nIW_DRAWAR 5\n", 3},
+                                           // Values the window system or GL cannot take are the file's
+                                           // error, on the line that sets them.
+                                           ErrorCase{"HugeWidth", "VYKO START\nWINDOW START\nIW_DRAWAR 40000\n", 3},
+                                           ErrorCase{"NegativeHeight",
+                                                     "VYKO START\nWINDOW START\nIW_DRAWAR 600\nIH_DRAWAR -5\n", 4},
+                                           ErrorCase{"ZeroWidth", "VYKO START\nWINDOW START\nIW_DRAWAR 0\n", 3},
+                                           ErrorCase{"DepthBits", "VYKO START\nWINDOW START\nDEPTH_SIZE 99\n", 3},
+                                           ErrorCase{"ColourAboveOne",
+                                                     "VYKO START\nOPENGL START\nDEFAULT START\nCOLOR 1.5 0 0 1\n", 4},
+                                           ErrorCase{"NotANumberBand",
+                                                     "VYKO START\nOPENGL START\nSTRESS START\nRED nan\n", 4},
+                                           ErrorCase{"NoLineWidth",
+                                                     "VYKO START\nOPENGL START\nHIDDENLINE START\nLINEWI 0\n", 4},
+                                           ErrorCase{"Shininess",
+                                                     "VYKO START\nOPENGL START\nMAT START\nSHINING 500\n", 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplaySettingsFormat, BlocksDecideWhichKeyIsMeant) {

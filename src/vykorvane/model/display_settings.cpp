@@ -3,6 +3,7 @@
 #include "vykorvane/model/program_log.h"
 
 #include <cstddef>
+#include <cstdio>
 
 int g_draw_area_width;
 int g_draw_area_height;
@@ -116,6 +117,11 @@ int read_display_settings_file() {
             return 3130;
         }
         log_message(0, 4310);
+        // Which line and which value: the numbered message alone names neither.
+        if (g_log_file) {
+            std::fprintf(g_log_file, "%s\n", file.error().text().c_str());
+            std::fflush(g_log_file);
+        }
         return 3140;
     }
     apply_display_settings(file->settings);

@@ -64,9 +64,12 @@ void create_layout_boxes() {
 
 bool opengl_available() { return gdk_gl_query() != 0; }
 
-void create_main_gl_area() {
+bool create_main_gl_area() {
     gtk_quit_add_destroy(1, GTK_OBJECT(g_main_window));
     g_main_gl_widget = gtk_gl_area_new(g_gl_attributes);
+    // No visual has what the attributes ask (a depth buffer the display cannot
+    // give): there is no view to build the window around.
+    if (!g_main_gl_widget) return false;
     // Exposure, pointer motion and its hint, button motion of any button, presses
     // and releases.
     gtk_widget_set_events(g_main_gl_widget, 0x3FF);
@@ -80,6 +83,7 @@ void create_main_gl_area() {
     g_signal_connect(G_OBJECT(g_main_gl_widget), "button-press-event", G_CALLBACK(on_gl_area_button_press), nullptr);
     g_signal_connect(G_OBJECT(g_main_gl_widget), "button-release-event", G_CALLBACK(on_gl_area_button_release), nullptr);
     g_signal_connect(G_OBJECT(g_main_gl_widget), "scroll-event", G_CALLBACK(on_gl_area_scroll), nullptr);
+    return true;
 }
 
 void assemble_main_window(GtkWidget* menu_bar) {
@@ -131,8 +135,7 @@ static void connect_view_hooks() {
 bool build_main_window() {
     create_main_window();
     create_layout_boxes();
-    if (!opengl_available()) return false;
-    create_main_gl_area();
+    if (!opengl_available() || !create_main_gl_area()) return false;
     GtkWidget* menu_bar = build_menu_bar();
     build_status_bars();
     gtk_box_pack_start(GTK_BOX(g_main_toolbar_hbox), build_main_toolbar(), FALSE, FALSE, 0);

@@ -59,8 +59,9 @@ void create_layout_boxes();
 // true when the display offers OpenGL (the toolkit must be initialised).
 bool opengl_available();
 
-// The GL area of the 3-D view with its handlers.
-void create_main_gl_area();
+// The GL area of the 3-D view with its handlers; false when the display has no
+// visual with the attributes of g_gl_attributes.
+bool create_main_gl_area();
 
 // The menu bar with every menu, built in the language of g_language.
 GtkWidget* build_menu_bar();

@@ -91,11 +91,17 @@ int run_vykorvane(int argc, char** argv) {
     scale_projection_base(g_fycor);
     g_gl_attributes[gl_depth_size_index] = g_depth_size;
 
-    if (!build_main_window()) {
+    if (!opengl_available()) {
         g_print("### OpenGL not possible ###\n");
         std::fputs("\n### OpenGL not possible ###", stdout);
         std::fflush(stdout);
         return 0;
+    }
+    // A display without the asked depth buffer gives no GL area: say so and stop,
+    // rather than open projects over a grey page.
+    if (!build_main_window()) {
+        show_error_message(3150);  // fatal: the box ends the program with exit code 1
+        return 1;
     }
 
     if (g_project_open == 0) show_start_dialog();

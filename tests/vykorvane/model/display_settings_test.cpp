@@ -34,7 +34,7 @@ const char* full_file =
     "  IH_DRAWAR 5\n"  // a window key in the GL block: ignored
     "  DEFAULT START\n   FYCOR 1.25\n   COLOR 0.1 0.2 0.3 1.0\n   FAZOO 0.2\n  DEFAULT END\n"
     "  STRESS START\n"
-    "   RED   0 1 2 3 4 5 6 7 8 9 10 11\n"
+    "   RED   0 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 0.95 1\n"
     "   GREEN 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.25\n"
     "   BLUE  1 1 1 1 1 1 1 1 1 1 1 1\n"
     "  STRESS END\n"
@@ -59,7 +59,8 @@ TEST_F(DisplaySettings, ReadsEveryBlock) {
     EXPECT_DOUBLE_EQ(g_fycor, 1.25);
     EXPECT_FLOAT_EQ(g_background_color[2], 0.3f);
     EXPECT_DOUBLE_EQ(g_fazoo, 0.2);
-    EXPECT_FLOAT_EQ(g_band_color_red[11], 11.0f);
+    EXPECT_FLOAT_EQ(g_band_color_red[11], 1.0f);
+    EXPECT_FLOAT_EQ(g_band_color_red[3], 0.3f);
     EXPECT_FLOAT_EQ(g_band_color_green[11], 0.25f);
     EXPECT_FLOAT_EQ(g_light0_ambient[3], 0.4f);
     EXPECT_FLOAT_EQ(g_light1_position[2], -3.0f);
@@ -107,7 +108,19 @@ TEST_F(DisplaySettings, MissingOrInvalidFile) {
     close_program_log();
     EXPECT_EQ(read_text_file("vyko.log"),
               "\n### cannot open font-color-dim file VYK.FCD ###\n### file missing, locked or wrong ..stop    ###"
-              "\n### font-color-dim file VYK.FCD is invalid ..stop ###");
+              "\n### font-color-dim file VYK.FCD is invalid ..stop ###"
+              "vyk.fcd:4: no line holds \"VYKO START\"\n");
+}
+
+TEST_F(DisplaySettings, AValueTheWindowSystemCannotTakeIsTheFilesError) {
+    g_log_file = std::fopen("vyko.log", "w+");
+    write_text_file("vyk.fcd", "VYKO START\n WINDOW START\n  IW_DRAWAR 40000\n  IH_DRAWAR 500\n WINDOW END\nVYKO END\n");
+    EXPECT_EQ(read_display_settings_file(), 3140);
+    EXPECT_EQ(g_draw_area_width, 0) << "nothing of a refused file is applied";
+    close_program_log();
+    EXPECT_NE(read_text_file("vyko.log").find("vyk.fcd:3: IW_DRAWAR value 40000 is outside [1, 16384]"),
+              std::string::npos)
+        << read_text_file("vyko.log");
 }
 
 TEST_F(DisplaySettings, ReplaceKeepsTheColumnOfTheValue) {

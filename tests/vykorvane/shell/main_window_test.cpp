@@ -541,6 +541,21 @@ TEST_F(MainWindow, GlAreaFollowsResizesAndRedrawsInTheBackgroundColour) {
     EXPECT_TRUE(wait_for([] { return centre_pixel() == 0xFFFF00; })) << std::hex << centre_pixel();
 }
 
+TEST_F(MainWindow, ADepthBufferTheDisplayCannotGiveBuildsNoWindowAroundAGreyPage) {
+    fs::create_directories(root.file("bin/linux64"));
+    fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
+    ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
+    reset_display_settings();
+    g_draw_area_width = 600;
+    g_draw_area_height = 500;
+    const int kept = g_gl_attributes[gl_depth_size_index];
+    // No visual of the virtual display offers more than 32 depth bits.
+    g_gl_attributes[gl_depth_size_index] = 64;
+    EXPECT_FALSE(build_main_window());
+    EXPECT_EQ(g_main_gl_widget, nullptr);
+    g_gl_attributes[gl_depth_size_index] = kept;
+}
+
 TEST_F(MainWindow, DefaultViewButtonsAlternateSides) {
     build(2);
     g_view_xy_side = 0;
