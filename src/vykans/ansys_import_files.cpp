@@ -8,7 +8,6 @@
 #include "platform/atomic_file.h"
 
 #include <climits>
-#include <cstdarg>
 #include <unordered_map>
 #include <vector>
 
@@ -20,28 +19,6 @@ namespace {
 
 void count_write_errors(std::int32_t n) {
     g_write_errors = g_write_errors > INT32_MAX - n ? INT32_MAX : g_write_errors + n;
-}
-
-__attribute__((format(printf, 2, 3))) void append(std::string& out, const char* format, ...) {
-    char small[256];
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
-    if (n < 0) {
-        va_end(again);
-        return;
-    }
-    if (static_cast<std::size_t>(n) < sizeof small) {
-        out.append(small, static_cast<std::size_t>(n));
-    } else {
-        std::vector<char> big(static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(big.data(), big.size(), format, again);
-        out.append(big.data(), static_cast<std::size_t>(n));
-    }
-    va_end(again);
 }
 
 std::string path_in(const std::string& folder, const std::string& name) {
