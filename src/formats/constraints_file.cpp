@@ -4,8 +4,8 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -98,21 +98,26 @@ ReadResult<Constraints> read_constraints(const std::string& path, long max_block
 
 namespace {
 
+// Appends `value`, right-aligned in `width` columns (0: as it is; wider numbers whole).
+void append_integer(std::string& out, long value, int width) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const long length = end - digits;
+    if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
+    out.append(digits, end);
+}
+
 // The fields of a line without its line break.
 void append_line_fields(std::string& out, const ConstraintLine& line, const std::string* value_text,
                         ConstraintsLayout layout) {
-    if (layout == ConstraintsLayout::abaqus_import) {
-        char columns[64];
-        const int n = std::snprintf(columns, sizeof columns, "%8ld %8d %8d ", line.node, line.dof, line.kind);
-        out.append(columns, static_cast<std::size_t>(n));
-    } else {
-        out += std::to_string(line.node);
-        out += ' ';
-        out += std::to_string(line.dof);
-        out += ' ';
-        out += std::to_string(line.kind);
-        out += ' ';
-    }
+    // The ABAQUS import's "%8ld %8d %8d ".
+    const int width = layout == ConstraintsLayout::abaqus_import ? 8 : 0;
+    append_integer(out, line.node, width);
+    out += ' ';
+    append_integer(out, line.dof, width);
+    out += ' ';
+    append_integer(out, line.kind, width);
+    out += ' ';
     if (value_text != nullptr && !value_text->empty())
         out += *value_text;
     else
@@ -165,6 +170,9 @@ std::string constraints_text(const Constraints& constraints, ConstraintsLayout l
     auto end_record = [&] {
         if (!break_before) out += '\n';
     };
+    std::size_t lines = 0;
+    for (const ConstraintBlock& block : constraints.blocks) lines += block.lines.size() + 1;
+    out.reserve(lines * 32);
     for (const ConstraintBlock& block : constraints.blocks) {
         begin_record();
         append_header_fields(out, block);

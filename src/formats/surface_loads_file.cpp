@@ -5,6 +5,7 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
+#include <charconv>
 #include <cmath>
 
 const SurfaceLoadBlock* SurfaceLoads::find_case(long load_case) const {
@@ -127,6 +128,11 @@ namespace {
 
 bool is_converter(SurfaceLoadsLayout layout) { return layout != SurfaceLoadsLayout::program; }
 
+void append_integer(std::string& out, long value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 void append_tangential(std::string& out, double value, SurfaceLoadsLayout layout) {
     // An unused tangential value keeps the zero that the files always showed.
     if (value == 0.0 && !std::signbit(value))
@@ -140,7 +146,7 @@ void append_tangential(std::string& out, double value, SurfaceLoadsLayout layout
 // A row without its line break.
 void append_row_fields(std::string& out, const SurfaceLoadRow& row, int element_type, SurfaceLoadsLayout layout) {
     const SurfaceRowLayout row_layout = surface_row_layout(element_type);
-    out += std::to_string(row.element);
+    append_integer(out, row.element);
     out += ' ';
     if (is_converter(layout))
         append_fixed_or_shortest(out, row.pressure);
@@ -154,7 +160,7 @@ void append_row_fields(std::string& out, const SurfaceLoadRow& row, int element_
     if (is_converter(layout)) {
         for (long node : row.nodes) {
             out += ' ';
-            out += std::to_string(node);
+            append_integer(out, node);
         }
         return;
     }
@@ -162,7 +168,7 @@ void append_row_fields(std::string& out, const SurfaceLoadRow& row, int element_
     const bool blank_before = element_type == 20;
     for (long node : row.nodes) {
         if (blank_before) out += ' ';
-        out += std::to_string(node);
+        append_integer(out, node);
         if (!blank_before) out += ' ';
     }
 }
@@ -188,6 +194,9 @@ std::string surface_loads_text(const SurfaceLoads& loads, const SurfaceLoadModel
     auto end_record = [&] {
         if (!break_before) out += '\n';
     };
+    std::size_t rows = 0;
+    for (const SurfaceLoadBlock& block : loads.blocks) rows += block.rows.size() + 1;
+    out.reserve(rows * 48);
     for (const SurfaceLoadBlock& block : loads.blocks) {
         begin_record();
         out += std::to_string(block.rows.size());

@@ -1,5 +1,6 @@
 #include "vykainp/import_writers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -197,6 +198,10 @@ PassOutcome write_imported_constraints_file(ImportRun& run) {
     constraints.blocks.emplace_back();
     std::vector<ConstraintLine>& lines = constraints.blocks.back().lines;
     std::vector<std::string>& value_texts = constraints.blocks.back().value_texts;
+    // Each line takes at least two words of its metafile.
+    const std::size_t most_lines = (codes_text.size() + forces_text.size()) / 2;
+    lines.reserve(std::min(static_cast<std::size_t>(constraint_count + force_count), most_lines));
+    value_texts.reserve(lines.capacity());
     // Both lists are ascending; a force goes before a constraint on the same DOF.
     DofCode constraint, force;
     std::string_view force_value;
