@@ -4,6 +4,7 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -95,50 +96,99 @@ ReadResult<Constraints> read_constraints(const std::string& path, long max_block
     return result;
 }
 
-std::string constraint_line_text(const ConstraintLine& line) {
-    std::string out = std::to_string(line.node) + " " + std::to_string(line.dof) + " " +
-                      std::to_string(line.kind) + " ";
-    char fixed[64];
-    std::snprintf(fixed, sizeof fixed, "%f", line.value);
-    if (std::strtod(fixed, nullptr) == line.value && !(line.value == 0.0 && std::signbit(line.value)))
-        out += fixed;
+namespace {
+
+// Appends `value`, right-aligned in `width` columns (0: as it is; wider numbers whole).
+void append_integer(std::string& out, long value, int width) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const long length = end - digits;
+    if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
+    out.append(digits, end);
+}
+
+// The fields of a line without its line break.
+void append_line_fields(std::string& out, const ConstraintLine& line, const std::string* value_text,
+                        ConstraintsLayout layout) {
+    // The ABAQUS import's "%8ld %8d %8d ".
+    const int width = layout == ConstraintsLayout::abaqus_import ? 8 : 0;
+    append_integer(out, line.node, width);
+    out += ' ';
+    append_integer(out, line.dof, width);
+    out += ' ';
+    append_integer(out, line.kind, width);
+    out += ' ';
+    if (value_text != nullptr && !value_text->empty())
+        out += *value_text;
     else
-        append_double(out, line.value);
+        append_fixed_or_shortest(out, line.value);
+}
+
+// The fields of a block header without its line break.
+void append_header_fields(std::string& out, const ConstraintBlock& block) {
+    out += std::to_string(block.lines.size());
+    if (!block.has_header) return;
+    out += ' ';
+    out += std::to_string(block.load_case);
+    out += ' ';
+    out += std::to_string(block.mass_flag);
+    for (double g : block.gravity) {
+        out += ' ';
+        append_double(out, g);
+    }
+    if (!block.name.empty()) {
+        out += ' ';
+        out += block.name;
+    }
+}
+
+}  // namespace
+
+std::string constraint_line_text(const ConstraintLine& line) {
+    std::string out;
+    append_line_fields(out, line, nullptr, ConstraintsLayout::program);
     out += '\n';
     return out;
 }
 
 std::string constraint_header_text(const ConstraintBlock& block) {
-    std::string out = std::to_string(block.lines.size());
-    if (block.has_header) {
-        out += ' ';
-        out += std::to_string(block.load_case);
-        out += ' ';
-        out += std::to_string(block.mass_flag);
-        for (double g : block.gravity) {
-            out += ' ';
-            append_double(out, g);
-        }
-        if (!block.name.empty()) {
-            out += ' ';
-            out += block.name;
-        }
-    }
+    std::string out;
+    append_header_fields(out, block);
     out += '\n';
     return out;
 }
 
-std::string constraints_text(const Constraints& constraints) {
+std::string constraints_text(const Constraints& constraints, ConstraintsLayout layout) {
+    const bool break_before = layout == ConstraintsLayout::ansys_converter;
     std::string out;
+    bool first = true;
+    // Each record (header or line) with its line break in the layout's place.
+    auto begin_record = [&] {
+        if (break_before && !first) out += '\n';
+        first = false;
+    };
+    auto end_record = [&] {
+        if (!break_before) out += '\n';
+    };
+    std::size_t lines = 0;
+    for (const ConstraintBlock& block : constraints.blocks) lines += block.lines.size() + 1;
+    out.reserve(lines * 32);
     for (const ConstraintBlock& block : constraints.blocks) {
-        out += constraint_header_text(block);
-        for (const ConstraintLine& line : block.lines) out += constraint_line_text(line);
+        begin_record();
+        append_header_fields(out, block);
+        end_record();
+        for (std::size_t k = 0; k < block.lines.size(); ++k) {
+            begin_record();
+            append_line_fields(out, block.lines[k], k < block.value_texts.size() ? &block.value_texts[k] : nullptr,
+                               layout);
+            end_record();
+        }
     }
     return out;
 }
 
-bool write_constraints(const std::string& path, const Constraints& constraints) {
-    return write_file_atomically(path, constraints_text(constraints));
+bool write_constraints(const std::string& path, const Constraints& constraints, ConstraintsLayout layout) {
+    return write_file_atomically(path, constraints_text(constraints, layout));
 }
 
 ReadResult<LoadCaseCombinations> read_load_case_combinations(const std::string& path) {

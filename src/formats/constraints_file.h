@@ -32,6 +32,10 @@ struct ConstraintBlock {
     double gravity[3] = {0.0, 0.0, 0.0};
     std::string name;  // empty when the header holds none
     std::vector<ConstraintLine> lines;
+    // For an importer that keeps the spelling of its input ("25."): the text of
+    // line k's value, written in place of lines[k].value where present and not
+    // empty. Readers leave it empty; comparisons go by the values.
+    std::vector<std::string> value_texts;
 
     bool operator==(const ConstraintBlock& o) const {
         return has_header == o.has_header && load_case == o.load_case && mass_flag == o.mass_flag &&
@@ -53,17 +57,28 @@ ReadResult<Constraints> read_constraints(const std::string& path, long max_block
 // The same from an open stream at its current position; `name` names the file.
 ReadResult<Constraints> read_constraints(FILE* file, const std::string& name, long max_blocks = 0);
 
-// One constraint line as the file holds it: "node dof kind value\n", the value with
-// six decimals when those give back exactly the value, else in shortest round-trip
-// form (a small prescribed displacement never becomes 0.000000).
+// One constraint line as the program writes it: "node dof kind value\n", the value
+// with six decimals when those give back exactly the value, else in shortest
+// round-trip form (a small prescribed displacement never becomes 0.000000).
 std::string constraint_line_text(const ConstraintLine& line);
 // "count case massflag gx gy gz name\n" (the gravity in shortest round-trip form,
 // the name left out when empty) or "count\n".
 std::string constraint_header_text(const ConstraintBlock& block);
-std::string constraints_text(const Constraints& constraints);
+
+// The layouts stored files hold, which differ only in spacing and line breaks; the
+// values are the same in all (six decimals when exact, else shortest round-trip
+// form, or the block's value text of the line). The program ends every line. The ABAQUS import
+// right-aligns node, DOF and kind in eight columns each ("%8ld %8d %8d value\n").
+// The ANSYS conversion puts the line break in front of every line but the first
+// instead of behind it, so its file ends without one.
+enum class ConstraintsLayout { program, abaqus_import, ansys_converter };
+
+std::string constraints_text(const Constraints& constraints,
+                             ConstraintsLayout layout = ConstraintsLayout::program);
 
 // Writes the file whole through the atomic write; false when it cannot be written.
-bool write_constraints(const std::string& path, const Constraints& constraints);
+bool write_constraints(const std::string& path, const Constraints& constraints,
+                       ConstraintsLayout layout = ConstraintsLayout::program);
 
 // "vykloadcase.txt": the load-case numbers of each combination in its order.
 using LoadCaseCombinations = std::vector<std::vector<long>>;

@@ -17,3 +17,9 @@ void append_double(std::string& out, double value);
 // Writes format_double(value) at `out`, which must have room for 32 bytes, and
 // returns the end of what it wrote (for writers of very large files).
 char* put_double(char* out, double value);
+
+// "%f" (six decimals in fixed notation) when that text reads back to exactly
+// `value`, else the shortest round-trip form: layouts that have always carried six
+// decimals keep them for 2.5 ("2.500000"), and a small value never becomes
+// 0.000000 (1e-07 stays "1e-07"). A negative zero is written "-0".
+void append_fixed_or_shortest(std::string& out, double value);

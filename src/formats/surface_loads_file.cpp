@@ -5,6 +5,7 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
+#include <charconv>
 #include <cmath>
 
 const SurfaceLoadBlock* SurfaceLoads::find_case(long load_case) const {
@@ -125,40 +126,79 @@ ReadResult<long> read_first_surface_load_count(const std::string& path) {
 
 namespace {
 
-void append_value(std::string& out, double value) {
-    // An unused tangential value keeps the "0.0" that the file always showed.
+bool is_converter(SurfaceLoadsLayout layout) { return layout != SurfaceLoadsLayout::program; }
+
+void append_integer(std::string& out, long value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void append_tangential(std::string& out, double value, SurfaceLoadsLayout layout) {
+    // An unused tangential value keeps the zero that the files always showed.
     if (value == 0.0 && !std::signbit(value))
-        out += "0.0";
+        out += is_converter(layout) ? "0." : "0.0";
+    else if (is_converter(layout))
+        append_fixed_or_shortest(out, value);
     else
         append_double(out, value);
+}
+
+// A row without its line break.
+void append_row_fields(std::string& out, const SurfaceLoadRow& row, int element_type, SurfaceLoadsLayout layout) {
+    const SurfaceRowLayout row_layout = surface_row_layout(element_type);
+    append_integer(out, row.element);
+    out += ' ';
+    if (is_converter(layout))
+        append_fixed_or_shortest(out, row.pressure);
+    else
+        append_double(out, row.pressure);
+    const double tangential[2] = {row.tangential1, row.tangential2};
+    for (int k = 1; k < row_layout.load_values; ++k) {
+        out += ' ';
+        append_tangential(out, tangential[k - 1], layout);
+    }
+    if (is_converter(layout)) {
+        for (long node : row.nodes) {
+            out += ' ';
+            append_integer(out, node);
+        }
+        return;
+    }
+    out += ' ';
+    const bool blank_before = element_type == 20;
+    for (long node : row.nodes) {
+        if (blank_before) out += ' ';
+        append_integer(out, node);
+        if (!blank_before) out += ' ';
+    }
 }
 
 }  // namespace
 
 std::string surface_load_row_text(const SurfaceLoadRow& row, int element_type) {
-    const SurfaceRowLayout layout = surface_row_layout(element_type);
-    std::string out = std::to_string(row.element);
-    out += ' ';
-    append_double(out, row.pressure);
-    out += ' ';
-    const double tangential[2] = {row.tangential1, row.tangential2};
-    for (int k = 1; k < layout.load_values; ++k) {
-        append_value(out, tangential[k - 1]);
-        out += ' ';
-    }
-    const bool blank_before = element_type == 20;
-    for (long node : row.nodes) {
-        if (blank_before) out += ' ';
-        out += std::to_string(node);
-        if (!blank_before) out += ' ';
-    }
+    std::string out;
+    append_row_fields(out, row, element_type, SurfaceLoadsLayout::program);
     out += '\n';
     return out;
 }
 
-std::string surface_loads_text(const SurfaceLoads& loads, const SurfaceLoadModel& model) {
+std::string surface_loads_text(const SurfaceLoads& loads, const SurfaceLoadModel& model, SurfaceLoadsLayout layout) {
+    const bool break_before = layout == SurfaceLoadsLayout::ansys_converter;
     std::string out;
+    bool first = true;
+    // Each header and row with its line break in the layout's place.
+    auto begin_record = [&] {
+        if (break_before && !first) out += '\n';
+        first = false;
+    };
+    auto end_record = [&] {
+        if (!break_before) out += '\n';
+    };
+    std::size_t rows = 0;
+    for (const SurfaceLoadBlock& block : loads.blocks) rows += block.rows.size() + 1;
+    out.reserve(rows * 48);
     for (const SurfaceLoadBlock& block : loads.blocks) {
+        begin_record();
         out += std::to_string(block.rows.size());
         if (block.load_case > 0) {
             out += ' ';
@@ -168,17 +208,20 @@ std::string surface_loads_text(const SurfaceLoads& loads, const SurfaceLoadModel
                 out += block.name;
             }
         }
-        out += '\n';
+        end_record();
         for (const SurfaceLoadRow& row : block.rows) {
             const int type = model.element_type && row.element >= 1 && row.element <= model.element_count
                                  ? model.element_type(row.element)
                                  : 0;
-            out += surface_load_row_text(row, type);
+            begin_record();
+            append_row_fields(out, row, type, layout);
+            end_record();
         }
     }
     return out;
 }
 
-bool write_surface_loads(const std::string& path, const SurfaceLoads& loads, const SurfaceLoadModel& model) {
-    return write_file_atomically(path, surface_loads_text(loads, model));
+bool write_surface_loads(const std::string& path, const SurfaceLoads& loads, const SurfaceLoadModel& model,
+                         SurfaceLoadsLayout layout) {
+    return write_file_atomically(path, surface_loads_text(loads, model, layout));
 }

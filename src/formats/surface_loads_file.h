@@ -77,7 +77,18 @@ ReadResult<long> read_first_surface_load_count(const std::string& path);
 // round-trip form (a tangential value of 0 as "0.0"), each node number followed by
 // a blank, and the 8-node plate's numbers each preceded by one.
 std::string surface_load_row_text(const SurfaceLoadRow& row, int element_type);
-std::string surface_loads_text(const SurfaceLoads& loads, const SurfaceLoadModel& model);
+
+// The layouts stored files hold: the program's is the one above. The importers
+// write each load value with six decimals when those carry it exactly, else in
+// shortest round-trip form, a tangential value of 0 as "0.", and the node numbers
+// separated by single blanks with none behind the last. The ABAQUS import ends
+// every line with a line break; the ANSYS conversion puts the break in front of
+// every line but the first instead, so its file ends without one.
+enum class SurfaceLoadsLayout { program, abaqus_import, ansys_converter };
+
+std::string surface_loads_text(const SurfaceLoads& loads, const SurfaceLoadModel& model,
+                               SurfaceLoadsLayout layout = SurfaceLoadsLayout::program);
 
 // Writes the file whole through the atomic write; false when it cannot be written.
-bool write_surface_loads(const std::string& path, const SurfaceLoads& loads, const SurfaceLoadModel& model);
+bool write_surface_loads(const std::string& path, const SurfaceLoads& loads, const SurfaceLoadModel& model,
+                         SurfaceLoadsLayout layout = SurfaceLoadsLayout::program);

@@ -1,10 +1,12 @@
 #include "vykainp/import_writers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "formats/constraints_file.h"
 #include "formats/structure_file.h"
 #include "vykainp/keyword_passes.h"
 #include "vykainp/text_output.h"
@@ -180,9 +182,6 @@ PassOutcome write_imported_constraints_file(ImportRun& run) {
         return run.cannot_open("Kann Metadatei bc.txt nicht \xc3\xb6""ffnen\n");
     if (!read_whole_file(run.path(metafile::force_lines), forces_text))
         return run.cannot_open("Kann Metadatei ls.txt nicht \xc3\xb6""ffnen\n");
-    TextFileWriter file;
-    if (!file.open_atomic(run.path("vyki2.txt")))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     run.print("Randbedingungen werden ausgelesen.\n");
 
     WordReader codes(codes_text);
@@ -193,12 +192,20 @@ PassOutcome write_imported_constraints_file(ImportRun& run) {
     if (forces.next() != "NBR:" || !forces.next_int(force_count) || force_count < 0)
         return damaged(run, metafile::force_lines, import_error_constraints);
 
-    std::string out;
-    append_int(out, constraint_count + force_count);
-    out.push_back('\n');
+    // One block behind a bare count line; the force keeps the text of the deck, a
+    // fixed DOF is written as "0".
+    Constraints constraints;
+    constraints.blocks.emplace_back();
+    std::vector<ConstraintLine>& lines = constraints.blocks.back().lines;
+    std::vector<std::string>& value_texts = constraints.blocks.back().value_texts;
+    // Each line takes at least two words of its metafile.
+    const std::size_t most_lines = (codes_text.size() + forces_text.size()) / 2;
+    lines.reserve(std::min(static_cast<std::size_t>(constraint_count + force_count), most_lines));
+    value_texts.reserve(lines.capacity());
     // Both lists are ascending; a force goes before a constraint on the same DOF.
     DofCode constraint, force;
     std::string_view force_value;
+    double force_number = 0.0;
     long long constraints_left = constraint_count, forces_left = force_count;
     bool have_constraint = false, have_force = false;
     for (;;) {
@@ -212,28 +219,31 @@ PassOutcome write_imported_constraints_file(ImportRun& run) {
             if (!parse_dof_code(forces.next(), force))
                 return damaged(run, metafile::force_lines, import_error_constraints);
             force_value = forces.next();
-            if (force_value.empty()) return damaged(run, metafile::force_lines, import_error_constraints);
+            if (!parse_real(force_value, force_number))
+                return damaged(run, metafile::force_lines, import_error_constraints);
             have_force = true;
             --forces_left;
         }
         if (!have_constraint && !have_force) break;
         const bool take_force = have_force && (!have_constraint || !(constraint < force));
         const DofCode& code = take_force ? force : constraint;
-        append_int_right(out, code.node, 8);
-        out.append("        ");
-        out.push_back(static_cast<char>('0' + code.dof));
-        out.append(take_force ? "        1 " : "        2 ");
+        ConstraintLine line;
+        line.node = static_cast<long>(code.node);
+        line.dof = code.dof;
         if (take_force) {
-            out.append(force_value);
+            line.kind = 1;
+            line.value = force_number;
+            value_texts.emplace_back(force_value);
             have_force = false;
         } else {
-            out.push_back('0');
+            line.kind = 2;
+            value_texts.emplace_back("0");
             have_constraint = false;
         }
-        out.push_back('\n');
+        lines.push_back(line);
     }
-    file.write(out);
-    if (!file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!write_constraints(run.path("vyki2.txt"), constraints, ConstraintsLayout::abaqus_import))
+        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     run.report(text_printf("Es wurden %lld Randbedingungen", constraint_count));
     run.report(text_printf("und %lld Einzelkraefte gefunden\n", force_count));
     run.report("Datei vyki2.txt erstellt!\n");

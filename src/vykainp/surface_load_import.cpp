@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/numbers.h"
+#include "formats/surface_loads_file.h"
 #include "vykainp/keyword_passes.h"
 #include "vykainp/text_output.h"
 
@@ -105,7 +107,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                     std::string(fields[1]).c_str()));
             std::string line(fields[0]);
             line.append(", ");
-            append_fixed6(line, pressure);
+            append_fixed_or_shortest(line, pressure);
             line.push_back('\n');
             pressures.write(line);
         }
@@ -169,7 +171,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                 return run.fail(import_error_surface_loads, "Flaechenlasten: " + problem);
             out.append(fields[0]);
             out.append(text_printf(" %d ", face));
-            append_fixed6(out, pressure);
+            append_fixed_or_shortest(out, pressure);
             out.push_back('\n');
             for (long long member : members) {
                 append_int(out, member);
@@ -199,12 +201,11 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
         run.kind == nullptr || kind_nodes != run.kind->nodes)
         return run.fail(import_error_surface_loads, "Metadatei druck.txt ist fehlerhaft.\n");
     const int nodes = run.kind->nodes;
-    const bool hexahedron = nodes == 8 || nodes == 20;
 
-    TextFileWriter rows_file;
-    if (!rows_file.open(run.path(metafile::surface_rows)))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
-    std::string rows;
+    // One block behind a bare count line, written whole once every row is known.
+    SurfaceLoads loads;
+    loads.blocks.emplace_back();
+    std::vector<SurfaceLoadRow>& rows = loads.blocks.back().rows;
     long long row_count = 0;
     std::size_t w = 2;
     bool finished = false;
@@ -213,9 +214,8 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
         if (w + 3 > words.size())
             return run.fail(import_error_surface_loads, "Metadatei druck.txt ist fehlerhaft.\n");
         long long face = 0;
-        std::string_view pressure = words[w + 2];
-        double check = 0.0;
-        if (!parse_int(words[w + 1], face) || !parse_real(pressure, check))
+        double pressure = 0.0;
+        if (!parse_int(words[w + 1], face) || !parse_real(words[w + 2], pressure))
             return run.fail(import_error_surface_loads, "Metadatei druck.txt ist fehlerhaft.\n");
         int count = 0;
         const int* positions = face_node_positions(nodes, static_cast<int>(face), count);
@@ -237,34 +237,26 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
                     "Element %s der Flaechenlast gibt es nicht.\n", std::string(word).c_str()));
             const std::int32_t* element_nodes =
                 run.connectivity.data() + static_cast<std::size_t>(element - 1) * nodes;
-            append_int(rows, element);
-            rows.push_back(' ');
-            rows.append(pressure);
-            rows.append(hexahedron ? " 0. 0. " : " ");
-            for (int k = 0; k < count; ++k) {
-                if (k > 0) rows.push_back(' ');
-                append_int(rows, element_nodes[positions[k] - 1]);
-            }
-            rows.push_back('\n');
+            SurfaceLoadRow row;
+            row.element = static_cast<long>(element);
+            row.pressure = pressure;
+            row.nodes.reserve(static_cast<std::size_t>(count));
+            for (int k = 0; k < count; ++k) row.nodes.push_back(element_nodes[positions[k] - 1]);
+            rows.push_back(std::move(row));
             ++row_count;
             if (row_count % progress_step == 0)
                 run.print(text_printf("%lld Elemente mit Druck ausgelesen.\r", row_count));
         }
     }
-    rows_file.write(rows);
-    if (!rows_file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     run.report(text_printf("%lld Elemente mit Druck ausgelesen.\n", row_count));
 
-    std::string rows_text;
-    if (!read_whole_file(run.path(metafile::surface_rows), rows_text))
+    SurfaceLoadModel model;
+    model.element_count = static_cast<long>(run.element_count);
+    model.node_count = static_cast<long>(run.node_count);
+    const int type = run.kind->structure_type;
+    model.element_type = [type](long) { return type; };
+    if (!write_surface_loads(run.path("vyki5.txt"), loads, model, SurfaceLoadsLayout::abaqus_import))
         return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
-    TextFileWriter file;
-    if (!file.open_atomic(run.path("vyki5.txt")))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
-    file.write(text_printf("%lld\n", row_count));
-    file.write(rows_text);
-    if (!file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
-    remove_files(run, {metafile::surface_rows});
 
     // The ninth header value is the surface-load flag.
     if (!write_pending_structure(run, true)) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");

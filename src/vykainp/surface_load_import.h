@@ -10,7 +10,7 @@ namespace vykainp {
 // Writes "pressure.txt" and "druck.txt"; no_surface_loads when the deck holds no
 // "*Dsload".
 PassOutcome extract_abaqus_surface_loads(ImportRun& run);
-// Writes "vyki5_tmp.txt", "vyki5.txt" and the flag of "vyki1.txt".
+// Writes "vyki5.txt" and the flag of "vyki1.txt".
 PassOutcome write_imported_surface_load_file(ImportRun& run);
 
 // The nodes of face 1..6 of a kind as positions in the ABAQUS element line (from

@@ -1,12 +1,13 @@
 #include "vykans/ansys_import_files.h"
 
+#include "formats/constraints_file.h"
 #include "formats/material_assignment_file.h"
 #include "formats/material_file.h"
 #include "formats/structure_file.h"
+#include "formats/surface_loads_file.h"
 #include "platform/atomic_file.h"
 
 #include <climits>
-#include <cstdarg>
 #include <unordered_map>
 #include <vector>
 
@@ -18,28 +19,6 @@ namespace {
 
 void count_write_errors(std::int32_t n) {
     g_write_errors = g_write_errors > INT32_MAX - n ? INT32_MAX : g_write_errors + n;
-}
-
-__attribute__((format(printf, 2, 3))) void append(std::string& out, const char* format, ...) {
-    char small[256];
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
-    if (n < 0) {
-        va_end(again);
-        return;
-    }
-    if (static_cast<std::size_t>(n) < sizeof small) {
-        out.append(small, static_cast<std::size_t>(n));
-    } else {
-        std::vector<char> big(static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(big.data(), big.size(), format, again);
-        out.append(big.data(), static_cast<std::size_t>(n));
-    }
-    va_end(again);
 }
 
 std::string path_in(const std::string& folder, const std::string& name) {
@@ -244,11 +223,12 @@ MaterialFile material_file(const AnsysModel& model, const AnsysMaterial& materia
 }
 
 // Constraints and forces on a node without an N line get no line and are counted.
-std::string constraints_file(const AnsysLoads& loads, const Conversions& c, std::FILE* console) {
+Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std::FILE* console) {
     const std::vector<AnsysNodeLoad>& d = loads.constraints;
     const std::vector<AnsysNodeLoad>& f = loads.forces;
-    std::string rows;
-    std::size_t count = 0;
+    Constraints file;
+    file.blocks.emplace_back();
+    std::vector<ConstraintLine>& lines = file.blocks.back().lines;
     auto write = [&](const AnsysNodeLoad& load, int dof, int kind) {
         if (dof == 0) count_write_errors(1);
         const auto node = c.nodes.find(load.node);
@@ -257,8 +237,12 @@ std::string constraints_file(const AnsysLoads& loads, const Conversions& c, std:
             count_write_errors(1);
             return;
         }
-        append(rows, "\n%d %d %d %f", node->second, dof, kind, load.value);
-        ++count;
+        ConstraintLine line;
+        line.node = node->second;
+        line.dof = dof;
+        line.kind = kind;
+        line.value = load.value;
+        lines.push_back(line);
     };
     auto write_constraint = [&](const AnsysNodeLoad& load) { write(load, constraint_dof(load.label), 2); };
     auto write_force = [&](const AnsysNodeLoad& load) { write(load, force_dof(load.label), 1); };
@@ -274,17 +258,16 @@ std::string constraints_file(const AnsysLoads& loads, const Conversions& c, std:
     }
     while (i < d.size()) write_constraint(d[i++]);
     while (j < f.size()) write_force(f[j++]);
-    std::string out;
-    append(out, "%zu", count);
-    return out + rows;
+    return file;
 }
 
 // Every face load is written as a pressure with its value, on the face's corner nodes
 // (and mid-side nodes of the 10-node element). Face loads on elements that were not
 // written get no line and are not counted.
-std::string surface_load_file(const AnsysLoads& loads, const Conversions& c) {
-    std::string rows;
-    std::size_t count = 0;
+SurfaceLoads surface_load_file(const AnsysLoads& loads, const Conversions& c) {
+    SurfaceLoads file;
+    file.blocks.emplace_back();
+    std::vector<SurfaceLoadRow>& rows = file.blocks.back().rows;
     for (const AnsysFaceLoad& load : loads.face_loads) {
         const auto first = c.first_of_number.find(load.element);
         if (first == c.first_of_number.end()) continue;
@@ -296,21 +279,27 @@ std::string surface_load_file(const AnsysLoads& loads, const Conversions& c) {
             continue;
         }
         const std::size_t face = static_cast<std::size_t>(load.face - 1);
-        if (e.node_count == 10) {
-            const int* s = face_slots10[face];
-            append(rows, "\n%d %f %d %d %d %d %d %d", position->second, load.value, c.node_of(e, s[0]),
-                   c.node_of(e, s[1]), c.node_of(e, s[2]), c.node_of(e, s[3]), c.node_of(e, s[4]),
-                   c.node_of(e, s[5]));
-        } else {
-            const int* s = face_slots4[face];
-            append(rows, "\n%d %f %d %d %d", position->second, load.value, c.node_of(e, s[0]), c.node_of(e, s[1]),
-                   c.node_of(e, s[2]));
-        }
-        ++count;
+        SurfaceLoadRow row;
+        row.element = position->second;
+        row.pressure = load.value;
+        if (e.node_count == 10)
+            for (int slot : face_slots10[face]) row.nodes.push_back(c.node_of(e, slot));
+        else
+            for (int slot : face_slots4[face]) row.nodes.push_back(c.node_of(e, slot));
+        rows.push_back(std::move(row));
     }
-    std::string out;
-    append(out, "%zu", count);
-    return out + rows;
+    return file;
+}
+
+// The element types of the structure file, for the row layouts of "vyki5.txt".
+SurfaceLoadModel surface_load_model(const AnsysModel& model, const Conversions& c) {
+    SurfaceLoadModel m;
+    m.element_count = static_cast<long>(c.written.size());
+    m.node_count = static_cast<long>(model.nodes.size());
+    m.element_type = [&c](long element) {
+        return c.written[static_cast<std::size_t>(element - 1)].kind == Conversion::tetrahedron10 ? 16 : 17;
+    };
+    return m;
 }
 
 }  // namespace
@@ -337,13 +326,15 @@ int write_ansys_import_files(const AnsysModel& model, const AnsysLoads& loads, c
         if (!write_material_file(path_in(folder, name), material_file(model, m), MaterialFileEnding::none))
             return output_file_error(name, console);
     }
-    if (!write_output_file(folder, "vyki2.txt", constraints_file(loads, c, console), console))
-        return ansys_output_file_error;
+    if (!write_constraints(path_in(folder, "vyki2.txt"), constraints_file(loads, c, console),
+                           ConstraintsLayout::ansys_converter))
+        return output_file_error("vyki2.txt", console);
     if (loads.face_loads.empty()) {
         // A surface-load file of an earlier run must not outlive this conversion.
         std::remove(path_in(folder, "vyki5.txt").c_str());
-    } else if (!write_output_file(folder, "vyki5.txt", surface_load_file(loads, c), console)) {
-        return ansys_output_file_error;
+    } else if (!write_surface_loads(path_in(folder, "vyki5.txt"), surface_load_file(loads, c),
+                                    surface_load_model(model, c), SurfaceLoadsLayout::ansys_converter)) {
+        return output_file_error("vyki5.txt", console);
     }
     return g_write_errors;
 }

@@ -71,6 +71,58 @@ TEST(ConstraintsFile, ValuesNeverLoseDigits) {
     }
 }
 
+// The converters' layouts differ from the program's only in spacing and line
+// breaks; every layout reads back to the same lines, small values included.
+TEST(ConstraintsFile, ConverterLayoutsKeepTheirColumnsAndLineBreaks) {
+    Constraints constraints;
+    constraints.blocks.emplace_back();
+    constraints.blocks[0].lines = {{3, 1, 2, 0.0}, {12, 2, 1, -100.0}, {5, 3, 1, 1e-7}};
+    struct Case {
+        ConstraintsLayout layout;
+        const char* text;
+    } cases[] = {
+        {ConstraintsLayout::program, "3\n3 1 2 0.000000\n12 2 1 -100.000000\n5 3 1 1e-07\n"},
+        {ConstraintsLayout::abaqus_import,
+         "3\n       3        1        2 0.000000\n      12        2        1 -100.000000\n"
+         "       5        3        1 1e-07\n"},
+        {ConstraintsLayout::ansys_converter, "3\n3 1 2 0.000000\n12 2 1 -100.000000\n5 3 1 1e-07"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(constraints_text(constraints, c.layout), c.text);
+        TempFolder folder;
+        ASSERT_TRUE(write_constraints(folder.file("vyki2.txt"), constraints, c.layout));
+        const auto read = read_constraints(folder.file("vyki2.txt"));
+        ASSERT_TRUE(read) << read.error().text();
+        EXPECT_EQ(read->blocks, constraints.blocks) << c.text;
+    }
+}
+
+// An importer keeps the spelling of its input; lines without a text take the value.
+TEST(ConstraintsFile, ValueTextsStandInPlaceOfTheirValues) {
+    Constraints constraints;
+    constraints.blocks.emplace_back();
+    ConstraintBlock& block = constraints.blocks[0];
+    block.lines = {{1, 1, 2, 0.0}, {12, 1, 1, 25.0}, {12, 3, 1, 0.5}};
+    block.value_texts = {"0", "25."};
+    EXPECT_EQ(constraints_text(constraints, ConstraintsLayout::abaqus_import),
+              "3\n       1        1        2 0\n      12        1        1 25.\n"
+              "      12        3        1 0.500000\n");
+    TempFolder folder;
+    ASSERT_TRUE(write_constraints(folder.file("vyki2.txt"), constraints, ConstraintsLayout::abaqus_import));
+    const auto read = read_constraints(folder.file("vyki2.txt"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->blocks, constraints.blocks);
+    EXPECT_TRUE(read->blocks[0].value_texts.empty());
+}
+
+// The ANSYS conversion's file reads back and is written again byte for byte.
+TEST(ConstraintsFile, ConverterFixtureWritesBackByteIdentical) {
+    const std::string path = fixture_path("vykans/two_materials_expected/vyki2.txt");
+    const auto read = read_constraints(path);
+    ASSERT_TRUE(read) << read.error().text();
+    EXPECT_EQ(constraints_text(*read, ConstraintsLayout::ansys_converter), read_text_file(path));
+}
+
 TEST(ConstraintsFile, ErrorsNameFileAndLine) {
     struct Case {
         const char* text;

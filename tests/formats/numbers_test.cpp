@@ -50,4 +50,18 @@ TEST(ShortestNumber, AppendAndPutGiveTheSameText) {
     EXPECT_EQ(std::string(buffer, put_double(buffer, -2.2250738585072014e-308)), "-2.2250738585072014e-308");
 }
 
+// Layouts of six decimals keep them where they carry the value exactly and fall
+// back to the shortest round-trip form where they would lose digits.
+TEST(FixedOrShortest, SixDecimalsOnlyWhereTheyAreExact) {
+    const NumberCase cases[] = {{0.0, "0.000000"},      {2.5, "2.500000"},   {-100.0, "-100.000000"},
+                                {0.1, "0.100000"},      {1e-7, "1e-07"},     {2.5e-9, "2.5e-09"},
+                                {1.2345678, "1.2345678"}, {-0.0, "-0"},      {1e60, "1e+60"}};
+    for (const NumberCase& c : cases) {
+        std::string text = "x ";
+        append_fixed_or_shortest(text, c.value);
+        EXPECT_EQ(text, std::string("x ") + c.text);
+        EXPECT_EQ(std::strtod(c.text, nullptr), c.value) << c.text;
+    }
+}
+
 }  // namespace

@@ -212,6 +212,62 @@ TEST(SurfaceLoadsFile, WritesTheLayoutOfEachHeaderAndPlateRow) {
     EXPECT_EQ(surface_loads_text(loads, model), "1 3 Druck\n1 2.5  1 2 3 4 5 6 7 8\n0 4\n");
 }
 
+// The converters write six decimals where they are exact, "0." for an unused
+// tangential value and no blank behind the last node; every layout reads back to
+// the same rows, a tiny pressure included.
+TEST(SurfaceLoadsFile, ConverterLayoutsKeepSixDecimalsAndSmallValues) {
+    struct Case {
+        int type;
+        SurfaceLoadsLayout layout;
+        const char* text;
+    } cases[] = {
+        {1, SurfaceLoadsLayout::program, "2\n1 2.5 0.0 0.0 1 2 6 5 \n1 2.5e-09 0.0 0.0 1 2 6 5 \n"},
+        {1, SurfaceLoadsLayout::abaqus_import, "2\n1 2.500000 0. 0. 1 2 6 5\n1 2.5e-09 0. 0. 1 2 6 5\n"},
+        {17, SurfaceLoadsLayout::abaqus_import, "2\n1 2.500000 1 2 6\n1 2.5e-09 1 2 6\n"},
+        {16, SurfaceLoadsLayout::ansys_converter, "2\n1 2.500000 1 2 6 5 9 8\n1 2.5e-09 1 2 6 5 9 8"},
+    };
+    for (const Case& c : cases) {
+        const SurfaceLoadModel model = one_element(c.type);
+        const std::size_t nodes = static_cast<std::size_t>(surface_row_layout(c.type).node_count);
+        SurfaceLoadRow row;
+        row.element = 1;
+        row.pressure = 2.5;
+        row.nodes = {1, 2, 6, 5, 9, 8};
+        row.nodes.resize(nodes);  // the first nodes the type's row carries
+        SurfaceLoadRow tiny = row;
+        tiny.pressure = 2.5e-9;
+        SurfaceLoads loads;
+        loads.blocks.push_back({0, "", {row, tiny}});
+        EXPECT_EQ(surface_loads_text(loads, model, c.layout), c.text);
+        TempFolder folder;
+        ASSERT_TRUE(write_surface_loads(folder.file("vyki5.txt"), loads, model, c.layout));
+        const auto read = read_surface_loads(folder.file("vyki5.txt"), model);
+        ASSERT_TRUE(read) << read.error().text();
+        EXPECT_EQ(read->blocks, loads.blocks) << c.text;
+    }
+}
+
+// The importers' files read back and are written again byte for byte.
+TEST(SurfaceLoadsFile, ConverterFixturesWriteBackByteIdentical) {
+    struct Fixture {
+        const char* path;
+        SurfaceLoadsLayout layout;
+        std::vector<int> types;  // of elements 1, 2, ...
+        long nodes;
+    } fixtures[] = {{"vykainp/hex8/vyki5.txt", SurfaceLoadsLayout::abaqus_import, {1, 1}, 12},
+                    {"vykainp/tet4/vyki5.txt", SurfaceLoadsLayout::abaqus_import, {17, 17}, 5},
+                    {"vykans/two_materials_expected/vyki5.txt", SurfaceLoadsLayout::ansys_converter, {16, 16, 17}, 15}};
+    for (const Fixture& f : fixtures) {
+        SurfaceLoadModel model;
+        model.element_count = static_cast<long>(f.types.size());
+        model.node_count = f.nodes;
+        model.element_type = [&f](long element) { return f.types[static_cast<std::size_t>(element - 1)]; };
+        const auto loads = read_surface_loads(fixture_path(f.path), model);
+        ASSERT_TRUE(loads) << loads.error().text();
+        EXPECT_EQ(surface_loads_text(*loads, model, f.layout), read_text_file(fixture_path(f.path))) << f.path;
+    }
+}
+
 TEST(SurfaceLoadsFile, ARemarkAfterTheCountIsNoLoadCase) {
     TempFolder folder;
     write_text_file(folder.file("vyki5.txt"), "0 surface loads via VYKG\n\n0 2\n");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/constraints_file.h"
+#include "formats/surface_loads_file.h"
 #include "import_support.h"
 
 namespace vykainp_test {
@@ -364,6 +366,52 @@ TEST(Mended, ValuesAreCarriedAsDoubles) {
     EXPECT_NE(result.structure.find("\n1 3 123456.789 0.1 -2.5\n"), std::string::npos);
     EXPECT_NE(result.structure.find("1 1 210000.3 0.3 1 0"), std::string::npos);
     EXPECT_EQ(result.surface, "1\n1 16777217.000000 1 2 4\n");
+}
+
+// Six decimals would turn both into 0.000000; the library's readers must get the
+// values back exactly.
+TEST(Mended, SmallLoadsReadBackToTheSameDouble) {
+    DeckParts parts;
+    parts.assembly = "*Nset, nset=A, internal, instance=P-1\n 2,\n"
+                     "*Elset, elset=_S_S2, internal, instance=P-1\n 1,\n"
+                     "*Surface, type=ELEMENT, name=S, internal\n_S_S2, S2\n";
+    parts.step = "*Cload\nA, 2, 1e-7\n**\n*Dsload\nS, P, 2.5e-9\n**\n";
+    ImportResult result = import_deck(parts.deck());
+    ASSERT_EQ(result.status, 0) << result.log;
+    EXPECT_EQ(result.constraints, "1\n       2        2        1 1e-7\n");
+    EXPECT_EQ(result.surface, "1\n1 2.5e-09 1 2 4\n");
+    TempFolder folder;
+    write_text(folder.path() / "vyki2.txt", result.constraints);
+    write_text(folder.path() / "vyki5.txt", result.surface);
+    const auto constraints = read_constraints((folder.path() / "vyki2.txt").string());
+    ASSERT_TRUE(constraints) << constraints.error().text();
+    EXPECT_EQ(constraints->blocks.at(0).lines.at(0).value, 1e-7);
+    SurfaceLoadModel model;
+    model.element_count = 1;
+    model.node_count = 4;
+    model.element_type = [](long) { return 17; };
+    const auto surface = read_surface_loads((folder.path() / "vyki5.txt").string(), model);
+    ASSERT_TRUE(surface) << surface.error().text();
+    EXPECT_EQ(surface->blocks.at(0).rows.at(0).pressure, 2.5e-9);
+}
+
+// A folder (not empty, so the clean-up at the start keeps it) in the place of an
+// output file: the run ends with the open failure and leaves no temporary file.
+TEST(OpenFailure, TargetThatCannotBeReplacedLeavesNoTemporaryFile) {
+    for (const char* name : {"vyki2.txt", "vyki5.txt"}) {
+        TempFolder folder;
+        write_text(folder.path() / "vyk.inp", read_text(fixtures + "tet4/vyk.inp"));
+        fs::create_directory(folder.path() / name);
+        write_text(folder.path() / name / "kept.txt", "kept");
+        std::ostringstream console;
+        const int status = vykainp::vykainp_main(folder.path().string(), console);
+        ImportResult result = collect(folder, status, console.str());
+        EXPECT_EQ(result.status, 1) << name;
+        EXPECT_NE(result.log.find("Kann Zieldatei nicht \xc3\xb6""ffnen\n"), std::string::npos) << result.log;
+        EXPECT_EQ(last_line(result.log), closing_error);
+        EXPECT_TRUE(fs::is_directory(folder.path() / name));
+        for (const std::string& file : result.files) EXPECT_EQ(file.find(".tmp"), std::string::npos) << file;
+    }
 }
 
 TEST(Mended, ConstraintsAndForcesKeepTheirNodesAndDofs) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/constraints_file.h"
+#include "formats/surface_loads_file.h"
 #include "test_folder.h"
 #include "vykans/ansys_command_file.h"
 
@@ -280,6 +282,40 @@ TEST(OutputFiles, FileThatCannotBeCreatedStopsTheWriting) {
     EXPECT_TRUE(file_exists(c.output.file("mat1.csv")));
     EXPECT_FALSE(file_exists(c.output.file("vyki2.txt")));
     EXPECT_FALSE(file_exists(c.output.file("vyki5.txt")));
+}
+
+// Six decimals would turn both into 0.000000; the library's readers must get the
+// values back exactly.
+TEST(OutputFiles, SmallLoadsReadBackToTheSameDouble) {
+    Conversion c(std::string(one_tetrahedron) + "D,1,UX,0\nF,2,FY,1E-7\nSFE,1,2,PRES,,2.5E-9\n");
+    EXPECT_EQ(c.write(), 0);
+    EXPECT_EQ(c.file("vyki2.txt"), "2\n1 1 2 0.000000\n2 2 1 1e-07");
+    EXPECT_EQ(c.file("vyki5.txt"), "1\n1 2.5e-09 1 2 4");
+    const auto constraints = read_constraints(c.output.file("vyki2.txt"));
+    ASSERT_TRUE(constraints) << constraints.error().text();
+    EXPECT_EQ(constraints->blocks.at(0).lines.at(1).value, 1e-7);
+    SurfaceLoadModel model;
+    model.element_count = 1;
+    model.node_count = 4;
+    model.element_type = [](long) { return 17; };
+    const auto surface = read_surface_loads(c.output.file("vyki5.txt"), model);
+    ASSERT_TRUE(surface) << surface.error().text();
+    EXPECT_EQ(surface->blocks.at(0).rows.at(0).pressure, 2.5e-9);
+}
+
+// A folder in the place of an output file: its temporary file is written but cannot
+// replace it. The writing stops with the file's message and leaves no temporary file.
+TEST(OutputFiles, TargetThatCannotBeReplacedStopsTheWritingAndLeavesNoTemporaryFile) {
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"}) {
+        Conversion c(std::string(one_tetrahedron) + "D,1,UX,0\nSFE,1,1,PRES,,1\n");
+        std::filesystem::create_directory(c.output.file(name));
+        vykans_test::write_file(c.output.file(name) + "/kept.txt", "kept");
+        EXPECT_EQ(c.write(), ansys_output_file_error) << name;
+        EXPECT_EQ(c.console, std::string("\nFile error: Error while opening output file ") + name + ".\n");
+        EXPECT_TRUE(std::filesystem::is_directory(c.output.file(name)));
+        for (const auto& entry : std::filesystem::directory_iterator(c.output.path()))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
 }
 
 }  // namespace
