@@ -16,6 +16,8 @@ packages=(
   libboost-graph-dev libdxflib-dev
   # icons drawn from a freely licensed theme
   tango-icon-theme librsvg2-bin
+  # the desktop opener that the launchers start by default
+  xdg-utils
   # GUI tests under a virtual display
   xvfb xauth xdotool imagemagick x11-utils
 )

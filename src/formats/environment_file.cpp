@@ -141,9 +141,11 @@ std::string default_environment_text(int language) {
         "\n"
         "#PFADE zu externen Programmen\n"
         "\n"
-        "PATH   P01_ACROBAT   C:\\\n"
-        "PATH   P02_PLAYER    C:\\\n"
-        "PATH   P03_BROWSER   C:\\\n"
+        // The desktop's opener shows documents, videos and pages in the user's own
+        // programs until the paths page names others.
+        "PATH   P01_ACROBAT   xdg-open\n"
+        "PATH   P02_PLAYER    xdg-open\n"
+        "PATH   P03_BROWSER   xdg-open\n"
         "\n";
     return text;
 }

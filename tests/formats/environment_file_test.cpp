@@ -18,7 +18,7 @@ TEST(EnvironmentFileFormat, DefaultFileReadsAndWritesBackByteForByte) {
     EXPECT_EQ(*environment_flag(*file, "FLAG", "LANG"), "2");
     EXPECT_EQ(*environment_flag(*file, "FLAG", "SCROLLER"), "150");
     EXPECT_EQ(*environment_addon_folder(*file, "A02_TETGEN"), "..\\..\\addons\\tetgen\\");
-    EXPECT_EQ(*environment_path(*file, "P02_PLAYER "), "C:\\");
+    EXPECT_EQ(*environment_path(*file, "P02_PLAYER "), "xdg-open");
     EXPECT_EQ(*environment_workpath(*file), "C:\\");
 
     ASSERT_TRUE(save_environment_file(path, *file, folder.file("vykenviro.tmp")));

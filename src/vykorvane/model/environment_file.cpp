@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 int g_flag_nodepick = 0;
 int g_flag_randstart = 0;
@@ -87,7 +89,17 @@ std::string find_installation_root() {
 void write_default_environment() {
     const UserInterface& ui = user_interface();
     if (ui.show_first_start_dialog() == 0) end_program(1);
-    save_environment_text(environment_file, default_environment_text(g_language));
+    // A program folder the user cannot write keeps no settings: asking for a restart
+    // would only bring the welcome back on every start.
+    if (!save_environment_text(environment_file, default_environment_text(g_language))) {
+        const std::string folder = std::filesystem::current_path().string();
+        show_warning_box(in_language(
+            ("Kann " + std::string(environment_file) + " im Programmordner " + folder +
+             " nicht schreiben. Bitte Schreibrechte fuer diesen Ordner vergeben.").c_str(),
+            ("Cannot write " + std::string(environment_file) + " in the program folder " + folder +
+             ". Please make this folder writable.").c_str()));
+        end_program(1);
+    }
     g_first_start = 1;
     ui.show_options_dialog(3);
     show_warning_box(in_language("Vyk Orvane wird beendet. Bitte starten Sie das Programm anschliessend neu.",

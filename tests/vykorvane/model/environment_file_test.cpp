@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -32,7 +33,7 @@ TEST_F(EnvironmentFile, DefaultFileIsExact) {
               "FLAG   TOOLBAR_IMP    0\nFLAG   TOOLBAR_VIEW   1\nFLAG   TOOLBAR_PRE    0\n"
               "FLAG   SCROLLER     150\nFLAG   ROTATOR        1\nFLAG   TRANSLATOR     1\n\n"
               "#PFADE zu externen Programmen\n\n"
-              "PATH   P01_ACROBAT   C:\\\nPATH   P02_PLAYER    C:\\\nPATH   P03_BROWSER   C:\\\n\n");
+              "PATH   P01_ACROBAT   xdg-open\nPATH   P02_PLAYER    xdg-open\nPATH   P03_BROWSER   xdg-open\n\n");
     EXPECT_NE(default_environment_text(2).find("FLAG   LANG           2\n"), std::string::npos);
 }
 
@@ -44,7 +45,7 @@ TEST_F(EnvironmentFile, DefaultFileGivesTheFirstStartFlags) {
     EXPECT_EQ(g_toolbar_imp, 0);
     EXPECT_EQ(g_scroller, 150);
     EXPECT_DOUBLE_EQ(g_rotator, 1.0);
-    EXPECT_EQ(g_video_player_command, "\"C:\\\" ");
+    EXPECT_EQ(g_video_player_command, "\"xdg-open\" ");
 }
 
 struct FlagCase {
@@ -159,6 +160,26 @@ TEST_F(EnvironmentFile, FirstStartWritesTheDefaultFileAndAsksForARestart) {
         ::testing::ExitedWithCode(1),
         "\\[options page 3 first start 1\\].*Vyk Orvane wird beendet. Bitte starten Sie das Programm anschliessend neu.");
     EXPECT_EQ(read_text_file("vykenviro.dyn"), default_environment_text(1));
+}
+
+TEST_F(EnvironmentFile, AFirstStartThatCannotWriteSaysSoInsteadOfAskingForARestart) {
+    // A folder in the file's place stands for a program folder nobody may write:
+    // the tests run as root, who may write everywhere else.
+    std::filesystem::create_directory("vykenviro.dyn");
+    write_text_file("vykenviro.dyn/keep", "x");
+    EXPECT_EXIT(
+        {
+            UserInterface ui = console_user_interface();
+            ui.show_first_start_dialog = [] { return 1; };
+            ui.show_options_dialog = [](unsigned page) {
+                std::fprintf(stderr, "[options page %u]", page);
+                return 0;
+            };
+            install_user_interface(ui);
+            g_language = 2;
+            write_default_environment();
+        },
+        ::testing::ExitedWithCode(1), "Cannot write vykenviro.dyn in the program folder /");
 }
 
 TEST_F(EnvironmentFile, InstallationRootIsLogged) {

@@ -144,6 +144,17 @@ TEST_F(Installation, WebPagesGoToTheBrowserInBothLanguages) {
     }
 }
 
+TEST_F(Installation, AFreshEnvironmentFileOpensEverythingWithTheDesktopOpener) {
+    write_text_file("vykenviro.dyn", default_environment_text(2));
+    ASSERT_EQ(load_environment(), 0);
+    g_install_dir = root_.string();
+    create("../../docu/engl/userguide.pdf");
+    g_language = 2;
+    EXPECT_EQ(document_argv(Document::user_manual), (Words{"xdg-open", "../../docu/engl/userguide.pdf"}));
+    EXPECT_EQ(web_argv(WebPage::homepage), (Words{"xdg-open", "https://www.vykorvane.org/"}));
+    EXPECT_EQ(g_video_player_command, "\"xdg-open\" ");
+}
+
 TEST_F(Installation, OverviewTextOpensInTheTablesEditor) {
     create("../../docu/vykorvane/vykwat.dyn");
     // The start value "notepad " becomes the desktop's opener.
