@@ -161,27 +161,19 @@ std::string constraint_header_text(const ConstraintBlock& block) {
 std::string constraints_text(const Constraints& constraints, ConstraintsLayout layout) {
     const bool break_before = layout == ConstraintsLayout::ansys_converter;
     std::string out;
-    bool first = true;
-    // Each record (header or line) with its line break in the layout's place.
-    auto begin_record = [&] {
-        if (break_before && !first) out += '\n';
-        first = false;
-    };
-    auto end_record = [&] {
-        if (!break_before) out += '\n';
-    };
+    LineBreaks breaks(out, break_before);
     std::size_t lines = 0;
     for (const ConstraintBlock& block : constraints.blocks) lines += block.lines.size() + 1;
     out.reserve(lines * 32);
     for (const ConstraintBlock& block : constraints.blocks) {
-        begin_record();
+        breaks.begin_line();
         append_header_fields(out, block);
-        end_record();
+        breaks.end_line();
         for (std::size_t k = 0; k < block.lines.size(); ++k) {
-            begin_record();
+            breaks.begin_line();
             append_line_fields(out, block.lines[k], k < block.value_texts.size() ? &block.value_texts[k] : nullptr,
                                layout);
-            end_record();
+            breaks.end_line();
         }
     }
     return out;

@@ -185,20 +185,12 @@ std::string surface_load_row_text(const SurfaceLoadRow& row, int element_type) {
 std::string surface_loads_text(const SurfaceLoads& loads, const SurfaceLoadModel& model, SurfaceLoadsLayout layout) {
     const bool break_before = layout == SurfaceLoadsLayout::ansys_converter;
     std::string out;
-    bool first = true;
-    // Each header and row with its line break in the layout's place.
-    auto begin_record = [&] {
-        if (break_before && !first) out += '\n';
-        first = false;
-    };
-    auto end_record = [&] {
-        if (!break_before) out += '\n';
-    };
+    LineBreaks breaks(out, break_before);
     std::size_t rows = 0;
     for (const SurfaceLoadBlock& block : loads.blocks) rows += block.rows.size() + 1;
     out.reserve(rows * 48);
     for (const SurfaceLoadBlock& block : loads.blocks) {
-        begin_record();
+        breaks.begin_line();
         out += std::to_string(block.rows.size());
         if (block.load_case > 0) {
             out += ' ';
@@ -208,14 +200,14 @@ std::string surface_loads_text(const SurfaceLoads& loads, const SurfaceLoadModel
                 out += block.name;
             }
         }
-        end_record();
+        breaks.end_line();
         for (const SurfaceLoadRow& row : block.rows) {
             const int type = model.element_type && row.element >= 1 && row.element <= model.element_count
                                  ? model.element_type(row.element)
                                  : 0;
-            begin_record();
+            breaks.begin_line();
             append_row_fields(out, row, type, layout);
-            end_record();
+            breaks.end_line();
         }
     }
     return out;

@@ -20,6 +20,27 @@ inline bool contains(std::string_view line, std::string_view word) {
 // text does not end in one): joined again they give the text back byte for byte.
 std::vector<std::string> lines_with_breaks(const std::string& text);
 
+// Line breaks of a writer whose layout puts each break either after its line or,
+// for files that end without one, before every line but the first.
+class LineBreaks {
+public:
+    LineBreaks(std::string& out, bool before_each_line) : out_(out), before_(before_each_line) {}
+    // Call before a line's text.
+    void begin_line() {
+        if (before_ && !first_) out_ += '\n';
+        first_ = false;
+    }
+    // Call after a line's text.
+    void end_line() {
+        if (!before_) out_ += '\n';
+    }
+
+private:
+    std::string& out_;
+    bool before_;
+    bool first_ = true;
+};
+
 // The whitespace-separated words of a line.
 std::vector<std::string> split_words(std::string_view line);
 
