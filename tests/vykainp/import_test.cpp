@@ -8,6 +8,7 @@
 
 #include "formats/constraints_file.h"
 #include "formats/surface_loads_file.h"
+#include "formats/structure_file.h"
 #include "import_support.h"
 
 namespace vykainp_test {
@@ -366,6 +367,22 @@ TEST(Mended, ValuesAreCarriedAsDoubles) {
     EXPECT_NE(result.structure.find("\n1 3 123456.789 0.1 -2.5\n"), std::string::npos);
     EXPECT_NE(result.structure.find("1 1 210000.3 0.3 1 0"), std::string::npos);
     EXPECT_EQ(result.surface, "1\n1 16777217.000000 1 2 4\n");
+}
+
+// Six fixed decimals made 0.0172413793 into 0.017241: a structure file's
+// coordinates read back to the deck's doubles.
+TEST(Mended, CoordinatesKeepEveryDigit) {
+    DeckParts parts;
+    parts.nodes = "1, 0.0172413793, 1e-9, -2.5e-7\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n";
+    ImportResult result = import_deck(parts.deck());
+    ASSERT_EQ(result.status, 0) << result.log;
+    TempFolder folder;
+    write_text(folder.path() / "vyki1.txt", result.structure);
+    const auto structure = read_structure_file((folder.path() / "vyki1.txt").string());
+    ASSERT_TRUE(structure) << structure.error().text();
+    EXPECT_EQ(structure->x.at(0), 0.0172413793);
+    EXPECT_EQ(structure->y.at(0), 1e-9);
+    EXPECT_EQ(structure->z.at(0), -2.5e-7);
 }
 
 // Six decimals would turn both into 0.000000; the library's readers must get the
