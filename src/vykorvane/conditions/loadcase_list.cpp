@@ -6,8 +6,8 @@
 #include "vykorvane/model/management_file.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/postprocessor_choice.h"
-#include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/gl_area.h"
 
 #include <cstdio>
@@ -49,7 +49,7 @@ void on_loadcase_row_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     mark_loadcase_data_stale();
     if (g_result_list == 1) {
         g_gauss_stresses_state = gauss_stresses_stale;
-        if (g_main_window) gtk_widget_show_all(g_main_window);
+        user_interface().show_main_window();
     } else {
         g_constraints_shown = constraints_shown;
         g_combination_display = 0;
@@ -57,8 +57,8 @@ void on_loadcase_row_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     redraw_main_view();
 }
 
-int build_loadcase_list(int mode, int kind, int /*place*/) {
-    if (!g_side_panel_box) return 3;
+int build_loadcase_list(GtkWidget* panel, int mode, int kind) {
+    if (!panel) return 3;
     if (mode == 2 && g_loadcase_list_box) {
         gtk_widget_destroy(g_loadcase_list_box);
         g_loadcase_list_box = nullptr;
@@ -115,6 +115,6 @@ int build_loadcase_list(int mode, int kind, int /*place*/) {
     g_object_add_weak_pointer(G_OBJECT(g_loadcase_list_box), reinterpret_cast<gpointer*>(&g_loadcase_list_box));
     gtk_box_pack_start(GTK_BOX(g_loadcase_list_box), scroller, FALSE, FALSE, 3);
     gtk_box_pack_start(GTK_BOX(g_loadcase_list_box), label, FALSE, FALSE, 3);
-    gtk_box_pack_start(GTK_BOX(g_side_panel_box), g_loadcase_list_box, FALSE, FALSE, 3);
+    gtk_box_pack_start(GTK_BOX(panel), g_loadcase_list_box, FALSE, FALSE, 3);
     return 0;
 }

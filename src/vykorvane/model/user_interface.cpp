@@ -33,6 +33,7 @@ void console_reset_zoom() { reset_camera(); }
 bool console_solver_start(const char*) { return true; }
 void no_solver_start_box() {}
 void no_pending_boxes() {}
+void no_menu(MenuCheck, bool) {}
 
 UserInterface& current() {
     static UserInterface ui = console_user_interface();
@@ -58,6 +59,9 @@ UserInterface console_user_interface() {
     ui.ask_solver_start = console_solver_start;
     ui.close_solver_start_box = no_solver_start_box;
     ui.show_pending_boxes = no_pending_boxes;
+    ui.set_menu_check = no_menu;
+    ui.show_main_window = no_main_window;
+    ui.show_main_window_without_side_frame = no_main_window;
     return ui;
 }
 

@@ -5,6 +5,41 @@
 
 enum class MessageBoxKind { error, information, warning };
 
+// The check items of the menus that commands elsewhere (the view commands, the
+// postprocessor panel, the colour scale) keep in step with what they show.
+enum class MenuCheck {
+    constraints_all,
+    constraints_u1,
+    constraints_u2,
+    constraints_u3,
+    constraints_u4,
+    constraints_u5,
+    constraints_u6,
+    constraints_u_given,
+    constraints_surface_loads,
+    constraints_forces_x,
+    constraints_forces_y,
+    constraints_forces_z,
+    no_labels,
+    label_pick_nodes,
+    label_nodes,
+    label_elements,
+    label_all,
+    deflected,
+    range_of_results,
+    disp_x,
+    disp_y,
+    disp_z,
+    disp_magnitude,
+    stress_corner,
+    stress_element,
+    stress_gauss,
+    force_x,
+    force_y,
+    force_z,
+    force_magnitude,
+};
+
 struct UserInterface {
     // A modal box with one OK button; returns when the user has closed it.
     void (*show_message_box)(MessageBoxKind kind, const char* title, const char* text);
@@ -39,6 +74,13 @@ struct UserInterface {
     // Shows the boxes that were held back while the view drew; end_program calls it,
     // so a box that comes before the end is seen.
     void (*show_pending_boxes)();
+    // Checks or unchecks a menu item; its "toggled" or "activate" handler runs as
+    // when the user chose it. Nothing happens before the menu exists.
+    void (*set_menu_check)(MenuCheck item, bool active);
+    // Shows the main window with all its children, without a redraw of the view.
+    void (*show_main_window)();
+    // The same, but the empty frame of the side-panel place stays hidden.
+    void (*show_main_window_without_side_frame)();
 };
 
 // The interface in use: the console one until the GUI installs its own.

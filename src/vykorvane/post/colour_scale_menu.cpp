@@ -2,8 +2,9 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/result_range.h"
-#include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/dialog_support.h"
 #include "vykorvane/shell/modal.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/gl_area.h"
@@ -13,15 +14,12 @@
 
 namespace {
 
-void show_main_window() {
-    if (g_main_window) gtk_widget_show_all(g_main_window);
-}
+void show_main_window() { user_interface().show_main_window(); }
 
 // Sets the check state of the "Range of Results" item without its handler acting.
 void set_range_item(bool checked) {
     g_result_menu_state = range_item_being_set;
-    if (g_menu_range_of_results_item)
-        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_range_of_results_item), checked ? TRUE : FALSE);
+    user_interface().set_menu_check(MenuCheck::range_of_results, checked);
 }
 
 GtkWidget* new_popup_item(GtkWidget* menu, const char* german, const char* english, GCallback handler) {
@@ -86,11 +84,11 @@ int clear_user_range() {
 }
 
 int show_scale_interval_dialog() {
-    push_status_text(in_language("Begrenzung des farbigen Farbintervalls in elf Farbstufen",
-                                 "Boundary of the eleven color intervals"));
+    user_interface().push_status_text(in_language("Begrenzung des farbigen Farbintervalls in elf Farbstufen",
+                                                  "Boundary of the eleven color intervals"));
     GtkWidget* dialog = gtk_dialog_new_with_buttons(
         in_language("Skalierung des Farbintervalls", "Show results from - to"),
-        g_main_window ? GTK_WINDOW(g_main_window) : nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK, nullptr);
+        dialog_parent(), GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     // A missing icon file leaves the window without its icon.

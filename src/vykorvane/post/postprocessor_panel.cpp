@@ -3,11 +3,10 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/main_toolbar.h"
-#include "vykorvane/shell/main_window.h"
-#include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
@@ -30,18 +29,16 @@ constexpr int loadcase_list_height = 100;
 enum class Build { opening, rebuild };
 
 // The eleven result items of the Postprocessor menu in the order of the result rows.
-GtkWidget** const result_menu_items[] = {
-    &g_menu_disp_x_item,         &g_menu_disp_y_item,        &g_menu_disp_z_item,
-    &g_menu_disp_magnitude_item, &g_menu_stress_corner_item, &g_menu_stress_element_item,
-    &g_menu_stress_gauss_item,   &g_menu_force_x_item,       &g_menu_force_y_item,
-    &g_menu_force_z_item,        &g_menu_force_magnitude_item,
+const MenuCheck result_menu_items[] = {
+    MenuCheck::disp_x,         MenuCheck::disp_y,        MenuCheck::disp_z,
+    MenuCheck::disp_magnitude, MenuCheck::stress_corner, MenuCheck::stress_element,
+    MenuCheck::stress_gauss,   MenuCheck::force_x,       MenuCheck::force_y,
+    MenuCheck::force_z,        MenuCheck::force_magnitude,
 };
 
 void pack(GtkWidget* box, GtkWidget* child) { gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, padding); }
 
-void set_check(GtkWidget* item, bool active) {
-    if (item) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), active ? TRUE : FALSE);
-}
+void set_check(MenuCheck item, bool active) { user_interface().set_menu_check(item, active); }
 
 // A scrolled window of fixed height around a tree view, through a viewport; the
 // horizontal bar never shows.
@@ -148,7 +145,9 @@ void fill_panel(GtkWidget* panel, Build build) {
         "../../ico/editieren_12.png", opening ? in_language("uebernehmen", "apply") : in_language("uebernehmen", "add"),
         opening ? in_language("maximalen Faktor uebernehmen", "apply maximum factor")
                 : in_language("Maximal Faktor uebernehmen", "Apply maximum factor"),
-        G_CALLBACK(on_scale_factor_apply));
+        nullptr);
+    // The handler rebuilds the panel it stands in.
+    g_signal_connect(G_OBJECT(apply), "clicked", G_CALLBACK(on_scale_factor_apply), panel);
     // The separate X, Y, Z magnifications are a dialog of the view commands; until
     // that dialog is part of the build the button says so on the status bar.
     GtkWidget* magnifications = panel_button(
@@ -188,66 +187,43 @@ void forget_panel_widgets(gpointer, GObject*) {
     g_max_factor_entry = nullptr;
 }
 
-void build_panel(GtkWidget* panel, Build build) {
-    fill_panel(panel, build);
-    g_object_weak_ref(G_OBJECT(panel), forget_panel_widgets, nullptr);
-    finish_side_panel();
-}
-
-// A fresh, empty box for the panel in the place of the one shown. Unlike opening, the
-// rebuild after the apply button leaves the rest of the window alone: the statistics
-// page stays in the notebook.
-GtkWidget* renew_panel_box() {
-    remove_side_panel();
-    g_side_panel_kind = side_panel_postprocessor;
-    g_side_panel_box = gtk_vbox_new(FALSE, 0);
-    g_object_add_weak_pointer(G_OBJECT(g_side_panel_box), reinterpret_cast<gpointer*>(&g_side_panel_box));
-    return g_side_panel_box;
-}
+void destroy_child(GtkWidget* child, gpointer) { gtk_widget_destroy(child); }
 
 }  // namespace
 
-int show_postprocessor_panel() {
-    g_active_main_panel = 4;
-    // Tested first, also while the panel is up: without results it stays as it is.
-    if (!project_has_results()) {
-        push_status_text(in_language("Keine Ergebnisse gefunden", "No results were found"));
-        return 0;
-    }
-    if (g_side_panel_kind == side_panel_postprocessor) {
-        // Closing leaves the display mode, the view codes and the load markers as they are.
-        remove_side_panel();
-        remove_statistics_page();
-        return 0;
-    }
-    GtkWidget* panel = begin_side_panel(side_panel_postprocessor);
-    if (!panel) return 0;
+bool postprocessor_results_available() {
+    if (project_has_results()) return true;
+    user_interface().push_status_text(in_language("Keine Ergebnisse gefunden", "No results were found"));
+    return false;
+}
+
+void fill_postprocessor_panel(GtkWidget* panel) {
     // The next redraw reads the displacements and stresses of the project afresh.
     g_displacements_state = displacements_stale;
     g_o8_stresses_state = o8_stresses_stale;
     g_gauss_stresses_state = gauss_stresses_stale;
     g_display_mode = 130;
-    build_panel(panel, Build::opening);
+    fill_panel(panel, Build::opening);
+    g_object_weak_ref(G_OBJECT(panel), forget_panel_widgets, nullptr);
     g_constraints_shown = constraints_hidden;
     g_structure_view_mode = 120;
-    show_main_window_without_side_frame();
-    redraw_main_view();
-    return 0;
 }
 
-void on_toolbar_postprocessor(GtkWidget* /*widget*/, gpointer /*data*/) { show_postprocessor_panel(); }
-
-void on_scale_factor_apply(GtkWidget* /*widget*/, gpointer /*data*/) {
+void on_scale_factor_apply(GtkWidget* /*widget*/, gpointer data) {
     const std::string text = g_max_factor_entry ? gtk_entry_get_text(GTK_ENTRY(g_max_factor_entry)) : "";
     if (apply_max_factor(text) == MaxFactor::too_small) {
-        push_status_text(in_language("Faktor zu klein", "Factor too small"));
+        user_interface().push_status_text(in_language("Faktor zu klein", "Factor too small"));
         return;
     }
-    push_status_text(in_language("Faktorisierung uebernommen", "Factor updated"));
-    // A fresh panel in the same place; the magnification keeps its value until the
-    // new slider moves, and nothing is redrawn.
-    build_panel(renew_panel_box(), Build::rebuild);
-    show_main_window_without_side_frame();
+    user_interface().push_status_text(in_language("Faktorisierung uebernommen", "Factor updated"));
+    // The panel is filled afresh in its place; unlike opening, the rest of the window
+    // stays alone (the statistics page stays in the notebook), the magnification
+    // keeps its value until the new slider moves, and nothing is redrawn.
+    GtkWidget* panel = static_cast<GtkWidget*>(data);
+    if (!panel) return;
+    gtk_container_foreach(GTK_CONTAINER(panel), destroy_child, nullptr);
+    fill_panel(panel, Build::rebuild);
+    user_interface().show_main_window_without_side_frame();
 }
 
 void on_scale_slider_changed(GtkAdjustment* adjustment, gpointer /*data*/) {
@@ -266,16 +242,16 @@ void on_view_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     switch (view_mode_for_text(text)) {
         case 120:
             g_structure_view_mode = 120;
-            set_check(g_menu_deflected_item, false);
+            set_check(MenuCheck::deflected, false);
             g_deflected_on = 0;
             break;
         case 122:
             g_structure_view_mode = 122;
-            set_check(g_menu_deflected_item, true);
+            set_check(MenuCheck::deflected, true);
             g_deflected_on = 1;
             break;
         case 123:
-            set_check(g_menu_deflected_item, false);
+            set_check(MenuCheck::deflected, false);
             g_deflected_on = 0;
             g_structure_view_mode = 123;
             break;
@@ -300,7 +276,7 @@ void on_result_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
         }
         // The items' own handlers return at once under the guard.
         g_result_menu_guard = 1;
-        for (int item = 0; item < 11; ++item) set_check(*result_menu_items[item], item == result.menu_item);
+        for (int item = 0; item < 11; ++item) set_check(result_menu_items[item], item == result.menu_item);
         g_result_menu_guard = 0;
         redraw_main_view();
     }
@@ -314,6 +290,6 @@ void on_result_loadcase_changed(GtkTreeSelection* selection, gpointer /*data*/) 
     gint number = 0;
     gtk_tree_model_get(model, &iter, 2, &number, -1);
     choose_result_loadcase(number);
-    show_main_window_without_side_frame();
+    user_interface().show_main_window_without_side_frame();
     redraw_main_view();
 }

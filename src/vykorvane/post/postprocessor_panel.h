@@ -13,15 +13,18 @@ extern GtkTreeSelection* g_view_list_selection;
 extern GtkAdjustment* g_scale_adjustment;
 extern GtkWidget* g_max_factor_entry;
 
-// Opens the panel, or closes it when it is shown. Refused, with "Keine Ergebnisse
-// gefunden" / "No results were found" on the status bar, while the project has no
-// result file for its simulation type. Returns 0.
-int show_postprocessor_panel();
+// false, with "Keine Ergebnisse gefunden" / "No results were found" on the status
+// bar, while the project has no result file for its simulation type: the panel
+// neither opens nor closes then.
+bool postprocessor_results_available();
 
-// The Postprocessor button of the main toolbar.
-void on_toolbar_postprocessor(GtkWidget* widget, gpointer data);
+// Fills the empty box `panel` that the main window hands out for the panel. The
+// next redraw reads the displacements and stresses afresh; the display turns shaded,
+// the structure undeformed and the condition symbols hidden.
+void fill_postprocessor_panel(GtkWidget* panel);
 
-// The apply button: takes the maximum factor of the entry and rebuilds the panel.
+// The apply button (`data` is the panel box): takes the maximum factor of the entry
+// and fills the panel afresh in its place.
 void on_scale_factor_apply(GtkWidget* widget, gpointer data);
 // The slider: the same magnification on all three axes, then a redraw.
 void on_scale_slider_changed(GtkAdjustment* adjustment, gpointer data);

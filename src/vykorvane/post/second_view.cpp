@@ -1,6 +1,5 @@
 #include "vykorvane/post/second_view.h"
 
-#include "vykorvane/shell/main_window.h"
 
 GtkWidget* g_second_view_page = nullptr;
 GtkWidget* g_second_view_area = nullptr;
@@ -13,9 +12,11 @@ void redraw_second_view() {
 
 void remove_second_view_page() {
     if (g_second_view_open != 1) return;
-    if (g_main_notebook && g_second_view_page) {
-        const gint page = gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_second_view_page);
-        if (page >= 0) gtk_notebook_remove_page(GTK_NOTEBOOK(g_main_notebook), page);
+    // The page knows the notebook it stands in.
+    GtkWidget* notebook = g_second_view_page ? gtk_widget_get_parent(g_second_view_page) : nullptr;
+    if (notebook && GTK_IS_NOTEBOOK(notebook)) {
+        const gint page = gtk_notebook_page_num(GTK_NOTEBOOK(notebook), g_second_view_page);
+        if (page >= 0) gtk_notebook_remove_page(GTK_NOTEBOOK(notebook), page);
     }
     g_second_view_page = nullptr;
     g_second_view_area = nullptr;

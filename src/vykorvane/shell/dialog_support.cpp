@@ -27,6 +27,8 @@ void set_window_icon(GtkWidget* window, const char* file) {
     if (!gtk_window_set_icon_from_file(GTK_WINDOW(window), file, &error) && error) g_error_free(error);
 }
 
+GtkWindow* dialog_parent() { return g_main_window ? GTK_WINDOW(g_main_window) : nullptr; }
+
 void prepare_dialog(GtkWidget* dialog, const char* title, const char* icon_file) {
     gtk_window_set_title(GTK_WINDOW(dialog), title);
     if (icon_file) set_window_icon(dialog, icon_file);

@@ -16,6 +16,9 @@ void destroy_tracked(GtkWidget** slot);
 // Sets a window icon from a picture file; a missing file is not reported.
 void set_window_icon(GtkWidget* window, const char* file);
 
+// The window a dialog stands over: the main window, or nullptr before it exists.
+GtkWindow* dialog_parent();
+
 // The common frame of a dialog: title, icon (when given), centred on the screen,
 // transient for the main window when it exists.
 void prepare_dialog(GtkWidget* dialog, const char* title, const char* icon_file);

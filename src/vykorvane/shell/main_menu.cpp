@@ -10,6 +10,7 @@
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/project_dialogs.h"
+#include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/shell/text_viewers.h"
 #include "vykorvane/solver/solver_page.h"
@@ -321,4 +322,29 @@ GtkWidget* build_menu_bar() {
         gtk_menu_shell_append(GTK_MENU_SHELL(bar), title);
     }
     return bar;
+}
+
+void set_menu_check_item(MenuCheck item, bool active) {
+    // In the order of MenuCheck.
+    static GtkWidget** const items[] = {
+        &g_menu_constraints_all_item,    &g_menu_constraints_u1_item,
+        &g_menu_constraints_u2_item,     &g_menu_constraints_u3_item,
+        &g_menu_constraints_u4_item,     &g_menu_constraints_u5_item,
+        &g_menu_constraints_u6_item,     &g_menu_constraints_u_given_item,
+        &g_menu_constraints_surface_loads_item, &g_menu_constraints_forces_x_item,
+        &g_menu_constraints_forces_y_item, &g_menu_constraints_forces_z_item,
+        &g_menu_no_labels_item,          &g_menu_label_pick_nodes_item,
+        &g_menu_label_nodes_item,        &g_menu_label_elements_item,
+        &g_menu_label_all_item,          &g_menu_deflected_item,
+        &g_menu_range_of_results_item,   &g_menu_disp_x_item,
+        &g_menu_disp_y_item,             &g_menu_disp_z_item,
+        &g_menu_disp_magnitude_item,     &g_menu_stress_corner_item,
+        &g_menu_stress_element_item,     &g_menu_stress_gauss_item,
+        &g_menu_force_x_item,            &g_menu_force_y_item,
+        &g_menu_force_z_item,            &g_menu_force_magnitude_item,
+    };
+    static_assert(std::size(items) == static_cast<std::size_t>(MenuCheck::force_magnitude) + 1,
+                  "one item for each MenuCheck");
+    GtkWidget* widget = *items[static_cast<std::size_t>(item)];
+    if (widget) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), active ? TRUE : FALSE);
 }

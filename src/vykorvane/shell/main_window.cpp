@@ -6,6 +6,7 @@
 #include "vykorvane/post/postprocessor_panel.h"
 #include "vykorvane/post/second_view.h"
 #include "vykorvane/solver/solver_page.h"
+#include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/gl_input.h"
@@ -22,7 +23,6 @@ GtkWidget* g_work_hbox = nullptr;
 GtkWidget* g_tool_panel_box = nullptr;
 GtkWidget* g_side_panel_box = nullptr;
 GtkWidget* g_side_panel_frame = nullptr;
-GtkWidget* g_main_gl_widget = nullptr;
 
 namespace {
 
@@ -126,7 +126,13 @@ void assemble_main_window(GtkWidget* menu_bar) {
 // The keys and redraws of the view reach the panels of the postprocessor and the
 // solver through these hooks, so the view does not depend on them.
 static void connect_view_hooks() {
-    g_view_key_hooks.show_color_scale_popup = [](GdkEventKey* event) { show_color_scale_popup(event); };
+    g_view_key_hooks.show_color_scale_popup = [](GdkEventKey* event) {
+        if (g_active_main_panel != 4) return false;
+        show_color_scale_popup(event);
+        return true;
+    };
+    g_view_key_hooks.show_import_export_panel = [] { show_import_export_panel(); };
+    g_view_key_hooks.show_preprocessor_panel = [] { show_preprocessor_panel(); };
     g_view_key_hooks.show_postprocessor_panel = [] { show_postprocessor_panel(); };
     g_view_key_hooks.show_solver_page = [] { show_solver_page(); };
     g_redraw_second_view = redraw_second_view;

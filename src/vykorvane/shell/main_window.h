@@ -3,6 +3,8 @@
 // program ends; other parts put their panels and pages into the boxes named here.
 #pragma once
 
+#include "vykorvane/model/user_interface.h"
+
 #include <gtk/gtk.h>
 
 extern GtkWidget* g_main_window;       // the top-level window, parent of every dialog
@@ -14,7 +16,6 @@ extern GtkWidget* g_work_hbox;         // page 0: the tool-panel box, then a sid
 extern GtkWidget* g_tool_panel_box;    // the GL area, then the open tool panel below it
 extern GtkWidget* g_side_panel_box;    // the open side panel (replaced by each builder)
 extern GtkWidget* g_side_panel_frame;  // empty; hidden by the side-panel builders
-extern GtkWidget* g_main_gl_widget;    // the GL area of the 3-D view
 extern GtkWidget* g_path_status_bar;   // shows the project folder
 extern GtkWidget* g_status_bar;        // messages under the context "START"
 
@@ -49,6 +50,9 @@ extern GtkWidget* g_menu_force_x_item;
 extern GtkWidget* g_menu_force_y_item;
 extern GtkWidget* g_menu_force_z_item;
 extern GtkWidget* g_menu_force_magnitude_item;
+
+// The check item `item` of the menus, checked or not; nothing before the menus exist.
+void set_menu_check_item(MenuCheck item, bool active);
 
 // The top-level window with its title, icon, default size, logo and key handlers.
 void create_main_window();

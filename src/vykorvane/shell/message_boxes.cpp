@@ -119,6 +119,18 @@ void gtk_destroy_main_notebook() {
 
 bool gtk_main_view_exists() { return g_main_gl_widget != nullptr; }
 
+// The whole main window is invalidated, children included; the GL area then gets an
+// expose event. Nothing happens before the main window is realised.
+void gtk_redraw_main_view() {
+    if (!g_main_window) return;
+    GdkWindow* window = gtk_widget_get_window(g_main_window);
+    if (window) gdk_window_invalidate_rect(window, nullptr, TRUE);
+}
+
+void gtk_show_main_window() {
+    if (g_main_window) gtk_widget_show_all(g_main_window);
+}
+
 void gtk_show_main_window_again() {
     if (!g_main_window) return;
     gtk_widget_show_all(g_main_window);
@@ -140,12 +152,15 @@ void install_gtk_user_interface() {
     ui.main_view_exists = gtk_main_view_exists;
     ui.show_main_window_again = gtk_show_main_window_again;
     ui.push_path_status_text = push_path_status_text;
-    ui.redraw_main_view = redraw_main_view;
+    ui.redraw_main_view = gtk_redraw_main_view;
     ui.remove_project_pages = remove_project_side_panel;
     ui.reset_zoom = gtk_reset_zoom;
     ui.ask_solver_start = ask_solver_start_in_box;
     ui.close_solver_start_box = close_solver_start_in_box;
     ui.show_pending_boxes = gtk_show_pending_boxes;
+    ui.set_menu_check = set_menu_check_item;
+    ui.show_main_window = gtk_show_main_window;
+    ui.show_main_window_without_side_frame = show_main_window_without_side_frame;
     install_user_interface(ui);
 }
 

@@ -1,12 +1,17 @@
 #include "vykorvane/shell/side_panels.h"
 
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/conditions/loadcase_list.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/postprocessor_panel.h"
 #include "vykorvane/post/second_view.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
+#include "vykorvane/solver/solver_page.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 
@@ -182,7 +187,7 @@ void fill_preprocessor_panel(GtkWidget* panel) {
     attach(loadcases, new_panel_button(add_loadcase), 0, 0);
     attach(loadcases, new_panel_button(remove_loadcase), 1, 0);
     pack(panel, loadcases);
-    // The list of load cases is appended here by build_loadcase_list(1, 1, 0) once
+    // The list of load cases is appended here by build_loadcase_list(panel, 1, 1) once
     // the condition commands are part of the build.
 }
 
@@ -254,6 +259,73 @@ int show_preprocessor_panel() { return toggle_panel(side_panel_preprocessor, 2, 
 void on_toolbar_import_export(GtkWidget*, gpointer) { show_import_export_panel(); }
 
 void on_toolbar_preprocessor(GtkWidget*, gpointer) { show_preprocessor_panel(); }
+
+void on_toolbar_constraints_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
+    // Only the linear analysis has load cases to choose from.
+    if (g_simulation_type != 1) {
+        toggle_constraint_symbols();
+        return;
+    }
+    // Shown: the second press removes it. The display mode and view codes stay.
+    GtkWidget* panel = begin_side_panel(side_panel_loadcases);
+    if (!panel) {
+        redraw_main_view();
+        return;
+    }
+    build_loadcase_list(panel, 1, 1);
+    finish_side_panel();
+    user_interface().show_main_window();
+    redraw_main_view();
+}
+
+int show_postprocessor_panel() {
+    g_active_main_panel = 4;
+    // Tested first, also while the panel is up: without results it stays as it is.
+    if (!postprocessor_results_available()) return 0;
+    if (g_side_panel_kind == side_panel_postprocessor) {
+        // Closing leaves the display mode, the view codes and the load markers as they are.
+        remove_side_panel();
+        remove_statistics_page();
+        return 0;
+    }
+    GtkWidget* panel = begin_side_panel(side_panel_postprocessor);
+    if (!panel) return 0;
+    fill_postprocessor_panel(panel);
+    finish_side_panel();
+    show_main_window_without_side_frame();
+    redraw_main_view();
+    return 0;
+}
+
+void on_toolbar_postprocessor(GtkWidget*, gpointer) { show_postprocessor_panel(); }
+
+int show_solver_page() {
+    g_active_main_panel = 3;
+    remove_side_panel();
+    // The notebook pages of the results give way to the page of the next run.
+    remove_statistics_page();
+    remove_second_view_page();
+    // While the question for a simulation type is open, the place stands for the page.
+    g_side_panel_kind = side_panel_solver_page;
+    const SolverPageStep step = prepare_solver_page();
+    g_side_panel_kind = side_panel_solver;
+    if (step == SolverPageStep::asked_again) return 1;
+    if (step == SolverPageStep::no_page) {
+        show_main_window_without_side_frame();
+        return 0;
+    }
+    // The place is empty now: the protocol hands out a fresh panel box.
+    g_side_panel_kind = side_panel_none;
+    GtkWidget* panel = begin_side_panel(side_panel_solver);
+    if (!panel) return 0;
+    fill_solver_page(panel);
+    finish_side_panel();
+    show_main_window_without_side_frame();
+    focus_solver_page();
+    return 0;
+}
+
+void on_menu_solver(GtkWidget*, gpointer) { show_solver_page(); }
 
 void remove_project_side_panel() {
     remove_side_panel();

@@ -48,9 +48,27 @@ int show_import_export_panel();
 // The Preprocessor panel: opened, or closed when it is shown. Returns 0.
 int show_preprocessor_panel();
 
+// The postprocessor panel: opened, or closed when it is shown. Refused, with "Keine
+// Ergebnisse gefunden" / "No results were found" on the status bar, while the
+// project has no result file for its simulation type. Returns 0.
+int show_postprocessor_panel();
+
+// The solver page (asking for a simulation type first when the project has none):
+// 0, or 1 when it is asked for again with simulation type 2.
+int show_solver_page();
+// Solver > Solver and the toolbar's solver button.
+void on_menu_solver(GtkWidget* widget, gpointer data);
+
 // The main toolbar's Import/Export and Preprocessor buttons.
 void on_toolbar_import_export(GtkWidget* widget, gpointer data);
 void on_toolbar_preprocessor(GtkWidget* widget, gpointer data);
+// The Postprocessor button of the main toolbar.
+void on_toolbar_postprocessor(GtkWidget* widget, gpointer data);
+
+// The condition button of the main toolbar: for a linear-strength project it opens
+// the load-case list as side panel (or closes it when it is shown); for every other
+// simulation type it shows or hides the condition symbols.
+void on_toolbar_constraints_panel(GtkWidget* widget, gpointer data);
 
 // Closing or changing the project: the side panel and the statistics page go.
 void remove_project_side_panel();

@@ -7,7 +7,6 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/modal.h"
 #include "vykorvane/solver/simulation_types.h"
 #include "vykorvane/solver/solver_options.h"

@@ -5,12 +5,9 @@
 #include "vykorvane/model/management_file.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/post/second_view.h"
 #include "vykorvane/shell/dialog_support.h"
 #include "vykorvane/shell/icon_label_box.h"
-#include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/modal.h"
-#include "vykorvane/shell/side_panels.h"
 #include "vykorvane/solver/simulation_types.h"
 #include "vykorvane/solver/solver_options.h"
 #include "vykorvane/view/gl_area.h"
@@ -113,7 +110,7 @@ void preselect(GtkWidget* combo, const char* key, int (*entry_for)(long)) {
 int list_entry(long value) { return value >= 0 && value <= 3 ? static_cast<int>(value) : -1; }
 int integration_entry(long value) { return integration_entry_for_order(value); }
 
-void pack(GtkWidget* child) { gtk_box_pack_start(GTK_BOX(g_side_panel_box), child, FALSE, FALSE, 3); }
+void pack(GtkWidget* panel, GtkWidget* child) { gtk_box_pack_start(GTK_BOX(panel), child, FALSE, FALSE, 3); }
 
 GtkWidget* new_face_button(const char* image, const char* text, const char* tooltip) {
     GtkWidget* button = new_icon_label_button(image, text);
@@ -136,7 +133,7 @@ const char* results_line_text() {
                        "ATTENTION: \nexisting results will be replaced");
 }
 
-void pack_solver_type_row(bool with_list) {
+void pack_solver_type_row(GtkWidget* panel, bool with_list) {
     GtkWidget* table = new_table(1, 2, 2, 5);
     attach_cell(table, gtk_label_new(in_language("Solvertyp", "Solvertype")), 0, 0);
     if (with_list) {
@@ -145,38 +142,38 @@ void pack_solver_type_row(bool with_list) {
         preselect(combo, "ICFLAG", list_entry);
         attach_cell(table, combo, 1, 0);
     }
-    pack(table);
+    pack(panel, table);
 }
 
-void pack_results_line() {
+void pack_results_line(GtkWidget* panel) {
     GtkWidget* label = gtk_label_new(results_line_text());
     keep(label, &g_results_label);
-    pack(label);
+    pack(panel, label);
 }
 
-void pack_run_row() {
+void pack_run_row(GtkWidget* panel) {
     GtkWidget* table = gtk_table_new(7, 2, FALSE);
     GtkWidget* run = new_face_button("../../ico/maennchen.png", "RUN", in_language("Solver starten", "Start solver"));
     g_signal_connect(G_OBJECT(run), "clicked", G_CALLBACK(static_cast<void (*)(GtkWidget*, gpointer)>(start_solver_run)),
                      nullptr);
     gtk_table_attach(GTK_TABLE(table), run, 1, 2, 0, 1, GTK_FILL, GTK_FILL, 0, 0);
     keep(run, &g_run_button);
-    pack(table);
+    pack(panel, table);
 }
 
-void build_linear_page() {
-    pack_solver_type_row(true);
-    pack(gtk_hseparator_new());
+void build_linear_page(GtkWidget* panel) {
+    pack_solver_type_row(panel, true);
+    pack(panel, gtk_hseparator_new());
 
     GtkWidget* heading = new_table(1, 2, 2, 5);
     attach_cell(heading, gtk_label_new(in_language("Spannungsparameter", "Stress parameters")), 0, 0);
     attach_cell(heading, gtk_label_new(" "), 1, 0);
-    pack(heading);
+    pack(panel, heading);
 
     GtkWidget* criterion = new_list(stress_criteria);
     keep(criterion, &g_stress_criterion_combo);
     preselect(criterion, "ISFLAG", list_entry);
-    pack(criterion);
+    pack(panel, criterion);
 
     GtkWidget* integration_row = new_table(1, 2, 2, 5);
     attach_cell(integration_row, gtk_label_new(in_language("Berechne", "Compute")), 0, 0);
@@ -184,25 +181,25 @@ void build_linear_page() {
     keep(integration, &g_integration_order_combo);
     preselect(integration, "NINTO", integration_entry);
     attach_cell(integration_row, integration, 1, 0);
-    pack(integration_row);
-    pack(gtk_hseparator_new());
+    pack(panel, integration_row);
+    pack(panel, gtk_hseparator_new());
 
     GtkWidget* advanced =
         new_face_button("../../ico/solver_opt.png", in_language("Erweiterte Optionen", "Advanced options"),
                         in_language("Erweiterte Optionen und Einstellungen", "Advanced options"));
     g_signal_connect(G_OBJECT(advanced), "clicked", G_CALLBACK(show_advanced_solver_options), nullptr);
-    pack(advanced);
-    pack(gtk_hseparator_new());
+    pack(panel, advanced);
+    pack(panel, gtk_hseparator_new());
 
-    pack_results_line();
-    pack_run_row();
+    pack_results_line(panel);
+    pack_run_row(panel);
     user_interface().push_status_text(in_language("Solver Parameter fuer lineare Festigkeitsrechnung",
                                                   "Solver parameter for linear strengh determination"));
 }
 
-void build_vibration_page() {
-    pack_solver_type_row(true);
-    pack(gtk_hseparator_new());
+void build_vibration_page(GtkWidget* panel) {
+    pack_solver_type_row(panel, true);
+    pack(panel, gtk_hseparator_new());
     GtkWidget* table = new_table(5, 2, 7, 5);
     for (guint i = 0; i < 5; ++i) {
         const VibrationField& field = vibration_fields[i];
@@ -213,19 +210,19 @@ void build_vibration_page() {
         keep(entry, &g_solver_param_entries[i]);
         attach_cell(table, entry, 1, i);
     }
-    pack(table);
-    pack(gtk_hseparator_new());
-    pack_run_row();
+    pack(panel, table);
+    pack(panel, gtk_hseparator_new());
+    pack_run_row(panel);
 }
 
 // A project without a type (or of a type that no solver of this program runs): the
 // page says whether results exist and offers RUN, which tells that nothing runs.
-void build_untyped_page() {
-    pack_solver_type_row(false);
-    pack(gtk_hseparator_new());
-    pack_results_line();
-    pack(gtk_hseparator_new());
-    pack_run_row();
+void build_untyped_page(GtkWidget* panel) {
+    pack_solver_type_row(panel, false);
+    pack(panel, gtk_hseparator_new());
+    pack_results_line(panel);
+    pack(panel, gtk_hseparator_new());
+    pack_run_row(panel);
 }
 
 // The list of the question: "--", then the offered types.
@@ -246,7 +243,7 @@ void ask_for_simulation_type(bool dialog_texts) {
     user_interface().push_status_text(in_language("Keine Simulationsart gewaehlt -> Solver Parameter angeben",
                                                   "No simulationtype chosen -> check solver parameter "));
     GtkWidget* dialog = gtk_dialog_new_with_buttons(
-        in_language("Solver - Parameter", "Solver - parameters"), g_main_window ? GTK_WINDOW(g_main_window) : nullptr,
+        in_language("Solver - Parameter", "Solver - parameters"), dialog_parent(),
         GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
@@ -274,45 +271,31 @@ void after_run(const SolverRunReport& report) {
 
 }  // namespace
 
-void on_menu_solver(GtkWidget* /*widget*/, gpointer /*data*/) { show_solver_page(); }
-
-int show_solver_page() {
-    g_active_main_panel = 3;
+SolverPageStep prepare_solver_page() {
     g_node_sort_runs = 0;
-    remove_side_panel();
-    // The notebook pages of the results give way to the page of the next run.
-    remove_statistics_page();
-    remove_second_view_page();
     clear_page_globals();
-    g_side_panel_kind = side_panel_solver_page;
     if (g_simulation_type == 0) ask_for_simulation_type(false);
-    g_side_panel_kind = side_panel_solver;
-
     if (g_simulation_type == 2) {
-        if (g_nonlinear_page_seen != 0) return 1;
+        if (g_nonlinear_page_seen != 0) return SolverPageStep::asked_again;
         g_nonlinear_page_seen = 1;
-        show_main_window_without_side_frame();
-        return 0;
+        return SolverPageStep::no_page;
     }
-    if (g_simulation_type == 4) {
-        show_main_window_without_side_frame();
-        return 0;
-    }
+    if (g_simulation_type == 4) return SolverPageStep::no_page;
+    return SolverPageStep::page;
+}
 
-    // The place is empty now: the protocol hands out a fresh panel box.
-    g_side_panel_kind = side_panel_none;
-    if (!begin_side_panel(side_panel_solver)) return 0;
+void fill_solver_page(GtkWidget* panel) {
     if (g_simulation_type == 1)
-        build_linear_page();
+        build_linear_page(panel);
     else if (g_simulation_type == 3)
-        build_vibration_page();
+        build_vibration_page(panel);
     else
-        build_untyped_page();
-    finish_side_panel();
-    show_main_window_without_side_frame();
+        build_untyped_page(panel);
+}
+
+void focus_solver_page() {
     // The page's own action is one key away.
     if (g_run_button) gtk_widget_grab_focus(g_run_button);
-    return 0;
 }
 
 void ask_simulation_type(GtkWidget* /*widget*/, gpointer /*data*/) { ask_for_simulation_type(true); }
@@ -338,7 +321,7 @@ void set_solver_page_run_setup(const SolverRunSetup& setup) { page_run_setup() =
 bool ask_solver_start_in_box(const char* text) {
     close_solver_start_in_box();
     GtkWidget* box = gtk_message_dialog_new(
-        g_main_window ? GTK_WINDOW(g_main_window) : nullptr,
+        dialog_parent(),
         static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), GTK_MESSAGE_INFO,
         GTK_BUTTONS_OK, "%s", text);
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);

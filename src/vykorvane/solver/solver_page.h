@@ -20,12 +20,24 @@ extern GtkWidget* g_solver_param_entries[5];
 // 1 once the page was asked for with simulation type 2.
 extern std::int32_t g_nonlinear_page_seen;
 
-// Solver > Solver and the toolbar's solver button.
-void on_menu_solver(GtkWidget* widget, gpointer data);
+// What the side-panel place shows for the project's simulation type once the page
+// was asked for.
+enum class SolverPageStep {
+    page,         // a page, filled by fill_solver_page
+    no_page,      // nothing (nonlinear the first time, static temperature)
+    asked_again,  // nonlinear asked for again: nothing, and the window stays as it is
+};
 
-// Builds the page (asking for a simulation type first when the project has none):
-// 0, or 1 when it is asked for again with simulation type 2.
-int show_solver_page();
+// The first step of opening the page, after the side panel went: forgets the widgets
+// of the page before and asks for a simulation type when the project has none.
+SolverPageStep prepare_solver_page();
+
+// Fills the empty box `panel` that the main window hands out with the page of the
+// project's simulation type.
+void fill_solver_page(GtkWidget* panel);
+
+// Gives the RUN button of the page shown the keyboard focus.
+void focus_solver_page();
 
 // The question for a simulation type as a dialog of its own (a "clicked" handler).
 void ask_simulation_type(GtkWidget* widget, gpointer data);

@@ -1,6 +1,6 @@
 #include "vykorvane/view/gl_area.h"
 
-#include "vykorvane/shell/main_window.h"
+#include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/gl_text.h"
 #include "vykorvane/view/projection.h"
@@ -13,11 +13,9 @@ int g_gl_attributes[] = {GDK_GL_RGBA,      GDK_GL_RED_SIZE,   1, GDK_GL_GREEN_SI
                          GDK_GL_NONE};
 static_assert(sizeof(g_gl_attributes) / sizeof(int) == 11, "the attribute list");
 
-void redraw_main_view() {
-    if (!g_main_window) return;
-    GdkWindow* window = gtk_widget_get_window(g_main_window);
-    if (window) gdk_window_invalidate_rect(window, nullptr, TRUE);
-}
+GtkWidget* g_main_gl_widget = nullptr;
+
+void redraw_main_view() { user_interface().redraw_main_view(); }
 
 void on_gl_area_realize(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (!g_main_gl_widget || !gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return;

@@ -9,9 +9,13 @@
 extern int g_gl_attributes[];
 constexpr int gl_depth_size_index = 8;
 
-// Asks the toolkit to redraw the whole main window; the GL area then gets an expose
-// event. Draws nothing itself, so several requests before the next idle time give one
-// pass. Does nothing before the main window is realised.
+// The GL area of the main view, created with the main window; nullptr before it
+// exists and after the notebook around it is destroyed.
+extern GtkWidget* g_main_gl_widget;
+
+// Asks the user interface to redraw the main view (the GTK one invalidates the whole
+// main window, so the GL area gets an expose event). Draws nothing itself, so several
+// requests before the next idle time give one pass.
 void redraw_main_view();
 
 // "realize" of the GL area (connected after the default handler).

@@ -1,8 +1,6 @@
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/help_dialogs.h"
-#include "vykorvane/shell/main_window.h"
-#include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/gl_input.h"
@@ -87,16 +85,15 @@ gboolean on_main_window_key_press(GtkWidget* /*widget*/, GdkEventKey* event, gpo
         case GDK_Home: reset_zoom(); break;
         case GDK_c:
             // Stays armed: the colour-scale menu belongs to the postprocessor panel.
-            if (g_active_main_panel == 4 && g_altgr_armed == 1 && g_view_key_hooks.show_color_scale_popup) {
-                g_view_key_hooks.show_color_scale_popup(event);
+            if (g_altgr_armed == 1 && g_view_key_hooks.show_color_scale_popup &&
+                g_view_key_hooks.show_color_scale_popup(event))
                 redraw_main_view();
-            }
             break;
         case GDK_i:
-            if (take_armed()) show_import_export_panel();
+            if (take_armed() && g_view_key_hooks.show_import_export_panel) g_view_key_hooks.show_import_export_panel();
             break;
         case GDK_p:
-            if (take_armed()) show_preprocessor_panel();
+            if (take_armed() && g_view_key_hooks.show_preprocessor_panel) g_view_key_hooks.show_preprocessor_panel();
             break;
         case GDK_s:
             if (take_armed() && g_view_key_hooks.show_solver_page) g_view_key_hooks.show_solver_page();

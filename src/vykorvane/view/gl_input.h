@@ -14,10 +14,13 @@ extern double g_aux_view_shift_y;
 
 // Commands of the keyboard that other parts of the program provide; each is called
 // only when set. The selection popup (F6 or the dead circumflex) and the colour-scale
-// menu (AltGr c) take the key event.
+// menu (AltGr c) take the key event; the colour-scale menu belongs to the
+// postprocessor stage and returns false, showing nothing, in any other.
 struct ViewKeyHooks {
     void (*show_selection_menu)(GdkEventKey* event) = nullptr;
-    void (*show_color_scale_popup)(GdkEventKey* event) = nullptr;
+    bool (*show_color_scale_popup)(GdkEventKey* event) = nullptr;
+    void (*show_import_export_panel)() = nullptr;
+    void (*show_preprocessor_panel)() = nullptr;
     void (*show_solver_page)() = nullptr;
     void (*show_postprocessor_panel)() = nullptr;
 };

@@ -12,7 +12,6 @@
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/result_files.h"
-#include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/condition_drawing.h"
 #include "vykorvane/view/condition_symbol_rules.h"

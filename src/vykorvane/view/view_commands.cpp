@@ -1,12 +1,10 @@
 #include "vykorvane/view/view_commands.h"
 
 #include "vykorvane/conditions/condition_tables.h"
-#include "vykorvane/conditions/loadcase_list.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
-#include "vykorvane/shell/main_window.h"
-#include "vykorvane/shell/side_panels.h"
+#include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_state.h"
@@ -47,14 +45,14 @@ void show_display_mode(int mode) {
 // The eleven result items behave like a radio group: the chosen one sets its mode and
 // unchecks the others, whose own "toggled" handlers return at once under the guard.
 struct ResultItem {
-    GtkWidget** item;
+    MenuCheck item;
     int mode;
 };
 const ResultItem result_items[] = {
-    {&g_menu_disp_x_item, 136},         {&g_menu_disp_y_item, 137},         {&g_menu_disp_z_item, 138},
-    {&g_menu_disp_magnitude_item, 140}, {&g_menu_stress_corner_item, 133},  {&g_menu_stress_element_item, 134},
-    {&g_menu_stress_gauss_item, 135},   {&g_menu_force_x_item, 144},        {&g_menu_force_y_item, 145},
-    {&g_menu_force_z_item, 146},        {&g_menu_force_magnitude_item, 147},
+    {MenuCheck::disp_x, 136},         {MenuCheck::disp_y, 137},         {MenuCheck::disp_z, 138},
+    {MenuCheck::disp_magnitude, 140}, {MenuCheck::stress_corner, 133},  {MenuCheck::stress_element, 134},
+    {MenuCheck::stress_gauss, 135},   {MenuCheck::force_x, 144},        {MenuCheck::force_y, 145},
+    {MenuCheck::force_z, 146},        {MenuCheck::force_magnitude, 147},
 };
 
 void choose_result(int mode) {
@@ -62,41 +60,39 @@ void choose_result(int mode) {
     g_result_menu_guard = 1;
     g_display_mode = mode;
     for (const ResultItem& r : result_items)
-        if (r.mode != mode && *r.item) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(*r.item), FALSE);
+        if (r.mode != mode) user_interface().set_menu_check(r.item, false);
     redraw_main_view();
     g_result_menu_guard = 0;
 }
 
-void set_check(GtkWidget* item, bool active) {
-    if (item) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), active ? TRUE : FALSE);
-}
+void set_check(MenuCheck item, bool active) { user_interface().set_menu_check(item, active); }
 
 // The twelve filter items behave like a radio group too; unchecking an item by
 // program emits its "activate", which the guard turns away.
 struct FilterItem {
-    GtkWidget** item;
+    MenuCheck item;
     int filter;
 };
 const FilterItem filter_items[] = {
-    {&g_menu_constraints_all_item, constraint_filter_all},
-    {&g_menu_constraints_u1_item, 218},
-    {&g_menu_constraints_u2_item, 220},
-    {&g_menu_constraints_u3_item, 222},
-    {&g_menu_constraints_u4_item, 224},
-    {&g_menu_constraints_u5_item, 226},
-    {&g_menu_constraints_u6_item, 228},
-    {&g_menu_constraints_u_given_item, 230},
-    {&g_menu_constraints_surface_loads_item, 232},
-    {&g_menu_constraints_forces_x_item, 234},
-    {&g_menu_constraints_forces_y_item, 236},
-    {&g_menu_constraints_forces_z_item, 238},
+    {MenuCheck::constraints_all, constraint_filter_all},
+    {MenuCheck::constraints_u1, 218},
+    {MenuCheck::constraints_u2, 220},
+    {MenuCheck::constraints_u3, 222},
+    {MenuCheck::constraints_u4, 224},
+    {MenuCheck::constraints_u5, 226},
+    {MenuCheck::constraints_u6, 228},
+    {MenuCheck::constraints_u_given, 230},
+    {MenuCheck::constraints_surface_loads, 232},
+    {MenuCheck::constraints_forces_x, 234},
+    {MenuCheck::constraints_forces_y, 236},
+    {MenuCheck::constraints_forces_z, 238},
 };
 
 void choose_filter(int filter) {
     if (g_constraint_menu_guard == 1) return;
     g_constraint_menu_guard = 1;
     for (const FilterItem& f : filter_items)
-        if (f.filter != filter) set_check(*f.item, false);
+        if (f.filter != filter) set_check(f.item, false);
     g_constraint_menu_guard = 0;
     g_constraint_filter = filter;
     redraw_main_view();
@@ -163,11 +159,11 @@ void on_menu_no_labels(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (g_label_saved_display_mode != 0) g_display_mode = g_label_saved_display_mode;
     if (g_node_picked && g_node_count > 0) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
     g_label_menu_guard = 1;
-    set_check(g_menu_label_pick_nodes_item, false);
-    set_check(g_menu_label_elements_item, false);
-    set_check(g_menu_label_all_item, false);
-    set_check(g_menu_label_nodes_item, false);
-    set_check(g_menu_no_labels_item, true);
+    set_check(MenuCheck::label_pick_nodes, false);
+    set_check(MenuCheck::label_elements, false);
+    set_check(MenuCheck::label_all, false);
+    set_check(MenuCheck::label_nodes, false);
+    set_check(MenuCheck::no_labels, true);
     g_label_menu_guard = 0;
     redraw_main_view();
 }
@@ -216,21 +212,4 @@ void on_menu_gauss_point_size_down(GtkWidget* /*widget*/, gpointer /*data*/) {
 void on_menu_pick_point_size_up(GtkWidget* /*widget*/, gpointer /*data*/) { scale_size(g_pick_point_size, 1.3, true); }
 void on_menu_pick_point_size_down(GtkWidget* /*widget*/, gpointer /*data*/) {
     scale_size(g_pick_point_size, 1.3, false);
-}
-
-void on_toolbar_constraints_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
-    // Only the linear analysis has load cases to choose from.
-    if (g_simulation_type != 1) {
-        toggle_constraint_symbols();
-        return;
-    }
-    // Shown: the second press removes it. The display mode and view codes stay.
-    if (!begin_side_panel(side_panel_loadcases)) {
-        redraw_main_view();
-        return;
-    }
-    build_loadcase_list(1, 1, 0);
-    finish_side_panel();
-    if (g_main_window) gtk_widget_show_all(g_main_window);
-    redraw_main_view();
 }

@@ -78,7 +78,3 @@ void on_menu_gauss_point_size_down(GtkWidget* widget, gpointer data);
 void on_menu_pick_point_size_up(GtkWidget* widget, gpointer data);
 void on_menu_pick_point_size_down(GtkWidget* widget, gpointer data);
 
-// The condition button of the main toolbar: for a linear-strength project it opens
-// the load-case list as side panel (or closes it when it is shown); for every other
-// simulation type it shows or hides the condition symbols.
-void on_toolbar_constraints_panel(GtkWidget* widget, gpointer data);

@@ -396,6 +396,68 @@ TEST_F(MainWindow, CheckItemsAreKeptInTheirGlobals) {
     EXPECT_EQ(g_label_menu_guard, 0);
 }
 
+TEST_F(MainWindow, TheInterfaceChecksTheItemItNames) {
+    const struct {
+        MenuCheck item;
+        GtkWidget** slot;
+        const char* name;
+    } rows[] = {
+        {MenuCheck::constraints_all, &g_menu_constraints_all_item, "constraints_all"},
+        {MenuCheck::constraints_u1, &g_menu_constraints_u1_item, "constraints_u1"},
+        {MenuCheck::constraints_u2, &g_menu_constraints_u2_item, "constraints_u2"},
+        {MenuCheck::constraints_u3, &g_menu_constraints_u3_item, "constraints_u3"},
+        {MenuCheck::constraints_u4, &g_menu_constraints_u4_item, "constraints_u4"},
+        {MenuCheck::constraints_u5, &g_menu_constraints_u5_item, "constraints_u5"},
+        {MenuCheck::constraints_u6, &g_menu_constraints_u6_item, "constraints_u6"},
+        {MenuCheck::constraints_u_given, &g_menu_constraints_u_given_item, "constraints_u_given"},
+        {MenuCheck::constraints_surface_loads, &g_menu_constraints_surface_loads_item, "constraints_surface_loads"},
+        {MenuCheck::constraints_forces_x, &g_menu_constraints_forces_x_item, "constraints_forces_x"},
+        {MenuCheck::constraints_forces_y, &g_menu_constraints_forces_y_item, "constraints_forces_y"},
+        {MenuCheck::constraints_forces_z, &g_menu_constraints_forces_z_item, "constraints_forces_z"},
+        {MenuCheck::no_labels, &g_menu_no_labels_item, "no_labels"},
+        {MenuCheck::label_pick_nodes, &g_menu_label_pick_nodes_item, "label_pick_nodes"},
+        {MenuCheck::label_nodes, &g_menu_label_nodes_item, "label_nodes"},
+        {MenuCheck::label_elements, &g_menu_label_elements_item, "label_elements"},
+        {MenuCheck::label_all, &g_menu_label_all_item, "label_all"},
+        {MenuCheck::deflected, &g_menu_deflected_item, "deflected"},
+        {MenuCheck::range_of_results, &g_menu_range_of_results_item, "range_of_results"},
+        {MenuCheck::disp_x, &g_menu_disp_x_item, "disp_x"},
+        {MenuCheck::disp_y, &g_menu_disp_y_item, "disp_y"},
+        {MenuCheck::disp_z, &g_menu_disp_z_item, "disp_z"},
+        {MenuCheck::disp_magnitude, &g_menu_disp_magnitude_item, "disp_magnitude"},
+        {MenuCheck::stress_corner, &g_menu_stress_corner_item, "stress_corner"},
+        {MenuCheck::stress_element, &g_menu_stress_element_item, "stress_element"},
+        {MenuCheck::stress_gauss, &g_menu_stress_gauss_item, "stress_gauss"},
+        {MenuCheck::force_x, &g_menu_force_x_item, "force_x"},
+        {MenuCheck::force_y, &g_menu_force_y_item, "force_y"},
+        {MenuCheck::force_z, &g_menu_force_z_item, "force_z"},
+        {MenuCheck::force_magnitude, &g_menu_force_magnitude_item, "force_magnitude"},
+    };
+    // Bare items without handlers stand in the globals, so only the mapping acts.
+    std::vector<GtkWidget*> kept;
+    for (const auto& r : rows) {
+        kept.push_back(*r.slot);
+        *r.slot = gtk_check_menu_item_new_with_label(r.name);
+        g_object_ref_sink(*r.slot);
+    }
+    auto active = [](GtkWidget* item) { return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)) != FALSE; };
+    for (const auto& chosen : rows) {
+        user_interface().set_menu_check(chosen.item, true);
+        for (const auto& r : rows) EXPECT_EQ(active(*r.slot), r.slot == chosen.slot) << chosen.name << " / " << r.name;
+        user_interface().set_menu_check(chosen.item, false);
+        EXPECT_FALSE(active(*chosen.slot)) << chosen.name;
+    }
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        g_object_unref(*rows[i].slot);
+        *rows[i].slot = kept[i];
+    }
+    // Before the menus exist there is nothing to check, and nothing fails.
+    GtkWidget* deflected = g_menu_deflected_item;
+    g_menu_deflected_item = nullptr;
+    user_interface().set_menu_check(MenuCheck::deflected, true);
+    g_menu_deflected_item = deflected;
+}
+
 struct ExpectedButton {
     const char* icon;
     const char* german;

@@ -21,6 +21,7 @@
 #include "vykorvane/solver/solver_page.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/scene_pass.h"
 #include "vykorvane/view/view_commands.h"
 

@@ -109,6 +109,10 @@ protected:
     }
 
     void SetUp() override {
+        // The menu items built here are kept in step through the window's own hook.
+        UserInterface ui = console_user_interface();
+        ui.set_menu_check = set_menu_check_item;
+        install_user_interface(ui);
         ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
         set_up_view_model();
         const std::string example = std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vyki1.txt";
