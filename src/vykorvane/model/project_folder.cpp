@@ -11,6 +11,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/project_upgrade.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_reload.h"
 #include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/display_coordinates.h"
@@ -132,49 +133,19 @@ int load_project_structure() {
     if (read_environment_flag("FLAG", "RANDSTART", value) == 0) g_flag_randstart = std::atoi(value.c_str());
     g_flag_nodepick = read_flag_or("NODEPICK", 0);
 
-    g_structure_file = std::fopen(g_project_paths[path_structure].c_str(), "r");
-    if (!g_structure_file) {
+    const int result = reload_structure();
+    if (result == structure_file_missing) {
         upgrade_project_files();
-        g_displacements_state = displacements_stale;
-        g_o8_stresses_state = o8_stresses_stale;
-        g_extent_state = extent_to_compute;
-        g_thermal_view_state = thermal_view_stale;
-        g_constraints_state = constraints_stale;
-        g_surface_loads_state = surface_loads_stale;
         ui.redraw_main_view();
         return 1;
     }
-
-    g_displacements_state = displacements_stale;
-    g_o8_stresses_state = o8_stresses_stale;
-    g_nodal_forces_state = nodal_forces_stale;
-    g_extent_state = extent_to_compute;
-    g_thermal_view_state = thermal_view_stale;
+    // A new project is looked at from the front.
     g_view_rotation[0] = g_view_rotation[1] = g_view_rotation[2] = 0.0;
     g_zoom_step = 1;
-    // A new structure starts from the whole model: put the arrays of a drawn surface
-    // set back, so the structure is read into the model's own arrays.
-    if (g_surface_view_state == 1) switch_surface_set();
-    g_surface_view_state = 0;
-    g_surface_view_initialized = 0;
-    g_surface_extracted = 0;
-    g_structure_loaded = 0;
-
-    const int result = read_structure_file();
-    if (result != 0) show_error_message(result);
-    else g_view_draw_state = 21;
-    std::fclose(g_structure_file);
-    g_structure_file = nullptr;
-
-    g_node_label_first = 1;
-    g_node_label_last = g_node_count;
-    g_element_label_first = 1;
-    g_element_label_last = g_element_count;
-    g_structure_loaded = 1;
 
     // A volume model may start in its surface view; without volume elements the
     // whole model is drawn.
-    if (g_flag_randstart == 1) switch_surface_set();
+    if (result == 0 && g_flag_randstart == 1) switch_surface_set();
 
     ui.redraw_main_view();
     return 0;

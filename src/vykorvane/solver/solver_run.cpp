@@ -13,6 +13,7 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_reload.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/solver/input_checks.h"
 #include "vykorvane/solver/run_support.h"
@@ -61,6 +62,8 @@ int project_load_case_count() {
     return 0;
 }
 
+}  // namespace
+
 // Reads the renumbered structure back into the model, as a new structure is read:
 // the whole model's arrays, then the surface set and the node-face lists anew.
 // false when the structure file is gone.
@@ -70,36 +73,22 @@ bool reload_renumbered_structure() {
     g_display_mode = 130;
     // Without model arrays (a run from the console) there is nothing to refresh.
     if (!g_node_x) return true;
-    if (g_surface_view_state == 1) switch_surface_set();
-    g_structure_loaded = 0;
-    g_structure_file = std::fopen(g_project_paths[path_structure].c_str(), "r");
-    if (!g_structure_file) {
+    const int result = reload_structure();
+    if (result == structure_file_missing) {
         log_message(0, 4220);
         show_error_message(3050);
         return false;
     }
-    std::rewind(g_structure_file);
-    const int result = read_structure_file();
-    if (result != 0) {
-        show_error_message(result);
-    } else {
-        g_view_draw_state = 21;
+    if (result == 0) {
         g_constraints_shown = constraints_hidden;
         alloc_maxote_arrays(1);
-        g_surface_view_state = 0;
-        g_surface_view_initialized = 0;
-        g_surface_extracted = 0;
-        g_node_label_first = 1;
-        g_node_label_last = g_node_count;
-        g_element_label_first = 1;
-        g_element_label_last = g_element_count;
         switch_surface_set();
         build_node_face_adjacency();
     }
-    std::fclose(g_structure_file);
-    g_structure_file = nullptr;
     return true;
 }
+
+namespace {
 
 // The renumbering runs, their copies back into the project and the new read of the
 // structure: "" when done, otherwise why the run must stop.

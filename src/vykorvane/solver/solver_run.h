@@ -78,3 +78,8 @@ std::string solver_start_text();
 
 // The result files of the linear run, copied back in this order.
 extern const char* const linear_result_files[9];
+
+// Reads the structure back after the renumbering, as a new structure is read, then
+// builds the surface set and the node-face lists anew: false when the structure
+// file is gone (error 3050 is shown).
+bool reload_renumbered_structure();

@@ -1,0 +1,54 @@
+#include "vykorvane/model/structure_reload.h"
+
+#include "vykorvane/model/error_box.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <algorithm>
+#include <cstdio>
+
+void reset_structure_state() {
+    g_displacements_state = displacements_stale;
+    g_o8_stresses_state = o8_stresses_stale;
+    g_gauss_stresses_state = gauss_stresses_stale;
+    g_nodal_forces_state = nodal_forces_stale;
+    g_thermal_view_state = thermal_view_stale;
+    g_constraints_state = constraints_stale;
+    g_surface_loads_state = surface_loads_stale;
+    g_extent_state = extent_to_compute;
+    // The structure is read into the whole model's arrays, never into a drawn surface set.
+    if (g_surface_view_state == 1) switch_surface_set();
+    g_surface_view_state = 0;
+    g_surface_view_initialized = 0;
+    g_surface_extracted = 0;
+    g_structure_loaded = 0;
+}
+
+int reload_structure() {
+    reset_structure_state();
+    g_structure_file = std::fopen(g_project_paths[path_structure].c_str(), "r");
+    if (!g_structure_file) return structure_file_missing;
+    const int result = read_structure_file();
+    std::fclose(g_structure_file);
+    g_structure_file = nullptr;
+    if (result != 0) {
+        show_error_message(result);
+        return result;
+    }
+    // Picks and marks were numbers of the structure before.
+    if (g_node_picked) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+    if (g_node_marks) std::fill(g_node_marks, g_node_marks + g_node_count, 0);
+    if (g_element_selected) std::fill(g_element_selected, g_element_selected + g_element_count, 0);
+    g_node_label_first = 1;
+    g_node_label_last = g_node_count;
+    g_element_label_first = 1;
+    g_element_label_last = g_element_count;
+    g_view_draw_state = 21;
+    g_structure_loaded = 1;
+    return 0;
+}

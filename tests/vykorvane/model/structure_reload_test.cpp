@@ -1,0 +1,102 @@
+#include "model_test_support.h"
+#include "project_test_support.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_folder.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_reload.h"
+#include "vykorvane/solver/solver_run.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/display_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Every way of reading the structure anew leaves the model in the same state,
+// whatever the structure before left behind.
+struct Caller {
+    const char* name;
+    void (*reload)();
+};
+const Caller callers[] = {
+    {"open", [] { EXPECT_EQ(load_project_structure(), 0); }},
+    {"import", [] { EXPECT_EQ(reload_structure(), 0); }},
+    {"renumbering", [] { EXPECT_TRUE(reload_renumbered_structure()); }},
+};
+
+// What a session with the structure before leaves: picks, marks, loaded results
+// and conditions.
+void use_the_structure() {
+    for (int i = 0; i < g_node_count; ++i) g_node_picked[i] = g_node_marks[i] = 1;
+    for (int i = 0; i < g_element_count; ++i) g_element_selected[i] = 1;
+    g_displacements_state = displacements_loaded;
+    g_o8_stresses_state = o8_stresses_loaded;
+    g_gauss_stresses_state = gauss_stresses_loaded;
+    g_nodal_forces_state = nodal_forces_loaded;
+    g_constraints_state = constraints_loaded;
+    g_surface_loads_state = surface_loads_loaded;
+    g_extent_state = extent_computed;
+    g_thermal_view_state = 0;
+    g_node_label_first = g_node_label_last = 2;
+    g_element_label_first = g_element_label_last = 2;
+    g_view_draw_state = 0;
+}
+
+TEST(ReloadStructure, EveryCallerResetsTheSameState) {
+    for (const Caller& caller : callers) {
+        SCOPED_TRACE(caller.name);
+        ProjectFolderTest folder;
+        set_up_small_model();
+        write_text_file("vykenviro.dyn", "FLAG   RANDSTART      0\n");
+        write_text_file(folder.project_file("vyki1.txt"),
+                        read_text_file(fixture_path("project/beam_sections/input/vyki1.txt")));
+        ASSERT_EQ(load_project_structure(), 0);
+        use_the_structure();
+
+        caller.reload();
+        EXPECT_EQ(g_structure_loaded, 1);
+        ASSERT_EQ(g_node_count, 3);
+        ASSERT_EQ(g_element_count, 2);
+        for (int i = 0; i < g_node_count; ++i) {
+            EXPECT_EQ(g_node_picked[i], 0) << "node " << i + 1;
+            EXPECT_EQ(g_node_marks[i], 0) << "node " << i + 1;
+        }
+        for (int i = 0; i < g_element_count; ++i) EXPECT_EQ(g_element_selected[i], 0) << "element " << i + 1;
+        EXPECT_EQ(g_displacements_state, displacements_stale);
+        EXPECT_EQ(g_o8_stresses_state, o8_stresses_stale);
+        EXPECT_EQ(g_gauss_stresses_state, gauss_stresses_stale);
+        EXPECT_EQ(g_nodal_forces_state, nodal_forces_stale);
+        EXPECT_EQ(g_constraints_state, constraints_stale);
+        EXPECT_EQ(g_surface_loads_state, surface_loads_stale);
+        EXPECT_EQ(g_extent_state, extent_to_compute);
+        EXPECT_EQ(g_thermal_view_state, thermal_view_stale);
+        EXPECT_EQ(g_node_label_first, 1);
+        EXPECT_EQ(g_node_label_last, 3);
+        EXPECT_EQ(g_element_label_first, 1);
+        EXPECT_EQ(g_element_label_last, 2);
+        EXPECT_EQ(g_view_draw_state, 21);
+        close_program_log();
+    }
+}
+
+TEST(ReloadStructure, AMissingFileLeavesNoStructureLoaded) {
+    ProjectFolderTest folder;
+    set_up_small_model();
+    write_text_file(folder.project_file("vyki1.txt"),
+                    read_text_file(fixture_path("project/beam_sections/input/vyki1.txt")));
+    ASSERT_EQ(load_project_structure(), 0);
+    use_the_structure();
+    g_project_paths[path_structure] = folder.project_file("missing.txt");
+    EXPECT_EQ(reload_structure(), structure_file_missing);
+    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_displacements_state, displacements_stale);
+    EXPECT_EQ(g_constraints_state, constraints_stale);
+    close_program_log();
+}
+
+}  // namespace
