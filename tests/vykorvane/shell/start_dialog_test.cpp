@@ -224,7 +224,7 @@ TEST_F(StartDialog, FirstStartWithOkWritesTheDefaultFileAndAsksForARestart) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(run_first_start(GTK_RESPONSE_OK), ::testing::ExitedWithCode(1),
                 "^\\[Vyk Orvane V1c: Welcome\\]\\[Options\\]\\[warning\\]\\[file:#Projektverzeichnis\n\nWORKPATH  .*"
-                "FLAG   LANG           2\n.*PATH   P03_BROWSER   C:\\\\\n\n\\]$");
+                "FLAG   LANG           2\n.*PATH   P03_BROWSER   xdg-open\n\n\\]$");
 }
 
 }  // namespace
