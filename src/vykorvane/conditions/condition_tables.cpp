@@ -3,6 +3,7 @@
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/view/display_state.h"
 
 #include <cstring>
 
@@ -28,7 +29,9 @@ int init_condition_tables_whole_model(std::int32_t node_count, std::int32_t elem
 
 int toggle_constraint_symbols() {
     const int mode = g_display_mode;
-    if (mode == 133 || mode == 134 || (mode >= 136 && mode <= 138)) return 0;
+    if (mode == display_stress_corner_nodes || mode == display_stress_per_element ||
+        is_displacement_component_mode(mode))
+        return 0;
     g_constraints_shown = g_constraints_shown == constraints_hidden ? constraints_shown : constraints_hidden;
     if (g_loadcase_constraints_read != 1) g_constraints_state = constraints_stale;
     if (g_surface_loads_read != 1) g_surface_loads_state = surface_loads_stale;

@@ -18,10 +18,10 @@ const char* error_message_text(int code) {
 int show_error_message(int code) {
     // The missing result files leave the view in a state that can still be drawn.
     if (code == 3060) {
-        g_structure_view_mode = 120;
-        g_display_mode = 130;
+        g_structure_view_mode = view_undeformed;
+        g_display_mode = display_shaded;
     } else if (code == 3040 || code == 3045 || code == 3070 || code == 3075) {
-        g_display_mode = 130;
+        g_display_mode = display_shaded;
     }
     const bool fatal = is_fatal_error(code);
     const UserInterface& ui = user_interface();

@@ -45,8 +45,8 @@ void reset_project_state(ProjectReset reset) {
     g_surface_extracted = 0;
     g_surface_view_state = 0;
     g_element_parameter_row_count = 0;
-    g_display_mode = 130;
-    g_structure_view_mode = 120;
+    g_display_mode = display_shaded;
+    g_structure_view_mode = view_undeformed;
     g_displacements_state = displacements_stale;
     g_o8_stresses_state = o8_stresses_stale;
     g_nodal_forces_state = nodal_forces_stale;

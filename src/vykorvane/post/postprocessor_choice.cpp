@@ -8,6 +8,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/view/display_state.h"
 
 #include <climits>
 #include <cstdio>
@@ -134,8 +135,8 @@ std::string max_factor_text() {
 }
 
 std::int32_t saved_view_code(int structure_view_mode) {
-    if (structure_view_mode == 120) return 1;
-    if (structure_view_mode == 122) return 2;
+    if (structure_view_mode == view_undeformed) return 1;
+    if (structure_view_mode == view_deformed) return 2;
     return 3;
 }
 

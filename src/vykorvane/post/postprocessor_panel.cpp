@@ -202,11 +202,11 @@ void fill_postprocessor_panel(GtkWidget* panel) {
     g_displacements_state = displacements_stale;
     g_o8_stresses_state = o8_stresses_stale;
     g_gauss_stresses_state = gauss_stresses_stale;
-    g_display_mode = 130;
+    g_display_mode = display_shaded;
     fill_panel(panel, Build::opening);
     g_object_weak_ref(G_OBJECT(panel), forget_panel_widgets, nullptr);
     g_constraints_shown = constraints_hidden;
-    g_structure_view_mode = 120;
+    g_structure_view_mode = view_undeformed;
 }
 
 void on_scale_factor_apply(GtkWidget* /*widget*/, gpointer data) {
@@ -234,26 +234,26 @@ void on_scale_slider_changed(GtkAdjustment* adjustment, gpointer /*data*/) {
 
 void on_view_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     // Gauss-point stresses are always shown on the undeformed structure.
-    if (g_display_mode == 135) return;
+    if (g_display_mode == display_stress_gauss_points) return;
     std::string text;
     if (!chosen_text(selection, text)) return;
     // Changing the Deflected item runs its handler at once with the old flag; the
     // order below leaves the view mode, the item and the flag as the row says.
     switch (view_mode_for_text(text)) {
-        case 120:
-            g_structure_view_mode = 120;
+        case view_undeformed:
+            g_structure_view_mode = view_undeformed;
             set_check(MenuCheck::deflected, false);
             g_deflected_on = 0;
             break;
-        case 122:
-            g_structure_view_mode = 122;
+        case view_deformed:
+            g_structure_view_mode = view_deformed;
             set_check(MenuCheck::deflected, true);
             g_deflected_on = 1;
             break;
-        case 123:
+        case view_deformed_over_undeformed:
             set_check(MenuCheck::deflected, false);
             g_deflected_on = 0;
-            g_structure_view_mode = 123;
+            g_structure_view_mode = view_deformed_over_undeformed;
             break;
         default: break;
     }
@@ -270,9 +270,9 @@ void on_result_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     if (row >= 0) {
         const ResultRow& result = result_rows[row];
         g_display_mode = result.display_mode;
-        if (result.display_mode == 135) {
+        if (result.display_mode == display_stress_gauss_points) {
             g_saved_structure_view = saved_view_code(g_structure_view_mode);
-            g_structure_view_mode = 120;
+            g_structure_view_mode = view_undeformed;
         }
         // The items' own handlers return at once under the guard.
         g_result_menu_guard = 1;
@@ -280,7 +280,7 @@ void on_result_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
         g_result_menu_guard = 0;
         redraw_main_view();
     }
-    if (g_display_mode != 135) on_view_list_changed(g_view_list_selection, nullptr);
+    if (g_display_mode != display_stress_gauss_points) on_view_list_changed(g_view_list_selection, nullptr);
 }
 
 void on_result_loadcase_changed(GtkTreeSelection* selection, gpointer /*data*/) {

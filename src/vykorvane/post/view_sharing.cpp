@@ -7,7 +7,7 @@
 int g_second_view_open = 0;
 int g_last_drawn_view = main_view_number;
 // The second view starts shaded.
-int g_other_view_display_mode = 130;
+int g_other_view_display_mode = display_shaded;
 
 void take_display_mode_for_view(int view) {
     if (g_last_drawn_view != view) std::swap(g_display_mode, g_other_view_display_mode);

@@ -24,8 +24,6 @@ int g_statistics_page_shown = 0;
 namespace {
 
 constexpr int side_panel_width = 300;
-constexpr int shaded_display = 130;
-constexpr int undeformed_view = 120;
 
 void pack(GtkWidget* panel, GtkWidget* child) { gtk_box_pack_start(GTK_BOX(panel), child, FALSE, FALSE, 3); }
 
@@ -196,10 +194,10 @@ int toggle_panel(int kind, int stage, void (*fill)(GtkWidget*)) {
     g_active_main_panel = stage;
     GtkWidget* panel = begin_side_panel(kind);
     if (!panel) return 0;
-    g_display_mode = shaded_display;
+    g_display_mode = display_shaded;
     fill(panel);
     finish_side_panel();
-    g_structure_view_mode = undeformed_view;
+    g_structure_view_mode = view_undeformed;
     g_constraints_shown = constraints_hidden;
     show_main_window_without_side_frame();
     redraw_main_view();

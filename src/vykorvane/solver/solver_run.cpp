@@ -70,7 +70,7 @@ int project_load_case_count() {
 bool reload_renumbered_structure() {
     g_constraints_state = constraints_stale;
     g_surface_loads_state = surface_loads_stale;
-    g_display_mode = 130;
+    g_display_mode = display_shaded;
     // Without model arrays (a run from the console) there is nothing to refresh.
     if (!g_node_x) return true;
     const int result = reload_structure();

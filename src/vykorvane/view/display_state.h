@@ -2,12 +2,43 @@
 // part of the program may set them and then ask for a redraw.
 #pragma once
 
-// 130 shaded, 131 hidden-line mesh, 132 wire-frame mesh, 133 to 135 stresses
-// (corner nodes, per element, Gauss points), 136 to 138 displacement X, Y, Z,
-// 139 picking, 140 displacement magnitude, 144 to 147 nodal force X, Y, Z, magnitude.
-extern int g_display_mode;
+// What the view draws (g_display_mode). The numbers are those the program has
+// always used for them; a result's mode is also what its menu item sets.
+enum DisplayMode : int {
+    display_shaded = 130,
+    display_hidden_line = 131,
+    display_wire_frame = 132,
+    display_stress_corner_nodes = 133,
+    display_stress_per_element = 134,
+    display_stress_gauss_points = 135,
+    display_displacement_x = 136,
+    display_displacement_y = 137,
+    display_displacement_z = 138,
+    display_picking = 139,
+    display_displacement_magnitude = 140,
+    display_nodal_force_x = 144,     // the next three follow in the order y, z, magnitude
+    display_nodal_force_y = 145,
+    display_nodal_force_z = 146,
+    display_nodal_force_magnitude = 147,
+};
 
-// 120 undeformed, 122 deformed, 123 deformed over undeformed.
+// The displacement results X, Y, Z (136 to 138) and the nodal forces (144 to 147)
+// form ranges.
+inline bool is_displacement_component_mode(int mode) {
+    return mode >= display_displacement_x && mode <= display_displacement_z;
+}
+inline bool is_nodal_force_mode(int mode) {
+    return mode >= display_nodal_force_x && mode <= display_nodal_force_magnitude;
+}
+
+// Whether the structure is drawn deformed (g_structure_view_mode).
+enum StructureViewMode : int {
+    view_undeformed = 120,
+    view_deformed = 122,
+    view_deformed_over_undeformed = 123,
+};
+
+extern int g_display_mode;
 extern int g_structure_view_mode;
 
 // 20 nothing to draw (the view shows only its background), 21 a model is loaded.

@@ -25,7 +25,7 @@ constexpr guint key_euro = 8364;
 // Holding a box key switches to the picking display and asks for a drag; the first
 // motion with the left button then spans the rubber band.
 void start_box_mode(int add, int remove) {
-    g_display_mode = 139;
+    g_display_mode = display_picking;
     g_box_pick_active = 1;
     if (add) g_pick_add = 1;
     if (remove) g_pick_remove = 1;

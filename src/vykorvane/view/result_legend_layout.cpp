@@ -1,4 +1,5 @@
 #include "vykorvane/view/result_legend_layout.h"
+#include "vykorvane/view/display_state.h"
 
 #include <cstdio>
 
@@ -52,7 +53,7 @@ std::vector<std::string> result_legend_caption(int display_mode, int language, s
     auto pick = [german](const char* de, const char* en) { return std::string(german ? de : en); };
     std::vector<std::string> rows;
     switch (display_mode) {
-    case 133: case 134: case 135: {
+    case display_stress_corner_nodes: case display_stress_per_element: case display_stress_gauss_points: {
         static const char* const criterion_de[] = {"keine V-Spannungen", "V-Spannungen (GEH)", "V-Spannungen (NH)",
                                                    "V-Spannungen (SH)"};
         static const char* const criterion_en[] = {"no reduced Stresses", "v.Mises stresses", "principal Stresses",
@@ -62,9 +63,9 @@ std::vector<std::string> result_legend_caption(int display_mode, int language, s
         if (stress_criterion < 0 || stress_criterion > 3) return rows;
         rows.push_back(pick(criterion_de[stress_criterion], criterion_en[stress_criterion]));
         if (stress_criterion == 0) return rows;
-        if (display_mode == 133) {
+        if (display_mode == display_stress_corner_nodes) {
             rows.push_back(pick("in den Eckknoten", "in corner nodes"));
-        } else if (display_mode == 134) {
+        } else if (display_mode == display_stress_per_element) {
             rows.push_back(pick("pro Element gemittelt", "mean value per element"));
         } else {
             char text[64];
@@ -74,14 +75,14 @@ std::vector<std::string> result_legend_caption(int display_mode, int language, s
         }
         return rows;
     }
-    case 136: rows.push_back(pick("X-Verschiebungen", "X Displacements")); return rows;
-    case 137: rows.push_back(pick("Y-Verschiebungen", "Y Displacements")); return rows;
-    case 138: rows.push_back(pick("Z-Verschiebungen", "Z Displacements")); return rows;
-    case 140: rows.push_back(pick("Verschiebungen im Betrag", "Magnitude of displacements")); return rows;
-    case 144: rows.push_back(pick("Knotenkraefte in X-Richtung", "Nodal forces X")); break;
-    case 145: rows.push_back(pick("Knotenkraefte in Y-Richtung", "Nodal forces Y")); break;
-    case 146: rows.push_back(pick("Knotenkraefte in Z-Richtung", "Nodal forces Z")); break;
-    case 147: rows.push_back(pick("Knotenkraefte im Betrag", "Magnitude of nodal forces")); break;
+    case display_displacement_x: rows.push_back(pick("X-Verschiebungen", "X Displacements")); return rows;
+    case display_displacement_y: rows.push_back(pick("Y-Verschiebungen", "Y Displacements")); return rows;
+    case display_displacement_z: rows.push_back(pick("Z-Verschiebungen", "Z Displacements")); return rows;
+    case display_displacement_magnitude: rows.push_back(pick("Verschiebungen im Betrag", "Magnitude of displacements")); return rows;
+    case display_nodal_force_x: rows.push_back(pick("Knotenkraefte in X-Richtung", "Nodal forces X")); break;
+    case display_nodal_force_y: rows.push_back(pick("Knotenkraefte in Y-Richtung", "Nodal forces Y")); break;
+    case display_nodal_force_z: rows.push_back(pick("Knotenkraefte in Z-Richtung", "Nodal forces Z")); break;
+    case display_nodal_force_magnitude: rows.push_back(pick("Knotenkraefte im Betrag", "Magnitude of nodal forces")); break;
     default: return rows;
     }
     // The nodal-force displays: the force summed over the selection, while it is on.

@@ -49,10 +49,13 @@ namespace {
 
 // Result displays drawn with node band colours (smooth) and with element band colours (flat).
 bool is_node_band_mode(int mode) {
-    return mode == 133 || (mode >= 136 && mode <= 138) || mode == 140 || (mode >= 144 && mode <= 147);
+    return mode == display_stress_corner_nodes || is_displacement_component_mode(mode) ||
+           mode == display_displacement_magnitude || is_nodal_force_mode(mode);
 }
 
-bool is_displacement_mode(int mode) { return (mode >= 136 && mode <= 138) || mode == 140; }
+bool is_displacement_mode(int mode) {
+    return is_displacement_component_mode(mode) || mode == display_displacement_magnitude;
+}
 
 // A text file of the project opened for a reader, rewound, and closed again however the
 // reader ends.
@@ -76,7 +79,7 @@ private:
 
 void push_no_stresses_found() {
     user_interface().push_status_text(in_language("keine Spannungen gefunden", "no stresses found"));
-    g_display_mode = 130;
+    g_display_mode = display_shaded;
 }
 
 // Reads every stale data set the current display needs. False when a result file the
@@ -84,7 +87,7 @@ void push_no_stresses_found() {
 bool read_stale_data() {
     const ResultContext context = current_result_context();
     if (g_displacements_state == displacements_stale &&
-        (g_structure_view_mode == 122 || g_structure_view_mode == 123 || is_displacement_mode(g_display_mode))) {
+        (g_structure_view_mode == view_deformed || g_structure_view_mode == view_deformed_over_undeformed || is_displacement_mode(g_display_mode))) {
         ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r");
         if (!text.is_open()) {
             show_error_message(3060);
@@ -116,7 +119,7 @@ bool read_stale_data() {
             g_surface_loads_state = surface_loads_loaded;
         }
     }
-    if (g_o8_stresses_state == o8_stresses_stale && (g_display_mode == 133 || g_display_mode == 134)) {
+    if (g_o8_stresses_state == o8_stresses_stale && (g_display_mode == display_stress_corner_nodes || g_display_mode == display_stress_per_element)) {
         ReaderStream file(g_o8_file, g_project_paths[path_stresses], "r");
         if (!file.is_open()) {
             show_error_message(3070);
@@ -128,7 +131,7 @@ bool read_stale_data() {
         else
             g_o8_stresses_state = o8_stresses_loaded;
     }
-    if (g_gauss_stresses_state == gauss_stresses_stale && g_display_mode == 135) {
+    if (g_gauss_stresses_state == gauss_stresses_stale && g_display_mode == display_stress_gauss_points) {
         ReaderStream file(g_o5_file, g_project_paths[path_gauss_stresses], "r");
         if (!file.is_open()) {
             show_error_message(3075);
@@ -140,13 +143,13 @@ bool read_stale_data() {
         else
             g_gauss_stresses_state = gauss_stresses_loaded;
     }
-    if (g_nodal_forces_state == nodal_forces_stale && g_display_mode >= 144 && g_display_mode <= 147) {
+    if (g_nodal_forces_state == nodal_forces_stale && is_nodal_force_mode(g_display_mode)) {
         ReaderStream file(g_o4_file, g_project_paths[path_nodal_forces], "r");
         if (!file.is_open()) return false;  // no message: the view stays empty until the mode changes
         // A file cut short holds no forces: bands of zeros would pass for a result.
         if (read_nodal_forces() != result_read) {
             user_interface().push_status_text(in_language("keine Knotenkraefte gefunden", "no force nodes found"));
-            g_display_mode = 130;
+            g_display_mode = display_shaded;
         } else {
             g_nodal_forces_state = nodal_forces_loaded;
         }
@@ -157,17 +160,17 @@ bool read_stale_data() {
 // Sorts the displayed result into its bands; false for a display without a legend.
 bool classify_displayed_result() {
     const int mode = g_display_mode;
-    if (mode == 133 && g_o8_stresses_state == o8_stresses_loaded) return classify_corner_stress_bands(), true;
-    if (mode == 134 && g_o8_stresses_state == o8_stresses_loaded)
+    if (mode == display_stress_corner_nodes && g_o8_stresses_state == o8_stresses_loaded) return classify_corner_stress_bands(), true;
+    if (mode == display_stress_per_element && g_o8_stresses_state == o8_stresses_loaded)
         return classify_element_stress_bands(g_surface_view_state == 1), true;
-    if (mode == 135 && g_gauss_stresses_state == gauss_stresses_loaded)
+    if (mode == display_stress_gauss_points && g_gauss_stresses_state == gauss_stresses_loaded)
         return classify_gauss_stress_bands(g_gauss_point_count), true;
-    if (mode == 136) return classify_displacement_x_bands(), true;
-    if (mode == 137) return classify_displacement_y_bands(), true;
-    if (mode == 138) return classify_displacement_z_bands(), true;
-    if (mode == 140) return classify_displacement_magnitude_bands(), true;
-    if (mode >= 144 && mode <= 147 && g_nodal_forces_state == nodal_forces_loaded)
-        return classify_nodal_force_bands(mode - 144), true;
+    if (mode == display_displacement_x) return classify_displacement_x_bands(), true;
+    if (mode == display_displacement_y) return classify_displacement_y_bands(), true;
+    if (mode == display_displacement_z) return classify_displacement_z_bands(), true;
+    if (mode == display_displacement_magnitude) return classify_displacement_magnitude_bands(), true;
+    if (is_nodal_force_mode(mode) && g_nodal_forces_state == nodal_forces_loaded)
+        return classify_nodal_force_bands(mode - display_nodal_force_x), true;
     return false;
 }
 
@@ -316,26 +319,26 @@ bool condition_symbols_shown() { return g_constraints_shown == constraints_shown
 void draw_model() {
     const int mode = g_display_mode;
     const int view = g_structure_view_mode;
-    if (mode == 130) {
+    if (mode == display_shaded) {
         draw_elements_shaded();
         if (condition_symbols_shown()) {
             lighting_off();
             glShadeModel(GL_SMOOTH);
             draw_constraint_points();
         }
-    } else if (mode == 131) {
+    } else if (mode == display_hidden_line) {
         draw_hidden_line_pair();
         if (condition_symbols_shown()) draw_constraint_points();
         glDisable(GL_POLYGON_OFFSET_FILL);
-    } else if (mode == 132) {
+    } else if (mode == display_wire_frame) {
         draw_outlines();
         if (condition_symbols_shown()) draw_constraint_points();
-    } else if (mode == 139) {
+    } else if (mode == display_picking) {
         // The pickable nodes over the mesh, marked elements red.
         draw_pick_targets(0);
-    } else if ((is_node_band_mode(mode) || mode == 134) && (view == 120 || view == 122)) {
-        draw_band_faces(mode == 134);
-    } else if (mode == 135 && view == 120 && g_gauss_stresses_state == gauss_stresses_loaded) {
+    } else if ((is_node_band_mode(mode) || mode == display_stress_per_element) && (view == view_undeformed || view == view_deformed)) {
+        draw_band_faces(mode == display_stress_per_element);
+    } else if (mode == display_stress_gauss_points && view == view_undeformed && g_gauss_stresses_state == gauss_stresses_loaded) {
         draw_outlines();
         compute_gauss_display_coordinates();
         classify_gauss_stress_bands(g_gauss_point_count);
@@ -347,8 +350,8 @@ void draw_model() {
 void draw_deformed_overlay() {
     compute_deformed_display_coordinates();
     const int mode = g_display_mode;
-    if (is_node_band_mode(mode) || mode == 134) {
-        draw_band_faces(mode == 134);
+    if (is_node_band_mode(mode) || mode == display_stress_per_element) {
+        draw_band_faces(mode == display_stress_per_element);
     } else {
         draw_elements_shaded();
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -380,7 +383,7 @@ void draw_front_layer(bool result_legend) {
     if (result_legend)
         draw_result_legend(legend_placement(g_ortho_left, g_ortho_top, g_ortho_near, g_origin_depth, g_view_aspect));
     if (g_constraints_shown == constraints_shown && g_constraints_state == constraints_loaded &&
-        g_display_mode != 139)
+        g_display_mode != display_picking)
         draw_constraint_legend();
     draw_logo();
     draw_view_caption();
@@ -417,13 +420,15 @@ bool draw_main_view_scene(int width, int height) {
 
     const int mode = g_display_mode;
     // Condition symbols are never shown over stresses or displacements.
-    if ((mode >= 133 && mode <= 138) || mode == 140) g_constraints_shown = constraints_hidden;
+    // Results drawn as bands hide the constraint symbols.
+    if ((mode >= display_stress_corner_nodes && mode <= display_displacement_z) || mode == display_displacement_magnitude)
+        g_constraints_shown = constraints_hidden;
 
     // The legends follow the model (draw_front_layer); the bands are needed before it.
     const bool result_legend = classify_displayed_result();
 
     // The lights are set under the identity, so they stay fixed to the viewer.
-    if (g_display_mode == 130) set_lights();
+    if (g_display_mode == display_shaded) set_lights();
 
     if (g_mouse_drag_state == 1) {
         g_mouse_drag_state = 2;
@@ -459,7 +464,7 @@ bool draw_main_view_scene(int width, int height) {
     gluLookAt(g_camera.eye[0], g_camera.eye[1], g_camera.eye[2], g_camera.centre[0], g_camera.centre[1],
               g_camera.centre[2], g_camera.up[0], g_camera.up[1], g_camera.up[2]);
     glScaled(g_zoom_scale, g_zoom_scale, g_zoom_scale);
-    if (g_structure_view_mode == 122)
+    if (g_structure_view_mode == view_deformed)
         compute_deformed_display_coordinates();
     else
         compute_undeformed_display_coordinates();
@@ -470,9 +475,9 @@ bool draw_main_view_scene(int width, int height) {
         glEnable(GL_LIGHTING);
     }
     draw_model();
-    if (g_structure_view_mode == 123) draw_deformed_overlay();
+    if (g_structure_view_mode == view_deformed_over_undeformed) draw_deformed_overlay();
     if ((g_label_mode == label_nodes || g_label_mode == label_all) &&
-        (g_display_mode == 132 || (g_display_mode == 131 && g_dimension == 3)))
+        (g_display_mode == display_wire_frame || (g_display_mode == display_hidden_line && g_dimension == 3)))
         draw_node_labels();
     draw_front_layer(result_legend);
     if (g_drag_kind == drag_pan) {

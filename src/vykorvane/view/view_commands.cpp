@@ -49,10 +49,10 @@ struct ResultItem {
     int mode;
 };
 const ResultItem result_items[] = {
-    {MenuCheck::disp_x, 136},         {MenuCheck::disp_y, 137},         {MenuCheck::disp_z, 138},
-    {MenuCheck::disp_magnitude, 140}, {MenuCheck::stress_corner, 133},  {MenuCheck::stress_element, 134},
-    {MenuCheck::stress_gauss, 135},   {MenuCheck::force_x, 144},        {MenuCheck::force_y, 145},
-    {MenuCheck::force_z, 146},        {MenuCheck::force_magnitude, 147},
+    {MenuCheck::disp_x, display_displacement_x},         {MenuCheck::disp_y, display_displacement_y},         {MenuCheck::disp_z, display_displacement_z},
+    {MenuCheck::disp_magnitude, display_displacement_magnitude}, {MenuCheck::stress_corner, display_stress_corner_nodes},  {MenuCheck::stress_element, display_stress_per_element},
+    {MenuCheck::stress_gauss, display_stress_gauss_points},   {MenuCheck::force_x, display_nodal_force_x},        {MenuCheck::force_y, display_nodal_force_y},
+    {MenuCheck::force_z, display_nodal_force_z},        {MenuCheck::force_magnitude, display_nodal_force_magnitude},
 };
 
 void choose_result(int mode) {
@@ -111,16 +111,16 @@ void scale_size(double& size, double factor, bool enlarge) {
 }  // namespace
 
 void on_menu_autoscale(GtkWidget* /*widget*/, gpointer /*data*/) { reset_zoom(); }
-void on_menu_shaded(GtkWidget* /*widget*/, gpointer /*data*/) { show_display_mode(130); }
+void on_menu_shaded(GtkWidget* /*widget*/, gpointer /*data*/) { show_display_mode(display_shaded); }
 void on_menu_surface_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
     g_pick_mesh_wireframe = 0;
-    show_display_mode(131);
+    show_display_mode(display_hidden_line);
 }
 void on_menu_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
     g_pick_mesh_wireframe = 1;
-    show_display_mode(132);
+    show_display_mode(display_wire_frame);
 }
-void on_menu_picking(GtkWidget* /*widget*/, gpointer /*data*/) { show_display_mode(139); }
+void on_menu_picking(GtkWidget* /*widget*/, gpointer /*data*/) { show_display_mode(display_picking); }
 
 void on_menu_coordinate_system(GtkWidget* /*widget*/, gpointer /*data*/) {
     g_axis_triad_shown = g_axis_triad_shown == triad_hidden ? triad_shown : triad_hidden;
@@ -129,10 +129,10 @@ void on_menu_coordinate_system(GtkWidget* /*widget*/, gpointer /*data*/) {
 
 void on_menu_deflected(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (g_deflected_on == 0) {
-        g_structure_view_mode = 122;
+        g_structure_view_mode = view_deformed;
         g_deflected_on = 1;
     } else {
-        g_structure_view_mode = 120;
+        g_structure_view_mode = view_undeformed;
         g_deflected_on = 0;
     }
     redraw_main_view();
@@ -168,17 +168,17 @@ void on_menu_no_labels(GtkWidget* /*widget*/, gpointer /*data*/) {
     redraw_main_view();
 }
 
-void on_menu_displacement_x(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(136); }
-void on_menu_displacement_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(137); }
-void on_menu_displacement_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(138); }
-void on_menu_displacement_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(140); }
-void on_menu_stress_corner_nodes(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(133); }
-void on_menu_stress_per_element(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(134); }
-void on_menu_stress_gauss_points(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(135); }
-void on_menu_nodal_force_x(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(144); }
-void on_menu_nodal_force_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(145); }
-void on_menu_nodal_force_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(146); }
-void on_menu_nodal_force_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(147); }
+void on_menu_displacement_x(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_displacement_x); }
+void on_menu_displacement_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_displacement_y); }
+void on_menu_displacement_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_displacement_z); }
+void on_menu_displacement_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_displacement_magnitude); }
+void on_menu_stress_corner_nodes(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_stress_corner_nodes); }
+void on_menu_stress_per_element(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_stress_per_element); }
+void on_menu_stress_gauss_points(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_stress_gauss_points); }
+void on_menu_nodal_force_x(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_x); }
+void on_menu_nodal_force_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_y); }
+void on_menu_nodal_force_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_z); }
+void on_menu_nodal_force_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_magnitude); }
 
 int clear_selection() {
     if (g_node_picked && g_node_count > 0) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
