@@ -1,6 +1,7 @@
 // The scene pass of the main view in a real GL context under Xvfb, on the example
 // project: what each display mode leaves in the back buffer before the swap, the early
 // ends of the pass, the zoom step, and the display commands and keys around it.
+#include "gl_test_window.h"
 #include "view_test_support.h"
 
 #include "../model/model_test_support.h"
@@ -89,24 +90,10 @@ void set_colour(float* target, std::initializer_list<float> values) {
 class ScenePass : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "the scene pass tests need a display (xvfb-run)";
-        ASSERT_TRUE(gdk_gl_query()) << "no OpenGL";
-        int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE, 1, GDK_GL_GREEN_SIZE, 1, GDK_GL_BLUE_SIZE, 1,
-                            GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
-        g_test_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        g_main_gl_widget = gtk_gl_area_new(attributes);
-        ASSERT_NE(g_main_gl_widget, nullptr);
-        gtk_widget_set_size_request(g_main_gl_widget, view_width, view_height);
-        gtk_container_add(GTK_CONTAINER(g_test_window), g_main_gl_widget);
-        gtk_widget_show_all(g_test_window);
-        while (gtk_events_pending()) gtk_main_iteration();
-        ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
-        on_gl_area_realize(g_main_gl_widget, nullptr);
+        g_test_window = open_main_view_window(view_width, view_height, 16);
+        ASSERT_NE(g_test_window, nullptr) << "the scene pass tests need a display (xvfb-run) with OpenGL";
     }
-    static void TearDownTestSuite() {
-        if (g_test_window) gtk_widget_destroy(g_test_window);
-        g_test_window = g_main_gl_widget = nullptr;
-    }
+    static void TearDownTestSuite() { close_main_view_window(g_test_window); }
 
     void SetUp() override {
         // The menu items built here are kept in step through the window's own hook.
