@@ -50,9 +50,13 @@ TEST(TextOutput, IntegersPlainAndRightAligned) {
 TEST(TextOutput, IntegersMatchPrintfAcrossEveryLength) {
     std::vector<long long> values = {0, -1, 4294967295LL, 4294967296LL, -4294967296LL,
                                      9223372036854775807LL, -9223372036854775807LL - 1};
-    for (long long power = 1; power <= 1000000000000000000LL; power *= 10)
+    // 10^18 is the last power of ten a long long holds: the loop ends there rather
+    // than multiply past it.
+    for (long long power = 1;; power *= 10) {
         for (long long value : {power - 1, power, power + 1, 2 * power - 1, -power, -(power - 1)})
             values.push_back(value);
+        if (power == 1000000000000000000LL) break;
+    }
     // A spread of ordinary node and element numbers.
     for (long long value = 1; value < 4000000000LL; value = value * 3 + 7) values.push_back(value);
     for (long long value : values) {
