@@ -153,12 +153,7 @@ bool is_gauss_header(std::string_view line) {
 template <class T>
 ReadResult<T> from_path(const std::string& path, const char* mode,
                         ReadResult<T> (*read)(FILE*, const std::string&)) {
-    FormatError error;
-    FILE* file = result_io::open_for_reading(path, mode, error);
-    if (!file) return error;
-    ReadResult<T> result = read(file, path);
-    std::fclose(file);
-    return result;
+    return result_io::read_from_path(path, mode, [&](FILE* file) { return read(file, path); });
 }
 
 }  // namespace
@@ -224,12 +219,9 @@ ReadResult<DisplacementFile> read_displacement_file(FILE* file, const std::strin
 }
 
 ReadResult<DisplacementFile> read_displacement_file(const std::string& path, long node_count, bool plate) {
-    FormatError error;
-    FILE* file = result_io::open_for_reading(path, "rb", error);
-    if (!file) return error;
-    ReadResult<DisplacementFile> result = read_displacement_file(file, path, node_count, plate);
-    std::fclose(file);
-    return result;
+    return result_io::read_from_path(path, "rb", [&](FILE* file) {
+        return read_displacement_file(file, path, node_count, plate);
+    });
 }
 
 std::string displacement_file_text(const DisplacementFile& value) {
@@ -263,12 +255,9 @@ ReadResult<std::vector<DisplacementRecord>> read_displacement_binary(FILE* file,
 }
 
 ReadResult<std::vector<DisplacementRecord>> read_displacement_binary(const std::string& path, long node_count) {
-    FormatError error;
-    FILE* file = result_io::open_for_reading(path, "rb", error);
-    if (!file) return error;
-    ReadResult<std::vector<DisplacementRecord>> result = read_displacement_binary(file, path, node_count);
-    std::fclose(file);
-    return result;
+    return result_io::read_from_path(path, "rb", [&](FILE* file) {
+        return read_displacement_binary(file, path, node_count);
+    });
 }
 
 std::string displacement_binary_bytes(const std::vector<DisplacementRecord>& records) {
@@ -317,12 +306,9 @@ ReadResult<NodalForceFile> read_nodal_force_file(FILE* file, const std::string& 
 }
 
 ReadResult<NodalForceFile> read_nodal_force_file(const std::string& path, long node_count) {
-    FormatError error;
-    FILE* file = result_io::open_for_reading(path, "rb", error);
-    if (!file) return error;
-    ReadResult<NodalForceFile> result = read_nodal_force_file(file, path, node_count);
-    std::fclose(file);
-    return result;
+    return result_io::read_from_path(path, "rb", [&](FILE* file) {
+        return read_nodal_force_file(file, path, node_count);
+    });
 }
 
 std::string nodal_force_file_text(const NodalForceFile& value) {
@@ -423,12 +409,7 @@ ReadResult<CornerStressFile> read_corner_stress_file(FILE* file, const std::stri
 }
 
 ReadResult<CornerStressFile> read_corner_stress_file(const std::string& path) {
-    FormatError error;
-    FILE* file = result_io::open_for_reading(path, "rb", error);
-    if (!file) return error;
-    ReadResult<CornerStressFile> result = read_corner_stress_file(file, path);
-    std::fclose(file);
-    return result;
+    return result_io::read_from_path(path, "rb", [&](FILE* file) { return read_corner_stress_file(file, path); });
 }
 
 std::string corner_stress_file_text(const CornerStressFile& value) {

@@ -98,4 +98,17 @@ void append_xyz_runs(std::string& out, const std::vector<double>& x, const std::
 // Opens `path` for reading; on failure the error names the file at line 0.
 FILE* open_for_reading(const std::string& path, const char* mode, FormatError& error);
 
+// Opens `path` and hands the open file to `read`, which returns a ReadResult; the
+// file is closed whatever it returns. A file that cannot be opened is an error of
+// line 0.
+template <class Read>
+auto read_from_path(const std::string& path, const char* mode, Read read) -> decltype(read(nullptr)) {
+    FormatError error;
+    FILE* file = open_for_reading(path, mode, error);
+    if (!file) return error;
+    auto result = read(file);
+    std::fclose(file);
+    return result;
+}
+
 }  // namespace result_io

@@ -25,12 +25,7 @@ bool parse_long(std::string_view text, long& value) {
 
 template <class T>
 ReadResult<T> from_path(const std::string& path, ReadResult<T> (*read)(FILE*, const std::string&)) {
-    FormatError error;
-    FILE* file = result_io::open_for_reading(path, "rb", error);
-    if (!file) return error;
-    ReadResult<T> result = read(file, path);
-    std::fclose(file);
-    return result;
+    return result_io::read_from_path(path, "rb", [&](FILE* file) { return read(file, path); });
 }
 
 template <class Put, class T>

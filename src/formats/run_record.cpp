@@ -45,12 +45,7 @@ ReadResult<RunRecord> read_run_record(FILE* file, const std::string& name) {
 }
 
 ReadResult<RunRecord> read_run_record(const std::string& path) {
-    FormatError error;
-    FILE* file = result_io::open_for_reading(path, "rb", error);
-    if (!file) return error;
-    ReadResult<RunRecord> result = read_run_record(file, path);
-    std::fclose(file);
-    return result;
+    return result_io::read_from_path(path, "rb", [&](FILE* file) { return read_run_record(file, path); });
 }
 
 std::string run_record_text(const RunRecord& value) {

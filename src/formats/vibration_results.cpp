@@ -32,12 +32,7 @@ ReadResult<EigenfrequencyFile> read_eigenfrequency_file(FILE* file, const std::s
 }
 
 ReadResult<EigenfrequencyFile> read_eigenfrequency_file(const std::string& path) {
-    FormatError error;
-    FILE* file = result_io::open_for_reading(path, "rb", error);
-    if (!file) return error;
-    ReadResult<EigenfrequencyFile> result = read_eigenfrequency_file(file, path);
-    std::fclose(file);
-    return result;
+    return result_io::read_from_path(path, "rb", [&](FILE* file) { return read_eigenfrequency_file(file, path); });
 }
 
 std::string eigenfrequency_file_text(const EigenfrequencyFile& value) {
@@ -77,12 +72,9 @@ ReadResult<std::vector<ModeShape>> read_mode_shape_file(FILE* file, const std::s
 }
 
 ReadResult<std::vector<ModeShape>> read_mode_shape_file(const std::string& path, long node_count) {
-    FormatError error;
-    FILE* file = result_io::open_for_reading(path, "rb", error);
-    if (!file) return error;
-    ReadResult<std::vector<ModeShape>> result = read_mode_shape_file(file, path, node_count);
-    std::fclose(file);
-    return result;
+    return result_io::read_from_path(path, "rb", [&](FILE* file) {
+        return read_mode_shape_file(file, path, node_count);
+    });
 }
 
 std::string mode_shape_file_bytes(const std::vector<ModeShape>& shapes) {
