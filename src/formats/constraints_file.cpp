@@ -74,10 +74,7 @@ ReadResult<Constraints> read_constraints(FILE* file, const std::string& name, lo
         const long header_line = line_number;
         for (long i = 0; i < count; ++i) {
             if (!read_text_line(file, text))
-                return FormatError{name, line_number,
-                                   "the block header in line " + std::to_string(header_line) + " announces " +
-                                       std::to_string(count) + " lines but the file ends after " +
-                                       std::to_string(i)};
+                return block_cut_short(name, line_number, header_line, count, "lines", i);
             ++line_number;
             ConstraintLine line;
             if (!parse_line(text, line, why)) return FormatError{name, line_number, why};

@@ -18,6 +18,15 @@ struct FormatError {
     }
 };
 
+// A block whose header announces more records than the file holds.
+inline FormatError block_cut_short(const std::string& file, long line, long header_line, long announced,
+                                   const char* records, long found) {
+    return FormatError{file, line,
+                       "the block header in line " + std::to_string(header_line) + " announces " +
+                           std::to_string(announced) + " " + records + " but the file ends after " +
+                           std::to_string(found)};
+}
+
 // A value read from a file, or the error that stopped the read.
 template <typename T>
 class ReadResult {

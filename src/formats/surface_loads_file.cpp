@@ -80,10 +80,7 @@ ReadResult<SurfaceLoads> read_surface_loads(FILE* file, const std::string& name,
         const long header_line = line_number;
         for (long i = 0; i < count; ++i) {
             if (!read_text_line(file, line))
-                return FormatError{name, line_number,
-                                   "the block header in line " + std::to_string(header_line) + " announces " +
-                                       std::to_string(count) + " rows but the file ends after " +
-                                       std::to_string(i)};
+                return block_cut_short(name, line_number, header_line, count, "rows", i);
             ++line_number;
             SurfaceLoadRow row;
             if (!parse_surface_load_row(line, model, row, why)) return FormatError{name, line_number, why};
