@@ -60,7 +60,9 @@ TEST(FixedOrShortest, SixDecimalsOnlyWhereTheyAreExact) {
         std::string text = "x ";
         append_fixed_or_shortest(text, c.value);
         EXPECT_EQ(text, std::string("x ") + c.text);
-        EXPECT_EQ(std::strtod(c.text, nullptr), c.value) << c.text;
+        const double back = std::strtod(text.c_str() + 2, nullptr);
+        EXPECT_EQ(back, c.value) << text;
+        EXPECT_EQ(std::signbit(back), std::signbit(c.value)) << text;
     }
 }
 

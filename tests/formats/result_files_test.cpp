@@ -130,6 +130,7 @@ TEST(DisplacementBinary, RecordsReadBackExactly) {
     for (std::size_t r = 0; r < 3; ++r) {
         EXPECT_EQ((*read)[r].load_case, written[r].load_case);
         expect_same((*read)[r].x, written[r].x, "x");
+        expect_same((*read)[r].y, written[r].y, "y");
         expect_same((*read)[r].z, written[r].z, "z");
     }
 }
@@ -185,6 +186,7 @@ TEST(GaussStressFile, WrittenValuesReadBackExactly) {
         ASSERT_EQ(r.points.size(), w.points.size());
         for (std::size_t i = 0; i < r.points.size(); ++i) {
             expect_same(r.points[i].x, w.points[i].x, "x");
+            expect_same(r.points[i].y, w.points[i].y, "y");
             expect_same(r.points[i].z, w.points[i].z, "z");
             expect_same(r.points[i].stress, w.points[i].stress, "stress");
         }
@@ -259,6 +261,7 @@ TEST_P(ResultFixture, ReadsBackToTheSameValuesAndText) {
                 ASSERT_TRUE(static_cast<bool>(b >> y)) << "line " << i + 1;
                 EXPECT_EQ(x, y) << "line " << i + 1;
             }
+            EXPECT_FALSE(static_cast<bool>(b >> y)) << "line " << i + 1 << " has more numbers";
         }
     }
     // Written once, the text is a fixed point: written again it is byte-identical.

@@ -74,8 +74,9 @@ TEST(AnsysImport, ADensityInTonnesPerCubicMillimetreReachesTheVibrationRun)
     // structure, constraints, assignment and material files over the model's own.
     TempFolder imported;
     write_solver_model(imported.path(), model, 2);
-    std::remove(imported.file("vykmat.txt").c_str());
-    std::remove(imported.file("1.csv").c_str());
+    // Whatever the solver then reads of the model must come from the converter.
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt", "vykmat.txt", "1.csv"})
+        std::remove(imported.file(name).c_str());
     write_text_file(imported.file("vyk.ans"), apdl_of(model));
     platform::ProgramRun convert{VYKANS_PROGRAM, {"vyk.ans"}, imported.path(), imported.file("vykans.txt")};
     ASSERT_EQ(platform::run_program(convert), 0) << read_text_file(imported.file("vykans.txt"));

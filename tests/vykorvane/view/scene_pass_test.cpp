@@ -389,9 +389,15 @@ TEST_P(ScenePassForces, ReadsTheForcesOrFallsBackToTheShadedModel) {
     EXPECT_TRUE(drawn);
     EXPECT_EQ(g_nodal_forces_state, c.loaded ? nodal_forces_loaded : nodal_forces_stale);
     EXPECT_EQ(g_display_mode, c.loaded ? 145 : 130);
-    const bool message = std::find(g_status_texts.begin(), g_status_texts.end(), std::string(c.message)) !=
-                         g_status_texts.end();
-    EXPECT_EQ(message, *c.message != '\0');
+    auto shown = [](const std::string& text) {
+        return std::find(g_status_texts.begin(), g_status_texts.end(), text) != g_status_texts.end();
+    };
+    if (*c.message != '\0') {
+        EXPECT_TRUE(shown(c.message));
+    } else {
+        EXPECT_FALSE(shown("no force nodes found"));
+        EXPECT_FALSE(shown("keine Knotenkraefte gefunden"));
+    }
     expect_model_shown(p);
     // Without forces the pass draws what the shaded display draws: no bands, no legend.
     g_display_mode = 130;
