@@ -103,9 +103,7 @@ bool write_material_assignment_file(const std::string& path, const MaterialAssig
 bool database_material_number(const std::string& material_file, long& number) {
     if (contains(material_file, "mat")) return false;
     // The number stands before the first ".": "17.csv".
-    // The scanner keeps a view of its text: the text must outlive it.
-    const std::string stem = material_file.substr(0, material_file.find('.'));
-    FieldScanner scan(stem);
+    FieldScanner scan(std::string_view(material_file).substr(0, material_file.find('.')));
     long value = 0;
     if (!scan.next_long(value)) return false;
     number = value;

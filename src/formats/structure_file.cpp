@@ -288,24 +288,11 @@ void StructureTextWriter::restart(const StructureLayout& layout) {
     space_ = true;
 }
 
-void StructureTextWriter::write_into(void* owner, Grow grow) {
-    owner_ = owner;
-    grow_ = grow;
-    data_ = nullptr;
-    capacity_ = 0;
-    used_ = 0;
-}
-
 char* StructureTextWriter::claim(std::size_t bytes) {
     if (used_ + bytes > capacity_) {
-        const std::size_t needed = std::max(2 * capacity_, used_ + bytes + 4096);
-        if (grow_ != nullptr) {
-            data_ = grow_(owner_, used_, needed);
-        } else {
-            buffer_.resize(needed);
-            data_ = buffer_.data();
-        }
-        capacity_ = needed;
+        capacity_ = std::max(2 * capacity_, used_ + bytes + 4096);
+        buffer_.resize(capacity_);
+        data_ = buffer_.data();
     }
     return data_ + used_;
 }
@@ -404,7 +391,8 @@ void StructureTextWriter::finish() {
 }
 
 std::string StructureTextWriter::take() {
-    std::string text = grow_ != nullptr ? std::string(data_, used_) : (buffer_.resize(used_), std::move(buffer_));
+    buffer_.resize(used_);
+    std::string text = std::move(buffer_);
     buffer_.clear();
     data_ = nullptr;
     capacity_ = 0;

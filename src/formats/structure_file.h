@@ -199,13 +199,6 @@ public:
     // Ends the last line as the layout asks.
     void finish();
 
-    // Puts the text into memory of the caller's (for very large models that the
-    // caller keeps in memory of its own kind): `grow` gets `owner`, the bytes
-    // written so far and the bytes needed, and returns a buffer of at least that
-    // size that holds what was written so far.
-    using Grow = char* (*)(void* owner, std::size_t used, std::size_t needed);
-    void write_into(void* owner, Grow grow);
-
     // The text so far; clear() drops it (for writers that pass it on in pieces).
     std::string_view text() const { return std::string_view(data_, used_); }
     std::size_t size() const { return used_; }
@@ -221,8 +214,6 @@ private:
     char* data_ = nullptr;
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;
-    void* owner_ = nullptr;
-    Grow grow_ = nullptr;
     bool first_ = true;
     bool space_ = true;
 };

@@ -61,6 +61,9 @@ std::string format_lg(double value);
 class FieldScanner {
 public:
     explicit FieldScanner(std::string_view line) : p_(line.data()), end_(line.data() + line.size()) {}
+    // The scanner keeps a view of its text: a temporary string would be gone
+    // before the first field is read.
+    explicit FieldScanner(std::string&&) = delete;
 
     bool next_long(long& value) {
         skip_blanks();

@@ -45,15 +45,4 @@ void release_large(void* memory, std::size_t bytes) {
     munmap(memory, whole_huge_pages(bytes));
 }
 
-char* LargeText::grow(std::size_t used, std::size_t needed) {
-    if (needed <= capacity_) return data_;
-    char* bigger = static_cast<char*>(allocate_large(needed));
-    if (bigger == nullptr) throw std::bad_alloc();
-    if (used > 0) std::memcpy(bigger, data_, used);
-    release_large(data_, capacity_);
-    data_ = bigger;
-    capacity_ = needed;
-    return data_;
-}
-
 }  // namespace vykainp

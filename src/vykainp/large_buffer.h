@@ -34,24 +34,4 @@ struct LargeAllocator {
 template <class T>
 using LargeVector = std::vector<T, LargeAllocator<T>>;
 
-// A text in huge-page memory that grows without filling its new room first.
-class LargeText {
-public:
-    LargeText() = default;
-    ~LargeText() { release_large(data_, capacity_); }
-    LargeText(const LargeText&) = delete;
-    LargeText& operator=(const LargeText&) = delete;
-
-    // Room for `needed` bytes keeping the first `used`; nullptr when there is none.
-    char* grow(std::size_t used, std::size_t needed);
-    void set_size(std::size_t size) { size_ = size; }
-    const char* data() const { return data_; }
-    std::size_t size() const { return size_; }
-
-private:
-    char* data_ = nullptr;
-    std::size_t capacity_ = 0;
-    std::size_t size_ = 0;
-};
-
 }  // namespace vykainp

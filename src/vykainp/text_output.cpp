@@ -178,7 +178,6 @@ TextFileWriter::~TextFileWriter() {
     release_large(pending_, pending_capacity);
 }
 
-bool TextFileWriter::open_atomic(const std::string& path) { return open(path); }
 
 bool TextFileWriter::open(const std::string& path) {
     out_.discard();
@@ -203,15 +202,6 @@ void TextFileWriter::write(std::string_view text) {
         used_ += part;
         text.remove_prefix(part);
     }
-}
-
-char* TextFileWriter::claim(std::size_t max_bytes) {
-    if (used_ + max_bytes > pending_capacity) flush();
-    return pending_ + used_;
-}
-
-void TextFileWriter::commit(const char* end) {
-    used_ = static_cast<std::size_t>(end - pending_);
 }
 
 bool TextFileWriter::close() {

@@ -92,14 +92,8 @@ public:
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
     bool open(const std::string& path);
-    // The same as open: every file of a run is written whole or not at all.
-    bool open_atomic(const std::string& path);
     bool is_open() const { return out_.is_open(); }
     void write(std::string_view text);
-    // Room for up to max_bytes at the end of the pending text; commit() takes the
-    // bytes written up to end. Long files are put together this way line by line.
-    char* claim(std::size_t max_bytes);
-    void commit(const char* end);
     // Writes what is pending and puts the file in place: true when it is complete.
     bool close();
 

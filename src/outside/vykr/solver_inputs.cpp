@@ -59,20 +59,6 @@ bool read_solver_parameters(const std::string& folder, SolverParameters& paramet
     return true;
 }
 
-bool read_manage_value(const std::string& folder, const std::string& key, std::string& value)
-{
-    const ReadResult<ManagementFile> file = load_management_file(in_folder(folder, "vykmanage.txt"));
-    if (!file) {
-        return false;
-    }
-    const ReadResult<std::string> found = management_value(*file, key);
-    if (!found) {
-        return false;
-    }
-    value = *found;
-    return true;
-}
-
 bool read_manage_int(const std::string& folder, const std::string& key, int32_t& value)
 {
     const ReadResult<ManagementFile> file = load_management_file(in_folder(folder, "vykmanage.txt"));

@@ -30,10 +30,6 @@ bool folder_language_is_german(const std::string& folder);
 using SolverParameters = ::SolverParameters;
 bool read_solver_parameters(const std::string& folder, SolverParameters& parameters);
 
-// A key of "vykmanage.txt" as the program reads it: the line whose first word is the
-// key, inside the DYNAMIC block; its second word is the value. False when no such
-// line exists (or, for the integer, its value is no whole 32-bit number).
-bool read_manage_value(const std::string& folder, const std::string& key, std::string& value);
 bool read_manage_int(const std::string& folder, const std::string& key, int32_t& value);
 
 // One row of "vykmat.txt" with the material read from its file.
