@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include <sys/stat.h>
+
 bool replace_with_temporary(const std::string& temporary, const std::string& path) {
     if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
     std::remove(temporary.c_str());
@@ -27,6 +29,13 @@ bool write_file_atomically(const std::string& path, std::string_view text,
 bool read_whole_file(const std::string& path, std::string& text) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return false;
+    // A folder opens for reading too, but holds no text: its "size" would ask
+    // for more memory than any string may have.
+    struct stat status;
+    if (fstat(fileno(in), &status) != 0 || S_ISDIR(status.st_mode)) {
+        std::fclose(in);
+        return false;
+    }
     text.clear();
     // One read of the whole size where the stream tells it; the loop below takes
     // what a stat-less stream (or a file that grew meanwhile) still holds.

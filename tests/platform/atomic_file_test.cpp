@@ -79,6 +79,8 @@ TEST(AtomicFile, ReadWholeFileReadsEveryByte) {
     ASSERT_TRUE(read_whole_file(folder.file("big"), back));
     EXPECT_EQ(back, big);
     EXPECT_FALSE(read_whole_file(folder.file("missing"), back));
+    // A folder in the file's place is no file to read, not a request for all memory.
+    EXPECT_FALSE(read_whole_file(folder.path(), back));
 }
 
 }  // namespace

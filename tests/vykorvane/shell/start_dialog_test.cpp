@@ -198,7 +198,7 @@ void report_environment_file_at_exit() {
     std::filesystem::remove_all(g_child_root, ec);
 }
 
-[[noreturn]] void run_first_start(gint answer) {
+[[noreturn]] void run_first_start(gint answer, bool writable = true) {
     g_child_root = std::filesystem::path(std::filesystem::current_path()).parent_path().parent_path().string();
     std::atexit(report_environment_file_at_exit);
     static gint the_answer;
@@ -208,6 +208,12 @@ void report_environment_file_at_exit() {
         return the_answer;
     });
     std::remove("vykenviro.dyn");
+    if (!writable) {
+        // A folder in the file's place: the settings cannot be written, as in a
+        // program folder the user may not write (the tests run as root).
+        std::filesystem::create_directory("vykenviro.dyn");
+        write_text_file("vykenviro.dyn/keep", "x");
+    }
     load_environment();
     std::exit(99);  // not reached: the first start always ends the program
 }
@@ -225,6 +231,14 @@ TEST_F(StartDialog, FirstStartWithOkWritesTheDefaultFileAndAsksForARestart) {
     EXPECT_EXIT(run_first_start(GTK_RESPONSE_OK), ::testing::ExitedWithCode(1),
                 "^\\[Vyk Orvane V1c: Welcome\\]\\[Options\\]\\[warning\\]\\[file:#Projektverzeichnis\n\nWORKPATH  .*"
                 "FLAG   LANG           2\n.*PATH   P03_BROWSER   xdg-open\n\n\\]$");
+}
+
+// Settings that cannot be written are said so; no restart is asked for, which would
+// only bring the welcome back on the next start.
+TEST_F(StartDialog, FirstStartThatCannotWriteItsSettingsSaysSo) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(run_first_start(GTK_RESPONSE_OK, false), ::testing::ExitedWithCode(1),
+                "^\\[Vyk Orvane V1c: Welcome\\]\\[warning\\]\\[file:\\]$");
 }
 
 }  // namespace
