@@ -22,6 +22,19 @@ std::string without_line_break(std::string line) {
     return line;
 }
 
+// The value of an ADDONS or FLAG line: from its third word to the end of the line,
+// without the line break and the blanks behind it, so a folder with blanks reads
+// back whole.
+std::string value_to_line_end(const std::string& line) {
+    const std::size_t at = word_start(line, 2);
+    if (at == std::string::npos) return std::string();
+    std::string value = line.substr(at);
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ' ||
+                              value.back() == '\t'))
+        value.pop_back();
+    return value;
+}
+
 const std::string* first_addon_line(const EnvironmentFile& file, const std::string& name) {
     for (const std::string& line : file.lines)
         if (!is_environment_comment(line) && contains(line, "ADDONS") && contains(line, name)) return &line;
@@ -60,9 +73,19 @@ std::optional<std::string> environment_flag(const EnvironmentFile& file, const s
                                             const std::string& second) {
     for (const std::string& line : file.lines) {
         if (is_environment_comment(line)) continue;
-        if (contains(line, first) && contains(line, second)) return word_at(line, 2);
+        if (contains(line, first) && contains(line, second)) return value_to_line_end(line);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> environment_last_flag(const EnvironmentFile& file, const std::string& first,
+                                                 const std::string& second) {
+    std::optional<std::string> value;
+    for (const std::string& line : file.lines) {
+        if (is_environment_comment(line)) continue;
+        if (contains(line, first) && contains(line, second)) value = value_to_line_end(line);
+    }
+    return value;
 }
 
 bool has_environment_addon(const EnvironmentFile& file, const std::string& name) {
@@ -72,7 +95,7 @@ bool has_environment_addon(const EnvironmentFile& file, const std::string& name)
 std::optional<std::string> environment_addon_folder(const EnvironmentFile& file, const std::string& name) {
     const std::string* line = first_addon_line(file, name);
     if (!line) return std::nullopt;
-    return word_at(*line, 2);
+    return value_to_line_end(*line);
 }
 
 std::optional<std::string> environment_path(const EnvironmentFile& file, const std::string& key) {
@@ -106,9 +129,16 @@ bool set_environment_key(EnvironmentFile& file, const std::string& key, const st
 
 bool set_environment_flag(EnvironmentFile& file, const std::string& first, const std::string& second,
                           const std::string& value) {
-    return replace_lines(
-        file, [&](const std::string& line) { return contains(line, first) && contains(line, second); },
-        first + "   " + second + "   " + value);
+    const std::string replacement = first + "   " + second + "   " + value;
+    if (replace_lines(
+            file, [&](const std::string& line) { return contains(line, first) && contains(line, second); },
+            replacement))
+        return true;
+    // A setting without its line would not be kept: it gets a line of its own.
+    if (!file.lines.empty() && !file.lines.back().empty() && file.lines.back().back() != '\n')
+        file.lines.back() += '\n';
+    file.lines.push_back(replacement + "\n");
+    return false;
 }
 
 std::string default_environment_text(int language) {

@@ -22,11 +22,17 @@ EnvironmentFile parse_environment_file(const std::string& text, const std::strin
 
 bool is_environment_comment(const std::string& line);
 
-// The third word of the first line that holds both words ("FLAG", "SCROLLER").
+// The value of the first line that holds both words ("FLAG", "SCROLLER"): from its
+// third word to the end of the line, trailing blanks cut.
 std::optional<std::string> environment_flag(const EnvironmentFile& file, const std::string& first,
                                             const std::string& second);
 
-// true when an ADDONS line names `name`; the folder is that line's third word.
+// The same value from the last line that holds both words.
+std::optional<std::string> environment_last_flag(const EnvironmentFile& file, const std::string& first,
+                                                 const std::string& second);
+
+// true when an ADDONS line names `name`; the folder runs from that line's third
+// word to its end, trailing blanks cut (a folder may hold blanks).
 bool has_environment_addon(const EnvironmentFile& file, const std::string& name);
 std::optional<std::string> environment_addon_folder(const EnvironmentFile& file, const std::string& name);
 
@@ -43,7 +49,8 @@ std::optional<std::string> environment_workpath(const EnvironmentFile& file);
 bool set_environment_key(EnvironmentFile& file, const std::string& key, const std::string& value);
 
 // Replaces every line that holds both words by first, three blanks, second, three
-// blanks and the value.
+// blanks and the value; when no line holds them, that line is appended. true when
+// a line was replaced, false when one was appended.
 bool set_environment_flag(EnvironmentFile& file, const std::string& first, const std::string& second,
                           const std::string& value);
 

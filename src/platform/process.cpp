@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string_view>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,27 @@ std::vector<char*> argv_of(const std::string& program, const std::vector<std::st
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     return argv;
+}
+
+// This process's environment with the run's own settings in place of the variables
+// they name; the strings stay owned by `run` and environ.
+std::vector<char*> environment_of(const ProgramRun& run) {
+    std::vector<char*> env;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view current(*entry);
+        bool replaced = false;
+        for (const std::string& setting : run.environment) {
+            const std::size_t name_end = setting.find('=');
+            if (name_end == std::string::npos) continue;
+            if (current.size() > name_end && current.compare(0, name_end + 1, setting, 0, name_end + 1) == 0)
+                replaced = true;
+        }
+        if (!replaced) env.push_back(*entry);
+    }
+    for (const std::string& setting : run.environment)
+        if (setting.find('=') != std::string::npos) env.push_back(const_cast<char*>(setting.c_str()));
+    env.push_back(nullptr);
+    return env;
 }
 
 int wait_for(pid_t pid) {
@@ -47,11 +69,12 @@ int run_program(const ProgramRun& run) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
     std::vector<char*> argv = argv_of(run.program, run.args);
+    std::vector<char*> env = environment_of(run);
     pid_t pid = 0;
     const bool has_slash = run.program.find('/') != std::string::npos;
     const int rc = has_slash
-        ? posix_spawn(&pid, run.program.c_str(), &actions, nullptr, argv.data(), environ)
-        : posix_spawnp(&pid, run.program.c_str(), &actions, nullptr, argv.data(), environ);
+        ? posix_spawn(&pid, run.program.c_str(), &actions, nullptr, argv.data(), env.data())
+        : posix_spawnp(&pid, run.program.c_str(), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return program_not_started;
     return wait_for(pid);

@@ -13,6 +13,9 @@ struct ProgramRun {
     std::string working_folder;      // empty: the current folder
     std::string output_file;         // standard output (and error) go here; empty: inherited
     bool append_output = false;      // append to output_file instead of truncating it
+    // "NAME=value" settings for the started program only; each replaces the
+    // variable of that name that this process has.
+    std::vector<std::string> environment = {};
 };
 
 // Exit status of a waited run: the program's own status, 128 + signal when it was

@@ -68,4 +68,58 @@ TEST(EnvironmentFileFormat, ACutShortLineGivesNoValue) {
     EXPECT_FALSE(environment_path(file, "P02_PLAYER").has_value());
 }
 
+// A setting whose line the file lacks is kept all the same: its line is appended,
+// also behind a last line without a line break.
+struct AppendCase {
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+
+const AppendCase append_cases[] = {
+    {"after_a_full_line", "FLAG   LANG   2\n", "FLAG   LANG   2\nFLAG   CPU    4x\n"},
+    {"after_a_cut_line", "FLAG   LANG   2", "FLAG   LANG   2\nFLAG   CPU    4x\n"},
+    {"into_an_empty_file", "", "FLAG   CPU    4x\n"},
+    // A comment holding the words is rewritten like any line: nothing is appended.
+    {"a_comment_counts_for_the_rewrite", "#FLAG CPU 2\n", "FLAG   CPU    4x\n"},
+};
+
+class EnvironmentAppend : public ::testing::TestWithParam<AppendCase> {};
+
+TEST_P(EnvironmentAppend, MissingLineIsAppended) {
+    EnvironmentFile file = parse_environment_file(GetParam().text, "vykenviro.dyn");
+    set_environment_flag(file, "FLAG", "CPU ", "4x");
+    EXPECT_EQ(environment_file_text(file), GetParam().expected);
+    EXPECT_EQ(*environment_flag(parse_environment_file(environment_file_text(file), "e"), "FLAG", "CPU "), "4x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnvironmentAppend, ::testing::ValuesIn(append_cases),
+                         [](const ::testing::TestParamInfo<AppendCase>& info) { return std::string(info.param.name); });
+
+TEST(EnvironmentFileFormat, ReplacedLineIsNotAppendedAgain) {
+    EnvironmentFile file = parse_environment_file(default_environment_text(2), "vykenviro.dyn");
+    EXPECT_TRUE(set_environment_flag(file, "FLAG", "CPU ", "3"));
+    EXPECT_EQ(file.lines.size(), 31u);
+    EXPECT_FALSE(set_environment_flag(file, "FLAG", "NOSUCHFLAG", "1"));
+    EXPECT_EQ(file.lines.size(), 32u);
+    EXPECT_EQ(file.lines.back(), "FLAG   NOSUCHFLAG   1\n");
+}
+
+// FLAG and ADDONS values run to the end of their line like PATH values: a folder
+// with blanks reads back as written, without the blanks behind it.
+TEST(EnvironmentFileFormat, FolderValuesWithBlanksReadBackWhole) {
+    EnvironmentFile file = parse_environment_file(default_environment_text(2), "vykenviro.dyn");
+    set_environment_flag(file, "FLAG", "OOC_PATH ", "/home/user/swap space/ooc");
+    set_environment_flag(file, "ADDONS", "A01_GEOCON", "/opt/vyk addons/geocon");
+    set_environment_flag(file, "PATH", "P02_PLAYER", "/opt/my player/play");
+    const EnvironmentFile again = parse_environment_file(environment_file_text(file) + "ADDONS   A02_TETGEN   /t g/  \r\n",
+                                                         "vykenviro.dyn");
+    EXPECT_EQ(*environment_flag(again, "FLAG", "OOC_PATH "), "/home/user/swap space/ooc");
+    EXPECT_EQ(*environment_addon_folder(again, "A01_GEOCON"), "/opt/vyk addons/geocon");
+    EXPECT_EQ(*environment_path(again, "P02_PLAYER"), "/opt/my player/play");
+    EXPECT_EQ(*environment_last_flag(again, "ADDONS", "A02_TETGEN"), "/t g/");
+    // The first line counts for the flag lookup, the last for the page's lookup.
+    EXPECT_EQ(*environment_addon_folder(again, "A02_TETGEN"), "..\\..\\addons\\tetgen\\");
+}
+
 }  // namespace

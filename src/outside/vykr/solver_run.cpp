@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <unistd.h>
 
 #include "formats/run_record.h"
 #include "platform/process.h"
@@ -278,9 +279,23 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
         return false;
     }
 
+    // The processors go to CalculiX's own environment; this process keeps its own.
+    std::string icore;
+    const bool has_icore = read_manage_text(folder, "ICORE", icore);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const int cpus = solver_cpu_count(icore, online > 0 ? static_cast<int>(online) : 1);
+    log.say({"Prozessoren fuer CalculiX: " + std::to_string(cpus) + " (ICORE " + (has_icore ? icore : "-") + ")",
+             "processors for CalculiX: " + std::to_string(cpus) + " (ICORE " + (has_icore ? icore : "-") + ")"});
+    std::string unused;
+    if (read_manage_text(folder, "DUMPMAX", unused) || read_manage_text(folder, "OUTPATH", unused))
+        log.say({"DUMPMAX und OUTPATH werden nicht verwendet: CalculiX loest im Arbeitsspeicher",
+                 "DUMPMAX and OUTPATH are not used: CalculiX solves in core"});
+
     platform::ProgramRun ccx;
     ccx.program = environment.ccx_program;
     ccx.args = {"-i", deck_name};
+    ccx.environment = {"OMP_NUM_THREADS=" + std::to_string(cpus),
+                       "CCX_NPROC_EQUATION_SOLVER=" + std::to_string(cpus)};
     ccx.working_folder = folder.empty() ? "." : folder;
     ccx.output_file = in_folder(folder, std::string(deck_name) + ".log");
     const Clock::time_point start = Clock::now();
@@ -491,10 +506,6 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
         return exit_ok;
     }
 
-    int32_t cores = 0;
-    if (read_manage_int(folder, "ICORE", cores) && cores >= 1) {
-        setenv("OMP_NUM_THREADS", std::to_string(cores).c_str(), 1);
-    }
     remove_calculix_files(folder);
     CalculixResults results;
     double ccx_seconds = 0.0;

@@ -77,6 +77,10 @@ int write_language_setting() {
 }
 
 int write_dimension_limits(const DimensionLimits& limits) {
+    std::string text;
+    if (!read_whole_file(dimension_file, text)) return 1;
+    DimensionFile file = dimension_file_lines(text);
     // Without a limits block the file is left as it is rather than cut short.
-    return rewrite_dimension_file([&limits](DimensionFile& file) { return set_dimension_limits(file, limits); });
+    if (!set_dimension_limits(file, limits)) return 2;
+    return save_dimension_file(dimension_file, file, dimension_temp) ? 0 : 1;
 }

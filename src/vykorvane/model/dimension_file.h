@@ -19,6 +19,7 @@ int read_dimension_file();
 // Rewrites the language word in place: 0, or 1 when the file cannot be rewritten.
 int write_language_setting();
 
-// Rewrites the limits block with `limits`, keeping every line before it: 0, or 1
-// when the file cannot be rewritten or has no limits block.
+// Rewrites the limits block with `limits`, keeping every line before it: 0, 1 when
+// the file cannot be read or rewritten, 2 when it has no "COMMON START" line (it is
+// then left as it is).
 int write_dimension_limits(const DimensionLimits& limits);

@@ -33,7 +33,8 @@ int load_environment();
 int write_environment_key(const std::string& key, const std::string& value);
 
 // Rewrites every line that contains both words as first, blanks, second, blanks,
-// value: 0 rewritten, 1 temporary file not writable, 2 no file.
+// value, and appends that line when none holds them: 0 rewritten, 1 temporary file
+// not writable, 2 no file.
 int write_environment_flag(const std::string& first, const std::string& second,
                            const std::string& value);
 

@@ -9,6 +9,7 @@
 #include "vykorvane/shell/launcher_handlers.h"
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/options_dialog.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
@@ -247,7 +248,7 @@ const MenuRow help_menu_rows[] = {
     {0, K::image, "Ueber VykOrvane", "About VykOrvane", "orvane_16.png", "activate", G_CALLBACK(on_menu_about), I::none, nullptr},
     {0, K::image, "Eingebundene Software", "Integrated Software", "fremdsoftware.png", "activate", G_CALLBACK(on_menu_integrated_software), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
-    {0, K::image, "Optionen", "Options", "schrauben.png", "activate", nullptr /* on_menu_options */, I::none, nullptr},
+    {0, K::image, "Optionen", "Options", "schrauben.png", "activate", G_CALLBACK(on_menu_options), I::none, nullptr},
 };
 
 const MenuDefinition main_menus[] = {

@@ -6,6 +6,7 @@
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/modal.h"
+#include "vykorvane/shell/options_dialog.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/solver/solver_page.h"
 #include "vykorvane/view/gl_area.h"
@@ -93,13 +94,6 @@ void gtk_message_box(MessageBoxKind kind, const char* title, const char* text) {
     if (!g_pending_source) g_pending_source = g_idle_add(show_pending_boxes_when_idle, nullptr);
 }
 
-// The options dialog is not part of this build: the user learns so instead of the
-// program going on silently.
-int gtk_options_dialog(unsigned /*page*/) {
-    gtk_message_box(MessageBoxKind::information, in_language("Optionen", "Options"), not_implemented_text());
-    return 0;
-}
-
 void gtk_reset_zoom() { reset_zoom(); }
 
 void gtk_show_pending_boxes() {
@@ -145,7 +139,7 @@ void install_gtk_user_interface() {
     UserInterface ui{};
     ui.show_message_box = gtk_message_box;
     ui.quit_main_loop = gtk_quit_main_loop;
-    ui.show_options_dialog = gtk_options_dialog;
+    ui.show_options_dialog = show_options_dialog;
     ui.destroy_main_notebook = gtk_destroy_main_notebook;
     ui.show_first_start_dialog = show_first_start_dialog;
     ui.push_status_text = push_status_text;

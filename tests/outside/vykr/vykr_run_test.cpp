@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "vykr/solver_inputs.h"
 #include "solver_models.h"
 #include "temp_folder.h"
 
@@ -722,6 +725,69 @@ TEST(ThickCylinder, InnerRadiusMovesAsLameSays)
     }
     const double outer = (pressure * a * a / (e * (b * b - a * a))) * ((1 - nu) * b + (1 + nu) * b);
     EXPECT_NEAR(u.x[static_cast<std::size_t>(at[2 * radial][0] - 1)] / outer, 1.0, 0.03);
+}
+
+// ---------------------------------------------------------------------------
+// Processors: ICORE's leading whole number, within 1 and the online CPUs, reaches
+// CalculiX through its own environment only.
+
+struct CpuCase {
+    const char* name;
+    const char* icore;  // nullptr: the management file has no ICORE line
+    int wanted;         // before the online CPUs limit it
+};
+
+const CpuCase cpu_cases[] = {
+    {"three", "3", 3}, {"trailing_letter", "4x", 4}, {"zero", "0", 1}, {"no_number", "x", 1},
+    {"more_than_online", "4096", 4096}, {"missing", nullptr, 1},
+};
+
+class SolverCpus : public ::testing::TestWithParam<CpuCase> {};
+
+TEST_P(SolverCpus, CalculixSeesTheCountInItsOwnEnvironment)
+{
+    const CpuCase& c = GetParam();
+    SolverModel model = small_cantilever();
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    std::string manage = read_text_file(folder.file("vykmanage.txt"));
+    const std::size_t at = manage.find("   ICORE           1\n");
+    ASSERT_NE(at, std::string::npos);
+    manage.replace(at, 21, c.icore ? std::string("   ICORE           ") + c.icore + "\n" : std::string());
+    write_text_file(folder.file("vykmanage.txt"), manage);
+    // A CalculiX that writes down what it was given, then computes.
+    const std::string recording_ccx = folder.file("recording_ccx.sh");
+    write_text_file(recording_ccx, std::string("#!/bin/sh\necho \"OMP=$OMP_NUM_THREADS NPROC=$CCX_NPROC_EQUATION_SOLVER\""
+                                               " > seen.txt\nexec ") + VYK_CCX_PROGRAM + " \"$@\"\n");
+    std::filesystem::permissions(recording_ccx, std::filesystem::perms::owner_all);
+    unsetenv("OMP_NUM_THREADS");
+    ASSERT_EQ(run_vykr(folder, {"-c", "-choly"}, recording_ccx), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const int expected = c.wanted > online ? static_cast<int>(online) : c.wanted;
+    EXPECT_EQ(read_text_file(folder.file("seen.txt")),
+              "OMP=" + std::to_string(expected) + " NPROC=" + std::to_string(expected) + "\n");
+    const std::string log = read_text_file(folder.file("vykr.log"));
+    EXPECT_NE(log.find("processors for CalculiX: " + std::to_string(expected) + " (ICORE " +
+                       (c.icore ? c.icore : "-") + ")\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("DUMPMAX and OUTPATH are not used: CalculiX solves in core\n"), std::string::npos) << log;
+    // The run's own process keeps its environment.
+    EXPECT_EQ(std::getenv("OMP_NUM_THREADS"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SolverCpus, ::testing::ValuesIn(cpu_cases),
+                         [](const ::testing::TestParamInfo<CpuCase>& info) { return std::string(info.param.name); });
+
+TEST(SolverCpuCount, LeadingNumberWithinOneAndOnline)
+{
+    EXPECT_EQ(vykr::solver_cpu_count("4x", 8), 4);
+    EXPECT_EQ(vykr::solver_cpu_count(" 2", 8), 2);
+    EXPECT_EQ(vykr::solver_cpu_count("99999999999999999999", 8), 8);
+    EXPECT_EQ(vykr::solver_cpu_count("-3", 8), 1);
+    EXPECT_EQ(vykr::solver_cpu_count("", 8), 1);
+    EXPECT_EQ(vykr::solver_cpu_count("5", 0), 1);
 }
 
 }  // namespace

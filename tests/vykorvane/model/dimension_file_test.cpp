@@ -168,7 +168,7 @@ TEST_F(DimensionFile, LimitsBlockIsWrittenInItsOrder) {
 
 TEST_F(DimensionFile, LimitsBlockWithoutCommonStartLeavesTheFile) {
     write_text_file("vyk.dyn", "DYNAMIC START\nENGLISH\nDYNAMIC END\n");
-    EXPECT_EQ(write_dimension_limits(DimensionLimits{}), 1);
+    EXPECT_EQ(write_dimension_limits(DimensionLimits{}), 2);
     EXPECT_EQ(read_text_file("vyk.dyn"), "DYNAMIC START\nENGLISH\nDYNAMIC END\n");
 }
 

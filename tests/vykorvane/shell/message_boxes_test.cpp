@@ -181,12 +181,4 @@ TEST_F(MessageBoxes, BoxRaisedWhileTheViewDrawsIsShownAfterThePass) {
     EXPECT_GT(g_painted.dark_pixels, 50);
 }
 
-// The options dialog is not part of this build: asking for it says so in a box
-// instead of passing silently.
-TEST_F(MessageBoxes, OptionsDialogSaysItIsNotThere) {
-    user_interface().show_options_dialog(1);
-    EXPECT_EQ(g_seen.count, 1);
-    EXPECT_EQ(g_seen.text, "this funktionality does not work at the moment");
-}
-
 }  // namespace

@@ -8,6 +8,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/shell/first_start_dialog.h"
 #include "vykorvane/shell/modal.h"
+#include "vykorvane/shell/options_dialog.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/start_dialog.h"
 #include "vykorvane/view/display_state.h"
@@ -198,15 +199,34 @@ void report_environment_file_at_exit() {
     std::filesystem::remove_all(g_child_root, ec);
 }
 
-[[noreturn]] void run_first_start(gint answer, bool writable = true) {
+[[noreturn]] void run_first_start(gint answer, bool writable = true, gint options_answer = GTK_RESPONSE_OK) {
     g_child_root = std::filesystem::path(std::filesystem::current_path()).parent_path().parent_path().string();
     std::atexit(report_environment_file_at_exit);
     static gint the_answer;
+    static gint the_options_answer;
+    static int options_runs;
     the_answer = answer;
+    the_options_answer = options_answer;
+    options_runs = 0;
     set_modal_answerer([](GtkDialog* dialog) {
-        std::fprintf(stderr, "[%s]", gtk_window_get_title(GTK_WINDOW(dialog)));
+        const gchar* title = gtk_window_get_title(GTK_WINDOW(dialog));
+        if (GTK_WIDGET(dialog) == g_options_dialog) {
+            // The options dialog shows the page of the paths; a second run would be a
+            // refused OK, which is closed.
+            std::fprintf(stderr, "[%s:%d]", title, gtk_notebook_get_current_page(GTK_NOTEBOOK(g_options_notebook)));
+            return ++options_runs == 1 ? the_options_answer : GTK_RESPONSE_DELETE_EVENT;
+        }
+        std::fprintf(stderr, "[%s]", title ? title : "");
         return the_answer;
     });
+    // The settings files that the installation brings along.
+    std::string limits = "DYNAMIC START\nLanguage\n-\nENGLISH\n  COMMON START\n";
+    for (const char* key : {"MAXKOI", "MAXK", "MAXE", "MAXNEG", "MAXGP", "MAXOTE", "MAXSTRUGEOELE", "MAXLASTF",
+                            "MAXSTLK", "MAXMAT", "MAXXEPTHE", "MAXXEPMAT", "MAXMAPAR", "MAXMMREG", "MAXSTAT",
+                            "MAXFREQ", "MAXNFG", "MAXRBD", "MAXPR", "MAXPRT"})
+        limits += std::string("\t") + key + " 100\n";
+    write_text_file("vyk.dyn", limits + "  COMMON END\nDYNAMIC END\n");
+    write_text_file("vyk.fcd", "VYKO START\n  IW_DRAWAR  600\n  IH_DRAWAR  500\nVYKO END\n");
     std::remove("vykenviro.dyn");
     if (!writable) {
         // A folder in the file's place: the settings cannot be written, as in a
@@ -224,12 +244,20 @@ TEST_F(StartDialog, FirstStartClosedWithoutOkWritesNothing) {
                 "^\\[Vyk Orvane V1c: Welcome\\]\\[file:<missing>\\]$");
 }
 
-// The options dialog is not part of this build: its place in the sequence is a box
-// that says so.
+// The welcome's OK writes the default file and opens the options dialog on its paths
+// page; its OK saves the pages, the notice follows, and the restart is asked for.
 TEST_F(StartDialog, FirstStartWithOkWritesTheDefaultFileAndAsksForARestart) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(run_first_start(GTK_RESPONSE_OK), ::testing::ExitedWithCode(1),
-                "^\\[Vyk Orvane V1c: Welcome\\]\\[Options\\]\\[warning\\]\\[file:#Projektverzeichnis\n\nWORKPATH  .*"
+                "^\\[Vyk Orvane V1c: Welcome\\]\\[Options:3\\]\\[\\]\\[warning\\]\\[file:#Projektverzeichnis\n\nWORKPATH  .*"
+                "FLAG   LANG    2\n.*PATH   P03_BROWSER   xdg-open\n\n\\]$");
+}
+
+// Cancel in the options dialog of the first start leaves the default file as written.
+TEST_F(StartDialog, FirstStartCancelledInTheOptionsKeepsTheDefaultFile) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(run_first_start(GTK_RESPONSE_OK, true, GTK_RESPONSE_CANCEL), ::testing::ExitedWithCode(1),
+                "^\\[Vyk Orvane V1c: Welcome\\]\\[Options:3\\]\\[warning\\]\\[file:#Projektverzeichnis\n\nWORKPATH  .*"
                 "FLAG   LANG           2\n.*PATH   P03_BROWSER   xdg-open\n\n\\]$");
 }
 

@@ -1,0 +1,166 @@
+// The settings that the options dialog shows and saves, without the toolkit: the
+// General page (language, processors, out-of-core memory), the twenty dimension
+// limits, the paths of the add-ons and outside programs, and the view flags. Each
+// page reads its values from the settings files and saves them through the file
+// services; a save that cannot be done says why in `message` (in the current
+// language, naming the field or the file) and returns 1, so the dialog stays open
+// and shows no notice.
+#pragma once
+
+#include "formats/dimension_file.h"
+
+#include <cstdint>
+#include <string>
+
+// Texts of an entry are held as in a 256-byte buffer: at most 255 characters.
+constexpr std::size_t max_entry_text = 255;
+
+// The message for an entry text that is not a whole number from 1 upwards ("" when
+// it passes): the first character must be a digit from 1 to 9 and the text may hold
+// neither "," nor "."; a text over 255 characters is refused like a text that is no
+// number. The English integer message keeps the spelling "integar".
+std::string number_entry_message(const std::string& text, const std::string& field);
+
+// Tests an entry as number_entry_message does and pushes the message onto the
+// message status bar: 0 accepted, 1 refused.
+int check_number_entry(const std::string& text, const std::string& field);
+
+// The leading whole number of an accepted text ("25x" gives 25); false when it does
+// not fit 32 bits.
+bool entry_number(const std::string& text, std::int32_t& value);
+
+// "Kann <file> nicht schreiben" / "Cannot write <file>".
+std::string cannot_write_message(const std::string& file);
+
+// --- General page ---
+
+struct GeneralOptions {
+    int language = 2;         // 1 German, 2 English
+    std::string cpus;         // "Anzahl CPUs" as typed
+    std::string ooc_memory;   // "Out-of-core-Speicher /MB" as typed
+};
+
+// The values of "vykenviro.dyn": FLAG LANG (the running language when the line is
+// missing or holds neither 1 nor 2), CPU ("1" when missing), OOC_MEM ("1000").
+GeneralOptions read_general_options();
+
+// Sets g_language at once, writes FLAG LANG and the language word of "vyk.dyn", then
+// tests and writes the processor count (ICORE of an open project, FLAG CPU) and the
+// memory (DUMPMAX, FLAG OOC_MEM). 0 saved, 1 refused.
+int save_general_options(const GeneralOptions& options, std::string& message);
+
+// --- Dimension limits pages ---
+
+struct LimitEntry {
+    const char* key;
+    std::int32_t DimensionLimits::*member;
+    int page;             // 1 Memory 1, 2 Memory 2
+    const char* german;
+    const char* english;
+    bool editable;
+};
+
+// The twenty entries in the order in which they are tested and saved.
+constexpr int limit_entry_count = 20;
+const LimitEntry* limit_entries();
+
+// Tests the twenty texts in that order (the key names the field); the first refusal
+// ends the save with "vyk.dyn" untouched. Otherwise rewrites the limits block.
+// 0 saved, 1 refused.
+int save_dimension_limits(const std::string (&texts)[limit_entry_count], std::string& message);
+
+// What a structure file needs at least: its node and element counts, and the
+// connectivity entries and Gauss points of its elements.
+struct MinimumValues {
+    long long nodes = 0;
+    long long elements = 0;
+    long long connectivity = 0;
+    long long gauss_points = 0;
+};
+
+// The Gauss points an element of `type` adds (0 for types without a table row).
+int element_gauss_points(int type);
+
+// Counts the minimum values of a structure file: 0 counted, 1 no file chosen or it
+// cannot be opened, 2 the file is faulty; `message` says which.
+int read_minimum_values(const std::string& path, MinimumValues& values, std::string& message);
+
+// --- Paths page ---
+
+struct PathsOptions {
+    std::string geocon;   // ADDONS A01_GEOCON
+    std::string tetgen;   // ADDONS A02_TETGEN
+    std::string netgen;   // ADDONS A03_NETGEN
+    std::string swap;     // FLAG OOC_PATH; "" when the file has none
+    std::string acrobat;  // PATH P01_ACROBAT
+    std::string player;   // PATH P02_PLAYER
+    std::string browser;  // PATH P03_BROWSER
+};
+
+// The values of "vykenviro.dyn"; the last fitting line of each key counts, and every
+// value runs to the end of its line.
+PathsOptions read_paths_options();
+
+// true for an absolute path of an executable file: only such a program counts as
+// chosen.
+bool is_chosen_program(const std::string& path);
+
+// The folder a chooser starts in for a stored folder: the folder itself when it is an
+// existing absolute folder ("" otherwise).
+std::string usable_folder(const std::string& stored);
+
+// The folder to save for a chooser: what it shows, unless it shows nothing, or the
+// stored folder was not usable and the chooser still shows where it started.
+std::string folder_to_save(const std::string& stored, const std::string& start, const std::string& shown);
+
+// Writes the three ADDONS lines, OUTPATH of an open project and FLAG OOC_PATH, and
+// the three PATH lines. 0 saved, 1 refused.
+int save_paths_options(const PathsOptions& options, std::string& message);
+
+// --- View page ---
+
+struct SliderRange {
+    double lower, upper, step, missing;
+};
+constexpr SliderRange wheel_slider{1, 300, 10, 200};
+constexpr SliderRange rotation_slider{0.1, 2.0, 0.1, 1};
+constexpr SliderRange translation_slider{0.1, 2.0, 0.1, 1};
+
+// A value kept within the slider's range.
+double within_slider(const SliderRange& range, double value);
+
+struct ViewFlags {
+    int nodepick = 0;
+    int randstart = 0;
+    int toolbar_imp = 0;
+    int toolbar_view = 0;
+    int toolbar_pre = 0;
+};
+
+// The five check-box flags of "vykenviro.dyn" (0 when missing); NODEPICK and the
+// toolbar flags also become the running values at once.
+ViewFlags read_view_flags();
+
+// A speed flag of "vykenviro.dyn" as a number, the slider's value when missing.
+double read_speed_flag(const char* key, const SliderRange& range);
+
+// The display resolutions of the list: text and drawing-area size (half of it).
+struct Resolution {
+    const char* text;
+    int width, height;
+};
+constexpr int resolution_count = 8;
+const Resolution* resolutions();
+
+// The entry whose drawing-area size is width by height; entry 7 for any other.
+int resolution_entry(int width, int height);
+
+// Sets the running flags, writes the five flags, SCROLLER, ROTATOR and TRANSLATOR
+// ("%lg", 0 becomes 1) and the drawing-area size of the entry (400 by 300 for none)
+// into "vyk.fcd". 0 saved, 1 refused.
+int save_view_options(const ViewFlags& flags, int resolution, std::string& message);
+
+// --- after OK ---
+
+// The notice after a save, in the language now in force.
+const char* options_notice_text();
