@@ -310,6 +310,84 @@ TEST_F(OptionsDialog, MinimumValuesShowOnlyTheLastRead) {
                                                           {"Number of Gauss points (MAXGP):", "0"}}));
 }
 
+// --- the Paths page ---
+
+// A program counts as chosen only as an absolute executable path, and never during
+// the first start; its chooser offers executables (and folders to walk through).
+TEST_F(OptionsDialog, ProgramChoosersTakeExecutablesOnly) {
+    const std::string player = installation.program() + "/my player";
+    write_text_file(player, "#!/bin/sh\n");
+    fs::permissions(player, fs::perms::owner_all);
+    write_text_file("notes.txt", "x");
+    write_text_file("vykenviro.dyn", default_environment_text(2) + "PATH   P01_ACROBAT   " + player + "\n");
+    struct Seen {
+        std::vector<std::string> statuses;
+        bool executable_offered = false, text_offered = true, folder_offered = false;
+    };
+    auto statuses = [](GtkWidget* page) {
+        std::vector<std::string> found;
+        for (const std::string& text : label_texts(page))
+            if (text.find("Path is selected") != std::string::npos || text.find("Please select Path") != std::string::npos)
+                found.push_back(text.find("selected ") != std::string::npos ? "selected" : "select");
+        return found;
+    };
+    for (int first_start : {1, 0}) {
+        SCOPED_TRACE(first_start);
+        g_first_start = first_start;
+        Seen seen;
+        ScriptedAnswers answers(
+            {[&](GtkDialog*) {
+                 seen.statuses = statuses(page_widget(3));
+                 if (first_start == 1) return GTK_RESPONSE_CANCEL;
+                 // The first chooser button is the media player's.
+                 GtkWidget* open = nullptr;
+                 for (GtkWidget* button : widgets_of(page_widget(3), GTK_TYPE_BUTTON))
+                     if (!open && has_label(button, "Open")) open = button;
+                 EXPECT_NE(open, nullptr);
+                 if (open) gtk_button_clicked(GTK_BUTTON(open));
+                 seen.statuses = statuses(page_widget(3));
+                 return GTK_RESPONSE_OK;
+             },
+             [&](GtkDialog* chooser) {
+                 GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser));
+                 auto offered = [filter](const std::string& path) {
+                     GtkFileFilterInfo info{};
+                     info.contains = GTK_FILE_FILTER_FILENAME;
+                     info.filename = path.c_str();
+                     return gtk_file_filter_filter(filter, &info) != FALSE;
+                 };
+                 seen.executable_offered = offered(player);
+                 seen.text_offered = offered(installation.program() + "/notes.txt");
+                 seen.folder_offered = offered(installation.root());
+                 gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), player.c_str());
+                 for (int i = 0; i < 200; ++i) {
+                     process_events();
+                     gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+                     const bool ready = name && player == name;
+                     g_free(name);
+                     if (ready) break;
+                     g_usleep(10000);
+                 }
+                 return GTK_RESPONSE_OK;
+             },
+             respond(GTK_RESPONSE_OK)});
+        show_options_dialog(options_paths);
+        if (first_start == 1) {
+            // The reader is an absolute executable, but the first start asks for every path.
+            EXPECT_EQ(seen.statuses, (std::vector<std::string>{"select", "select", "select"}));
+            continue;
+        }
+        EXPECT_EQ(seen.statuses, (std::vector<std::string>{"selected", "select", "selected"}));
+        EXPECT_TRUE(seen.executable_offered);
+        EXPECT_FALSE(seen.text_offered);
+        EXPECT_TRUE(seen.folder_offered);
+        EXPECT_EQ(lookup_environment_path("P02_PLAYER "), player);
+        EXPECT_EQ(lookup_environment_path("P01_ACROBAT "), player);
+        EXPECT_EQ(lookup_environment_path("P03_BROWSER"), "xdg-open");
+    }
+    g_first_start = 0;
+}
+
 // --- the View page ---
 
 struct SliderCase {
