@@ -4,6 +4,7 @@
 #include "formats/element_types.h"
 #include "formats/environment_file.h"
 #include "formats/structure_file.h"
+#include "platform/program_folder.h"
 #include "vykorvane/model/dimension_file.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/environment_file.h"
@@ -279,17 +280,21 @@ bool is_chosen_program(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-std::string usable_folder(const std::string& stored) {
-    if (stored.empty() || stored[0] != '/') return std::string();
+std::string chooser_start_folder(const std::string& stored) {
+    if (stored.empty()) return std::string();
+    std::string folder = stored;
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    if (folder[0] != '/') folder = platform::program_folder() + "/" + folder;
+    const std::string resolved = platform::resolved_path(folder);
     struct stat info {};
-    if (stat(stored.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::string();
-    return stored;
+    if (resolved.empty() || stat(resolved.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::string();
+    return resolved;
 }
 
 std::string folder_to_save(const std::string& stored, const std::string& start, const std::string& shown) {
-    if (shown.empty()) return stored;
-    // Where the chooser opened for a folder it could not show is no choice of the user.
-    if (usable_folder(stored).empty() && shown == start) return stored;
+    // Where the chooser opened is no choice of the user.
+    if (shown.empty() || shown == start) return stored;
     return shown;
 }
 

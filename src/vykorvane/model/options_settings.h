@@ -105,12 +105,14 @@ PathsOptions read_paths_options();
 // chosen.
 bool is_chosen_program(const std::string& path);
 
-// The folder a chooser starts in for a stored folder: the folder itself when it is an
-// existing absolute folder ("" otherwise).
-std::string usable_folder(const std::string& stored);
+// The existing folder a stored folder names, as a chooser shows it: an absolute
+// folder as it is, a relative one (the add-on folders of the default file, written
+// with backslashes) from the program folder; "" when it names no existing folder.
+std::string chooser_start_folder(const std::string& stored);
 
-// The folder to save for a chooser: what it shows, unless it shows nothing, or the
-// stored folder was not usable and the chooser still shows where it started.
+// The folder to save for a chooser: what it shows, unless it shows nothing or still
+// shows where it started, which keeps the stored text (a relative add-on folder
+// stays relative).
 std::string folder_to_save(const std::string& stored, const std::string& start, const std::string& shown);
 
 // Writes the three ADDONS lines, OUTPATH of an open project and FLAG OOC_PATH, and

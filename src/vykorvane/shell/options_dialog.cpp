@@ -147,7 +147,7 @@ void build_memory(OptionsWidgets& w) {
     gtk_table_set_col_spacings(GTK_TABLE(table), 4);
     gtk_container_set_border_width(GTK_CONTAINER(table), 5);
     w.structure_chooser = gtk_file_chooser_button_new(choose, GTK_FILE_CHOOSER_ACTION_OPEN);
-    const std::string start = usable_folder(g_project_dir);
+    const std::string start = chooser_start_folder(g_project_dir);
     if (!start.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(w.structure_chooser), start.c_str());
     GtkWidget* read = gtk_button_new();
     gtk_container_add(GTK_CONTAINER(read), new_icon_label_box("../../ico/editieren_12.png", in_language("Auslesen", "Read")));
@@ -221,7 +221,7 @@ void on_program_chooser_clicked(GtkWidget*, gpointer data) {
 }
 
 GtkWidget* folder_chooser(OptionsWidgets& w, int slot, const std::string& stored, const char* title) {
-    std::string start = usable_folder(stored);
+    std::string start = chooser_start_folder(stored);
     if (start.empty()) start = platform::home_folder();
     if (start.empty()) start = platform::program_folder();
     w.folder_starts[slot] = start;
@@ -303,9 +303,11 @@ int save_paths(OptionsWidgets& w, std::string& message) {
 
 // --- View ---
 
-GtkWidget* speed_row(GtkAdjustment* adjustment) {
+GtkWidget* speed_row(GtkAdjustment* adjustment, int digits) {
     GtkWidget* scale = gtk_hscale_new(adjustment);
     gtk_widget_set_size_request(scale, 450, 35);
+    // The wheel step is a whole number; the speed factors show one decimal.
+    gtk_scale_set_digits(GTK_SCALE(scale), digits);
     GtkWidget* row = gtk_hbox_new(FALSE, 0);
     pack(row, gtk_label_new(in_language("Langsam", "Slow")), 3);
     pack(row, scale, 3);
@@ -362,11 +364,11 @@ void build_view(OptionsWidgets& w) {
     pack(box, gtk_hseparator_new(), 3);
     for (int i = 2; i < 5; ++i) pack(box, w.flags[i], 3);
     pack(box, gtk_hseparator_new(), 3);
-    pack(box, speed_row(wheel), 3);
+    pack(box, speed_row(wheel, 0), 3);
     pack(box, gtk_label_new(in_language("Zoomgeschwindigkeit mit dem Mausrad", "Speed of scaling with mouse wheel")), 5);
-    pack(box, speed_row(rotation), 3);
+    pack(box, speed_row(rotation, 1), 3);
     pack(box, gtk_label_new(in_language("Drehung", "Speed of rotating")), 5);
-    pack(box, speed_row(translation), 3);
+    pack(box, speed_row(translation, 1), 3);
     pack(box, gtk_label_new(in_language("Translation", "Speed of translation")), 5);
     pack(box, gtk_hseparator_new(), 3);
     GtkWidget* table = new_table(1, 2, 2, 5);
@@ -481,7 +483,7 @@ GtkWidget* new_exe_chooser_dialog(const std::string& start, const char* title) {
     std::string folder = start;
     const auto slash = folder.rfind('/');
     folder = slash == std::string::npos ? std::string() : folder.substr(0, slash == 0 ? 1 : slash);
-    if (usable_folder(folder).empty()) folder = "/usr/bin";
+    if (folder.empty() || chooser_start_folder(folder).empty()) folder = "/usr/bin";
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
     if (is_chosen_program(start)) gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(dialog), start.c_str());
     GtkFileFilter* filter = gtk_file_filter_new();

@@ -2,6 +2,7 @@
 // entries, the save of each page into the settings files and the minimum values of
 // a structure file.
 #include "model_test_support.h"
+#include "platform/program_folder.h"
 #include "project_test_support.h"
 #include "vykorvane/model/dimension_file.h"
 #include "vykorvane/model/display_settings.h"
@@ -389,7 +390,8 @@ struct FolderCase {
 const FolderCase folder_cases[] = {
     {"chooser_gives_nothing", "/tmp", "/tmp", "", "/tmp"},
     {"user_chose_another", "/tmp", "/tmp", "/usr", "/usr"},
-    {"unusable_kept_where_it_opened", "..\\..\\addons\\geocon\\", "/root", "/root", "..\\..\\addons\\geocon\\"},
+    {"kept_where_it_opened", "..\\..\\addons\\geocon\\", "/opt/vyk/addons/geocon", "/opt/vyk/addons/geocon",
+     "..\\..\\addons\\geocon\\"},
     {"unusable_replaced_by_a_choice", "C:\\", "/root", "/usr", "/usr"},
 };
 
@@ -402,6 +404,21 @@ TEST_P(FolderToSave, KeepsWhatTheUserDidNotChoose) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderToSave, ::testing::ValuesIn(folder_cases),
                          [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+TEST(ChooserStartFolder, ResolvesStoredFoldersThatExist) {
+    TempFolder folder;
+    std::filesystem::create_directories("addons/geocon");
+    EXPECT_EQ(chooser_start_folder(folder.file("addons/geocon")), folder.file("addons/geocon"));
+    // Relative folders count from the program folder (here the test program's own).
+    const std::string program = platform::program_folder();
+    EXPECT_EQ(chooser_start_folder("."), platform::resolved_path(program));
+    EXPECT_EQ(chooser_start_folder(".\\"), platform::resolved_path(program));
+    EXPECT_EQ(chooser_start_folder("C:\\"), "");
+    EXPECT_EQ(chooser_start_folder(folder.file("missing")), "");
+    EXPECT_EQ(chooser_start_folder(""), "");
+    write_text_file("file", "x");
+    EXPECT_EQ(chooser_start_folder(folder.file("file")), "");
+}
 
 TEST(ChosenProgram, MeansAnAbsoluteExecutablePath) {
     TempFolder folder;
