@@ -136,16 +136,22 @@ protected:
 
 struct PageCase {
     unsigned page;
+    int language;
     const char* tab;
+    const char* title;
 };
 
 const PageCase page_cases[] = {
-    {0, "General"}, {1, "Memory 1"}, {2, "Memory 2"}, {3, "Paths"}, {4, "View"},
+    {0, 2, "General", "Options"},    {1, 2, "Memory 1", "Options"},   {2, 2, "Memory 2", "Options"},
+    {3, 2, "Paths", "Options"},      {4, 2, "View", "Options"},       {0, 1, "Allgemein", "Optionen"},
+    {1, 1, "Speicher 1", "Optionen"}, {2, 1, "Speicher 2", "Optionen"}, {3, 1, "Pfade", "Optionen"},
+    {4, 1, "Ansicht", "Optionen"},
 };
 
 class OptionsPages : public OptionsDialog, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(OptionsPages, OpenOnTheirPageAndCancelLeavesTheSettingsFiles) {
+    g_language = GetParam().language;
     const auto before = checksums();
     int shown = -1;
     std::string tab;
@@ -164,7 +170,7 @@ TEST_P(OptionsPages, OpenOnTheirPageAndCancelLeavesTheSettingsFiles) {
     EXPECT_EQ(tab, GetParam().tab);
     EXPECT_EQ(pages, 5);
     // No notice follows a Cancel.
-    EXPECT_EQ(answers.titles(), std::vector<std::string>{"Options"});
+    EXPECT_EQ(answers.titles(), std::vector<std::string>{GetParam().title});
     EXPECT_EQ(answers.unexpected(), 0);
     EXPECT_EQ(checksums(), before);
     EXPECT_EQ(g_options_dialog, nullptr);
@@ -172,7 +178,8 @@ TEST_P(OptionsPages, OpenOnTheirPageAndCancelLeavesTheSettingsFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, OptionsPages, ::testing::ValuesIn(page_cases),
                          [](const ::testing::TestParamInfo<PageCase>& info) {
-                             std::string name = info.param.tab;
+                             std::string name = std::string(info.param.language == 1 ? "german_" : "english_") +
+                                                info.param.tab;
                              for (char& c : name)
                                  if (c == ' ') c = '_';
                              return name;
