@@ -36,6 +36,7 @@ ReadResult<MaterialAssignmentFile> read_material_assignment_file(const std::stri
         std::fclose(in);
         return stopped(path, 1, "no row count", MaterialAssignmentFault::no_count, file.lines, stop);
     }
+    if (stop) stop->count = count;
     for (long i = 0; i < count; ++i) {
         if (!source.next(line)) {
             std::fclose(in);

@@ -41,6 +41,7 @@ enum class MaterialAssignmentFault {
 // Filled by a failed read: which fault, and the rows read before it.
 struct MaterialAssignmentStop {
     MaterialAssignmentFault fault = MaterialAssignmentFault::none;
+    long count = 0;  // the row count of line 1, when it was read
     std::vector<MaterialAssignmentLine> lines_before;
 };
 

@@ -9,6 +9,7 @@
 #include "vykorvane/shell/launcher_handlers.h"
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/material_commands.h"
 #include "vykorvane/shell/options_dialog.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/side_panels.h"
@@ -171,8 +172,8 @@ const MenuRow preprocessor_menu_rows[] = {
     {0, K::image, "Netzcheck", "Mesh check", "netzchecker.png", "activate", nullptr /* show_mesh_check_dialog */, I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::image, "Elementparameter zuweisen", "Apply parameters of elements", "elp.png", "activate", nullptr /* open_element_parameter_page */, I::none, nullptr},
-    {0, K::image, "Materialdatenbank", "Material database", "zugstaebe.png", "activate", nullptr /* show_material_database_page */, I::none, nullptr},
-    {0, K::image, "Material zuweisen", "Select material", "mat_zuw.png", "activate", nullptr /* show_material_assignment_page */, I::none, nullptr},
+    {0, K::image, "Materialdatenbank", "Material database", "zugstaebe.png", "activate", G_CALLBACK(on_show_material_database), I::none, nullptr},
+    {0, K::image, "Material zuweisen", "Select material", "mat_zuw.png", "activate", G_CALLBACK(on_show_material_assignment), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::image, "Randbedingungen", "Constraints", "rbd_16.png", "activate", nullptr /* show_boundary_condition_panel */, I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},

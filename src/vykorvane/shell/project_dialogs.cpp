@@ -1,5 +1,6 @@
 #include "vykorvane/shell/project_dialogs.h"
 
+#include "vykorvane/material/project_materials.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_commands.h"
 #include "vykorvane/model/project_folder.h"
@@ -119,6 +120,8 @@ void run_project_dialog(ProjectDialogKind kind, DialogOrigin origin) {
             // The folder may have gone since it was tested; the error is shown.
             if (set_project_folder(0, folder) != 0) continue;
             load_project_structure();
+            // The assignment table belongs to this project, not to one opened before.
+            read_project_materials();
             // Said only once the project stands.
             push_status(is_new ? in_language("Leere Projektmappe gewaehlt", "Empty project chosen")
                                : in_language("Projektmappe geoeffnet", "Project loaded"));

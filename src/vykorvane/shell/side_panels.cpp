@@ -11,6 +11,8 @@
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/material_commands.h"
+#include "vykorvane/material/material_pages.h"
 #include "vykorvane/solver/solver_page.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
@@ -135,9 +137,9 @@ const PanelButton superelement = {"Superelemente", "super elements", "../../ico/
 const PanelButton element_parameters = {"Zuweisen", "Define", "../../ico/elp.png", "Zuweisen der Elementparameter",
                                         "Apply parameters of elements", nullptr /* open_element_parameter_page */};
 const PanelButton material_database = {"Datenbank", "Database", "../../ico/zugstaebe.png", "Materialdatenbank",
-                                       "Material database", nullptr /* show_material_database_page */};
+                                       "Material database", G_CALLBACK(on_show_material_database)};
 const PanelButton material_assignment = {"Zuweisen", "Define", "../../ico/mat_zuw.png", "Zuweisen des Materials",
-                                         "Apply the material", nullptr /* show_material_assignment_page */};
+                                         "Apply the material", G_CALLBACK(on_show_material_assignment)};
 const PanelButton conditions = {"Randbedingungen aufgeben", "Apply constraints", "../../ico/rbd_16.png",
                                 "Randbedingungen editieren", "Edit constraints",
                                 nullptr /* show_boundary_condition_panel */};
@@ -329,4 +331,5 @@ void remove_project_side_panel() {
     remove_side_panel();
     remove_statistics_page();
     remove_second_view_page();
+    close_material_pages();
 }

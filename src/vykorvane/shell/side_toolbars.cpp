@@ -4,6 +4,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/material_commands.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/view_commands.h"
 
@@ -83,8 +84,8 @@ const ToolbarItem preprocessor_items[] = {
     {"Netzchecker.png", "Netzchecker", "Mesh checker", nullptr /* show_mesh_check_dialog */},
     space,
     {"elp.png", "Elementparameter", "Parameters of Elements", nullptr /* open_element_parameter_page */},
-    {"zugstaebe.png", "Materialdatenbank", "Material database", nullptr /* show_material_database_page */},
-    {"mat_zuw.png", "Material zuweisen", "Select material", nullptr /* show_material_assignment_page */},
+    {"zugstaebe.png", "Materialdatenbank", "Material database", G_CALLBACK(on_show_material_database)},
+    {"mat_zuw.png", "Material zuweisen", "Select material", G_CALLBACK(on_show_material_assignment)},
     space,
     {"rbd_16.png", "Randbedingungen aufbringen", "Add constraints", nullptr /* show_boundary_condition_panel */},
     space,

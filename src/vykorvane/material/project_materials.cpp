@@ -1,0 +1,65 @@
+#include "vykorvane/material/project_materials.h"
+
+#include "vykorvane/model/error_box.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/view/surface_model.h"
+
+MaterialSession& material_session() {
+    static MaterialSession session;
+    return session;
+}
+
+int read_project_materials() {
+    MaterialSession& s = material_session();
+    ReadResult<std::vector<MaterialEntry>> database = read_material_database(s.data_folder, g_language);
+    const std::vector<MaterialEntry> none;
+    const long max_rows = static_cast<long>(allocated_limits().MAXNEG) - 3;
+    const ProjectMaterialsRead read = read_project_materials_at(project_file("vykmat.txt"), database ? *database : none,
+                                                                g_language, max_rows, s.assignments);
+    if (read.error_box) show_error_message(3290);
+    if (!read.status.empty()) user_interface().push_status_text(read.status.c_str());
+    return read.result;
+}
+
+std::string save_project_materials() {
+    MaterialSession& s = material_session();
+    const AssignmentSave save = save_material_assignment(g_project_dir, s.data_folder, s.assignments);
+    if (!save.written)
+        return in_language("Materialzuweisung nicht gespeichert: vykmat.txt kann nicht geschrieben werden",
+                           "Material assignment not saved: vykmat.txt cannot be written");
+    // NEG counts the rows of the file just written.
+    set_manage_value("  NEG", std::to_string(s.assignments.size()));
+    if (!save.failed_copies.empty()) {
+        std::string names;
+        for (const std::string& name : save.failed_copies) names += (names.empty() ? "" : ", ") + name;
+        return std::string(in_language("Materialdatei nicht kopiert: ", "Material file not copied: ")) + names;
+    }
+    return in_language("Material gespeichert", "Material saved");
+}
+
+long assignment_element_count() {
+    return g_surface_extracted != 0 && g_surface_view_state == 1 ? g_alt_element_count : g_element_count;
+}
+
+std::string default_integration_order() {
+    const long count = assignment_element_count();
+    if (!g_element_types || count < 1 || g_structure_loaded != 1) return "1";
+    const std::int32_t first = g_element_types[1];
+    bool mixed = false;
+    for (long e = 2; e <= count && !mixed; ++e) mixed = g_element_types[e] != first;
+    switch (first) {
+        case 1: case 20: return "2";
+        case 2: case 3: case 4: case 5: case 6: case 9: case 13: case 17: return "1";
+        case 7: case 8: case 10: case 11: case 12: case 18: return mixed ? "2" : "3";
+        case 16: case 19: return "4";
+        case 14: case 15: return mixed ? "2" : "7";
+        case 21: case 23: return "3";
+        case 22: case 24: return mixed ? "3" : "7";
+        default: return "1";
+    }
+}

@@ -1,0 +1,288 @@
+// The two material pages in the main window under the virtual display, reached
+// through the real menu, toolbar and panel; the data folder is a copy of the
+// starter database in an installation laid out around the test.
+#include "vykorvane/material/material_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialog_test_support.h"
+#include "temp_folder.h"
+#include "vykorvane/material/project_materials.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/project_folder.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_commands.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/project_dialogs.h"
+#include "vykorvane/shell/side_panels.h"
+#include "vykorvane/shell/side_toolbars.h"
+#include "vykorvane/solver/input_checks.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The texts of column 0 of a list, in the order shown.
+std::vector<std::string> first_column(GtkWidget* view) {
+    std::vector<std::string> texts;
+    if (!view) return texts;
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter iter;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &iter, 0, &text, -1);
+        texts.push_back(text ? text : "");
+        g_free(text);
+    }
+    return texts;
+}
+
+// Selects the first row whose column 0 is `text`, as a click would.
+void select_row(GtkWidget* view, const std::string& text) {
+    ASSERT_NE(view, nullptr);
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter iter;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* value = nullptr;
+        gtk_tree_model_get(model, &iter, 0, &value, -1);
+        const bool match = value && text == value;
+        g_free(value);
+        if (match) {
+            gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), &iter);
+            return;
+        }
+    }
+    FAIL() << "no row " << text;
+}
+
+void click(GtkWidget* button) {
+    ASSERT_NE(button, nullptr);
+    gtk_button_clicked(GTK_BUTTON(button));
+    process_events();
+}
+
+// An answer that types `texts` into the dialog's entries (nullptr keeps an entry).
+DialogAnswer type_into(std::vector<const char*> texts, gint response = GTK_RESPONSE_OK) {
+    return [=](GtkDialog* dialog) {
+        const std::vector<GtkWidget*> entries = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
+        EXPECT_GE(entries.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size() && i < entries.size(); ++i)
+            if (texts[i]) gtk_entry_set_text(GTK_ENTRY(entries[i]), texts[i]);
+        return response;
+    };
+}
+
+std::string last_status() { return g_shell.status.empty() ? "" : g_shell.status.back(); }
+
+class MaterialPages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { start_dialog_tests(); }
+
+    void SetUp() override {
+        fs::create_directory_symlink(VYK_ICON_DIR, install.root() + "/ico");
+        fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
+        g_language = 2;
+        g_material_sort_mode = 0;
+        reset_project_paths();
+        install_recording_interface();
+        material_session() = MaterialSession{};
+        project = install.make_folder("cantilever", std::string(VYK_SOURCE_DIR) + "/examples/cantilever");
+        ASSERT_EQ(set_project_folder(0, project), 0);
+        load_project_structure();
+        read_project_materials();
+        ASSERT_TRUE(build_main_window());
+    }
+
+    void TearDown() override {
+        close_material_pages();
+        if (g_main_window) gtk_widget_destroy(g_main_window);
+        process_events();
+        g_side_panel_kind = side_panel_none;
+        g_material_sort_mode = 0;
+        material_session() = MaterialSession{};
+    }
+
+    std::string data(const std::string& name) const { return install.root() + "/data/" + name; }
+
+    InstallationFolder install;
+    std::string project;
+};
+
+TEST_F(MaterialPages, S235JRForAllElementsSavedPassesTheSolversMaterialCheck) {
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Select material", "Preprocessor")));
+    process_events();
+    const MaterialAssignmentPageWidgets& page = material_assignment_page_widgets();
+    ASSERT_NE(page.page, nullptr);
+    // The project's own row, read from its "vykmat.txt", goes first.
+    EXPECT_EQ(first_column(page.assignment_list), std::vector<std::string>{"Unknown"});
+    select_row(page.assignment_list, "Unknown");
+    click(page.remove);
+    EXPECT_EQ(last_status(), "Material deleted.");
+    EXPECT_TRUE(first_column(page.assignment_list).empty());
+
+    select_row(page.database_list, "S235JR");
+    EXPECT_EQ(last_status(), "Material S235JR selected.");
+    EXPECT_TRUE(has_label(page.info, "210000"));
+    ASSERT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(page.all_elements)));
+    click(page.add);
+    EXPECT_EQ(last_status(), "Material added!");
+    EXPECT_EQ(first_column(page.assignment_list), std::vector<std::string>{"S235JR"});
+    click(page.save);
+    EXPECT_EQ(last_status(), "Material saved");
+
+    const std::string order = default_integration_order();
+    EXPECT_EQ(read_text_file(project + "/vykmat.txt"), "1\n1 40 " + order + " 1 0 1.csv\n");
+    EXPECT_EQ(read_text_file(project + "/1.csv"), read_text_file(data("mat/1.csv")));
+    std::string neg;
+    ASSERT_EQ(get_manage_value("NEG", neg), 0);
+    EXPECT_EQ(neg, "1");
+    EXPECT_EQ(check_material_file(1), 0);
+}
+
+TEST_F(MaterialPages, AddRefusesAnElementRangeThatIsNoWholeNumber) {
+    // The preprocessor toolbar's button.
+    if (!g_preprocessor_toolbar) build_preprocessor_toolbar();
+    GtkWidget* button = nullptr;
+    for (GtkWidget* b : widgets_of(g_preprocessor_toolbar, GTK_TYPE_BUTTON))
+        if (tooltip_of(b) == "Select material") button = b;
+    click(button);
+    const MaterialAssignmentPageWidgets& page = material_assignment_page_widgets();
+    ASSERT_NE(page.page, nullptr);
+    select_row(page.database_list, "Cu-ETP");
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(page.all_elements), FALSE);
+    gtk_entry_set_text(GTK_ENTRY(page.from), "-");
+    gtk_entry_set_text(GTK_ENTRY(page.through), "2x");
+    click(page.add);
+    EXPECT_EQ(last_status(), "Please insert number at \"from\"!");
+    EXPECT_EQ(material_session().assignments.size(), 1u);
+}
+
+TEST_F(MaterialPages, EditRightAfterAddEditsTheAddedMaterial) {
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database", "Preprocessor")));
+    process_events();
+    const MaterialDatabasePageWidgets& page = material_database_page_widgets();
+    ASSERT_NE(page.page, nullptr);
+    select_row(page.list, "S235JR");
+    EXPECT_TRUE(has_label(page.linear_frame, "210000"));
+    const std::string s235 = read_text_file(data("mat/1.csv"));
+    {
+        ScriptedAnswers answers({type_into({"", "", "", "", "1", "0.3", ""}),  // no name: refused, stays open
+                                 type_into({"Brass", "CuZn37", "2.0321", "", "110000", "0.37", "8.44e-9"})});
+        click(page.add);
+        EXPECT_EQ(answers.answered(), 2u);
+    }
+    EXPECT_EQ(first_column(page.list).size(), 8u);
+    {
+        ScriptedAnswers answers({[](GtkDialog* dialog) {
+            const std::vector<GtkWidget*> entries = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
+            EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entries.at(0))), "Brass");
+            gtk_entry_set_text(GTK_ENTRY(entries.at(4)), "100000");
+            return static_cast<gint>(GTK_RESPONSE_OK);
+        }});
+        click(page.edit);
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    EXPECT_EQ(read_text_file(data("mat/1.csv")), s235);
+    EXPECT_EQ(read_text_file(data("mat/8.csv")), "100000;0.37;8.44e-9\n");
+    EXPECT_NE(read_text_file(data("vykmat.csv")).find("8;CuZn37;2.0321;;Brass;Brass;\n"), std::string::npos);
+}
+
+TEST_F(MaterialPages, DeleteAfterReopeningThePageDeletesNothing) {
+    show_preprocessor_panel();
+    GtkWidget* database = find_button(g_side_panel_box, "Database");
+    click(database);
+    const MaterialDatabasePageWidgets& page = material_database_page_widgets();
+    ASSERT_NE(page.page, nullptr);
+    select_row(page.list, "EN AW-6082");
+    click(page.close);
+    EXPECT_EQ(material_database_page_widgets().page, nullptr);
+
+    click(database);
+    ASSERT_NE(page.page, nullptr);
+    const std::string index = read_text_file(data("vykmat.csv"));
+    click(page.remove);
+    EXPECT_EQ(last_status(), "No material was selected");
+    EXPECT_EQ(read_text_file(data("vykmat.csv")), index);
+    EXPECT_TRUE(fs::exists(data("mat/3.csv")));
+
+    select_row(page.list, "EN AW-6082");
+    click(page.remove);
+    EXPECT_EQ(first_column(page.list).size(), 6u);
+    EXPECT_FALSE(fs::exists(data("mat/3.csv")));
+    // The deleted material is no longer the chosen one: Edit has nothing to edit.
+    click(page.edit);
+    EXPECT_EQ(last_status(), "No material was selected");
+}
+
+TEST_F(MaterialPages, HeaderClicksSortBothListsByOneMode) {
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database", "Preprocessor")));
+    process_events();
+    GtkTreeViewColumn* name = gtk_tree_view_get_column(GTK_TREE_VIEW(material_database_page_widgets().list), 0);
+    gtk_tree_view_column_clicked(name);
+    process_events();
+    EXPECT_EQ(g_material_sort_mode, 5);
+    EXPECT_EQ(first_column(material_database_page_widgets().list),
+              (std::vector<std::string>{"X5CrNi18-10", "Ti-6Al-4V", "S235JR", "EN-GJL-250", "EN AW-7075", "EN AW-6082",
+                                        "Cu-ETP"}));
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Select material", "Preprocessor")));
+    process_events();
+    EXPECT_EQ(first_column(material_assignment_page_widgets().database_list).front(), "X5CrNi18-10");
+    gtk_tree_view_column_clicked(
+        gtk_tree_view_get_column(GTK_TREE_VIEW(material_assignment_page_widgets().database_list), 0));
+    process_events();
+    EXPECT_EQ(g_material_sort_mode, 0);
+    EXPECT_EQ(first_column(material_assignment_page_widgets().database_list).front(), "Cu-ETP");
+}
+
+TEST_F(MaterialPages, TemperatureEditorWritesThePairsEnteredOnOk) {
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database", "Preprocessor")));
+    process_events();
+    const MaterialDatabasePageWidgets& page = material_database_page_widgets();
+    select_row(page.list, "S235JR");
+    {
+        ScriptedAnswers answers({
+            [](GtkDialog* dialog) {
+                const std::vector<GtkWidget*> entries = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
+                gtk_entry_set_text(GTK_ENTRY(entries.at(2)), "2");
+                gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "add")));
+                return static_cast<gint>(GTK_RESPONSE_OK);
+            },
+            [](GtkDialog* dialog) {
+                type_into({"20", "235"})(dialog);
+                gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "Add")));
+                return static_cast<gint>(GTK_RESPONSE_ACCEPT);
+            },
+            respond(GTK_RESPONSE_DELETE_EVENT),  // the second pair is not entered
+        });
+        click(page.thermal_add);
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    EXPECT_EQ(read_text_file(data("mat/1.csv")), "210000;0.3;7.85e-9\n50;1.2e-5\n1\n20;235\n");
+    // A refused conductivity writes nothing.
+    {
+        ScriptedAnswers answers({type_into({"45,3"})});
+        click(page.thermal_add);
+    }
+    EXPECT_EQ(last_status(), "Please insert floatingpoint at h");
+    EXPECT_EQ(read_text_file(data("mat/1.csv")), "210000;0.3;7.85e-9\n50;1.2e-5\n1\n20;235\n");
+}
+
+TEST_F(MaterialPages, OpeningAProjectReadsItsAssignment) {
+    close_project();
+    material_session().assignments = {{"stale", {"1", "2", "2", "1", "0", "9.csv"}}};
+    write_text_file(project + "/vykmat.txt", "1\n1 40 2 1 0 5.csv\n");
+    ScriptedAnswers answers({choose_folder(project)});
+    on_menu_open_project(nullptr, nullptr);
+    EXPECT_EQ(answers.unexpected(), 0);
+    ASSERT_EQ(material_session().assignments.size(), 1u);
+    EXPECT_EQ(material_session().assignments[0].name, "Ti-6Al-4V");
+}
+
+}  // namespace
