@@ -116,7 +116,7 @@ protected:
 };
 
 TEST_F(MaterialPages, S235JRForAllElementsSavedPassesTheSolversMaterialCheck) {
-    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Select material", "Preprocessor")));
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Select material")));
     process_events();
     const MaterialAssignmentPageWidgets& page = material_assignment_page_widgets();
     ASSERT_NE(page.page, nullptr);
@@ -165,7 +165,7 @@ TEST_F(MaterialPages, AddRefusesAnElementRangeThatIsNoWholeNumber) {
 }
 
 TEST_F(MaterialPages, EditRightAfterAddEditsTheAddedMaterial) {
-    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database", "Preprocessor")));
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
     ASSERT_NE(page.page, nullptr);
@@ -191,7 +191,7 @@ TEST_F(MaterialPages, EditRightAfterAddEditsTheAddedMaterial) {
     }
     EXPECT_EQ(read_text_file(data("mat/1.csv")), s235);
     EXPECT_EQ(read_text_file(data("mat/8.csv")), "100000;0.37;8.44e-9\n");
-    EXPECT_NE(read_text_file(data("vykmat.csv")).find("8;CuZn37;2.0321;;Brass;Brass;\n"), std::string::npos);
+    EXPECT_NE(read_text_file(data("vykmat.csv")).find("8;CuZn37;2.0321;-;Brass;Brass;\n"), std::string::npos);
 }
 
 TEST_F(MaterialPages, DeleteAfterReopeningThePageDeletesNothing) {
@@ -222,7 +222,7 @@ TEST_F(MaterialPages, DeleteAfterReopeningThePageDeletesNothing) {
 }
 
 TEST_F(MaterialPages, HeaderClicksSortBothListsByOneMode) {
-    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database", "Preprocessor")));
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     GtkTreeViewColumn* name = gtk_tree_view_get_column(GTK_TREE_VIEW(material_database_page_widgets().list), 0);
     gtk_tree_view_column_clicked(name);
@@ -231,7 +231,7 @@ TEST_F(MaterialPages, HeaderClicksSortBothListsByOneMode) {
     EXPECT_EQ(first_column(material_database_page_widgets().list),
               (std::vector<std::string>{"X5CrNi18-10", "Ti-6Al-4V", "S235JR", "EN-GJL-250", "EN AW-7075", "EN AW-6082",
                                         "Cu-ETP"}));
-    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Select material", "Preprocessor")));
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Select material")));
     process_events();
     EXPECT_EQ(first_column(material_assignment_page_widgets().database_list).front(), "X5CrNi18-10");
     gtk_tree_view_column_clicked(
@@ -242,7 +242,7 @@ TEST_F(MaterialPages, HeaderClicksSortBothListsByOneMode) {
 }
 
 TEST_F(MaterialPages, TemperatureEditorWritesThePairsEnteredOnOk) {
-    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database", "Preprocessor")));
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
     select_row(page.list, "S235JR");
