@@ -274,6 +274,45 @@ TEST_F(MaterialPages, TemperatureEditorWritesThePairsEnteredOnOk) {
     EXPECT_EQ(read_text_file(data("mat/1.csv")), "210000;0.3;7.85e-9\n50;1.2e-5\n1\n20;235\n");
 }
 
+TEST_F(MaterialPages, OgdenLawOfTwoPairsReachesTheFileOnOk) {
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
+    process_events();
+    const MaterialDatabasePageWidgets& page = material_database_page_widgets();
+    select_row(page.list, "Cu-ETP");
+    const std::string before = read_text_file(data("mat/7.csv"));
+    auto pair = [](const char* mue, const char* alpha) -> DialogAnswer {
+        return [=](GtkDialog* dialog) {
+            type_into({mue, alpha})(dialog);
+            gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "Add")));
+            return static_cast<gint>(GTK_RESPONSE_ACCEPT);
+        };
+    };
+    // The law dialog: Ogden, go, two pairs; first a refused St. Venant value.
+    auto law_dialog = [](int law, std::vector<const char*> texts, bool add_pairs) -> DialogAnswer {
+        return [=](GtkDialog* dialog) {
+            GtkWidget* combo = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT).at(0);
+            gtk_combo_box_set_active(GTK_COMBO_BOX(combo), law);
+            gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "go")));
+            type_into(texts)(dialog);
+            if (add_pairs) gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "Add")));
+            return static_cast<gint>(GTK_RESPONSE_OK);
+        };
+    };
+    {
+        ScriptedAnswers answers({law_dialog(1, {"-5", "0.3"}, false), respond(GTK_RESPONSE_CANCEL)});
+        click(page.law_add);
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    EXPECT_EQ(read_text_file(data("mat/7.csv")), before);
+    {
+        ScriptedAnswers answers({law_dialog(4, {"2", "3000"}, true), pair("1.5", "2"), pair("0.5", "x"),
+                                 pair("0.5", "3")});
+        click(page.law_add);
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    EXPECT_EQ(read_text_file(data("mat/7.csv")), before + "1\n--;--\n4;5\n3000\n1.5\n2\n0.5\n3\n");
+}
+
 TEST_F(MaterialPages, OpeningAProjectReadsItsAssignment) {
     close_project();
     material_session().assignments = {{"stale", {"1", "2", "2", "1", "0", "9.csv"}}};
