@@ -67,6 +67,7 @@ struct BrokenCase {
     MaterialAssignmentFault fault;
     long line;
     std::size_t rows_before;
+    long count;  // the row count of line 1, 0 when none was read
 };
 
 class BrokenAssignment : public ::testing::TestWithParam<BrokenCase> {};
@@ -82,18 +83,19 @@ TEST_P(BrokenAssignment, NamesFileLineAndFault) {
     EXPECT_EQ(file.error().line, c.line);
     EXPECT_EQ(stop.fault, c.fault);
     EXPECT_EQ(stop.lines_before.size(), c.rows_before);
+    EXPECT_EQ(stop.count, c.count);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenAssignment,
-    ::testing::Values(BrokenCase{"missing", nullptr, MaterialAssignmentFault::missing_or_empty, 0, 0},
-                      BrokenCase{"empty", "", MaterialAssignmentFault::missing_or_empty, 1, 0},
-                      BrokenCase{"no_count", "rows\n1 10 2 1 0 m.csv\n", MaterialAssignmentFault::no_count, 1, 0},
-                      BrokenCase{"negative_count", "-1\n", MaterialAssignmentFault::no_count, 1, 0},
+    ::testing::Values(BrokenCase{"missing", nullptr, MaterialAssignmentFault::missing_or_empty, 0, 0, 0},
+                      BrokenCase{"empty", "", MaterialAssignmentFault::missing_or_empty, 1, 0, 0},
+                      BrokenCase{"no_count", "rows\n1 10 2 1 0 m.csv\n", MaterialAssignmentFault::no_count, 1, 0, 0},
+                      BrokenCase{"negative_count", "-1\n", MaterialAssignmentFault::no_count, 1, 0, 0},
                       BrokenCase{"cut_short", "3\n1 5 2 1 0 m.csv\n6 9 2 1 0 m.csv\n",
-                                 MaterialAssignmentFault::cut_short, 4, 2},
+                                 MaterialAssignmentFault::cut_short, 4, 2, 3},
                       BrokenCase{"five_fields", "2\n1 5 2 1 0 m.csv\n6 10 2 1 0\n",
-                                 MaterialAssignmentFault::short_row, 3, 1}),
+                                 MaterialAssignmentFault::short_row, 3, 1, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MaterialRanges, ReadsTheNumbersOfEveryRow) {
