@@ -470,8 +470,14 @@ void on_material_edit_clicked(GtkWidget*, gpointer) {
     user_interface().redraw_main_view();
 }
 
+gboolean edit_material_later(gpointer) {
+    if (g_db.page) on_material_edit_clicked(nullptr, nullptr);
+    return FALSE;
+}
+
 void on_material_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer) {
-    on_material_edit_clicked(nullptr, nullptr);
+    // The edit rebuilds the list whose signal this is: it runs once the signal ended.
+    g_idle_add(edit_material_later, nullptr);
 }
 
 void on_material_page_close_clicked(GtkWidget*, gpointer) {

@@ -194,6 +194,26 @@ TEST_F(MaterialPages, EditRightAfterAddEditsTheAddedMaterial) {
     EXPECT_NE(read_text_file(data("vykmat.csv")).find("8;CuZn37;2.0321;-;Brass;Brass;\n"), std::string::npos);
 }
 
+TEST_F(MaterialPages, ActivatingARowOpensTheEditDialogOfThatMaterial) {
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
+    process_events();
+    const MaterialDatabasePageWidgets& page = material_database_page_widgets();
+    select_row(page.list, "Ti-6Al-4V");
+    std::string shown;
+    ScriptedAnswers answers({[&shown](GtkDialog* dialog) {
+        shown = gtk_entry_get_text(GTK_ENTRY(widgets_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY).at(4)));
+        return static_cast<gint>(GTK_RESPONSE_OK);
+    }});
+    GtkTreePath* path = gtk_tree_path_new_from_indices(5, -1);
+    gtk_tree_view_row_activated(GTK_TREE_VIEW(page.list), path, gtk_tree_view_get_column(GTK_TREE_VIEW(page.list), 0));
+    gtk_tree_path_free(path);
+    process_events();
+    EXPECT_EQ(answers.titles(), std::vector<std::string>{"Material paramter"});
+    EXPECT_EQ(shown, "114000");
+    // Confirmed unchanged: the same texts are written again.
+    EXPECT_EQ(read_text_file(data("mat/5.csv")), "114000;0.34;4.43e-9\n7;8.6e-6\n");
+}
+
 TEST_F(MaterialPages, DeleteAfterReopeningThePageDeletesNothing) {
     show_preprocessor_panel();
     GtkWidget* database = find_button(g_side_panel_box, "Database");
