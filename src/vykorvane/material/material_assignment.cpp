@@ -1,5 +1,6 @@
 #include "vykorvane/material/material_assignment.h"
 
+#include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "vykorvane/material/material_checks.h"
@@ -47,6 +48,18 @@ ProjectMaterialsRead read_project_materials_at(const std::string& path, const st
         read.status = in(language, "Es wurden keine Materialdefinitionen eingelesen.",
                          "No definitions of materials were read.");
         return read;
+    }
+    if (!file && stop.fault == MaterialAssignmentFault::no_count) {
+        // A count of 0 or less names no rows; only a line 1 without a number is a fault.
+        std::string text;
+        long count = 0;
+        const bool read_text = read_whole_file(path, text);
+        const std::string first_line = text.substr(0, text.find('\n'));
+        FieldScanner scan(first_line);
+        if (read_text && scan.next_long(count) && count <= 0) {
+            rows.clear();
+            return read;
+        }
     }
     std::vector<MaterialAssignmentLine> lines = file ? file->lines : stop.lines_before;
     const long count = file ? static_cast<long>(lines.size()) : stop.count;

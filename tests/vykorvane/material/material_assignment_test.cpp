@@ -49,6 +49,7 @@ TEST(ReadProjectMaterials, CompleteMissingAndShortFiles) {
         {"more rows than the table holds", "3\n1 1 2 1 0 5.csv\n2 2 2 1 0 5.csv\n3 3 2 1 0 5.csv\n", 2, 1, 2,
          "2 of 3 definitions of materials were read.", true},
         {"no rows", "0\n", 10, 0, 0, "", false},
+        {"negative count", "-2\n1 10 2 1 0 5.csv\n", 10, 0, 0, "", false},
         {"no count", "x\n", 10, 1, 0, "0 of 0 definitions of materials were read.", true},
     };
     for (const ReadCase& c : cases) {
