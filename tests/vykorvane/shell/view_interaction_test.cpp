@@ -232,8 +232,9 @@ TEST_F(ViewInteraction, NodeInformationListsThePicksInAscendingOrder) {
     GtkWidget* tree = node_info_tree_view();
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(std::string(gtk_tree_view_column_get_title(gtk_tree_view_get_column(GTK_TREE_VIEW(tree), 0))), "Node no.");
-    // Picks of nodes 3 and 1 (the view sets the bytes), then show.
-    g_node_picked[2] = g_node_picked[0] = 1;
+    // Picks of nodes 12 and 3 (the view sets the bytes), then show.
+    g_node_picked[11] = 1;
+    g_node_picked[2] = 1;
     gtk_button_clicked(GTK_BUTTON(find_button(g_tool_panel_box, "show")));
     EXPECT_EQ(status_text(), "Show nodes information");
     tree = node_info_tree_view();
@@ -251,10 +252,10 @@ TEST_F(ViewInteraction, NodeInformationListsThePicksInAscendingOrder) {
         rows.push_back(row);
     }
     const std::vector<std::vector<std::string>> expected = {
-        {"1", "0", "0", "0"}, {"3", "1e+06", "0", "0"}, {"", "", "", ""}};
+        {"3", "1e+06", "0", "0"}, {"12", "9", "9", "0"}, {"", "", "", ""}};
     EXPECT_EQ(rows, expected);
     gtk_button_clicked(GTK_BUTTON(find_button(g_tool_panel_box, "clear")));
-    EXPECT_EQ(g_node_picked[0] + g_node_picked[2], 0);
+    EXPECT_EQ(g_node_picked[11] + g_node_picked[2], 0);
     EXPECT_EQ(status_text(), "Show nodes information");
     EXPECT_EQ(g_display_mode, display_picking);
     gtk_button_clicked(GTK_BUTTON(find_button(g_tool_panel_box, "close")));
