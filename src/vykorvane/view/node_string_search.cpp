@@ -237,10 +237,6 @@ struct Search {
                         s.crossing_count = j + 1;
                         ++passes;
                         restart_from_start();
-                        // The chain of the abandoned branch must not stay in the result.
-                        clear_marks();
-                        mark(s.start);
-                        mark(s.end);
                         s.change_requests = 0;
                         return StepEnd::pass_ends;
                     }

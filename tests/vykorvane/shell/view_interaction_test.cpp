@@ -359,6 +359,20 @@ TEST_F(ViewInteraction, F6OpensTheSelectionPopupWhoseRulesMarkElements) {
     EXPECT_EQ(status_text(), "cleaned selection");
     EXPECT_EQ(g_node_picked[0] + g_element_selected[0], 0);
     gtk_menu_popdown(GTK_MENU(selection_popup_menu()));
+
+    // "Label nodes" numbers only the selected nodes (range 0 to 0) in the wire-frame
+    // mesh; "Label -> picking (node)" then selects nothing and shows the picking display.
+    g_node_picked[3] = 1;
+    show_selection_popup(nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(find_menu_item(selection_popup_menu(), "Label nodes")));
+    EXPECT_EQ(g_label_mode, label_nodes);
+    EXPECT_EQ(g_display_mode, display_wire_frame);
+    EXPECT_EQ(g_node_label_first + g_node_label_last, 0);
+    EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(g_menu_label_nodes_item)));
+    gtk_menu_item_activate(GTK_MENU_ITEM(find_menu_item(selection_popup_menu(), "Label -> picking (node)")));
+    EXPECT_EQ(g_node_picked[3], 0);
+    EXPECT_EQ(g_display_mode, display_picking);
+    gtk_menu_popdown(GTK_MENU(selection_popup_menu()));
 }
 
 }  // namespace

@@ -267,6 +267,39 @@ TEST(NodeString, AClosedFreeEdgeWithoutTheEndNodeFindsNoWay) {
     EXPECT_GE(plate.selected().size(), 4u);
 }
 
+TEST(NodeString, EachChangeTakesTheNextBranchOfTheLastCrossing) {
+    // Two squares touching at node 3 (a bow tie): 1 2 3 4 and 3 5 6 7.
+    Model model;
+    model.element(7, {1, 2, 3, 4});
+    model.element(7, {3, 5, 6, 7});
+    std::vector<double> coordinates(8, 0.0);
+    std::vector<unsigned char> node_marks(7, 0);
+    std::vector<std::string> statuses;
+    NodeStringModel m;
+    m.selection = model.selection(false);
+    m.x = m.y = m.z = coordinates.data();
+    m.node_marks = node_marks.data();
+    m.status = [&](const char*, const char* english) { statuses.push_back(english); };
+    auto selected = [&] {
+        std::vector<int> out;
+        for (int n = 1; n <= 7; ++n)
+            if (model.picked[n - 1]) out.push_back(n);
+        return out;
+    };
+    model.pick({1, 6});
+    NodeStringState state;
+    node_string_start(m, state);
+    // 1 -> 2 -> 3, where the first branch (4) runs back to the start: no way.
+    EXPECT_EQ(statuses.back(), "Found no way");
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 4, 6}));
+    EXPECT_EQ(state.crossing_count, 2);
+    node_string_change(m, state);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 5, 6}));
+    EXPECT_EQ(statuses.back(), "");
+    node_string_change(m, state);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 6, 7}));
+}
+
 TEST(NodeString, MoreThanTwoOrNoSelectedNodes) {
     Plate plate(2, 2, false);
     NodeStringModel m = plate.search(false);
