@@ -11,6 +11,7 @@
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/view_commands.h"
+#include "vykorvane/view/view_dialogs.h"
 
 #include <string>
 #include <vector>
@@ -148,13 +149,12 @@ void fill_panel(GtkWidget* panel, Build build) {
         nullptr);
     // The handler rebuilds the panel it stands in.
     g_signal_connect(G_OBJECT(apply), "clicked", G_CALLBACK(on_scale_factor_apply), panel);
-    // The separate X, Y, Z magnifications are a dialog of the view commands; until
-    // that dialog is part of the build the button says so on the status bar.
+    // The separate X, Y, Z magnifications are the dialog of the view commands.
     GtkWidget* magnifications = panel_button(
         "../../ico/separieren.png", in_language("Vergroesserungen", "Magnifications"),
         opening ? in_language("Separate Faktorisierung", "Seperate factors")
                 : in_language("separate Faktorisierung", "separate factorization"),
-        G_CALLBACK(on_not_implemented) /* on_menu_magnifications */);
+        G_CALLBACK(on_menu_magnifications));
 
     g_max_factor_entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(g_max_factor_entry), max_factor_text().c_str());

@@ -17,7 +17,10 @@
 #include "vykorvane/shell/text_viewers.h"
 #include "vykorvane/solver/solver_page.h"
 #include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/colour_dialogs.h"
+#include "vykorvane/view/node_information.h"
 #include "vykorvane/view/view_commands.h"
+#include "vykorvane/view/view_dialogs.h"
 
 #include <iterator>
 #include <string>
@@ -115,11 +118,11 @@ const MenuRow view_menu_rows[] = {
     {1, K::check, "Ansichten", "View", nullptr, "activate", G_CALLBACK(on_menu_toolbar_view), I::toolbar_view, nullptr},
     {1, K::check, "Praeprozessor", "Preprocessor", nullptr, "activate", G_CALLBACK(on_menu_toolbar_preprocessor), I::toolbar_pre, nullptr},
     {0, K::image, "Autoscale", "Autoscale", "einpassen.png", "activate", G_CALLBACK(on_menu_autoscale), I::none, nullptr},
-    {0, K::image, "Rotationen 3D", "Rotations 3D", "rotationen_3D.png", "activate", nullptr /* on_menu_rotations_3d */, I::none, nullptr},
-    {0, K::image, "Z-Limit zum Betrachter", "Z-limit towards viewer", "z_limit.png", "activate", nullptr /* on_menu_z_limit */, I::none, nullptr},
+    {0, K::image, "Rotationen 3D", "Rotations 3D", "rotationen_3D.png", "activate", G_CALLBACK(on_menu_rotations_3d), I::none, nullptr},
+    {0, K::image, "Z-Limit zum Betrachter", "Z-limit towards viewer", "z_limit.png", "activate", G_CALLBACK(on_menu_z_limit), I::none, nullptr},
     {0, K::submenu, "Farbe", "Color", nullptr, nullptr, nullptr, I::none, nullptr},
-    {1, K::image, "Legendenfarben", "Legend color", "farbe.png", "activate", nullptr /* on_menu_legend_colors */, I::none, nullptr},
-    {1, K::image, "Hintergrund", "Background color", "farbe_hinten.png", "activate", nullptr /* on_menu_background_color */, I::none, nullptr},
+    {1, K::image, "Legendenfarben", "Legend color", "farbe.png", "activate", G_CALLBACK(on_menu_legend_colors), I::none, nullptr},
+    {1, K::image, "Hintergrund", "Background color", "farbe_hinten.png", "activate", G_CALLBACK(on_menu_background_color), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::image, "Schattiert", "Shaded", "schattiert_16.png", "activate", G_CALLBACK(on_menu_shaded), I::none, nullptr},
     {0, K::image, "Oberflaechennetz", "Surface mesh", "oberflaeche_16.png", "activate", G_CALLBACK(on_menu_surface_mesh), I::none, nullptr},
@@ -148,10 +151,10 @@ const MenuRow view_menu_rows[] = {
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::submenu, "Labels", "Labels", nullptr, nullptr, nullptr, I::none, nullptr},
     {1, K::check, "Keine Labels", "No labels", nullptr, "toggled", G_CALLBACK(on_menu_no_labels), I::unchecked, &g_menu_no_labels_item},
-    {1, K::check, "Knoten picken", "Pick nodes", nullptr, "toggled", nullptr /* on_menu_label_pick_nodes */, I::unchecked, &g_menu_label_pick_nodes_item},
-    {1, K::check, "Knoten", "Nodes", nullptr, "toggled", nullptr /* on_menu_label_nodes */, I::unchecked, &g_menu_label_nodes_item},
-    {1, K::check, "Elemente", "Elements", nullptr, "toggled", nullptr /* on_menu_label_elements */, I::unchecked, &g_menu_label_elements_item},
-    {1, K::check, "Alles labeln", "Label all", nullptr, "toggled", nullptr /* on_menu_label_all */, I::unchecked, &g_menu_label_all_item},
+    {1, K::check, "Knoten picken", "Pick nodes", nullptr, "toggled", G_CALLBACK(on_menu_label_pick_nodes), I::unchecked, &g_menu_label_pick_nodes_item},
+    {1, K::check, "Knoten", "Nodes", nullptr, "toggled", G_CALLBACK(on_menu_label_nodes), I::unchecked, &g_menu_label_nodes_item},
+    {1, K::check, "Elemente", "Elements", nullptr, "toggled", G_CALLBACK(on_menu_label_elements), I::unchecked, &g_menu_label_elements_item},
+    {1, K::check, "Alles labeln", "Label all", nullptr, "toggled", G_CALLBACK(on_menu_label_all), I::unchecked, &g_menu_label_all_item},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::submenu, "Groesse Randbedingungen", "Size constraints", nullptr, nullptr, nullptr, I::none, nullptr},
     {1, K::image, "Zoom +", "Zoom +", "groesse_rdb_plus.png", "activate", G_CALLBACK(on_menu_constraint_size_up), I::none, nullptr},
@@ -190,7 +193,7 @@ const MenuRow solver_menu_rows[] = {
 
 const MenuRow postprocessor_menu_rows[] = {
     {0, K::check, "Verformt", "Deflected", nullptr, "toggled", G_CALLBACK(on_menu_deflected), I::unchecked, &g_menu_deflected_item},
-    {0, K::image, "Vergroesserungen", "Magnifications", "separieren.png", "activate", nullptr /* on_menu_magnifications */, I::none, nullptr},
+    {0, K::image, "Vergroesserungen", "Magnifications", "separieren.png", "activate", G_CALLBACK(on_menu_magnifications), I::none, nullptr},
     {0, K::check, "Netz", "Mesh", nullptr, "toggled", G_CALLBACK(on_menu_post_mesh), I::checked, nullptr},
     {0, K::check, "Skalierung", "Range of Results", nullptr, "toggled", G_CALLBACK(on_menu_range_of_results), I::unchecked, &g_menu_range_of_results_item},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},

@@ -11,7 +11,9 @@
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/gl_input.h"
 #include "vykorvane/view/picking.h"
+#include "vykorvane/view/selection_popup.h"
 #include "vykorvane/view/logo_bitmap.h"
+#include "vykorvane/view/node_information.h"
 
 #include <gtkgl/gtkglarea.h>
 
@@ -57,6 +59,7 @@ void create_layout_boxes() {
     g_work_hbox = new_box(false);
     g_main_toolbar_hbox = new_box(false);
     g_tool_panel_box = new_box(true);
+    g_tool_panel_place = g_tool_panel_box;
     g_side_panel_box = new_box(true);
     g_main_vbox = new_box(true);
     g_toolbar_box = new_box(true);
@@ -135,6 +138,8 @@ static void connect_view_hooks() {
     g_view_key_hooks.show_preprocessor_panel = [] { show_preprocessor_panel(); };
     g_view_key_hooks.show_postprocessor_panel = [] { show_postprocessor_panel(); };
     g_view_key_hooks.show_solver_page = [] { show_solver_page(); };
+    g_view_key_hooks.active_main_panel = [] { return g_active_main_panel; };
+    g_view_key_hooks.show_selection_menu = [](GdkEventKey* event) { show_selection_popup(event); };
     g_redraw_second_view = redraw_second_view;
 }
 

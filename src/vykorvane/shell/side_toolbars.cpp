@@ -6,7 +6,10 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/material_commands.h"
 #include "vykorvane/shell/side_panels.h"
+#include "vykorvane/view/colour_dialogs.h"
+#include "vykorvane/view/node_information.h"
 #include "vykorvane/view/view_commands.h"
+#include "vykorvane/view/view_dialogs.h"
 
 #include <string>
 
@@ -47,15 +50,15 @@ const ToolbarItem import_export_items[] = {
 };
 
 const ToolbarItem view_items[] = {
-    {"rotationen_3D.png", "Rotation 3D", "Rotation 3D", nullptr /* on_menu_rotations_3d */},
-    {"z_limit.png", "Z-Limit zum Betrachter", "Z-limit towards you", nullptr /* on_menu_z_limit */},
-    {"farbe.png", "Legendenfarben", "Legend color", nullptr /* on_menu_legend_colors */},
-    {"farbe_hinten.png", "Hintergrund", "Background color", nullptr /* on_menu_background_color */},
+    {"rotationen_3D.png", "Rotation 3D", "Rotation 3D", G_CALLBACK(on_menu_rotations_3d)},
+    {"z_limit.png", "Z-Limit zum Betrachter", "Z-limit towards you", G_CALLBACK(on_menu_z_limit)},
+    {"farbe.png", "Legendenfarben", "Legend color", G_CALLBACK(on_menu_legend_colors)},
+    {"farbe_hinten.png", "Hintergrund", "Background color", G_CALLBACK(on_menu_background_color)},
     space,
-    {"knoten_picken.png", "Labeln: Knoten picken", "Labels: nodes picking", nullptr /* on_menu_label_pick_nodes */},
-    {"knoten_pick.png", "Labeln: Knoten", "Labels: nodes", nullptr /* on_menu_label_nodes */},
-    {"elemente_pick.png", "Labeln: Elemente", "Labels: elements", nullptr /* on_menu_label_elements */},
-    {"labels.png", "Labeln: Knoten und Elemente", "Labels: nodes and elements", nullptr /* on_menu_label_all */},
+    {"knoten_picken.png", "Labeln: Knoten picken", "Labels: nodes picking", G_CALLBACK(on_menu_label_pick_nodes)},
+    {"knoten_pick.png", "Labeln: Knoten", "Labels: nodes", G_CALLBACK(on_menu_label_nodes)},
+    {"elemente_pick.png", "Labeln: Elemente", "Labels: elements", G_CALLBACK(on_menu_label_elements)},
+    {"labels.png", "Labeln: Knoten und Elemente", "Labels: nodes and elements", G_CALLBACK(on_menu_label_all)},
     {"no_labels_16.png", "Keine Labels", "No Labels", G_CALLBACK(on_menu_no_labels)},
     space,
     {"groesse_rdb_plus.png", "Randbedingungen vergroessern", "Constraints scale up",

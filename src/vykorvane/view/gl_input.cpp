@@ -7,11 +7,12 @@
 #include "vykorvane/view/picking.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/view_commands.h"
+#include "vykorvane/view/view_keys.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtkgl/gtkglarea.h>
 
-#include <cmath>
+#include <vector>
 
 int g_altgr_armed = 0;
 double g_aux_view_shift_x = 0.0;
@@ -20,125 +21,104 @@ ViewKeyHooks g_view_key_hooks;
 
 namespace {
 
-constexpr guint key_euro = 8364;
-
-// Holding a box key switches to the picking display and asks for a drag; the first
-// motion with the left button then spans the rubber band.
-void start_box_mode(int add, int remove) {
-    g_display_mode = display_picking;
-    g_box_pick_active = 1;
-    if (add) g_pick_add = 1;
-    if (remove) g_pick_remove = 1;
-    if (g_mouse_drag_state == 0) g_mouse_drag_state = 1;
+ViewInteraction load_interaction() {
+    ViewInteraction s;
+    s.display_mode = g_display_mode;
+    s.mouse_drag_state = g_mouse_drag_state;
+    s.drag_kind = g_drag_kind;
+    s.box_pick_active = g_box_pick_active;
+    s.pick_add = g_pick_add;
+    s.pick_remove = g_pick_remove;
+    s.zoom_box_active = g_zoom_box_active;
+    s.altgr_armed = g_altgr_armed;
+    s.pick_wireframe = g_pick_mesh_wireframe;
+    s.pointer_y = g_pointer_y;
+    s.zoom_scale = g_zoom_scale;
+    for (int k = 0; k < 4; ++k) s.zoom_box_corners[k] = g_zoom_box_corners[k];
+    s.aux_shift_x = g_aux_view_shift_x;
+    s.aux_shift_y = g_aux_view_shift_y;
+    return s;
 }
 
-// A shortcut letter acts only while AltGr is held: the first matching letter acts and
-// disarms.
-bool take_armed() {
-    if (g_altgr_armed != 1) return false;
-    g_altgr_armed = 0;
-    return true;
+void store_interaction(const ViewInteraction& s) {
+    g_display_mode = s.display_mode;
+    g_mouse_drag_state = s.mouse_drag_state;
+    g_drag_kind = s.drag_kind;
+    g_box_pick_active = s.box_pick_active;
+    g_pick_add = s.pick_add;
+    g_pick_remove = s.pick_remove;
+    g_zoom_box_active = s.zoom_box_active;
+    g_altgr_armed = s.altgr_armed;
+    g_pick_mesh_wireframe = s.pick_wireframe;
+    g_pointer_y = s.pointer_y;
+    g_zoom_scale = s.zoom_scale;
+    for (int k = 0; k < 4; ++k) g_zoom_box_corners[k] = s.zoom_box_corners[k];
+    g_aux_view_shift_x = s.aux_shift_x;
+    g_aux_view_shift_y = s.aux_shift_y;
 }
 
-void apply_zoom_box() {
-    g_mouse_drag_state = 0;
-    g_zoom_box_active = 2;
-    const double x1 = g_zoom_box_corners[0], x2 = g_zoom_box_corners[1];
-    const double y1 = g_zoom_box_corners[2], y2 = g_zoom_box_corners[3];
-    const double zoom = g_zoom_scale;
-    g_aux_view_shift_x -= (x1 + x2) * 0.5 / zoom;
-    g_aux_view_shift_y -= (y1 + y2) * 0.5 / zoom;
-    const double width = std::fabs(x1 - x2), height = std::fabs(y1 - y2);
-    if (width * height == 0.0) return;
-    g_zoom_scale *= 0.5 * ((g_ortho_right - g_ortho_left) / width + (g_ortho_top - g_ortho_bottom) / height);
-    redraw_main_view();
-    for (double& corner : g_zoom_box_corners) corner = 0.0;
+void run_commands(const std::vector<ViewCommand>& commands, GdkEventKey* event) {
+    for (ViewCommand command : commands) {
+        switch (command) {
+            case ViewCommand::clear_selection: clear_selection(); break;
+            case ViewCommand::selection_menu:
+                if (g_view_key_hooks.show_selection_menu) g_view_key_hooks.show_selection_menu(event);
+                break;
+            case ViewCommand::options_dialog: user_interface().show_options_dialog(0); break;
+            case ViewCommand::redraw: redraw_main_view(); break;
+            case ViewCommand::reset_zoom: reset_zoom(); break;
+            case ViewCommand::color_scale_popup:
+                if (g_view_key_hooks.show_color_scale_popup) g_view_key_hooks.show_color_scale_popup(event);
+                break;
+            case ViewCommand::import_export_panel:
+                if (g_view_key_hooks.show_import_export_panel) g_view_key_hooks.show_import_export_panel();
+                break;
+            case ViewCommand::preprocessor_panel:
+                if (g_view_key_hooks.show_preprocessor_panel) g_view_key_hooks.show_preprocessor_panel();
+                break;
+            case ViewCommand::solver_page:
+                if (g_view_key_hooks.show_solver_page) g_view_key_hooks.show_solver_page();
+                break;
+            case ViewCommand::postprocessor_panel:
+                if (g_view_key_hooks.show_postprocessor_panel) g_view_key_hooks.show_postprocessor_panel();
+                break;
+            case ViewCommand::project_information: on_menu_project_information(nullptr, nullptr); break;
+            case ViewCommand::toggle_surface_set: toggle_surface_set(); break;
+        }
+    }
 }
 
 }  // namespace
 
-// Every row whose key matches acts; the key always goes on to the focused widget.
+// The key goes on to the focused widget (menu mnemonics) whatever it did here.
 gboolean on_main_window_key_press(GtkWidget* /*widget*/, GdkEventKey* event, gpointer /*data*/) {
     if (!event) return FALSE;
-    const guint key = event->keyval;
-    switch (key) {
-        case GDK_Alt_L: start_box_mode(0, 0); break;
-        case GDK_Shift_L: start_box_mode(1, 0); break;
-        case GDK_F7:
-        case GDK_less: start_box_mode(1, 1); break;
-        case GDK_d:
-            if (take_armed()) clear_selection();
-            break;
-        case GDK_Alt_R:
-        case GDK_ISO_Level3_Shift: g_altgr_armed = 1; break;
-        case GDK_F6:
-        case GDK_dead_circumflex:
-            if (g_view_key_hooks.show_selection_menu) g_view_key_hooks.show_selection_menu(event);
-            break;
-        case GDK_o:
-            if (take_armed()) user_interface().show_options_dialog(0);
-            break;
-        case GDK_F1: on_menu_shaded(nullptr, nullptr); break;
-        case GDK_F2: on_menu_surface_mesh(nullptr, nullptr); break;
-        case GDK_F3: on_menu_mesh(nullptr, nullptr); break;
-        case GDK_F4: on_menu_picking(nullptr, nullptr); break;
-        case GDK_Home: reset_zoom(); break;
-        case GDK_c:
-            // Stays armed: the colour-scale menu belongs to the postprocessor panel.
-            if (g_altgr_armed == 1 && g_view_key_hooks.show_color_scale_popup &&
-                g_view_key_hooks.show_color_scale_popup(event))
-                redraw_main_view();
-            break;
-        case GDK_i:
-            if (take_armed() && g_view_key_hooks.show_import_export_panel) g_view_key_hooks.show_import_export_panel();
-            break;
-        case GDK_p:
-            if (take_armed() && g_view_key_hooks.show_preprocessor_panel) g_view_key_hooks.show_preprocessor_panel();
-            break;
-        case GDK_s:
-            if (take_armed() && g_view_key_hooks.show_solver_page) g_view_key_hooks.show_solver_page();
-            break;
-        case key_euro:
-            if (take_armed() && g_view_key_hooks.show_postprocessor_panel) g_view_key_hooks.show_postprocessor_panel();
-            break;
-        case GDK_n:
-            if (take_armed()) on_menu_project_information(nullptr, nullptr);
-            break;
-        case GDK_F5:
-            if (g_mouse_drag_state == 0) g_mouse_drag_state = 1;
-            g_zoom_box_active = 1;
-            g_altgr_armed = 0;
-            break;
-        case GDK_End: toggle_surface_set(); break;
-        default: break;
-    }
+    const int active_panel = g_view_key_hooks.active_main_panel ? g_view_key_hooks.active_main_panel() : 0;
+    ViewInteraction s = load_interaction();
+    const std::vector<ViewCommand> commands = view_key_press(s, event->keyval, active_panel);
+    store_interaction(s);
+    run_commands(commands, event);
     return FALSE;
 }
 
-// Releasing any key disarms AltGr and ends every box mode and the drag it started; a
-// held zoom box is applied.
-gboolean on_main_window_key_release(GtkWidget* /*widget*/, GdkEventKey* /*event*/, gpointer /*data*/) {
-    g_altgr_armed = 0;
-    if (g_box_pick_active == 1 || g_pick_add == 1 || g_pick_remove == 1) {
-        g_mouse_drag_state = 0;
-        g_box_pick_active = 0;
-        g_pick_add = 0;
-        g_pick_remove = 0;
-    }
-    if (g_zoom_box_active == 1) apply_zoom_box();
-    redraw_main_view();
+gboolean on_main_window_key_release(GtkWidget* /*widget*/, GdkEventKey* event, gpointer /*data*/) {
+    ViewInteraction s = load_interaction();
+    const double ortho[4] = {g_ortho_left, g_ortho_right, g_ortho_bottom, g_ortho_top};
+    const std::vector<ViewCommand> commands = view_key_release(s, ortho);
+    store_interaction(s);
+    run_commands(commands, event);
     return TRUE;
 }
 
-// Ctrl+click toggles the nearest node under the pointer; nothing while a box mode is
-// held.
 gboolean on_gl_area_button_press(GtkWidget* /*widget*/, GdkEventButton* event, gpointer /*data*/) {
     if (!event) return FALSE;
-    if (g_pick_add == 1 || g_pick_remove == 1 || g_box_pick_active == 1) return FALSE;
-    if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
-    g_pick_x = static_cast<std::int32_t>(std::trunc(event->x));
-    g_pick_y = static_cast<std::int32_t>(std::trunc(event->y));
-    // Another GL view may have drawn last: the pass needs the main view's context.
+    int x = 0, y = 0;
+    if (!view_button_press_picks(load_interaction(), (event->state & GDK_CONTROL_MASK) != 0, event->x, event->y, x, y))
+        return FALSE;
+    g_pick_x = x;
+    g_pick_y = y;
+    // Another GL view (the statistics page, the second view) may have drawn last: the
+    // pass needs the main view's context.
     if (!g_main_gl_widget || !gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return FALSE;
     pick_nodes();
     return FALSE;
@@ -152,11 +132,14 @@ gboolean on_gl_area_button_release(GtkWidget* /*widget*/, GdkEventButton* /*even
 // The wheel moves the stored pointer height, so the next pass takes a zoom step as if
 // the middle button had dragged by the SCROLLER distance.
 gboolean on_gl_area_scroll(GtkWidget* /*widget*/, GdkEventScroll* event, gpointer /*data*/) {
-    if (event->direction == GDK_SCROLL_UP)
-        g_pointer_y += g_scroller;
-    else if (event->direction == GDK_SCROLL_DOWN)
-        g_pointer_y -= g_scroller;
-    g_drag_kind = drag_zoom;
-    redraw_main_view();
+    if (!event) return TRUE;
+    ScrollDirection direction = ScrollDirection::left;
+    if (event->direction == GDK_SCROLL_UP) direction = ScrollDirection::up;
+    if (event->direction == GDK_SCROLL_DOWN) direction = ScrollDirection::down;
+    if (event->direction == GDK_SCROLL_RIGHT) direction = ScrollDirection::right;
+    ViewInteraction s = load_interaction();
+    const std::vector<ViewCommand> commands = view_scroll(s, direction, g_scroller);
+    store_interaction(s);
+    run_commands(commands, nullptr);
     return TRUE;
 }

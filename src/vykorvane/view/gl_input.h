@@ -23,5 +23,7 @@ struct ViewKeyHooks {
     void (*show_preprocessor_panel)() = nullptr;
     void (*show_solver_page)() = nullptr;
     void (*show_postprocessor_panel)() = nullptr;
+    // The side panel opened last (4 the postprocessor), for AltGr c.
+    int (*active_main_panel)() = nullptr;
 };
 extern ViewKeyHooks g_view_key_hooks;

@@ -6,16 +6,16 @@
 
 namespace {
 
-// Walks the records; `visit` gets the name count, the maximum depth and the names.
+// Walks the records; `visit` gets the name count, the minimum depth and the names.
 template <class Visit>
 void walk_records(const std::uint32_t* buffer, long record_count, std::size_t words, Visit visit) {
     std::size_t i = 0;
     for (long r = 0; r < record_count; ++r) {
         if (i + 3 > words) return;
         const std::uint32_t name_count = buffer[i];
-        const std::uint32_t max_depth = buffer[i + 2];
+        const std::uint32_t min_depth = buffer[i + 1];
         if (name_count > words - i - 3) return;
-        visit(name_count, max_depth, buffer + i + 3);
+        visit(name_count, min_depth, buffer + i + 3);
         i += 3 + name_count;
     }
 }
@@ -34,12 +34,12 @@ ClickHits read_click_hits(const std::uint32_t* buffer, long record_count, std::s
     ClickHits hits;
     std::uint32_t nearest_depth = 0xFFFFFFFFu;
     walk_records(buffer, record_count, words,
-                 [&](std::uint32_t name_count, std::uint32_t max_depth, const std::uint32_t* names) {
+                 [&](std::uint32_t name_count, std::uint32_t min_depth, const std::uint32_t* names) {
                      if (name_count == 0) return;
                      // Strictly nearer only: the first drawn wins among equal depths,
                      // and a hit at the farthest depth never becomes the nearest.
-                     if (max_depth < nearest_depth) {
-                         nearest_depth = max_depth;
+                     if (min_depth < nearest_depth) {
+                         nearest_depth = min_depth;
                          hits.nearest = static_cast<std::int32_t>(names[0]);
                      }
                      for (std::uint32_t k = 0; k < name_count; ++k)
@@ -54,7 +54,7 @@ std::vector<std::int32_t> apply_box_hits(const std::uint32_t* buffer, long recor
     std::vector<std::int32_t> all;
     if (!add && node_count > 0) std::memset(picked, 0, static_cast<std::size_t>(node_count));
     walk_records(buffer, record_count, words,
-                 [&](std::uint32_t name_count, std::uint32_t /*max_depth*/, const std::uint32_t* names) {
+                 [&](std::uint32_t name_count, std::uint32_t /*min_depth*/, const std::uint32_t* names) {
                      if (name_count == 0) return;
                      if (names[0] < static_cast<std::uint32_t>(std::max(node_count, 0)))
                          picked[names[0]] = remove ? 0 : 1;
@@ -90,4 +90,24 @@ void pixel_to_view_units(double px, double py, int width, int height, double lef
     if (height < 1) height = 1;
     x = (px - width / 2.0) / (width / (right - left));
     y = -(py - height / 2.0) / (height / (top - bottom));
+}
+
+PickResult process_pick_hits(const std::uint32_t* buffer, long record_count, std::size_t words, const PickPass& pass,
+                             unsigned char* picked, std::int32_t node_count) {
+    PickResult result;
+    if (record_count < 0) {
+        result.overflow = true;
+        return result;
+    }
+    if (pass.box) {
+        if (pass.degenerate) return result;
+        result.names = apply_box_hits(buffer, record_count, words, pass.add, pass.remove, picked, node_count);
+        if (pass.surface_view)
+            keep_surface_nodes_selected(picked, node_count, pass.surface_nodes, pass.surface_node_count);
+        return result;
+    }
+    ClickHits hits = read_click_hits(buffer, record_count, words);
+    result.names = std::move(hits.names);
+    result.nearest = hits.nearest;
+    return result;
 }

@@ -12,8 +12,10 @@
 constexpr std::size_t select_buffer_words = 250000;
 
 // What a click pass found: the distinct names of all hits in ascending order, and
-// the first name of the nearest record (smallest maximum depth; of equal depths the
-// first in the buffer), or -1 when nothing with a name was hit.
+// the first name of the nearest record, or -1 when nothing with a name was hit. Mesa
+// reports the hidden points under the pick region too, so the nearest is the record
+// with the smallest minimum depth (the front of what was hit); of equal depths the
+// first in the buffer, that is the first drawn, wins.
 struct ClickHits {
     std::vector<std::int32_t> names;
     std::int32_t nearest = -1;
@@ -34,6 +36,34 @@ std::vector<std::int32_t> apply_box_hits(const std::uint32_t* buffer, long recor
 // byte of every node of 1 to node_count that the ascending surface list lacks.
 void keep_surface_nodes_selected(unsigned char* picked, std::int32_t node_count, const std::int32_t* surface_nodes,
                                  std::int32_t surface_node_count);
+
+// What a pass is: a click, or a box drag with its modes; in the surface view only
+// nodes of the ascending surface list may stay selected after a box.
+struct PickPass {
+    bool box = false;
+    bool degenerate = false;  // the box has no width or no height
+    bool add = false;
+    bool remove = false;
+    bool surface_view = false;
+    const std::int32_t* surface_nodes = nullptr;
+    std::int32_t surface_node_count = 0;
+};
+
+// What a pass left: the distinct names hit (ascending), the nearest name of a click
+// (-1 for none), and whether the buffer overflowed (a negative record count), in which
+// case nothing was read and the caller repeats the pass with a larger buffer.
+struct PickResult {
+    bool overflow = false;
+    std::vector<std::int32_t> names;
+    std::int32_t nearest = -1;
+};
+
+// Applies `record_count` hit records of `buffer` (`words` long) to the selection bytes
+// of nodes 1 to node_count (node n at n - 1): a box changes them by its modes, a click
+// changes nothing here (the caller toggles the nearest). A degenerate box changes no
+// byte, not even the clearing.
+PickResult process_pick_hits(const std::uint32_t* buffer, long record_count, std::size_t words, const PickPass& pass,
+                             unsigned char* picked, std::int32_t node_count);
 
 // Comparison of two names for sorting: -1, 0 or 1.
 int compare_ints_ascending(std::int32_t a, std::int32_t b);

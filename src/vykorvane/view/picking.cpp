@@ -12,6 +12,7 @@
 #include "vykorvane/view/element_drawing.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/node_picking.h"
 #include "vykorvane/view/pick_hits.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/scene_pass.h"
@@ -38,10 +39,12 @@ void (*g_redraw_second_view)() = nullptr;
 
 namespace {
 
-GLuint g_select_buffer[select_buffer_words];
+// The selection buffer; a pass that overflows it runs again with twice the room, up
+// to a bound that no model within the array limits reaches.
+std::vector<GLuint> g_select_buffer(select_buffer_words);
+std::size_t g_select_start_words = select_buffer_words;
+constexpr std::size_t select_buffer_max_words = std::size_t{1} << 27;
 
-// Node of the structure creation's marker in element slot 0.
-constexpr int creation_marker_type = 99;
 
 // The size of a pick point, which is also the side of the click region (pixels).
 float pick_point_size() {
@@ -94,7 +97,7 @@ void draw_targets(bool selection) {
     const DimensionLimits& limits = allocated_limits();
     if (!fits_limit(g_element_count, limits.MAXE)) report_memory_overflow(2);
     if (!selection) glBegin(GL_POINTS);
-    if (g_element_types[0] == creation_marker_type) {
+    if (g_element_types[0] == node_creation_marker) {
         // While nodes are created one by one, the created nodes are the targets.
         for (std::int32_t node = 1; node < g_created_next_node && node <= g_node_count; ++node)
             draw_target(node, selection);
@@ -185,40 +188,52 @@ int process_pick_hits() {
     g_hit_names.clear();
     const GLint records = glRenderMode(GL_RENDER);
     glFinish();
-    // A full buffer gives a negative count: nothing changes.
-    if (records < 0) return 0;
-    const std::uint32_t* buffer = g_select_buffer;
-    if (g_mouse_drag_state == 2) {
-        if (g_box_degenerate == 1) return 0;
-        if (!fits_limit(g_node_count, allocated_limits().MAXK)) report_memory_overflow(1);
-        g_hit_names = apply_box_hits(buffer, records, select_buffer_words, g_pick_add == 1, g_pick_remove == 1,
-                                     g_node_picked, g_node_count);
-        if (g_surface_view_state == 1)
-            keep_surface_nodes_selected(g_node_picked, g_node_count, g_surface_node_list, g_surface_node_count);
-    } else {
-        ClickHits hits = read_click_hits(buffer, records, select_buffer_words);
-        if (hits.nearest >= 0) g_nearest_hit_node = hits.nearest;
-        g_hit_names = std::move(hits.names);
-    }
+    const bool box = g_mouse_drag_state == 2;
+    if (box && g_box_degenerate != 1 && !fits_limit(g_node_count, allocated_limits().MAXK))
+        report_memory_overflow(1);
+    PickPass pass;
+    pass.box = box;
+    pass.degenerate = g_box_degenerate == 1;
+    pass.add = g_pick_add == 1;
+    pass.remove = g_pick_remove == 1;
+    pass.surface_view = g_surface_view_state == 1;
+    pass.surface_nodes = g_surface_node_list;
+    pass.surface_node_count = g_surface_node_count;
+    PickResult result =
+        process_pick_hits(g_select_buffer.data(), records, g_select_buffer.size(), pass, g_node_picked, g_node_count);
+    if (result.overflow) return -1;
+    if (result.nearest >= 0) g_nearest_hit_node = result.nearest;
+    g_hit_names = std::move(result.names);
     g_hit_name_count = static_cast<std::int32_t>(g_hit_names.size());
     return 0;
 }
 
 int toggle_picked_node() {
-    if (g_hit_name_count != 0 && g_nearest_hit_node >= 0 && g_nearest_hit_node < g_node_count)
-        g_node_picked[g_nearest_hit_node] = g_node_picked[g_nearest_hit_node] == 0 ? 1 : 0;
+    if (g_hit_name_count != 0) toggle_node_by_name(g_node_picked, g_node_count, g_nearest_hit_node);
     redraw_main_view();
     if (g_redraw_second_view) g_redraw_second_view();
     return 0;
 }
 
+void set_select_buffer_words(std::size_t words) {
+    g_select_start_words = std::max<std::size_t>(words, 4);
+    g_select_buffer.assign(g_select_start_words, 0u);
+}
+
 int pick_nodes() {
-    std::fill(std::begin(g_select_buffer), std::end(g_select_buffer), 0u);
-    glSelectBuffer(static_cast<GLsizei>(select_buffer_words), g_select_buffer);
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    draw_pick_targets(1);
-    process_pick_hits();
+    // Every node is drawn once per element that holds it, so a box over a large model
+    // can fill the buffer: then the pass runs again with a larger one instead of
+    // silently selecting nothing.
+    for (;;) {
+        std::fill(g_select_buffer.begin(), g_select_buffer.end(), 0u);
+        glSelectBuffer(static_cast<GLsizei>(g_select_buffer.size()), g_select_buffer.data());
+        glRenderMode(GL_SELECT);
+        glInitNames();
+        draw_pick_targets(1);
+        if (process_pick_hits() == 0) break;
+        if (g_select_buffer.size() >= select_buffer_max_words) break;
+        g_select_buffer.assign(g_select_buffer.size() * 2, 0u);
+    }
     if (g_mouse_drag_state != 2) toggle_picked_node();
     return 0;
 }

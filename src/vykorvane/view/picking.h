@@ -4,6 +4,7 @@
 // display (display mode 139).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,8 +30,13 @@ int pick_nodes();
 // when selected and black otherwise).
 int draw_pick_targets(int selection);
 
-// Leaves selection mode and applies the hit records.
+// Leaves selection mode and applies the hit records; -1 when the buffer overflowed
+// (nothing changed), else 0.
 int process_pick_hits();
+
+// The room of the selection buffer, in words, that the next pass starts with (250000
+// at start); a pass that overflows it doubles it and runs again.
+void set_select_buffer_words(std::size_t words);
 
 // Toggles the byte of the nearest hit when something was hit, then redraws.
 int toggle_picked_node();

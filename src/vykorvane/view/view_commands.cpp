@@ -10,6 +10,7 @@
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/node_information.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <algorithm>
@@ -158,6 +159,7 @@ void on_menu_no_labels(GtkWidget* /*widget*/, gpointer /*data*/) {
     // display as it is rather than draw no model at all.
     if (g_label_saved_display_mode != 0) g_display_mode = g_label_saved_display_mode;
     if (g_node_picked && g_node_count > 0) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+    remove_node_info_panel();
     g_label_menu_guard = 1;
     set_check(MenuCheck::label_pick_nodes, false);
     set_check(MenuCheck::label_elements, false);

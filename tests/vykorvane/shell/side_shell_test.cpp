@@ -140,6 +140,7 @@ TEST_F(SideShell, EveryControlWithoutItsCommandSaysSo) {
         const struct {
             const char* area;
             std::function<std::vector<GtkWidget*>()> controls;
+            bool later_work = true;  // some control still waits for its command
         } areas[] = {
             {"menu bar", [] { return submenu_items(children_of(g_main_vbox).at(0)); }},
             {"side toolbars",
@@ -153,7 +154,7 @@ TEST_F(SideShell, EveryControlWithoutItsCommandSaysSo) {
              }},
             {"Import/Export panel", [] { show_import_export_panel(); return activatable(g_side_panel_box); }},
             {"Preprocessor panel", [] { show_preprocessor_panel(); return activatable(g_side_panel_box); }},
-            {"Postprocessor panel", [] { show_postprocessor_panel(); return activatable(g_side_panel_box); }},
+            {"Postprocessor panel", [] { show_postprocessor_panel(); return activatable(g_side_panel_box); }, false},
         };
         for (const auto& area : areas) {
             const std::vector<GtkWidget*> controls = area.controls();
@@ -170,8 +171,9 @@ TEST_F(SideShell, EveryControlWithoutItsCommandSaysSo) {
                 else gtk_menu_item_activate(GTK_MENU_ITEM(control));
                 EXPECT_EQ(status_text(), row.text) << area.area;
             }
-            // Each area still has commands of later work.
-            EXPECT_GT(unwired, 0) << area.area;
+            // The areas with commands of later work still say so.
+            if (area.later_work) EXPECT_GT(unwired, 0) << area.area;
+            else EXPECT_EQ(unwired, 0) << area.area;
             remove_side_panel();
         }
         TearDown();

@@ -1,0 +1,401 @@
+#include "vykorvane/view/node_string_search.h"
+
+#include "vykorvane/view/node_picking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+enum class StepEnd { go_on, pass_ends, search_ends, search_ends_at_once };
+
+struct Search {
+    NodeStringModel& m;
+    NodeStringState& s;
+    SelectionModel& sel;
+    int passes = 1;
+    int steps = 0;
+    int arrivals = 0;
+    bool advanced = false;
+    bool keep_status = false;  // the search ended with a message that stays on the bar
+
+    std::int32_t node_count() const { return sel.node_count; }
+    void clear_nodes() { std::fill(sel.node_picked, sel.node_picked + node_count(), 0); }
+    void clear_marks() { std::fill(m.node_marks, m.node_marks + node_count(), 0); }
+    void clear_elements() { std::fill(sel.element_selected, sel.element_selected + sel.element_count, 0); }
+    void select(std::int32_t n) {
+        if (n >= 1 && n <= node_count()) sel.node_picked[n - 1] = 1;
+    }
+    void mark(std::int32_t n) {
+        if (n >= 1 && n <= node_count()) m.node_marks[n - 1] = 1;
+    }
+    const std::int32_t* nodes_of(std::int32_t e) const { return sel.connectivity + sel.connectivity_start[e]; }
+
+    // The corners that decide free edges in shell and plane meshes.
+    std::vector<int> corner_positions(int type) const {
+        switch (type) {
+            case 3: case 6: case 14: case 15: case 24: return {1, 2, 3};
+            case 7: case 8: case 11: case 12: case 20: case 23: return {1, 2, 3, 4};
+            case 19: return {1, 4, 13, 16};
+            default: return {};
+        }
+    }
+
+    // Selects the element neighbours of the current node in shell and plane elements,
+    // and collects the surface faces at it for solids. False when the face table is full.
+    bool collect_faces_at_node(NodeStringFace (&faces)[node_string_max_faces], int& face_count) {
+        face_count = 0;
+        const std::int32_t current = s.current;
+        for (std::int32_t e = 1; e <= sel.element_count; ++e) {
+            if (sel.element_selected[e - 1] == 0) continue;
+            const int type = sel.element_types[e];
+            const std::int32_t* nodes = nodes_of(e);
+            auto position_of = [&](int count) {
+                for (int k = 0; k < count; ++k)
+                    if (nodes[k] == current) return k + 1;
+                return 0;
+            };
+            if (type == 3 || type == 6 || type == 14 || type == 15 || type == 18 || type == 24) {
+                for (int k = 0; k < 3; ++k) select(nodes[k]);
+            } else if (type == 7 || type == 8 || type == 11 || type == 12 || type == 20 || type == 23) {
+                const int p = position_of(4);
+                if (p == 1 || p == 3) {
+                    select(nodes[1]);
+                    select(nodes[3]);
+                } else if (p == 2 || p == 4) {
+                    select(nodes[0]);
+                    select(nodes[2]);
+                }
+            } else if (type == 19) {
+                const int p = position_of(16);
+                if (p == 1) { select(nodes[3]); select(nodes[12]); }
+                if (p == 4) { select(nodes[0]); select(nodes[15]); }
+                if (p == 13) { select(nodes[0]); select(nodes[15]); }
+                if (p == 16) { select(nodes[3]); select(nodes[12]); }
+            } else if (is_solid_type(type) && m.surface_faces) {
+                const std::int32_t owner =
+                    m.surface_view && m.surface_face_owners ? m.surface_face_owners[e - 1] : e;
+                static const int neighbours[8][3] = {{2, 4, 5}, {1, 3, 6}, {2, 4, 7}, {3, 8, 1},
+                                                     {1, 6, 8}, {2, 5, 7}, {3, 8, 6}, {4, 5, 7}};
+                const int p = (type == 1 || type == 10) ? position_of(8) : 0;
+                if ((type == 1 || type == 10) && p == 0) continue;
+                for (std::int32_t f = 0; f < m.surface_face_count; ++f) {
+                    if (m.surface_face_owners[f] != owner) continue;
+                    const std::int32_t* fn = m.surface_faces[f].node;
+                    if (std::find(fn, fn + 4, current) == fn + 4) continue;
+                    NodeStringFace face;
+                    int k = 0;
+                    for (int j = 0; j < 4; ++j) {
+                        if (fn[j] == current) continue;
+                        std::int32_t n = fn[j];
+                        if (p != 0 && n != 0) {
+                            const bool edge = nodes[neighbours[p - 1][0] - 1] == n ||
+                                              nodes[neighbours[p - 1][1] - 1] == n ||
+                                              nodes[neighbours[p - 1][2] - 1] == n;
+                            if (!edge) continue;
+                        }
+                        face.nodes[k++] = n;
+                    }
+                    normal_of(face);
+                    if (!add_node_string_face(faces, face_count, face)) return false;
+                }
+            }
+        }
+        s.face_count = face_count;
+        return true;
+    }
+
+    void normal_of(NodeStringFace& face) const {
+        const std::int32_t c = s.current, a = face.nodes[0], b = face.nodes[1];
+        if (a < 1 || b < 1) return;
+        const double u[3] = {m.x[a] - m.x[c], m.y[a] - m.y[c], m.z[a] - m.z[c]};
+        const double v[3] = {m.x[b] - m.x[c], m.y[b] - m.y[c], m.z[b] - m.z[c]};
+        double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length > 0)
+            for (double& c3 : n) c3 /= length;
+        std::copy(n, n + 3, face.normal);
+    }
+
+    static double angle_between(const double a[3], const double b[3]) {
+        const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+        return std::acos(std::clamp(dot, -1.0, 1.0)) * 180.0 / M_PI;
+    }
+
+    // Finds the start (the lowest selected node unless one is kept) and the end (every
+    // further one, deselected); returns the number of selected nodes.
+    int find_ends() {
+        int count = 0;
+        for (std::int32_t n = 1; n <= node_count(); ++n) {
+            if (sel.node_picked[n - 1] == 0) continue;
+            ++count;
+            if (s.start == 0) {
+                s.start = n;
+            } else if (n != s.start) {
+                s.end = n;
+                sel.node_picked[n - 1] = 0;
+            }
+        }
+        return count;
+    }
+
+    void restart_from_start() {
+        clear_nodes();
+        select(s.start);
+        select(s.end);
+        s.previous = 0;
+        s.current = s.start;
+        arrivals = 0;
+    }
+
+    StepEnd step() {
+        mark_elements_by_rule_a(sel);
+        NodeStringFace faces[node_string_max_faces];
+        int face_count = 0;
+        if (!collect_faces_at_node(faces, face_count)) {
+            // More faces meet at the node than the table holds.
+            m.status("Zuviele Möglichkeiten gefunden", "Found too many possibilities");
+            return StepEnd::search_ends;
+        }
+        std::vector<std::int32_t> candidates;
+        std::vector<double> angles;
+        const int first_type = sel.element_count >= 1 ? sel.element_types[1] : 0;
+        if (!is_solid_type(first_type)) {
+            for (std::int32_t n = 1; n <= node_count(); ++n) {
+                if (sel.node_picked[n - 1] == 0 || n == s.start || n == s.current || n == s.previous) continue;
+                int holders = 0;
+                for (std::int32_t e = 1; e <= sel.element_count; ++e) {
+                    if (sel.element_selected[e - 1] == 0) continue;
+                    const std::int32_t* nodes = nodes_of(e);
+                    for (int p : corner_positions(sel.element_types[e]))
+                        if (nodes[p - 1] == n) {
+                            ++holders;
+                            break;
+                        }
+                }
+                if (holders != 1) continue;
+                if (static_cast<int>(candidates.size()) == node_string_max_candidates) {
+                    m.status("Zuviele moegliche Wege gefunden! Maximum 10! Abbruch!",
+                             "Found too many possiblities ways! Maximum 10! Cancel");
+                    return StepEnd::search_ends_at_once;
+                }
+                candidates.push_back(n);
+            }
+        } else {
+            for (int f = 0; f < face_count; ++f) {
+                for (int k = 0; k < 4; ++k) {
+                    const std::int32_t a = faces[f].nodes[k];
+                    if (a == 0 || a == s.current || a == s.previous || a == s.start) continue;
+                    for (int g = f + 1; g < face_count; ++g) {
+                        std::int32_t* held = std::find(faces[g].nodes, faces[g].nodes + 4, a);
+                        if (held == faces[g].nodes + 4) continue;
+                        faces[f].nodes[k] = 0;
+                        *held = 0;
+                        const double angle = angle_between(faces[f].normal, faces[g].normal);
+                        if (angle >= 10.0 && angle <= 170.0) {
+                            if (static_cast<int>(candidates.size()) == node_string_max_candidates) {
+                                m.status("Zuviele Möglichkeiten gefunden", "Found too many possibilities");
+                                return StepEnd::search_ends;
+                            }
+                            candidates.push_back(a);
+                            angles.push_back(angle);
+                        }
+                        break;
+                    }
+                }
+            }
+            if (steps > 0 && candidates.size() > 1) {
+                std::size_t best = 0;
+                for (std::size_t k = 1; k < candidates.size(); ++k)
+                    if (std::fabs(angles[k] - 90.0) < std::fabs(angles[best] - 90.0)) best = k;
+                candidates = {candidates[best]};
+            }
+        }
+        s.previous = s.current;
+        if (candidates.empty()) {
+            m.status("Keinen Weg  gefunden", "Found no way");
+            return StepEnd::search_ends;
+        }
+        if (candidates.size() == 1) {
+            s.current = candidates[0];
+        } else {
+            if (s.change_requests > 0 && s.crossing_count > 0 && !advanced) {
+                const int last = s.crossing_count - 1;
+                if (s.branch_taken[last] < s.branch_count[last]) {
+                    ++s.branch_taken[last];
+                    advanced = true;
+                } else {
+                    int j = last - 1;
+                    while (j >= 0 && s.branch_taken[j] >= s.branch_count[j]) --j;
+                    if (j >= 0) {
+                        ++s.branch_taken[j];
+                        for (int c = j + 1; c < node_string_max_crossings; ++c) {
+                            s.crossing_nodes[c] = s.branch_count[c] = s.branch_taken[c] = 0;
+                            std::fill(s.branches[c], s.branches[c] + node_string_max_candidates, 0);
+                        }
+                        s.crossing_count = j + 1;
+                        ++passes;
+                        restart_from_start();
+                        s.change_requests = 0;
+                        return StepEnd::pass_ends;
+                    }
+                    // Every combination was used: the next pass traces the first again.
+                    clear_nodes();
+                    clear_marks();
+                    const std::int32_t start = s.start, end = s.end;
+                    select(start);
+                    select(end);
+                    s = NodeStringState{};
+                    find_ends();
+                    mark(s.start);
+                    mark(s.end);
+                    steps = 0;
+                    s.previous = 0;
+                    s.current = s.start;
+                    arrivals = 0;
+                    ++passes;
+                    return StepEnd::pass_ends;
+                }
+            }
+            int c = 0;
+            while (c < s.crossing_count && s.crossing_nodes[c] != s.current) ++c;
+            if (c == s.crossing_count) {
+                if (s.crossing_count + 1 >= node_string_max_crossings) {
+                    m.status("Zuviele moegliche Abzweigungen gefunden! Maximum 10! Abbruch!",
+                             "Found too many possiblities crossings! Maximum 10! Cancel");
+                    return StepEnd::search_ends;
+                }
+                s.crossing_nodes[s.crossing_count++] = s.current;
+            }
+            s.branch_count[c] = static_cast<std::int32_t>(candidates.size());
+            if (s.branch_taken[c] == 0) {
+                std::copy(candidates.begin(), candidates.end(), s.branches[c]);
+                s.branch_taken[c] = 1;
+            }
+            s.current = s.branches[c][s.branch_taken[c] - 1];
+        }
+        clear_nodes();
+        clear_elements();
+        select(s.current);
+        mark(s.current);
+        ++steps;
+        if (s.current == s.end) {
+            m.status("Endknoten gefunden", "Found end node");
+            return StepEnd::pass_ends;
+        }
+        if (s.crossing_count > 0 && s.current == s.crossing_nodes[s.crossing_count - 1]) {
+            if (arrivals == 1) {
+                clear_nodes();
+                clear_marks();
+                select(s.start);
+                select(s.end);
+                mark(s.start);
+                s.previous = 0;
+                s.current = s.start;
+                s.change_requests = 1;
+                arrivals = 0;
+                advanced = false;
+                ++passes;
+                m.status("Kreuzung erneut gefunden -> Abbruch vor Endlosschleife",
+                         "Found the same crossing again -> Cancel beware of infinite loop");
+                return StepEnd::pass_ends;
+            }
+            arrivals = 1;
+        }
+        return StepEnd::go_on;
+    }
+
+    // The chain becomes the selection, with the mid-side nodes between selected corners.
+    void finish(bool empty_status) {
+        for (std::int32_t n = 1; n <= node_count(); ++n) sel.node_picked[n - 1] = m.node_marks[n - 1];
+        if (sel.mid_side_nodes) add_midside_nodes();
+        clear_elements();
+        if (empty_status) m.status("", "");
+    }
+
+    void add_midside_nodes() {
+        struct Rule {
+            int a, b, m1, m2;
+        };
+        auto rules_of = [](int type) -> std::vector<Rule> {
+            switch (type) {
+                case 3: case 14: case 15: case 18: case 24: return {{1, 2, 4, 0}, {2, 3, 5, 0}, {1, 3, 6, 0}};
+                case 7: case 8: case 20: case 23: return {{1, 2, 5, 0}, {2, 3, 6, 0}, {3, 4, 7, 0}, {1, 4, 8, 0}};
+                case 11: case 12: return {{1, 2, 5, 6}, {2, 3, 7, 8}, {3, 4, 9, 10}, {1, 4, 11, 12}};
+                case 19: return {{1, 4, 2, 3}, {1, 13, 5, 9}, {4, 16, 8, 12}, {13, 16, 14, 15}};
+                case 16: return {{1, 2, 5, 0}, {2, 3, 6, 0}, {1, 3, 7, 0}, {2, 4, 8, 0}, {3, 4, 9, 0}, {1, 4, 10, 0}};
+                case 10:
+                    return {{1, 2, 9, 0},  {2, 3, 10, 0}, {3, 4, 11, 0}, {1, 4, 12, 0}, {5, 6, 13, 0}, {6, 7, 14, 0},
+                            {7, 8, 15, 0}, {5, 8, 16, 0}, {1, 5, 17, 0}, {2, 6, 18, 0}, {3, 7, 19, 0}, {4, 8, 20, 0}};
+                default: return {};
+            }
+        };
+        for (std::int32_t e = 1; e <= sel.element_count; ++e) {
+            const std::int32_t* nodes = nodes_of(e);
+            auto picked = [&](int p) {
+                const std::int32_t n = nodes[p - 1];
+                return n >= 1 && n <= node_count() && sel.node_picked[n - 1] == 1;
+            };
+            for (const Rule& r : rules_of(sel.element_types[e])) {
+                if (!picked(r.a) || !picked(r.b)) continue;
+                select(nodes[r.m1 - 1]);
+                if (r.m2) select(nodes[r.m2 - 1]);
+            }
+        }
+    }
+
+    int trace() {
+        clear_marks();
+        const int count = find_ends();
+        if (count > 2) {
+            clear_nodes();
+            m.status("Nicht mehr als zwei Knoten selektieren!", "Do not select more than two nodes!");
+            return 1;
+        }
+        if (s.start == 0) {
+            m.status("Kein Knoten selektiert", "No node selected");
+            return 0;
+        }
+        mark(s.start);
+        mark(s.end);
+        s.previous = 0;
+        s.current = s.start;
+        for (int pass = 0; pass < passes; ++pass) {
+            while (steps < node_string_max_steps) {
+                const StepEnd end = step();
+                if (end == StepEnd::go_on) continue;
+                if (end == StepEnd::pass_ends) break;
+                if (end == StepEnd::search_ends) finish(false);
+                return 0;
+            }
+        }
+        finish(true);
+        return 0;
+    }
+};
+
+}  // namespace
+
+bool add_node_string_face(NodeStringFace (&faces)[node_string_max_faces], int& count, const NodeStringFace& face) {
+    if (count < 0 || count >= node_string_max_faces) return false;
+    faces[count++] = face;
+    return true;
+}
+
+int node_string_start(NodeStringModel& m, NodeStringState& s) {
+    s = NodeStringState{};
+    Search search{m, s, m.selection};
+    return search.trace();
+}
+
+int node_string_change(NodeStringModel& m, NodeStringState& s) {
+    Search search{m, s, m.selection};
+    search.clear_nodes();
+    search.select(s.start);
+    search.select(s.end);
+    s.start = 0;
+    s.end = 0;
+    ++s.change_requests;
+    return search.trace();
+}
