@@ -29,6 +29,12 @@ void remove_side_panel();
 // Takes the statistics page out of the main notebook when it is there.
 void remove_statistics_page();
 
+// Builds the statistics page of the current display and appends it to the main
+// notebook (nothing without OpenGL). Returns 0.
+int show_statistics_panel();
+// The result list's choice of a stress: the page anew, the chosen load case kept.
+void rebuild_statistics_page();
+
 // The opening step of every side panel of `kind`:
 // - when that panel is shown, it is removed and nullptr is returned (closed);
 // - otherwise any other panel is removed, the statistics page leaves the notebook,
