@@ -2,6 +2,7 @@
 // the colours and legend of the thermal conditions, and nodes outside the model.
 #include "result_test_support.h"
 
+#include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
