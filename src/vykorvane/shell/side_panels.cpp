@@ -9,6 +9,7 @@
 #include "vykorvane/post/postprocessor_panel.h"
 #include "vykorvane/post/second_view.h"
 #include "vykorvane/post/statistics_page.h"
+#include "vykorvane/post/temperature_page.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
@@ -245,6 +246,17 @@ void rebuild_statistics_page() {
     show_statistics_panel();
     g_selected_loadcase = chosen;
     if (g_main_window) gtk_widget_show_all(g_main_window);
+}
+
+int show_temperature_window() {
+    if (!g_main_notebook || g_second_view_open == 1) return 0;
+    GtkWidget* page = build_temperature_page();
+    if (!page) return 0;
+    gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), page, gtk_label_new(in_language("3D-Temperatur", "Thermo")));
+    g_second_view_open = 1;
+    if (g_main_window) gtk_widget_show_all(g_main_window);
+    redraw_second_view();
+    return 0;
 }
 
 void show_main_window_without_side_frame() {

@@ -18,6 +18,10 @@
 #include "vykorvane/post/picture_series.h"
 #include "vykorvane/post/result_files.h"
 #include "vykorvane/post/statistics_page.h"
+#include "vykorvane/post/second_view.h"
+#include "vykorvane/post/temperature_page.h"
+#include "vykorvane/post/temperature_results.h"
+#include "vykorvane/post/colour_bands.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/modal.h"
@@ -156,6 +160,7 @@ protected:
         remove_side_panel();
         remove_statistics_page();
         if (g_picture_window) gtk_widget_destroy(g_picture_window);
+        remove_second_view_page();
         if (g_main_window) gtk_widget_destroy(g_main_window);
         g_main_window = nullptr;
         process_events();
@@ -480,4 +485,64 @@ TEST_F(PostPages, PictureSeriesWritesTwoPicturesOfTheDeformedModel) {
         }
         g_object_unref(p);
     }
+}
+
+TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
+    g_simulation_type = 4;
+    point_project_paths_at_folder();
+    std::string temperatures = "h\nh\nh\nh\nh\n";
+    for (int i = 1; i <= g_node_count; ++i) temperatures += std::to_string(i) + " " + std::to_string(250 + i) + "\n";
+    write_text_file(project + "/vykto0.txt", temperatures);
+    write_text_file(project + "/vykto1.txt", "1 1\n5 0 1e-4\n");
+    std::string forces = "0 0\n";
+    for (int i = 1; i <= g_node_count; ++i) forces += std::to_string(i) + " 0 " + std::to_string(i) + " 0 0\n";
+    write_text_file(project + "/vykto2.txt", forces);
+    write_text_file(project + "/vykti1.txt", "3\n1 1 0 -20 cold\n99 1 0 20 warm\n50 1 0 -20 cold\n");
+
+    show_temperature_window();
+    process_events();
+    ASSERT_EQ(g_second_view_open, 1);
+    ASSERT_NE(g_second_view_page, nullptr);
+    EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(g_main_notebook), g_second_view_page), "Thermo");
+    GtkWidget* list = find_widget(g_second_view_page, GTK_TYPE_TREE_VIEW);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(rows_of(list), (std::vector<std::string>{"--", "Temperatur", "Dehnung", "X res. Kraft", "Y res. Kraft",
+                                                       "Z res. Kraft"}));
+    GtkWidget* combo = find_widget(g_second_view_page, GTK_TYPE_COMBO_BOX);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(combo)), 0);
+    EXPECT_EQ(g_thermal_result_kind, thermal_kind_none);
+
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook),
+                                  gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_second_view_page));
+    process_events();
+    ASSERT_TRUE(gtk_widget_get_realized(g_second_view_area));
+    choose_row(list, "Temperatur");
+    EXPECT_EQ(g_thermal_result_kind, thermal_kind_temperature);
+    ASSERT_TRUE(render_temperature_view(g_second_view_area));
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(g_second_view_area, &allocation);
+    const Pixels picture = read_back(allocation.width, allocation.height);
+    // 251 K to 349 K shown in Celsius.
+    EXPECT_NEAR(g_band_limits[1], 251 - 273.15, 1e-9);
+    EXPECT_NEAR(g_band_limits[12], 349 - 273.15, 1e-9);
+    for (int band : {1, 6, 11}) EXPECT_GT(pixels_like(picture, band_colours[band]), 30) << "band " << band;
+
+    // Kelvin counts from the next choice of a result on.
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 1);
+    render_temperature_view(g_second_view_area);
+    EXPECT_NEAR(g_band_limits[1], 251 - 273.15, 1e-9);
+    choose_row(list, "Dehnung");
+    choose_row(list, "Temperatur");
+    render_temperature_view(g_second_view_area);
+    EXPECT_NEAR(g_band_limits[1], 251, 1e-9);
+
+    // "--": the shaded model without bands; the conditions' legend: -20 and 20 apart.
+    choose_row(list, "--");
+    EXPECT_EQ(g_thermal_result_kind, thermal_kind_none);
+    ASSERT_TRUE(render_temperature_view(g_second_view_area));
+    const Pixels shaded = read_back(allocation.width, allocation.height);
+    EXPECT_GT(pixels_like(shaded, band_colours[1]), 30);   // -20: the first colour
+    EXPECT_GT(pixels_like(shaded, band_colours[11]), 30);  // 20: the next one
+    EXPECT_EQ(pixels_like(shaded, band_colours[6]), 0);
 }
