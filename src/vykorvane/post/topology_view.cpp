@@ -6,12 +6,14 @@
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/display_state.h"
 
+#include <cstdio>
 #include <filesystem>
 
 std::int32_t g_topology_view = 0;
 std::int32_t g_topology_state = 0;
 std::int32_t g_topology_read_once = 0;
 std::int32_t g_topology_step = 0;
+std::int32_t g_topology_step_count = 0;
 std::int32_t g_topology_plot_all = 0;
 double g_topology_upper_limit = 0.97;
 double g_topology_lower_limit = 0.03;
@@ -50,6 +52,21 @@ void prepare_topology_view() {
     read_topology_densities();
     g_topology_state = topology_read;
     g_topology_read_once = 1;
+}
+
+bool read_topology_step_count() {
+    FILE* file = std::fopen(g_project_paths[path_thermal_results].c_str(), "r");
+    std::string line;
+    const bool read = file && read_text_line(file, line);
+    if (file) std::fclose(file);
+    if (!read) {
+        user_interface().push_status_text(in_language("Keine Ergebnisse gefunden", "no results were found"));
+        return false;
+    }
+    FieldScanner scan(line);
+    long count = 0;
+    g_topology_step_count = scan.next_long(count) && count >= 0 && count < 100000 ? static_cast<std::int32_t>(count) : 0;
+    return true;
 }
 
 TopologyLimit parse_topology_limit(const std::string& text, bool upper) {

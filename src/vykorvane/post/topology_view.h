@@ -17,6 +17,7 @@ extern std::int32_t g_topology_view;
 extern std::int32_t g_topology_state;
 extern std::int32_t g_topology_read_once;
 extern std::int32_t g_topology_step;
+extern std::int32_t g_topology_step_count;
 extern std::int32_t g_topology_plot_all;
 extern double g_topology_upper_limit;  // 0.97
 extern double g_topology_lower_limit;  // 0.03
@@ -33,6 +34,11 @@ int read_topology_densities();
 // What the main view's pass does before it draws: reads once for a topology project
 // whose panel asked for densities, then marks them read.
 void prepare_topology_view();
+
+// The number of optimisation steps from the first line of the project's result
+// file "vykto0.txt": false, with "Keine Ergebnisse gefunden" / "no results were
+// found" on the status bar, when it cannot be read.
+bool read_topology_step_count();
 
 // A limit entry of the topology panel: its first word must begin with a digit and
 // hold no comma. On refusal `message` names the entry ("obere Grenze" / "high

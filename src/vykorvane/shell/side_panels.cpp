@@ -10,6 +10,8 @@
 #include "vykorvane/post/second_view.h"
 #include "vykorvane/post/statistics_page.h"
 #include "vykorvane/post/temperature_page.h"
+#include "vykorvane/post/topology_panel.h"
+#include "vykorvane/post/topology_view.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
@@ -256,6 +258,21 @@ int show_temperature_window() {
     g_second_view_open = 1;
     if (g_main_window) gtk_widget_show_all(g_main_window);
     redraw_second_view();
+    return 0;
+}
+
+int show_topology_panel() {
+    if (!read_topology_step_count()) return 0;
+    // The topology panel has no kind of its own among the panels: it takes the place.
+    constexpr int side_panel_topology = 811;
+    GtkWidget* panel = begin_side_panel(side_panel_topology);
+    if (!panel) return 0;
+    fill_topology_panel(panel);
+    finish_side_panel();
+    g_structure_view_mode = view_undeformed;
+    g_constraints_shown = constraints_hidden;
+    show_main_window_without_side_frame();
+    redraw_main_view();
     return 0;
 }
 

@@ -40,6 +40,11 @@ void rebuild_statistics_page();
 // it. Returns 0.
 int show_temperature_window();
 
+// The topology side panel of a topology-optimisation project, refused with "no
+// results were found" while the step count cannot be read. No menu opens it.
+// Returns 0.
+int show_topology_panel();
+
 // The opening step of every side panel of `kind`:
 // - when that panel is shown, it is removed and nullptr is returned (closed);
 // - otherwise any other panel is removed, the statistics page leaves the notebook,

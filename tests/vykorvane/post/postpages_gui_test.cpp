@@ -21,6 +21,8 @@
 #include "vykorvane/post/second_view.h"
 #include "vykorvane/post/temperature_page.h"
 #include "vykorvane/post/temperature_results.h"
+#include "vykorvane/post/topology_view.h"
+#include "vykorvane/view/scene_pass.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
@@ -545,4 +547,54 @@ TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
     EXPECT_GT(pixels_like(shaded, band_colours[1]), 30);   // -20: the first colour
     EXPECT_GT(pixels_like(shaded, band_colours[11]), 30);  // 20: the next one
     EXPECT_EQ(pixels_like(shaded, band_colours[6]), 0);
+}
+
+TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {
+    g_simulation_type = 5;
+    point_project_paths_at_folder();
+    g_project_paths[path_thermal_results] = project + "/vykto0.txt";
+    // Without the step file: no panel.
+    show_topology_panel();
+    EXPECT_EQ(status_text(), "no results were found");
+    EXPECT_EQ(g_side_panel_kind, side_panel_none);
+
+    write_text_file(project + "/vykto0.txt", "12\n");
+    show_topology_panel();
+    ASSERT_NE(g_side_panel_box, nullptr);
+    std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(rows_of(lists[0]), (std::vector<std::string>{"orginal", "optimiert (letzter Schritt)", "beides"}));
+    EXPECT_EQ(rows_of(lists[1]).size(), 13u);
+    EXPECT_EQ(rows_of(lists[1]).back(), "Schritt 12");
+    std::vector<GtkWidget*> entries = widgets_of(g_side_panel_box, GTK_TYPE_ENTRY);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entries[0])), "0.97");
+
+    // A comma in the upper limit: refused, nothing asked of the view.
+    gtk_entry_set_text(GTK_ENTRY(entries[0]), "0,9");
+    g_display_mode = display_shaded;
+    choose_row(lists[1], "Schritt 12");
+    EXPECT_EQ(status_text(), "please insert float with . at \"high border\"");
+    EXPECT_EQ(g_display_mode, display_shaded);
+    EXPECT_EQ(g_topology_step, 12);
+
+    // With a density file of step 1 the view says once that it cannot show it, goes
+    // back to the unoptimised model and the program runs on.
+    write_text_file(project + "/vyktoo1_1.txt", "0.5\n");
+    gtk_entry_set_text(GTK_ENTRY(entries[0]), "0.9");
+    g_topology_read_once = 0;
+    choose_row(lists[1], "Schritt 1");
+    EXPECT_EQ(g_display_mode, 143);
+    EXPECT_EQ(g_topology_view, topology_optimised);
+    EXPECT_DOUBLE_EQ(g_topology_upper_limit, 0.9);
+    ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+    ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+    draw_main_view_scene(400, 300);
+    EXPECT_EQ(answers.answered(), 1u);
+    EXPECT_EQ(g_topology_view, topology_unoptimised);
+    EXPECT_EQ(g_display_mode, display_shaded);
+    EXPECT_EQ(g_topology_read_once, 1);
+    draw_main_view_scene(400, 300);
+    EXPECT_EQ(answers.unexpected(), 0);
+    g_simulation_type = 1;
 }

@@ -581,10 +581,7 @@ TEST_F(PostPanel, ApplyingTheFactorRebuildsOnlyThePanel) {
     // Closing the panel then takes the page away as ever.
     show_postprocessor_panel();
     EXPECT_EQ(g_statistics_page_shown, 0);
-    // The second view's page gave way to the statistics page of the panel.
-    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), pages);
-    EXPECT_EQ(g_statistics_page_shown, 1);
-    EXPECT_EQ(gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page), pages - 1);
+    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), pages - 1);
 }
 
 TEST_F(PostPanel, ForcesFromSelectionSumTheNodalForcesOfTheSelectedNodes) {
