@@ -19,6 +19,12 @@ std::string compiled_locale_folder() {
         const std::string root =
             (std::filesystem::temp_directory_path() / ("vyk-locale-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(root);
+        // The compiled locale goes with the test process.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("vyk-locale-" + std::to_string(getpid())), ignored);
+        });
         platform::ProgramRun run;
         run.program = "localedef";
         run.args = {"-i", "de_DE", "-f", "UTF-8", root + "/de_DE.UTF-8"};
