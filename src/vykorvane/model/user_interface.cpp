@@ -34,6 +34,7 @@ bool console_solver_start(const char*) { return true; }
 void no_solver_start_box() {}
 void no_pending_boxes() {}
 void no_menu(MenuCheck, bool) {}
+void no_statistics_page() {}
 
 UserInterface& current() {
     static UserInterface ui = console_user_interface();
@@ -60,6 +61,7 @@ UserInterface console_user_interface() {
     ui.close_solver_start_box = no_solver_start_box;
     ui.show_pending_boxes = no_pending_boxes;
     ui.set_menu_check = no_menu;
+    ui.rebuild_statistics_page = no_statistics_page;
     ui.show_main_window = no_main_window;
     ui.show_main_window_without_side_frame = no_main_window;
     return ui;

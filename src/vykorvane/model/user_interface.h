@@ -77,6 +77,9 @@ struct UserInterface {
     // Checks or unchecks a menu item; its "toggled" or "activate" handler runs as
     // when the user chose it. Nothing happens before the menu exists.
     void (*set_menu_check)(MenuCheck item, bool active);
+    // The statistics page of a stress display: removed when shown and built anew for
+    // the current display mode, the chosen load case kept.
+    void (*rebuild_statistics_page)();
     // Shows the main window with all its children, without a redraw of the view.
     void (*show_main_window)();
     // The same, but the empty frame of the side-panel place stays hidden.

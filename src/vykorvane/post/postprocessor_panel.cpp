@@ -4,7 +4,9 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/histogram.h"
 #include "vykorvane/post/postprocessor_choice.h"
+#include "vykorvane/post/statistics_page.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/view/display_coordinates.h"
@@ -278,7 +280,11 @@ void on_result_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
         g_result_menu_guard = 1;
         for (int item = 0; item < 11; ++item) set_check(result_menu_items[item], item == result.menu_item);
         g_result_menu_guard = 0;
+        compute_histogram_classes();
         redraw_main_view();
+        if (result.display_mode == display_stress_corner_nodes || result.display_mode == display_stress_per_element ||
+            result.display_mode == display_stress_gauss_points)
+            user_interface().rebuild_statistics_page();
     }
     if (g_display_mode != display_stress_gauss_points) on_view_list_changed(g_view_list_selection, nullptr);
 }
@@ -292,4 +298,7 @@ void on_result_loadcase_changed(GtkTreeSelection* selection, gpointer /*data*/) 
     choose_result_loadcase(number);
     user_interface().show_main_window_without_side_frame();
     redraw_main_view();
+    // The histogram reads the stresses of the new case at its next expose.
+    g_stats_reload_pending = 1;
+    if (g_simulation_type == 1) redraw_stats_view();
 }

@@ -15,6 +15,7 @@
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/shell/text_viewers.h"
+#include "vykorvane/shell/tool_panel.h"
 #include "vykorvane/solver/solver_page.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/colour_dialogs.h"
@@ -213,7 +214,7 @@ const MenuRow postprocessor_menu_rows[] = {
     {1, K::check, "Knotenkraefte Betrag", "Magnitude of nodal forces", nullptr, "toggled", G_CALLBACK(on_menu_nodal_force_magnitude), I::unchecked, &g_menu_force_magnitude_item},
     {1, K::image, "Berechnen aus Selektion", "Calculate from selected", "berechnen_12.png", "activate", G_CALLBACK(on_menu_forces_from_selection), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
-    {0, K::image, "Knoteninformationen", "Node information", "knoteninfo_2.png", "activate", nullptr /* show_node_results_panel */, I::none, nullptr},
+    {0, K::image, "Knoteninformationen", "Node information", "knoteninfo_2.png", "activate", G_CALLBACK(show_node_results_panel), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::submenu, "Ausgabedaten", "Output data", "ausgabedaten.png", nullptr, nullptr, I::none, nullptr},
     {1, K::plain, "Eingabedaten aufbereitet\t\tVYKO0.TXT", "Input data checked\tVYKO0.TXT", nullptr, "activate", G_CALLBACK(on_menu_output_o0), I::none, nullptr},

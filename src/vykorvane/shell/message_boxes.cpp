@@ -155,6 +155,7 @@ void install_gtk_user_interface() {
     ui.set_menu_check = set_menu_check_item;
     ui.show_main_window = gtk_show_main_window;
     ui.show_main_window_without_side_frame = show_main_window_without_side_frame;
+    ui.rebuild_statistics_page = rebuild_statistics_page;
     install_user_interface(ui);
 }
 

@@ -8,6 +8,10 @@
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/postprocessor_panel.h"
 #include "vykorvane/post/second_view.h"
+#include "vykorvane/post/statistics_page.h"
+#include "vykorvane/post/temperature_page.h"
+#include "vykorvane/post/topology_panel.h"
+#include "vykorvane/post/topology_view.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
@@ -225,6 +229,55 @@ void remove_statistics_page() {
     g_statistics_page_shown = 0;
 }
 
+int show_statistics_panel() {
+    if (!g_main_notebook) return 0;
+    GtkWidget* page = build_statistics_page();
+    if (!page) return 0;
+    gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), page,
+                             gtk_label_new(in_language("Statistik", "Statistics")));
+    g_statistics_page = page;
+    g_object_add_weak_pointer(G_OBJECT(page), reinterpret_cast<gpointer*>(&g_statistics_page));
+    g_statistics_page_shown = 1;
+    if (g_main_window) gtk_widget_show_all(g_main_window);
+    redraw_stats_view();
+    return 0;
+}
+
+void rebuild_statistics_page() {
+    remove_statistics_page();
+    // Building the page chooses the first load case of its list; the view keeps its own.
+    const std::int32_t chosen = g_selected_loadcase;
+    show_statistics_panel();
+    g_selected_loadcase = chosen;
+    if (g_main_window) gtk_widget_show_all(g_main_window);
+}
+
+int show_temperature_window() {
+    if (!g_main_notebook || g_second_view_open == 1) return 0;
+    GtkWidget* page = build_temperature_page();
+    if (!page) return 0;
+    gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), page, gtk_label_new(in_language("3D-Temperatur", "Thermo")));
+    g_second_view_open = 1;
+    if (g_main_window) gtk_widget_show_all(g_main_window);
+    redraw_second_view();
+    return 0;
+}
+
+int show_topology_panel() {
+    if (!read_topology_step_count()) return 0;
+    // The topology panel has no kind of its own among the panels: it takes the place.
+    constexpr int side_panel_topology = 811;
+    GtkWidget* panel = begin_side_panel(side_panel_topology);
+    if (!panel) return 0;
+    fill_topology_panel(panel);
+    finish_side_panel();
+    g_structure_view_mode = view_undeformed;
+    g_constraints_shown = constraints_hidden;
+    show_main_window_without_side_frame();
+    redraw_main_view();
+    return 0;
+}
+
 void show_main_window_without_side_frame() {
     if (g_main_window) gtk_widget_show_all(g_main_window);
     if (g_side_panel_frame) gtk_widget_hide(g_side_panel_frame);
@@ -292,6 +345,7 @@ int show_postprocessor_panel() {
     if (!panel) return 0;
     fill_postprocessor_panel(panel);
     finish_side_panel();
+    if (g_simulation_type == 1 || g_simulation_type == 2 || g_simulation_type == 4) show_statistics_panel();
     show_main_window_without_side_frame();
     redraw_main_view();
     return 0;

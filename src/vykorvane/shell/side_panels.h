@@ -29,6 +29,22 @@ void remove_side_panel();
 // Takes the statistics page out of the main notebook when it is there.
 void remove_statistics_page();
 
+// Builds the statistics page of the current display and appends it to the main
+// notebook (nothing without OpenGL). Returns 0.
+int show_statistics_panel();
+// The result list's choice of a stress: the page anew, the chosen load case kept.
+void rebuild_statistics_page();
+
+// The temperature page of a static temperature analysis as the second view: appended
+// to the main notebook when the project's thermal results can be read. No menu opens
+// it. Returns 0.
+int show_temperature_window();
+
+// The topology side panel of a topology-optimisation project, refused with "no
+// results were found" while the step count cannot be read. No menu opens it.
+// Returns 0.
+int show_topology_panel();
+
 // The opening step of every side panel of `kind`:
 // - when that panel is shown, it is removed and nullptr is returned (closed);
 // - otherwise any other panel is removed, the statistics page leaves the notebook,

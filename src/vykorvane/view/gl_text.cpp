@@ -3,8 +3,10 @@
 #include "vykorvane/view/gl_font_glyphs.h"
 
 #include <GL/gl.h>
+#include <GL/glx.h>
 
 #include <string>
+#include <vector>
 
 std::int32_t g_font_list_base = 0;
 std::int32_t g_font_lists_built = 0;
@@ -12,6 +14,22 @@ std::int32_t g_font_lists_built = 0;
 namespace {
 
 constexpr int font_list_count = 128;
+
+// Display lists belong to the context that compiled them, and every GL area has a
+// context of its own: each keeps the base of its own font lists, so a text drawn in
+// one view never calls the list numbers of another view's context.
+struct ContextFont {
+    GLXContext context;
+    GLuint base;
+};
+std::vector<ContextFont> g_context_fonts;
+
+ContextFont* font_of_current_context() {
+    const GLXContext context = glXGetCurrentContext();
+    for (ContextFont& font : g_context_fonts)
+        if (font.context == context) return &font;
+    return nullptr;
+}
 
 void draw_stroke_text(double x, double y, double z, const char* text, double scale, double line_width) {
     // A zero or negative width is an error to GL; the current width stays then.
@@ -35,6 +53,11 @@ void build_bitmap_font_lists() {
     const GLuint base = glGenLists(font_list_count);
     if (base == 0) return;  // no lists to be had: texts stay empty, nothing else breaks
     g_font_list_base = static_cast<std::int32_t>(base);
+    // A context made anew at a destroyed one's address replaces its entry here.
+    if (ContextFont* font = font_of_current_context())
+        font->base = base;
+    else
+        g_context_fonts.push_back({glXGetCurrentContext(), base});
     for (int code = 0; code < font_list_count; ++code) {
         glNewList(base + code, GL_COMPILE);
         // Every glyph is a full 8 x 13 bitmap, the blank one included: Mesa rejects a
@@ -53,15 +76,19 @@ void draw_gl_text(double x, double y, double z, const char* text, double scale, 
         draw_stroke_text(x, y, z, text, scale, line_width);
         return;
     }
-    if (g_font_lists_built == 0) build_bitmap_font_lists();
-    if (g_font_lists_built == 0) return;
+    const ContextFont* font = font_of_current_context();
+    if (g_font_lists_built == 0 || !font) {
+        build_bitmap_font_lists();
+        font = font_of_current_context();
+    }
+    if (g_font_lists_built == 0 || !font) return;
     // Only codes with a glyph are called: a byte of 128 or above would otherwise name a
     // list beyond the font's own.
     const std::string codes = raster_font_codes(text);
     if (codes.empty()) return;
     glRasterPos3d(x, y, z);
     glPushAttrib(GL_LIST_BIT);
-    glListBase(static_cast<GLuint>(g_font_list_base));
+    glListBase(font->base);
     glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_BYTE, codes.data());
     glPopAttrib();
 }

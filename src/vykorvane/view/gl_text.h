@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-// The first of the 128 display lists of the raster font; the list of code c is
-// g_font_list_base + c.
+// The first of the 128 display lists of the raster font in the context that built
+// them last; the list of code c is g_font_list_base + c. Every context keeps its own
+// base, which draw_gl_text uses.
 extern std::int32_t g_font_list_base;
 // 1 once the lists exist in the current context. A realize handler sets it to 0 and
 // builds them again, since display lists belong to one context.

@@ -26,6 +26,7 @@
 #include "vykorvane/view/logo_drawing.h"
 #include "vykorvane/view/picking.h"
 #include "vykorvane/view/projection.h"
+#include "vykorvane/post/topology_view.h"
 #include "vykorvane/view/result_legend.h"
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/view/view_commands.h"
@@ -417,6 +418,7 @@ bool draw_main_view_scene(int width, int height) {
     if (g_view_draw_state == 20) return false;
     if (g_extent_state == extent_to_compute) compute_model_extent();
     if (!read_stale_data()) return false;
+    prepare_topology_view();
 
     const int mode = g_display_mode;
     // Condition symbols are never shown over stresses or displacements.

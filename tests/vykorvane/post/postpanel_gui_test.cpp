@@ -667,7 +667,10 @@ TEST_F(PostPanel, TheSecondViewIsRedrawnAndLeavesWhenThePanelOpens) {
     show_postprocessor_panel();
     EXPECT_EQ(g_second_view_open, 0);
     EXPECT_EQ(g_second_view_page, nullptr);
-    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), pages - 1);
+    // The second view's page gave way to the statistics page of the panel.
+    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), pages);
+    EXPECT_EQ(g_statistics_page_shown, 1);
+    EXPECT_EQ(gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page), pages - 1);
     g_second_exposes = 0;
     redraw_second_view();
     process_events();

@@ -1,0 +1,46 @@
+// The result and condition files of a static temperature analysis:
+//
+// "vykto0.txt" node temperatures: five free header lines, then one line "node
+//   temperature" per node in node order (kelvin); line i fills node i.
+// "vykto1.txt" thermal strains: a line "m flag"; only with flag 1 follow m lines
+//   "node number strain" (the middle number is not used).
+// "vykto2.txt" resultant thermal forces: a line of two integers that are not used,
+//   then one line "node number fx fy fz" per node.
+// "vykti1.txt" thermal conditions: a count line, then per condition "node number
+//   number value text" (the two numbers are not used, the text is one word).
+//
+// The readers are strict: a file cut short or a field that is no number is an error
+// naming the file and line. Fields after the ones a line needs are ignored.
+#pragma once
+
+#include "formats/format_error.h"
+
+#include <string>
+#include <vector>
+
+struct ThermalNodeValue {
+    long node = 0;
+    double value = 0.0;
+};
+
+struct ThermalNodeForce {
+    long node = 0;
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+struct ThermalCondition {
+    long node = 0;
+    double value = 0.0;
+    std::string text;  // at most thermal_condition_text_length characters
+};
+
+constexpr std::size_t thermal_condition_text_length = 83;
+
+// Temperatures of nodes 1 to node_count (index i - 1).
+ReadResult<std::vector<double>> read_node_temperature_file(const std::string& path, long node_count);
+// The strain lines; none when the flag is not 1.
+ReadResult<std::vector<ThermalNodeValue>> read_thermal_strain_file(const std::string& path);
+// node_count force lines.
+ReadResult<std::vector<ThermalNodeForce>> read_thermal_force_file(const std::string& path, long node_count);
+// The conditions; a longer text is cut to its first 83 characters.
+ReadResult<std::vector<ThermalCondition>> read_thermal_condition_file(const std::string& path);

@@ -1,0 +1,146 @@
+#include "vykorvane/post/picture_series.h"
+
+#include "platform/atomic_file.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/gl_text.h"
+#include "vykorvane/view/projection.h"
+#include "vykorvane/view/scene_pass.h"
+
+#include <GL/gl.h>
+#include <gtkgl/gtkglarea.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+GtkWidget* g_picture_window = nullptr;
+GtkWidget* g_picture_gl_area = nullptr;
+int g_picture_index = 0;
+int g_picture_count = 0;
+
+namespace {
+
+constexpr int picture_width = 400;
+constexpr int picture_height = 300;
+
+void on_picture_area_realize(GtkWidget* widget, gpointer /*data*/) {
+    if (!gtk_gl_area_make_current(GTK_GL_AREA(widget))) return;
+    g_font_lists_built = 0;
+    build_bitmap_font_lists();
+}
+
+// Draws the picture into the back buffer of the area's context: the main view's
+// scene on the deformed structure, at the area's size.
+bool render_picture(GtkWidget* area, int& width, int& height) {
+    if (!area || !gtk_widget_get_realized(area) || !gtk_gl_area_make_current(GTK_GL_AREA(area))) return false;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(area, &allocation);
+    width = allocation.width;
+    height = allocation.height;
+    if (width < 1 || height < 1) return false;
+    const int main_width = g_view_width, main_height = g_view_height;
+    const int view_mode = g_structure_view_mode;
+    g_structure_view_mode = view_deformed;
+    set_view_size(width, height);
+    glViewport(0, 0, width, height);
+    draw_main_view_scene(width, height);
+    glFinish();
+    g_structure_view_mode = view_mode;
+    // The main view keeps its own size for its next pass.
+    if (main_width > 0 && main_height > 0) set_view_size(main_width, main_height);
+    return true;
+}
+
+gboolean on_picture_area_expose(GtkWidget* widget, GdkEventExpose* /*event*/, gpointer /*data*/) {
+    int width = 0, height = 0;
+    if (render_picture(widget, width, height)) gtk_gl_area_swap_buffers(GTK_GL_AREA(widget));
+    return TRUE;
+}
+
+void process_pending_events() {
+    while (gtk_events_pending()) gtk_main_iteration();
+}
+
+}  // namespace
+
+bool write_bmp_picture(const std::string& path, const unsigned char* rgb, int width, int height, int row_bytes) {
+    if (!rgb || width < 1 || height < 1) return false;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    if (!pixbuf) return false;
+    // GL rows run from the bottom up, a pixbuf's from the top down.
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    guchar* target = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < height; ++y)
+        std::copy(rgb + static_cast<std::size_t>(height - 1 - y) * row_bytes,
+                  rgb + static_cast<std::size_t>(height - 1 - y) * row_bytes + 3 * width,
+                  target + static_cast<std::size_t>(y) * stride);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    const gboolean encoded = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "bmp", nullptr, nullptr);
+    g_object_unref(pixbuf);
+    const bool written = encoded && write_file_atomically(path, std::string_view(buffer, size));
+    g_free(buffer);
+    return written;
+}
+
+int set_series_magnification() {
+    for (double& m : g_magnification) m = 500.0 * g_picture_index;
+    return 0;
+}
+
+bool open_picture_window() {
+    if (!gdk_gl_query()) {
+        std::printf("OpenGL geht nicht!\n");
+        return false;
+    }
+    g_picture_window = gtk_dialog_new();
+    g_object_add_weak_pointer(G_OBJECT(g_picture_window), reinterpret_cast<gpointer*>(&g_picture_window));
+    gtk_window_set_position(GTK_WINDOW(g_picture_window), GTK_WIN_POS_CENTER);
+    gtk_window_set_icon_from_file(GTK_WINDOW(g_picture_window), "../../ico/orvane.png", nullptr);
+    g_picture_gl_area = gtk_gl_area_new(g_gl_attributes);
+    if (!g_picture_gl_area) {
+        gtk_widget_destroy(g_picture_window);
+        std::printf("OpenGL geht nicht!\n");
+        return false;
+    }
+    g_object_add_weak_pointer(G_OBJECT(g_picture_gl_area), reinterpret_cast<gpointer*>(&g_picture_gl_area));
+    gtk_widget_set_size_request(g_picture_gl_area, picture_width, picture_height);
+    gtk_widget_set_events(g_picture_gl_area, GDK_EXPOSURE_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON1_MOTION_MASK |
+                                                  GDK_BUTTON2_MOTION_MASK | GDK_BUTTON3_MOTION_MASK);
+    g_signal_connect(G_OBJECT(g_picture_gl_area), "expose_event", G_CALLBACK(on_picture_area_expose), nullptr);
+    g_signal_connect_after(G_OBJECT(g_picture_gl_area), "realize", G_CALLBACK(on_picture_area_realize), nullptr);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(g_picture_window))), g_picture_gl_area, TRUE,
+                       TRUE, 0);
+    gtk_widget_show_all(g_picture_window);
+    // The area must be realized and sized before its pixels can be read.
+    process_pending_events();
+    return gtk_widget_get_realized(g_picture_gl_area);
+}
+
+bool write_picture_bmp(int n) {
+    int width = 0, height = 0;
+    if (!render_picture(g_picture_gl_area, width, height)) return false;
+    const int row_bytes = (3 * width + 3) / 4 * 4;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(row_bytes) * height);
+    // Read before the swap: the back buffer holds the picture just drawn.
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    gtk_gl_area_swap_buffers(GTK_GL_AREA(g_picture_gl_area));
+    return write_bmp_picture("vyk" + std::to_string(n) + ".bmp", pixels.data(), width, height, row_bytes);
+}
+
+int run_picture_series() {
+    int written = 0;
+    g_picture_index = 1;
+    g_picture_count = picture_series_length;
+    for (; g_picture_index <= g_picture_count; ++g_picture_index) {
+        if (!open_picture_window()) break;
+        if (write_picture_bmp(g_picture_index)) ++written;
+        set_series_magnification();
+    }
+    return written;
+}

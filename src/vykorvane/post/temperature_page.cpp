@@ -1,0 +1,242 @@
+#include "vykorvane/post/temperature_page.h"
+
+#include "formats/csv_exports.h"
+#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/post/second_view.h"
+#include "vykorvane/post/temperature_results.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/element_drawing.h"
+#include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/gl_text.h"
+#include "vykorvane/view/logo_bitmap.h"
+#include "vykorvane/view/logo_drawing.h"
+#include "vykorvane/view/projection.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtkgl/gtkglarea.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int display_temperatures = 142;
+
+GtkWidget* g_unit_combo = nullptr;
+// The thermal conditions of the project's nodes, read when the page is built.
+std::vector<ThermalCondition> g_page_conditions;
+
+void text_at(double x, double y, double z, const std::string& text) {
+    draw_gl_text(x, y, z, text.c_str(), g_vfont_scale, g_vfont_thick, g_vfont_use);
+}
+
+void band_colour(int k) { glColor3f(g_band_color_red[k], g_band_color_green[k], g_band_color_blue[k]); }
+
+// The legends stand in eye space in front of the model, at the upper left.
+void draw_legends(double z) {
+    const double top = g_ortho_top - 3, left = g_ortho_left;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glShadeModel(GL_FLAT);
+    const bool bands = g_thermal_result_kind > thermal_kind_none && g_thermal_result_kind <= thermal_kind_force_z;
+    std::vector<double> values;
+    for (const ThermalCondition& c : g_page_conditions) values.push_back(c.value);
+    const ThermalConditionColours colours = assign_condition_colours(values);
+    if (bands) {
+        for (int k = 1; k <= band_count; ++k) {
+            band_colour(k);
+            glRectd(left + 4, top - 8 * (k - 1), left + 12, top - 8 * k);
+            glColor3f(0, 0, 0);
+            text_at(left + 16, top - 4 - 8 * (k - 1), z, band_legend_text(k));
+        }
+        glColor3f(1.0f, 0.5f, 0.0f);
+        text_at(left + 4, top - 92, z, thermal_legend_title(g_thermal_result_kind, g_temperature_unit));
+        return;
+    }
+    for (std::size_t k = 0; k < colours.legend.size(); ++k) {
+        band_colour(colours.legend[k].colour);
+        glRectd(left + 4, top - 8.0 * k, left + 12, top - 8.0 * (k + 1));
+        glColor3f(0, 0, 0);
+        text_at(left + 16, top - 4 - 8.0 * k, z,
+                std::string(in_language("Temperatur: ", "Temperature: ")) + c_format_general(colours.legend[k].value));
+    }
+}
+
+void draw_condition_points() {
+    std::vector<double> values;
+    for (const ThermalCondition& c : g_page_conditions) values.push_back(c.value);
+    const ThermalConditionColours colours = assign_condition_colours(values);
+    glPointSize(8.0f);
+    glBegin(GL_POINTS);
+    for (std::size_t i = 0; i < g_page_conditions.size(); ++i) {
+        const long node = g_page_conditions[i].node;
+        band_colour(colours.colours[i]);
+        glVertex3d(g_draw_x[node], g_draw_y[node], g_draw_z[node]);
+    }
+    glEnd();
+}
+
+gboolean on_area_configure(GtkWidget* widget, GdkEventConfigure*, gpointer) {
+    redraw_second_view();
+    (void)widget;
+    return TRUE;
+}
+
+gboolean on_area_expose(GtkWidget* widget, GdkEventExpose*, gpointer) {
+    if (render_temperature_view(widget)) gtk_gl_area_swap_buffers(GTK_GL_AREA(widget));
+    return TRUE;
+}
+
+void on_area_realize(GtkWidget* widget, gpointer) {
+    if (!gtk_gl_area_make_current(GTK_GL_AREA(widget))) return;
+    // The area's own context needs the font lists again.
+    g_font_lists_built = 0;
+    build_bitmap_font_lists();
+}
+
+}  // namespace
+
+GtkWidget* build_temperature_page() {
+    if (read_thermal_results(g_project_dir) != 0) return nullptr;
+    if (!gdk_gl_query()) {
+        std::printf("OpenGL geht nicht!\n");
+        return nullptr;
+    }
+    GtkWidget* area = gtk_gl_area_new(g_gl_attributes);
+    if (!area) {
+        std::printf("OpenGL geht nicht!\n");
+        return nullptr;
+    }
+    gtk_widget_set_events(area, GDK_EXPOSURE_MASK | GDK_BUTTON1_MOTION_MASK | GDK_BUTTON2_MOTION_MASK |
+                                    GDK_BUTTON3_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(G_OBJECT(area), "configure_event", G_CALLBACK(on_area_configure), nullptr);
+    g_signal_connect(G_OBJECT(area), "expose_event", G_CALLBACK(on_area_expose), nullptr);
+    g_signal_connect_after(G_OBJECT(area), "realize", G_CALLBACK(on_area_realize), nullptr);
+
+    g_unit_combo = gtk_combo_box_new_text();
+    g_object_add_weak_pointer(G_OBJECT(g_unit_combo), reinterpret_cast<gpointer*>(&g_unit_combo));
+    gtk_combo_box_append_text(GTK_COMBO_BOX(g_unit_combo), in_language("Temperatur [C]", "Temperature [C]"));
+    gtk_combo_box_append_text(GTK_COMBO_BOX(g_unit_combo), in_language("Temperatur [K]", "Temperature [K]"));
+    gtk_combo_box_set_active(GTK_COMBO_BOX(g_unit_combo), 0);
+
+    GtkTreeStore* store = gtk_tree_store_new(1, G_TYPE_STRING);
+    for (const char* row : {"--", "Temperatur", "Dehnung", "X res. Kraft", "Y res. Kraft", "Z res. Kraft"}) {
+        GtkTreeIter iter;
+        gtk_tree_store_append(store, &iter, nullptr);
+        gtk_tree_store_set(store, &iter, 0, row, -1);
+    }
+    GtkWidget* list = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    gtk_tree_view_append_column(GTK_TREE_VIEW(list), gtk_tree_view_column_new_with_attributes(
+                                                         "Ergebnisse", gtk_cell_renderer_text_new(), "text", 0, nullptr));
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(list));
+    gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
+    g_signal_connect(G_OBJECT(selection), "changed", G_CALLBACK(on_temperature_result_changed), nullptr);
+
+    GtkWidget* table = gtk_table_new(1, 1, FALSE);
+    gtk_table_attach_defaults(GTK_TABLE(table), list, 0, 1, 0, 1);
+    gtk_widget_set_size_request(table, 290, 10);
+    GtkWidget* column = gtk_vbox_new(FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), g_unit_combo, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), gtk_hseparator_new(), FALSE, FALSE, 3);
+    gtk_box_pack_start(GTK_BOX(column), table, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), gtk_hseparator_new(), FALSE, FALSE, 3);
+    gtk_widget_set_size_request(column, 300, -1);
+    GtkWidget* page = gtk_hbox_new(FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(page), area, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(page), column, FALSE, FALSE, 0);
+
+    read_model_thermal_conditions(g_project_paths[path_thermal_input], g_page_conditions);
+    g_thermal_result_kind = thermal_kind_none;
+    g_temperature_unit = unit_celsius;
+    g_second_view_page = page;
+    g_second_view_area = area;
+    g_object_add_weak_pointer(G_OBJECT(page), reinterpret_cast<gpointer*>(&g_second_view_page));
+    g_object_add_weak_pointer(G_OBJECT(area), reinterpret_cast<gpointer*>(&g_second_view_area));
+    // The second view's own display mode, taken back at its first pass.
+    take_display_mode_for_view(second_view_number);
+    g_display_mode = display_shaded;
+    return page;
+}
+
+bool render_temperature_view(GtkWidget* area) {
+    if (!area || !gtk_widget_get_realized(area) || !gtk_gl_area_make_current(GTK_GL_AREA(area))) return false;
+    take_display_mode_for_view(second_view_number);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(area, &allocation);
+    const double aspect = allocation.width > 0 ? static_cast<double>(allocation.height) / allocation.width : 1.0;
+    glViewport(0, 0, allocation.width, allocation.height);
+    glClearColor(g_background_color[0], g_background_color[1], g_background_color[2], g_background_color[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    convert_temperature_unit();
+    if (g_extent_state == extent_to_compute) compute_model_extent();
+
+    const double depth = camera_origin_depth(g_camera);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom_base * aspect, g_ortho_top_base * aspect,
+            g_ortho_near + depth, g_ortho_far + depth);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    draw_logo_image(g_logo_image, g_logo_width, g_logo_height, 75, -70, -98);
+    gluLookAt(g_camera.eye[0], g_camera.eye[1], g_camera.eye[2], g_camera.centre[0], g_camera.centre[1],
+              g_camera.centre[2], g_camera.up[0], g_camera.up[1], g_camera.up[2]);
+    glScaled(g_zoom_scale, g_zoom_scale, g_zoom_scale);
+    compute_undeformed_display_coordinates();
+
+    const bool bands = g_thermal_result_kind > thermal_kind_none && g_thermal_result_kind <= thermal_kind_force_z;
+    if (bands && classify_thermal_bands(g_thermal_result_kind) == 0) {
+        glShadeModel(GL_SMOOTH);
+        draw_node_band_faces();
+    } else {
+        glColor3f(0.75f, 0.75f, 0.75f);
+        draw_elements_shaded();
+    }
+    glDisable(GL_DEPTH_TEST);
+    draw_condition_points();
+    const double front = -(g_ortho_near + 0.1 + depth);
+    draw_legends(front);
+    glFinish();
+    return true;
+}
+
+void on_temperature_result_changed(GtkTreeSelection* selection, gpointer /*data*/) {
+    // The unit takes effect with the next choice of a result.
+    if (g_unit_combo) g_temperature_unit = gtk_combo_box_get_active(GTK_COMBO_BOX(g_unit_combo)) == 1 ? unit_kelvin
+                                                                                                          : unit_celsius;
+    GtkTreeModel* model = nullptr;
+    GtkTreeIter iter;
+    if (selection && gtk_tree_selection_get_selected(selection, &model, &iter)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &iter, 0, &text, -1);
+        const char first = text ? text[0] : '-';
+        g_free(text);
+        switch (first) {
+            case 'T': g_thermal_result_kind = thermal_kind_temperature; break;
+            case 'D': g_thermal_result_kind = thermal_kind_strain; break;
+            case 'X': g_thermal_result_kind = thermal_kind_force_x; break;
+            case 'Y': g_thermal_result_kind = thermal_kind_force_y; break;
+            case 'Z': g_thermal_result_kind = thermal_kind_force_z; break;
+            default: g_thermal_result_kind = thermal_kind_none; break;
+        }
+        // The second view draws next: its display mode is the one in force.
+        take_display_mode_for_view(second_view_number);
+        g_display_mode = g_thermal_result_kind == thermal_kind_none ? display_shaded : display_temperatures;
+    }
+    redraw_second_view();
+}

@@ -1,0 +1,22 @@
+// The temperature page of the main notebook: the second GL view with a unit choice
+// and a result list beside it, showing the node temperatures (Celsius or Kelvin), the
+// thermal strains and the resultant thermal forces in eleven colour bands with a
+// legend, and the nodes with a thermal condition as points in the colours of their
+// values. The shell appends the page; no menu opens it.
+#pragma once
+
+#include <gtk/gtk.h>
+
+// Reads the three result files of the project and builds the page (a horizontal
+// box) with its own GL area: nullptr when a file cannot be read, or, with "OpenGL
+// geht nicht!" on standard output, without OpenGL. Sets the result kind to none, the
+// second view's display mode to shaded and the unit to Celsius.
+GtkWidget* build_temperature_page();
+
+// Draws the page's view into the back buffer of its area's context, without the
+// buffer swap: false when the area has no context.
+bool render_temperature_view(GtkWidget* area);
+
+// "changed" of the result list: the unit of the combo box, the result kind and the
+// display mode of the chosen row, then a redraw of the second view.
+void on_temperature_result_changed(GtkTreeSelection* selection, gpointer data);

@@ -1,0 +1,167 @@
+#include "vykorvane/post/temperature_results.h"
+
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/post/colour_bands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+std::int32_t g_thermal_result_kind = thermal_kind_none;
+std::int32_t g_temperature_unit = unit_celsius;
+std::int32_t g_temperatures_in_celsius = 0;
+
+namespace {
+
+// Nodes the arrays hold.
+long model_node_count() { return std::clamp<long>(g_node_count, 0, std::max<long>(allocated_limits().MAXK - 3, 0)); }
+
+bool in_model(long node) { return node >= 1 && node <= model_node_count(); }
+
+void log_skipped_node(long node, const std::string& file) {
+    if (!g_log_file) return;
+    if (is_german())
+        std::fprintf(g_log_file, "\nKnoten %ld in %s liegt nicht im Modell und wird uebergangen", node, file.c_str());
+    else
+        std::fprintf(g_log_file, "\nNode %ld of %s is not in the model and is skipped", node, file.c_str());
+    std::fflush(g_log_file);
+}
+
+const double* values_of_kind(int kind) {
+    switch (kind) {
+        case thermal_kind_temperature: return g_node_temperature;
+        case thermal_kind_strain: return g_node_thermal_value;
+        case thermal_kind_force_x: return g_node_thermal_vector_x;
+        case thermal_kind_force_y: return g_node_thermal_vector_y;
+        case thermal_kind_force_z: return g_node_thermal_vector_z;
+        default: return nullptr;
+    }
+}
+
+bool same_value(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)); }
+
+}  // namespace
+
+int read_thermal_results(const std::string& project_dir) {
+    const long n = model_node_count();
+    const std::string temperatures_path = project_dir + "/vykto0.txt";
+    const ReadResult<std::vector<double>> temperatures = read_node_temperature_file(temperatures_path, n);
+    if (!temperatures) return 1;
+    const std::string strains_path = project_dir + "/vykto1.txt";
+    const ReadResult<std::vector<ThermalNodeValue>> strains = read_thermal_strain_file(strains_path);
+    if (!strains) return 1;
+    const std::string forces_path = project_dir + "/vykto2.txt";
+    const ReadResult<std::vector<ThermalNodeForce>> forces = read_thermal_force_file(forces_path, n);
+    if (!forces) return 1;
+
+    for (long i = 1; i <= n; ++i) g_node_temperature[i] = (*temperatures)[static_cast<std::size_t>(i - 1)];
+    g_temperatures_in_celsius = 0;
+    for (const ThermalNodeValue& s : *strains) {
+        if (!in_model(s.node)) {
+            log_skipped_node(s.node, "vykto1.txt");
+            continue;
+        }
+        g_node_thermal_value[s.node] = s.value;
+    }
+    for (const ThermalNodeForce& f : *forces) {
+        if (!in_model(f.node)) {
+            log_skipped_node(f.node, "vykto2.txt");
+            continue;
+        }
+        g_node_thermal_vector_x[f.node] = f.x;
+        g_node_thermal_vector_y[f.node] = f.y;
+        g_node_thermal_vector_z[f.node] = f.z;
+    }
+    return 0;
+}
+
+int convert_temperature_unit() {
+    const long n = model_node_count();
+    if (g_temperature_unit == unit_celsius && g_temperatures_in_celsius == 0) {
+        for (long i = 1; i <= n; ++i) g_node_temperature[i] -= kelvin_offset;
+        g_temperatures_in_celsius = 1;
+    } else if (g_temperature_unit == unit_kelvin && g_temperatures_in_celsius == 1) {
+        for (long i = 1; i <= n; ++i) g_node_temperature[i] += kelvin_offset;
+        g_temperatures_in_celsius = 0;
+    }
+    return 0;
+}
+
+int classify_thermal_bands(int kind) {
+    const double* values = values_of_kind(kind);
+    if (!values) return 1;
+    const long n = model_node_count();
+    double lower = n > 0 ? values[1] : 0.0, upper = lower;
+    for (long i = 1; i <= n; ++i) {
+        lower = std::min(lower, values[i]);
+        upper = std::max(upper, values[i]);
+    }
+    const double step = (upper - lower) / band_count;
+    g_band_limits[1] = lower;
+    for (int k = 1; k < band_count; ++k) g_band_limits[k + 1] = g_band_limits[k] + step;
+    g_band_limits[band_count + 1] = upper;
+    for (long i = 1; i <= n; ++i) {
+        int band = band_count;
+        for (int k = 1; k < band_count; ++k)
+            if (values[i] < g_band_limits[k + 1]) {
+                band = k;
+                break;
+            }
+        g_node_band[i] = band;
+    }
+    return 0;
+}
+
+std::string thermal_legend_title(int kind, int unit) {
+    switch (kind) {
+        case thermal_kind_temperature:
+            return unit == unit_kelvin ? in_language("Temperatur [K]", "temperature [K]")
+                                       : in_language("Temperatur [C]", "temperature [C]");
+        case thermal_kind_strain: return in_language("therm. Dehnung", "thermal strain");
+        case thermal_kind_force_x: return in_language("Kraft in X-Richtung", "force in x-direction");
+        case thermal_kind_force_y: return in_language("Kraft in Y-Richtung", "force in y-direction");
+        case thermal_kind_force_z: return in_language("Kraft in Z-Richtung", "force in z-direction");
+        default: return "";
+    }
+}
+
+ThermalConditionColours assign_condition_colours(const std::vector<double>& values) {
+    ThermalConditionColours result;
+    std::vector<ThermalLegendLine> distinct;  // every distinct value with its colour
+    int next = 11;
+    for (double v : values) {
+        const auto match =
+            std::find_if(distinct.begin(), distinct.end(), [v](const ThermalLegendLine& d) { return same_value(d.value, v); });
+        if (match != distinct.end()) {
+            result.colours.push_back(match->colour);
+            continue;
+        }
+        int colour = 1;
+        if (!distinct.empty()) {
+            colour = next;
+            next -= 2;
+            if (next <= 0) next = 10;
+        }
+        distinct.push_back({v, colour});
+        if (result.legend.size() < thermal_legend_capacity) result.legend.push_back({v, colour});
+        result.colours.push_back(colour);
+    }
+    return result;
+}
+
+bool read_model_thermal_conditions(const std::string& path, std::vector<ThermalCondition>& conditions) {
+    conditions.clear();
+    const ReadResult<std::vector<ThermalCondition>> read = read_thermal_condition_file(path);
+    if (!read) return false;
+    for (const ThermalCondition& c : *read) {
+        if (!in_model(c.node)) {
+            log_skipped_node(c.node, "vykti1.txt");
+            continue;
+        }
+        conditions.push_back(c);
+    }
+    return true;
+}

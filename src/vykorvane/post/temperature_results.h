@@ -1,0 +1,67 @@
+// The results of a static temperature analysis as the temperature page shows them:
+// node temperatures (kelvin in the file, shown in Celsius or Kelvin), thermal strains
+// and resultant thermal forces in x, y and z, each classified into the eleven colour
+// bands, and the thermal conditions with a legend of their distinct values.
+#pragma once
+
+#include "formats/thermal_results.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the page shows.
+constexpr int thermal_kind_none = 10000;
+constexpr int thermal_kind_temperature = 10001;
+constexpr int thermal_kind_strain = 10002;
+constexpr int thermal_kind_force_x = 10003;
+constexpr int thermal_kind_force_y = 10004;
+constexpr int thermal_kind_force_z = 10005;
+
+constexpr int unit_celsius = 0;
+constexpr int unit_kelvin = 1;
+constexpr double kelvin_offset = 273.15;
+
+extern std::int32_t g_thermal_result_kind;
+// The unit the page's choice asks for; a variable of its own, so no other panel's
+// choice changes it.
+extern std::int32_t g_temperature_unit;
+// 1 while g_node_temperature holds Celsius values, 0 while it holds the file's kelvin.
+extern std::int32_t g_temperatures_in_celsius;
+
+// Reads "vykto0.txt", "vykto1.txt" and "vykto2.txt" of the project folder into
+// g_node_temperature, g_node_thermal_value (strains) and g_node_thermal_vector_x/y/z
+// (forces): 0, or 1 when a file cannot be read (the first that fails ends the read).
+// Strain and force lines of nodes outside the model are skipped, each with a line in
+// the program log.
+int read_thermal_results(const std::string& project_dir);
+
+// Brings g_node_temperature into g_temperature_unit. Returns 0.
+int convert_temperature_unit();
+
+// The bands of the node values of `kind` (10001 to 10005) in g_node_band and
+// g_band_limits, without a user range; band colour 0 stays as it is. 1 for any
+// other kind (nothing classified), else 0.
+int classify_thermal_bands(int kind);
+
+// The legend title of a kind ("" for the forces in y and z).
+std::string thermal_legend_title(int kind, int unit);
+
+// The colours of the condition values: equal values (within a relative 1e-9) share
+// a colour and a legend line. The first value gets band colour 1, each new one the
+// next of 11, 9, 7, 5, 3, 1, 10, 8, 6, 4, 2, 10, ...; the legend holds at most 11
+// lines, later new values get a colour but no line.
+struct ThermalLegendLine {
+    double value = 0.0;
+    int colour = 0;
+};
+struct ThermalConditionColours {
+    std::vector<int> colours;              // one per value
+    std::vector<ThermalLegendLine> legend;  // at most 11
+};
+constexpr std::size_t thermal_legend_capacity = 11;
+ThermalConditionColours assign_condition_colours(const std::vector<double>& values);
+
+// The conditions of "vykti1.txt" of the project whose node lies in the model (others
+// are skipped with a log line); false when the file cannot be read.
+bool read_model_thermal_conditions(const std::string& path, std::vector<ThermalCondition>& conditions);

@@ -1,0 +1,51 @@
+// The topology result view of topology-optimisation projects: the element densities
+// an outside optimiser would write per step ("vyktoo1_<step>.txt" in the project
+// folder), their limits and the step chosen in the topology panel. This system has no
+// topology optimisation: when a density file turns up, the view says so once and
+// goes back to the unoptimised model; the program runs on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int topology_optimised = 491;    // g_topology_view: densities shown
+constexpr int topology_unoptimised = 492;  // the model without densities
+constexpr int topology_to_read = 493;      // g_topology_state
+constexpr int topology_read = 494;
+
+extern std::int32_t g_topology_view;
+extern std::int32_t g_topology_state;
+extern std::int32_t g_topology_read_once;
+extern std::int32_t g_topology_step;
+extern std::int32_t g_topology_step_count;
+extern std::int32_t g_topology_plot_all;
+extern double g_topology_upper_limit;  // 0.97
+extern double g_topology_lower_limit;  // 0.03
+
+// The density file of a step in the project folder.
+std::string topology_density_path(const std::string& project_dir, long step);
+
+// Looks for the density file of g_topology_step. Missing: "Keine Topologiedatei
+// gefunden" / "no topologyfile found" on the status bar. Present: the message that
+// topology optimisation is not available (shown once per run), and the view goes
+// back to the unoptimised model in the shaded display. Returns 0.
+int read_topology_densities();
+
+// What the main view's pass does before it draws: reads once for a topology project
+// whose panel asked for densities, then marks them read.
+void prepare_topology_view();
+
+// The number of optimisation steps from the first line of the project's result
+// file "vykto0.txt": false, with "Keine Ergebnisse gefunden" / "no results were
+// found" on the status bar, when it cannot be read.
+bool read_topology_step_count();
+
+// A limit entry of the topology panel: its first word must begin with a digit and
+// hold no comma. On refusal `message` names the entry ("obere Grenze" / "high
+// border" for the upper one).
+struct TopologyLimit {
+    bool accepted = false;
+    double value = 0.0;
+    std::string message;
+};
+TopologyLimit parse_topology_limit(const std::string& text, bool upper);

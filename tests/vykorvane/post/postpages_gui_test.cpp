@@ -1,0 +1,600 @@
+// The node results panel, the statistics page and the picture series in the main
+// window built in this process under the virtual display, on the example project
+// with hand-written results: reached through the real menu and panel, their tables,
+// entries and CSV exports, the histogram's bars, the GL texts of several views and
+// the pictures the series writes.
+#include "../shell/dialog_test_support.h"
+#include "german_locale.h"
+#include "model_test_support.h"
+#include "temp_folder.h"
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/post/histogram.h"
+#include "vykorvane/post/picture_series.h"
+#include "vykorvane/post/result_files.h"
+#include "vykorvane/post/statistics_page.h"
+#include "vykorvane/post/second_view.h"
+#include "vykorvane/post/temperature_page.h"
+#include "vykorvane/post/temperature_results.h"
+#include "vykorvane/post/topology_view.h"
+#include "vykorvane/view/scene_pass.h"
+#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/message_boxes.h"
+#include "vykorvane/shell/modal.h"
+#include "vykorvane/shell/side_panels.h"
+#include "vykorvane/shell/tool_panel.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/gl_text.h"
+#include "vykorvane/view/logo_bitmap.h"
+#include "vykorvane/view/projection.h"
+#include "vykorvane/view/view_commands.h"
+
+#include <GL/gl.h>
+#include <gtkgl/gtkglarea.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Pixels = std::vector<unsigned char>;
+
+struct Rgb {
+    int r, g, b;
+};
+
+const Rgb band_colours[12] = {{0, 0, 0},     {0, 0, 255},   {0, 96, 255},  {0, 192, 255},
+                              {0, 255, 160}, {0, 255, 64},  {96, 255, 0},  {192, 255, 0},
+                              {255, 224, 0}, {255, 160, 0}, {255, 96, 0},  {255, 0, 0}};
+
+std::vector<std::string> rows_of(GtkWidget* view, int column = 0) {
+    std::vector<std::string> rows;
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter iter;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &iter, column, &text, -1);
+        rows.push_back(text ? text : "");
+        g_free(text);
+    }
+    return rows;
+}
+
+std::string status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)); }
+
+void choose_row(GtkWidget* view, const std::string& text) {
+    const std::vector<std::string> rows = rows_of(view);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] != text) continue;
+        GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(i), -1);
+        gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
+        gtk_tree_path_free(path);
+        return;
+    }
+    ADD_FAILURE() << "no row " << text;
+}
+
+// A save dialog answered with the file `name` in `folder`.
+DialogAnswer save_as(const std::string& folder, const std::string& name) {
+    return [folder, name](GtkDialog* dialog) {
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), name.c_str());
+        process_events();
+        return static_cast<gint>(GTK_RESPONSE_OK);
+    };
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class PostPages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { start_dialog_tests(); }
+
+    void SetUp() override {
+        fs::create_directories(root.file("bin/linux64"));
+        fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
+        ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
+        project = root.file("cantilever");
+        fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
+        for (const char* name : {"vyko2.txt", "vyko8.txt", "vyko4.txt", "vyko5.txt"})
+            fs::copy_file(fixture_path(std::string("postpanel/cantilever/") + name), project + "/" + name);
+
+        g_language = 2;
+        reset_display_settings();
+        g_draw_area_width = 400;
+        g_draw_area_height = 300;
+        reset_camera();
+        reset_project_paths();
+        g_project_dir = project;
+        g_simulation_type = 1;
+        point_project_paths_at_folder();
+        ASSERT_TRUE(build_main_window());
+        install_gtk_user_interface();
+        ASSERT_EQ(load_structure(read_text_file(project + "/vyki1.txt")), 0);
+        for (int k = 0; k < 12; ++k) {
+            g_band_color_red[k] = band_colours[k].r / 255.0f;
+            g_band_color_green[k] = band_colours[k].g / 255.0f;
+            g_band_color_blue[k] = band_colours[k].b / 255.0f;
+        }
+        for (int k = 0; k < 4; ++k) g_background_color[k] = 1.0f;
+        for (int k = 0; k < 3; ++k) g_hidden_line_color[k] = 0.0f;
+        g_view_draw_state = 21;
+        g_extent_state = extent_to_compute;
+        g_display_mode = 130;
+        g_structure_view_mode = 120;
+        g_axis_triad_shown = triad_hidden;
+        g_selected_loadcase = 0;
+        g_combination_display = 0;
+        g_displacements_state = displacements_stale;
+        g_o8_stresses_state = o8_stresses_stale;
+        g_gauss_stresses_state = gauss_stresses_stale;
+        g_constraints_shown = constraints_hidden;
+        g_logo_image = nullptr;
+        g_stats_class_count = 11;
+        g_stats_reload_pending = 0;
+        for (double& m : g_magnification) m = 100;
+        process_events();
+    }
+
+    void TearDown() override {
+        if (g_tool_panel) gtk_widget_destroy(g_tool_panel);
+        remove_side_panel();
+        remove_statistics_page();
+        if (g_picture_window) gtk_widget_destroy(g_picture_window);
+        remove_second_view_page();
+        if (g_main_window) gtk_widget_destroy(g_main_window);
+        g_main_window = nullptr;
+        process_events();
+        g_side_panel_kind = side_panel_none;
+        g_tool_panel_open = 0;
+        set_modal_answerer(nullptr);
+        g_language = 1;
+    }
+
+    // The tree view of the node results panel.
+    GtkWidget* node_table() { return find_widget(g_tool_panel, GTK_TYPE_TREE_VIEW); }
+    GtkWidget* node_entry() { return find_widget(g_tool_panel, GTK_TYPE_ENTRY); }
+    void press(const std::string& button) {
+        GtkWidget* b = find_button(g_tool_panel, button);
+        ASSERT_NE(b, nullptr) << button;
+        gtk_button_clicked(GTK_BUTTON(b));
+        process_events();
+    }
+
+    // The GL area of the statistics page.
+    GtkWidget* stats_area() {
+        for (GtkWidget* w : widgets_of(g_statistics_page, GTK_TYPE_GL_AREA)) return w;
+        return nullptr;
+    }
+
+    // Reads the back buffer of the current context.
+    static Pixels read_back(int width, int height) {
+        glFinish();
+        Pixels pixels(static_cast<std::size_t>(width) * height * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    static int pixels_like(const Pixels& p, const Rgb& c) {
+        int n = 0;
+        for (std::size_t i = 0; i < p.size(); i += 3)
+            n += std::abs(p[i] - c.r) <= 2 && std::abs(p[i + 1] - c.g) <= 2 && std::abs(p[i + 2] - c.b) <= 2;
+        return n;
+    }
+
+    // A text drawn in the raster font in the main view's context.
+    Pixels main_view_text() {
+        EXPECT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+        glViewport(0, 0, 200, 100);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 200, 0, 100, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glColor3f(0, 0, 0);
+        draw_gl_text(10, 40, 0, "NODE 12", 1, 1, 0);
+        return read_back(200, 100);
+    }
+
+    TempFolder root;
+    std::string project;
+};
+
+}  // namespace
+
+TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Node information", "Postprocessor")));
+    process_events();
+    ASSERT_NE(g_tool_panel, nullptr);
+    EXPECT_EQ(g_tool_panel_open, 1);
+    EXPECT_EQ(g_display_mode, display_picking);
+    EXPECT_EQ(status_text(), "Show nodes results -> through picking");
+    EXPECT_EQ(tooltip_of(find_button(g_tool_panel, "Show")), "Show nodenummer and koordinate");
+    EXPECT_TRUE(has_label(g_tool_panel, "Manual node selection:"));
+    EXPECT_TRUE(rows_of(node_table()).empty());
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(node_entry())), "0");
+    // The second opening command changes nothing.
+    GtkWidget* panel = g_tool_panel;
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Node information", "Postprocessor")));
+    EXPECT_EQ(g_tool_panel, panel);
+
+    // Node 12 with the values of the golden line; nodes 30 and 3 picked in the view.
+    g_node_x[12] = 100, g_node_y[12] = 25.5, g_node_z[12] = 0;
+    g_disp_x[12] = 0.0125, g_disp_y[12] = -0.003, g_disp_z[12] = 0, g_disp_magnitude[12] = 0.012855;
+    g_node_picked[29] = 1;
+    g_node_picked[2] = 1;
+    gtk_entry_set_text(GTK_ENTRY(node_entry()), "12abc");
+    press("Show");
+    EXPECT_EQ(rows_of(node_table()), (std::vector<std::string>{"3", "12", "30"}));
+    EXPECT_EQ(rows_of(node_table(), 2), (std::vector<std::string>{c_format_general(g_node_y[3]), "25.5",
+                                                                 c_format_general(g_node_y[30])}));
+    EXPECT_EQ(rows_of(node_table(), 7).at(1), "0.012855");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(node_entry())), "0");
+    EXPECT_EQ(status_text(), "Show node results");
+    EXPECT_EQ(tooltip_of(find_button(g_tool_panel, "Show")), "Show nodenummer and coordinate");
+
+    // A node beyond the model: said on the status bar, nothing selected.
+    gtk_entry_set_text(GTK_ENTRY(node_entry()), "100");
+    press("Show");
+    EXPECT_EQ(status_text(), "Please insert a node number from 1 to 99");
+    EXPECT_EQ(rows_of(node_table()).size(), 3u);
+    EXPECT_EQ(g_node_picked[99], 0);
+
+    // The export under a German locale keeps the decimal point.
+    ASSERT_TRUE(use_german_numeric_locale());
+    {
+        ScriptedAnswers answers({save_as(project, "nodes")});
+        press("Export->csv");
+        EXPECT_EQ(answers.titles(), (std::vector<std::string>{"Filename"}));
+    }
+    restore_numeric_locale();
+    EXPECT_EQ(lines_of(read_text_file(project + "/nodes")).at(2), "12;100;25.5;0;0.0125;-0.003;0;0.012855;");
+    EXPECT_EQ(lines_of(read_text_file(project + "/nodes")).size(), 4u);
+
+    // A target that cannot be written: said, no file, the panel goes on.
+    fs::create_directory(project + "/taken.csv");
+    {
+        ScriptedAnswers answers({save_as(project, "taken.csv")});
+        press("Export->csv");
+    }
+    EXPECT_EQ(status_text(), "Cannot write the file " + project + "/taken.csv");
+    EXPECT_TRUE(fs::is_directory(project + "/taken.csv"));
+    EXPECT_EQ(rows_of(node_table()).size(), 3u);
+
+    // Clear with a typed node: only that node stays.
+    gtk_entry_set_text(GTK_ENTRY(node_entry()), "7");
+    press("Clear");
+    EXPECT_EQ(rows_of(node_table()), (std::vector<std::string>{"7"}));
+    press("Close");
+    EXPECT_EQ(g_tool_panel, nullptr);
+    EXPECT_EQ(g_tool_panel_open, 0);
+    EXPECT_EQ(g_display_mode, display_hidden_line);
+    EXPECT_EQ(g_node_picked[6], 0);
+}
+
+TEST_F(PostPages, StatisticsPageComesWithThePanelAndRefusesBadClassCounts) {
+    gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Postprocessor")));
+    process_events();
+    ASSERT_EQ(g_statistics_page_shown, 1);
+    ASSERT_NE(g_statistics_page, nullptr);
+    const gint page = gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page);
+    EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(g_main_notebook), g_statistics_page), "Statistics");
+    EXPECT_GT(page, 0);
+
+    // Choosing corner stresses builds the page anew with 11 classes of the stresses.
+    std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+    choose_row(lists.front(), "loadcase 1");
+    choose_row(lists.back(), "Stress at corner nodes");
+    process_events();
+    EXPECT_EQ(g_selected_loadcase, 1);
+    EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
+    EXPECT_DOUBLE_EQ(g_stats_max, 100);
+    GtkWidget* table = widgets_of(g_statistics_page, GTK_TYPE_TREE_VIEW).back();
+    EXPECT_EQ(rows_of(table).size(), 11u);
+    EXPECT_EQ(rows_of(table, 1).at(0), "0.000E+00 bis 9.091E+00");
+
+    // Refused counts leave the count and the table alone, and the program runs on.
+    GtkWidget* entry = find_widget(g_statistics_page, GTK_TYPE_ENTRY);
+    ASSERT_NE(entry, nullptr);
+    const std::string limit = std::to_string(allocated_limits().MAXSTAT);
+    struct Refusal {
+        std::string text, message;
+    };
+    const Refusal refusals[] = {{"0", "Please insert number"},
+                                {"-3", "Please insert number"},
+                                {"ten", "Please insert number"},
+                                {std::to_string(allocated_limits().MAXSTAT + 1),
+                                 "At most " + limit + " divisions (MAXSTAT)"}};
+    for (const Refusal& r : refusals) {
+        gtk_entry_set_text(GTK_ENTRY(entry), r.text.c_str());
+        gtk_button_clicked(GTK_BUTTON(find_button(g_statistics_page, "apply")));
+        EXPECT_EQ(status_text(), r.message) << r.text;
+        EXPECT_EQ(g_stats_class_count, 11) << r.text;
+    }
+    gtk_entry_set_text(GTK_ENTRY(entry), "10");
+    gtk_button_clicked(GTK_BUTTON(find_button(g_statistics_page, "apply")));
+    process_events();
+    EXPECT_EQ(g_stats_class_count, 10);
+    EXPECT_EQ(rows_of(widgets_of(g_statistics_page, GTK_TYPE_TREE_VIEW).back()).size(), 10u);
+
+    // The CSV of 11 classes: 11 lines of five fields, each ending with ";".
+    gtk_entry_set_text(GTK_ENTRY(entry), "11");
+    gtk_button_clicked(GTK_BUTTON(find_button(g_statistics_page, "apply")));
+    {
+        ScriptedAnswers answers({save_as(project, "classes.csv")});
+        gtk_button_clicked(GTK_BUTTON(find_button(g_statistics_page, "csv-export")));
+        EXPECT_EQ(answers.titles(), (std::vector<std::string>{"Statistic export structure"}));
+    }
+    EXPECT_EQ(status_text(), "statistic exported to " + project + "/classes.csv");
+    const std::vector<std::string> lines = lines_of(read_text_file(project + "/classes.csv"));
+    ASSERT_EQ(lines.size(), 11u);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), ';'), 5) << line;
+        EXPECT_EQ(line.back(), ';') << line;
+    }
+    EXPECT_EQ(lines.front().substr(0, 24), "1;0.000E+00;-;9.091E+00;");
+
+    fs::create_directory(project + "/taken.csv");
+    {
+        ScriptedAnswers answers({save_as(project, "taken.csv")});
+        gtk_button_clicked(GTK_BUTTON(find_button(g_statistics_page, "csv-export")));
+    }
+    EXPECT_EQ(status_text(), "Cannot write the file " + project + "/taken.csv");
+    EXPECT_TRUE(fs::is_directory(project + "/taken.csv"));
+}
+
+TEST_F(PostPages, HistogramDrawsElevenBarsInTheBandColoursAndTheMainViewKeepsItsTexts) {
+    const Pixels text_before = main_view_text();
+    EXPECT_GT(pixels_like(text_before, {0, 0, 0}), 20);
+
+    show_postprocessor_panel();
+    std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+    choose_row(lists.front(), "loadcase 1");
+    choose_row(lists.back(), "Stress at corner nodes");
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook),
+                                  gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page));
+    process_events();
+    // Stresses spread over the whole range, so each of the 11 classes holds values.
+    for (int i = 1; i <= g_corner_stress_count; ++i) g_node_stress[i] = 100.0 * i / g_corner_stress_count;
+    GtkWidget* area = stats_area();
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(gtk_widget_get_realized(area));
+    // The page's context holds lists of its own before its fonts: its list numbers
+    // differ from the main view's.
+    ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(area)));
+    glGenLists(7);
+    on_stats_view_realize(area, nullptr);
+
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(area, &allocation);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    compute_histogram_classes();
+    draw_histogram();
+    const Pixels histogram = read_back(allocation.width, allocation.height);
+    for (int band = 1; band <= 11; ++band)
+        EXPECT_GT(pixels_like(histogram, band_colours[band]), 50) << "band " << band;
+    EXPECT_GT(pixels_like(histogram, {0, 0, 0}), 100);  // axes and texts
+
+    // Ten classes draw orange bars only.
+    g_stats_class_count = 10;
+    compute_histogram_classes();
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw_histogram();
+    const Pixels orange = read_back(allocation.width, allocation.height);
+    EXPECT_GT(pixels_like(orange, {255, 128, 0}), 500);
+    EXPECT_EQ(pixels_like(orange, band_colours[1]), 0);
+    g_stats_class_count = 11;
+
+    // The main view's texts still draw, glyph for glyph.
+    const Pixels text_after = main_view_text();
+    EXPECT_EQ(text_after, text_before);
+}
+
+TEST(PictureFile, BmpHeaderOfAThreeByTwoPicture) {
+    TempFolder folder;
+    // Rows bottom first, padded to 12 bytes: lower left pixel red 10, green 20, blue 30.
+    const unsigned char rgb[24] = {10, 20, 30, 1, 2, 3, 4, 5, 6, 0, 0, 0, 7, 8, 9, 11, 12, 13, 14, 15, 16, 0, 0, 0};
+    ASSERT_TRUE(write_bmp_picture(folder.file("p.bmp"), rgb, 3, 2, 12));
+    std::ifstream in(folder.file("p.bmp"), std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 78u);
+    auto u32 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
+    auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
+    EXPECT_EQ(u16(0), 0x4D42);
+    EXPECT_EQ(u32(2), 78);
+    EXPECT_EQ(u32(10), 54);
+    EXPECT_EQ(u32(14), 40);
+    EXPECT_EQ(u32(18), 3);
+    EXPECT_EQ(u32(22), 2);
+    EXPECT_EQ(u16(26), 1);
+    EXPECT_EQ(u16(28), 24);
+    EXPECT_EQ(u32(30), 0);
+    EXPECT_EQ(u32(34), 24);
+    // Blue, green, red of the lower left pixel first; rows padded with zeros.
+    EXPECT_EQ((std::vector<unsigned char>(bytes.begin() + 54, bytes.begin() + 66)),
+              (std::vector<unsigned char>{30, 20, 10, 3, 2, 1, 6, 5, 4, 0, 0, 0}));
+    EXPECT_EQ(bytes[66], 9);
+    // A target that cannot be written leaves nothing behind.
+    fs::create_directory(folder.file("taken.bmp"));
+    EXPECT_FALSE(write_bmp_picture(folder.file("taken.bmp"), rgb, 3, 2, 12));
+    EXPECT_TRUE(fs::is_directory(folder.file("taken.bmp")));
+}
+
+TEST_F(PostPages, PictureSeriesWritesTwoPicturesOfTheDeformedModel) {
+    g_selected_loadcase = 1;
+    // The cantilever bends little: magnifications that make it show.
+    for (double& m : g_magnification) m = 2000;
+    ASSERT_EQ(run_picture_series(), 2);
+    EXPECT_EQ(g_picture_index, 3);
+    for (double m : g_magnification) EXPECT_DOUBLE_EQ(m, 1000);
+    ASSERT_NE(g_picture_gl_area, nullptr);
+
+    GdkPixbuf* pictures[2] = {gdk_pixbuf_new_from_file("vyk1.bmp", nullptr),
+                              gdk_pixbuf_new_from_file("vyk2.bmp", nullptr)};
+    ASSERT_NE(pictures[0], nullptr);
+    ASSERT_NE(pictures[1], nullptr);
+    const int w = gdk_pixbuf_get_width(pictures[0]), h = gdk_pixbuf_get_height(pictures[0]);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    auto pixel = [](GdkPixbuf* p, int x, int y) {
+        const guchar* q = gdk_pixbuf_get_pixels(p) + y * gdk_pixbuf_get_rowstride(p) + x * gdk_pixbuf_get_n_channels(p);
+        return Rgb{q[0], q[1], q[2]};
+    };
+    int model_pixels = 0, differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb a = pixel(pictures[0], x, y), b = pixel(pictures[1], x, y);
+            model_pixels += a.r != 255 || a.g != 255 || a.b != 255;
+            differing += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    EXPECT_GT(model_pixels, 1000);
+    EXPECT_GT(differing, 200);
+    for (GdkPixbuf* p : pictures) {
+        for (const auto& corner : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}}) {
+            const Rgb c = pixel(p, corner.first, corner.second);
+            EXPECT_EQ(c.r + c.g + c.b, 3 * 255) << corner.first << "," << corner.second;
+        }
+        g_object_unref(p);
+    }
+}
+
+TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
+    g_simulation_type = 4;
+    point_project_paths_at_folder();
+    std::string temperatures = "h\nh\nh\nh\nh\n";
+    for (int i = 1; i <= g_node_count; ++i) temperatures += std::to_string(i) + " " + std::to_string(250 + i) + "\n";
+    write_text_file(project + "/vykto0.txt", temperatures);
+    write_text_file(project + "/vykto1.txt", "1 1\n5 0 1e-4\n");
+    std::string forces = "0 0\n";
+    for (int i = 1; i <= g_node_count; ++i) forces += std::to_string(i) + " 0 " + std::to_string(i) + " 0 0\n";
+    write_text_file(project + "/vykto2.txt", forces);
+    write_text_file(project + "/vykti1.txt", "3\n1 1 0 -20 cold\n99 1 0 20 warm\n50 1 0 -20 cold\n");
+
+    show_temperature_window();
+    process_events();
+    ASSERT_EQ(g_second_view_open, 1);
+    ASSERT_NE(g_second_view_page, nullptr);
+    EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(g_main_notebook), g_second_view_page), "Thermo");
+    GtkWidget* list = find_widget(g_second_view_page, GTK_TYPE_TREE_VIEW);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(rows_of(list), (std::vector<std::string>{"--", "Temperatur", "Dehnung", "X res. Kraft", "Y res. Kraft",
+                                                       "Z res. Kraft"}));
+    GtkWidget* combo = find_widget(g_second_view_page, GTK_TYPE_COMBO_BOX);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(combo)), 0);
+    EXPECT_EQ(g_thermal_result_kind, thermal_kind_none);
+
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook),
+                                  gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_second_view_page));
+    process_events();
+    ASSERT_TRUE(gtk_widget_get_realized(g_second_view_area));
+    choose_row(list, "Temperatur");
+    EXPECT_EQ(g_thermal_result_kind, thermal_kind_temperature);
+    ASSERT_TRUE(render_temperature_view(g_second_view_area));
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(g_second_view_area, &allocation);
+    const Pixels picture = read_back(allocation.width, allocation.height);
+    // 251 K to 349 K shown in Celsius.
+    EXPECT_NEAR(g_band_limits[1], 251 - 273.15, 1e-9);
+    EXPECT_NEAR(g_band_limits[12], 349 - 273.15, 1e-9);
+    for (int band : {1, 6, 11}) EXPECT_GT(pixels_like(picture, band_colours[band]), 30) << "band " << band;
+
+    // Kelvin counts from the next choice of a result on.
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 1);
+    render_temperature_view(g_second_view_area);
+    EXPECT_NEAR(g_band_limits[1], 251 - 273.15, 1e-9);
+    choose_row(list, "Dehnung");
+    choose_row(list, "Temperatur");
+    render_temperature_view(g_second_view_area);
+    EXPECT_NEAR(g_band_limits[1], 251, 1e-9);
+
+    // "--": the shaded model without bands; the conditions' legend: -20 and 20 apart.
+    choose_row(list, "--");
+    EXPECT_EQ(g_thermal_result_kind, thermal_kind_none);
+    ASSERT_TRUE(render_temperature_view(g_second_view_area));
+    const Pixels shaded = read_back(allocation.width, allocation.height);
+    EXPECT_GT(pixels_like(shaded, band_colours[1]), 30);   // -20: the first colour
+    EXPECT_GT(pixels_like(shaded, band_colours[11]), 30);  // 20: the next one
+    EXPECT_EQ(pixels_like(shaded, band_colours[6]), 0);
+}
+
+TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {
+    g_simulation_type = 5;
+    point_project_paths_at_folder();
+    g_project_paths[path_thermal_results] = project + "/vykto0.txt";
+    // Without the step file: no panel.
+    show_topology_panel();
+    EXPECT_EQ(status_text(), "no results were found");
+    EXPECT_EQ(g_side_panel_kind, side_panel_none);
+
+    write_text_file(project + "/vykto0.txt", "12\n");
+    show_topology_panel();
+    ASSERT_NE(g_side_panel_box, nullptr);
+    std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(rows_of(lists[0]), (std::vector<std::string>{"orginal", "optimiert (letzter Schritt)", "beides"}));
+    EXPECT_EQ(rows_of(lists[1]).size(), 13u);
+    EXPECT_EQ(rows_of(lists[1]).back(), "Schritt 12");
+    std::vector<GtkWidget*> entries = widgets_of(g_side_panel_box, GTK_TYPE_ENTRY);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entries[0])), "0.97");
+
+    // A comma in the upper limit: refused, nothing asked of the view.
+    gtk_entry_set_text(GTK_ENTRY(entries[0]), "0,9");
+    g_display_mode = display_shaded;
+    choose_row(lists[1], "Schritt 12");
+    EXPECT_EQ(status_text(), "please insert float with . at \"high border\"");
+    EXPECT_EQ(g_display_mode, display_shaded);
+    EXPECT_EQ(g_topology_step, 12);
+
+    // With a density file of step 1 the view says once that it cannot show it, goes
+    // back to the unoptimised model and the program runs on.
+    write_text_file(project + "/vyktoo1_1.txt", "0.5\n");
+    gtk_entry_set_text(GTK_ENTRY(entries[0]), "0.9");
+    g_topology_read_once = 0;
+    choose_row(lists[1], "Schritt 1");
+    EXPECT_EQ(g_display_mode, 143);
+    EXPECT_EQ(g_topology_view, topology_optimised);
+    EXPECT_DOUBLE_EQ(g_topology_upper_limit, 0.9);
+    ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+    ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+    draw_main_view_scene(400, 300);
+    EXPECT_EQ(answers.answered(), 1u);
+    EXPECT_EQ(g_topology_view, topology_unoptimised);
+    EXPECT_EQ(g_display_mode, display_shaded);
+    EXPECT_EQ(g_topology_read_once, 1);
+    draw_main_view_scene(400, 300);
+    EXPECT_EQ(answers.unexpected(), 0);
+    g_simulation_type = 1;
+}

@@ -1,0 +1,128 @@
+// The temperature results of the model: the unit conversion, the bands of each kind,
+// the colours and legend of the thermal conditions, and nodes outside the model.
+#include "result_test_support.h"
+
+#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/post/temperature_results.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string node_lines(long count, const std::string& rest) {
+    std::string text;
+    for (long i = 1; i <= count; ++i) text += std::to_string(i) + " " + rest + "\n";
+    return text;
+}
+
+}  // namespace
+
+class TemperatureResults : public LoadedModel {
+protected:
+    void write_results() {
+        std::string temperatures = "h\nh\nh\nh\nh\n1 300\n";
+        for (long i = 2; i <= g_node_count; ++i) temperatures += std::to_string(i) + " " + std::to_string(280 + i) + "\n";
+        write_text_file(folder.file("vykto0.txt"), temperatures);
+        // Node 99 lies outside the 12-node model.
+        write_text_file(folder.file("vykto1.txt"), "2 1\n3 0 1.5e-4\n99 0 1\n");
+        write_text_file(folder.file("vykto2.txt"), "0 0\n" + node_lines(g_node_count - 1, "0 1 2 3") + "500 0 9 9 9\n");
+    }
+};
+
+TEST_F(TemperatureResults, ShowCelsiusFirstAndKelvinBack) {
+    write_results();
+    ASSERT_EQ(read_thermal_results(folder.path()), 0);
+    EXPECT_EQ(g_node_temperature[1], 300);
+    EXPECT_EQ(g_node_thermal_value[3], 1.5e-4);
+    EXPECT_EQ(g_node_thermal_vector_z[11], 3);
+    EXPECT_EQ(g_node_thermal_vector_x[12], 0);  // its line named node 500
+
+    g_temperature_unit = unit_celsius;
+    convert_temperature_unit();
+    EXPECT_NEAR(g_node_temperature[1], 26.85, 1e-12);
+    convert_temperature_unit();  // already Celsius: unchanged
+    EXPECT_NEAR(g_node_temperature[1], 26.85, 1e-12);
+    g_temperature_unit = unit_kelvin;
+    convert_temperature_unit();
+    EXPECT_NEAR(g_node_temperature[1], 300, 1e-12);
+    EXPECT_EQ(g_temperatures_in_celsius, 0);
+
+    // A missing file: 1, nothing read.
+    std::remove(folder.file("vykto2.txt").c_str());
+    EXPECT_EQ(read_thermal_results(folder.path()), 1);
+}
+
+TEST_F(TemperatureResults, NodesOutsideTheModelAreSkippedWithALogLine) {
+    write_results();
+    g_log_file = std::fopen(folder.file("vyko.log").c_str(), "w");
+    g_language = 2;
+    ASSERT_EQ(read_thermal_results(folder.path()), 0);
+    write_text_file(folder.file("vykti1.txt"), "2\n0 1 0 5 zero\n4 1 0 7 four\n");
+    std::vector<ThermalCondition> conditions;
+    ASSERT_TRUE(read_model_thermal_conditions(folder.file("vykti1.txt"), conditions));
+    close_program_log();
+    ASSERT_EQ(conditions.size(), 1u);
+    EXPECT_EQ(conditions[0].node, 4);
+    const std::string log = read_text_file(folder.file("vyko.log"));
+    EXPECT_NE(log.find("Node 99 of vykto1.txt is not in the model and is skipped"), std::string::npos) << log;
+    EXPECT_NE(log.find("Node 500 of vykto2.txt is not in the model and is skipped"), std::string::npos) << log;
+    EXPECT_NE(log.find("Node 0 of vykti1.txt is not in the model and is skipped"), std::string::npos) << log;
+    EXPECT_FALSE(read_model_thermal_conditions(folder.file("missing.txt"), conditions));
+    g_language = 1;
+}
+
+TEST_F(TemperatureResults, BandsOfEachKindSpanTheirValues) {
+    for (long i = 1; i <= g_node_count; ++i) {
+        g_node_temperature[i] = 10.0 * i;
+        g_node_thermal_vector_y[i] = -1.0 * i;
+    }
+    g_band_color_red[0] = 0.5f;
+    ASSERT_EQ(classify_thermal_bands(thermal_kind_temperature), 0);
+    EXPECT_EQ(g_band_limits[1], 10);
+    EXPECT_EQ(g_band_limits[12], 120);
+    EXPECT_EQ(g_node_band[1], 1);
+    EXPECT_EQ(g_node_band[12], 11);
+    EXPECT_EQ(g_band_color_red[0], 0.5f);
+    ASSERT_EQ(classify_thermal_bands(thermal_kind_force_y), 0);
+    EXPECT_EQ(g_node_band[1], 11);
+    EXPECT_EQ(g_node_band[12], 1);
+    EXPECT_EQ(classify_thermal_bands(thermal_kind_none), 1);
+    g_language = 2;
+    EXPECT_EQ(thermal_legend_title(thermal_kind_temperature, unit_celsius), "temperature [C]");
+    EXPECT_EQ(thermal_legend_title(thermal_kind_temperature, unit_kelvin), "temperature [K]");
+    EXPECT_EQ(thermal_legend_title(thermal_kind_strain, unit_celsius), "thermal strain");
+    g_language = 1;
+}
+
+TEST(ThermalConditionColours, DistinctValuesTakeTheColoursInTurn) {
+    struct Row {
+        const char* name;
+        std::vector<double> values;
+        std::vector<int> colours;
+        std::size_t legend_lines;
+    };
+    const Row rows[] = {
+        {"-20 and 20 apart", {-20, 20}, {1, 11}, 2},
+        {"equal values share", {20, 20, 20.0000000000001}, {1, 1, 1}, 1},
+        {"20 and 20.01 apart", {20, 20.01}, {1, 11}, 2},
+        {"zeros share", {0, 0, 5}, {1, 1, 11}, 2},
+        {"the sequence", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 2},
+         {1, 11, 9, 7, 5, 3, 1, 10, 8, 6, 4, 2, 10, 11}, 11},
+        {"nothing", {}, {}, 0},
+    };
+    for (const Row& r : rows) {
+        const ThermalConditionColours c = assign_condition_colours(r.values);
+        EXPECT_EQ(c.colours, r.colours) << r.name;
+        EXPECT_EQ(c.legend.size(), r.legend_lines) << r.name;
+    }
+    const ThermalConditionColours two = assign_condition_colours({-20, 20});
+    EXPECT_EQ(two.legend[0].value, -20);
+    EXPECT_EQ(two.legend[1].value, 20);
+    EXPECT_EQ(two.legend[1].colour, 11);
+}

@@ -1,0 +1,104 @@
+// The topology view: a density file brings the message once and the unoptimised
+// view, a missing one a status line; the limit entries of the panel.
+#include "result_test_support.h"
+
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/topology_view.h"
+#include "vykorvane/view/display_state.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_boxes;
+
+void keep_box(MessageBoxKind, const char*, const char* text) { g_boxes.emplace_back(text); }
+
+}  // namespace
+
+class TopologyView : public LoadedModel {
+protected:
+    void SetUp() override {
+        LoadedModel::SetUp();
+        UserInterface ui = user_interface();
+        ui.show_message_box = keep_box;
+        install_user_interface(ui);
+        g_boxes.clear();
+        g_language = 2;
+        g_project_dir = folder.path();
+        g_simulation_type = 5;
+        g_topology_step = 0;
+    }
+    void TearDown() override {
+        g_language = 1;
+        g_simulation_type = 1;
+        LoadedModel::TearDown();
+    }
+    void ask_for_densities() {
+        g_topology_view = topology_optimised;
+        g_topology_state = topology_to_read;
+        g_topology_read_once = 0;
+        g_display_mode = 143;
+    }
+};
+
+TEST_F(TopologyView, ADensityFileIsSaidOnceAndTheUnoptimisedViewReturns) {
+    EXPECT_EQ(topology_density_path(folder.path(), 0), folder.path() + "/vyktoo1_0.txt");
+    // Missing: a status line, the view stays as the panel asked.
+    ask_for_densities();
+    prepare_topology_view();
+    EXPECT_EQ(status_lines().back(), "no topologyfile found");
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_EQ(g_topology_state, topology_read);
+    EXPECT_EQ(g_topology_read_once, 1);
+    prepare_topology_view();  // once per run
+    EXPECT_EQ(status_lines().size(), 1u);
+
+    // Present: the message, the unoptimised shaded view, and the program runs on.
+    write_text_file(folder.file("vyktoo1_3.txt"), "0.5\n1\n");
+    g_topology_step = 3;
+    ask_for_densities();
+    prepare_topology_view();
+    EXPECT_EQ(g_boxes, (std::vector<std::string>{"Optimizing of topology not available! STOP !"}));
+    EXPECT_EQ(g_topology_view, topology_unoptimised);
+    EXPECT_EQ(g_display_mode, display_shaded);
+    // Asked again by the panel: the view returns without a second box.
+    ask_for_densities();
+    prepare_topology_view();
+    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_topology_view, topology_unoptimised);
+
+    // Other simulation types never look.
+    g_simulation_type = 1;
+    ask_for_densities();
+    prepare_topology_view();
+    EXPECT_EQ(g_topology_read_once, 0);
+}
+
+TEST_F(TopologyView, LimitEntriesTakeNumbersWithAPoint) {
+    struct Row {
+        const char* text;
+        bool upper;
+        bool accepted;
+        double value;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"0.9", true, true, 0.9, ""},
+        {"0.05 lower", false, true, 0.05, ""},
+        {"1e-2", false, true, 0.01, ""},
+        {"0,9", true, false, 0, "please insert float with . at \"high border\""},
+        {".9", true, false, 0, "please insert number at \"high border\""},
+        {"", false, false, 0, "please insert number at \"lower border\""},
+        {"0,1", false, false, 0, "please insert float with . at \"lower border\""},
+    };
+    for (const Row& r : rows) {
+        const TopologyLimit limit = parse_topology_limit(r.text, r.upper);
+        EXPECT_EQ(limit.accepted, r.accepted) << r.text;
+        EXPECT_DOUBLE_EQ(limit.value, r.value) << r.text;
+        EXPECT_EQ(limit.message, r.message) << r.text;
+    }
+}
