@@ -25,6 +25,7 @@ void on_gl_area_realize(GtkWidget* /*widget*/, gpointer /*data*/) {
     build_bitmap_font_lists();
     // So do buffer objects.
     forget_kept_buffers();
+    keep_frame_memory();
 }
 
 gboolean on_gl_area_configure(GtkWidget* /*widget*/, GdkEventConfigure* /*event*/, gpointer /*data*/) {

@@ -15,6 +15,8 @@
 #include <GL/glext.h>
 #include <GL/glx.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -377,6 +379,16 @@ void forget_kept_buffers() {
 }
 
 void invalidate_kept_drawing() { ++g_invalidations; }
+
+void keep_frame_memory() {
+    // Each frame GL bins the whole scene into fresh memory and frees it again. Handed
+    // back to the kernel at the end of a frame, the next frame has it cleared page by
+    // page anew (huge pages at that), which on a large model costs more than drawing.
+    // The limits are those the allocator reaches by itself once a large block was
+    // freed; set here, they hold from the first frame on.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+}
 
 void draw_elements_shaded_kept() {
     if (!g_kept_on) return draw_elements_shaded();

@@ -23,6 +23,10 @@ long kept_colour_builds();
 // (the realize handler of a new GL area calls it).
 void forget_kept_buffers();
 
+// Keeps the memory GL takes for each frame in the process from one frame to the
+// next instead of handing it back to the kernel (the realize handler calls it).
+void keep_frame_memory();
+
 // Builds everything again on the next frame: for code that rewrites the connectivity
 // in place without a structure load.
 void invalidate_kept_drawing();
