@@ -72,6 +72,25 @@ std::vector<std::int32_t> unpacked_unique(std::vector<std::uint64_t>& packed) {
     return pairs;
 }
 
+// Whether the elements of faces a and b (element * 8 + face) lie on opposite sides of
+// their common face: neither holds a corner of the other off that face.
+bool opposite_sides(std::uint64_t a, std::uint64_t b) {
+    DrawnElement first{}, second{};
+    take_drawn_element(static_cast<std::int32_t>(a / 8), first);
+    take_drawn_element(static_cast<std::int32_t>(b / 8), second);
+    int corners[8], other[8];
+    const int count = element_corner_nodes(first.type, corners);
+    const int other_count = element_corner_nodes(second.type, other);
+    const FaceKey face = face_key(first, corners, static_cast<int>(a % 8));
+    for (int k = 0; k < count; ++k) {
+        const std::int32_t node = first.nodes[corners[k] - 1];
+        if (std::find(face.begin(), face.end(), node) != face.end()) continue;
+        for (int m = 0; m < other_count; ++m)
+            if (second.nodes[other[m] - 1] == node) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void test_drawn_element_count() {
@@ -170,8 +189,10 @@ std::vector<std::uint8_t> seen_volume_faces(bool filtered, std::vector<std::int3
         for (std::size_t a = 0; a < bucket.size();) {
             std::size_t b = a + 1;
             while (b < bucket.size() && bucket[b].first == bucket[a].first) ++b;
-            // Three or more elements on one face is no sound mesh: all of them stay drawn.
-            if (b - a == 2) {
+            // Three or more elements on one face is no sound mesh, and two that lie on
+            // the same side of it (an element drawn twice, as the surface view draws an
+            // owner once for each of its outer faces) cover nothing: all stay drawn.
+            if (b - a == 2 && opposite_sides(bucket[a].second, bucket[a + 1].second)) {
                 for (std::size_t k = a; k < b; ++k)
                     seen[bucket[k].second / 8] &= static_cast<std::uint8_t>(~(1u << (bucket[k].second % 8)));
                 if (partners) {
@@ -312,7 +333,6 @@ bool elements_cut_by_plane(const double plane[4], double margin, bool filtered, 
 FaceStream line_stream(const std::vector<std::int32_t>& pairs) {
     FaceStream stream;
     stream.nodes = pairs;
-    stream.elements.assign(pairs.size(), 0);
     if (!pairs.empty()) stream.runs.push_back({PrimitiveKind::lines, 0, static_cast<std::int32_t>(pairs.size())});
     return stream;
 }

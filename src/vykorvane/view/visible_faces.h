@@ -3,7 +3,8 @@
 // emits them, and the edges of those faces and of the element outlines, each once.
 //
 // A face of a volume element (tetrahedron, hexahedron, wedge) that exactly two drawn
-// elements share lies between them and is covered on both sides, so it is left out.
+// elements on either side of it share lies between them and is covered on both
+// sides, so it is left out.
 // A plane that cuts the model (the near clipping plane) opens such faces to view:
 // every face of an element it cuts is then kept too. Faces of plates and beams are
 // never shared.
@@ -87,7 +88,8 @@ std::vector<std::uint8_t> faces_opened_by_cut(const std::vector<std::uint8_t>& c
 void stream_positions_and_normals(const FaceStream& stream, std::vector<float>& positions,
                                   std::vector<float>* normals);
 
-// A stream of one run of lines through the node pairs `pairs` (element numbers 0).
+// A stream of one run of lines through the node pairs `pairs`, without elements (an
+// edge has no result colour of its own).
 FaceStream line_stream(const std::vector<std::int32_t>& pairs);
 
 // The sides of every primitive of the stream (a line is its own side) as node pairs,

@@ -343,6 +343,22 @@ std::vector<SceneCase> scene_cases() {
 INSTANTIATE_TEST_SUITE_P(Scenes, SamePicture, ::testing::ValuesIn(scene_cases()),
                          [](const ::testing::TestParamInfo<SceneCase>& info) { return info.param.name; });
 
+// The surface view draws each owner of an outer face once per face: an owner drawn
+// twice must not lose the faces it shares with itself.
+TEST_F(KeptDrawing, TheSurfaceViewDrawsWhatTheElementPassesDraw) {
+    ASSERT_EQ(load_structure(hexahedron_grid(4, 3, 2)), 0);
+    slanted_camera();
+    ASSERT_EQ(switch_surface_set(), surface_switch_built);
+    for (int display : {display_shaded, display_hidden_line, display_wire_frame}) {
+        g_display_mode = display;
+        const Difference d = compare();
+        EXPECT_GT(d.model, 1000) << display;
+        EXPECT_LE(d.differing, display == display_shaded ? 4 : 60) << display;
+        EXPECT_EQ(d.on_boundary, d.differing) << display;
+    }
+    switch_surface_set();
+}
+
 // What each change builds again, and that the picture after it is still the one the
 // element passes draw (nothing stale stays on the screen).
 struct ChangeCase {

@@ -96,6 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SeenCase{"row_of_three", [] { return hexahedron_grid(3, 1, 1); }, 6, {5, 4, 5}},
                       SeenCase{"block_of_eight", [] { return hexahedron_grid(2, 2, 2); }, 6, {3, 3, 3, 3, 3, 3, 3, 3}},
                       // Six tetrahedra fill the cube: each has one face on it (two per side).
+                      // Two elements on the same nodes lie on the same side of each face.
+                      SeenCase{"element_given_twice",
+                               [] {
+                                   MeshText mesh;
+                                   for (int z : {0, 1})
+                                       for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) mesh.node(x, y, z);
+                                   for (int copy = 0; copy < 2; ++copy) mesh.element(1, {1, 2, 3, 4, 5, 6, 7, 8});
+                                   return mesh.text();
+                               },
+                               6, {6, 6}},
                       SeenCase{"cube_of_tetrahedra", [] { return tetrahedron_grid(1); }, 4, {2, 2, 2, 2, 2, 2}},
                       SeenCase{"twenty_node_pair",
                                [] {
