@@ -1,6 +1,7 @@
 // Loads a structure file of a hexahedron grid with more than a million nodes, with
 // the limits of the shipped "vyk.dyn", and prints how long read_structure_file takes
-// against a plain line-by-line read of the same file without parsing.
+// against a plain line-by-line read of the same file without parsing: medians of five
+// runs of each, in milliseconds, and their ratio.
 #include "platform/file_commands.h"
 #include "vykorvane/model/dimension_file.h"
 #include "vykorvane/model/model_arrays.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -89,14 +91,18 @@ int main(int argc, char** argv) {
 
     write_grid("vyki1.txt", cells);
     long lines = 0;
-    double plain = 1e30, parsed = 1e30;
-    for (int round = 0; round < 3; ++round) {
-        plain = std::min(plain, time_plain_read("vyki1.txt", lines));
-        parsed = std::min(parsed, time_structure_read("vyki1.txt"));
+    std::vector<double> plains, parses;
+    for (int round = 0; round < 5; ++round) {
+        plains.push_back(time_plain_read("vyki1.txt", lines));
+        parses.push_back(time_structure_read("vyki1.txt"));
     }
+    std::sort(plains.begin(), plains.end());
+    std::sort(parses.begin(), parses.end());
+    const double plain = plains[2], parsed = parses[2];
     std::printf("structure_load: %d nodes, %d elements, %ld lines, %.0f MB allocated by the shipped vyk.dyn\n",
                 g_node_count, g_element_count, lines, g_model_memory_bytes);
-    std::printf("structure_load: read_structure_file %.3f s, plain line read %.3f s\n", parsed, plain);
+    std::printf("structure_load: read_structure_file %.0f ms, plain line read %.0f ms (medians of five)\n",
+                parsed * 1000, plain * 1000);
     std::printf("structure_load: ratio %.2f (target at most 2.0)\n", parsed / plain);
 
     close_program_log();

@@ -1,17 +1,24 @@
-// Times the ABAQUS import of a generated deck of more than a million four-node
-// tetrahedra (a fixed face, a concentrated load and a pressure on a face) against
-// one plain line-by-line read of the same deck, and prints the ratio.
-// The deck lives in a temporary folder that is removed at the end.
+// Imports generated ABAQUS decks with the vykainp program, each run a fresh process,
+// and prints medians of five runs with their ratios:
+//  1. A deck of more than a million four-node tetrahedra (a fixed face, a concentrated
+//     load and a pressure on a face) against a fresh process that reads the same deck
+//     line by line (this program started again with --read-lines). Target at most 4.0.
+//  2. A deck of 160,000 nodes whose *Boundary names every node on a line of its own
+//     against the same deck fixing them through one node set. Target at most 2.0.
+// The decks live in a temporary folder that is removed at the end.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "vykainp/import_frame.h"
+#include "platform/process.h"
 
 namespace fs = std::filesystem;
 
@@ -75,14 +82,85 @@ void write_deck(const fs::path& path, int n) {
             "*Output, field, variable=PRESELECT\n*End Step\n";
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// A slab of 400 x 200 x 2 nodes (160,000) in eight-node bricks, fixed at every node:
+// one *Boundary line per node, or one line naming a node set of all of them.
+void write_boundary_deck(const fs::path& path, bool line_per_node) {
+    std::ofstream deck(path, std::ios::binary);
+    const int nx = 400, ny = 200;
+    auto node = [&](int i, int j, int k) { return 1 + i + nx * j + nx * ny * k; };
+    deck << "*Heading\n*Part, name=Slab\n*Node\n";
+    char line[128];
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const int length = std::snprintf(line, sizeof line, "%d, %d., %d., %d.\n", node(i, j, k), i, j, k);
+                deck.write(line, length);
+            }
+    deck << "*Element, type=C3D8\n";
+    long long element = 0;
+    for (int j = 0; j + 1 < ny; ++j)
+        for (int i = 0; i + 1 < nx; ++i) {
+            const int length = std::snprintf(line, sizeof line, "%lld, %d, %d, %d, %d, %d, %d, %d, %d\n", ++element,
+                                             node(i, j, 0), node(i + 1, j, 0), node(i + 1, j + 1, 0), node(i, j + 1, 0),
+                                             node(i, j, 1), node(i + 1, j, 1), node(i + 1, j + 1, 1), node(i, j + 1, 1));
+            deck.write(line, length);
+        }
+    const int nodes = nx * ny * 2;
+    deck << "*Nset, nset=Fixed, generate\n 1, " << nodes << ", 1\n*Nset, nset=Loaded\n " << nodes << ",\n"
+         << "*End Part\n*Material, name=Stahl\n*Elastic\n210000., 0.3\n*Step, name=Last\n*Static\n1., 1., 1e-05, 1.\n"
+         << "*Boundary\n";
+    if (line_per_node) {
+        for (int n = 1; n <= nodes; ++n) {
+            const int length = std::snprintf(line, sizeof line, "%d, 1, 3\n", n);
+            deck.write(line, length);
+        }
+    } else {
+        deck << "Fixed, 1, 3\n";
+    }
+    deck << "*Cload\nLoaded, 3, -1000.\n*End Step\n";
+}
+
+double milliseconds_of(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median_of_five(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A fresh vykainp process in `folder`; its exit status.
+int run_import(const fs::path& folder) {
+    platform::ProgramRun run;
+    run.program = VYKAINP_PROGRAM;
+    run.working_folder = folder.string();
+    run.output_file = (folder / "vykainp.log").string();
+    return platform::run_program(run);
+}
+
+int run_line_reader(const std::string& self, const fs::path& deck, const fs::path& folder) {
+    platform::ProgramRun run;
+    run.program = self;
+    run.args = {"--read-lines", deck.string()};
+    run.output_file = (folder / "read.log").string();
+    return platform::run_program(run);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--read-lines") == 0) {
+        std::ifstream in(argv[2]);
+        std::string line;
+        long long lines = 0;
+        while (std::getline(in, line)) ++lines;
+        std::printf("%lld lines\n", lines);
+        return lines > 0 ? 0 : 1;
+    }
     const int n = argc > 1 ? std::atoi(argv[1]) : 56;  // 56^3 * 6 = 1,053,696 tetrahedra
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
     char pattern[] = "/tmp/vykainp_bench_XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
         std::perror("mkdtemp");
@@ -90,37 +168,39 @@ int main(int argc, char** argv) {
     }
     const fs::path folder(pattern);
     write_deck(folder / "vyk.inp", n);
-    std::cout << "Deck: " << 6LL * n * n * n << " tetrahedra, " << fs::file_size(folder / "vyk.inp")
-              << " bytes\n";
+    std::cout << "Deck: " << 6LL * n * n * n << " tetrahedra, " << fs::file_size(folder / "vyk.inp") << " bytes\n";
 
-    // Both runs once untimed, so that neither pays for a cold page cache.
-    auto plain_read = [&folder]() {
-        std::ifstream in(folder / "vyk.inp");
-        std::string line;
-        long long lines = 0;
-        while (std::getline(in, line)) ++lines;
-        return lines;
-    };
-    std::ostringstream console;
-    plain_read();
-    int status = vykainp::vykainp_main(folder.string(), console);
-
-    double best_read = 1e30, best_import = 1e30;
-    long long lines = 0;
-    for (int round = 0; round < 3; ++round) {
-        auto start = std::chrono::steady_clock::now();
-        lines = plain_read();
-        best_read = std::min(best_read, seconds_since(start));
-        console.str("");
-        start = std::chrono::steady_clock::now();
-        status = vykainp::vykainp_main(folder.string(), console);
-        best_import = std::min(best_import, seconds_since(start));
+    // Each once untimed, so that neither pays for a cold page cache.
+    int status = run_import(folder);
+    int read_status = run_line_reader(self, folder / "vyk.inp", folder);
+    std::vector<double> imports, reads;
+    for (int round = 0; round < 5; ++round) {
+        reads.push_back(milliseconds_of([&] { read_status = run_line_reader(self, folder / "vyk.inp", folder); }));
+        imports.push_back(milliseconds_of([&] { status = run_import(folder); }));
     }
-    const bool complete = status == 0 && fs::exists(folder / "vyki5.txt");
-    std::cout << "Plain line-by-line read: " << lines << " lines in " << best_read << " s\n"
-              << "Import: " << best_import << " s, exit status " << status
-              << (complete ? ", all three files written\n" : ", INCOMPLETE\n")
-              << "Ratio import / read: " << best_import / best_read << " (target at most 4.0)\n";
+    const bool complete = status == 0 && read_status == 0 && fs::exists(folder / "vyki5.txt");
+    const double import_ms = median_of_five(imports), read_ms = median_of_five(reads);
+    std::printf("import (fresh vykainp process): %.0f ms, exit status %d%s\n", import_ms, status,
+                complete ? ", all three files written" : ", INCOMPLETE");
+    std::printf("line-by-line read (fresh process): %.0f ms (medians of five)\n", read_ms);
+    std::printf("ratio import / read %.2f (target at most 4.0)\n", import_ms / read_ms);
+
+    // *Boundary: a line per node against one node set.
+    const fs::path lines_folder = folder / "lines", set_folder = folder / "set";
+    fs::create_directory(lines_folder);
+    fs::create_directory(set_folder);
+    write_boundary_deck(lines_folder / "vyk.inp", true);
+    write_boundary_deck(set_folder / "vyk.inp", false);
+    int lines_status = run_import(lines_folder), set_status = run_import(set_folder);
+    std::vector<double> per_line, per_set;
+    for (int round = 0; round < 5; ++round) {
+        per_line.push_back(milliseconds_of([&] { lines_status = run_import(lines_folder); }));
+        per_set.push_back(milliseconds_of([&] { set_status = run_import(set_folder); }));
+    }
+    const double line_ms = median_of_five(per_line), set_ms = median_of_five(per_set);
+    std::printf("*Boundary, 160,000 node lines: %.0f ms (exit status %d); one node set: %.0f ms (exit status %d)\n",
+                line_ms, lines_status, set_ms, set_status);
+    std::printf("ratio node lines / node set %.2f (target at most 2.0)\n", line_ms / set_ms);
     fs::remove_all(folder);
-    return complete ? 0 : 1;
+    return complete && lines_status == 0 && set_status == 0 ? 0 : 1;
 }

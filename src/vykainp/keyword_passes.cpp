@@ -1,6 +1,8 @@
 #include "vykainp/keyword_passes.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "vykainp/text_output.h"
 
@@ -425,6 +427,9 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
     std::vector<std::string_view> fields;
     for (const Keyword* block : deck.find("Boundary")) {
         std::vector<SetRecord> records;
+        // The record of each target, found by name: a block of one line per node holds
+        // a record per node.
+        std::unordered_map<std::string_view, std::size_t> record_of;
         DataLines data(deck, *block);
         std::string_view data_line;
         std::size_t i = 0;
@@ -459,14 +464,13 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
                 first = static_cast<int>(d1);
                 last = static_cast<int>(d2);
             }
-            auto record = std::find_if(records.begin(), records.end(),
-                                       [&](const SetRecord& r) { return r.target == fields[0]; });
-            if (record == records.end()) {
+            const auto found = record_of.emplace(fields[0], records.size());
+            if (found.second) {
                 records.emplace_back();
                 records.back().target = std::string(fields[0]);
-                record = records.end() - 1;
             }
-            for (int d = first; d <= last; ++d) record->flags[d] = true;
+            SetRecord& record = records[found.first->second];
+            for (int d = first; d <= last; ++d) record.flags[d] = true;
         }
         for (const SetRecord& record : records) {
             records_file.write(record.target);

@@ -466,5 +466,23 @@ TEST(Mended, ConstraintsAndForcesKeepTheirNodesAndDofs) {
               "      12        2        2 0\n");
 }
 
+// Lines of one block naming the same node again, between other nodes, add to that
+// node's fixed DOFs.
+TEST(Mended, BoundaryLinesOfOneNodeMergeWhereverTheyStand) {
+    DeckParts parts;
+    parts.nodes = node_lines(12);
+    parts.elements = "*Element, type=C3D4\n1, 1, 2, 3, 4\n";
+    parts.step = "*Boundary\n5, 1\n3, 2\n5, 3\n3, 1\n9, 2, 2\n5, 1\n**\n";
+    ImportResult result = import_deck(parts.deck());
+    ASSERT_EQ(result.status, 0) << result.log;
+    EXPECT_EQ(result.constraints,
+              "5\n"
+              "       3        1        2 0\n"
+              "       3        2        2 0\n"
+              "       5        1        2 0\n"
+              "       5        3        2 0\n"
+              "       9        2        2 0\n");
+}
+
 }  // namespace
 }  // namespace vykainp_test

@@ -7,6 +7,7 @@
 #include "vykorvane/post/result_files.h"
 #include "vykorvane/view/surface_model.h"
 
+#include <algorithm>
 #include <cstdio>
 
 double g_band_limits[13] = {};
@@ -26,13 +27,37 @@ void set_out_of_band_colour(float value) {
 }
 
 // The band of a value under the current limits, or 0 when it meets no band (below
-// the lower end, above the upper end, or not a number).
-int band_of(double v) {
-    for (int k = 1; k < band_count; ++k)
-        if (g_band_limits[k] <= v && v < g_band_limits[k + 1]) return k;
-    if (g_band_limits[band_count] <= v && v <= g_band_limits[band_count + 1]) return band_count;
-    return 0;
-}
+// the lower end, above the upper end, or not a number): the first band k with
+// limit k <= v < limit k + 1, else band 11 for limit 11 <= v <= limit 12. Made once
+// per classification: with rising limits (every range but a user range upside down)
+// that first band is the last whose lower limit v reaches, the count of the limits
+// v reaches, counted without a branch, which a million corner values a frame afford.
+class BandLookup {
+public:
+    BandLookup() {
+        std::copy(g_band_limits, g_band_limits + band_count + 2, limits_);
+        rising_ = true;
+        for (int k = 1; k < band_count; ++k) rising_ = rising_ && g_band_limits[k] <= g_band_limits[k + 1];
+    }
+    int operator()(double v) const {
+        if (!rising_) return linear(v);
+        if (!(limits_[1] <= v)) return 0;
+        int band = 1;
+        for (int k = 2; k <= band_count; ++k) band += limits_[k] <= v;
+        if (band < band_count) return band;
+        return v <= limits_[band_count + 1] ? band_count : 0;
+    }
+
+private:
+    static int linear(double v) {
+        for (int k = 1; k < band_count; ++k)
+            if (g_band_limits[k] <= v && v < g_band_limits[k + 1]) return k;
+        if (g_band_limits[band_count] <= v && v <= g_band_limits[band_count + 1]) return band_count;
+        return 0;
+    }
+    double limits_[band_count + 2];
+    bool rising_;
+};
 
 // Sets the limits for the values value(1) to value(count): from the user range when
 // it applies, else from their smallest and largest value (or 0 and 0 when
@@ -69,6 +94,7 @@ template <class Value>
 void classify(Value value, long count, std::int32_t* bands, UserRange user, bool zero_range = false) {
     for (long i = 1; i <= count; ++i) bands[i] = 0;
     set_band_limits(value, count, user, zero_range);
+    const BandLookup band_of;
     for (long i = 1; i <= count; ++i) {
         const int band = band_of(value(i));
         if (band != 0) bands[i] = band;
@@ -98,6 +124,7 @@ int classify_corner_stress_bands() {
     const long corners = checked_count(g_corner_stress_count, allocated_limits().MAXKOI, 3);
     for (long i = 1; i <= nodes; ++i) g_node_band[i] = 0;
     set_band_limits([](long i) { return g_node_stress[i]; }, corners, stress_range(), false);
+    const BandLookup band_of;
     for (long i = 1; i <= corners; ++i) {
         const long node = g_corner_stress_nodes[i];
         if (!fits_limit(node, limit)) report_memory_overflow(1);

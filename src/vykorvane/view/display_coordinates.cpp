@@ -4,6 +4,7 @@
 #include "vykorvane/model/structure_file.h"
 
 #include <cmath>
+#include <cstring>
 
 double g_ortho_left = -100.0, g_ortho_right = 100.0;
 double g_ortho_bottom_base = -100.0, g_ortho_top_base = 100.0;
@@ -17,6 +18,8 @@ double g_magnification[3] = {100.0, 100.0, 100.0};
 std::int32_t g_extent_state = extent_to_compute;
 std::int32_t g_bounds_computed = 0;
 std::int32_t g_gauss_point_count = 0;
+std::uint64_t g_draw_coordinates_signature = 0;
+std::uint64_t g_model_extent_generation = 0;
 
 namespace {
 
@@ -50,9 +53,27 @@ double largest_absolute_bound(int count) {
     return m;
 }
 
+// A signature of the drawn coordinates, taken while they are written: one
+// multiply-xor chain per axis, so the three run side by side.
+class CoordinateSignature {
+public:
+    void add(int axis, double value) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        lane_[axis] = (lane_[axis] ^ bits) * 0x100000001b3ULL;
+    }
+    std::uint64_t value(std::int32_t count) const {
+        return ((lane_[0] * 31 + lane_[1]) * 31 + lane_[2]) * 31 + static_cast<std::uint64_t>(count);
+    }
+
+private:
+    std::uint64_t lane_[3] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9ce484222325cbf2ULL};
+};
+
 }  // namespace
 
 int compute_model_extent() {
+    ++g_model_extent_generation;
     check_node_count();
     const bool plane = g_dimension == 2;
     widen_bounds(plane);
@@ -110,11 +131,13 @@ int compute_undeformed_display_coordinates() {
     if (g_node_count == 1) g_display_scale[0] = g_display_scale[1] = g_display_scale[2] = 1.0;
     const double* c = g_model_centre;
     const double* s = g_display_scale;
+    CoordinateSignature signature;
     for (std::int32_t i = 1; i <= g_node_count; ++i) {
-        g_draw_x[i] = (g_node_x[i] - c[0]) * s[0];
-        g_draw_y[i] = (g_node_y[i] - c[1]) * s[1];
-        g_draw_z[i] = (g_node_z[i] - c[2]) * s[2];
+        signature.add(0, g_draw_x[i] = (g_node_x[i] - c[0]) * s[0]);
+        signature.add(1, g_draw_y[i] = (g_node_y[i] - c[1]) * s[1]);
+        signature.add(2, g_draw_z[i] = (g_node_z[i] - c[2]) * s[2]);
     }
+    g_draw_coordinates_signature = signature.value(g_node_count);
     return 0;
 }
 
@@ -123,11 +146,13 @@ int compute_deformed_display_coordinates() {
     const double* c = g_model_centre;
     const double* s = g_display_scale;
     const double* m = g_magnification;
+    CoordinateSignature signature;
     for (std::int32_t i = 1; i <= g_node_count; ++i) {
-        g_draw_x[i] = (g_node_x[i] + m[0] * g_disp_x[i] - c[0]) * s[0];
-        g_draw_y[i] = (g_node_y[i] + m[1] * g_disp_y[i] - c[1]) * s[1];
-        g_draw_z[i] = (g_node_z[i] + m[2] * g_disp_z[i] - c[2]) * s[2];
+        signature.add(0, g_draw_x[i] = (g_node_x[i] + m[0] * g_disp_x[i] - c[0]) * s[0]);
+        signature.add(1, g_draw_y[i] = (g_node_y[i] + m[1] * g_disp_y[i] - c[1]) * s[1]);
+        signature.add(2, g_draw_z[i] = (g_node_z[i] + m[2] * g_disp_z[i] - c[2]) * s[2]);
     }
+    g_draw_coordinates_signature = signature.value(g_node_count);
     return 0;
 }
 

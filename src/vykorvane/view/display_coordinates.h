@@ -34,6 +34,13 @@ extern std::int32_t g_bounds_computed;
 // Gauss points held in g_gauss_x, g_gauss_y, g_gauss_z.
 extern std::int32_t g_gauss_point_count;
 
+// A signature of the node coordinates the last compute_undeformed_display_coordinates
+// or compute_deformed_display_coordinates wrote (equal coordinates, equal signature),
+// and the number of compute_model_extent calls (every structure load asks for one):
+// the drawing keeps what it built from them until either changes.
+extern std::uint64_t g_draw_coordinates_signature;
+extern std::uint64_t g_model_extent_generation;
+
 // Bounding box, largest absolute coordinate, centre and display scale of the loaded
 // model; sets g_extent_state to 152. A plane model (dimension 2) is drawn in z = 0:
 // its z bounds are 0 and its z scale 0. A model whose coordinates are all 0 gets the

@@ -8,6 +8,7 @@
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gl_text.h"
 #include "vykorvane/view/surface_model.h"
+#include "vykorvane/view/visible_faces.h"
 
 #include <GL/gl.h>
 
@@ -50,46 +51,14 @@ private:
     bool open_ = false;
 };
 
-// One element of the drawn set with its nodes, after the bounds tests.
-struct DrawnElement {
-    std::int32_t number;          // position in the drawn set, from 1
-    int type;
-    const std::int32_t* nodes;    // node k (from 1) at nodes[k - 1]
-};
-
-void test_element_count() {
-    if (!fits_limit(g_element_count, allocated_limits().MAXE)) report_memory_overflow(2);
-}
-
-// The bounds tests of one element, made with its own node count (the structure
-// reader accepts elements up to the end of the connectivity, which a test with room
-// for the largest element would refuse). An element whose type has no nodes or whose
-// connectivity holds a node number below 1 cannot be drawn and is skipped.
-bool take_element(std::int32_t i, DrawnElement& element) {
-    const DimensionLimits& limits = allocated_limits();
-    element.number = i;
-    element.type = g_element_types[i];
-    const int node_count = element_node_count(element.type);
-    if (node_count == 0) return false;
-    const std::int32_t start = g_connectivity_start[i];
-    if (start < 1) return false;
-    if (!fits_limit(static_cast<long>(start) + node_count - 1, limits.MAXKOI)) report_memory_overflow(3);
-    element.nodes = g_connectivity + start;
-    for (int k = 0; k < node_count; ++k) {
-        if (element.nodes[k] < 1) return false;
-        if (!fits_limit(element.nodes[k], limits.MAXK)) report_memory_overflow(1);
-    }
-    return true;
-}
-
 // Calls draw(element) for every drawable element of the set; with `filtered` only for
 // those the mesh-check filter keeps.
 template <class Draw>
 void for_each_element(bool filtered, Draw draw) {
-    test_element_count();
+    test_drawn_element_count();
     DrawnElement element{};
     for (std::int32_t i = 1; i <= g_element_count; ++i) {
-        if (!take_element(i, element)) continue;
+        if (!take_drawn_element(i, element)) continue;
         if (filtered && !element_passes_filter(g_bad_element_filter, g_element_selected[i - 1])) continue;
         draw(element);
     }

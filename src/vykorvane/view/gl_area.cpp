@@ -3,6 +3,7 @@
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/gl_text.h"
+#include "vykorvane/view/kept_drawing.h"
 #include "vykorvane/view/projection.h"
 
 #include <GL/gl.h>
@@ -22,6 +23,9 @@ void on_gl_area_realize(GtkWidget* /*widget*/, gpointer /*data*/) {
     // Display lists belong to one context: a new context needs the font again.
     g_font_lists_built = 0;
     build_bitmap_font_lists();
+    // So do buffer objects.
+    forget_kept_buffers();
+    keep_frame_memory();
 }
 
 gboolean on_gl_area_configure(GtkWidget* /*widget*/, GdkEventConfigure* /*event*/, gpointer /*data*/) {

@@ -21,6 +21,7 @@
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/gl_text.h"
+#include "vykorvane/view/kept_drawing.h"
 #include "vykorvane/view/lighting.h"
 #include "vykorvane/view/logo_bitmap.h"
 #include "vykorvane/view/logo_drawing.h"
@@ -259,12 +260,12 @@ void draw_hidden_line_pair() {
     glEnable(GL_DEPTH_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glColor3fv(g_hidden_line_color);
-    draw_mesh_lines();
+    draw_mesh_edges_kept();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(g_hidden_line_offset[0], g_hidden_line_offset[1]);
     glColor3f(g_background_color[0], g_background_color[1], g_background_color[2]);
-    draw_mesh_lines();
+    draw_mesh_fill_kept();
 }
 
 // The mesh over result colours. The coloured faces lie a little behind their own
@@ -280,7 +281,7 @@ void draw_mesh_overlay() {
     glDepthFunc(GL_LEQUAL);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glColor3fv(g_hidden_line_color);
-    draw_mesh_lines();
+    draw_mesh_edges_kept();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDepthFunc(GL_LESS);
     glLineWidth(1.0f);
@@ -298,7 +299,7 @@ void draw_outlines() {
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glColor3fv(g_hidden_line_color);
     glDepthFunc(GL_LEQUAL);
-    draw_element_outlines();
+    draw_element_outlines_kept();
     glDepthFunc(GL_LESS);
 }
 
@@ -307,9 +308,9 @@ void draw_band_faces(bool per_element) {
     glShadeModel(per_element ? GL_FLAT : GL_SMOOTH);
     push_faces_back();
     if (per_element)
-        draw_element_band_faces();
+        draw_element_band_faces_kept();
     else
-        draw_node_band_faces();
+        draw_node_band_faces_kept();
     glDisable(GL_POLYGON_OFFSET_FILL);
     draw_mesh_overlay();
 }
@@ -321,7 +322,7 @@ void draw_model() {
     const int mode = g_display_mode;
     const int view = g_structure_view_mode;
     if (mode == display_shaded) {
-        draw_elements_shaded();
+        draw_elements_shaded_kept();
         if (condition_symbols_shown()) {
             lighting_off();
             glShadeModel(GL_SMOOTH);
@@ -354,7 +355,7 @@ void draw_deformed_overlay() {
     if (is_node_band_mode(mode) || mode == display_stress_per_element) {
         draw_band_faces(mode == display_stress_per_element);
     } else {
-        draw_elements_shaded();
+        draw_elements_shaded_kept();
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     compute_undeformed_display_coordinates();

@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BandRow{"lower_end_middle_upper_end", {0.0, 5.5, 11.0}, false, 0, 0, {1, 6, 11}, 0.0, 11.0},
         BandRow{"value_on_an_inner_limit_takes_the_upper_band", {0.0, 1.0, 11.0}, false, 0, 0, {1, 2, 11}, 0.0, 11.0},
+        BandRow{"every_inner_limit_and_just_below", {0.0, 0.999, 1.0, 1.999, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 9.999, 10.0, 11.0},
+                false, 0, 0, {1, 1, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 11}, 0.0, 11.0},
+        BandRow{"user_range_below_and_above_the_values", {-5.0, 20.0, 3.0}, true, 0, 11, {0, 0, 4}, 0.0, 11.0},
         BandRow{"negative_values", {-22.0, -11.0, 0.0}, false, 0, 0, {1, 6, 11}, -22.0, 0.0},
         BandRow{"all_values_equal", {4.0, 4.0, 4.0}, false, 0, 0, {11, 11, 11}, 4.0, 4.0},
         BandRow{"single_value", {-3.0}, false, 0, 0, {11}, -3.0, -3.0},

@@ -1,0 +1,381 @@
+// Frames of the view users start in (all elements, not the surface set) on models of
+// about a million elements, at 1600 x 1200 under Xvfb, through the whole scene pass:
+//  1. 1,000,000 hexahedra, shaded: the median redraw after a small rotation over the
+//     median time of drawing the model's outer-surface triangles from one vertex
+//     buffer in the same context (the least any renderer must do). Target at most 1.5.
+//  2. 1,053,696 tetrahedra with corner-node stresses shown: the same ratio, the floor
+//     with a colour per vertex. Target at most 1.5.
+//  3. 1,000,000 hexahedra: the redraw after a change of result (displacement magnitude
+//     and x in turn) over the time extract_surface takes on the same model. Target at
+//     most 2.0.
+// Every time is the median of five, printed in milliseconds with the ratio. Run it under
+// xvfb-run -s "-screen 0 1600x1200x24".
+#define GL_GLEXT_PROTOTYPES 1
+#include "vykorvane/model/dimension_file.h"
+#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/post/result_files.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/kept_drawing.h"
+#include "vykorvane/view/projection.h"
+#include "vykorvane/view/scene_pass.h"
+#include "vykorvane/view/surface_model.h"
+#include "vykorvane/view/view_commands.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+#include <gtk/gtk.h>
+#include <gtkgl/gtkglarea.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int width = 1600;
+constexpr int height = 1200;
+// Further rotated frames after the timed ones, for a profiler (second argument).
+int g_extra_frames = 0;
+
+double milliseconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median_of_five(const std::function<double(int)>& sample) {
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) times.push_back(sample(run));
+    std::sort(times.begin(), times.end());
+    return times[2];
+}
+
+void generate_hexahedra(int n) {
+    auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
+    std::int32_t node = 0;
+    for (int k = 0; k <= n; ++k)
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                ++node;
+                g_node_x[node] = i;
+                g_node_y[node] = j;
+                g_node_z[node] = k;
+            }
+    std::int32_t element = 0;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                ++element;
+                g_element_types[element] = 1;
+                g_connectivity_start[element] = 8 * (element - 1) + 1;
+                const int corners[8] = {id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
+                                        id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
+                std::copy(corners, corners + 8, g_connectivity + g_connectivity_start[element]);
+            }
+    g_dimension = 3;
+    g_node_count = node;
+    g_element_count = element;
+    g_structure_loaded = 1;
+}
+
+// n^3 cubes of six four-node tetrahedra around the main diagonal.
+void generate_tetrahedra(int n) {
+    const int points = n + 1;
+    auto id = [points](int i, int j, int k) { return 1 + i + points * (j + points * k); };
+    std::int32_t node = 0;
+    for (int k = 0; k < points; ++k)
+        for (int j = 0; j < points; ++j)
+            for (int i = 0; i < points; ++i) {
+                ++node;
+                g_node_x[node] = i;
+                g_node_y[node] = j;
+                g_node_z[node] = k;
+            }
+    static const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    std::int32_t element = 0;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                for (const auto& order : axes) {
+                    ++element;
+                    g_element_types[element] = 17;
+                    g_connectivity_start[element] = 4 * (element - 1) + 1;
+                    std::int32_t* corner = g_connectivity + g_connectivity_start[element];
+                    int p[3] = {i, j, k};
+                    corner[0] = id(p[0], p[1], p[2]);
+                    for (int s = 0; s < 3; ++s) {
+                        ++p[order[s]];
+                        corner[s + 1] = id(p[0], p[1], p[2]);
+                    }
+                }
+    g_dimension = 3;
+    g_node_count = node;
+    g_element_count = element;
+    g_structure_loaded = 1;
+}
+
+// Corner stresses as the stress reader leaves them: one value per element corner.
+void set_corner_stresses() {
+    std::int32_t corner = 0;
+    for (std::int32_t e = 1; e <= g_element_count; ++e) {
+        const std::int32_t* nodes = g_connectivity + g_connectivity_start[e];
+        for (int k = 0; k < 4; ++k) {
+            ++corner;
+            g_corner_stress_nodes[corner] = nodes[k];
+            g_node_stress[corner] = g_node_x[nodes[k]] * 3.0 + g_node_y[nodes[k]] - 0.5 * g_node_z[nodes[k]];
+        }
+    }
+    g_corner_stress_count = corner;
+    g_o8_stresses_state = o8_stresses_loaded;
+}
+
+void set_displacements() {
+    for (std::int32_t n = 1; n <= g_node_count; ++n) {
+        g_disp_x[n] = 1e-4 * g_node_y[n];
+        g_disp_y[n] = -2e-4 * g_node_x[n];
+        g_disp_z[n] = 1e-4 * g_node_x[n];
+        g_disp_magnitude[n] = std::sqrt(g_disp_x[n] * g_disp_x[n] + g_disp_y[n] * g_disp_y[n] + g_disp_z[n] * g_disp_z[n]);
+    }
+    g_displacements_state = displacements_loaded;
+}
+
+void set_display_settings() {
+    const float background[4] = {1, 1, 1, 1};
+    std::copy(background, background + 4, g_background_color);
+    const float diffuse[4] = {0.8f, 0.8f, 0.8f, 1}, ambient[4] = {0.2f, 0.2f, 0.2f, 1}, position[4] = {0, 0, 1, 0};
+    std::copy(diffuse, diffuse + 4, g_light0_diffuse);
+    std::copy(ambient, ambient + 4, g_light0_ambient);
+    std::copy(position, position + 4, g_light0_position);
+    const float material[4] = {0.3f, 0.5f, 0.9f, 1};
+    std::copy(material, material + 4, g_material_diffuse);
+    for (int k = 0; k < 12; ++k) {
+        g_band_color_red[k] = k / 11.0f;
+        g_band_color_green[k] = 1.0f - k / 11.0f;
+        g_band_color_blue[k] = 0.5f;
+    }
+}
+
+void rotate_a_little(int step) {
+    g_pointer_x = width / 2 + 3 * (step % 40);
+    g_pointer_y = height / 2 + 2 * (step % 40);
+}
+
+// The view users start in, one frame drawn to build what the pass keeps.
+void start_view(int display) {
+    g_view_draw_state = 21;
+    g_extent_state = extent_to_compute;
+    g_display_mode = display;
+    g_structure_view_mode = view_undeformed;
+    g_surface_view_state = 0;
+    g_axis_triad_shown = triad_hidden;
+    reset_camera();
+    g_drag_kind = drag_rotate;
+    g_mouse_drag_state = 1;
+    rotate_a_little(0);
+    draw_main_view_scene(width, height);
+    glFinish();
+}
+
+double rotated_frame(int step) {
+    rotate_a_little(step);
+    return milliseconds([] {
+        draw_main_view_scene(width, height);
+        glFinish();
+    });
+}
+
+// The outer-surface triangles of the model at the drawn coordinates in one vertex
+// buffer, drawn under the camera of the last pass with the same lights on (or with a
+// colour per vertex).
+class SurfaceFloor {
+public:
+    explicit SurfaceFloor(bool coloured) : coloured_(coloured) {
+        extract_surface();
+        std::vector<float> data;
+        for (std::int32_t t = 0; t < g_surface_triangle_count; ++t) {
+            for (int v = 0; v < 3; ++v) {
+                const std::int32_t node = g_surface_node_list[g_surface_triangles[3 * t + v]];
+                const float position[3] = {static_cast<float>(g_draw_x[node]), static_cast<float>(g_draw_y[node]),
+                                           static_cast<float>(g_draw_z[node])};
+                data.insert(data.end(), position, position + 3);
+                for (int k = 0; k < 3; ++k) data.push_back(static_cast<float>(g_surface_triangle_normals[3 * t + k]));
+                const float colour[3] = {g_band_color_red[node % 12], g_band_color_green[node % 12], 0.5f};
+                data.insert(data.end(), colour, colour + 3);
+            }
+        }
+        vertices_ = 3 * g_surface_triangle_count;
+        glGenBuffers(1, &buffer_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    ~SurfaceFloor() { glDeleteBuffers(1, &buffer_); }
+    SurfaceFloor(const SurfaceFloor&) = delete;
+    SurfaceFloor& operator=(const SurfaceFloor&) = delete;
+
+    long triangles() const { return vertices_ / 3; }
+
+    double frame() const {
+        return milliseconds([this] {
+            glClearColor(g_background_color[0], g_background_color[1], g_background_color[2], g_background_color[3]);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom, g_ortho_top, g_ortho_near + g_origin_depth,
+                    g_ortho_far + g_origin_depth);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            if (!coloured_) {
+                glEnable(GL_LIGHTING);
+                glEnable(GL_LIGHT0);
+                glEnable(GL_NORMALIZE);
+            } else {
+                glDisable(GL_LIGHTING);
+                glShadeModel(GL_SMOOTH);
+            }
+            gluLookAt(g_camera.eye[0], g_camera.eye[1], g_camera.eye[2], g_camera.centre[0], g_camera.centre[1],
+                      g_camera.centre[2], g_camera.up[0], g_camera.up[1], g_camera.up[2]);
+            glScaled(g_zoom_scale, g_zoom_scale, g_zoom_scale);
+            glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+            const GLsizei stride = 9 * sizeof(float);
+            glVertexPointer(3, GL_FLOAT, stride, nullptr);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            if (coloured_) {
+                glColorPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+                glEnableClientState(GL_COLOR_ARRAY);
+            } else {
+                glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+                glEnableClientState(GL_NORMAL_ARRAY);
+            }
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_));
+            glDisableClientState(GL_VERTEX_ARRAY);
+            glDisableClientState(GL_NORMAL_ARRAY);
+            glDisableClientState(GL_COLOR_ARRAY);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glFinish();
+        });
+    }
+
+private:
+    bool coloured_;
+    GLuint buffer_ = 0;
+    long vertices_ = 0;
+};
+
+void report_frames(const char* name, long elements, int display, bool coloured_floor) {
+    const long before = kept_geometry_builds();
+    const double first = milliseconds([display] { start_view(display); });
+    const long first_builds = kept_geometry_builds() - before;
+    // GL compiles its shader variants on their first use: a few frames settle them.
+    for (int warm = 0; warm < 5; ++warm) rotated_frame(20 + warm);
+    const long built = kept_geometry_builds();
+    const double pass = median_of_five([](int run) { return rotated_frame(run + 1); });
+    for (int extra = 0; extra < g_extra_frames; ++extra) rotated_frame(extra);
+    const long rebuilt = kept_geometry_builds() - built;
+    SurfaceFloor floor(coloured_floor);
+    for (int warm = 0; warm < 5; ++warm) floor.frame();
+    const double least = median_of_five([&floor](int) { return floor.frame(); });
+    std::printf("%s: %ld elements, %ld outer-surface triangles, %dx%d pixels\n", name, elements, floor.triangles(),
+                width, height);
+    std::printf("%s: first frame %.0f ms (%ld builds), geometry builds during the timed rotated frames: %ld\n", name,
+                first, first_builds, rebuilt);
+    std::printf("%s: rotated redraw %.1f ms, surface triangles from one vertex buffer %.1f ms (medians of five)\n",
+                name, pass, least);
+    std::printf("%s: ratio %.2f (target at most 1.5)\n", name, pass / least);
+}
+
+void report_result_change(long elements) {
+    set_displacements();
+    start_view(display_displacement_magnitude);
+    for (int warm = 0; warm < 4; ++warm) {
+        g_display_mode = warm % 2 == 0 ? display_displacement_x : display_displacement_magnitude;
+        draw_main_view_scene(width, height);
+        glFinish();
+    }
+    const long geometry = kept_geometry_builds(), colours = kept_colour_builds();
+    const double change = median_of_five([](int run) {
+        const int mode = run % 2 == 0 ? display_displacement_x : display_displacement_magnitude;
+        return milliseconds([mode] {
+            g_display_mode = mode;
+            draw_main_view_scene(width, height);
+            glFinish();
+        });
+    });
+    const long geometry_builds = kept_geometry_builds() - geometry, colour_builds = kept_colour_builds() - colours;
+    const double extraction = median_of_five([](int) { return milliseconds([] { extract_surface(); }); });
+    std::printf("result_change: %ld hexahedra, %ld colour builds and %ld geometry builds in five changes\n", elements,
+                colour_builds, geometry_builds);
+    std::printf("result_change: redraw after a change of result %.1f ms, extract_surface %.1f ms (medians of five)\n",
+                change, extraction);
+    std::printf("result_change: ratio %.2f (target at most 2.0)\n", change / extraction);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!gtk_init_check(&argc, &argv) || !gdk_gl_query()) {
+        std::fprintf(stderr, "frame_pass_bench: needs a display with OpenGL (run under xvfb-run)\n");
+        return 1;
+    }
+    const int hexahedra_side = 100, cubes_side = 56;
+    const long hexahedra = static_cast<long>(hexahedra_side) * hexahedra_side * hexahedra_side;
+    const long tetrahedra = 6L * cubes_side * cubes_side * cubes_side;
+    DimensionLimits& limits = g_dimension_limits;
+    int count = 0;
+    const DimensionKey* keys = dimension_keys(count);
+    for (int k = 0; k < count; ++k) limits.*(keys[k].member) = 100;
+    limits.MAXK = static_cast<std::int32_t>(std::pow(hexahedra_side + 1, 3) + 10);
+    limits.MAXE = static_cast<std::int32_t>(std::max(hexahedra, tetrahedra) + 10);
+    limits.MAXKOI = static_cast<std::int32_t>(std::max(8 * hexahedra, 4 * tetrahedra) + 10);
+    limits.MAXOTE = 200000;
+    if (alloc_model_memory(0) != 0) {
+        std::fprintf(stderr, "frame_pass_bench: the model arrays cannot be allocated\n");
+        return 1;
+    }
+    set_display_settings();
+
+    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE, 1, GDK_GL_GREEN_SIZE, 1, GDK_GL_BLUE_SIZE, 1,
+                        GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_main_gl_widget = gtk_gl_area_new(attributes);
+    gtk_widget_set_size_request(g_main_gl_widget, width, height);
+    gtk_container_add(GTK_CONTAINER(window), g_main_gl_widget);
+    gtk_widget_show_all(window);
+    while (gtk_events_pending()) gtk_main_iteration();
+    if (!gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) {
+        std::fprintf(stderr, "frame_pass_bench: no GL context\n");
+        return 1;
+    }
+    on_gl_area_realize(g_main_gl_widget, nullptr);
+    set_view_size(width, height);
+    glViewport(0, 0, width, height);
+
+    const bool all = argc < 2;
+    const std::string which = all ? "" : argv[1];
+    if (argc > 2) g_extra_frames = std::atoi(argv[2]);
+    if (all || which == "hexahedra") {
+        generate_hexahedra(hexahedra_side);
+        report_frames("hexahedra_shaded", hexahedra, display_shaded, false);
+        report_result_change(hexahedra);
+    }
+    if (all || which == "tetrahedra") {
+        generate_tetrahedra(cubes_side);
+        set_corner_stresses();
+        report_frames("tetrahedra_corner_stresses", tetrahedra, display_stress_corner_nodes, true);
+    }
+    gtk_widget_destroy(window);
+    return 0;
+}

@@ -1,0 +1,45 @@
+// The element passes of the scene, drawn from vertex buffers kept between frames.
+// Each routine draws the same picture as its element-by-element counterpart of
+// element_drawing.h (same GL state expected from the caller, same state left), but
+// only from the faces that can be seen (visible_faces.h), each edge once, and builds
+// its buffers again only when what they were made from changed: the structure (a
+// load, the element and node counts, the surface/solid switch, the mesh-check filter
+// and, while it is on, the marks), the drawn coordinates (deformation, magnification),
+// the near clipping plane where it cuts the model, and for the result colours the
+// bands. A change of result or range alone builds the colours again, not the geometry.
+#pragma once
+
+// On by default. Off, every routine calls its element-by-element counterpart: the
+// pictures of the two paths can be compared.
+void set_kept_drawing(bool on);
+bool kept_drawing();
+
+// How often geometry (faces, edges, positions, normals) and result colours were built
+// into buffers since the program started.
+long kept_geometry_builds();
+long kept_colour_builds();
+
+// Forgets every buffer without deleting it: the GL context they belonged to is gone
+// (the realize handler of a new GL area calls it).
+void forget_kept_buffers();
+
+// Keeps the memory GL takes for each frame in the process from one frame to the
+// next instead of handing it back to the kernel (the realize handler calls it).
+void keep_frame_memory();
+
+// Builds everything again on the next frame: for code that rewrites the connectivity
+// in place without a structure load.
+void invalidate_kept_drawing();
+
+// draw_elements_shaded, draw_node_band_faces, draw_element_band_faces.
+void draw_elements_shaded_kept();
+void draw_node_band_faces_kept();
+void draw_element_band_faces_kept();
+
+// draw_mesh_lines in polygon mode GL_LINE (the edges, each once, as lines) and in
+// polygon mode GL_FILL. With g_mesh_marked_red set, both draw element by element.
+void draw_mesh_edges_kept();
+void draw_mesh_fill_kept();
+
+// draw_element_outlines; element by element while element labels are on.
+void draw_element_outlines_kept();
