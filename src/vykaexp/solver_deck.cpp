@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -491,6 +492,59 @@ int write_solver_deck_file(const std::string& path, const ExportModel& model,
     int result = write_solver_deck(file.stream(), model, options, bad_type);
     if (result == deck_ok && !file.commit()) result = deck_not_created;
     return result;
+}
+
+DeckTranslations deck_translations(const ExportModel& model)
+{
+    const StructureHeader& h = model.header;
+    const std::vector<uint8_t> kinds = node_kinds(model);
+    DeckTranslations t;
+    t.held.assign(3 * (static_cast<std::size_t>(h.node_count) + 1), 0);
+    for (int32_t i = 1; i <= h.node_count; ++i) {
+        const uint8_t kind = kinds[i];
+        for (int c = 1; c <= structure_dof_count(model, i, kind); ++c) {
+            const int32_t g = model.first_dof[i] + c - 1;
+            const int d = calculix_dof(kind, c);
+            if (d > 3 && model.dof_state[g] == dof_force) t.moment_size += std::fabs(model.dof_value[g]);
+            if (d < 1 || d > 3) continue;
+            if (model.dof_state[g] == dof_displacement) {
+                t.held[static_cast<std::size_t>(3 * i + d - 1)] = 1;
+            } else if (model.dof_state[g] == dof_force) {
+                // The same value the deck's point load takes.
+                const double value =
+                    kind == node_ring ? model.dof_value[g] * two_pi * model.x[i] : model.dof_value[g];
+                t.load[d - 1] += value;
+                t.load_size[d - 1] += std::fabs(value);
+            }
+        }
+        if (kind == node_plane_beam) t.held[static_cast<std::size_t>(3 * i + 2)] = 1;
+        if (kind == node_plate) {
+            t.held[static_cast<std::size_t>(3 * i)] = 1;
+            t.held[static_cast<std::size_t>(3 * i + 1)] = 1;
+        }
+        if (kind == node_ring) t.checked[0] = t.checked[2] = false;
+    }
+    if (h.node_count >= 1) {
+        double low[3] = {model.x[1], model.y[1], model.z[1]};
+        double high[3] = {low[0], low[1], low[2]};
+        for (int32_t i = 2; i <= h.node_count; ++i) {
+            const double p[3] = {model.x[i], model.y[i], model.z[i]};
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], p[k]);
+                high[k] = std::max(high[k], p[k]);
+            }
+        }
+        t.extent = std::sqrt((high[0] - low[0]) * (high[0] - low[0]) + (high[1] - low[1]) * (high[1] - low[1]) +
+                             (high[2] - low[2]) * (high[2] - low[2]));
+    }
+    if (h.dimension == 2) {
+        for (int32_t e = 1; e <= h.element_count; ++e) {
+            if (model.element_type[e] != truss_plane) continue;
+            t.held[static_cast<std::size_t>(3 * model.element_node(e, 1) + 2)] = 1;
+            t.held[static_cast<std::size_t>(3 * model.element_node(e, 2) + 2)] = 1;
+        }
+    }
+    return t;
 }
 
 }  // namespace vykaexp

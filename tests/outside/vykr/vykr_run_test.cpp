@@ -270,6 +270,16 @@ struct FailureCase {
     const char* ccx;
 };
 
+// Keeps the forces and only the named supports (node, direction) of the model.
+void hold_only(SolverModel& model, const std::vector<std::pair<int, int>>& supports)
+{
+    std::vector<ModelCondition> kept;
+    for (const ModelCondition& c : model.conditions)
+        if (c.kind == 1) kept.push_back(c);
+    for (const auto& [node, dof] : supports) kept.push_back({node, dof, 2, 0.0});
+    model.conditions = kept;
+}
+
 SolverModel small_cantilever()
 {
     SolverModel model = make_box(17, 10, 2, 2, 2, 1, 1);
@@ -339,8 +349,18 @@ const FailureCase failure_cases[] = {
      VYK_CCX_PROGRAM},
     {"calculix_fails", vykr::exit_calculix, "### CalculiX ended with status 1",
      nullptr, nullptr, {"-c", "-choly"}, "/bin/false"},
-    {"calculix_missing", vykr::exit_calculix, "### CalculiX ended with status 127",
+    {"calculix_missing", vykr::exit_calculix,
+     "### The solver program /nonexistent/ccx was not found: install CalculiX with "
+     "\"apt-get install calculix-ccx\"",
      nullptr, nullptr, {"-c", "-choly"}, "/nonexistent/ccx"},
+    // One x support and tip forces along y: nothing can carry them, with any solver.
+    {"loads_along_an_unheld_axis", vykr::exit_input,
+     "### The model is not held: load along y but no support along it",
+     [](SolverModel& m) { hold_only(m, {{1, 1}}); }, nullptr, {"-c", "-siccg"}, VYK_CCX_PROGRAM},
+    // Held at one node along every axis: the beam can still turn about it.
+    {"free_to_turn_about_one_node", vykr::exit_calculix, "### The model is not held",
+     [](SolverModel& m) { hold_only(m, {{1, 1}, {1, 2}, {1, 3}}); }, nullptr, {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
     {"calculix_writes_nothing", vykr::exit_calculix, "### CalculiX wrote no results",
      nullptr, nullptr, {"-c", "-choly"}, "/bin/true"},
 };
