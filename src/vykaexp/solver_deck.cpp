@@ -21,6 +21,7 @@ constexpr int32_t plane_stress8 = 7;
 constexpr int32_t torus8 = 8;
 constexpr int32_t truss_plane = 9;
 constexpr int32_t beam_plane = 13;
+constexpr int32_t plate6 = 18;
 constexpr int32_t plate8 = 20;
 
 constexpr double two_pi = 6.283185307179586;
@@ -58,6 +59,7 @@ std::vector<uint8_t> node_kinds(const ExportModel& model)
         switch (model.element_type[e]) {
         case beam_space: kind = node_beam; break;
         case beam_plane: kind = node_plane_beam; break;
+        case plate6:
         case plate8: kind = node_plate; break;
         case torus8: kind = node_ring; break;
         default: continue;
@@ -76,6 +78,17 @@ const int line2_order[2] = {1, 2};
 // structure file and CalculiX agree for a counter-clockwise element.
 const int quad8_order[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 const int quad8_reversed[8] = {1, 4, 3, 2, 8, 7, 6, 5};
+// Corners 1 to 3, then the mid-side nodes of the edges 1-2, 2-3 and 3-1.
+const int tri6_order[6] = {1, 2, 3, 4, 5, 6};
+const int tri6_reversed[6] = {1, 3, 2, 6, 5, 4};
+
+// Twice the signed area of the corner triangle in the x-y plane.
+double corner_triangle_area(const ExportModel& model, int32_t e)
+{
+    const int32_t a = model.element_node(e, 1), b = model.element_node(e, 2), c = model.element_node(e, 3);
+    return (model.x[b] - model.x[a]) * (model.y[c] - model.y[a]) -
+           (model.x[c] - model.x[a]) * (model.y[b] - model.y[a]);
+}
 
 // Twice the signed area of the corner quadrilateral in the x-y plane.
 double corner_area(const ExportModel& model, int32_t e)
@@ -101,6 +114,9 @@ const int* solver_node_order(const ExportModel& model, int32_t e, int& count)
     case beam_plane:
         count = 2;
         return line2_order;
+    case plate6:
+        count = 6;
+        return corner_triangle_area(model, e) < 0.0 ? tri6_reversed : tri6_order;
     case plane_stress8:
     case torus8:
     case plate8:
@@ -202,6 +218,7 @@ const char* calculix_element_type(int32_t type, int32_t integration_order)
     // x is the radius and y the axis, as in CalculiX.
     case torus8: return "CAX8";
     case plate8: return "S8R";
+    case plate6: return "S6";
     default: return nullptr;
     }
 }
@@ -209,7 +226,7 @@ const char* calculix_element_type(int32_t type, int32_t integration_order)
 bool element_needs_section_value(int32_t type)
 {
     return type == truss_space || type == truss_plane || type == plane_stress8 ||
-           type == beam_space || type == beam_plane || type == plate8;
+           type == beam_space || type == beam_plane || type == plate8 || type == plate6;
 }
 
 bool is_beam_type(int32_t type)
@@ -308,6 +325,7 @@ int element_corner_count(int32_t type)
     case plane_stress8:
     case torus8:
     case plate8: return 4;
+    case plate6: return 3;
     case beam_space:
     case beam_plane: return 2;
     default: return 0;
@@ -377,7 +395,7 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         }
         std::fprintf(out, "*ELSET, ELSET=SECTION%zu\n", s + 1);
         write_set_line_numbers(out, members);
-        if (section.element_type == plate8) {
+        if (section.element_type == plate8 || section.element_type == plate6) {
             std::fprintf(out, "*SHELL SECTION, ELSET=SECTION%zu, MATERIAL=MATERIAL%ld\n%.13g\n",
                          s + 1, static_cast<long>(section.material + 1), section.value);
             continue;

@@ -625,8 +625,13 @@ TEST(BeamClampedAtBothEnds, ReactionsTogetherCarryTheLoad)
 }
 
 // A plate strip of 8-node plates, clamped at x = 0, a line load along its free end.
-TEST(PlateStrip, DeflectionFollowsBeamTheory)
+// A strip of plates clamped along one short edge, its other edge loaded: the
+// eight-node quadrilateral (type 20) and the six-node triangle (type 18, two per cell).
+class PlateStrip : public ::testing::TestWithParam<int> {};
+
+TEST_P(PlateStrip, DeflectionFollowsBeamTheory)
 {
+    const int type = GetParam();
     const double length = 1000, width = 100, thickness = 10, force = 20;
     const int cells = 10;
     SolverModel model;
@@ -636,19 +641,28 @@ TEST(PlateStrip, DeflectionFollowsBeamTheory)
     // (1 - nu^2) that beam theory does not know.
     model.poisson = 0.0;
     // Nodes column by column: corners at j = 0, 2 and mid-side at j = 1 on even
-    // columns, only the two edges on odd (mid-side) columns.
+    // columns; on odd (mid-side) columns the quadrilaterals use only the two edges,
+    // the triangles also the middle of their shared diagonal.
     std::vector<std::vector<int>> at(2 * cells + 1, std::vector<int>(3, 0));
     for (int i = 0; i <= 2 * cells; ++i) {
         for (int j = 0; j <= 2; ++j) {
-            if (i % 2 == 1 && j == 1) continue;
+            if (type == 20 && i % 2 == 1 && j == 1) continue;
             model.nodes.push_back({length * i / (2 * cells), width * j / 2, 0});
             at[i][j] = static_cast<int>(model.nodes.size());
         }
     }
     for (int c = 0; c < cells; ++c) {
         const int i = 2 * c;
-        model.elements.push_back({20, {at[i][0], at[i + 2][0], at[i + 2][2], at[i][2], at[i + 1][0],
-                                       at[i + 2][1], at[i + 1][2], at[i][1]}});
+        if (type == 20) {
+            model.elements.push_back({20, {at[i][0], at[i + 2][0], at[i + 2][2], at[i][2], at[i + 1][0],
+                                           at[i + 2][1], at[i + 1][2], at[i][1]}});
+            continue;
+        }
+        // Corners, then the middles of the sides 1-2, 2-3 and 3-1.
+        model.elements.push_back({18, {at[i][0], at[i + 2][0], at[i + 2][2], at[i + 1][0], at[i + 2][1],
+                                       at[i + 1][1]}});
+        model.elements.push_back({18, {at[i][0], at[i + 2][2], at[i][2], at[i + 1][1], at[i + 1][2],
+                                       at[i][1]}});
     }
     for (int j = 0; j <= 2; ++j) {
         for (int d = 1; d <= 3; ++d) model.conditions.push_back({at[0][j], d, 2, 0});
@@ -658,7 +672,8 @@ TEST(PlateStrip, DeflectionFollowsBeamTheory)
     model.conditions.push_back({at[2 * cells][1], 1, 1, force * 4 / 6});
     model.conditions.push_back({at[2 * cells][2], 1, 1, force / 6});
     char elp[100];
-    std::snprintf(elp, sizeof elp, "1\n1 %d %g 0 0 0 0 0 0\n", cells, thickness);
+    std::snprintf(elp, sizeof elp, "1\n1 %d %g 0 0 0 0 0 0\n", static_cast<int>(model.elements.size()),
+                  thickness);
     model.elp = elp;
     TempFolder folder;
     write_solver_model(folder.path(), model);
@@ -687,6 +702,9 @@ TEST(PlateStrip, DeflectionFollowsBeamTheory)
     for (int j = 0; j <= 2; ++j) reaction += f.z[static_cast<std::size_t>(at[0][j] - 1)];
     EXPECT_NEAR(reaction, -force, 1e-3 * force);
 }
+
+INSTANTIATE_TEST_SUITE_P(ElementTypes, PlateStrip, ::testing::Values(20, 18),
+                         [](const auto& info) { return info.param == 20 ? "quadrilaterals8" : "triangles6"; });
 
 // A thick cylinder of torus elements (x the radius, y the axis) under inner
 // pressure, free at its top: Lame's radial displacement.
