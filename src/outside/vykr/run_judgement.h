@@ -30,8 +30,11 @@ struct Imbalance {
 // of the size of all loads and reactions of the model, moments taken at the
 // model's extent. CalculiX prints seven digits, so 1e-6 is its own precision.
 constexpr double balance_tolerance = 1e-6;
-// Beam reactions at held rotations come from the result file's five digits.
+// Beam reactions at held rotations come from the result file's five digits, and
+// the iterative solvers stop at a residual of about 1e-4: their reactions are
+// judged at 1e-3, which a structure that is not held still misses by far.
 constexpr double beam_balance_tolerance = 1e-3;
+constexpr double iterative_balance_tolerance = 1e-3;
 Imbalance reaction_imbalance(const vykaexp::DeckTranslations& deck, const NodeVectorTable& forces,
                              int32_t node_count, double tolerance = balance_tolerance);
 

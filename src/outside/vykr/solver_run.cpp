@@ -1,5 +1,6 @@
 #include "vykr/solver_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -574,9 +575,10 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
         const std::vector<uint8_t> held = vykaexp::beam_nodes_with_held_rotations(run.model);
         bool beam_reactions = false;
         for (uint8_t h : held) beam_reactions = beam_reactions || h != 0;
+        double tolerance = beam_reactions ? beam_balance_tolerance : balance_tolerance;
+        if (solver != "SPOOLES") tolerance = std::max(tolerance, iterative_balance_tolerance);
         const Imbalance off = reaction_imbalance(vykaexp::deck_translations(run.model), results.forces.back(),
-                                                 run.model.header.node_count,
-                                                 beam_reactions ? beam_balance_tolerance : balance_tolerance);
+                                                 run.model.header.node_count, tolerance);
         if (off.direction != 0) {
             char numbers[96];
             std::snprintf(numbers, sizeof numbers, "%.6g / %.6g", off.reactions, off.loads);

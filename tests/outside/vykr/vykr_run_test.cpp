@@ -99,6 +99,21 @@ TEST_P(Cantilever, TipDeflectionFollowsBeamTheoryAndReactionsCarryTheLoad)
 INSTANTIATE_TEST_SUITE_P(Meshes, Cantilever, ::testing::ValuesIn(cantilever_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The iterative solvers stop at their own residual: a held cantilever passes the
+// balance of its reactions with each of them.
+TEST(Cantilever, EveryEquationSolverPassesTheBalanceOfAHeldModel)
+{
+    SolverModel model = make_box(1, 200, 20, 20, 20, 4, 4);
+    clamp_end(model);
+    load_end(model, 200, 2, -1000);
+    for (const char* solver : {"-choly", "-siccg", "-sorcg", "-parao"}) {
+        TempFolder folder;
+        write_solver_model(folder.path(), model);
+        EXPECT_EQ(run_vykr(folder, {"-c", solver}), vykr::exit_ok)
+            << solver << "\n" << read_text_file(folder.file("vykr.log"));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Uniform tension: a block stretched by 0.1 % in x, free to contract, carries
 // sigma = E * 0.001 everywhere, in every element type and under every criterion.
