@@ -769,6 +769,21 @@ TEST_F(SolverPage, RunFromThePageBringsResultsThatTheCornerNodeStressesShowInLeg
     EXPECT_GE(distinct, 4) << "the stresses spread over several bands";
 }
 
+// The cantilever held along x at one node only: the solver refuses it and the
+// status bar shows its reason, not a status number.
+TEST_F(SolverPage, AModelThatIsNotHeldIsRefusedWithTheSolversReason) {
+    for (const char* name : result_names) write_text_file(project + "/" + name, std::string("old ") + name + "\n");
+    write_text_file(project + "/vyki2.txt", "2 1 0 0 0 0 Lastfall_1\n1 1 2 0.000000\n99 2 1 -100.000000\n");
+    show_solver_page();
+    ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+    gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
+    ASSERT_FALSE(g_shell.status.empty());
+    EXPECT_EQ(g_shell.status.back(),
+              "Calculation failed: vykr: ### The model is not held: load along y but no support along it");
+    for (const char* name : result_names)
+        EXPECT_EQ(read_text_file(project + "/" + name), std::string("old ") + name + "\n") << name;
+}
+
 TEST_F(SolverPage, AFailingSolverWithoutALogLineIsReportedByItsStatus) {
     const std::string script = work + "/vykr_silent";
     write_text_file(script, "#!/bin/sh\nexit 3\n");
