@@ -12,6 +12,8 @@ packages=(
   libocct-data-exchange-dev libtbb-dev
   # meshers and the solver behind our outside programs
   tetgen netgen libnglib-dev calculix-ccx
+  # the CalculiX test decks that the ABAQUS import is tried on
+  calculix-ccx-test
   # libraries our outside programs build on
   libboost-graph-dev libdxflib-dev
   # icons drawn from a freely licensed theme

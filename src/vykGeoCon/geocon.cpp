@@ -3,6 +3,9 @@
 #include "platform/atomic_file.h"
 
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -15,6 +18,7 @@
 #include <Message_PrinterOStream.hxx>
 #include <Poly_Triangulation.hxx>
 #include <STEPControl_Reader.hxx>
+#include <ShapeFix_Shell.hxx>
 #include <Standard_Failure.hxx>
 #include <StlAPI_Writer.hxx>
 #include <TopExp_Explorer.hxx>
@@ -22,6 +26,8 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +38,9 @@
 #include <cstdio>
 #include <initializer_list>
 #include <iostream>
+#include <map>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -100,7 +109,78 @@ double mesh_deflection(const TopoDS_Shape& shape)
     return std::max(1.0e-3 * std::sqrt(box.SquareExtent()), 1.0e-6);
 }
 
-ConversionResult write_shapes(XSControl_Reader& reader, StlAPI_Writer& writer, const std::string& output_path)
+// Faces of a surface model arrive one by one, with gaps within the reader's
+// tolerance between them: sewn together they share their edges, and the mesh then
+// shares its nodes along them. Each shell is oriented consistently; a closed one
+// becomes a solid turned so that its faces look outwards.
+TopoDS_Shape sew_and_orient(const TopoDS_Shape& shape)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    const double diagonal = box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+    BRepBuilderAPI_Sewing sewing(std::max(1.0e-5 * diagonal, 1.0e-6));
+    sewing.Add(shape);
+    sewing.Perform();
+    const TopoDS_Shape sewn = sewing.SewedShape();
+    if (sewn.IsNull())
+        return shape;
+
+    BRep_Builder builder;
+    TopoDS_Compound result;
+    builder.MakeCompound(result);
+    bool any = false;
+    for (TopExp_Explorer shells(sewn, TopAbs_SHELL); shells.More(); shells.Next()) {
+        ShapeFix_Shell fix;
+        fix.FixFaceOrientation(TopoDS::Shell(shells.Current()));
+        const TopoDS_Shape fixed = fix.Shape();
+        for (TopExp_Explorer parts(fixed, TopAbs_SHELL); parts.More(); parts.Next()) {
+            TopoDS_Shell shell = TopoDS::Shell(parts.Current());
+            if (BRep_Tool::IsClosed(shell)) {
+                BRepBuilderAPI_MakeSolid make(shell);
+                if (make.IsDone()) {
+                    TopoDS_Solid solid = make.Solid();
+                    BRepLib::OrientClosedSolid(solid);
+                    builder.Add(result, solid);
+                    any = true;
+                    continue;
+                }
+            }
+            builder.Add(result, shell);
+            any = true;
+        }
+    }
+    // Faces that belong to no shell are kept as they are.
+    for (TopExp_Explorer faces(sewn, TopAbs_FACE, TopAbs_SHELL); faces.More(); faces.Next()) {
+        builder.Add(result, faces.Current());
+        any = true;
+    }
+    return any ? TopoDS_Shape(result) : sewn;
+}
+
+// Replaces each face's triangulation by one without facets of no area, which
+// TetGen takes for an intersection, and counts them.
+long drop_degenerate_facets(const TopoDS_Shape& shape)
+{
+    long dropped = 0;
+    BRep_Builder builder;
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+        if (mesh.IsNull())
+            continue;
+        long removed = 0;
+        Handle(Poly_Triangulation) clean = without_degenerate_triangles(mesh, removed);
+        if (removed > 0) {
+            builder.UpdateFace(face, clean);
+            dropped += removed;
+        }
+    }
+    return dropped;
+}
+
+ConversionResult write_shapes(XSControl_Reader& reader, StlAPI_Writer& writer, const std::string& output_path,
+                              SurfaceCheck& check)
 {
     const Standard_Integer shape_count = reader.NbShapes();
     BRep_Builder builder;
@@ -116,28 +196,29 @@ ConversionResult write_shapes(XSControl_Reader& reader, StlAPI_Writer& writer, c
     }
     if (!any_shape)
         return ConversionResult::NoShape;
-
+    const TopoDS_Shape model = sew_and_orient(all_shapes);
     // The STL writer writes only faces that carry a triangulation.
-    BRepMesh_IncrementalMesh mesher(all_shapes, mesh_deflection(all_shapes));
-    if (!has_triangles(all_shapes))
+    BRepMesh_IncrementalMesh mesher(model, mesh_deflection(model));
+    if (!has_triangles(model))
         return ConversionResult::NoSurface;
-
+    check.dropped_facets = drop_degenerate_facets(model);
+    check_closed_surface(model, check);
     // Written beside the target and renamed, so no reader ever sees half a file.
     const std::string temporary_path = output_path + ".tmp";
-    if (!writer.Write(all_shapes, temporary_path.c_str())) {
+    if (!writer.Write(model, temporary_path.c_str())) {
         std::remove(temporary_path.c_str());
         return ConversionResult::WriteFailed;
     }
     if (!replace_with_temporary(temporary_path, output_path))
         return ConversionResult::WriteFailed;
-    return ConversionResult::Converted;
+    return check.free_edges > 0 ? ConversionResult::OpenSurface : ConversionResult::Converted;
 }
 
 // The shared course of both conversions; only the translation of one root by
 // its rank differs between the readers.
 template <class Reader, class TranslateRoot>
 ConversionResult convert(Reader& reader, TranslateRoot translate_root, const std::string& input_path,
-                         const std::string& output_path)
+                         const std::string& output_path, SurfaceCheck& check)
 {
     reader.PrintCheckLoad(Standard_False, IFSelect_ItemsByEntity);
     StlAPI_Writer writer;  // default settings: ASCII
@@ -148,24 +229,27 @@ ConversionResult convert(Reader& reader, TranslateRoot translate_root, const std
     // Shapes accumulate in the reader; all of them are written once at the end.
     for (Standard_Integer i = 1; i <= root_count; ++i)
         translate_root(reader, i);
-    return write_shapes(reader, writer, output_path);
+    return write_shapes(reader, writer, output_path, check);
 }
 
 // Runs one conversion; a file the library cannot cope with ends as a failed
 // read, not as a crash.
 template <class Reader, class TranslateRoot>
 ConversionResult convert_guarded(TranslateRoot translate_root, const std::string& input_path,
-                                 const std::string& output_path)
+                                 const std::string& output_path, SurfaceCheck* check)
 {
     ConversionResult result = ConversionResult::ReadFailed;
+    SurfaceCheck own;
+    SurfaceCheck& found = check != nullptr ? *check : own;
+    found = SurfaceCheck();
     try {
         Reader reader;
-        result = convert(reader, translate_root, input_path, output_path);
+        result = convert(reader, translate_root, input_path, output_path, found);
     } catch (const Standard_Failure& failure) {
         std::cout << "\n" << failure.GetMessageString() << "\n";
         result = ConversionResult::ReadFailed;
     }
-    if (result != ConversionResult::Converted)
+    if (result != ConversionResult::Converted && result != ConversionResult::OpenSurface)
         remove_stale_output(input_path, output_path);
     return result;
 }
@@ -182,6 +266,7 @@ const char* failure_text(ConversionResult result)
     case ConversionResult::WriteFailed:
         return "Fehler beim Schreiben der STL-Datei!";
     case ConversionResult::Converted:
+    case ConversionResult::OpenSurface:
         break;
     }
     return "";
@@ -219,17 +304,17 @@ CadFormat cad_format(const std::string& path)
     return CadFormat::Unknown;
 }
 
-ConversionResult Iges2Stl(const std::string& input_path, const std::string& output_path)
+ConversionResult Iges2Stl(const std::string& input_path, const std::string& output_path, SurfaceCheck* check)
 {
     // The IGES reader translates a root by its rank with TransferOneRoot.
     auto translate_root = [](IGESControl_Reader& r, Standard_Integer i) { return r.TransferOneRoot(i); };
-    return convert_guarded<IGESControl_Reader>(translate_root, input_path, output_path);
+    return convert_guarded<IGESControl_Reader>(translate_root, input_path, output_path, check);
 }
 
-ConversionResult Step2Stl(const std::string& input_path, const std::string& output_path)
+ConversionResult Step2Stl(const std::string& input_path, const std::string& output_path, SurfaceCheck* check)
 {
     auto translate_root = [](STEPControl_Reader& r, Standard_Integer i) { return r.TransferRoot(i); };
-    return convert_guarded<STEPControl_Reader>(translate_root, input_path, output_path);
+    return convert_guarded<STEPControl_Reader>(translate_root, input_path, output_path, check);
 }
 
 int vykGeoCon_main(int argc, char** argv)
@@ -258,14 +343,27 @@ int vykGeoCon_main(int argc, char** argv)
 
     std::cout << "Der uebergebene Datentyp ist vom Format: *" << cad_extension(input_path) << "\n";
     ConversionResult result;
+    SurfaceCheck check;
     if (format == CadFormat::Iges) {
         std::cout << "=> Funktion Iges2Stl wird aufgerufen: \n" << std::flush;
-        result = Iges2Stl(input_path, output_path);
+        result = Iges2Stl(input_path, output_path, &check);
     } else {
         std::cout << "=> Funktion Step2Stl wird aufgerufen: \n" << std::flush;
-        result = Step2Stl(input_path, output_path);
+        result = Step2Stl(input_path, output_path, &check);
     }
-
+    if (check.dropped_facets > 0)
+        std::cout << "\n" << check.dropped_facets << " Dreiecke ohne Flaeche entfernt ("
+                  << check.dropped_facets << " facets of no area dropped)\n";
+    if (result == ConversionResult::OpenSurface) {
+        // The file is written, but a mesher cannot fill an open surface: the import
+        // must be able to warn.
+        std::cout << "\nOberflaeche nicht geschlossen: " << check.free_edges << " freie Kanten, "
+                  << check.misoriented_edges << " falsch orientierte Kanten (surface not closed: "
+                  << check.free_edges << " free edges, " << check.misoriented_edges
+                  << " badly oriented edges)\n"
+                  << std::flush;
+        return exit_open_surface;
+    }
     if (result != ConversionResult::Converted) {
         std::cout << "\n" << failure_text(result) << "\n"
                   << "Konvertierung fehlgeschlagen, keine STL-Datei geschrieben!\n"
@@ -274,4 +372,88 @@ int vykGeoCon_main(int argc, char** argv)
     }
     std::cout << "\nKonvertierung erfolgreich abgeschlossen!\n" << std::flush;
     return 0;
+}
+
+Handle(Poly_Triangulation) without_degenerate_triangles(const Handle(Poly_Triangulation)& mesh, long& removed)
+{
+    removed = 0;
+    // A facet counts as of no area below a millionth of the square of its longest
+    // edge: a sliver that thin has no normal worth the name.
+    std::vector<Poly_Triangle> kept;
+    for (Standard_Integer t = 1; t <= mesh->NbTriangles(); ++t) {
+        Standard_Integer a = 0, b = 0, c = 0;
+        mesh->Triangle(t).Get(a, b, c);
+        const gp_Pnt pa = mesh->Node(a), pb = mesh->Node(b), pc = mesh->Node(c);
+        const gp_Vec ab(pa, pb), ac(pa, pc), bc(pb, pc);
+        const double longest = std::max({ab.SquareMagnitude(), ac.SquareMagnitude(), bc.SquareMagnitude()});
+        const double twice_area = ab.Crossed(ac).Magnitude();
+        if (a == b || b == c || a == c || !(twice_area > 1.0e-6 * longest)) {
+            ++removed;
+            continue;
+        }
+        kept.push_back(mesh->Triangle(t));
+    }
+    if (removed == 0)
+        return mesh;
+    Handle(Poly_Triangulation) clean =
+        new Poly_Triangulation(mesh->NbNodes(), static_cast<Standard_Integer>(kept.size()), mesh->HasUVNodes());
+    for (Standard_Integer n = 1; n <= mesh->NbNodes(); ++n) {
+        clean->SetNode(n, mesh->Node(n));
+        if (mesh->HasUVNodes())
+            clean->SetUVNode(n, mesh->UVNode(n));
+    }
+    for (std::size_t t = 0; t < kept.size(); ++t)
+        clean->SetTriangle(static_cast<Standard_Integer>(t + 1), kept[t]);
+    return clean;
+}
+
+void check_closed_surface(const TopoDS_Shape& shape, SurfaceCheck& check)
+{
+    check.free_edges = 0;
+    check.misoriented_edges = 0;
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    const double diagonal = box.IsVoid() ? 1.0 : std::sqrt(box.SquareExtent());
+    // Nodes of neighbouring faces meet within a hair of each other; they are
+    // welded on a grid far finer than any facet.
+    const double grid = std::max(1.0e-7 * diagonal, 1.0e-12);
+    using Key = std::tuple<long long, long long, long long>;
+    std::map<Key, long> ids;
+    auto id_of = [&](const gp_Pnt& p) {
+        const Key key{std::llround(p.X() / grid), std::llround(p.Y() / grid), std::llround(p.Z() / grid)};
+        return ids.emplace(key, static_cast<long>(ids.size())).first->second;
+    };
+    // Per undirected edge: how often it is used, and the sum of its directions.
+    std::map<std::pair<long, long>, std::pair<int, int>> edges;
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+        if (mesh.IsNull())
+            continue;
+        const bool reversed = face.Orientation() == TopAbs_REVERSED;
+        for (Standard_Integer t = 1; t <= mesh->NbTriangles(); ++t) {
+            Standard_Integer n[3] = {0, 0, 0};
+            mesh->Triangle(t).Get(n[0], n[1], n[2]);
+            if (reversed)
+                std::swap(n[1], n[2]);
+            long v[3];
+            for (int k = 0; k < 3; ++k)
+                v[k] = id_of(mesh->Node(n[k]).Transformed(location.Transformation()));
+            for (int k = 0; k < 3; ++k) {
+                const long a = v[k], b = v[(k + 1) % 3];
+                if (a == b)
+                    continue;
+                std::pair<int, int>& use = edges[{std::min(a, b), std::max(a, b)}];
+                ++use.first;
+                use.second += a < b ? 1 : -1;
+            }
+        }
+    }
+    for (const auto& edge : edges) {
+        if (edge.second.first == 1)
+            ++check.free_edges;
+        else if (edge.second.first == 2 && edge.second.second != 0)
+            ++check.misoriented_edges;
+    }
 }

@@ -3,6 +3,9 @@
 // path of the project folder, and judges the import by the STL it leaves.
 #pragma once
 
+#include <Poly_Triangulation.hxx>
+#include <TopoDS_Shape.hxx>
+
 #include <string>
 
 enum class CadFormat { Iges, Step, Unknown };
@@ -18,6 +21,7 @@ CadFormat cad_format(const std::string& path);
 // What one conversion achieved.
 enum class ConversionResult {
     Converted,     // every transferred shape was meshed and written into the STL
+    OpenSurface,   // written, but the facets leave free edges: no mesher can fill it
     ReadFailed,    // the file could not be loaded
     NoShape,       // the file loaded but no root gave a shape
     NoSurface,     // the shapes hold no face to triangulate (curves, points)
@@ -26,10 +30,35 @@ enum class ConversionResult {
 
 // Convert one file: every root is translated, all shapes go into one STL file.
 // Nothing is left at output_path unless the result is Converted.
-ConversionResult Iges2Stl(const std::string& input_path, const std::string& output_path);
-ConversionResult Step2Stl(const std::string& input_path, const std::string& output_path);
+// What the written surface looks like: edges of one facet only (a hole), edges
+// two facets run along in the same direction (a face turned the wrong way), and
+// facets of no area that were left out.
+struct SurfaceCheck {
+    long free_edges = 0;
+    long misoriented_edges = 0;
+    long dropped_facets = 0;
+};
+
+// The faces are sewn and oriented before they are meshed; check, when given,
+// receives what the written surface looks like.
+ConversionResult Iges2Stl(const std::string& input_path, const std::string& output_path,
+                          SurfaceCheck* check = nullptr);
+ConversionResult Step2Stl(const std::string& input_path, const std::string& output_path,
+                          SurfaceCheck* check = nullptr);
+
+// The triangulation without its facets of no area (repeated nodes, or a sliver
+// below a millionth of its longest edge squared); the same handle when there is
+// none. `removed` counts the facets left out.
+Handle(Poly_Triangulation) without_degenerate_triangles(const Handle(Poly_Triangulation)& mesh, long& removed);
+
+// Counts the free and the wrongly oriented edges of the meshed faces of the shape,
+// nodes of neighbouring faces welded where they meet.
+void check_closed_surface(const TopoDS_Shape& shape, SurfaceCheck& check);
+
+// Exit status of a conversion whose surface is written but not closed.
+constexpr int exit_open_surface = 2;
 
 // The program: argv[1] the STEP or IGES file, argv[2] the STL file to write.
-// 0 after a conversion, 1 for a missing argument, an unknown extension or a
-// conversion that wrote nothing.
+// 0 after a conversion, exit_open_surface when the STL is written but not closed,
+// 1 for a missing argument, an unknown extension or a conversion that wrote nothing.
 int vykGeoCon_main(int argc, char** argv);

@@ -2,6 +2,7 @@
 
 #include "formats/dimension_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -323,6 +324,36 @@ int load_export_constraints(const std::string& folder, ExportModel& model)
     return read_ok;
 }
 
+namespace {
+
+// True when the row's nodes are the nodes of one face or edge of its element, in
+// any order; a row of another element's nodes would load a face that is not there.
+bool row_names_a_face(const ExportModel& model, int32_t element, const SurfaceLoadRow& row)
+{
+    const std::vector<ElementFace>& faces = element_faces(model.element_type[element]);
+    if (faces.empty()) {
+        return true;
+    }
+    std::vector<long> wanted(row.nodes);
+    std::sort(wanted.begin(), wanted.end());
+    for (const ElementFace& face : faces) {
+        if (face.nodes.size() != wanted.size()) {
+            continue;
+        }
+        std::vector<long> have;
+        for (int position : face.nodes) {
+            have.push_back(model.element_node(element, position + 1));
+        }
+        std::sort(have.begin(), have.end());
+        if (have == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int load_export_surface_loads(const std::string& folder, ExportModel& model,
                               const ExportConsole& console)
 {
@@ -363,6 +394,16 @@ int load_export_surface_loads(const std::string& folder, ExportModel& model,
         const SurfaceRowLayout layout = surface_row_layout(type);
         const int nodes = layout.element_nodes ? 0 : layout.node_count;
         if (nodes > 0) {
+            if (!row_names_a_face(model, element, row)) {
+                // The header is the file's first line; the rows follow it.
+                char text[200];
+                std::snprintf(text, sizeof text,
+                              "vyki5.txt, Zeile %ld: die Knoten sind keine Seite des Elements %ld "
+                              "(line %ld: the nodes are no face of element %ld)\n",
+                              static_cast<long>(i) + 1, row.element, static_cast<long>(i) + 1, row.element);
+                report_text(console, text);
+                return surface_loads_unusable;
+            }
             if (static_cast<long>(next_start) + nodes > model.limits.maxpr) {
                 if (type == tetrahedron4) {
                     report_marker(console, "i5_1\n");

@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -20,6 +21,7 @@ constexpr int32_t plane_stress8 = 7;
 constexpr int32_t torus8 = 8;
 constexpr int32_t truss_plane = 9;
 constexpr int32_t beam_plane = 13;
+constexpr int32_t plate6 = 18;
 constexpr int32_t plate8 = 20;
 
 constexpr double two_pi = 6.283185307179586;
@@ -57,6 +59,7 @@ std::vector<uint8_t> node_kinds(const ExportModel& model)
         switch (model.element_type[e]) {
         case beam_space: kind = node_beam; break;
         case beam_plane: kind = node_plane_beam; break;
+        case plate6:
         case plate8: kind = node_plate; break;
         case torus8: kind = node_ring; break;
         default: continue;
@@ -75,6 +78,17 @@ const int line2_order[2] = {1, 2};
 // structure file and CalculiX agree for a counter-clockwise element.
 const int quad8_order[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 const int quad8_reversed[8] = {1, 4, 3, 2, 8, 7, 6, 5};
+// Corners 1 to 3, then the mid-side nodes of the edges 1-2, 2-3 and 3-1.
+const int tri6_order[6] = {1, 2, 3, 4, 5, 6};
+const int tri6_reversed[6] = {1, 3, 2, 6, 5, 4};
+
+// Twice the signed area of the corner triangle in the x-y plane.
+double corner_triangle_area(const ExportModel& model, int32_t e)
+{
+    const int32_t a = model.element_node(e, 1), b = model.element_node(e, 2), c = model.element_node(e, 3);
+    return (model.x[b] - model.x[a]) * (model.y[c] - model.y[a]) -
+           (model.x[c] - model.x[a]) * (model.y[b] - model.y[a]);
+}
 
 // Twice the signed area of the corner quadrilateral in the x-y plane.
 double corner_area(const ExportModel& model, int32_t e)
@@ -100,6 +114,9 @@ const int* solver_node_order(const ExportModel& model, int32_t e, int& count)
     case beam_plane:
         count = 2;
         return line2_order;
+    case plate6:
+        count = 6;
+        return corner_triangle_area(model, e) < 0.0 ? tri6_reversed : tri6_order;
     case plane_stress8:
     case torus8:
     case plate8:
@@ -201,6 +218,7 @@ const char* calculix_element_type(int32_t type, int32_t integration_order)
     // x is the radius and y the axis, as in CalculiX.
     case torus8: return "CAX8";
     case plate8: return "S8R";
+    case plate6: return "S6";
     default: return nullptr;
     }
 }
@@ -208,7 +226,7 @@ const char* calculix_element_type(int32_t type, int32_t integration_order)
 bool element_needs_section_value(int32_t type)
 {
     return type == truss_space || type == truss_plane || type == plane_stress8 ||
-           type == beam_space || type == beam_plane || type == plate8;
+           type == beam_space || type == beam_plane || type == plate8 || type == plate6;
 }
 
 bool is_beam_type(int32_t type)
@@ -307,6 +325,7 @@ int element_corner_count(int32_t type)
     case plane_stress8:
     case torus8:
     case plate8: return 4;
+    case plate6: return 3;
     case beam_space:
     case beam_plane: return 2;
     default: return 0;
@@ -376,7 +395,7 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         }
         std::fprintf(out, "*ELSET, ELSET=SECTION%zu\n", s + 1);
         write_set_line_numbers(out, members);
-        if (section.element_type == plate8) {
+        if (section.element_type == plate8 || section.element_type == plate6) {
             std::fprintf(out, "*SHELL SECTION, ELSET=SECTION%zu, MATERIAL=MATERIAL%ld\n%.13g\n",
                          s + 1, static_cast<long>(section.material + 1), section.value);
             continue;
@@ -491,6 +510,59 @@ int write_solver_deck_file(const std::string& path, const ExportModel& model,
     int result = write_solver_deck(file.stream(), model, options, bad_type);
     if (result == deck_ok && !file.commit()) result = deck_not_created;
     return result;
+}
+
+DeckTranslations deck_translations(const ExportModel& model)
+{
+    const StructureHeader& h = model.header;
+    const std::vector<uint8_t> kinds = node_kinds(model);
+    DeckTranslations t;
+    t.held.assign(3 * (static_cast<std::size_t>(h.node_count) + 1), 0);
+    for (int32_t i = 1; i <= h.node_count; ++i) {
+        const uint8_t kind = kinds[i];
+        for (int c = 1; c <= structure_dof_count(model, i, kind); ++c) {
+            const int32_t g = model.first_dof[i] + c - 1;
+            const int d = calculix_dof(kind, c);
+            if (d > 3 && model.dof_state[g] == dof_force) t.moment_size += std::fabs(model.dof_value[g]);
+            if (d < 1 || d > 3) continue;
+            if (model.dof_state[g] == dof_displacement) {
+                t.held[static_cast<std::size_t>(3 * i + d - 1)] = 1;
+            } else if (model.dof_state[g] == dof_force) {
+                // The same value the deck's point load takes.
+                const double value =
+                    kind == node_ring ? model.dof_value[g] * two_pi * model.x[i] : model.dof_value[g];
+                t.load[d - 1] += value;
+                t.load_size[d - 1] += std::fabs(value);
+            }
+        }
+        if (kind == node_plane_beam) t.held[static_cast<std::size_t>(3 * i + 2)] = 1;
+        if (kind == node_plate) {
+            t.held[static_cast<std::size_t>(3 * i)] = 1;
+            t.held[static_cast<std::size_t>(3 * i + 1)] = 1;
+        }
+        if (kind == node_ring) t.checked[0] = t.checked[2] = false;
+    }
+    if (h.node_count >= 1) {
+        double low[3] = {model.x[1], model.y[1], model.z[1]};
+        double high[3] = {low[0], low[1], low[2]};
+        for (int32_t i = 2; i <= h.node_count; ++i) {
+            const double p[3] = {model.x[i], model.y[i], model.z[i]};
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], p[k]);
+                high[k] = std::max(high[k], p[k]);
+            }
+        }
+        t.extent = std::sqrt((high[0] - low[0]) * (high[0] - low[0]) + (high[1] - low[1]) * (high[1] - low[1]) +
+                             (high[2] - low[2]) * (high[2] - low[2]));
+    }
+    if (h.dimension == 2) {
+        for (int32_t e = 1; e <= h.element_count; ++e) {
+            if (model.element_type[e] != truss_plane) continue;
+            t.held[static_cast<std::size_t>(3 * model.element_node(e, 1) + 2)] = 1;
+            t.held[static_cast<std::size_t>(3 * model.element_node(e, 2) + 2)] = 1;
+        }
+    }
+    return t;
 }
 
 }  // namespace vykaexp

@@ -88,6 +88,24 @@ int calculix_node_count(int32_t type);
 // corners are given for these.
 int element_corner_count(int32_t type);
 
+// What the deck puts on the structure along the global axes x, y and z (1 to 3):
+// the sum of its point loads per direction and, per node and direction, whether
+// the deck holds the node there (a support of the model or one the deck adds). The
+// radius and the hoop of a ring model carry no balance and are not `checked`.
+struct DeckTranslations {
+    double load[3] = {0.0, 0.0, 0.0};
+    double load_size[3] = {0.0, 0.0, 0.0};  // sum of the loads' magnitudes
+    double moment_size = 0.0;                // sum of the point moments' magnitudes
+    double extent = 0.0;                     // diagonal of the nodes' bounding box
+    bool checked[3] = {true, true, true};
+    std::vector<uint8_t> held;               // entry 3 * node + direction - 1
+    bool is_held(int32_t node, int direction) const
+    {
+        return held[static_cast<std::size_t>(3 * node + direction - 1)] != 0;
+    }
+};
+DeckTranslations deck_translations(const ExportModel& model);
+
 // Writes the deck (0 or deck_element_type, with the failing element's type in
 // bad_type). The node order of each element follows CalculiX; a plane element whose
 // nodes run clockwise is written the other way round.

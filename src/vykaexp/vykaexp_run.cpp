@@ -1,6 +1,7 @@
 #include "vykaexp/vykaexp_run.h"
 
 #include <cstdio>
+#include <string>
 
 #include "vykaexp/face_loads.h"
 #include "vykaexp/model_readers.h"
@@ -53,6 +54,8 @@ int run_steps(long style, const std::string& folder, const ExportConsole& consol
 int vykaexp_main(int argc, const char* const* argv, const std::string& folder,
                  const ExportConsole& console)
 {
+    // A deck of an earlier run must not pass for the result of this one.
+    std::remove((folder.empty() ? std::string("vyk.inp") : folder + "/vyk.inp").c_str());
     if (argc != 2) {
         report_text(console, "Eingabeargument fehlt, 1 - to abaqus, 2 - to ccx");
         return exit_memory;

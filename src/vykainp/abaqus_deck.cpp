@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <charconv>
 #include <cstring>
 
@@ -100,8 +101,12 @@ bool parse_real(std::string_view field, double& value) {
     }
     if (first != last && *first == '+') ++first;
     if (first == last || *first == '+') return false;
-    auto result = std::from_chars(first, last, value);
-    return result.ec == std::errc() && result.ptr == last;
+    // "nan", "inf" and numbers beyond the range of a double are no measure of a model.
+    double parsed = 0.0;
+    auto result = std::from_chars(first, last, parsed);
+    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
@@ -118,7 +123,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 const std::string_view* Keyword::option(std::string_view key) const {
     for (const KeywordOption& option : options)
-        if (option.key == key) return &option.value;
+        if (equal_ignoring_case(option.key, key)) return &option.value;
     return nullptr;
 }
 
@@ -299,19 +304,13 @@ bool FieldReader::next(std::string_view& field) {
 std::vector<const Keyword*> AbaqusDeck::find(std::string_view name) const {
     std::vector<const Keyword*> found;
     for (const Keyword& keyword : keywords_)
-        if (keyword.name == name) found.push_back(&keyword);
+        if (equal_ignoring_case(keyword.name, name)) found.push_back(&keyword);
     return found;
 }
 
 const Keyword* AbaqusDeck::first(std::string_view name) const {
     for (const Keyword& keyword : keywords_)
-        if (keyword.name == name) return &keyword;
-    return nullptr;
-}
-
-const Keyword* AbaqusDeck::case_variant(std::string_view name) const {
-    for (const Keyword& keyword : keywords_)
-        if (keyword.name != name && equal_ignoring_case(keyword.name, name)) return &keyword;
+        if (equal_ignoring_case(keyword.name, name)) return &keyword;
     return nullptr;
 }
 

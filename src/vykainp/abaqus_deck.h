@@ -1,6 +1,6 @@
 // An ABAQUS input deck held in memory as lines, with an index of its keyword lines.
-// Keyword names and option keys keep their letters: the importer accepts the
-// spelling that ABAQUS/CAE writes ("*Node", "nset=") and nothing else.
+// Keyword names and option keys are found without regard to their letter case, as
+// ABAQUS reads them ("*NODE" and "*Node", "NSET=" and "nset=").
 #pragma once
 
 #include <cstddef>
@@ -48,12 +48,9 @@ public:
     std::size_t line_number(std::size_t offset) const;
 
     const std::vector<Keyword>& keywords() const { return keywords_; }
-    // Every keyword spelt exactly name, in deck order.
+    // Every keyword spelt name in any letter case, in deck order.
     std::vector<const Keyword*> find(std::string_view name) const;
     const Keyword* first(std::string_view name) const;
-    // The first keyword spelt like name in another letter case ("*NODE" for
-    // "Node"), or nullptr.
-    const Keyword* case_variant(std::string_view name) const;
 
 private:
     void index_keywords();
@@ -104,7 +101,7 @@ void split_fields(std::string_view line, std::vector<std::string_view>& fields);
 
 std::string_view trim(std::string_view text);
 
-// Whole-field numbers: the entire field must be the number.
+// Whole-field numbers: the entire field must be the number; a real must be finite.
 bool parse_int(std::string_view field, long long& value);
 bool parse_real(std::string_view field, double& value);
 

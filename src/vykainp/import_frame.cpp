@@ -4,6 +4,7 @@
 
 #include "vykainp/import_writers.h"
 #include "vykainp/keyword_passes.h"
+#include "vykainp/skipped_keywords.h"
 #include "vykainp/surface_load_import.h"
 
 namespace vykainp {
@@ -40,7 +41,8 @@ const char* import_error_log_line(int code) {
 }
 
 PassOutcome run_structure_passes(ImportRun& run) {
-    PassOutcome outcome = read_abaqus_nodes(run);
+    PassOutcome outcome = check_skipped_keywords(run);
+    if (outcome.is_ok()) outcome = read_abaqus_nodes(run);
     if (outcome.is_ok()) outcome = read_abaqus_elements(run);
     if (outcome.is_ok()) outcome = read_abaqus_materials(run);
     if (outcome.is_ok()) outcome = write_imported_structure_file(run);

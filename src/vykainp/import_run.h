@@ -94,6 +94,18 @@ public:
     LargeVector<std::int32_t> connectivity;  // node numbers of element e at (e - 1) * nodes
     double elastic_modulus = 0;               // of the first "*Elastic" pair
     double poisson_ratio = 0;
+    // The material-set lines: runs of consecutive elements of one material, as
+    // the sections of the deck assign them.
+    struct MaterialRun {
+        std::int64_t first_element = 0;
+        std::int64_t last_element = 0;
+        double young = 0;
+        double poisson = 0;
+    };
+    std::vector<MaterialRun> material_runs;
+    // Lines for the log of what the deck holds and the structure files cannot:
+    // written as warnings at the end of a run that succeeds.
+    std::vector<std::string> warnings;
     // "vyki1.txt", written into its temporary file and committed once the
     // surface-load flag of its header is known.
     StructureFileWriter structure_file;

@@ -79,7 +79,8 @@ StructureHeader imported_structure_header(const ImportRun& run, bool surface_loa
     header.node_count = static_cast<std::int32_t>(run.node_count);
     header.element_count = static_cast<std::int32_t>(run.element_count);
     header.dof_count = static_cast<std::int32_t>(3 * run.node_count);
-    header.material_set_count = 1;
+    header.material_set_count =
+        run.material_runs.empty() ? 1 : static_cast<std::int32_t>(run.material_runs.size());
     header.surface_load_flag = surface_loads ? 1 : 0;
     return header;
 }
@@ -123,15 +124,21 @@ bool format_structure(ImportRun& run) {
     run.report(text_printf("%lld Elemente vom Typ Nr. %d ausgelesen.\n",
                            static_cast<long long>(run.element_count), kind.structure_type));
 
-    MaterialSetLine material;
-    material.fields = 6;
-    material.first_element = 1;
-    material.last_element = static_cast<std::int32_t>(run.element_count);
-    material.young = run.elastic_modulus;
-    material.poisson = run.poisson_ratio;
-    material.integration_order = kind.integration_order;
-    material.more = {0.0};
-    text.material_set(material);
+    // One line per run of elements that share a material; without the sections'
+    // runs every element takes the first material.
+    std::vector<ImportRun::MaterialRun> runs = run.material_runs;
+    if (runs.empty()) runs.push_back({1, run.element_count, run.elastic_modulus, run.poisson_ratio});
+    for (const ImportRun::MaterialRun& r : runs) {
+        MaterialSetLine material;
+        material.fields = 6;
+        material.first_element = static_cast<std::int32_t>(r.first_element);
+        material.last_element = static_cast<std::int32_t>(r.last_element);
+        material.young = r.young;
+        material.poisson = r.poisson;
+        material.integration_order = kind.integration_order;
+        material.more = {0.0};
+        text.material_set(material);
+    }
     return true;
 }
 
@@ -155,13 +162,19 @@ PassOutcome write_imported_structure_file(ImportRun& run) {
     run.report("Datei vyki1.txt wird erzeugt.\n");
     if (!format_structure(run)) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
 
-    std::string values;
-    append_fixed6(values, run.elastic_modulus);
-    values.push_back(' ');
-    append_fixed6(values, run.poisson_ratio);
-    run.log(text_printf("Material von Element 1 bis %lld mit den Parametern %s %d 0 geschrieben\n",
-                        element_count, values.c_str(), kind->integration_order));
-    run.print("1 Material ausgelesen.\n");
+    std::vector<ImportRun::MaterialRun> runs = run.material_runs;
+    if (runs.empty()) runs.push_back({1, element_count, run.elastic_modulus, run.poisson_ratio});
+    for (const ImportRun::MaterialRun& r : runs) {
+        std::string values;
+        append_fixed6(values, r.young);
+        values.push_back(' ');
+        append_fixed6(values, r.poisson);
+        run.log(text_printf("Material von Element %lld bis %lld mit den Parametern %s %d 0 geschrieben\n",
+                            static_cast<long long>(r.first_element), static_cast<long long>(r.last_element),
+                            values.c_str(), kind->integration_order));
+    }
+    run.print(runs.size() == 1 ? std::string("1 Material ausgelesen.\n")
+                               : text_printf("%zu Materialien ausgelesen.\n", runs.size()));
     run.report("Datei vyki1.txt wurde erfolgreich erstellt.\n");
     return PassOutcome::success();
 }

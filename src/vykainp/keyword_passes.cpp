@@ -1,6 +1,8 @@
 #include "vykainp/keyword_passes.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -17,19 +19,6 @@ const char* const section_pairs[][2] = {
     {"Assembly", "End Assembly"},
     {"Step", "End Step"},
 };
-
-// A keyword written in another letter case than the importer reads it would be
-// passed over without a word; say so and stop instead.
-bool report_case_variant(ImportRun& run, std::string_view name, PassOutcome& outcome,
-                         int code) {
-    const Keyword* variant = run.deck.case_variant(name);
-    if (variant == nullptr) return false;
-    outcome = run.fail(code, text_printf(
-        "Schluesselwort *%.*s in Zeile %zu wird nicht erkannt, erwartet wird *%.*s.\n",
-        static_cast<int>(variant->name.size()), variant->name.data(), run.deck.line_number(variant->offset),
-        static_cast<int>(name.size()), name.data()));
-    return true;
-}
 
 std::string quoted(std::string_view text) { return std::string(text); }
 
@@ -97,43 +86,20 @@ bool parse_dof_code(std::string_view text, DofCode& code) {
     return true;
 }
 
-bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
-                         std::string_view option, std::string_view target,
-                         long long upper, std::vector<long long>& members,
-                         std::string& problem) {
-    members.clear();
-    long long single = 0;
-    if (parse_int(target, single)) {
-        if (single < 1 || single > upper) {
-            problem = text_printf("Nummer %lld liegt ausserhalb von 1 bis %lld.\n", single, upper);
-            return false;
-        }
-        members.push_back(single);
-        return true;
-    }
-    const Keyword* definition = nullptr;
-    for (const Keyword& candidate : deck.keywords()) {
-        if (candidate.name != keyword) continue;
-        const std::string_view* name = candidate.option(option);
-        if (name != nullptr && *name == target) {
-            definition = &candidate;
-            break;
-        }
-    }
-    if (definition == nullptr) {
-        problem = text_printf("Menge %s (*%s, %s=%s) nicht gefunden.\n", quoted(target).c_str(),
-                              quoted(keyword).c_str(), quoted(option).c_str(),
-                              quoted(target).c_str());
-        return false;
-    }
-    const bool generate = definition->has_option("generate");
+// Adds the members listed by one set card.
+bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_view target,
+                     long long upper, std::vector<long long>& members, std::string& problem) {
+    const bool generate = card.has_option("generate");
+    // A node block lists its members first on each of its lines.
+    const bool block = equal_ignoring_case(card.name, "Node");
     std::vector<std::string_view> fields;
-    DataLines data(deck, *definition);
+    DataLines data(deck, card);
     std::string_view data_line;
     std::size_t i = 0;
     while (data.next(data_line, i)) {
         split_fields(data_line, fields);
-        if (generate) {
+        if (block) fields.resize(1);
+        if (generate && !block) {
             long long first = 0, last = 0, step = 1;
             bool ok = fields.size() >= 2 && parse_int(fields[0], first) && parse_int(fields[1], last);
             if (ok && fields.size() >= 3 && !fields[2].empty()) ok = parse_int(fields[2], step);
@@ -170,6 +136,46 @@ bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
     return true;
 }
 
+bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
+                         std::string_view option, std::string_view target,
+                         long long upper, std::vector<long long>& members,
+                         std::string& problem) {
+    members.clear();
+    long long single = 0;
+    if (parse_int(target, single)) {
+        if (single < 1 || single > upper) {
+            problem = text_printf("Nummer %lld liegt ausserhalb von 1 bis %lld.\n", single, upper);
+            return false;
+        }
+        members.push_back(single);
+        return true;
+    }
+    // Cards of one name add up, as ABAQUS reads them; names are found in any
+    // letter case.
+    // A node block that names a set (*Node, nset=) holds its members too.
+    const std::string_view block = equal_ignoring_case(keyword, "Nset") ? "Node" : std::string_view();
+    std::vector<const Keyword*> definitions;
+    for (const Keyword& candidate : deck.keywords()) {
+        const bool is_block = !block.empty() && equal_ignoring_case(candidate.name, block);
+        if (!is_block && !equal_ignoring_case(candidate.name, keyword)) continue;
+        const std::string_view* name = candidate.option(option);
+        if (name != nullptr && equal_ignoring_case(*name, target)) definitions.push_back(&candidate);
+    }
+    if (definitions.empty()) {
+        problem = text_printf("Menge %s (*%s, %s=%s) nicht gefunden.\n", quoted(target).c_str(),
+                              quoted(keyword).c_str(), quoted(option).c_str(),
+                              quoted(target).c_str());
+        return false;
+    }
+    for (const Keyword* definition : definitions) {
+        if (!append_set_card(deck, *definition, target, upper, members, problem)) return false;
+    }
+    // A node named by two cards is still one member.
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    return true;
+}
+
 PassOutcome read_abaqus_nodes(ImportRun& run) {
     if (!run.deck_loaded) {
         if (!run.deck.load(run.path("vyk.inp"))) {
@@ -189,8 +195,6 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
     if (!deck.find("Assembly").empty() && deck.find("End Step").empty())
         return run.fail(import_error_constraints,
                         "Die Datei vyk.inp ist unvollstaendig: zu *Assembly fehlt der Lastschritt (*Step).\n");
-    PassOutcome outcome;
-    if (report_case_variant(run, "Node", outcome, import_error_nodes)) return outcome;
     std::vector<const Keyword*> blocks = deck.find("Node");
     if (blocks.empty()) return PassOutcome::error(import_error_nodes);
     if (blocks.size() > 1)
@@ -231,8 +235,6 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
 
 PassOutcome read_abaqus_elements(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
-    PassOutcome outcome;
-    if (report_case_variant(run, "Element", outcome, import_error_elements)) return outcome;
     std::vector<const Keyword*> blocks = deck.find("Element");
     if (blocks.empty()) return PassOutcome::error(import_error_elements);
     // A second block would hold elements that the structure file could not carry.
@@ -331,39 +333,133 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
     return PassOutcome::success();
 }
 
+namespace {
+
+constexpr int sections_absent = -1;
+
+struct DeckMaterial {
+    std::string_view name;
+    double young = 0.0;
+    double poisson = 0.0;
+};
+
+// The first data line of a material keyword, split into fields; false without one.
+bool first_data_line(const AbaqusDeck& deck, const Keyword& block, std::vector<std::string_view>& fields,
+                     std::size_t& offset) {
+    DataLines data(deck, block);
+    std::string_view line;
+    if (!data.next(line, offset)) return false;
+    split_fields(line, fields);
+    return true;
+}
+
+}  // namespace
+
 PassOutcome read_abaqus_materials(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
-    PassOutcome outcome;
-    if (report_case_variant(run, "Elastic", outcome, import_error_materials)) return outcome;
-    std::vector<const Keyword*> blocks = deck.find("Elastic");
-    if (blocks.empty()) return PassOutcome::error(import_error_materials);
+    if (deck.find("Elastic").empty()) return PassOutcome::error(import_error_materials);
     TextFileWriter file;
     if (!file.open(run.path(metafile::materials)))
         return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     std::vector<std::string_view> fields;
-    for (const Keyword* block : blocks) {
-        bool found = false;
-        DataLines data(deck, *block);
-        std::string_view data_line;
-        std::size_t i = 0;
-        while (!found && data.next(data_line, i)) {
-            split_fields(data_line, fields);
-            double modulus = 0.0, poisson = 0.0;
-            if (fields.size() < 2 || !parse_real(fields[0], modulus) || !parse_real(fields[1], poisson))
-                return run.fail(import_error_materials, text_printf(
-                    "Zeile %zu: Elastizitaetsmodul und Querkontraktionszahl fehlen oder sind fehlerhaft.\n",
-                    deck.line_number(i)));
-            file.write(fields[0]);
-            file.write(" ");
-            file.write(fields[1]);
-            file.write(" ");
-            found = true;
+    std::vector<DeckMaterial> materials;
+    std::string_view current_material;
+    for (const Keyword& block : deck.keywords()) {
+        if (equal_ignoring_case(block.name, "Material")) {
+            const std::string_view* name = block.option("name");
+            current_material = name != nullptr ? *name : std::string_view();
+            continue;
         }
-        if (!found)
+        const bool elastic = equal_ignoring_case(block.name, "Elastic");
+        if (!elastic && !equal_ignoring_case(block.name, "Density")) continue;
+        const std::size_t keyword_line = deck.line_number(block.offset);
+        std::size_t i = 0;
+        if (!first_data_line(deck, block, fields, i))
             return run.fail(import_error_materials, text_printf(
-                "Zeile %zu: *Elastic ohne Werte.\n", deck.line_number(block->offset)));
+                "vyk.inp, Zeile %zu: *%.*s ohne Werte.\n", keyword_line, static_cast<int>(block.name.size()),
+                block.name.data()));
+        if (!elastic) {
+            double density = 0.0;
+            if (fields.empty() || !parse_real(fields[0], density) || density < 0.0)
+                return run.fail(import_error_materials, text_printf(
+                    "vyk.inp, Zeile %zu: Dichte %s ist keine Zahl ab 0 "
+                    "(line %zu: density is no number from 0 up).\n",
+                    deck.line_number(i), quoted(fields.empty() ? std::string_view() : fields[0]).c_str(),
+                    deck.line_number(i)));
+            continue;
+        }
+        // Only an isotropic material has a place in the structure file; the
+        // constants of another would be read as E and nu.
+        const std::string_view* type = block.option("type");
+        if (type != nullptr && !equal_ignoring_case(*type, "ISOTROPIC"))
+            return run.fail(import_error_materials, text_printf(
+                "vyk.inp, Zeile %zu: *Elastic, type=%s wird nicht unterstuetzt, nur isotrope Werkstoffe "
+                "(line %zu: only isotropic materials are supported).\n",
+                keyword_line, quoted(*type).c_str(), keyword_line));
+        DeckMaterial material;
+        material.name = current_material;
+        if (fields.size() < 2 || !parse_real(fields[0], material.young) ||
+            !parse_real(fields[1], material.poisson))
+            return run.fail(import_error_materials, text_printf(
+                "vyk.inp, Zeile %zu: Elastizitaetsmodul und Querkontraktionszahl fehlen oder sind fehlerhaft.\n",
+                deck.line_number(i)));
+        if (!(material.young > 0.0) || !(material.poisson > -1.0 && material.poisson < 0.5))
+            return run.fail(import_error_materials, text_printf(
+                "vyk.inp, Zeile %zu: E = %s und nu = %s: E muss ueber 0 und nu zwischen -1 und 0,5 liegen "
+                "(line %zu: E must be above 0 and nu between -1 and 0.5).\n",
+                deck.line_number(i), quoted(fields[0]).c_str(), quoted(fields[1]).c_str(), deck.line_number(i)));
+        file.write(fields[0]);
+        file.write(" ");
+        file.write(fields[1]);
+        file.write(" ");
+        materials.push_back(material);
     }
     if (!file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+
+    // Each section gives its elements its own material; a deck without sections
+    // gives every element the first one.
+    const std::size_t count = static_cast<std::size_t>(run.element_count);
+    std::vector<int> material_of(count + 1, sections_absent);
+    const std::vector<const Keyword*> sections = deck.find("Solid Section");
+    if (sections.empty()) {
+        std::fill(material_of.begin(), material_of.end(), 0);
+    }
+    std::vector<long long> members;
+    std::string problem;
+    for (const Keyword* section : sections) {
+        const std::size_t line = deck.line_number(section->offset);
+        const std::string_view* elset = section->option("elset");
+        const std::string_view* name = section->option("material");
+        if (elset == nullptr || name == nullptr)
+            return run.fail(import_error_materials, text_printf(
+                "vyk.inp, Zeile %zu: *Solid Section braucht elset= und material=.\n", line));
+        int found = -1;
+        for (std::size_t m = 0; m < materials.size() && found < 0; ++m)
+            if (equal_ignoring_case(materials[m].name, *name)) found = static_cast<int>(m);
+        if (found < 0)
+            return run.fail(import_error_materials, text_printf(
+                "vyk.inp, Zeile %zu: Material %s hat keine Werte (*Elastic) "
+                "(line %zu: material %s has no *Elastic).\n",
+                line, quoted(*name).c_str(), line, quoted(*name).c_str()));
+        if (!resolve_set_members(deck, "Elset", "elset", *elset, run.element_count, members, problem))
+            return run.fail(import_error_materials, text_printf("vyk.inp, Zeile %zu: ", line) + problem);
+        for (long long e : members) material_of[static_cast<std::size_t>(e)] = found;
+    }
+    run.material_runs.clear();
+    for (std::size_t e = 1; e <= count; ++e) {
+        const int m = material_of[e];
+        if (m == sections_absent)
+            return run.fail(import_error_materials, text_printf(
+                "Element %zu liegt in keinem Querschnitt (*Solid Section) "
+                "(element %zu lies in no section).\n", e, e));
+        const DeckMaterial& material = materials[static_cast<std::size_t>(m)];
+        if (!run.material_runs.empty() && material_of[e - 1] == m) {
+            run.material_runs.back().last_element = static_cast<std::int64_t>(e);
+            continue;
+        }
+        run.material_runs.push_back({static_cast<std::int64_t>(e), static_cast<std::int64_t>(e), material.young,
+                                     material.poisson});
+    }
     return PassOutcome::success();
 }
 
@@ -415,9 +511,7 @@ bool append_member_codes(ImportRun& run, std::string_view target, const bool* fl
 PassOutcome extract_abaqus_boundaries(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
     PassOutcome outcome;
-    if (report_case_variant(run, "Boundary", outcome, import_error_constraints) ||
-        report_case_variant(run, "Nset", outcome, import_error_constraints) ||
-        report_several_steps(run, outcome, import_error_constraints))
+    if (report_several_steps(run, outcome, import_error_constraints))
         return outcome;
 
     // One record per set and block, with the union of the set's fixed DOFs.
@@ -427,9 +521,9 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
     std::vector<std::string_view> fields;
     for (const Keyword* block : deck.find("Boundary")) {
         std::vector<SetRecord> records;
-        // The record of each target, found by name: a block of one line per node holds
-        // a record per node.
-        std::unordered_map<std::string_view, std::size_t> record_of;
+        // The record of each target, found by its upper-case name (set names are read
+        // without regard to case): a block of one line per node holds a record per node.
+        std::unordered_map<std::string, std::size_t> record_of;
         DataLines data(deck, *block);
         std::string_view data_line;
         std::size_t i = 0;
@@ -439,7 +533,7 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
                 return run.fail(import_error_constraints, text_printf(
                     "Zeile %zu: Randbedingung ohne Menge oder Freiheitsgrad.\n", deck.line_number(i)));
             int first = 0, last = 0;
-            if (fields[1] == "ENCASTRE" || fields[1] == "PINNED") {
+            if (equal_ignoring_case(fields[1], "ENCASTRE") || equal_ignoring_case(fields[1], "PINNED")) {
                 first = 1;
                 last = 3;
             } else {
@@ -464,7 +558,9 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
                 first = static_cast<int>(d1);
                 last = static_cast<int>(d2);
             }
-            const auto found = record_of.emplace(fields[0], records.size());
+            std::string key(fields[0]);
+            for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const auto found = record_of.emplace(std::move(key), records.size());
             if (found.second) {
                 records.emplace_back();
                 records.back().target = std::string(fields[0]);
@@ -515,8 +611,6 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
 
 PassOutcome extract_abaqus_cloads(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
-    PassOutcome outcome;
-    if (report_case_variant(run, "Cload", outcome, import_error_constraints)) return outcome;
 
     // One record per load line: its set, its DOF and its force text.
     TextFileWriter records_file;

@@ -72,13 +72,6 @@ const int* face_node_positions(int nodes, int face, int& count) {
 
 PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
-    for (const char* name : {"Dsload", "Surface", "Elset"}) {
-        const Keyword* variant = deck.case_variant(name);
-        if (variant != nullptr)
-            return run.fail(import_error_surface_loads, text_printf(
-                "Schluesselwort *%.*s in Zeile %zu wird nicht erkannt, erwartet wird *%s.\n",
-                static_cast<int>(variant->name.size()), variant->name.data(), deck.line_number(variant->offset), name));
-    }
     std::vector<const Keyword*> blocks = deck.find("Dsload");
     if (blocks.empty()) {
         run.print("Keine Flaechenlasten gefunden\n Programm wird ordnungsgemaess beendet.");
@@ -101,7 +94,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                 return run.fail(import_error_surface_loads, text_printf(
                     "Zeile %zu: Flaechenlast braucht Flaeche, Lastart und Wert.\n", deck.line_number(i)));
             // Only a pressure normal to the face has a place in the surface-load file.
-            if (fields[1] != "P")
+            if (!equal_ignoring_case(fields[1], "P"))
                 return run.fail(import_error_surface_loads, text_printf(
                     "Zeile %zu: Lastart %s wird nicht unterstuetzt, nur P.\n", deck.line_number(i),
                     std::string(fields[1]).c_str()));
@@ -137,7 +130,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
         const Keyword* definition = nullptr;
         for (const Keyword* candidate : deck.find("Surface")) {
             const std::string_view* name = candidate->option("name");
-            if (name != nullptr && *name == surface) {
+            if (name != nullptr && equal_ignoring_case(*name, surface)) {
                 definition = candidate;
                 break;
             }
@@ -147,7 +140,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                 "Flaeche %s (*Surface, name=%s) nicht gefunden.\n", std::string(surface).c_str(),
                 std::string(surface).c_str()));
         const std::string_view* type = definition->option("type");
-        if (type != nullptr && *type != "ELEMENT")
+        if (type != nullptr && !equal_ignoring_case(*type, "ELEMENT"))
             return run.fail(import_error_surface_loads, text_printf(
                 "Zeile %zu: nur Flaechen aus Elementseiten (type=ELEMENT) werden unterstuetzt.\n",
                 deck.line_number(definition->offset)));
@@ -157,7 +150,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
         while (data.next(data_line, i)) {
             split_fields(data_line, fields);
             int face = 0;
-            if (fields.size() >= 2 && fields[1].size() == 2 && fields[1][0] == 'S' &&
+            if (fields.size() >= 2 && fields[1].size() == 2 && (fields[1][0] == 'S' || fields[1][0] == 's') &&
                 fields[1][1] >= '1' && fields[1][1] <= '6')
                 face = fields[1][1] - '0';
             int count = 0;

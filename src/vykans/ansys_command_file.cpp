@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace vykans {
@@ -9,6 +10,7 @@ namespace vykans {
 EntryIndex g_current_element_type = no_entry;
 EntryIndex g_current_material = no_entry;
 std::int32_t g_read_errors = 0;
+bool g_line_has_non_finite = false;
 
 namespace {
 
@@ -146,7 +148,13 @@ std::int32_t ansys_integer(const std::string& token) {
     return static_cast<std::int32_t>(value);
 }
 
-double ansys_real(const std::string& token) { return std::strtod(token.c_str(), nullptr); }
+double ansys_real(const std::string& token) {
+    const double value = std::strtod(token.c_str(), nullptr);
+    // A number beyond a double ("1e400") or no number at all ("nan") would reach the
+    // model as inf or nan: the line is refused.
+    if (!std::isfinite(value)) g_line_has_non_finite = true;
+    return value;
+}
 
 int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* loads, std::FILE* console) {
     g_current_element_type = no_entry;
@@ -163,7 +171,9 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
 
     bool recognised = false;
     std::string line;
+    long line_number = 0;
     while (read_line(file, line)) {
+        ++line_number;
         to_upper(line);
         const std::vector<std::string> tokens = split_tokens(line);
         if (tokens.empty()) continue;
@@ -174,7 +184,13 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
             count_read_errors(1);
             continue;
         }
+        g_line_has_non_finite = false;
         read_command(tokens[0], tokens, model, loads);
+        if (g_line_has_non_finite) {
+            std::fprintf(console, "\nData error: %s, line %ld: a number is not finite.\n", path.c_str(),
+                         line_number);
+            count_read_errors(1);
+        }
     }
     // A folder or an unreadable file opens but cannot be read: not an empty file.
     const bool read_failed = std::ferror(file) != 0;

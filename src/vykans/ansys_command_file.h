@@ -22,6 +22,8 @@ constexpr int ansys_input_file_error = -1;
 extern EntryIndex g_current_element_type;
 extern EntryIndex g_current_material;
 extern std::int32_t g_read_errors;
+// Set by ansys_real when a token gives no finite number; the reader refuses the line.
+extern bool g_line_has_non_finite;
 
 // The fields of a line. Commas separate fields; blanks, tabs and line ends separate
 // words inside a field. A field left empty between two commas stays an empty token,
@@ -31,7 +33,8 @@ std::vector<std::string> split_tokens(std::string_view line);
 
 // Integer and real fields: leading blanks skipped, the number ends at the first
 // character that cannot continue it, no number gives 0. Integers outside 32 bits are
-// held at the nearest 32-bit value.
+// held at the nearest 32-bit value; a real that is not finite is returned but marks
+// its line as refused.
 std::int32_t ansys_integer(const std::string& token);
 double ansys_real(const std::string& token);
 

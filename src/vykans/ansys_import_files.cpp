@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 
 #include <climits>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -121,9 +122,17 @@ struct Conversions {
 Conversions plan_conversions(const AnsysModel& model, std::FILE* console) {
     Conversions c;
     c.nodes = node_positions(model);
+    // Elements left out are counted by their type (and node count), so that the
+    // console names what the model lost.
+    std::map<std::string, long> left_out;
     for (const AnsysElement& e : model.elements) {
         c.first_of_number.emplace(e.number, &e);
         const Conversion kind = conversion_of(model, e, c.nodes);
+        if (kind == Conversion::not_converted) {
+            const std::string type =
+                e.type == no_entry ? std::string("?") : model.element_types[static_cast<std::size_t>(e.type)].name;
+            ++left_out[type + " (" + std::to_string(e.node_count) + " nodes)"];
+        }
         if (kind == Conversion::tetrahedron10 || kind == Conversion::tetrahedron4) {
             c.written.push_back({&e, kind});
             c.position.emplace(&e, static_cast<std::int32_t>(c.written.size()));
@@ -134,6 +143,13 @@ Conversions plan_conversions(const AnsysModel& model, std::FILE* console) {
             std::fprintf(console, "\nData error: Element %d refers to a node that is not defined.\n", e.number);
             count_write_errors(1);
         }
+    }
+    for (const auto& [type, count] : left_out) {
+        std::fprintf(console,
+                     "\nData error: %ld element(s) of type %s cannot be converted; only type 92 with 4 or 10 "
+                     "nodes is.\n",
+                     count, type.c_str());
+        count_write_errors(1);
     }
     return c;
 }

@@ -1,6 +1,7 @@
 // vykGeoCon is run as a program on STEP and IGES files made here with Open CASCADE;
 // the STL it writes is read back and checked against the solids it came from.
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
@@ -9,10 +10,13 @@
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <STEPControl_Writer.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Pnt.hxx>
 
 #include <gtest/gtest.h>
+
+#include "geocon.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -299,6 +303,55 @@ void expect_facets_cover_boxes(const std::vector<Facet>& facets, const std::vect
     }
 }
 
+// Every edge of the facets is shared by exactly two facets that run along it in
+// opposite directions, and the facets enclose the volume with their normals
+// outwards (a positive signed volume).
+void expect_closed_and_outwards(const std::vector<Facet>& facets, double volume)
+{
+    std::map<std::array<long long, 6>, int> directed;
+    auto key = [](const Point& a, const Point& b) {
+        std::array<long long, 6> k;
+        for (int i = 0; i < 3; ++i) {
+            k[i] = std::llround(a[i] / coordinate_tolerance);
+            k[i + 3] = std::llround(b[i] / coordinate_tolerance);
+        }
+        return k;
+    };
+    double signed_volume = 0.0;
+    for (const Facet& f : facets) {
+        for (int e = 0; e < 3; ++e)
+            ++directed[key(f[e], f[(e + 1) % 3])];
+        signed_volume += (f[0][0] * (f[1][1] * f[2][2] - f[1][2] * f[2][1]) -
+                          f[0][1] * (f[1][0] * f[2][2] - f[1][2] * f[2][0]) +
+                          f[0][2] * (f[1][0] * f[2][1] - f[1][1] * f[2][0])) / 6.0;
+    }
+    int free_edges = 0, doubled_edges = 0;
+    for (const auto& [edge, count] : directed) {
+        std::array<long long, 6> back{edge[3], edge[4], edge[5], edge[0], edge[1], edge[2]};
+        const auto other = directed.find(back);
+        if (other == directed.end())
+            ++free_edges;
+        if (count > 1)
+            ++doubled_edges;
+    }
+    EXPECT_EQ(free_edges, 0) << "edges of one facet only";
+    EXPECT_EQ(doubled_edges, 0) << "edges two facets run along in one direction";
+    EXPECT_NEAR(signed_volume, volume, 1e-3 * volume) << "facets enclose the volume, normals outwards";
+}
+
+// The faces of a box, each its own shape; `turned` of them reversed.
+std::vector<TopoDS_Shape> box_faces(const Box& b, int leave_out, int turned)
+{
+    std::vector<TopoDS_Shape> faces;
+    int index = 0;
+    for (TopExp_Explorer e(make_box(b), TopAbs_FACE); e.More(); e.Next(), ++index) {
+        if (index == leave_out)
+            continue;
+        faces.push_back(index < turned ? e.Current().Reversed() : e.Current());
+    }
+    return faces;
+}
+
 // ---------------------------------------------------------------- fixture
 
 class GeoConTest : public ::testing::Test {
@@ -371,6 +424,10 @@ TEST_P(ConversionTest, WritesOneAsciiStlCoveringEverySolid)
     ASSERT_TRUE(read_ascii_stl(output, facets, problem)) << problem;
     EXPECT_EQ(facets.size(), 12 * c.solids.size());
     expect_facets_cover_boxes(facets, c.solids);
+    double volume = 0.0;
+    for (const Box& box : c.solids)
+        volume += (box.max[0] - box.min[0]) * (box.max[1] - box.min[1]) * (box.max[2] - box.min[2]);
+    expect_closed_and_outwards(facets, volume);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -561,6 +618,86 @@ TEST_F(GeoConTest, WaitsForAKeyAtATerminal)
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find(std::string(unknown_format) + key_prompt), std::string::npos) << run.output;
+}
+
+// A surface model with one face missing: the STL is written, but the program says
+// that it is not closed and ends with a status of its own.
+TEST_F(GeoConTest, OpenSurfaceModelIsWrittenAndReportedWithItsOwnStatus)
+{
+    const fs::path input = folder_ / "open.igs";
+    write_cad_file(box_faces(unit_box, 5, 0), Layout::IgesFaces, input);
+    const fs::path output = folder_ / "open.stl";
+    const ProgramResult run = run_geocon({input.string(), output.string()}, folder_);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, exit_open_surface) << run.output;
+    // The lost face leaves its four edges free.
+    EXPECT_NE(run.output.find("surface not closed: 4 free edges, 0 badly oriented edges"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find(success_text), std::string::npos);
+    std::vector<Facet> facets;
+    std::string problem;
+    ASSERT_TRUE(read_ascii_stl(output, facets, problem)) << problem;
+    EXPECT_EQ(facets.size(), 10u);
+}
+
+// Faces of a surface model, some of them turned the wrong way, are sewn and
+// oriented into one closed surface with its normals outwards.
+TEST_F(GeoConTest, TurnedFacesOfASurfaceModelAreSewnAndOrientedOutwards)
+{
+    const fs::path input = folder_ / "turned.igs";
+    write_cad_file(box_faces(unit_box, -1, 3), Layout::IgesFaces, input);
+    const fs::path output = folder_ / "turned.stl";
+    const ProgramResult run = run_geocon({input.string(), output.string()}, folder_);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<Facet> facets;
+    std::string problem;
+    ASSERT_TRUE(read_ascii_stl(output, facets, problem)) << problem;
+    expect_closed_and_outwards(facets, 10.0 * 20.0 * 30.0);
+}
+
+TEST(SurfaceCheck, CountsFreeAndTurnedEdgesOfTheMeshedFaces)
+{
+    struct Row {
+        int leave_out;
+        int turned;
+        long free_edges;
+        long misoriented_edges;
+    };
+    // A face turned on its own runs each of its four edges along its neighbours'.
+    for (const Row& row : {Row{-1, 0, 0, 0}, Row{0, 0, 4, 0}, Row{-1, 1, 0, 4}}) {
+        const TopoDS_Shape shape = make_compound(box_faces(unit_box, row.leave_out, row.turned));
+        BRepMesh_IncrementalMesh mesher(shape, 0.1);
+        SurfaceCheck check;
+        check_closed_surface(shape, check);
+        EXPECT_EQ(check.free_edges, row.free_edges) << row.leave_out << " " << row.turned;
+        EXPECT_EQ(check.misoriented_edges, row.misoriented_edges) << row.leave_out << " " << row.turned;
+    }
+}
+
+TEST(SurfaceCheck, FacetsOfNoAreaAreDropped)
+{
+    Handle(Poly_Triangulation) mesh = new Poly_Triangulation(5, 4, false);
+    const gp_Pnt nodes[5] = {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(0, 1, 0), gp_Pnt(2, 0, 0),
+                             gp_Pnt(1, 1e-9, 0)};
+    for (int n = 0; n < 5; ++n)
+        mesh->SetNode(n + 1, nodes[n]);
+    mesh->SetTriangle(1, Poly_Triangle(1, 2, 3));  // a real facet
+    mesh->SetTriangle(2, Poly_Triangle(1, 2, 4));  // three nodes on a line
+    mesh->SetTriangle(3, Poly_Triangle(1, 1, 3));  // a node twice
+    mesh->SetTriangle(4, Poly_Triangle(1, 4, 5));  // a sliver of a billionth
+    long removed = 0;
+    const Handle(Poly_Triangulation) clean = without_degenerate_triangles(mesh, removed);
+    EXPECT_EQ(removed, 3);
+    ASSERT_EQ(clean->NbTriangles(), 1);
+    Standard_Integer a = 0, b = 0, c = 0;
+    clean->Triangle(1).Get(a, b, c);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c, 3);
+    long none = -1;
+    EXPECT_EQ(without_degenerate_triangles(clean, none), clean);
+    EXPECT_EQ(none, 0);
 }
 
 }  // namespace

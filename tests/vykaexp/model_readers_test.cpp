@@ -171,13 +171,14 @@ TEST_F(Readers, OnlyTheFirstLoadCaseIsRead)
 TEST_F(Readers, BareCountLinesAreReadToo)
 {
     write_text(folder.file("vyki2.txt"), "1\n3 1 1 5.0\n");
-    write_text(folder.file("vyki5.txt"), "1\n2 1.5 0.0 0.0 1 2 3 4\n");
+    // The lower face of the second element.
+    write_text(folder.file("vyki5.txt"), "1\n2 1.5 0.0 0.0 4 3 9 10\n");
     ASSERT_EQ(read_all(), 0);
     EXPECT_DOUBLE_EQ(loaded.dof_value[loaded.first_dof[3]], 5.0);
     ASSERT_EQ(loaded.load_count, 1);
     EXPECT_EQ(loaded.load_element[1], 2);
     EXPECT_DOUBLE_EQ(loaded.pressure[1], 1.5);
-    EXPECT_EQ(loaded.face_nodes[loaded.face_node_start[1] + 3], 4);
+    EXPECT_EQ(loaded.face_nodes[loaded.face_node_start[1] + 3], 10);
 }
 
 // Input that would make the converter read or write outside its arrays, or pass
@@ -250,10 +251,32 @@ INSTANTIATE_TEST_SUITE_P(
                     surface_loads_unusable},
         BadFileCase{"load_row_short", "vyki5.txt", "1\n1 1.0 0.0 0.0 1 2 3\n",
                     surface_loads_unusable},
+        // Nodes of the element that make no face of it.
+        BadFileCase{"load_nodes_of_no_face", "vyki5.txt", "1\n1 1.0 0.0 0.0 1 1 2 2\n",
+                    surface_loads_unusable},
         BadFileCase{"loads_cut_short", "vyki5.txt", "2\n1 1.0 0.0 0.0 1 2 3 4\n",
                     surface_loads_unusable},
         BadFileCase{"more_loads_than_maxpr", "vyki5.txt", more_loads_than_maxpr(), too_many_face_nodes}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
+
+// A row whose nodes are a face in another turn is taken; one that names no face of
+// its element is refused with its line.
+TEST_F(Readers, SurfaceLoadRowsMustNameAFaceOfTheirElement)
+{
+    write_text(folder.file("vyki5.txt"), "2\n1 1.0 0.0 0.0 4 3 2 1\n1 1.0 0.0 0.0 1 2 3 12\n");
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    int code = read_export_dimensions(folder.path(), loaded, quiet);
+    if (code == 0) code = load_export_structure(folder.path(), loaded);
+    if (code == 0) code = load_export_surface_loads(folder.path(), loaded, ExportConsole{out, false});
+    EXPECT_EQ(code, surface_loads_unusable);
+    std::rewind(out);
+    char text[256] = {};
+    EXPECT_GT(std::fread(text, 1, sizeof text - 1, out), 0u);
+    std::fclose(out);
+    EXPECT_STREQ(text, "vyki5.txt, Zeile 3: die Knoten sind keine Seite des Elements 1 "
+                       "(line 3: the nodes are no face of element 1)\n");
+}
 
 TEST_F(Readers, FaceNodesBeyondMaxprAreRefused)
 {

@@ -139,10 +139,15 @@ TEST_P(Program, PrintsItsTextsAndExitsWithItsCode)
         if (GetParam().spoil) {
             GetParam().spoil(folder.path());
         }
+        // A deck of an earlier run never outlives a run that writes none.
+        write_text(folder.file("vyk.inp"), "stale deck\n");
         const ProgramResult run = run_vykaexp(folder.path(), GetParam().args, in);
         EXPECT_EQ(run.status, GetParam().status);
         EXPECT_EQ(run.out, GetParam().out);
         EXPECT_EQ(file_exists(folder.file("vyk.inp")), GetParam().deck_written);
+        if (GetParam().deck_written) {
+            EXPECT_NE(read_text(folder.file("vyk.inp")), "stale deck\n");
+        }
         EXPECT_FALSE(file_exists(folder.file("vyk.inp.tmp")));
     }
 }

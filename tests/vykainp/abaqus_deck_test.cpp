@@ -40,13 +40,16 @@ TEST(AbaqusDeck, IndexesKeywordsOptionsAndDataLines) {
     EXPECT_TRUE(data_lines(deck, deck.keywords()[0]).empty());
 }
 
-TEST(AbaqusDeck, ReportsKeywordsInAnotherLetterCase) {
+TEST(AbaqusDeck, FindsKeywordsAndOptionsInAnyLetterCase) {
     AbaqusDeck deck;
-    deck.set_text("*NODE\n1, 0., 0., 0.\n*Node Output\nU\n");
-    EXPECT_EQ(deck.first("Node"), nullptr);
-    ASSERT_NE(deck.case_variant("Node"), nullptr);
-    EXPECT_EQ(deck.case_variant("Node")->name, "NODE");
-    EXPECT_EQ(deck.case_variant("Element"), nullptr);
+    deck.set_text("*NODE, NSET=NALL\n1, 0., 0., 0.\n*Node Output\nU\n*node\n");
+    ASSERT_EQ(deck.find("Node").size(), 2u);
+    EXPECT_EQ(deck.first("Node")->name, "NODE");
+    EXPECT_EQ(deck.find("Node")[1]->name, "node");
+    ASSERT_NE(deck.first("Node")->option("nset"), nullptr);
+    EXPECT_EQ(*deck.first("Node")->option("nset"), "NALL");
+    EXPECT_EQ(deck.find("NODE OUTPUT").size(), 1u);
+    EXPECT_EQ(deck.first("Element"), nullptr);
 }
 
 TEST(AbaqusDeck, StarInsideALineIsNoKeyword) {

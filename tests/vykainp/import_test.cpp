@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "formats/surface_loads_file.h"
 #include "formats/structure_file.h"
 #include "import_support.h"
+#include "vykainp/skipped_keywords.h"
 
 namespace vykainp_test {
 namespace {
@@ -155,34 +157,45 @@ std::vector<ErrorRow> error_rows() {
     no_surface.assembly = "";
     no_surface.step = "*Dsload\nS, P, 1.\n**\n";
     rows.push_back({"UndefinedSurface", no_surface.deck(), pressure_error, "Flaeche S"});
-    // Keywords in another letter case than ABAQUS/CAE writes them.
-    std::string upper = parts.deck();
-    for (const char* word : {"*Node", "*Element", "*Elastic"}) {
-        std::string target = word;
-        std::string replacement = target;
-        for (char& c : replacement) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        upper.replace(upper.find(target + "\n") != std::string::npos ? upper.find(target + "\n")
-                                                                      : upper.find(target + ","),
-                      target.size(), replacement);
+    // Numbers that are no measure of a model, and materials the structure file cannot hold.
+    for (const auto& [name, coordinate] : {std::pair<const char*, const char*>{"CoordinateNan", "nan"},
+                                           {"CoordinateInf", "inf"},
+                                           {"CoordinateBeyondADouble", "1e400"}}) {
+        DeckParts garbage = parts;
+        garbage.nodes = std::string("1, 0., 0., 0.\n2, 1., ") + coordinate + ", 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n";
+        rows.push_back({name, garbage.deck(), nodes_error, "Zeile 5"});
     }
-    rows.push_back({"UpperCaseKeywords", upper, nodes_error, "*NODE"});
-    // A deck in the style of the CalculiX writer: every keyword in capitals.
-    rows.push_back({"CalculixStyle",
-                    "*HEADING\n*NODE, NSET=KNOTENSET\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n"
-                    "4, 0., 0., 1.\n*ELEMENT, TYPE=C3D4\n1, 1, 2, 3, 4\n*MATERIAL, NAME=MATERIAL1\n"
-                    "*ELASTIC, TYPE=ISOTROPIC\n210000, 0.3\n*STEP\n*STATIC\n*BOUNDARY,\n1, 1, 1, 0.\n"
-                    "*CLOAD, OP=NEW\n2, 1, 10.\n*END STEP\n",
-                    nodes_error, "*NODE"});
-    // The ABAQUS style of our own exporter: its loads stand under "*CLOAD".
-    rows.push_back({"ExporterStyle",
-                    "*Heading\n** erstellt durch vyk2aba - Konverter\n*Node\n1,\t 0.000000,\t0.000000,\t0.000000\n"
-                    "2,\t 1.000000,\t0.000000,\t0.000000\n3,\t 0.000000,\t1.000000,\t0.000000\n"
-                    "4,\t 0.000000,\t0.000000,\t1.000000\n*Element, type=C3D4\n1,\t1,\t2,\t3,\t4\n"
-                    "*Nset, nset=_KnotenSet\n1,\n2,\n3,\n4,\n*Elset, elset=_ElementeSet\n1,\n"
-                    "**\n**MATERIALS\n**\n*Material, name=Material-1\n*Elastic\n210000, 0.3\n**\n"
-                    "*Boundary, type=DISPLACEMENT\n1, 1, 1, 0.000000\n**\n**\n*Step, name=Last, nlgeom=NO, inc=1\n"
-                    "*Static\n1., 1., 1., 1.\n**\n*CLOAD, op=NEW\n2, 1, 10.000000\n**\n*End Step\n",
-                    unknown_error, "*CLOAD"});
+    for (const auto& [name, values, why] :
+         {std::tuple<const char*, const char*, const char*>{"PoissonRatioTwo", "210000., 2.", "Zeile 17"},
+          {"PoissonRatioOneHalf", "210000., 0.5", "nu = 0.5"},
+          {"PoissonRatioMinusOne", "210000., -1.", "nu = -1."},
+          {"NegativeModulus", "-210000., 0.3", "E = -210000."},
+          {"ZeroModulus", "0., 0.3", "E must be above 0"},
+          {"ModulusNan", "nan, 0.3", "fehlerhaft"}}) {
+        DeckParts material = parts;
+        material.material = std::string("*Material, name=Stahl\n*Elastic\n") + values + "\n";
+        rows.push_back({name, material.deck(), materials_error, why});
+    }
+    for (const auto& [name, type] : {std::pair<const char*, const char*>{"ElasticAnisotropic", "ANISOTROPIC"},
+                                     {"ElasticOrthotropic", "ORTHOTROPIC"},
+                                     {"ElasticEngineeringConstants", "ENGINEERING CONSTANTS"},
+                                     {"ElasticLaminaLowerCase", "lamina"}}) {
+        DeckParts anisotropic = parts;
+        anisotropic.material = std::string("*Material, name=Holz\n*Elastic, type=") + type +
+                               "\n300000., 110000., 120000., 1000., 2000., 3000., 0.3, 0.3\n0.3\n";
+        rows.push_back({name, anisotropic.deck(), materials_error,
+                        std::string("*Elastic, type=") + type + " wird nicht unterstuetzt"});
+    }
+    DeckParts negative_density = parts;
+    negative_density.material += "*Density\n-7.85e-9,\n";
+    rows.push_back({"NegativeDensity", negative_density.deck(), materials_error, "density is no number from 0 up"});
+    DeckParts missing_include = parts;
+    missing_include.assembly = "*Include, input=loads.inp\n";
+    rows.push_back({"MissingInclude", missing_include.deck(), unknown_error,
+                    "line 14: the included file loads.inp is missing"});
+    DeckParts unknown_material = parts;
+    unknown_material.elements += "*Solid Section, elset=All, material=Aluminium\n";
+    rows.push_back({"SectionOfAnUnknownMaterial", unknown_material.deck(), materials_error, "Aluminium"});
     return rows;
 }
 
@@ -230,13 +243,21 @@ TEST(ErrorTable, TruncatedDecksEndWithAnErrorLine) {
     }
 }
 
-TEST(ErrorTable, UnknownKeywordsArePassedOver) {
+TEST(ErrorTable, UnknownKeywordsArePassedOverAndNamedInBothLanguages) {
     DeckParts parts;
     parts.material += "*Plastic\n250., 0.\n*Frobnicate, level=3\nwhatever, 1\n";
     ImportResult result = import_deck(parts.deck());
     EXPECT_EQ(result.status, 0);
     EXPECT_FALSE(result.has_error_line()) << result.log;
     EXPECT_EQ(result.constraints, "0\n");
+    EXPECT_EQ(vykainp::import_warning_lines(result.log),
+              (std::vector<std::string>{
+                  "Warnung: vyk.inp, Zeile 18: *Plastic wird nicht uebernommen "
+                  "(warning: line 18: *Plastic is not imported)",
+                  "Warnung: vyk.inp, Zeile 20: *Frobnicate wird nicht uebernommen "
+                  "(warning: line 20: *Frobnicate is not imported)"}));
+    // The console shows them as they come.
+    EXPECT_NE(result.console.find("*Frobnicate is not imported"), std::string::npos);
 }
 
 TEST(ErrorTable, DeckWithoutSurfaceLoadsEndsAfterTheConstraints) {
@@ -482,6 +503,164 @@ TEST(Mended, BoundaryLinesOfOneNodeMergeWhereverTheyStand) {
               "       5        1        2 0\n"
               "       5        3        2 0\n"
               "       9        2        2 0\n");
+}
+
+// --- what ABAQUS reads, the import reads too ------------------------------------
+
+struct LetterCaseRow {
+    const char* name;
+    std::string deck;
+    std::string constraints;  // "vyki2.txt"
+};
+
+std::vector<LetterCaseRow> letter_case_rows() {
+    std::vector<LetterCaseRow> rows;
+    DeckParts parts;
+    parts.assembly = "*Nset, nset=Fixed, instance=P-1\n 1,\n";
+    parts.step = "*Boundary\nfixed, 1, 1\n**\n";
+    std::string upper = parts.deck();
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    rows.push_back({"EveryWordInCapitals", upper, "1\n       1        1        2 0\n"});
+    rows.push_back({"CalculixStyle",
+                    "*HEADING\n*NODE, NSET=KNOTENSET\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n"
+                    "4, 0., 0., 1.\n*ELEMENT, TYPE=C3D4\n1, 1, 2, 3, 4\n*MATERIAL, NAME=MATERIAL1\n"
+                    "*ELASTIC, TYPE=ISOTROPIC\n210000, 0.3\n*STEP\n*STATIC\n*BOUNDARY,\n1, 1, 1, 0.\n"
+                    "*CLOAD, OP=NEW\n2, 1, 10.\n*END STEP\n",
+                    "2\n       1        1        2 0\n       2        1        1 10.\n"});
+    rows.push_back({"ExporterStyle",
+                    "*Heading\n** erstellt durch vyk2aba - Konverter\n*Node\n1,\t 0.000000,\t0.000000,\t0.000000\n"
+                    "2,\t 1.000000,\t0.000000,\t0.000000\n3,\t 0.000000,\t1.000000,\t0.000000\n"
+                    "4,\t 0.000000,\t0.000000,\t1.000000\n*Element, type=C3D4\n1,\t1,\t2,\t3,\t4\n"
+                    "*Nset, nset=_KnotenSet\n1,\n2,\n3,\n4,\n*Elset, elset=_ElementeSet\n1,\n"
+                    "**\n**MATERIALS\n**\n*Material, name=Material-1\n*Elastic\n210000, 0.3\n**\n"
+                    "*Boundary, type=DISPLACEMENT\n1, 1, 1, 0.000000\n**\n**\n*Step, name=Last, nlgeom=NO, inc=1\n"
+                    "*Static\n1., 1., 1., 1.\n**\n*CLOAD, op=NEW\n2, 1, 10.000000\n**\n*End Step\n",
+                    "2\n       1        1        2 0\n       2        1        1 10.000000\n"});
+    // A node set named by the node block itself, as CalculiX decks do.
+    rows.push_back({"NodeSetOfTheNodeBlock",
+                    "*NODE, NSET=NFIX\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n"
+                    "*ELEMENT, TYPE=C3D4\n1, 1, 2, 3, 4\n*MATERIAL, NAME=M\n*ELASTIC\n210000, 0.3\n"
+                    "*BOUNDARY\nNfix, 3\n*STEP\n*STATIC\n*END STEP\n",
+                    "4\n       1        3        2 0\n       2        3        2 0\n"
+                    "       3        3        2 0\n       4        3        2 0\n"});
+    return rows;
+}
+
+void PrintTo(const LetterCaseRow& row, std::ostream* out) { *out << row.name; }
+
+class LetterCase : public ::testing::TestWithParam<LetterCaseRow> {};
+
+TEST_P(LetterCase, KeywordsOptionsAndSetNamesAreReadInAnyCase) {
+    const LetterCaseRow& row = GetParam();
+    ImportResult result = import_deck(row.deck);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(result.has_error_line()) << result.log;
+    EXPECT_EQ(result.files.count("vyki1.txt"), 1u);
+    EXPECT_EQ(result.constraints, row.constraints);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, LetterCase, ::testing::ValuesIn(letter_case_rows()),
+                         [](const ::testing::TestParamInfo<LetterCaseRow>& info) { return info.param.name; });
+
+// Two *Nset cards of one name: ABAQUS adds them up, so all nine nodes carry the load.
+TEST(Sets, CardsOfOneNameAddUp) {
+    DeckParts parts;
+    parts.nodes = node_lines(12);
+    parts.assembly = "*Nset, nset=Loaded, instance=P-1\n 4, 5, 6, 7, 8\n"
+                     "*Nset, nset=LOADED, instance=P-1, generate\n 9, 12, 1\n"
+                     // A node in both cards stays one member.
+                     "*Nset, nset=Loaded, instance=P-1\n 8,\n";
+    parts.step = "*Cload\nLoaded, 2, -1.\n**\n";
+    ImportResult result = import_deck(parts.deck());
+    ASSERT_EQ(result.status, 0) << result.log;
+    std::string expected = "9\n";
+    for (int node = 4; node <= 12; ++node) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%8d        2        1 -1.\n", node);
+        expected += line;
+    }
+    EXPECT_EQ(result.constraints, expected);
+}
+
+// Each section's elements keep their own material in the structure file.
+TEST(Materials, EachSectionKeepsItsMaterial) {
+    DeckParts parts;
+    parts.nodes = "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n5, 1., 1., 1.\n";
+    parts.elements = "*Element, type=C3D4\n1, 1, 2, 3, 4\n2, 2, 3, 4, 5\n3, 1, 3, 4, 5\n"
+                     "*Elset, elset=Steel\n1, 3\n*Elset, elset=Alu\n2,\n"
+                     "*Solid Section, elset=Steel, material=Stahl\n,\n"
+                     "*Solid Section, elset=Alu, material=Aluminium\n,\n";
+    parts.material = "*Material, name=Aluminium\n*Density\n2.7e-9,\n*Elastic\n70000., 0.33\n"
+                     "*Material, name=Stahl\n*Elastic\n210000., 0.3\n";
+    ImportResult result = import_deck(parts.deck());
+    ASSERT_EQ(result.status, 0) << result.log;
+    const auto structure = parse_structure_file(result.structure, "vyki1.txt");
+    ASSERT_TRUE(structure) << structure.error().text();
+    ASSERT_EQ(structure->header.material_set_count, 3);
+    ASSERT_EQ(structure->material_sets.size(), 3u);
+    const double young[] = {210000., 70000., 210000.};
+    const double poisson[] = {0.3, 0.33, 0.3};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(structure->material_sets[k].first_element, k + 1);
+        EXPECT_EQ(structure->material_sets[k].last_element, k + 1);
+        EXPECT_EQ(structure->material_sets[k].young, young[k]);
+        EXPECT_EQ(structure->material_sets[k].poisson, poisson[k]);
+    }
+    // The density has no place in the structure file: the log says so.
+    ASSERT_EQ(vykainp::import_warning_lines(result.log).size(), 1u);
+    EXPECT_NE(vykainp::import_warning_lines(result.log)[0].find("*Density is not imported"), std::string::npos);
+}
+
+TEST(Materials, ElementOutsideEverySectionIsRefused) {
+    DeckParts parts;
+    parts.elements += "*Elset, elset=None\n*Solid Section, elset=None, material=Stahl\n,\n";
+    ImportResult result = import_deck(parts.deck());
+    EXPECT_NE(result.log.find("element 1 lies in no section"), std::string::npos) << result.log;
+    EXPECT_EQ(result.files.count("vyki1.txt"), 0u);
+}
+
+// Model data the structure files cannot hold is named, line by line, and the rest
+// is imported.
+TEST(SkippedKeywords, EveryDataKeywordIsNamedWithItsLine) {
+    DeckParts parts;
+    parts.assembly = "*Nset, nset=A, instance=P-1\n 2,\n*Transform, nset=A\n1., 0., 0., 0., 1., 0.\n"
+                     "*Equation\n2\n2, 1, 1., 3, 1., -1.\n*Tie, name=T\nA, B\n*MPC\nBEAM, 2, 3\n";
+    parts.step = "*Dload\n1, GRAV, 9.81, 0., 0., -1.\n*Cload\nA, 2, -1.\n**\n";
+    std::string deck = parts.deck();
+    deck.replace(deck.find("*Instance, name=P-1, part=P\n"), 28, "*Instance, name=P-1, part=P\n10., 0., 0.\n");
+    ImportResult result = import_deck(deck);
+    ASSERT_EQ(result.status, 0) << result.log;
+    EXPECT_FALSE(result.has_error_line()) << result.log;
+    const std::vector<std::string> warnings = vykainp::import_warning_lines(result.log);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"*Instance", 12}, {"*Transform", 17}, {"*Equation", 19}, {"*Tie", 22}, {"*MPC", 24}, {"*Dload", 33}};
+    ASSERT_EQ(warnings.size(), expected.size()) << result.log;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const std::string line = std::to_string(expected[k].second);
+        EXPECT_NE(warnings[k].find("Zeile " + line + ": " + expected[k].first), std::string::npos) << warnings[k];
+        EXPECT_NE(warnings[k].find("line " + line + ": " + expected[k].first), std::string::npos) << warnings[k];
+    }
+    EXPECT_EQ(result.constraints, "1\n       2        2        1 -1.\n");
+}
+
+TEST(SkippedKeywords, AnIncludedFileThatExistsIsNamed) {
+    TempFolder folder;
+    DeckParts parts;
+    parts.assembly = "*Include, input=more.inp\n";
+    write_text(folder.path() / "vyk.inp", parts.deck());
+    write_text(folder.path() / "more.inp", "*Nset, nset=A\n1,\n");
+    std::ostringstream console;
+    ASSERT_EQ(vykainp::vykainp_main(folder.path().string(), console), 0);
+    const std::string log = read_text(folder.path() / "vykainp.log");
+    EXPECT_EQ(log.find("###"), std::string::npos) << log;
+    ASSERT_EQ(vykainp::import_warning_lines(log).size(), 1u) << log;
+    EXPECT_NE(vykainp::import_warning_lines(log)[0].find("line 14: *Include is not imported"), std::string::npos);
+}
+
+TEST(SkippedKeywords, WarningLinesAreTakenFromAnyLog) {
+    EXPECT_EQ(vykainp::import_warning_lines("Start\nWarnung: a (warning: a)\r\nWarnung:b\n### x\nWarnung: c"),
+              (std::vector<std::string>{"Warnung: a (warning: a)", "Warnung: c"}));
+    EXPECT_TRUE(vykainp::import_warning_lines("").empty());
 }
 
 }  // namespace

@@ -164,14 +164,20 @@ TEST(StructureFile, TenNodeElementTakesTheStructureFileNodeOrder) {
 }
 
 // Elements that are not converted are left out of every count, so that each count
-// matches the lines that follow it.
-TEST(StructureFile, ElementsNotConvertedAreLeftOutOfTheCounts) {
+// matches the lines that follow it; the console names each type left out with its
+// count, and the run fails as for other data errors.
+TEST(StructureFile, ElementsNotConvertedAreLeftOutOfTheCountsAndNamed) {
     Conversion c(
         "ET,1,92\nET,2,45\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nMAT,1\n"
         "TYPE,2\nEN,1,1,2,3,4\nTYPE,1\nEN,2,1,2,3,4\nEN,3,1,2,3,4,1,2,3\nEN,4,4,3,2,1\nTYPE,2\nEN,5,1,2,3,4\n"
         "SFE,1,1,PRES,,1\nSFE,3,1,PRES,,1\nSFE,4,2,PRES,,7\nSFE,99,2,PRES,,1\n");
     ASSERT_EQ(c.read_result, 0);
-    EXPECT_EQ(c.write(), 0);
+    EXPECT_EQ(c.write(), 2);
+    EXPECT_EQ(c.console,
+              "\nData error: 2 element(s) of type 45 (4 nodes) cannot be converted; only type 92 with 4 or 10 "
+              "nodes is.\n"
+              "\nData error: 1 element(s) of type 92 (7 nodes) cannot be converted; only type 92 with 4 or 10 "
+              "nodes is.\n");
     EXPECT_EQ(c.file("vyki1.txt"),
               "3 4 2 12 1 0 0 0 1\n1 3 0 0 0\n2 3 1 0 0\n"
               "3 3 0 1 0\n4 3 0 0 1\n"
@@ -195,8 +201,11 @@ TEST(StructureFile, NothingToConvertWritesNothing) {
     Conversion c("ET,1,45\nMP,EX,1,1\nN,1,0,0,0\nTYPE,1\nMAT,1\nEN,1,1,1,1,1,1,1,1,1\n");
     ASSERT_EQ(c.read_result, 0);
     vykans_test::write_file(c.output.file("vyki1.txt"), "earlier");
-    EXPECT_EQ(c.write(), 1);
-    EXPECT_EQ(c.console, "\nData error: No tetrahedron of element type 92 with 4 or 10 nodes found.\n");
+    EXPECT_EQ(c.write(), 2);
+    EXPECT_EQ(c.console,
+              "\nData error: 1 element(s) of type 45 (8 nodes) cannot be converted; only type 92 with 4 or 10 "
+              "nodes is.\n"
+              "\nData error: No tetrahedron of element type 92 with 4 or 10 nodes found.\n");
     EXPECT_EQ(c.file("vyki1.txt"), "earlier");
     EXPECT_FALSE(file_exists(c.output.file("vykmat.txt")));
 }

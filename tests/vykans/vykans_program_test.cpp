@@ -126,7 +126,26 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"label_without_dof", {"vyk.ans"}, "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\n"
                     "N,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\nD,4,ALL,0\n", aborted, true},
         FailureCase{"face_number_five", {"vyk.ans"}, "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\n"
-                    "N,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\nSFE,1,5,PRES,,1\n", aborted, true}),
+                    "N,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\nSFE,1,5,PRES,,1\n", aborted, true},
+        // A brick of type 45 next to the tetrahedron: the model would lose it.
+        FailureCase{"element_type_without_conversion", {"vyk.ans"},
+                    "ET,1,92\nET,2,45\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+                    "EN,1,1,2,3,4\nTYPE,2\nEN,2,1,2,3,4,1,2,3,4\n",
+                    "\nData error: 1 element(s) of type 45 (8 nodes) cannot be converted; only type 92 with 4 or 10 "
+                    "nodes is.\n\nProcess aborted because of errors in the original data!\n",
+                    true},
+        FailureCase{"coordinate_beyond_a_double", {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1e400\nTYPE,1\nMAT,1\n"
+                    "EN,1,1,2,3,4\n",
+                    "\nData error: vyk.ans, line 6: a number is not finite.\n"
+                    "\nProcess aborted because of errors in the original data!\n",
+                    false},
+        FailureCase{"modulus_not_a_number", {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,nan\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+                    "EN,1,1,2,3,4\n",
+                    "\nData error: vyk.ans, line 2: a number is not finite.\n"
+                    "\nProcess aborted because of errors in the original data!\n",
+                    false}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(VykansProgram, PressureWithEmptyKeyFieldIsConverted) {

@@ -99,10 +99,11 @@ int fibre_offsets(const vykaexp::ExportModel& model, int32_t e,
         }
         return 4;
     }
-    if (type == 20 && section.value > 0.0) {
-        // The normal of the corner quadrilateral, from its diagonals.
+    if ((type == 20 || type == 18) && section.value > 0.0) {
+        // The normal of the corner quadrilateral, from its diagonals; a triangle's
+        // from two of its sides (its "fourth corner" is its first).
         const int32_t n1 = model.element_node(e, 1), n2 = model.element_node(e, 2);
-        const int32_t n3 = model.element_node(e, 3), n4 = model.element_node(e, 4);
+        const int32_t n3 = model.element_node(e, 3), n4 = model.element_node(e, type == 18 ? 1 : 4);
         const double a[3] = {model.x[n3] - model.x[n1], model.y[n3] - model.y[n1],
                              model.z[n3] - model.z[n1]};
         const double b[3] = {model.x[n4] - model.x[n2], model.y[n4] - model.y[n2],

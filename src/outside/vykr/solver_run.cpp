@@ -1,5 +1,6 @@
 #include "vykr/solver_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "vykr/beam_reactions.h"
 #include "vykr/calculix_output.h"
 #include "vykr/result_files.h"
+#include "vykr/run_judgement.h"
 #include "vykr/solver_inputs.h"
 #include "vykr/stress_measures.h"
 
@@ -28,6 +30,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const char* const deck_name = "vykr_ccx";
+
+const char* axis_name(int direction)
+{
+    return direction == 1 ? "x" : direction == 2 ? "y" : "z";
+}
+
+// The cause of every refused solution names the structure that is not held.
+Text not_held_text(const std::string& german, const std::string& english)
+{
+    return {"### Die Struktur ist nicht gehalten: " + german,
+            "### The model is not held: " + english};
+}
 
 std::string in_folder(const std::string& folder, const std::string& name)
 {
@@ -244,6 +258,21 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
             }
         }
     }
+    if (!frequency) {
+        // Loads along an axis that nothing holds cannot be carried: CalculiX would
+        // only turn them into huge or endless numbers.
+        double spread[3] = {0.0, 0.0, 0.0};
+        if (run.options.gravity_on) {
+            for (int k = 0; k < 3; ++k) spread[k] = run.options.gravity[k];
+        }
+        const int free_axis = unsupported_load_direction(vykaexp::deck_translations(model), spread);
+        if (free_axis != 0) {
+            const std::string axis = axis_name(free_axis);
+            log.say(not_held_text("Last in Richtung " + axis + ", aber kein Lager in dieser Richtung",
+                                  "load along " + axis + " but no support along it"));
+            return false;
+        }
+    }
     code = exit_ok;
     return true;
 }
@@ -313,6 +342,26 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
             error_seen = true;
             log.line("### CalculiX: " + line);
         }
+    }
+    if (status == platform::program_not_started) {
+        log.say({"### Das Solverprogramm " + environment.ccx_program +
+                     " wurde nicht gefunden: CalculiX mit \"apt-get install calculix-ccx\" "
+                     "installieren oder das Programm in VYK_CCX nennen",
+                 "### The solver program " + environment.ccx_program +
+                     " was not found: install CalculiX with \"apt-get install calculix-ccx\" "
+                     "or name the program in VYK_CCX"});
+        return false;
+    }
+    const SolverTrouble trouble = solver_trouble(ccx.output_file, status != 0);
+    if (trouble == SolverTrouble::not_converged) {
+        log.say(not_held_text("der iterative Gleichungsloeser konvergiert nicht",
+                              "the iterative equation solver does not converge"));
+        return false;
+    }
+    if (trouble == SolverTrouble::singular) {
+        log.say(not_held_text("das Gleichungssystem ist singulaer",
+                              "the system of equations is singular"));
+        return false;
     }
     if (status != 0) {
         log.say({"### CalculiX endete mit Status " + std::to_string(status),
@@ -518,6 +567,28 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     }
     if (ok && !correct_beam_reactions(folder, run.model, results.forces.back(), log)) {
         ok = false;
+    }
+    if (ok && !run.options.gravity_on) {
+        // Gravity puts part of its load on the held nodes themselves, where the
+        // printed force is load and reaction in one; without it the reactions
+        // must carry the loads.
+        const std::vector<uint8_t> held = vykaexp::beam_nodes_with_held_rotations(run.model);
+        bool beam_reactions = false;
+        for (uint8_t h : held) beam_reactions = beam_reactions || h != 0;
+        double tolerance = beam_reactions ? beam_balance_tolerance : balance_tolerance;
+        if (solver != "SPOOLES") tolerance = std::max(tolerance, iterative_balance_tolerance);
+        const Imbalance off = reaction_imbalance(vykaexp::deck_translations(run.model), results.forces.back(),
+                                                 run.model.header.node_count, tolerance);
+        if (off.direction != 0) {
+            char numbers[96];
+            std::snprintf(numbers, sizeof numbers, "%.6g / %.6g", off.reactions, off.loads);
+            const std::string axis = axis_name(off.direction);
+            log.say(not_held_text("Reaktionen und Lasten in Richtung " + axis +
+                                      " heben sich nicht auf (" + numbers + ")",
+                                  "reactions and loads along " + axis + " do not balance (" +
+                                      numbers + ")"));
+            ok = false;
+        }
     }
     if (ok && !build_stress_results(run.model, results, criterion, stresses, error, &run.options)) {
         log.say(error);

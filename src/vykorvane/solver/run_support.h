@@ -37,9 +37,9 @@ void delete_working_material_files(const std::string& working_folder, const std:
 // The first line of the file that holds "###" (without its line break), or "".
 std::string first_failure_line(const std::string& path);
 
-// Starts `program` with `args` in the working directory and judges it: its exit
-// status, then a "###" line of `log_name` in the working directory, then each of
-// `results` there. "" when it succeeded, otherwise why not (current language).
+// Starts `program` with `args` in the working directory and judges it: a "###"
+// line of `log_name` in the working directory (the caller removes an old log
+// first), then its exit status, then each of `results` there. "" when it succeeded, otherwise why not (current language).
 std::string run_and_judge(const std::string& program, const std::vector<std::string>& args,
                           const std::string& working_folder, const std::string& log_name,
                           const std::vector<std::string>& results);

@@ -99,6 +99,21 @@ TEST_P(Cantilever, TipDeflectionFollowsBeamTheoryAndReactionsCarryTheLoad)
 INSTANTIATE_TEST_SUITE_P(Meshes, Cantilever, ::testing::ValuesIn(cantilever_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The iterative solvers stop at their own residual: a held cantilever passes the
+// balance of its reactions with each of them.
+TEST(Cantilever, EveryEquationSolverPassesTheBalanceOfAHeldModel)
+{
+    SolverModel model = make_box(1, 200, 20, 20, 20, 4, 4);
+    clamp_end(model);
+    load_end(model, 200, 2, -1000);
+    for (const char* solver : {"-choly", "-siccg", "-sorcg", "-parao"}) {
+        TempFolder folder;
+        write_solver_model(folder.path(), model);
+        EXPECT_EQ(run_vykr(folder, {"-c", solver}), vykr::exit_ok)
+            << solver << "\n" << read_text_file(folder.file("vykr.log"));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Uniform tension: a block stretched by 0.1 % in x, free to contract, carries
 // sigma = E * 0.001 everywhere, in every element type and under every criterion.
@@ -270,6 +285,16 @@ struct FailureCase {
     const char* ccx;
 };
 
+// Keeps the forces and only the named supports (node, direction) of the model.
+void hold_only(SolverModel& model, const std::vector<std::pair<int, int>>& supports)
+{
+    std::vector<ModelCondition> kept;
+    for (const ModelCondition& c : model.conditions)
+        if (c.kind == 1) kept.push_back(c);
+    for (const auto& [node, dof] : supports) kept.push_back({node, dof, 2, 0.0});
+    model.conditions = kept;
+}
+
 SolverModel small_cantilever()
 {
     SolverModel model = make_box(17, 10, 2, 2, 2, 1, 1);
@@ -339,8 +364,18 @@ const FailureCase failure_cases[] = {
      VYK_CCX_PROGRAM},
     {"calculix_fails", vykr::exit_calculix, "### CalculiX ended with status 1",
      nullptr, nullptr, {"-c", "-choly"}, "/bin/false"},
-    {"calculix_missing", vykr::exit_calculix, "### CalculiX ended with status 127",
+    {"calculix_missing", vykr::exit_calculix,
+     "### The solver program /nonexistent/ccx was not found: install CalculiX with "
+     "\"apt-get install calculix-ccx\"",
      nullptr, nullptr, {"-c", "-choly"}, "/nonexistent/ccx"},
+    // One x support and tip forces along y: nothing can carry them, with any solver.
+    {"loads_along_an_unheld_axis", vykr::exit_input,
+     "### The model is not held: load along y but no support along it",
+     [](SolverModel& m) { hold_only(m, {{1, 1}}); }, nullptr, {"-c", "-siccg"}, VYK_CCX_PROGRAM},
+    // Held at one node along every axis: the beam can still turn about it.
+    {"free_to_turn_about_one_node", vykr::exit_calculix, "### The model is not held",
+     [](SolverModel& m) { hold_only(m, {{1, 1}, {1, 2}, {1, 3}}); }, nullptr, {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
     {"calculix_writes_nothing", vykr::exit_calculix, "### CalculiX wrote no results",
      nullptr, nullptr, {"-c", "-choly"}, "/bin/true"},
 };
@@ -605,8 +640,13 @@ TEST(BeamClampedAtBothEnds, ReactionsTogetherCarryTheLoad)
 }
 
 // A plate strip of 8-node plates, clamped at x = 0, a line load along its free end.
-TEST(PlateStrip, DeflectionFollowsBeamTheory)
+// A strip of plates clamped along one short edge, its other edge loaded: the
+// eight-node quadrilateral (type 20) and the six-node triangle (type 18, two per cell).
+class PlateStrip : public ::testing::TestWithParam<int> {};
+
+TEST_P(PlateStrip, DeflectionFollowsBeamTheory)
 {
+    const int type = GetParam();
     const double length = 1000, width = 100, thickness = 10, force = 20;
     const int cells = 10;
     SolverModel model;
@@ -616,19 +656,28 @@ TEST(PlateStrip, DeflectionFollowsBeamTheory)
     // (1 - nu^2) that beam theory does not know.
     model.poisson = 0.0;
     // Nodes column by column: corners at j = 0, 2 and mid-side at j = 1 on even
-    // columns, only the two edges on odd (mid-side) columns.
+    // columns; on odd (mid-side) columns the quadrilaterals use only the two edges,
+    // the triangles also the middle of their shared diagonal.
     std::vector<std::vector<int>> at(2 * cells + 1, std::vector<int>(3, 0));
     for (int i = 0; i <= 2 * cells; ++i) {
         for (int j = 0; j <= 2; ++j) {
-            if (i % 2 == 1 && j == 1) continue;
+            if (type == 20 && i % 2 == 1 && j == 1) continue;
             model.nodes.push_back({length * i / (2 * cells), width * j / 2, 0});
             at[i][j] = static_cast<int>(model.nodes.size());
         }
     }
     for (int c = 0; c < cells; ++c) {
         const int i = 2 * c;
-        model.elements.push_back({20, {at[i][0], at[i + 2][0], at[i + 2][2], at[i][2], at[i + 1][0],
-                                       at[i + 2][1], at[i + 1][2], at[i][1]}});
+        if (type == 20) {
+            model.elements.push_back({20, {at[i][0], at[i + 2][0], at[i + 2][2], at[i][2], at[i + 1][0],
+                                           at[i + 2][1], at[i + 1][2], at[i][1]}});
+            continue;
+        }
+        // Corners, then the middles of the sides 1-2, 2-3 and 3-1.
+        model.elements.push_back({18, {at[i][0], at[i + 2][0], at[i + 2][2], at[i + 1][0], at[i + 2][1],
+                                       at[i + 1][1]}});
+        model.elements.push_back({18, {at[i][0], at[i + 2][2], at[i][2], at[i + 1][1], at[i + 1][2],
+                                       at[i][1]}});
     }
     for (int j = 0; j <= 2; ++j) {
         for (int d = 1; d <= 3; ++d) model.conditions.push_back({at[0][j], d, 2, 0});
@@ -638,7 +687,8 @@ TEST(PlateStrip, DeflectionFollowsBeamTheory)
     model.conditions.push_back({at[2 * cells][1], 1, 1, force * 4 / 6});
     model.conditions.push_back({at[2 * cells][2], 1, 1, force / 6});
     char elp[100];
-    std::snprintf(elp, sizeof elp, "1\n1 %d %g 0 0 0 0 0 0\n", cells, thickness);
+    std::snprintf(elp, sizeof elp, "1\n1 %d %g 0 0 0 0 0 0\n", static_cast<int>(model.elements.size()),
+                  thickness);
     model.elp = elp;
     TempFolder folder;
     write_solver_model(folder.path(), model);
@@ -667,6 +717,9 @@ TEST(PlateStrip, DeflectionFollowsBeamTheory)
     for (int j = 0; j <= 2; ++j) reaction += f.z[static_cast<std::size_t>(at[0][j] - 1)];
     EXPECT_NEAR(reaction, -force, 1e-3 * force);
 }
+
+INSTANTIATE_TEST_SUITE_P(ElementTypes, PlateStrip, ::testing::Values(20, 18),
+                         [](const auto& info) { return info.param == 20 ? "quadrilaterals8" : "triangles6"; });
 
 // A thick cylinder of torus elements (x the radius, y the axis) under inner
 // pressure, free at its top: Lame's radial displacement.

@@ -769,6 +769,33 @@ TEST_F(SolverPage, RunFromThePageBringsResultsThatTheCornerNodeStressesShowInLeg
     EXPECT_GE(distinct, 4) << "the stresses spread over several bands";
 }
 
+// The cantilever held along x at one node only: the solver refuses it and the
+// status bar shows its reason, not a status number.
+TEST_F(SolverPage, AModelThatIsNotHeldIsRefusedWithTheSolversReason) {
+    for (const char* name : result_names) write_text_file(project + "/" + name, std::string("old ") + name + "\n");
+    write_text_file(project + "/vyki2.txt", "2 1 0 0 0 0 Lastfall_1\n1 1 2 0.000000\n99 2 1 -100.000000\n");
+    show_solver_page();
+    ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+    gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
+    ASSERT_FALSE(g_shell.status.empty());
+    EXPECT_EQ(g_shell.status.back(),
+              "Calculation failed: vykr: ### The model is not held: load along y but no support along it");
+    for (const char* name : result_names)
+        EXPECT_EQ(read_text_file(project + "/" + name), std::string("old ") + name + "\n") << name;
+}
+
+TEST_F(SolverPage, AFailingSolverWithoutALogLineIsReportedByItsStatus) {
+    const std::string script = work + "/vykr_silent";
+    write_text_file(script, "#!/bin/sh\nexit 3\n");
+    fs::permissions(script, fs::perms::owner_all);
+    set_solver_page_run_setup({work, script, VYKH_PROGRAM, ""});
+    show_solver_page();
+    ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+    gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
+    ASSERT_FALSE(g_shell.status.empty());
+    EXPECT_EQ(g_shell.status.back(), "Calculation failed: vykr_silent ended with status 3");
+}
+
 TEST_F(SolverPage, AFailingSolverLeavesTheOldResultsAndSaysSoOnTheStatusBar) {
     for (const char* name : result_names) write_text_file(project + "/" + name, std::string("old ") + name + "\n");
     set_solver_page_run_setup({work, failing_solver(), VYKH_PROGRAM, ""});
@@ -778,7 +805,7 @@ TEST_F(SolverPage, AFailingSolverLeavesTheOldResultsAndSaysSoOnTheStatusBar) {
     for (const char* name : result_names)
         EXPECT_EQ(read_text_file(project + "/" + name), std::string("old ") + name + "\n") << name;
     ASSERT_FALSE(g_shell.status.empty());
-    EXPECT_EQ(g_shell.status.back(), "Calculation failed: vykr_fails ended with status 1");
+    EXPECT_EQ(g_shell.status.back(), "Calculation failed: vykr_fails: ### solver broke down");
     EXPECT_EQ(shown_message_boxes(), 0);
     // The real status bar of the window shows it too.
     install_gtk_user_interface();
@@ -786,7 +813,7 @@ TEST_F(SolverPage, AFailingSolverLeavesTheOldResultsAndSaysSoOnTheStatusBar) {
     ScriptedAnswers again({respond(GTK_RESPONSE_OK)});
     gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
     EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label))),
-              "Calculation failed: vykr_fails ended with status 1");
+              "Calculation failed: vykr_fails: ### solver broke down");
 }
 
 TEST_F(SolverPage, ClosingTheStartBoxChangesNothing) {

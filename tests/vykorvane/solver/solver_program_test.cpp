@@ -413,7 +413,7 @@ TEST_F(SolverProgram, AFailingSolverLeavesTheOldResultsUntouched) {
         return status_bar_picture(text, 0, 1000, root.file("bar.ppm"), root.file("tool.txt"));
     };
     const Picture empty = bar("");
-    const Picture expected = bar("Calculation failed: vykr ended with status 1");
+    const Picture expected = bar("Calculation failed: vykr: ### solver broke down");
     const Picture finished = bar("Vyk: Calculation finished!");
     int first = 0, last = 0, finished_first = 0, finished_last = 0;
     ASSERT_TRUE(differing_columns(expected, empty, first, last)) << read_text_file(root.file("tool.txt"));

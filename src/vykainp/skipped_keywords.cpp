@@ -1,0 +1,97 @@
+#include "vykainp/skipped_keywords.h"
+
+#include <sys/stat.h>
+
+#include "vykainp/text_output.h"
+
+namespace vykainp {
+
+namespace {
+
+// What the import reads, and what holds no model data.
+const char* const carried_keywords[] = {
+    "Node", "Element", "Nset", "Elset", "Material", "Elastic", "Solid Section", "Boundary", "Cload",
+    "Dsload", "Surface", "Step", "End Step", "Static", "Heading", "Preprint", "Part", "End Part",
+    "Assembly", "End Assembly", "Instance", "End Instance", "Output", "Node Output", "Element Output",
+    "Contact Output", "Energy Output", "Node Print", "El Print", "Node File", "El File", "Restart",
+    "Monitor", "Section Print",
+};
+
+// An instance line with data moves or turns the part: the import does not.
+bool instance_is_moved(const AbaqusDeck& deck, const Keyword& keyword) {
+    if (!equal_ignoring_case(keyword.name, "Instance")) return false;
+    DataLines data(deck, keyword);
+    std::string_view line;
+    std::size_t offset = 0;
+    return data.next(line, offset);
+}
+
+std::string warning_line(const AbaqusDeck& deck, const Keyword& keyword, const char* german,
+                         const char* english) {
+    const std::size_t line = deck.line_number(keyword.offset);
+    const std::string name(keyword.name);
+    return text_printf("%svyk.inp, Zeile %zu: *%s %s (warning: line %zu: *%s %s)", warning_prefix, line,
+                       name.c_str(), german, line, name.c_str(), english);
+}
+
+}  // namespace
+
+bool keyword_is_carried(std::string_view name) {
+    for (const char* carried : carried_keywords)
+        if (equal_ignoring_case(name, carried)) return true;
+    return false;
+}
+
+std::vector<std::string> skipped_keyword_warnings(const AbaqusDeck& deck) {
+    std::vector<std::string> lines;
+    for (const Keyword& keyword : deck.keywords()) {
+        if (instance_is_moved(deck, keyword)) {
+            lines.push_back(warning_line(deck, keyword, "mit Verschiebung oder Drehung wird ohne sie uebernommen",
+                                         "is imported without its translation or rotation"));
+        } else if (!keyword_is_carried(keyword.name)) {
+            lines.push_back(warning_line(deck, keyword, "wird nicht uebernommen", "is not imported"));
+        }
+    }
+    return lines;
+}
+
+PassOutcome check_skipped_keywords(ImportRun& run) {
+    // A deck that cannot be read is reported by the node pass.
+    if (!run.deck_loaded) {
+        if (!run.deck.load(run.path("vyk.inp"))) return PassOutcome::success();
+        run.deck_loaded = true;
+    }
+    for (const Keyword* include : run.deck.find("Include")) {
+        const std::string_view* input = include->option("input");
+        const std::string name = input != nullptr ? std::string(*input) : std::string();
+        struct stat info;
+        const std::string path = !name.empty() && name[0] == '/' ? name : run.path(name);
+        if (name.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            const std::size_t line = run.deck.line_number(include->offset);
+            return run.fail(import_error_constraints, text_printf(
+                "vyk.inp, Zeile %zu: die eingebundene Datei %s fehlt "
+                "(line %zu: the included file %s is missing).\n",
+                line, name.c_str(), line, name.c_str()));
+        }
+    }
+    run.warnings = skipped_keyword_warnings(run.deck);
+    for (const std::string& line : run.warnings) run.report(line + "\n");
+    return PassOutcome::success();
+}
+
+std::vector<std::string> import_warning_lines(const std::string& log_text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    const std::string prefix = warning_prefix;
+    while (start < log_text.size()) {
+        std::size_t end = log_text.find('\n', start);
+        if (end == std::string::npos) end = log_text.size();
+        std::string line = log_text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace vykainp

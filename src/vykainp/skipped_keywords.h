@@ -1,0 +1,34 @@
+// The keywords of a deck whose data the structure files cannot hold. The import
+// goes on without them, but names each with its line in the log, in German and
+// English, so that nobody takes the imported model for the whole deck.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vykainp/import_run.h"
+
+namespace vykainp {
+
+// The start of every warning line of "vykainp.log".
+inline constexpr const char* warning_prefix = "Warnung: ";
+
+// True for the keywords the import carries over and for those that hold no
+// model data (headings, part and assembly brackets, output requests).
+bool keyword_is_carried(std::string_view name);
+
+// One warning line per keyword of the deck that carries model data the import
+// drops, in deck order: "Warnung: vyk.inp, Zeile 12: *Dload wird nicht uebernommen
+// (warning: line 12: *Dload is not imported)".
+std::vector<std::string> skipped_keyword_warnings(const AbaqusDeck& deck);
+
+// Logs the warnings of the deck; a missing "*Include" file is an error, since the
+// deck is not whole without it.
+PassOutcome check_skipped_keywords(ImportRun& run);
+
+// The warning lines of a log's text, without their line breaks: what the import
+// panel shows after an import.
+std::vector<std::string> import_warning_lines(const std::string& log_text);
+
+}  // namespace vykainp
