@@ -12,6 +12,9 @@ packages=(
   libocct-data-exchange-dev libtbb-dev
   # meshers and the solver behind our outside programs
   tetgen netgen libnglib-dev calculix-ccx
+  # sample CAD geometry of Open CASCADE and NETGEN for the meshing tests
+  occt-misc
+  netgen-doc
   # libraries our outside programs build on
   libboost-graph-dev libdxflib-dev
   # icons drawn from a freely licensed theme

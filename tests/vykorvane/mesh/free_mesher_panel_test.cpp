@@ -226,6 +226,23 @@ TEST_F(FreeMesherPanel, TetgenMeshesTheGeometryIntoTheProject) {
     EXPECT_EQ(free_mesher_widgets().statistics, nullptr);
 }
 
+TEST_F(FreeMesherPanel, NetgenMeshesTheGeometryWithItsSizeFinenessAndOrder) {
+    set_free_mesher_setup({work, VYK_TETGEN_ADAPTER, VYK_NETGEN_ADAPTER});
+    open_from_menu();
+    choose(1);
+    set_size("1");
+    gtk_entry_set_text(GTK_ENTRY(free_mesher_widgets().fineness_entry), "0.3");
+    create({respond(GTK_RESPONSE_OK)});
+    EXPECT_EQ(g_shell.status.back(), "meshing successfull");
+    EXPECT_DOUBLE_EQ(g_mesh_fineness, 0.3);
+    EXPECT_NE(read_text_file(project + "/netgen.log").find("netgen vyki1.stl maxh 1 fineness 0.3 order 1"),
+              std::string::npos);
+    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_element_types[1], 17);
+    EXPECT_TRUE(has_label(current_tool_panel(), "typ of element: Typ 17"));
+    EXPECT_TRUE(has_label(current_tool_panel(), "with NETGEN by"));
+}
+
 TEST_F(FreeMesherPanel, ClosingBringsBackThePreprocessorPanelItHid) {
     show_preprocessor_panel();
     ASSERT_EQ(g_side_panel_kind, side_panel_preprocessor);
