@@ -3,6 +3,7 @@
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/loadcase_list.h"
 #include "vykorvane/mesh/free_mesher_panel.h"
+#include "vykorvane/mesh/mapped_mesher_panel.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
@@ -134,7 +135,7 @@ const PanelButton tetrahedron = {"Tetraeder", "tetrahedron", "../../ico/tet.png"
                                  G_CALLBACK(start_free_mesher)};
 const PanelButton superelement = {"Superelemente", "super elements", "../../ico/superelemente.png",
                                   "Netz mit VYKN erzeugen", "Mesh generation using VYKN",
-                                  nullptr /* start_mapped_mesher */};
+                                  G_CALLBACK(start_mapped_mesher)};
 const PanelButton element_parameters = {"Zuweisen", "Define", "../../ico/elp.png", "Zuweisen der Elementparameter",
                                         "Apply parameters of elements", nullptr /* open_element_parameter_page */};
 const PanelButton material_database = {"Datenbank", "Database", "../../ico/zugstaebe.png", "Materialdatenbank",

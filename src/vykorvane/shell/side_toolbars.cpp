@@ -3,6 +3,7 @@
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/mesh/free_mesher_panel.h"
+#include "vykorvane/mesh/mapped_mesher_panel.h"
 #include "vykorvane/mesh/mesh_check.h"
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
@@ -81,7 +82,7 @@ const ToolbarItem preprocessor_items[] = {
     {"staebe.png", "Erstellen von Staeben/Balken", "Create beams", nullptr /* open_rod_beam_creation */},
     space,
     {"tet.png", "Tetraeder Vernetzer", "Tetrahedron mesher", G_CALLBACK(start_free_mesher)},
-    {"superelemente.png", "Superelemente Vernetzer", "Superelement mesher", nullptr /* start_mapped_mesher */},
+    {"superelemente.png", "Superelemente Vernetzer", "Superelement mesher", G_CALLBACK(start_mapped_mesher)},
     // The capital N is the file's name; the menu item uses the lower-case one.
     {"Netzchecker.png", "Netzchecker", "Mesh checker", G_CALLBACK(show_mesh_check_dialog)},
     space,
