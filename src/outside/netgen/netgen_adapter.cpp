@@ -3,6 +3,7 @@
 #include "platform/file_commands.h"
 #include "tetmesh/tet_mesh.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,7 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
         alarm(time_limit_seconds);
     }
     using namespace nglib;
+    const auto engine_start = std::chrono::steady_clock::now();
     Ng_Init();
     Ng_STL_Geometry* geometry = Ng_STL_LoadGeometry(request.stl.c_str(), is_binary_stl(request.stl) ? 1 : 0);
     if (!geometry) return tetmesh::fail("netgen: " + request.stl + " is no STL surface");
@@ -91,6 +93,7 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
     if (Ng_GenerateVolumeMesh(mesh, &parameters) != NG_OK) return tetmesh::fail("netgen: the volume cannot be meshed");
     if (request.order == 2) Ng_STL_Generate_SecondOrder(geometry, mesh);
     alarm(0);
+    const double engine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
 
     const int points = Ng_GetNP(mesh);
     const int elements = Ng_GetNE(mesh);
@@ -123,6 +126,7 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
     tetmesh::reorder_mid_edge_nodes(out, engine_tet10_edges);
     tetmesh::orient_positively(out);
     if (!tetmesh::write_structure_file("vyki1.txt", out)) return tetmesh::fail("netgen: vyki1.txt cannot be written");
+    std::printf("netgen: engine seconds %.6f\n", engine_seconds);
     std::printf("netgen: %zu nodes, %zu tetrahedra of %d nodes written to vyki1.txt\n", out.x.size(),
                 out.element_count(), out.nodes_per_element);
     return 0;

@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "tetmesh/tet_mesh.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -123,7 +124,10 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
     engine_run.program = engine;
     engine_run.args = {engine_switches(switches), input};
     engine_run.working_folder = folder;
+    const auto engine_start = std::chrono::steady_clock::now();
     const int status = platform::run_program(engine_run);
+    const double engine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
+    std::printf("tetgen: engine seconds %.6f\n", engine_seconds);
     std::fflush(stdout);
     if (status != 0) {
         remove_engine_files(base);
