@@ -1,6 +1,7 @@
 #include "tetgen/tetgen_adapter.h"
 
 #include "formats/numbers.h"
+#include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/process.h"
 #include "tetmesh/tet_mesh.h"
@@ -8,8 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace tetgen_adapter {
 
@@ -19,18 +18,32 @@ namespace {
 
 std::string in_folder(const std::string& folder, const std::string& name) { return folder + "/" + name; }
 
-// The numbers of a TetGen output file, comment lines and their tails left out.
+// The numbers of a TetGen output file, comment lines and their tails left out. The
+// files of a large mesh hold tens of millions of numbers: they are scanned in place.
 std::vector<double> numbers_of(const std::string& path, bool& readable) {
-    std::ifstream in(path);
-    readable = static_cast<bool>(in);
+    std::string text;
+    readable = read_whole_file(path, text);
     std::vector<double> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        double v;
-        while (words >> v) out.push_back(v);
+    out.reserve(text.size() / 6);
+    const char* p = text.c_str();
+    const char* const end = p + text.size();
+    while (p < end) {
+        if (*p == '#') {
+            while (p < end && *p != '\n') ++p;
+            continue;
+        }
+        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
+            ++p;
+            continue;
+        }
+        char* next = nullptr;
+        const double v = std::strtod(p, &next);
+        if (next == p) {  // a word that is no number ends the line's numbers
+            while (p < end && *p != '\n') ++p;
+            continue;
+        }
+        out.push_back(v);
+        p = next;
     }
     return out;
 }
