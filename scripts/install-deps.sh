@@ -14,6 +14,9 @@ packages=(
   tetgen netgen libnglib-dev calculix-ccx
   # the CalculiX test decks that the ABAQUS import is tried on
   calculix-ccx-test
+  # sample CAD geometry of Open CASCADE and NETGEN for the meshing tests
+  occt-misc
+  netgen-doc
   # libraries our outside programs build on
   libboost-graph-dev libdxflib-dev
   # icons drawn from a freely licensed theme

@@ -4,6 +4,9 @@
 // comment; their items say on the status bar that they do not work yet.
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/mesh/free_mesher_panel.h"
+#include "vykorvane/mesh/mapped_mesher_panel.h"
+#include "vykorvane/mesh/mesh_check.h"
 #include "vykorvane/post/colour_scale_menu.h"
 #include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/shell/launcher_handlers.h"
@@ -171,9 +174,9 @@ const MenuRow view_menu_rows[] = {
 const MenuRow preprocessor_menu_rows[] = {
     {0, K::image, "Erstellen: Staebe/Balken", "Create: Rods/Beams", "staebe.png", "activate", nullptr /* open_rod_beam_creation */, I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
-    {0, K::image, "Vernetzen: Tetraeder", "Mesh: Tetrahedrons", "tet.png", "activate", nullptr /* start_free_mesher */, I::none, nullptr},
-    {0, K::image, "Vernetzen: Superelemente", "Mesh: Superelements", "superelemente.png", "activate", nullptr /* start_mapped_mesher */, I::none, nullptr},
-    {0, K::image, "Netzcheck", "Mesh check", "netzchecker.png", "activate", nullptr /* show_mesh_check_dialog */, I::none, nullptr},
+    {0, K::image, "Vernetzen: Tetraeder", "Mesh: Tetrahedrons", "tet.png", "activate", G_CALLBACK(start_free_mesher), I::none, nullptr},
+    {0, K::image, "Vernetzen: Superelemente", "Mesh: Superelements", "superelemente.png", "activate", G_CALLBACK(start_mapped_mesher), I::none, nullptr},
+    {0, K::image, "Netzcheck", "Mesh check", "netzchecker.png", "activate", G_CALLBACK(show_mesh_check_dialog), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::image, "Elementparameter zuweisen", "Apply parameters of elements", "elp.png", "activate", nullptr /* open_element_parameter_page */, I::none, nullptr},
     {0, K::image, "Materialdatenbank", "Material database", "zugstaebe.png", "activate", G_CALLBACK(on_show_material_database), I::none, nullptr},

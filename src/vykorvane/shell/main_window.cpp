@@ -2,6 +2,7 @@
 
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/mesh/tool_panel.h"
 #include "vykorvane/post/colour_scale_menu.h"
 #include "vykorvane/post/postprocessor_panel.h"
 #include "vykorvane/post/second_view.h"
@@ -60,6 +61,7 @@ void create_layout_boxes() {
     g_main_toolbar_hbox = new_box(false);
     g_tool_panel_box = new_box(true);
     g_tool_panel_place = g_tool_panel_box;
+    set_tool_panel_place({g_tool_panel_box, suspend_preprocessor_panel, resume_preprocessor_panel});
     g_side_panel_box = new_box(true);
     g_main_vbox = new_box(true);
     g_toolbar_box = new_box(true);

@@ -2,6 +2,8 @@
 
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/loadcase_list.h"
+#include "vykorvane/mesh/free_mesher_panel.h"
+#include "vykorvane/mesh/mapped_mesher_panel.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
@@ -134,10 +136,10 @@ const PanelButton rods_and_beams = {"Staebe/Balken", "beams/trusses", "../../ico
                                     nullptr /* open_rod_beam_creation */};
 const PanelButton tetrahedron = {"Tetraeder", "tetrahedron", "../../ico/tet.png",
                                  "Netz mit TETGEN oder NETGEN erzeugen", "Mesh generation using TETGEN or NETGEN",
-                                 nullptr /* start_free_mesher */};
+                                 G_CALLBACK(start_free_mesher)};
 const PanelButton superelement = {"Superelemente", "super elements", "../../ico/superelemente.png",
                                   "Netz mit VYKN erzeugen", "Mesh generation using VYKN",
-                                  nullptr /* start_mapped_mesher */};
+                                  G_CALLBACK(start_mapped_mesher)};
 const PanelButton element_parameters = {"Zuweisen", "Define", "../../ico/elp.png", "Zuweisen der Elementparameter",
                                         "Apply parameters of elements", nullptr /* open_element_parameter_page */};
 const PanelButton material_database = {"Datenbank", "Database", "../../ico/zugstaebe.png", "Materialdatenbank",
@@ -380,6 +382,19 @@ int show_solver_page() {
 }
 
 void on_menu_solver(GtkWidget*, gpointer) { show_solver_page(); }
+
+bool suspend_preprocessor_panel() {
+    if (g_side_panel_kind != side_panel_preprocessor) return false;
+    remove_side_panel();
+    g_preprocessor_panel_suspended = 1;
+    return true;
+}
+
+void resume_preprocessor_panel() {
+    if (g_preprocessor_panel_suspended != 1) return;
+    g_preprocessor_panel_suspended = 0;
+    if (g_side_panel_kind == side_panel_none) show_preprocessor_panel();
+}
 
 void remove_project_side_panel() {
     remove_side_panel();

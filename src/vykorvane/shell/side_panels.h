@@ -86,5 +86,10 @@ void on_toolbar_postprocessor(GtkWidget* widget, gpointer data);
 // simulation type it shows or hides the condition symbols.
 void on_toolbar_constraints_panel(GtkWidget* widget, gpointer data);
 
+// A tool panel that takes the place below the view hides a shown Preprocessor panel
+// (true when it did) and brings it back when it closes.
+bool suspend_preprocessor_panel();
+void resume_preprocessor_panel();
+
 // Closing or changing the project: the side panel and the statistics page go.
 void remove_project_side_panel();

@@ -2,6 +2,9 @@
 
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/mesh/free_mesher_panel.h"
+#include "vykorvane/mesh/mapped_mesher_panel.h"
+#include "vykorvane/mesh/mesh_check.h"
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/material_commands.h"
@@ -81,10 +84,10 @@ const ToolbarItem view_items[] = {
 const ToolbarItem preprocessor_items[] = {
     {"staebe.png", "Erstellen von Staeben/Balken", "Create beams", nullptr /* open_rod_beam_creation */},
     space,
-    {"tet.png", "Tetraeder Vernetzer", "Tetrahedron mesher", nullptr /* start_free_mesher */},
-    {"superelemente.png", "Superelemente Vernetzer", "Superelement mesher", nullptr /* start_mapped_mesher */},
+    {"tet.png", "Tetraeder Vernetzer", "Tetrahedron mesher", G_CALLBACK(start_free_mesher)},
+    {"superelemente.png", "Superelemente Vernetzer", "Superelement mesher", G_CALLBACK(start_mapped_mesher)},
     // The capital N is the file's name; the menu item uses the lower-case one.
-    {"Netzchecker.png", "Netzchecker", "Mesh checker", nullptr /* show_mesh_check_dialog */},
+    {"Netzchecker.png", "Netzchecker", "Mesh checker", G_CALLBACK(show_mesh_check_dialog)},
     space,
     {"elp.png", "Elementparameter", "Parameters of Elements", nullptr /* open_element_parameter_page */},
     {"zugstaebe.png", "Materialdatenbank", "Material database", G_CALLBACK(on_show_material_database)},

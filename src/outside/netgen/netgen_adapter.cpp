@@ -1,0 +1,135 @@
+#include "netgen/netgen_adapter.h"
+
+#include "platform/file_commands.h"
+#include "tetmesh/tet_mesh.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+
+namespace nglib {
+#include <netgen/nglib.h>
+}
+
+namespace netgen_adapter {
+
+const int engine_tet10_edges[6][2] = {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+
+namespace {
+
+bool number(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0';
+}
+
+// An STL that begins with "solid" and holds "facet" is text; any other is binary.
+bool is_binary_stl(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[512] = {};
+    in.read(head, sizeof head - 1);
+    const std::string text(head, static_cast<std::size_t>(in.gcount()));
+    return text.compare(0, 5, "solid") != 0 || text.find("facet") == std::string::npos;
+}
+
+const char timeout_line[] = "### netgen: the mesher did not finish in time\n";
+
+void on_time_limit(int) {
+    // Only async-signal-safe calls here; nothing has been written under the mesh's name.
+    const ssize_t written = write(STDOUT_FILENO, timeout_line, sizeof timeout_line - 1);
+    (void)written;
+    _exit(1);
+}
+
+}  // namespace
+
+bool parse_arguments(const std::vector<std::string>& args, NetgenRequest& out, std::string& why) {
+    if (args.size() != 4) return why = "usage: netgen <file>.stl <maximum size> <fineness> <order>", false;
+    out.stl = args[0];
+    double order = 0;
+    if (!number(args[1], out.maxh) || !(out.maxh > 0)) return why = "the size \"" + args[1] + "\" is no number above 0", false;
+    if (!number(args[2], out.fineness) || !(out.fineness >= 0 && out.fineness <= 1))
+        return why = "the fineness \"" + args[2] + "\" is no number from 0 to 1", false;
+    if (!number(args[3], order) || (order != 1 && order != 2))
+        return why = "the order \"" + args[3] + "\" is neither 1 nor 2", false;
+    out.order = static_cast<int>(order);
+    return true;
+}
+
+int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
+    // No earlier mesh may pass for this run's.
+    platform::delete_file("vyki1.txt");
+    NetgenRequest request;
+    std::string why;
+    if (!parse_arguments(args, request, why)) return tetmesh::fail("netgen: " + why);
+    if (!platform::file_exists(request.stl)) return tetmesh::fail("netgen: " + request.stl + " not found");
+    std::printf("netgen %s maxh %g fineness %g order %d\n", request.stl.c_str(), request.maxh, request.fineness,
+                request.order);
+    std::fflush(stdout);
+
+    if (time_limit_seconds > 0) {
+        std::signal(SIGALRM, on_time_limit);
+        alarm(time_limit_seconds);
+    }
+    using namespace nglib;
+    const auto engine_start = std::chrono::steady_clock::now();
+    Ng_Init();
+    Ng_STL_Geometry* geometry = Ng_STL_LoadGeometry(request.stl.c_str(), is_binary_stl(request.stl) ? 1 : 0);
+    if (!geometry) return tetmesh::fail("netgen: " + request.stl + " is no STL surface");
+    if (Ng_STL_InitSTLGeometry(geometry) != NG_OK) return tetmesh::fail("netgen: the STL surface cannot be used");
+    Ng_Mesh* mesh = Ng_NewMesh();
+    Ng_Meshing_Parameters parameters;
+    parameters.maxh = request.maxh;
+    parameters.fineness = request.fineness;
+    parameters.second_order = 0;
+    if (Ng_STL_MakeEdges(geometry, mesh, &parameters) != NG_OK)
+        return tetmesh::fail("netgen: the edges of the surface cannot be found");
+    if (Ng_STL_GenerateSurfaceMesh(geometry, mesh, &parameters) != NG_OK)
+        return tetmesh::fail("netgen: the surface cannot be meshed");
+    if (Ng_GenerateVolumeMesh(mesh, &parameters) != NG_OK) return tetmesh::fail("netgen: the volume cannot be meshed");
+    if (request.order == 2) Ng_STL_Generate_SecondOrder(geometry, mesh);
+    alarm(0);
+    const double engine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
+
+    const int points = Ng_GetNP(mesh);
+    const int elements = Ng_GetNE(mesh);
+    // A surface nglib cannot read still reports success: the counts tell.
+    if (points <= 0 || elements <= 0) return tetmesh::fail("netgen: no tetrahedron was made");
+    tetmesh::TetMesh out;
+    out.nodes_per_element = request.order == 2 ? 10 : 4;
+    out.x.resize(points);
+    out.y.resize(points);
+    out.z.resize(points);
+    for (int i = 1; i <= points; ++i) {
+        double p[3];
+        Ng_GetPoint(mesh, i, p);
+        out.x[i - 1] = p[0];
+        out.y[i - 1] = p[1];
+        out.z[i - 1] = p[2];
+    }
+    out.connectivity.reserve(static_cast<std::size_t>(elements) * out.nodes_per_element);
+    int nodes[NG_VOLUME_ELEMENT_MAXPOINTS];
+    for (int e = 1; e <= elements; ++e) {
+        const Ng_Volume_Element_Type type = Ng_GetVolumeElement(mesh, e, nodes);
+        const int count = type == NG_TET10 ? 10 : type == NG_TET ? 4 : 0;
+        if (count != out.nodes_per_element)
+            return tetmesh::fail("netgen: element " + std::to_string(e) + " is no tetrahedron of " +
+                                 std::to_string(out.nodes_per_element) + " nodes");
+        for (int k = 0; k < count; ++k) out.connectivity.push_back(nodes[k] - 1);
+    }
+    Ng_DeleteMesh(mesh);
+    Ng_Exit();
+    tetmesh::reorder_mid_edge_nodes(out, engine_tet10_edges);
+    tetmesh::orient_positively(out);
+    if (!tetmesh::write_structure_file("vyki1.txt", out)) return tetmesh::fail("netgen: vyki1.txt cannot be written");
+    std::printf("netgen: engine seconds %.6f\n", engine_seconds);
+    std::printf("netgen: %zu nodes, %zu tetrahedra of %d nodes written to vyki1.txt\n", out.x.size(),
+                out.element_count(), out.nodes_per_element);
+    return 0;
+}
+
+}  // namespace netgen_adapter

@@ -1,0 +1,32 @@
+// The TetGen add-on: takes the switch string and the STL name that vykorvane hands
+// to its "tetgen", meshes the STL with the real TetGen engine, and leaves the mesh
+// as "vyki1.txt" in the working directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tetgen_adapter {
+
+// What the switch string asks for: the volume bound after "-pa" (read with strtod,
+// which takes the "1" behind the six decimals along) and the order ("o2" behind it).
+struct TetgenSwitches {
+    double volume = 0;
+    int order = 1;
+};
+
+// false when the string does not begin with "-pa" followed by a number above 0.
+bool parse_switches(const std::string& switches, TetgenSwitches& out);
+
+// The engine's words for the switches: "-pq1.414a<V>" and "o2" for the quadratic order.
+std::string engine_switches(const TetgenSwitches& switches);
+
+// The engine's mid-edge nodes 5 to 10 lie on these corner pairs.
+extern const int engine_tet10_edges[6][2];
+
+// The whole run in `folder`: 0 when "vyki1.txt" is complete there; otherwise a
+// "###" line on standard output, 1, and no "vyki1.txt". `engine` is the TetGen
+// program to start.
+int run(const std::vector<std::string>& args, const std::string& folder, const std::string& engine);
+
+}  // namespace tetgen_adapter

@@ -1,0 +1,105 @@
+#include "tetmesh/tet_mesh.h"
+
+#include "formats/structure_file.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace tetmesh {
+
+const int structure_tet10_edges[6][2] = {{1, 2}, {2, 3}, {3, 1}, {2, 4}, {3, 4}, {1, 4}};
+
+namespace {
+
+bool same_edge(const int* a, const int* b) {
+    return (a[0] == b[0] && a[1] == b[1]) || (a[0] == b[1] && a[1] == b[0]);
+}
+
+}  // namespace
+
+void reorder_mid_edge_nodes(TetMesh& mesh, const int (*engine_edges)[2]) {
+    if (mesh.nodes_per_element != 10) return;
+    // Which engine mid-node stands for each structure edge.
+    int from[6] = {};
+    for (int k = 0; k < 6; ++k)
+        for (int m = 0; m < 6; ++m)
+            if (same_edge(structure_tet10_edges[k], engine_edges[m])) from[k] = m;
+    for (std::size_t e = 0; e < mesh.element_count(); ++e) {
+        std::int32_t* n = &mesh.connectivity[e * 10];
+        std::int32_t mid[6];
+        for (int k = 0; k < 6; ++k) mid[k] = n[4 + from[k]];
+        for (int k = 0; k < 6; ++k) n[4 + k] = mid[k];
+    }
+}
+
+double corner_determinant(const TetMesh& mesh, std::size_t e) {
+    const std::int32_t* n = &mesh.connectivity[e * static_cast<std::size_t>(mesh.nodes_per_element)];
+    double a[3][3];
+    for (int k = 0; k < 3; ++k) {
+        a[k][0] = mesh.x[n[k + 1]] - mesh.x[n[0]];
+        a[k][1] = mesh.y[n[k + 1]] - mesh.y[n[0]];
+        a[k][2] = mesh.z[n[k + 1]] - mesh.z[n[0]];
+    }
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
+std::size_t orient_positively(TetMesh& mesh) {
+    std::size_t turned = 0;
+    for (std::size_t e = 0; e < mesh.element_count(); ++e) {
+        if (corner_determinant(mesh, e) >= 0) continue;
+        std::int32_t* n = &mesh.connectivity[e * static_cast<std::size_t>(mesh.nodes_per_element)];
+        std::swap(n[2], n[3]);
+        if (mesh.nodes_per_element == 10) {
+            // Corners 3 and 4 change places: edge 2-3 becomes 2-4 and 3-1 becomes 4-1.
+            std::swap(n[5], n[7]);
+            std::swap(n[6], n[9]);
+        }
+        ++turned;
+    }
+    return turned;
+}
+
+double corner_volume(const TetMesh& mesh) {
+    double volume = 0;
+    for (std::size_t e = 0; e < mesh.element_count(); ++e) volume += corner_determinant(mesh, e) / 6;
+    return volume;
+}
+
+bool write_structure_file(const std::string& path, const TetMesh& mesh) {
+    StructureHeader header;
+    header.dimension = 3;
+    header.node_count = static_cast<std::int32_t>(mesh.x.size());
+    header.element_count = static_cast<std::int32_t>(mesh.element_count());
+    header.dof_count = 3 * header.node_count;
+    header.material_set_count = 1;
+    StructureFileWriter out;
+    if (!out.open(path, header)) return false;
+    for (std::size_t i = 0; i < mesh.x.size(); ++i)
+        out.node(static_cast<std::int32_t>(i + 1), 3, mesh.x[i], mesh.y[i], mesh.z[i]);
+    const bool quadratic = mesh.nodes_per_element == 10;
+    std::int32_t nodes[10];
+    for (std::size_t e = 0; e < mesh.element_count(); ++e) {
+        for (int k = 0; k < mesh.nodes_per_element; ++k)
+            nodes[k] = mesh.connectivity[e * static_cast<std::size_t>(mesh.nodes_per_element) + k] + 1;
+        out.element(static_cast<std::int32_t>(e + 1), quadratic ? 16 : 17, nodes, mesh.nodes_per_element);
+    }
+    MaterialSetLine set;
+    set.fields = 6;
+    set.first_element = 1;
+    set.last_element = header.element_count;
+    set.young = 206000;
+    set.poisson = 0.3;
+    set.integration_order = quadratic ? 4 : 1;
+    set.more = {0.0};
+    out.material_set(set);
+    return out.commit();
+}
+
+int fail(const std::string& message) {
+    std::printf("### %s\n", message.c_str());
+    std::fflush(stdout);
+    return 1;
+}
+
+}  // namespace tetmesh

@@ -1,0 +1,47 @@
+// What the two tetrahedral mesher adapters share: the mesh as the engines hand it
+// over, brought into the element definitions of the structure file (corner order
+// with a positive volume, mid-edge nodes by their edge), and written as "vyki1.txt".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tetmesh {
+
+// Positions of the mid-edge nodes 5 to 10 of a 10-node tetrahedron in the structure
+// file: between corners 1-2, 2-3, 3-1, 2-4, 3-4 and 1-4 (counted from 1).
+extern const int structure_tet10_edges[6][2];
+
+struct TetMesh {
+    std::vector<double> x, y, z;              // node i (from 0)
+    int nodes_per_element = 4;                // 4 or 10
+    std::vector<std::int32_t> connectivity;   // node indices from 0, element after element
+    std::size_t element_count() const { return connectivity.size() / static_cast<std::size_t>(nodes_per_element); }
+};
+
+// Reorders the mid-edge nodes of every element from an engine's edge order into the
+// structure file's: `engine_edges[k]` names the corners (from 1) of the engine's
+// mid-edge node 5 + k.
+void reorder_mid_edge_nodes(TetMesh& mesh, const int (*engine_edges)[2]);
+
+// det[P2 - P1, P3 - P1, P4 - P1] of element e: six times its signed corner volume.
+double corner_determinant(const TetMesh& mesh, std::size_t e);
+
+// Exchanges corners 3 and 4 (with the mid-edge nodes that follow them) of every
+// element whose corner determinant is negative; returns how many it turned.
+std::size_t orient_positively(TetMesh& mesh);
+
+// The volume of the mesh: the sum of the corner volumes.
+double corner_volume(const TetMesh& mesh);
+
+// Writes the mesh as a structure file through a temporary file and a rename: header
+// "3 N M 3N 1 0 0 0 0", nodes "i 3 x y z", elements of type 17 (4 nodes) or 16 (10
+// nodes), one material set over all elements (206000, 0.3, integration order 1 for
+// type 17 and 4 for type 16, then 0). False when it could not be written.
+bool write_structure_file(const std::string& path, const TetMesh& mesh);
+
+// Prints the "###" line a caller looks for on standard output and returns 1.
+int fail(const std::string& message);
+
+}  // namespace tetmesh

@@ -1,0 +1,351 @@
+#include "vykn/mapped_mesher.h"
+
+#include "formats/element_types.h"
+#include "platform/atomic_file.h"
+#include "platform/file_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+namespace vykn {
+
+namespace {
+
+// --- Shape functions of the superelements (values), in their local node order ---
+
+const int hex_corner[8][3] = {{1, 1, 1},   {-1, 1, 1},   {-1, -1, 1},  {1, -1, 1},
+                              {1, 1, -1},  {-1, 1, -1},  {-1, -1, -1}, {1, -1, -1}};
+const int hex_edge[12][3] = {{0, 1, 1},  {-1, 0, 1},  {0, -1, 1},  {1, 0, 1},  {0, 1, -1}, {-1, 0, -1},
+                             {0, -1, -1}, {1, 0, -1}, {1, 1, 0},  {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
+const int quad_corner[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+const int quad_mid[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+const double third = 1.0 / 3.0;
+const double quad12_side[8][2] = {{third, 1}, {-third, 1}, {-1, third}, {-1, -third},
+                                  {-third, -1}, {third, -1}, {1, -third}, {1, third}};
+
+int shape_values(int super_type, double xi, double eta, double zeta, double* n) {
+    switch (super_type) {
+    case 1:
+        for (int k = 0; k < 8; ++k)
+            n[k] = (1 + xi * hex_corner[k][0]) * (1 + eta * hex_corner[k][1]) * (1 + zeta * hex_corner[k][2]) / 8;
+        return 8;
+    case 10: {
+        const double p[3] = {xi, eta, zeta};
+        for (int k = 0; k < 8; ++k) {
+            const double a = hex_corner[k][0], b = hex_corner[k][1], c = hex_corner[k][2];
+            n[k] = (1 + xi * a) * (1 + eta * b) * (1 + zeta * c) * (xi * a + eta * b + zeta * c - 2) / 8;
+        }
+        for (int e = 0; e < 12; ++e) {
+            double v = 1;
+            for (int r = 0; r < 3; ++r) v *= hex_edge[e][r] == 0 ? 1 - p[r] * p[r] : 1 + p[r] * hex_edge[e][r];
+            n[8 + e] = v / 4;
+        }
+        return 20;
+    }
+    case 7: case 8: case 20:
+        for (int k = 0; k < 4; ++k) {
+            const double a = quad_corner[k][0], b = quad_corner[k][1];
+            n[k] = (1 + xi * a) * (1 + eta * b) * (xi * a + eta * b - 1) / 4;
+        }
+        for (int k = 0; k < 4; ++k) {
+            const double a = quad_mid[k][0], b = quad_mid[k][1];
+            n[4 + k] = a == 0 ? (1 - xi * xi) * (1 + eta * b) / 2 : (1 + xi * a) * (1 - eta * eta) / 2;
+        }
+        return 8;
+    case 11: case 12:
+        for (int k = 0; k < 4; ++k) {
+            const double a = quad_corner[k][0], b = quad_corner[k][1];
+            n[k] = (1 + xi * a) * (1 + eta * b) * (9 * (xi * xi + eta * eta) - 10) / 32;
+        }
+        for (int k = 0; k < 8; ++k) {
+            const double a = quad12_side[k][0], b = quad12_side[k][1];
+            n[4 + k] = (b == 1 || b == -1) ? 9 * (1 + eta * b) * (1 - xi * xi) * (1 + 9 * xi * a) / 32
+                                           : 9 * (1 + xi * a) * (1 - eta * eta) * (1 + 9 * eta * b) / 32;
+        }
+        return 12;
+    default: return 0;
+    }
+}
+
+bool is_solid_target(int target) { return target == 1 || target == 10; }
+
+// The grid factor of a target type: how many fine steps one element spans per direction.
+int grid_factor(int target) {
+    switch (target) {
+    case 1: return 1;
+    case 19: return 3;
+    default: return 2;  // 10, 7, 8, 20
+    }
+}
+
+// The nodes of one target element as offsets (0 to factor) inside its cell.
+std::vector<std::array<int, 3>> target_offsets(int target) {
+    std::vector<std::array<int, 3>> out;
+    auto signed_offset = [](int s, int factor) { return s < 0 ? 0 : s == 0 ? factor / 2 : factor; };
+    switch (target) {
+    case 1:
+        for (const auto& c : hex_corner) out.push_back({signed_offset(c[0], 1), signed_offset(c[1], 1), signed_offset(c[2], 1)});
+        break;
+    case 10:
+        for (const auto& c : hex_corner) out.push_back({signed_offset(c[0], 2), signed_offset(c[1], 2), signed_offset(c[2], 2)});
+        for (const auto& e : hex_edge) out.push_back({signed_offset(e[0], 2), signed_offset(e[1], 2), signed_offset(e[2], 2)});
+        break;
+    case 7: case 8: case 20:
+        for (const auto& c : quad_corner) out.push_back({signed_offset(c[0], 2), signed_offset(c[1], 2), 0});
+        for (const auto& m : quad_mid) out.push_back({signed_offset(m[0], 2), signed_offset(m[1], 2), 0});
+        break;
+    case 19:
+        // Node 4 (a - 1) + b at (c_a, c_b) of the cubic grid.
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) out.push_back({a, b, 0});
+        break;
+    default: break;
+    }
+    return out;
+}
+
+// Merges nodes closer than a tolerance: a hash of quantised positions, searched in
+// the neighbouring cells too.
+class NodeMerger {
+public:
+    NodeMerger(StructureFile& out, double tolerance) : out_(out), tol_(tolerance > 0 ? tolerance : 1e-300) {}
+
+    std::int32_t find_or_add(double x, double y, double z, std::int32_t dofs) {
+        const std::int64_t cx = cell(x), cy = cell(y), cz = cell(z);
+        for (std::int64_t i = cx - 1; i <= cx + 1; ++i)
+            for (std::int64_t j = cy - 1; j <= cy + 1; ++j)
+                for (std::int64_t k = cz - 1; k <= cz + 1; ++k) {
+                    auto range = map_.equal_range(key(i, j, k));
+                    for (auto it = range.first; it != range.second; ++it) {
+                        const std::int32_t n = it->second;
+                        if (std::fabs(out_.x[n] - x) <= tol_ && std::fabs(out_.y[n] - y) <= tol_ &&
+                            std::fabs(out_.z[n] - z) <= tol_)
+                            return n + 1;
+                    }
+                }
+        return add(x, y, z, dofs, cx, cy, cz);
+    }
+
+    // A node known to be new (inside a superelement): kept out of the search.
+    std::int32_t add_inner(double x, double y, double z, std::int32_t dofs) {
+        out_.add_node(static_cast<std::int32_t>(out_.x.size() + 1), dofs, x, y, z);
+        return static_cast<std::int32_t>(out_.x.size());
+    }
+
+private:
+    std::int64_t cell(double v) const { return static_cast<std::int64_t>(std::floor(v / tol_)); }
+    static std::uint64_t key(std::int64_t i, std::int64_t j, std::int64_t k) {
+        return static_cast<std::uint64_t>(i) * 73856093u ^ static_cast<std::uint64_t>(j) * 19349663u ^
+               static_cast<std::uint64_t>(k) * 83492791u;
+    }
+    std::int32_t add(double x, double y, double z, std::int32_t dofs, std::int64_t cx, std::int64_t cy,
+                     std::int64_t cz) {
+        out_.add_node(static_cast<std::int32_t>(out_.x.size() + 1), dofs, x, y, z);
+        const std::int32_t n = static_cast<std::int32_t>(out_.x.size() - 1);
+        map_.emplace(key(cx, cy, cz), n);
+        return n + 1;
+    }
+
+    StructureFile& out_;
+    double tol_;
+    std::unordered_multimap<std::uint64_t, std::int32_t> map_;
+};
+
+double model_extent(const StructureFile& in) {
+    if (in.x.empty()) return 1;
+    double lo[3] = {in.x[0], in.y[0], in.z[0]}, hi[3] = {in.x[0], in.y[0], in.z[0]};
+    for (std::size_t i = 0; i < in.x.size(); ++i) {
+        const double p[3] = {in.x[i], in.y[i], in.z[i]};
+        for (int d = 0; d < 3; ++d) lo[d] = std::min(lo[d], p[d]), hi[d] = std::max(hi[d], p[d]);
+    }
+    const double extent = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                    (hi[2] - lo[2]) * (hi[2] - lo[2]));
+    return extent > 0 ? extent : 1;
+}
+
+// Meshes one superelement by its rule; elements are appended to `out`.
+void mesh_superelement(const StructureFile& in, std::size_t e, const MeshRuleLine& rule, NodeMerger& nodes,
+                       StructureFile& out) {
+    const int super_type = in.element_type[e];
+    const std::int32_t* super_nodes = &in.connectivity[in.element_start[e]];
+    const int target = rule.target_type;
+    const bool solid = is_solid_target(target);
+    const int f = grid_factor(target);
+    const int dims = solid ? 3 : 2;
+    std::vector<double> local[3];
+    int fine[3] = {1, 1, 1};
+    for (int d = 0; d < 3; ++d) {
+        const int count = d < dims ? rule.count[d] : 1;
+        const std::vector<double> coarse = d < dims ? division_points(count, rule.division[d]) : std::vector<double>{0};
+        if (d >= dims) {
+            local[d] = {0};
+            fine[d] = 1;
+            continue;
+        }
+        for (int i = 0; i < count; ++i)
+            for (int o = 0; o < f; ++o) local[d].push_back(coarse[i] + (coarse[i + 1] - coarse[i]) * o / f);
+        local[d].push_back(coarse[count]);
+        fine[d] = static_cast<int>(local[d].size());
+    }
+    const std::int32_t dofs = in.node_dofs[super_nodes[0] - 1];
+    double shape[20];
+    // Number every fine-grid point the target uses: boundary points through the
+    // merger, inner ones directly.
+    const std::vector<std::array<int, 3>> offsets = target_offsets(target);
+    std::vector<char> used(static_cast<std::size_t>(fine[0]) * fine[1] * fine[2], 0);
+    const int cells[3] = {rule.count[0], rule.count[1], solid ? rule.count[2] : 1};
+    for (int k = 0; k < cells[2]; ++k)
+        for (int j = 0; j < cells[1]; ++j)
+            for (int i = 0; i < cells[0]; ++i)
+                for (const auto& o : offsets) {
+                    const int fi = i * f + o[0], fj = j * f + o[1], fk = solid ? k * f + o[2] : 0;
+                    used[(static_cast<std::size_t>(fk) * fine[1] + fj) * fine[0] + fi] = 1;
+                }
+    std::vector<std::int32_t> id(used.size(), 0);
+    for (int fk = 0; fk < fine[2]; ++fk)
+        for (int fj = 0; fj < fine[1]; ++fj)
+            for (int fi = 0; fi < fine[0]; ++fi) {
+                const std::size_t at = (static_cast<std::size_t>(fk) * fine[1] + fj) * fine[0] + fi;
+                if (!used[at]) continue;
+                const int count = shape_values(super_type, local[0][fi], local[1][fj], local[2][fk], shape);
+                double p[3] = {0, 0, 0};
+                for (int n = 0; n < count; ++n) {
+                    const std::int32_t node = super_nodes[n] - 1;
+                    p[0] += shape[n] * in.x[node];
+                    p[1] += shape[n] * in.y[node];
+                    p[2] += shape[n] * in.z[node];
+                }
+                const bool boundary = fi == 0 || fi == fine[0] - 1 || fj == 0 || fj == fine[1] - 1 ||
+                                      (solid && (fk == 0 || fk == fine[2] - 1)) || !solid;
+                id[at] = boundary ? nodes.find_or_add(p[0], p[1], p[2], dofs) : nodes.add_inner(p[0], p[1], p[2], dofs);
+            }
+    std::int32_t element_nodes[20];
+    for (int k = 0; k < cells[2]; ++k)
+        for (int j = 0; j < cells[1]; ++j)
+            for (int i = 0; i < cells[0]; ++i) {
+                int c = 0;
+                for (const auto& o : offsets) {
+                    const int fi = i * f + o[0], fj = j * f + o[1], fk = solid ? k * f + o[2] : 0;
+                    element_nodes[c++] = id[(static_cast<std::size_t>(fk) * fine[1] + fj) * fine[0] + fi];
+                }
+                out.add_element(static_cast<std::int32_t>(out.element_total() + 1), target, element_nodes, c);
+            }
+}
+
+}  // namespace
+
+std::vector<double> division_points(int count, char kind) {
+    std::vector<double> t(static_cast<std::size_t>(count) + 1);
+    if (count <= 1 || kind == 'E') {
+        for (int i = 0; i <= count; ++i) t[i] = -1 + 2.0 * i / count;
+        return t;
+    }
+    const double r = std::pow(4.0, 1.0 / (count - 1));
+    const double first = 2 * (r - 1) / (std::pow(r, count) - 1);
+    std::vector<double> steps(count);
+    for (int i = 0; i < count; ++i) steps[i] = first * std::pow(r, i);
+    if (kind == 'l') std::reverse(steps.begin(), steps.end());
+    t[0] = -1;
+    for (int i = 0; i < count; ++i) t[i + 1] = t[i] + steps[i];
+    t[count] = 1;
+    return t;
+}
+
+bool rule_fits(int super_type, int target_type) {
+    switch (super_type) {
+    case 1: case 10: return target_type == 1 || target_type == 10;
+    case 7: case 11: return target_type == 7;
+    case 8: case 12: return target_type == 8;
+    case 20: return target_type == 20 || target_type == 19;
+    default: return false;
+    }
+}
+
+bool mesh(const MappedMesherInput& input, StructureFile& out, std::string& why) {
+    const StructureFile& in = input.structure;
+    const std::size_t elements = in.element_total();
+    // The first rule of an element wins.
+    std::vector<int> rule_of(elements, -1);
+    for (std::size_t r = 0; r < input.rules.size(); ++r) {
+        const std::size_t e = static_cast<std::size_t>(input.rules[r].element - 1);
+        if (rule_of[e] < 0) rule_of[e] = static_cast<int>(r);
+    }
+    for (std::size_t e = 0; e < elements; ++e) {
+        if (rule_of[e] < 0) continue;
+        const MeshRuleLine& rule = input.rules[rule_of[e]];
+        if (!rule_fits(in.element_type[e], rule.target_type)) {
+            why = "element " + std::to_string(e + 1) + " of type " + std::to_string(in.element_type[e]) +
+                  " cannot be meshed into elements of type " + std::to_string(rule.target_type);
+            return false;
+        }
+    }
+    out = StructureFile{};
+    out.header = in.header;
+    out.ihflag = in.ihflag;
+    NodeMerger nodes(out, 1e-9 * model_extent(in));
+    std::vector<std::int32_t> first_new(elements), last_new(elements);
+    std::int32_t copied[max_element_nodes];
+    for (std::size_t e = 0; e < elements; ++e) {
+        first_new[e] = static_cast<std::int32_t>(out.element_total() + 1);
+        if (rule_of[e] >= 0) {
+            mesh_superelement(in, e, input.rules[rule_of[e]], nodes, out);
+        } else {
+            const std::size_t start = in.element_start[e];
+            const std::size_t end = e + 1 < elements ? in.element_start[e + 1] : in.connectivity.size();
+            int c = 0;
+            for (std::size_t k = start; k < end && c < max_element_nodes; ++k) {
+                const std::int32_t n = in.connectivity[k] - 1;
+                copied[c++] = nodes.find_or_add(in.x[n], in.y[n], in.z[n], in.node_dofs[n]);
+            }
+            out.add_element(static_cast<std::int32_t>(out.element_total() + 1), in.element_type[e], copied, c);
+        }
+        last_new[e] = static_cast<std::int32_t>(out.element_total());
+    }
+    // The material sets follow their elements.
+    for (MaterialSetLine set : in.material_sets) {
+        const auto renumber = [&](std::int32_t old, bool last) {
+            if (old < 1 || old > static_cast<std::int32_t>(elements)) return old;
+            return last ? last_new[old - 1] : first_new[old - 1];
+        };
+        set.first_element = renumber(set.first_element, false);
+        if (set.has_last_element()) set.last_element = renumber(set.last_element, true);
+        out.material_sets.push_back(set);
+    }
+    out.count_from_arrays();
+    std::int64_t dofs = 0;
+    for (std::int32_t d : out.node_dofs) dofs += d;
+    out.header.dof_count = static_cast<std::int32_t>(dofs);
+    out.header.material_set_count = static_cast<std::int32_t>(out.material_sets.size());
+    return true;
+}
+
+int run(const std::string& folder) {
+    const std::string target = folder + "/vyki1.txt";
+    std::string log;
+    const auto finish = [&](int code) {
+        write_file_atomically(folder + "/vykn.log", log);
+        return code;
+    };
+    const auto failure = [&](const std::string& message) {
+        // No mesh of an earlier run may pass for this one's.
+        platform::delete_file(target);
+        log += "### vykn: " + message + "\n";
+        return finish(1);
+    };
+    ReadResult<MappedMesherInput> input = read_mapped_mesher_input(folder + "/vykni.txt");
+    if (!input) return failure(input.error().text());
+    if (input->rules.empty()) return failure("vykni.txt holds no mesh rule");
+    StructureFile out;
+    std::string why;
+    if (!mesh(*input, out, why)) return failure(why);
+    if (!write_structure_file(target, out)) return failure("vyki1.txt cannot be written");
+    log += "vykn: " + std::to_string(input->structure.element_total()) + " elements in, " +
+           std::to_string(out.element_total()) + " elements and " + std::to_string(out.node_total()) +
+           " nodes written to vyki1.txt\n";
+    return finish(0);
+}
+
+}  // namespace vykn

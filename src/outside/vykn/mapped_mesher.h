@@ -1,0 +1,33 @@
+// vykn, the mapped mesher: each superelement that a mesh rule covers is divided into
+// a grid of elements of the rule's target type. The grid is laid out in the
+// superelement's local coordinates and mapped into the model by the superelement's
+// own shape functions, so curved edges of 20-node and 8-node superelements carry
+// over to the fine mesh. Nodes that meet on shared faces are merged; elements that
+// no rule covers are copied; the material sets follow their elements.
+#pragma once
+
+#include "formats/mapped_mesher_input.h"
+#include "formats/structure_file.h"
+
+#include <string>
+#include <vector>
+
+namespace vykn {
+
+// The count + 1 grid positions of one local direction on [-1, 1]: equal steps for
+// "E"; for "L" steps growing geometrically so the last is 4 times the first; "l" the
+// same mirrored (steps shrinking).
+std::vector<double> division_points(int count, char kind);
+
+// true when a superelement of `super_type` may be meshed into `target_type`.
+bool rule_fits(int super_type, int target_type);
+
+// Meshes the input: false with `why` set when a rule does not fit its superelement.
+bool mesh(const MappedMesherInput& input, StructureFile& out, std::string& why);
+
+// The whole program in `folder`: reads "vykni.txt", writes "vyki1.txt" through a
+// temporary file and reports in "vykn.log"; 0, or 1 after a "###" line in the log
+// with no "vyki1.txt" left in the folder.
+int run(const std::string& folder);
+
+}  // namespace vykn

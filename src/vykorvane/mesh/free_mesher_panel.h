@@ -1,0 +1,35 @@
+// The free meshing panel in the tool-panel place: the choice of TetGen or NETGEN,
+// their parameters, "Create mesh", "Delete mesh" and close.
+#pragma once
+
+#include "vykorvane/mesh/free_mesher_run.h"
+
+#include <gtk/gtk.h>
+
+extern int g_free_mesher_open;
+extern double g_mesh_size;      // as last read from the size entry; 0 at program start
+extern double g_mesh_fineness;  // as last read from the fineness entry; 0 at program start
+
+// Preprocessor > "Mesh: Tetrahedrons", the side toolbar's and the Preprocessor
+// panel's buttons: opens the panel when the project holds its geometry.
+void start_free_mesher(GtkWidget* widget, gpointer data);
+
+void on_free_mesher_selected(GtkTreeSelection* selection, gpointer data);
+void on_free_mesh_create(GtkWidget* widget, gpointer data);
+void on_free_mesh_delete(GtkWidget* widget, gpointer data);
+void on_free_mesher_close(GtkWidget* widget, gpointer data);
+
+// Where "Create mesh" works and which programs it starts (tests point it elsewhere).
+void set_free_mesher_setup(const FreeMesherSetup& setup);
+
+// The panel's widgets, for the tests: the chooser list, the size, fineness entries
+// (nullptr when not shown) and the quadratic order's radio button.
+struct FreeMesherWidgets {
+    GtkWidget* list = nullptr;
+    GtkWidget* size_entry = nullptr;
+    GtkWidget* fineness_entry = nullptr;
+    GtkWidget* quadratic = nullptr;
+    GtkWidget* parameters = nullptr;
+    GtkWidget* statistics = nullptr;
+};
+const FreeMesherWidgets& free_mesher_widgets();

@@ -1,0 +1,167 @@
+#include "vykorvane/mesh/free_mesher_run.h"
+
+#include "platform/atomic_file.h"
+#include "platform/file_commands.h"
+#include "platform/process.h"
+#include "platform/program_folder.h"
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/error_box.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_reload.h"
+#include "vykorvane/solver/run_support.h"
+
+#include <cmath>
+#include <cstdio>
+
+using solver_run_support::first_failure_line;
+using solver_run_support::in_folder;
+
+namespace {
+
+// The add-on folder of an ADDONS line, relative names taken from the working directory.
+std::string addon_program(const char* key, const char* program, const std::string& working_folder) {
+    std::string folder;
+    if (read_environment_value(key, 1, folder) != 1 || folder.empty() || folder == "0") return "";
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder[0] != '/') folder = in_folder(working_folder, folder);
+    return in_folder(folder, program);
+}
+
+const char* mesher_name(FreeMesher mesher) { return mesher == FreeMesher::tetgen ? "Tetgen" : "Netgen"; }
+
+}  // namespace
+
+std::string check_free_mesh_request(const FreeMeshRequest& request) {
+    if (!(request.size > 0) || !std::isfinite(request.size))
+        return in_language("Netzgroesse ungueltig: bitte eine Zahl groesser 0 angeben",
+                           "Invalid mesh size: please enter a number above 0");
+    if (request.mesher == FreeMesher::netgen && !(request.fineness >= 0 && request.fineness <= 1))
+        return in_language("Fineness Faktor ungueltig: bitte eine Zahl von 0.0 bis 1.0 angeben",
+                           "Invalid fineness factor: please enter a number from 0.0 to 1.0");
+    return "";
+}
+
+std::string tetgen_switch_string(int order, double edge_length) {
+    const double volume = edge_length * edge_length * edge_length * std::sqrt(2.0) / 12.0;
+    char number[64];
+    std::snprintf(number, sizeof number, "%lf", volume);
+    std::string text = std::string("-pa") + number + "1";
+    if (order == 2) text += "o2";
+    return text + "lBNEFI";
+}
+
+std::string short_number(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%lg", value);
+    return text;
+}
+
+std::vector<std::string> free_mesher_arguments(const FreeMeshRequest& request) {
+    if (request.mesher == FreeMesher::tetgen) return {tetgen_switch_string(request.order, request.size), "vyki1.stl"};
+    return {"vyki1.stl", short_number(request.size), short_number(request.fineness),
+            short_number(static_cast<double>(request.order))};
+}
+
+std::string free_mesher_working_folder(const FreeMesherSetup& setup) {
+    return setup.working_folder.empty() ? platform::program_folder() : setup.working_folder;
+}
+
+std::string free_mesher_program(FreeMesher mesher, const FreeMesherSetup& setup) {
+    const std::string work = free_mesher_working_folder(setup);
+    if (mesher == FreeMesher::tetgen)
+        return setup.tetgen_program.empty() ? addon_program("A02_TETGEN", "tetgen", work) : setup.tetgen_program;
+    return setup.netgen_program.empty() ? addon_program("netgen", "netgen", work) : setup.netgen_program;
+}
+
+const char* free_mesher_log(FreeMesher mesher) { return mesher == FreeMesher::tetgen ? "tetgen.log" : "netgen.log"; }
+
+FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherSetup& setup) {
+    const std::string work = free_mesher_working_folder(setup);
+    const std::string program = free_mesher_program(request.mesher, setup);
+    const char* log = free_mesher_log(request.mesher);
+    std::printf("Start %s ...\n", mesher_name(request.mesher));
+    std::fflush(stdout);
+    FreeMeshReport report;
+    if (program.empty()) {
+        report.outcome = FreeMeshOutcome::not_configured;
+        report.reason = std::string(in_language("kein Ordner fuer ", "no folder for ")) + mesher_name(request.mesher);
+        return report;
+    }
+    // A mesh or a log left by an earlier run must not pass for this one's.
+    for (const char* name : {"vyki1.txt", log, "test.vol", "test.out"}) platform::delete_file(in_folder(work, name));
+    if (!platform::copy_file(g_stl_path, in_folder(work, "vyki1.stl")).ok()) {
+        report.reason = std::string(in_language("STL-Geometrie nicht lesbar: ", "STL geometry not readable: ")) +
+                        g_stl_path;
+        return report;
+    }
+    platform::ProgramRun run;
+    run.program = program;
+    run.args = free_mesher_arguments(request);
+    run.working_folder = work;
+    run.output_file = in_folder(work, log);
+    const int status = platform::run_program(run);
+    if (platform::file_exists(in_folder(work, log))) platform::copy_file(in_folder(work, log), in_folder(g_project_dir, log));
+    for (const char* name : {"test.vol", "test.out"}) platform::delete_file(in_folder(work, name));
+    std::printf(is_german() ? "Ende %s\n" : "End %s\n", mesher_name(request.mesher));
+    std::fflush(stdout);
+
+    const std::string failure = first_failure_line(in_folder(work, log));
+    if (status != 0 || !failure.empty()) {
+        report.reason = !failure.empty() ? failure
+                                         : solver_run_support::program_name(program) + " " +
+                                               in_language("endete mit Status ", "ended with status ") +
+                                               std::to_string(status);
+        return report;
+    }
+    if (!platform::file_exists(in_folder(work, "vyki1.txt"))) {
+        report.reason = in_language("kein vyki1.txt geschrieben", "no vyki1.txt written");
+        return report;
+    }
+    if (!platform::copy_file(in_folder(work, "vyki1.txt"), in_folder(g_project_dir, "vyki1.txt")).ok()) {
+        report.reason = in_language("vyki1.txt nicht ins Projekt kopiert", "vyki1.txt not copied into the project");
+        return report;
+    }
+    report.outcome = FreeMeshOutcome::finished;
+    return report;
+}
+
+int delete_stale_model_files(const std::string& working_folder) {
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vyko0.txt", "vyko1.txt", "vyko2.txt",
+                             "vyko3.txt", "vyko4.txt", "vyko2.bny", "vyko5.txt", "vyko8.txt", "vykmat.txt"}) {
+        platform::delete_file(in_folder(working_folder, name));
+        if (!g_project_dir.empty()) platform::delete_file(in_folder(g_project_dir, name));
+    }
+    write_file_atomically(in_folder(working_folder, "vykmat.txt"), "0\n");
+    if (g_project_dir.empty()) return 0;
+    return write_file_atomically(in_folder(g_project_dir, "vykmat.txt"), "0\n") ? 0 : 1;
+}
+
+int reload_stl_geometry_file() {
+    reset_structure_state();
+    g_geometry_loaded = 1;
+    g_structure_file = std::fopen(project_file("vyki1_stl.txt").c_str(), "r");
+    if (!g_structure_file) {
+        log_message(0, 4220);
+        show_error_message(3050);
+        return 1;
+    }
+    const int result = read_structure_file();
+    std::fclose(g_structure_file);
+    g_structure_file = nullptr;
+    if (result != 0) show_error_message(result);
+    else g_view_draw_state = 21;
+    g_node_label_first = 1;
+    g_node_label_last = g_node_count;
+    g_element_label_first = 1;
+    g_element_label_last = g_element_count;
+    g_geometry_loaded = 1;
+    g_structure_loaded = 0;
+    return 0;
+}

@@ -1,0 +1,78 @@
+// The runs of the free tetrahedral meshers: the project's STL geometry goes into the
+// working directory as "vyki1.stl", the TetGen or NETGEN add-on starts there by argv
+// with its standard output in its log, and the mesh "vyki1.txt" it leaves comes back
+// into the project folder only when the run has succeeded (exit status, the "###"
+// line of the log and the mesh file are judged, in that order). The log comes back
+// into the project either way.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class FreeMesher { tetgen, netgen };
+
+struct FreeMeshRequest {
+    FreeMesher mesher = FreeMesher::tetgen;
+    int order = 1;          // 1 linear (type 17), 2 quadratic (type 16)
+    double size = 0;        // TetGen's maximum edge length, NETGEN's maximum element size
+    double fineness = 0;    // NETGEN only, 0 to 1
+};
+
+// Where the run works and which program it starts. The defaults are the installed
+// layout: the working directory is the program folder, the meshers stand in the
+// folders the ADDONS lines "A02_TETGEN" and "netgen" of "vykenviro.dyn" name.
+struct FreeMesherSetup {
+    std::string working_folder;
+    std::string tetgen_program;
+    std::string netgen_program;
+};
+
+// The refusal of a request in the current language, or "" when it may run: a size
+// that is no number above 0, or a fineness outside 0 to 1.
+std::string check_free_mesh_request(const FreeMeshRequest& request);
+
+// TetGen's switch string: "-pa", the volume L^3 sqrt(2) / 12 of the regular
+// tetrahedron of edge L with six decimals, "1", "o2" for the quadratic order, then
+// "lBNEFI": for L = 10, "-pa117.8511301lBNEFI".
+std::string tetgen_switch_string(int order, double edge_length);
+
+// The argv words after the program: the switch string and "vyki1.stl" for TetGen;
+// "vyki1.stl", size, fineness and order in "%lg" form for NETGEN.
+std::vector<std::string> free_mesher_arguments(const FreeMeshRequest& request);
+
+// "%lg" of a value: 1000, 0.25, 1.23457e+06.
+std::string short_number(double value);
+
+// The program of the request's mesher: "" when its add-on folder is not configured.
+std::string free_mesher_program(FreeMesher mesher, const FreeMesherSetup& setup);
+
+// The working folder of the setup (the program folder when empty).
+std::string free_mesher_working_folder(const FreeMesherSetup& setup);
+
+// The log of each mesher: "tetgen.log", "netgen.log".
+const char* free_mesher_log(FreeMesher mesher);
+
+enum class FreeMeshOutcome {
+    finished,        // the new "vyki1.txt" is in the project folder
+    not_configured,  // no add-on folder: nothing ran
+    failed,          // the mesher failed: no "vyki1.txt" came back
+};
+
+struct FreeMeshReport {
+    FreeMeshOutcome outcome = FreeMeshOutcome::failed;
+    std::string reason;  // the "###" line of the log, or why the run failed
+};
+
+// Runs the mesher of the request on the project's STL geometry (g_stl_path) for
+// the project folder g_project_dir.
+FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherSetup& setup = {});
+
+// Deletes the working and the project copies of the structure, constraint,
+// solver-parameter, surface-load and result files and of "vykmat.txt", then writes
+// a "vykmat.txt" holding "0" (no material assignment) into both. Returns 0, or 1
+// when the fresh "vykmat.txt" could not be written into the project.
+int delete_stale_model_files(const std::string& working_folder);
+
+// Reads the project's geometry "vyki1_stl.txt" into the model in place of the
+// structure: 0, or 1 when the file is missing (log 4220 and error box 3050).
+int reload_stl_geometry_file();

@@ -1,0 +1,134 @@
+#include "vykorvane/mesh/mapped_mesher_run.h"
+
+#include "platform/atomic_file.h"
+#include "platform/file_commands.h"
+#include "platform/process.h"
+#include "platform/program_folder.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_folder.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_upgrade.h"
+#include "vykorvane/solver/run_support.h"
+
+#include <cstdlib>
+
+using solver_run_support::first_failure_line;
+using solver_run_support::in_folder;
+
+std::string number_entry_refusal(const std::string& text, const char* german_field, const char* english_field) {
+    const bool starts_with_digit = !text.empty() && text[0] >= '1' && text[0] <= '9';
+    const bool whole = text.find(',') == std::string::npos && text.find('.') == std::string::npos;
+    if (starts_with_digit && whole) return "";
+    const std::string field = std::string("\"") + in_language(german_field, english_field) + "\"";
+    if (!starts_with_digit)
+        return is_german() ? "Bitte Zahl bei " + field + " angeben" : "Please insert number at " + field;
+    return is_german() ? "Bitte Ganzzahl bei " + field + " angeben" : "Please insert integar at " + field;
+}
+
+bool target_fits_superelement(int super_type, int target) {
+    switch (super_type) {
+    case 10: return target == 1 || target == 10;
+    case 7: case 11: return target == 7;
+    case 8: case 12: return target == 8;
+    case 20: return target == 19 || target == 20;
+    case 21: return target == 21;
+    default: return true;
+    }
+}
+
+const char* superelement_hint(int super_type) {
+    switch (super_type) {
+    case 10: return in_language(" -> bitte Elementtyp 1 oder 10 waehlen", " -> please choose elementtype 1 or 10");
+    case 7: case 11: return in_language(" -> bitte Elementtyp 7 waehlen", " -> please choose elementtype 7");
+    case 8: case 12: return in_language(" -> bitte Elementtyp 8 waehlen", " -> please choose elementtype 8");
+    case 20: return in_language(" -> bitte Elementtyp 19 oder 20 waehlen", " -> please choose elementtype 19 or 20");
+    case 21: return in_language(" -> bitte Elementtyp 21 waehlen", " -> please choose elementtype 21");
+    default: return "";
+    }
+}
+
+std::string check_rule_targets(const std::vector<MeshRuleText>& rules, const MeshRuleText& candidate,
+                               const std::vector<int>& types) {
+    std::vector<const MeshRuleText*> all;
+    for (const MeshRuleText& r : rules) all.push_back(&r);
+    all.push_back(&candidate);
+    for (std::size_t i = 1; i <= types.size(); ++i) {
+        for (const MeshRuleText* r : all) {
+            const long from = std::strtol(r->from.c_str(), nullptr, 10);
+            const long till = std::strtol(r->till.c_str(), nullptr, 10);
+            if (from > static_cast<long>(i) || static_cast<long>(i) > till) continue;
+            const int type = types[i - 1];
+            if (!target_fits_superelement(type, std::atoi(r->target_type.c_str())))
+                return std::string(in_language("Falscher Elementtyp bei Element: ", "no elementtype choosen")) +
+                       std::to_string(i) + superelement_hint(type);
+            break;
+        }
+    }
+    return "";
+}
+
+long mapped_mesher_capacity() { return static_cast<long>(allocated_limits().MAXMMREG) - 3; }
+
+MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const MappedMesherSetup& setup) {
+    MappedMeshReport report;
+    const std::string work = setup.working_folder.empty() ? platform::program_folder() : setup.working_folder;
+    const std::string program = setup.vykn_program.empty() ? in_folder(work, "vykn") : setup.vykn_program;
+    const std::string structure = in_folder(g_project_dir, "vyki1.txt");
+    std::string structure_text;
+    if (!read_whole_file(structure, structure_text)) {
+        report.reason = in_language("Strukturdatei nicht lesbar: ", "structure file not readable: ") + structure;
+        return report;
+    }
+    ReadResult<StructureHeaderLine> header = read_structure_header(structure);
+    const long elements = header ? header->header.element_count : 0;
+    // The input is written before anything of the project changes: a folder that
+    // cannot take it stops the run here.
+    if (!write_mapped_mesher_input(in_folder(g_project_dir, "vykni.txt"), structure_text, rules, elements)) {
+        report.reason = in_language("vykni.txt kann nicht geschrieben werden", "vykni.txt cannot be written");
+        return report;
+    }
+    for (const char* name : {"vyki1.txt", "vykn.log"}) platform::delete_file(in_folder(work, name));
+    if (!platform::copy_file(in_folder(g_project_dir, "vykni.txt"), in_folder(work, "vykni.txt")).ok()) {
+        report.reason = in_language("vykni.txt nicht kopiert", "vykni.txt not copied");
+        return report;
+    }
+    platform::ProgramRun run;
+    run.program = program;
+    run.working_folder = work;
+    run.output_file = in_folder(work, "vykn.out");
+    const int status = platform::run_program(run);
+    const std::string failure = first_failure_line(in_folder(work, "vykn.log"));
+    if (!failure.empty()) {
+        report.reason = failure;
+        return report;
+    }
+    if (status != 0) {
+        report.reason = std::string("vykn ") + in_language("endete mit Status ", "ended with status ") +
+                        std::to_string(status);
+        return report;
+    }
+    if (!platform::file_exists(in_folder(work, "vyki1.txt"))) {
+        report.reason = in_language("vykn hat kein vyki1.txt geschrieben", "vykn wrote no vyki1.txt");
+        return report;
+    }
+    // The superelements stay beside the new mesh.
+    platform::copy_file(structure, in_folder(g_project_dir, "vyki1ni.txt"));
+    if (!platform::copy_file(in_folder(work, "vyki1.txt"), structure).ok()) {
+        report.reason = in_language("vyki1.txt nicht ins Projekt kopiert", "vyki1.txt not copied into the project");
+        return report;
+    }
+    platform::copy_file(in_folder(work, "vykn.log"), in_folder(g_project_dir, "vykn.log"));
+    // The constraints and surface loads named nodes of the superelements.
+    for (const char* name : {"vyki2.txt", "vyki5.txt"}) {
+        platform::delete_file(in_folder(g_project_dir, name));
+        platform::delete_file(in_folder(work, name));
+    }
+    set_manage_value("LOADCASE", "0");
+    set_manage_value("IQFLAG", "0");
+    upgrade_project_files();
+    load_project_structure();
+    report.finished = true;
+    return report;
+}

@@ -1,0 +1,48 @@
+// The mapped mesher's front end without toolkit: the tests of a mesh rule the panel
+// collects, and the run of vykn on the project: "vykni.txt" from the project's
+// superelement structure and the rules, vykn in the working directory, and the
+// generated structure back into the project only when vykn has succeeded (exit
+// status, the "###" line of "vykn.log" and "vyki1.txt" are judged). A failed run
+// leaves the project as it was.
+#pragma once
+
+#include "formats/mapped_mesher_input.h"
+
+#include <string>
+#include <vector>
+
+// "" when the text is a whole number from 1 on (it begins with a digit 1 to 9 and
+// holds neither "," nor "."), else the request naming the field in the current
+// language.
+std::string number_entry_refusal(const std::string& text, const char* german_field, const char* english_field);
+
+// The target types each superelement type accepts; "" when `target` fits `super_type`,
+// else the hint naming the accepted ones.
+bool target_fits_superelement(int super_type, int target);
+const char* superelement_hint(int super_type);
+
+// "" when the rules, with `candidate` as the last, give every element they cover a
+// target its type accepts (the first rule that covers an element judges it), else
+// the refusal naming the first element that does not fit. `types[i]` is the type of
+// element i + 1.
+std::string check_rule_targets(const std::vector<MeshRuleText>& rules, const MeshRuleText& candidate,
+                               const std::vector<int>& types);
+
+// How many rules and elements the mapped mesher takes: its MAXMMREG limit less 3.
+long mapped_mesher_capacity();
+
+struct MappedMesherSetup {
+    std::string working_folder;  // empty: the program folder
+    std::string vykn_program;    // empty: vykn of the working folder
+};
+
+struct MappedMeshReport {
+    bool finished = false;
+    std::string reason;  // why not: the "###" line of vykn.log or the failing step
+};
+
+// Writes the project's "vykni.txt", runs vykn, and on success copies the new
+// structure into the project (its superelements kept as "vyki1ni.txt"), deletes the
+// constraints and surface loads, sets LOADCASE and IQFLAG to 0, brings the project
+// files to the current layout and loads the new structure.
+MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const MappedMesherSetup& setup = {});

@@ -1,0 +1,124 @@
+// The NETGEN add-on: its arguments, and whole runs of the built program on closed
+// and broken surfaces with the real nglib.
+#include "formats/structure_file.h"
+#include "netgen/netgen_adapter.h"
+#include "platform/process.h"
+#include "stl_shapes.h"
+#include "temp_folder.h"
+#include "tetmesh/tet_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(NetgenArguments, FourWordsWithTheirRanges) {
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+        const char* why;
+    } rows[] = {
+        {{"vyki1.stl", "1000", "0.5", "1"}, true, ""},
+        {{"vyki1.stl", "1.23457e+06", "0", "2"}, true, ""},
+        {{"vyki1.stl", "0.25", "1", "2"}, true, ""},
+        {{"vyki1.stl", "0", "0.5", "1"}, false, "the size \"0\" is no number above 0"},
+        {{"vyki1.stl", "abc", "0.5", "1"}, false, "the size \"abc\" is no number above 0"},
+        {{"vyki1.stl", "10", "1.5", "1"}, false, "the fineness \"1.5\" is no number from 0 to 1"},
+        {{"vyki1.stl", "10", "-0.1", "1"}, false, "the fineness \"-0.1\" is no number from 0 to 1"},
+        {{"vyki1.stl", "10", "0.5", "3"}, false, "the order \"3\" is neither 1 nor 2"},
+        {{"vyki1.stl", "10", "0.5"}, false, "usage: netgen <file>.stl <maximum size> <fineness> <order>"},
+    };
+    for (const auto& r : rows) {
+        netgen_adapter::NetgenRequest request;
+        std::string why;
+        EXPECT_EQ(netgen_adapter::parse_arguments(r.args, request, why), r.ok) << r.args.size();
+        EXPECT_EQ(why, r.why);
+    }
+}
+
+struct NetgenOutcome {
+    int status = -1;
+    std::string log;
+};
+
+NetgenOutcome run_netgen(const std::string& folder, const std::vector<std::string>& args, const char* limit = "120") {
+    platform::ProgramRun run;
+    run.program = VYK_NETGEN_ADAPTER;
+    run.args = args;
+    run.working_folder = folder;
+    run.output_file = folder + "/netgen.log";
+    setenv("VYK_NETGEN_TIME_LIMIT", limit, 1);
+    NetgenOutcome out;
+    out.status = platform::run_program(run);
+    unsetenv("VYK_NETGEN_TIME_LIMIT");
+    out.log = read_text_file(folder + "/netgen.log");
+    return out;
+}
+
+class NetgenRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(NetgenRun, ABoxBecomesPositiveTetrahedraOfItsVolume) {
+    const int order = GetParam();
+    TempFolder folder;
+    write_text_file(folder.file("vyki1.stl"), box_stl(2, 1, 0.5));
+    write_text_file(folder.file("vyki1.txt"), "old");
+    const NetgenOutcome out = run_netgen(folder.path(), {"vyki1.stl", "0.4", "0.5", std::to_string(order)});
+    ASSERT_EQ(out.status, 0) << out.log;
+    auto file = read_structure_file(folder.file("vyki1.txt"));
+    ASSERT_TRUE(file.ok()) << file.error().text();
+    tetmesh::TetMesh mesh;
+    mesh.nodes_per_element = order == 2 ? 10 : 4;
+    mesh.x = file->x, mesh.y = file->y, mesh.z = file->z;
+    for (std::int32_t n : file->connectivity) mesh.connectivity.push_back(n - 1);
+    ASSERT_GT(mesh.element_count(), 12u);
+    for (std::size_t e = 0; e < mesh.element_count(); ++e) {
+        EXPECT_EQ(file->element_type[e], order == 2 ? 16 : 17);
+        EXPECT_GT(tetmesh::corner_determinant(mesh, e), 0) << e + 1;
+    }
+    // Flat faces: no chord loses volume, and mid-nodes on flat faces stay at their edges' middle.
+    EXPECT_NEAR(tetmesh::corner_volume(mesh), 1.0, 1e-9);
+    if (order == 2)
+        for (std::size_t e = 0; e < mesh.element_count(); ++e) {
+            const std::int32_t* n = &mesh.connectivity[e * 10];
+            for (int k = 0; k < 6; ++k) {
+                const int a = n[tetmesh::structure_tet10_edges[k][0] - 1], b = n[tetmesh::structure_tet10_edges[k][1] - 1];
+                EXPECT_NEAR(mesh.x[n[4 + k]], (mesh.x[a] + mesh.x[b]) / 2, 1e-9);
+                EXPECT_NEAR(mesh.y[n[4 + k]], (mesh.y[a] + mesh.y[b]) / 2, 1e-9);
+                EXPECT_NEAR(mesh.z[n[4 + k]], (mesh.z[a] + mesh.z[b]) / 2, 1e-9);
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, NetgenRun, ::testing::Values(1, 2));
+
+TEST(NetgenFailures, EachFailureSaysSoWithoutAMesh) {
+    const struct {
+        const char* name;
+        std::string stl;
+        std::vector<std::string> args;
+        const char* limit;
+        const char* says;
+    } rows[] = {
+        {"missing_stl", "", {"vyki1.stl", "1", "0.5", "1"}, "120", "### netgen: vyki1.stl not found"},
+        {"not_an_stl", "this is no surface\n", {"vyki1.stl", "1", "0.5", "1"}, "120", "### netgen: "},
+        {"bad_size", box_stl(1, 1, 1), {"vyki1.stl", "0", "0.5", "1"}, "120", "### netgen: the size"},
+        {"time_limit", box_stl(1, 1, 1), {"vyki1.stl", "0.01", "1", "2"}, "1",
+         "### netgen: the mesher did not finish in time"},
+    };
+    for (const auto& r : rows) {
+        TempFolder folder;
+        if (!r.stl.empty()) write_text_file(folder.file("vyki1.stl"), r.stl);
+        write_text_file(folder.file("vyki1.txt"), "old");
+        const NetgenOutcome out = run_netgen(folder.path(), r.args, r.limit);
+        EXPECT_EQ(out.status, 1) << r.name;
+        EXPECT_NE(out.log.find(r.says), std::string::npos) << r.name << ": " << out.log.substr(0, 400);
+        EXPECT_FALSE(fs::exists(folder.file("vyki1.txt"))) << r.name;
+    }
+}
+
+}  // namespace

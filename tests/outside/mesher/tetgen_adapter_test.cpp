@@ -1,0 +1,189 @@
+// The TetGen add-on: its switch string, and whole runs of the installed-layout
+// program on closed and open surfaces with the real TetGen engine.
+#include "formats/structure_file.h"
+#include "platform/process.h"
+#include "stl_shapes.h"
+#include "temp_folder.h"
+#include "tetgen/tetgen_adapter.h"
+#include "tetmesh/tet_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(TetgenSwitches, TheVolumeIsReadWithTheDigitBehindItAndTheOrderFromO2) {
+    const struct {
+        const char* text;
+        bool ok;
+        double volume;
+        int order;
+        const char* engine;
+    } rows[] = {
+        {"-pa117.8511301lBNEFI", true, 117.8511301, 1, "-pq1.414a117.8511301"},
+        {"-pa117.8511301o2lBNEFI", true, 117.8511301, 2, "-pq1.414a117.8511301o2"},
+        {"-pa0.1178511lBNEFI", true, 0.1178511, 1, "-pq1.414a0.1178511"},
+        {"-pa1234567.0000001lBNEFI", true, 1234567.0000001, 1, "-pq1.414a1234567.0000001"},
+        {"-pa0.0000001lBNEFI", true, 1e-7, 1, "-pq1.414a1e-07"},
+        {"-pa0.0000000lBNEFI", false, 0, 1, ""},
+        {"-palBNEFI", false, 0, 1, ""},
+        {"-pq1.414", false, 0, 1, ""},
+        {"", false, 0, 1, ""},
+    };
+    for (const auto& r : rows) {
+        tetgen_adapter::TetgenSwitches s;
+        EXPECT_EQ(tetgen_adapter::parse_switches(r.text, s), r.ok) << r.text;
+        if (!r.ok) continue;
+        EXPECT_DOUBLE_EQ(s.volume, r.volume) << r.text;
+        EXPECT_EQ(s.order, r.order) << r.text;
+        EXPECT_EQ(tetgen_adapter::engine_switches(s), r.engine) << r.text;
+    }
+}
+
+struct Outcome {
+    int status = -1;
+    std::string log;
+    bool mesh = false;
+};
+
+Outcome run_adapter(const std::string& folder, const std::vector<std::string>& args, const std::string& engine = "") {
+    platform::ProgramRun run;
+    run.program = VYK_TETGEN_ADAPTER;
+    run.args = args;
+    run.working_folder = folder;
+    run.output_file = folder + "/tetgen.log";
+    if (!engine.empty()) setenv("VYK_TETGEN_ENGINE", engine.c_str(), 1);
+    Outcome out;
+    out.status = platform::run_program(run);
+    unsetenv("VYK_TETGEN_ENGINE");
+    out.log = read_text_file(folder + "/tetgen.log");
+    out.mesh = fs::exists(folder + "/vyki1.txt");
+    return out;
+}
+
+// Six times the corner volume of element e, from the file as written.
+double determinant(const StructureFile& f, std::size_t e) {
+    const std::int32_t* n = &f.connectivity[f.element_start[e]];
+    double a[3][3];
+    for (int k = 0; k < 3; ++k) {
+        a[k][0] = f.x[n[k + 1] - 1] - f.x[n[0] - 1];
+        a[k][1] = f.y[n[k + 1] - 1] - f.y[n[0] - 1];
+        a[k][2] = f.z[n[k + 1] - 1] - f.z[n[0] - 1];
+    }
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
+class TetgenRun : public ::testing::TestWithParam<int> {
+protected:
+    TempFolder folder;
+};
+
+TEST_P(TetgenRun, ABoxBecomesPositiveTetrahedraOfItsVolume) {
+    const int order = GetParam();
+    write_text_file(folder.file("vyki1.stl"), box_stl(2, 1, 0.5));
+    // An old mesh must not survive a run.
+    write_text_file(folder.file("vyki1.txt"), "old");
+    const std::string switches = order == 2 ? "-pa0.0117851o2lBNEFI" : "-pa0.0117851lBNEFI";
+    const Outcome out = run_adapter(folder.path(), {switches, "vyki1.stl"});
+    ASSERT_EQ(out.status, 0) << out.log;
+    EXPECT_EQ(out.log.find("###"), std::string::npos);
+    auto file = read_structure_file(folder.file("vyki1.txt"));
+    ASSERT_TRUE(file.ok()) << file.error().text();
+    const StructureFile& f = *file;
+    EXPECT_EQ(f.header.dimension, 3);
+    EXPECT_EQ(f.header.dof_count, 3 * f.header.node_count);
+    EXPECT_EQ(f.header.material_set_count, 1);
+    ASSERT_GT(f.element_total(), 12u);
+    ASSERT_EQ(f.material_sets.size(), 1u);
+    EXPECT_EQ(f.material_sets[0].last_element, static_cast<std::int32_t>(f.element_total()));
+    EXPECT_EQ(f.material_sets[0].young, 206000);
+    EXPECT_EQ(f.material_sets[0].integration_order, order == 2 ? 4 : 1);
+    double volume = 0;
+    for (std::size_t e = 0; e < f.element_total(); ++e) {
+        EXPECT_EQ(f.element_type[e], order == 2 ? 16 : 17);
+        const double det = determinant(f, e);
+        EXPECT_GT(det, 0) << "element " << e + 1;
+        volume += det / 6;
+        if (order != 2) continue;
+        // Mid-edge nodes 5 to 10 stand at the middle of their edges.
+        const std::int32_t* n = &f.connectivity[f.element_start[e]];
+        for (int k = 0; k < 6; ++k) {
+            const int a = n[tetmesh::structure_tet10_edges[k][0] - 1] - 1, b = n[tetmesh::structure_tet10_edges[k][1] - 1] - 1;
+            const int m = n[4 + k] - 1;
+            EXPECT_NEAR(f.x[m], (f.x[a] + f.x[b]) / 2, 1e-12);
+            EXPECT_NEAR(f.y[m], (f.y[a] + f.y[b]) / 2, 1e-12);
+            EXPECT_NEAR(f.z[m], (f.z[a] + f.z[b]) / 2, 1e-12);
+        }
+    }
+    // Flat faces: the tetrahedra fill the box exactly (to rounding).
+    EXPECT_NEAR(volume, 1.0, 1e-6);
+    // The engine's own files are gone.
+    EXPECT_FALSE(fs::exists(folder.file("vyki1.1.node")));
+    EXPECT_FALSE(fs::exists(folder.file("vyki1.1.ele")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TetgenRun, ::testing::Values(1, 2));
+
+TEST(TetgenFailures, EachFailureSaysSoWithoutAMesh) {
+    const struct {
+        const char* name;
+        std::string stl;
+        std::vector<std::string> args;
+        std::string engine;
+        const char* says;
+    } rows[] = {
+        {"open_surface", open_box_stl(1, 1, 1), {"-pa0.1178511lBNEFI", "vyki1.stl"}, "", "### tetgen: "},
+        {"no_volume_bound", box_stl(1, 1, 1), {"-palBNEFI", "vyki1.stl"}, "", "### tetgen: the volume bound"},
+        {"zero_volume_bound", box_stl(1, 1, 1), {"-pa0.0000000lBNEFI", "vyki1.stl"}, "", "### tetgen: the volume bound"},
+        {"missing_stl", "", {"-pa0.1178511lBNEFI", "vyki1.stl"}, "", "### tetgen: vyki1.stl not found"},
+        {"no_arguments", box_stl(1, 1, 1), {}, "", "### tetgen: usage"},
+        {"engine_fails", box_stl(1, 1, 1), {"-pa0.1178511lBNEFI", "vyki1.stl"}, "/bin/false",
+         "### tetgen: TetGen ended with status 1"},
+        {"engine_missing", box_stl(1, 1, 1), {"-pa0.1178511lBNEFI", "vyki1.stl"}, "/nonexistent/tetgen",
+         "### tetgen: TetGen ended with status 127"},
+    };
+    for (const auto& r : rows) {
+        TempFolder folder;
+        if (!r.stl.empty()) write_text_file(folder.file("vyki1.stl"), r.stl);
+        write_text_file(folder.file("vyki1.txt"), "old");
+        const Outcome out = run_adapter(folder.path(), r.args, r.engine);
+        EXPECT_EQ(out.status, 1) << r.name;
+        EXPECT_NE(out.log.find(r.says), std::string::npos) << r.name << ": " << out.log;
+        EXPECT_FALSE(out.mesh) << r.name;
+    }
+}
+
+TEST(TetMesh, TurningCornersThreeAndFourKeepsEveryMidNodeOnItsEdge) {
+    // One quadratic tetrahedron given with negative orientation and its mid-nodes
+    // numbered by the corners they join (node 10 a + b for edge a-b).
+    tetmesh::TetMesh mesh;
+    mesh.nodes_per_element = 10;
+    const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+    for (const auto& c : corners) mesh.x.push_back(c[0]), mesh.y.push_back(c[1]), mesh.z.push_back(c[2]);
+    for (int k = 0; k < 6; ++k) {
+        const int a = tetmesh::structure_tet10_edges[k][0] - 1, b = tetmesh::structure_tet10_edges[k][1] - 1;
+        mesh.x.push_back((corners[a][0] + corners[b][0]) / 2);
+        mesh.y.push_back((corners[a][1] + corners[b][1]) / 2);
+        mesh.z.push_back((corners[a][2] + corners[b][2]) / 2);
+    }
+    mesh.connectivity = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ASSERT_LT(tetmesh::corner_determinant(mesh, 0), 0);
+    EXPECT_EQ(tetmesh::orient_positively(mesh), 1u);
+    EXPECT_GT(tetmesh::corner_determinant(mesh, 0), 0);
+    const std::int32_t* n = mesh.connectivity.data();
+    for (int k = 0; k < 6; ++k) {
+        const int a = n[tetmesh::structure_tet10_edges[k][0] - 1], b = n[tetmesh::structure_tet10_edges[k][1] - 1];
+        EXPECT_DOUBLE_EQ(mesh.x[n[4 + k]], (mesh.x[a] + mesh.x[b]) / 2) << k;
+        EXPECT_DOUBLE_EQ(mesh.y[n[4 + k]], (mesh.y[a] + mesh.y[b]) / 2) << k;
+        EXPECT_DOUBLE_EQ(mesh.z[n[4 + k]], (mesh.z[a] + mesh.z[b]) / 2) << k;
+    }
+    EXPECT_NEAR(tetmesh::corner_volume(mesh), 1.0 / 6.0, 1e-15);
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// vykn on small superelement structures: the spacing of the divisions, the cube of
+// eight-node superelements, shared nodes of 20-node superelements, plane targets,
+// copied elements, re-ranged sets and the refusals.
+#include "formats/mapped_mesher_input.h"
+#include "formats/structure_file.h"
+#include "platform/process.h"
+#include "temp_folder.h"
+#include "vykn/mapped_mesher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(VyknDivisions, EqualAscendingAndDescendingSteps) {
+    const struct {
+        int count;
+        char kind;
+        std::vector<double> points;
+    } rows[] = {
+        {1, 'E', {-1, 1}},
+        {1, 'L', {-1, 1}},
+        {4, 'E', {-1, -0.5, 0, 0.5, 1}},
+        {2, 'L', {-1, -0.6, 1}},
+        {2, 'l', {-1, 0.6, 1}},
+        {3, 'L', {-1, -1 + 2.0 / 7, -1 + 6.0 / 7, 1}},
+        {3, 'l', {-1, -1 + 8.0 / 7, -1 + 12.0 / 7, 1}},
+    };
+    for (const auto& r : rows) {
+        const std::vector<double> t = vykn::division_points(r.count, r.kind);
+        ASSERT_EQ(t.size(), r.points.size()) << r.count << r.kind;
+        for (std::size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(t[i], r.points[i], 1e-14) << r.count << r.kind << i;
+    }
+    // Ascending over 5 steps: the last step is 4 times the first, each a constant ratio.
+    const std::vector<double> t = vykn::division_points(5, 'L');
+    EXPECT_NEAR((t[5] - t[4]) / (t[1] - t[0]), 4.0, 1e-12);
+}
+
+TEST(VyknRules, TheTargetsEachSuperelementTakes) {
+    const struct {
+        int super_type, target;
+        bool fits;
+    } rows[] = {{1, 1, true},   {1, 10, true},  {10, 1, true},  {10, 10, true}, {10, 7, false}, {1, 19, false},
+                {7, 7, true},   {11, 7, true},  {7, 8, false},  {8, 8, true},   {12, 8, true},  {12, 7, false},
+                {20, 20, true}, {20, 19, true}, {20, 7, false}, {17, 1, false}, {16, 10, false}};
+    for (const auto& r : rows) EXPECT_EQ(vykn::rule_fits(r.super_type, r.target), r.fits) << r.super_type << "->" << r.target;
+}
+
+// A cube [x0, x0 + 1] x [0, 1] x [0, 1] as one superelement of type 1 (nodes from `first`).
+std::string cube_nodes(double x0, int first) {
+    const double c[8][3] = {{x0 + 1, 1, 1}, {x0, 1, 1}, {x0, 0, 1}, {x0 + 1, 0, 1},
+                            {x0 + 1, 1, 0}, {x0, 1, 0}, {x0, 0, 0}, {x0 + 1, 0, 0}};
+    std::string s;
+    for (int k = 0; k < 8; ++k) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%d 3 %g %g %g\n", first + k, c[k][0], c[k][1], c[k][2]);
+        s += line;
+    }
+    return s;
+}
+
+struct VyknOutcome {
+    int status = -1;
+    std::string log;
+    StructureFile mesh;
+    bool written = false;
+};
+
+VyknOutcome run_vykn(const TempFolder& folder, const std::string& input) {
+    write_text_file(folder.file("vykni.txt"), input);
+    write_text_file(folder.file("vyki1.txt"), "old");
+    platform::ProgramRun run;
+    run.program = VYKN_PROGRAM;
+    run.working_folder = folder.path();
+    VyknOutcome out;
+    out.status = platform::run_program(run);
+    out.log = read_text_file(folder.file("vykn.log"));
+    auto mesh = read_structure_file(folder.file("vyki1.txt"));
+    out.written = mesh.ok();
+    if (mesh) out.mesh = *mesh;
+    return out;
+}
+
+// Six times the volume of the corner tetrahedron at node 7 (-1, -1, -1) of a hexahedron.
+double corner_determinant(const StructureFile& f, std::size_t e) {
+    const std::int32_t* n = &f.connectivity[f.element_start[e]];
+    auto p = [&](int k, int d) {
+        const int node = n[k] - 1;
+        return d == 0 ? f.x[node] : d == 1 ? f.y[node] : f.z[node];
+    };
+    // Edges from node 7 along xi (to 8), eta (to 6) and zeta (to 3).
+    double a[3][3];
+    const int to[3] = {7, 5, 2};
+    for (int r = 0; r < 3; ++r)
+        for (int d = 0; d < 3; ++d) a[r][d] = p(to[r], d) - p(6, d);
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
+TEST(VyknRun, ACubeWithFourFourTwoAscendingGivesThirtyTwoHexahedra) {
+    TempFolder folder;
+    const VyknOutcome r = run_vykn(folder, "3 8 1 24 1 0 0 0 0\n" + cube_nodes(0, 1) +
+                                       "1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n1 1\n4 E 4 E 2 L\n");
+    ASSERT_EQ(r.status, 0) << r.log;
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(r.mesh.element_total(), 32u);
+    EXPECT_EQ(r.mesh.node_total(), 75u);
+    EXPECT_EQ(r.mesh.header.node_count, 75);
+    EXPECT_EQ(r.mesh.header.dof_count, 225);
+    // The levels of z, each to rounding (the mapping sums eight products per node).
+    std::vector<double> all(r.mesh.z.begin(), r.mesh.z.end());
+    std::sort(all.begin(), all.end());
+    std::vector<double> z;
+    for (double v : all)
+        if (z.empty() || v - z.back() > 1e-12) z.push_back(v);
+    ASSERT_EQ(z.size(), 3u);
+    EXPECT_NEAR(z[1] - z[0], 0.2, 1e-12);
+    EXPECT_NEAR((z[2] - z[1]) / (z[1] - z[0]), 4.0, 1e-12);
+    for (std::size_t e = 0; e < r.mesh.element_total(); ++e) {
+        EXPECT_EQ(r.mesh.element_type[e], 1);
+        EXPECT_GT(corner_determinant(r.mesh, e), 0) << e + 1;
+    }
+    ASSERT_EQ(r.mesh.material_sets.size(), 1u);
+    EXPECT_EQ(r.mesh.material_sets[0].first_element, 1);
+    EXPECT_EQ(r.mesh.material_sets[0].last_element, 32);
+    EXPECT_EQ(r.mesh.material_sets[0].integration_order, 2);
+    EXPECT_EQ(r.log.find("###"), std::string::npos);
+}
+
+// The 20 nodes of a hexahedron over [x0, x0 + 1] x [0, 1] x [0, 1], corners then edges.
+std::string hex20_nodes(double x0, int first) {
+    const int corner[8][3] = {{1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1},
+                              {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+    const int edge[12][3] = {{0, 1, 1}, {-1, 0, 1}, {0, -1, 1}, {1, 0, 1}, {0, 1, -1}, {-1, 0, -1},
+                             {0, -1, -1}, {1, 0, -1}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
+    std::string s;
+    int n = first;
+    auto put = [&](const int* l) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%d 3 %g %g %g\n", n++, x0 + (l[0] + 1) / 2.0, (l[1] + 1) / 2.0, (l[2] + 1) / 2.0);
+        s += line;
+    };
+    for (const auto& c : corner) put(c);
+    for (const auto& e : edge) put(e);
+    return s;
+}
+
+std::string node_list(int first, int count) {
+    std::string s;
+    for (int k = 0; k < count; ++k) s += (k ? " " : "") + std::to_string(first + k);
+    return s + "\n";
+}
+
+TEST(VyknRun, TwoTwentyNodeSuperelementsShareTheirFaceNodes) {
+    TempFolder folder;
+    // Each superelement has its own 20 nodes: the shared face is merged by position.
+    const std::string input = "3 40 2 120 1 0 0 0 0\n" + hex20_nodes(0, 1) + hex20_nodes(1, 21) + "1 10\n" +
+                              node_list(1, 20) + "2 10\n" + node_list(21, 20) + "1 2 206000 0.3 3\n" +
+                              "1 10\n2 E 2 E 2 E\n2 10\n2 E 2 E 2 E\n";
+    const VyknOutcome r = run_vykn(folder, input);
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(r.mesh.element_total(), 16u);
+    // A 4 x 2 x 2 grid of 20-node cells: 45 corners and 36 + 30 + 30 mid-edge nodes.
+    EXPECT_EQ(r.mesh.node_total(), 141u);
+    for (std::size_t e = 0; e < 16; ++e) {
+        EXPECT_EQ(r.mesh.element_type[e], 10);
+        EXPECT_GT(corner_determinant(r.mesh, e), 0);
+    }
+    // Every mid-edge node sits between the corners of its edge.
+    const int edge_corners[12][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7},
+                                     {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+    for (std::size_t e = 0; e < 16; ++e) {
+        const std::int32_t* n = &r.mesh.connectivity[r.mesh.element_start[e]];
+        for (int k = 0; k < 12; ++k) {
+            const int a = n[edge_corners[k][0] - 1] - 1, b = n[edge_corners[k][1] - 1] - 1, m = n[8 + k] - 1;
+            EXPECT_NEAR(r.mesh.x[m], (r.mesh.x[a] + r.mesh.x[b]) / 2, 1e-12);
+            EXPECT_NEAR(r.mesh.y[m], (r.mesh.y[a] + r.mesh.y[b]) / 2, 1e-12);
+            EXPECT_NEAR(r.mesh.z[m], (r.mesh.z[a] + r.mesh.z[b]) / 2, 1e-12);
+        }
+    }
+    EXPECT_EQ(r.mesh.material_sets[0].last_element, 16);
+}
+
+TEST(VyknRun, AnEightNodePlaneBecomesPlaneElementsOfType7) {
+    TempFolder folder;
+    // [0, 2] x [0, 1] with its mid-side nodes; the z division is not used by planes.
+    const std::string input =
+        "2 8 1 16 1 0 0 0 0\n1 2 2 1\n2 2 0 1\n3 2 0 0\n4 2 2 0\n5 2 1 1\n6 2 0 0.5\n7 2 1 0\n8 2 2 0.5\n"
+        "1 7\n1 2 3 4 5 6 7 8\n1 1 70000 0.3 2\n1 7\n2 E 1 E 5 E\n";
+    const VyknOutcome r = run_vykn(folder, input);
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(r.mesh.header.dimension, 2);
+    EXPECT_EQ(r.mesh.element_total(), 2u);
+    EXPECT_EQ(r.mesh.node_total(), 13u);
+    EXPECT_EQ(r.mesh.header.dof_count, 26);
+    for (std::size_t e = 0; e < 2; ++e) EXPECT_EQ(r.mesh.element_type[e], 7);
+    // Element 1 spans x 0 to 1: its node 1 (+1, +1) is at (1, 1), node 3 (-1, -1) at (0, 0).
+    const std::int32_t* n = &r.mesh.connectivity[0];
+    EXPECT_DOUBLE_EQ(r.mesh.x[n[0] - 1], 1);
+    EXPECT_DOUBLE_EQ(r.mesh.y[n[0] - 1], 1);
+    EXPECT_DOUBLE_EQ(r.mesh.x[n[2] - 1], 0);
+    EXPECT_DOUBLE_EQ(r.mesh.y[n[2] - 1], 0);
+}
+
+TEST(VyknRun, UncoveredElementsAreCopiedTheFirstRuleWinsAndSetsFollow) {
+    TempFolder folder;
+    const std::string input = "3 16 2 48 2 0 0 0 0\n" + cube_nodes(0, 1) + cube_nodes(1, 9) +
+                              "1 1\n1 2 3 4 5 6 7 8\n2 1\n9 10 11 12 13 14 15 16\n"
+                              "1 1 206000 0.3 2\n2 2 70000 0.33 3\n"
+                              "2 1\n2 E 2 E 2 E\n2 1\n3 E 3 E 3 E\n";
+    const VyknOutcome r = run_vykn(folder, input);
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(r.mesh.element_total(), 9u);
+    // The copied cube keeps its four shared corners with the meshed one: 8 + 27 - 4.
+    EXPECT_EQ(r.mesh.node_total(), 31u);
+    ASSERT_EQ(r.mesh.material_sets.size(), 2u);
+    EXPECT_EQ(r.mesh.material_sets[0].first_element, 1);
+    EXPECT_EQ(r.mesh.material_sets[0].last_element, 1);
+    EXPECT_EQ(r.mesh.material_sets[1].first_element, 2);
+    EXPECT_EQ(r.mesh.material_sets[1].last_element, 9);
+    EXPECT_EQ(r.mesh.material_sets[1].young, 70000);
+}
+
+TEST(VyknRun, EachRefusalLeavesAHashLineAndNoMesh) {
+    const std::string cube = "3 8 1 24 1 0 0 0 0\n" + cube_nodes(0, 1) + "1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n";
+    const struct {
+        const char* name;
+        std::string input;
+        const char* says;
+    } rows[] = {
+        {"bad_pair", "3 8 1 24 1 0 0 0 0\n" + cube_nodes(0, 1) +
+                         "1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n1 7\n2 E 2 E 1 E\n",
+         "### vykn: element 1 of type 1 cannot be meshed into elements of type 7"},
+        {"no_rule", cube, "### vykn: vykni.txt holds no mesh rule"},
+        {"zero_count", cube + "1 1\n0 E 2 E 2 E\n", "a division count must be 1 or more"},
+        {"bad_kind", cube + "1 1\n2 X 2 E 2 E\n", "is not E, L or l"},
+        {"no_element", cube + "5 1\n2 E 2 E 2 E\n", "the rule names element 5"},
+        {"missing_division_line", cube + "1 1\n", "division line is missing"},
+        {"cut_short", "3 8 1 24 1 0 0 0 0\n1 3 0 0 0\n", "### vykn: "},
+    };
+    for (const auto& row : rows) {
+        TempFolder folder;
+        const VyknOutcome r = run_vykn(folder, row.input);
+        EXPECT_EQ(r.status, 1) << row.name;
+        EXPECT_NE(r.log.find("###"), std::string::npos) << row.name;
+        EXPECT_NE(r.log.find(row.says), std::string::npos) << row.name << ": " << r.log;
+        EXPECT_FALSE(fs::exists(folder.file("vyki1.txt"))) << row.name;
+    }
+    TempFolder none;
+    platform::ProgramRun run;
+    run.program = VYKN_PROGRAM;
+    run.working_folder = none.path();
+    EXPECT_EQ(platform::run_program(run), 1);
+    EXPECT_NE(read_text_file(none.file("vykn.log")).find("### vykn: "), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The runs of the free meshers without a display: the argv words, the refusal of
+// entries, and whole runs of stand-in mesher programs in a working folder.
+#include "temp_folder.h"
+#include "vykorvane/mesh/free_mesher_run.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/project_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+TEST(FreeMesherArguments, TheWordsOfBothMeshers) {
+    const struct {
+        FreeMesher mesher;
+        int order;
+        double size, fineness;
+        const char* words;
+    } rows[] = {
+        {FreeMesher::tetgen, 1, 10, 0, "-pa117.8511301lBNEFI vyki1.stl"},
+        {FreeMesher::tetgen, 2, 10, 0, "-pa117.8511301o2lBNEFI vyki1.stl"},
+        {FreeMesher::tetgen, 1, 1, 0, "-pa0.1178511lBNEFI vyki1.stl"},
+        {FreeMesher::tetgen, 2, 1, 0, "-pa0.1178511o2lBNEFI vyki1.stl"},
+        {FreeMesher::netgen, 1, 1000, 0.5, "vyki1.stl 1000 0.5 1"},
+        {FreeMesher::netgen, 2, 1000, 0.5, "vyki1.stl 1000 0.5 2"},
+        {FreeMesher::netgen, 1, 0.25, 1, "vyki1.stl 0.25 1 1"},
+        {FreeMesher::netgen, 2, 1234567, 0.25, "vyki1.stl 1.23457e+06 0.25 2"},
+    };
+    for (const auto& r : rows) {
+        FreeMeshRequest request{r.mesher, r.order, r.size, r.fineness};
+        EXPECT_EQ(joined(free_mesher_arguments(request)), r.words) << r.words;
+    }
+}
+
+TEST(FreeMesherArguments, SizesThatCannotRunAreRefused) {
+    g_language = 2;
+    const struct {
+        FreeMesher mesher;
+        double size, fineness;
+        bool refused;
+    } rows[] = {
+        {FreeMesher::tetgen, 10, 0, false},       {FreeMesher::tetgen, 0, 0, true},
+        {FreeMesher::tetgen, -1, 0, true},        {FreeMesher::tetgen, NAN, 0, true},
+        {FreeMesher::tetgen, INFINITY, 0, true},  {FreeMesher::tetgen, 10, 7, false},
+        {FreeMesher::netgen, 1000, 0.5, false},   {FreeMesher::netgen, 1000, 0, false},
+        {FreeMesher::netgen, 1000, 1, false},     {FreeMesher::netgen, 1000, -0.1, true},
+        {FreeMesher::netgen, 1000, 1.5, true},    {FreeMesher::netgen, 1000, NAN, true},
+        {FreeMesher::netgen, 0, 0.5, true},
+    };
+    for (const auto& r : rows) {
+        const std::string refusal = check_free_mesh_request({r.mesher, 1, r.size, r.fineness});
+        EXPECT_EQ(!refusal.empty(), r.refused) << r.size << " " << r.fineness << ": " << refusal;
+    }
+    EXPECT_EQ(check_free_mesh_request({FreeMesher::tetgen, 1, 0, 0}), "Invalid mesh size: please enter a number above 0");
+}
+
+class FreeMesherRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_language = 2;
+        work = folder.path() + "/work";
+        project = folder.path() + "/project";
+        fs::create_directories(work);
+        fs::create_directories(project);
+        g_project_dir = project;
+        g_stl_path = project + "/vykGeocon.stl";
+        write_text_file(g_stl_path, "solid s\nendsolid s\n");
+    }
+    void TearDown() override { g_project_dir.clear(); }
+
+    // A stand-in mesher: a shell script with the given body.
+    std::string program(const std::string& body) {
+        const std::string path = folder.path() + "/mesher";
+        write_text_file(path, "#!/bin/sh\n" + body);
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }
+
+    FreeMeshReport run(FreeMesher mesher, const std::string& body) {
+        FreeMesherSetup setup{work, "", ""};
+        (mesher == FreeMesher::tetgen ? setup.tetgen_program : setup.netgen_program) = program(body);
+        return run_free_mesher({mesher, 1, 10, 0.5}, setup);
+    }
+
+    TempFolder folder;
+    std::string work, project;
+};
+
+TEST_F(FreeMesherRun, TheMeshAndTheLogComeBackAndTheArgvIsTheMeshers) {
+    const FreeMeshReport r = run(FreeMesher::tetgen, "echo \"$@\"; cp vyki1.stl seen.stl; echo mesh > vyki1.txt\n");
+    EXPECT_EQ(r.outcome, FreeMeshOutcome::finished) << r.reason;
+    EXPECT_EQ(read_text_file(project + "/vyki1.txt"), "mesh\n");
+    EXPECT_EQ(read_text_file(project + "/tetgen.log"), "-pa117.8511301lBNEFI vyki1.stl\n");
+    EXPECT_EQ(read_text_file(work + "/seen.stl"), "solid s\nendsolid s\n");
+
+    const FreeMeshReport n = run(FreeMesher::netgen, "echo \"$@\"; echo mesh2 > vyki1.txt; touch test.vol test.out\n");
+    EXPECT_EQ(n.outcome, FreeMeshOutcome::finished) << n.reason;
+    EXPECT_EQ(read_text_file(project + "/netgen.log"), "vyki1.stl 10 0.5 1\n");
+    EXPECT_EQ(read_text_file(project + "/vyki1.txt"), "mesh2\n");
+    EXPECT_FALSE(fs::exists(work + "/test.vol"));
+    EXPECT_FALSE(fs::exists(work + "/test.out"));
+}
+
+TEST_F(FreeMesherRun, AFailingMesherBringsNoMeshBackAndSaysWhy) {
+    const struct {
+        const char* name;
+        const char* body;
+        const char* reason;
+    } rows[] = {
+        {"hash_line", "echo '### tetgen: the surface is open'; echo half > vyki1.txt\n", "### tetgen: the surface is open"},
+        {"status", "echo busy; exit 3\n", "mesher ended with status 3"},
+        {"status_and_hash", "echo '### broke'; exit 1\n", "### broke"},
+        {"no_mesh", "echo done\n", "no vyki1.txt written"},
+    };
+    for (const auto& r : rows) {
+        // A mesh left in the working folder by an earlier run must not pass for this one's.
+        write_text_file(work + "/vyki1.txt", "old mesh\n");
+        fs::remove(project + "/vyki1.txt");
+        const FreeMeshReport report = run(FreeMesher::tetgen, r.body);
+        EXPECT_EQ(report.outcome, FreeMeshOutcome::failed) << r.name;
+        EXPECT_EQ(report.reason, r.reason) << r.name;
+        EXPECT_FALSE(fs::exists(project + "/vyki1.txt")) << r.name;
+        EXPECT_TRUE(fs::exists(project + "/tetgen.log")) << r.name;
+    }
+}
+
+TEST_F(FreeMesherRun, WithoutAnAddonLineNothingRuns) {
+    write_text_file("vykenviro.dyn", "ADDONS   A01_GEOCON   ../../addons/geocon/\n");
+    FreeMesherSetup setup{work, "", ""};
+    EXPECT_EQ(free_mesher_program(FreeMesher::tetgen, setup), "");
+    EXPECT_EQ(free_mesher_program(FreeMesher::netgen, setup), "");
+    const FreeMeshReport r = run_free_mesher({FreeMesher::tetgen, 1, 10, 0}, setup);
+    EXPECT_EQ(r.outcome, FreeMeshOutcome::not_configured);
+    EXPECT_FALSE(fs::exists(work + "/vyki1.stl"));
+
+    // The default lines name the folders relative to the working directory.
+    write_text_file("vykenviro.dyn",
+                    "ADDONS   A02_TETGEN   ..\\..\\addons\\tetgen\\\nADDONS   A03_NETGEN   ..\\..\\addons\\netgen\\\n");
+    EXPECT_EQ(free_mesher_program(FreeMesher::tetgen, setup), work + "/../../addons/tetgen/tetgen");
+    EXPECT_EQ(free_mesher_program(FreeMesher::netgen, setup), work + "/../../addons/netgen/netgen");
+}
+
+TEST_F(FreeMesherRun, StaleFilesGoAndTheMaterialAssignmentIsEmptied) {
+    const char* names[] = {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vyko0.txt", "vyko1.txt", "vyko2.txt",
+                           "vyko3.txt", "vyko4.txt", "vyko2.bny", "vyko5.txt", "vyko8.txt", "vykmat.txt"};
+    for (const char* name : names) {
+        write_text_file(work + "/" + name, "x");
+        write_text_file(project + "/" + name, "x");
+    }
+    write_text_file(project + "/vyki1_stl.txt", "geometry");
+    write_text_file(project + "/vykmanage.txt", "keys");
+    EXPECT_EQ(delete_stale_model_files(work), 0);
+    for (const char* name : names) {
+        if (std::string(name) == "vykmat.txt") continue;
+        EXPECT_FALSE(fs::exists(work + "/" + name)) << name;
+        EXPECT_FALSE(fs::exists(project + "/" + name)) << name;
+    }
+    EXPECT_EQ(read_text_file(project + "/vykmat.txt"), "0\n");
+    EXPECT_EQ(read_text_file(work + "/vykmat.txt"), "0\n");
+    EXPECT_EQ(read_text_file(project + "/vyki1_stl.txt"), "geometry");
+    EXPECT_EQ(read_text_file(project + "/vykmanage.txt"), "keys");
+}
+
+}  // namespace
