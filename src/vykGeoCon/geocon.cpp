@@ -377,17 +377,19 @@ int vykGeoCon_main(int argc, char** argv)
 Handle(Poly_Triangulation) without_degenerate_triangles(const Handle(Poly_Triangulation)& mesh, long& removed)
 {
     removed = 0;
-    // A facet counts as of no area below a millionth of the square of its longest
-    // edge: a sliver that thin has no normal worth the name.
+    // A facet is left out only where two of its corners meet (a node given twice, or
+    // corners closer than a ten-millionth of its longest edge): its two other edges
+    // then weld into one and nothing opens. A sliver through three distinct points
+    // is kept, since leaving it out would open a crack along its long edge.
     std::vector<Poly_Triangle> kept;
     for (Standard_Integer t = 1; t <= mesh->NbTriangles(); ++t) {
         Standard_Integer a = 0, b = 0, c = 0;
         mesh->Triangle(t).Get(a, b, c);
         const gp_Pnt pa = mesh->Node(a), pb = mesh->Node(b), pc = mesh->Node(c);
-        const gp_Vec ab(pa, pb), ac(pa, pc), bc(pb, pc);
-        const double longest = std::max({ab.SquareMagnitude(), ac.SquareMagnitude(), bc.SquareMagnitude()});
-        const double twice_area = ab.Crossed(ac).Magnitude();
-        if (a == b || b == c || a == c || !(twice_area > 1.0e-6 * longest)) {
+        const double ab = pa.SquareDistance(pb), ac = pa.SquareDistance(pc), bc = pb.SquareDistance(pc);
+        const double longest = std::max({ab, ac, bc});
+        const double shortest = std::min({ab, ac, bc});
+        if (a == b || b == c || a == c || !(shortest > 1.0e-14 * longest)) {
             ++removed;
             continue;
         }

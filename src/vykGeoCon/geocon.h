@@ -46,9 +46,9 @@ ConversionResult Iges2Stl(const std::string& input_path, const std::string& outp
 ConversionResult Step2Stl(const std::string& input_path, const std::string& output_path,
                           SurfaceCheck* check = nullptr);
 
-// The triangulation without its facets of no area (repeated nodes, or a sliver
-// below a millionth of its longest edge squared); the same handle when there is
-// none. `removed` counts the facets left out.
+// The triangulation without its facets whose corners meet (a node given twice, or
+// two corners within a ten-millionth of the longest edge); the same handle when
+// there is none. `removed` counts the facets left out.
 Handle(Poly_Triangulation) without_degenerate_triangles(const Handle(Poly_Triangulation)& mesh, long& removed);
 
 // Counts the free and the wrongly oriented edges of the meshed faces of the shape,

@@ -675,26 +675,32 @@ TEST(SurfaceCheck, CountsFreeAndTurnedEdgesOfTheMeshedFaces)
     }
 }
 
-TEST(SurfaceCheck, FacetsOfNoAreaAreDropped)
+// Only facets whose corners meet go: their two other edges weld into one. A sliver
+// through three distinct points stays, or its long edge would become a crack.
+TEST(SurfaceCheck, FacetsWhoseCornersMeetAreDropped)
 {
-    Handle(Poly_Triangulation) mesh = new Poly_Triangulation(5, 4, false);
-    const gp_Pnt nodes[5] = {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(0, 1, 0), gp_Pnt(2, 0, 0),
-                             gp_Pnt(1, 1e-9, 0)};
-    for (int n = 0; n < 5; ++n)
+    Handle(Poly_Triangulation) mesh = new Poly_Triangulation(6, 5, false);
+    const gp_Pnt nodes[6] = {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(0, 1, 0), gp_Pnt(2, 0, 0),
+                             gp_Pnt(1, 1e-9, 0), gp_Pnt(1e-9, 0, 0)};
+    for (int n = 0; n < 6; ++n)
         mesh->SetNode(n + 1, nodes[n]);
     mesh->SetTriangle(1, Poly_Triangle(1, 2, 3));  // a real facet
-    mesh->SetTriangle(2, Poly_Triangle(1, 2, 4));  // three nodes on a line
+    mesh->SetTriangle(2, Poly_Triangle(1, 2, 4));  // three distinct nodes on a line: kept
     mesh->SetTriangle(3, Poly_Triangle(1, 1, 3));  // a node twice
-    mesh->SetTriangle(4, Poly_Triangle(1, 4, 5));  // a sliver of a billionth
+    mesh->SetTriangle(4, Poly_Triangle(1, 4, 5));  // a sliver of a billionth: kept
+    mesh->SetTriangle(5, Poly_Triangle(1, 6, 3));  // two corners a billionth apart
     long removed = 0;
     const Handle(Poly_Triangulation) clean = without_degenerate_triangles(mesh, removed);
-    EXPECT_EQ(removed, 3);
-    ASSERT_EQ(clean->NbTriangles(), 1);
-    Standard_Integer a = 0, b = 0, c = 0;
-    clean->Triangle(1).Get(a, b, c);
-    EXPECT_EQ(a, 1);
-    EXPECT_EQ(b, 2);
-    EXPECT_EQ(c, 3);
+    EXPECT_EQ(removed, 2);
+    ASSERT_EQ(clean->NbTriangles(), 3);
+    const Standard_Integer expected[3][3] = {{1, 2, 3}, {1, 2, 4}, {1, 4, 5}};
+    for (Standard_Integer t = 1; t <= 3; ++t) {
+        Standard_Integer a = 0, b = 0, c = 0;
+        clean->Triangle(t).Get(a, b, c);
+        EXPECT_EQ(a, expected[t - 1][0]);
+        EXPECT_EQ(b, expected[t - 1][1]);
+        EXPECT_EQ(c, expected[t - 1][2]);
+    }
     long none = -1;
     EXPECT_EQ(without_degenerate_triangles(clean, none), clean);
     EXPECT_EQ(none, 0);

@@ -1,7 +1,7 @@
 #include "vykorvane/mesh/free_mesher_panel.h"
 
 #include "platform/file_commands.h"
-#include "vykorvane/mesh/tool_panel.h"
+#include "vykorvane/view/tool_panel.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"

@@ -1,6 +1,6 @@
 #include "vykorvane/mesh/mapped_mesher_panel.h"
 
-#include "vykorvane/mesh/tool_panel.h"
+#include "vykorvane/view/tool_panel.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/structure_file.h"

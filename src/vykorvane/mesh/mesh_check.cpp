@@ -3,7 +3,7 @@
 #include "formats/bad_elements_file.h"
 #include "platform/file_commands.h"
 #include "vykorvane/mesh/element_shapes.h"
-#include "vykorvane/mesh/tool_panel.h"
+#include "vykorvane/view/tool_panel.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"

@@ -2,7 +2,7 @@
 
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/mesh/tool_panel.h"
+#include "vykorvane/view/tool_panel.h"
 #include "vykorvane/post/colour_scale_menu.h"
 #include "vykorvane/post/postprocessor_panel.h"
 #include "vykorvane/post/second_view.h"

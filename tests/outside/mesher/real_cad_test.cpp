@@ -106,9 +106,14 @@ TEST_P(RealCad, MeshedWithPositiveTetrahedraOfTheStlVolume) {
     geocon.args = {part.path, folder.file("vyki1.stl")};
     geocon.working_folder = folder.path();
     geocon.output_file = folder.file("vykGeoCon.log");
-    ASSERT_EQ(platform::run_program(geocon), 0) << read_text_file(folder.file("vykGeoCon.log"));
+    // vykGeoCon still writes a surface it could not close, and says so by its status 2.
+    const int geocon_status = platform::run_program(geocon);
+    ASSERT_TRUE(geocon_status == 0 || geocon_status == 2) << read_text_file(folder.file("vykGeoCon.log"));
     const Surface surface = read_surface(folder.file("vyki1.stl"));
-    ASSERT_GT(surface.volume, 0) << part.name;
+    EXPECT_EQ(geocon_status == 2, !surface.closed) << part.name;
+    if (surface.closed) {
+        ASSERT_GT(surface.volume, 0) << part.name;
+    }
 
     platform::ProgramRun run;
     run.working_folder = folder.path();

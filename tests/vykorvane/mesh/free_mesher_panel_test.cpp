@@ -5,7 +5,7 @@
 #include "stl_shapes.h"
 #include "temp_folder.h"
 #include "vykorvane/mesh/free_mesher_panel.h"
-#include "vykorvane/mesh/tool_panel.h"
+#include "vykorvane/view/tool_panel.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"

@@ -4,7 +4,7 @@
 #include "dialog_test_support.h"
 #include "temp_folder.h"
 #include "vykorvane/mesh/mesh_check.h"
-#include "vykorvane/mesh/tool_panel.h"
+#include "vykorvane/view/tool_panel.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"

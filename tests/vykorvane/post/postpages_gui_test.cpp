@@ -29,6 +29,7 @@
 #include "vykorvane/shell/modal.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/tool_panel.h"
+#include "vykorvane/view/tool_panel.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
@@ -158,7 +159,7 @@ protected:
     }
 
     void TearDown() override {
-        if (g_tool_panel) gtk_widget_destroy(g_tool_panel);
+        if (current_tool_panel()) gtk_widget_destroy(current_tool_panel());
         remove_side_panel();
         remove_statistics_page();
         if (g_picture_window) gtk_widget_destroy(g_picture_window);
@@ -173,10 +174,10 @@ protected:
     }
 
     // The tree view of the node results panel.
-    GtkWidget* node_table() { return find_widget(g_tool_panel, GTK_TYPE_TREE_VIEW); }
-    GtkWidget* node_entry() { return find_widget(g_tool_panel, GTK_TYPE_ENTRY); }
+    GtkWidget* node_table() { return find_widget(current_tool_panel(), GTK_TYPE_TREE_VIEW); }
+    GtkWidget* node_entry() { return find_widget(current_tool_panel(), GTK_TYPE_ENTRY); }
     void press(const std::string& button) {
-        GtkWidget* b = find_button(g_tool_panel, button);
+        GtkWidget* b = find_button(current_tool_panel(), button);
         ASSERT_NE(b, nullptr) << button;
         gtk_button_clicked(GTK_BUTTON(b));
         process_events();
@@ -231,18 +232,18 @@ protected:
 TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Node information", "Postprocessor")));
     process_events();
-    ASSERT_NE(g_tool_panel, nullptr);
+    ASSERT_NE(current_tool_panel(), nullptr);
     EXPECT_EQ(g_tool_panel_open, 1);
     EXPECT_EQ(g_display_mode, display_picking);
     EXPECT_EQ(status_text(), "Show nodes results -> through picking");
-    EXPECT_EQ(tooltip_of(find_button(g_tool_panel, "Show")), "Show nodenummer and koordinate");
-    EXPECT_TRUE(has_label(g_tool_panel, "Manual node selection:"));
+    EXPECT_EQ(tooltip_of(find_button(current_tool_panel(), "Show")), "Show nodenummer and koordinate");
+    EXPECT_TRUE(has_label(current_tool_panel(), "Manual node selection:"));
     EXPECT_TRUE(rows_of(node_table()).empty());
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(node_entry())), "0");
     // The second opening command changes nothing.
-    GtkWidget* panel = g_tool_panel;
+    GtkWidget* panel = current_tool_panel();
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Node information", "Postprocessor")));
-    EXPECT_EQ(g_tool_panel, panel);
+    EXPECT_EQ(current_tool_panel(), panel);
 
     // Node 12 with the values of the golden line; nodes 30 and 3 picked in the view.
     g_node_x[12] = 100, g_node_y[12] = 25.5, g_node_z[12] = 0;
@@ -257,7 +258,7 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     EXPECT_EQ(rows_of(node_table(), 7).at(1), "0.012855");
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(node_entry())), "0");
     EXPECT_EQ(status_text(), "Show node results");
-    EXPECT_EQ(tooltip_of(find_button(g_tool_panel, "Show")), "Show nodenummer and coordinate");
+    EXPECT_EQ(tooltip_of(find_button(current_tool_panel(), "Show")), "Show nodenummer and coordinate");
 
     // A node beyond the model: said on the status bar, nothing selected.
     gtk_entry_set_text(GTK_ENTRY(node_entry()), "100");
@@ -292,7 +293,7 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     press("Clear");
     EXPECT_EQ(rows_of(node_table()), (std::vector<std::string>{"7"}));
     press("Close");
-    EXPECT_EQ(g_tool_panel, nullptr);
+    EXPECT_EQ(current_tool_panel(), nullptr);
     EXPECT_EQ(g_tool_panel_open, 0);
     EXPECT_EQ(g_display_mode, display_hidden_line);
     EXPECT_EQ(g_node_picked[6], 0);

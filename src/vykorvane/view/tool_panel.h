@@ -1,5 +1,5 @@
-// The tool-panel place below the main view: the free and mapped meshers and the mesh
-// checker stand there one at a time. The shell hands over the box and the two steps
+// The tool-panel place below the main view: the meshers, the mesh checker and the node
+// results panel stand there one at a time. The shell hands over the box and the two steps
 // that hide and bring back its Preprocessor side panel when it builds the window.
 #pragma once
 

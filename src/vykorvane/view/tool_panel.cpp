@@ -1,4 +1,4 @@
-#include "vykorvane/mesh/tool_panel.h"
+#include "vykorvane/view/tool_panel.h"
 
 int g_tool_panel_open = 0;
 
