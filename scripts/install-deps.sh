@@ -18,6 +18,8 @@ packages=(
   tango-icon-theme librsvg2-bin
   # the desktop opener that the launchers start by default
   xdg-utils
+  # the fuzz targets of the readers: clang, libFuzzer and the sanitizer runtimes, the symbolizer
+  clang libclang-rt-14-dev llvm-14
   # GUI tests under a virtual display
   xvfb xauth xdotool imagemagick x11-utils
 )
