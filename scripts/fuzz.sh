@@ -31,7 +31,9 @@ fi
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
+# Freed pages are not handed back to the system every few seconds: on a busy
+# machine that pass alone can hold an input past the one-second limit.
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:allocator_release_to_os_interval_ms=-1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 failed=()
