@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 bool StructureHeader::operator==(const StructureHeader& o) const {
@@ -222,12 +223,20 @@ StructureReadStatus read_records(Lines& source, const std::string& name, Structu
 class ValueSink : public StructureSink {
 public:
     StructureFile file;
+    // The most records the input can hold (each takes a line of two bytes at least):
+    // room is made for the counts of the header only up to that, so that a header
+    // that announces billions claims no memory for them.
+    std::size_t most_records = SIZE_MAX;
+
+    // A stream of unknown size (a pipe) gets room for a modest model to begin with.
+    explicit ValueSink(std::size_t input_bytes)
+        : most_records(input_bytes == SIZE_MAX ? std::size_t(1) << 16 : input_bytes / 2) {}
 
     bool on_header(const StructureHeader& header, int, std::optional<std::int32_t> ihflag) override {
         file.header = header;
         file.ihflag = ihflag;
         if (header.node_count > 0 && header.dimension >= 2 && header.dimension <= 3) {
-            const auto n = static_cast<std::size_t>(header.node_count);
+            const auto n = std::min(static_cast<std::size_t>(header.node_count), most_records);
             file.node_number.reserve(n);
             file.node_dofs.reserve(n);
             file.x.reserve(n);
@@ -235,7 +244,7 @@ public:
             file.z.reserve(n);
         }
         if (header.element_count > 0) {
-            const auto n = static_cast<std::size_t>(header.element_count);
+            const auto n = std::min(static_cast<std::size_t>(header.element_count), most_records);
             file.element_number.reserve(n);
             file.element_type.reserve(n);
             file.element_start.reserve(n);
@@ -428,19 +437,21 @@ StructureReadStatus read_structure_file(const std::string& path, StructureSink& 
 }
 
 ReadResult<StructureFile> read_structure_file(const std::string& path) {
-    ValueSink sink;
-    const StructureReadStatus status = read_structure_file(path, sink);
-    return value_or_error(sink, status);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return fault(StructureFault::cannot_open, path, 0, "cannot be opened").error;
+    ReadResult<StructureFile> result = read_structure_file(file, path);
+    std::fclose(file);
+    return result;
 }
 
 ReadResult<StructureFile> read_structure_file(std::FILE* file, const std::string& name) {
-    ValueSink sink;
+    ValueSink sink(bytes_left(file));
     const StructureReadStatus status = read_structure_file(file, name, sink);
     return value_or_error(sink, status);
 }
 
 ReadResult<StructureFile> parse_structure_file(std::string_view text, const std::string& name) {
-    ValueSink sink;
+    ValueSink sink(text.size());
     TextLines lines(text);
     const StructureReadStatus status = read_records(lines, name, sink);
     return value_or_error(sink, status);

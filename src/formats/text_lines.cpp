@@ -1,11 +1,15 @@
 #include "formats/text_lines.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+
+#include <sys/stat.h>
 
 bool read_text_line(FILE* file, std::string& line) {
     line.clear();
@@ -83,7 +87,28 @@ bool FieldScanner::next_double(double& value) {
     return true;
 }
 
-LineSource::LineSource(FILE* file, std::size_t block) : file_(file), buffer_(block) {}
+std::size_t bytes_left(FILE* file) {
+    struct stat status;
+    if (file == nullptr || fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return SIZE_MAX;
+    const long position = std::ftell(file);
+    const std::size_t size = static_cast<std::size_t>(status.st_size);
+    if (position <= 0) return size;
+    return static_cast<std::size_t>(position) < size ? size - static_cast<std::size_t>(position) : 0;
+}
+
+namespace {
+
+// No larger than what is left of a regular file (plus one byte, so that one read also
+// finds its end): most project files are small, and a reader that zeroes a whole
+// block for each of them spends its time on that.
+std::size_t first_block_size(FILE* file, std::size_t block) {
+    const std::size_t left = bytes_left(file);
+    return left < block ? left + 1 : block;
+}
+
+}  // namespace
+
+LineSource::LineSource(FILE* file, std::size_t block) : file_(file), buffer_(first_block_size(file, block)) {}
 
 bool LineSource::refill() {
     if (eof_ || !file_) return false;

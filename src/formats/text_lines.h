@@ -116,6 +116,10 @@ private:
     const char* end_;
 };
 
+// The bytes from the current position to the end of a regular file; SIZE_MAX when the
+// file's size is not known (a pipe, a terminal).
+std::size_t bytes_left(FILE* file);
+
 // Reads a file block by block and hands out its lines without their line breaks.
 class LineSource {
 public:

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -378,6 +381,27 @@ TEST(StructureWriters, ImporterColumns) {
     EXPECT_EQ(structure_file_text(file, layout),
               "3          2          1          6 1 0 0 0 1 0                  \n"
               "       1 3 0 0 0\n       2 3 0.5 0 0\n       1     2\n       1        2");
+}
+
+// A header may announce billions of nodes and elements in a file of two lines: the
+// reader refuses the file without first claiming room for what it announces. The
+// read runs in a child whose address space is too small for that room.
+TEST(StructureFileEdges, AnnouncedCountsClaimNoRoomTheFileCannotHold) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the child may have";
+#else
+    TempFolder folder;
+    const std::string path = folder.file("vyki1.txt");
+    const std::string text = "3 2147483647 2147483647 24 1 0 0 0 0\n1 3 0 0 0\n";
+    ASSERT_TRUE(write_file_atomically(path, text));
+    const auto refused_within_limit = [&](auto read) {
+        const rlimit limit{rlim_t(256) << 20, rlim_t(256) << 20};
+        setrlimit(RLIMIT_AS, &limit);
+        std::_Exit(read().ok() ? 1 : 0);
+    };
+    EXPECT_EXIT(refused_within_limit([&] { return read_structure_file(path); }), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(refused_within_limit([&] { return parse(text); }), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace

@@ -100,6 +100,14 @@ void* allocate_zeroed(std::size_t bytes) {
     return p == MAP_FAILED ? nullptr : p;
 }
 
+void release(void* p, std::size_t bytes) {
+    if (p == nullptr) return;
+    if (bytes < mapped_threshold)
+        std::free(p);
+    else
+        munmap(p, bytes);
+}
+
 void zero_in_place(void* p, std::size_t bytes) {
     if (bytes < mapped_threshold || madvise(p, bytes, MADV_DONTNEED) != 0) std::memset(p, 0, bytes);
 }
@@ -121,6 +129,12 @@ public:
 
     int run(int mode, const std::function<void(ArrayGroup&)>& declare) {
         if (mode == 0) {
+            // Allocating again (after the limits changed) gives back the arrays of
+            // the allocation before: the group owns every array it handed out.
+            for (const Array& a : arrays_) {
+                release(a.get(), a.bytes);
+                a.set(nullptr);
+            }
             arrays_.clear();
             declare(*this);
             bool complete = true;
@@ -316,6 +330,8 @@ int alloc_maxote_arrays(int mode) {
 
 int alloc_model_memory(int mode) {
     if (mode == 0) {
+        // The face lists hang off heads sized by the limits of the allocation before.
+        clear_node_face_adjacency();
         g_model_memory_bytes = 0;
         limits_at_allocation() = g_dimension_limits;
     }

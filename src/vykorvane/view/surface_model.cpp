@@ -82,6 +82,8 @@ VolumeShape volume_shape(int type) {
 
 template <class T>
 bool allocate_list(T*& list, std::size_t count, int position) {
+    // A second allocation (limits read again) replaces the list it held.
+    std::free(list);
     list = static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
     if (!list) return false;
     if (position >= 0) g_surface_array_table[position] = list;

@@ -116,6 +116,20 @@ TEST_F(ModelArrays, ZeroingLargeArraysClearsEveryEntry) {
     EXPECT_DOUBLE_EQ(g_node_x[5], 3.0);
 }
 
+TEST_F(ModelArrays, AllocatingAgainGivesBackTheArraysBefore) {
+    set_up_small_model(100, 100, 100);
+    ASSERT_EQ(load_structure("3 2 1 6 1 0 0 0 0\n1 3 5 6 7\n2 3 1 0 0\n1 4\n1 2\n1 1 2 0.3 2\n"), 0);
+    ASSERT_EQ(alloc_model_memory(0), 0);
+    const std::size_t after_one = heap_bytes_in_use();
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(alloc_model_memory(0), 0);
+    // The arrays below a megabyte that one allocation takes from the heap come to
+    // more than a megabyte at these limits; what else the program keeps may grow by
+    // a few bytes.
+    EXPECT_LT(heap_bytes_in_use(), after_one + 64 * 1024);
+    g_node_x[100] = 1.0;  // the arrays of the last allocation are the ones in use
+    EXPECT_DOUBLE_EQ(g_node_x[100], 1.0);
+}
+
 TEST(ModelArrayGroups, UnknownModeChangesNothing) {
     for (auto group : {alloc_maxk_arrays, alloc_maxe_arrays, alloc_maxkoi_array, alloc_maxgp_arrays,
                        alloc_material_arrays, alloc_maxstrugeoele_arrays, alloc_maxlastf_arrays,

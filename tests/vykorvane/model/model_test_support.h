@@ -3,7 +3,15 @@
 
 #include "vykorvane/model/dimension_file.h"
 
+#include <malloc.h>
+
+#include <cstddef>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+// From AddressSanitizer's runtime (g++ ships no header that declares it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 // A "vyk.dyn" with the language word and a limits block of every key set to
 // `value`, with `extra` lines placed inside the limits block after the keys.
@@ -16,3 +24,15 @@ void set_up_small_model(long maxk = 1000, long maxe = 1000, long maxkoi = 1000);
 // Loads `text` as "vyki1.txt" through the protocol of every caller of
 // read_structure_file (open, clear the loaded flag, read, close); returns its result.
 int load_structure(const std::string& text);
+
+// The bytes the program holds on the heap. AddressSanitizer replaces malloc, so
+// glibc's own count does not move under it: its allocator counts instead. Blocks
+// that glibc maps on their own count as well as those of its heap.
+inline std::size_t heap_bytes_in_use() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}

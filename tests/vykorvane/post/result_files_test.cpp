@@ -517,6 +517,9 @@ TEST_F(Displacements, ContextOfTheSurfaceViewNamesTheWholeModel) {
     std::int32_t surface_starts[3] = {0, 1, 5};
     std::int32_t* const model_types = g_element_types;
     std::int32_t* const model_starts = g_connectivity_start;
+    // The surface set's own arrays are put back afterwards: the model owns them.
+    std::int32_t* const alt_types = g_alt_element_types;
+    std::int32_t* const alt_starts = g_alt_connectivity_start;
     g_element_types = surface_types;
     g_connectivity_start = surface_starts;
     g_alt_element_types = model_types;
@@ -533,6 +536,8 @@ TEST_F(Displacements, ContextOfTheSurfaceViewNamesTheWholeModel) {
     g_connectivity_start = model_starts;
     g_element_count = 2;
     g_alt_element_count = saved_alt;
+    g_alt_element_types = alt_types;
+    g_alt_connectivity_start = alt_starts;
     EXPECT_EQ(drawn.simulation_type, 3);
     EXPECT_EQ(drawn.project_dir, "/projects/beam");
     EXPECT_EQ(drawn.model_element_count, 2);

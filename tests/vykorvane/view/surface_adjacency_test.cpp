@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -67,11 +66,11 @@ TEST_F(SurfaceAdjacency, EveryCornerListsItsFacesInAscendingOrder) {
 TEST_F(SurfaceAdjacency, ZeroingTheModelFreesTheLists) {
     load_surface(hexahedron_grid(3, 3, 3));
     ASSERT_EQ(alloc_maxote_arrays(1), 0);
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = heap_bytes_in_use();
     ASSERT_EQ(build_node_face_adjacency(), 0);
-    EXPECT_GT(mallinfo2().uordblks, before);
+    EXPECT_GT(heap_bytes_in_use(), before);
     ASSERT_EQ(alloc_model_memory(1), 0);
-    EXPECT_EQ(mallinfo2().uordblks, before);
+    EXPECT_EQ(heap_bytes_in_use(), before);
     EXPECT_EQ(g_node_face_lists[0], nullptr);
 }
 

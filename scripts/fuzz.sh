@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of the readers with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/ and runs each of them for the given number
+# of seconds (default 60), starting from its seed corpus under tests/fuzz/<target>/.
+# A crash, a leak, a run of one input over one second or an allocation over 256 MB
+# is a finding: the input is kept under build-fuzz/findings/<target>/ and the script
+# fails after every target has run. Further arguments name the targets to run
+# (without "fuzz_"); by default all of them run.
+#   bash scripts/fuzz.sh 600 abaqus_deck apdl
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+bash scripts/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+root=$(pwd)
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVYK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j "$jobs"
+
+targets=("$@")
+if [ "${#targets[@]}" -eq 0 ]; then
+  for program in build-fuzz/tests/fuzz/fuzz_*; do
+    targets+=("$(basename "$program" | sed 's/^fuzz_//')")
+  done
+fi
+
+if command -v llvm-symbolizer-14 >/dev/null; then
+  export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-14)
+fi
+# Every input is written to a file before a reader sees it: keep those in memory.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+# Freed pages are not handed back to the system every few seconds: on a busy
+# machine that pass alone can hold an input past the one-second limit.
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:allocator_release_to_os_interval_ms=-1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+failed=()
+for target in "${targets[@]}"; do
+  # New inputs go into a corpus of the build tree; the checked-in seeds stay as they are.
+  corpus=$root/build-fuzz/corpus/$target
+  findings=$root/build-fuzz/findings/$target
+  mkdir -p "$corpus" "$findings"
+  log=$root/build-fuzz/fuzz-$target.log
+  echo "fuzz: $target for $seconds s"
+  if ! "build-fuzz/tests/fuzz/fuzz_$target" "$corpus" "tests/fuzz/$target" \
+      -max_total_time="$seconds" -timeout=1 -malloc_limit_mb=256 -rss_limit_mb=2048 \
+      -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1; then
+    failed+=("$target")
+    tail -n 60 "$log"
+  fi
+  grep -E "^stat::(number_of_executed_units|average_exec_per_sec)" "$log" | sed "s/^/fuzz: $target /" || true
+done
+
+if [ "${#failed[@]}" -ne 0 ]; then
+  echo "fuzz: findings in ${failed[*]} (inputs under build-fuzz/findings/)"
+  exit 1
+fi
+echo "fuzz: no finding in ${#targets[@]} targets"

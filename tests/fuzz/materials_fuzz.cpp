@@ -1,0 +1,16 @@
+// The material files: one material ("mat1.csv"), the database index ("vykmat.csv")
+// and the material assignment of a project ("vykmat.txt", whole and as ranges).
+#include "formats/material_assignment_file.h"
+#include "formats/material_file.h"
+#include "formats/material_index_file.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    (void)read_material_file(vykfuzz::write_input(data, size, "mat1.csv"));
+    (void)read_material_index(vykfuzz::write_input(data, size, "vykmat.csv"));
+    const std::string assignment = vykfuzz::write_input(data, size, "vykmat.txt");
+    MaterialAssignmentStop stop;
+    (void)read_material_assignment_file(assignment, &stop);
+    (void)read_material_ranges(assignment);
+    return 0;
+}

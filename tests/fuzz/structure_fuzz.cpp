@@ -1,0 +1,14 @@
+// The structure file "vyki1.txt": the whole-file reader, the header reader and the
+// reader of text already held.
+#include <string_view>
+
+#include "formats/structure_file.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = vykfuzz::write_input(data, size, "vyki1.txt");
+    (void)read_structure_file(path);
+    (void)read_structure_header(path);
+    (void)parse_structure_file(std::string_view(reinterpret_cast<const char*>(data), size), "vyki1.txt");
+    return 0;
+}
