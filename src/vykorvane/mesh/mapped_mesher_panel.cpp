@@ -1,8 +1,8 @@
 #include "vykorvane/mesh/mapped_mesher_panel.h"
 
-#include "vykorvane/view/tool_panel.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/dialog_support.h"
@@ -10,6 +10,7 @@
 #include "vykorvane/shell/modal.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/surface_model.h"
+#include "vykorvane/view/tool_panel.h"
 #include "vykorvane/view/view_commands.h"
 
 #include <algorithm>
@@ -296,8 +297,7 @@ void on_mesh_rule_add(GtkWidget*, gpointer) {
     std::string* texts[5] = {&rule.count[0], &rule.count[1], &rule.count[2], &rule.from, &rule.till};
     for (int k = 0; k < 5; ++k) {
         const std::string word = first_word(entries[k]);
-        const std::string refusal = number_entry_refusal(word, fields[k][0], fields[k][1]);
-        if (!refusal.empty()) return say(refusal);
+        if (check_number_entry(word, in_language(fields[k][0], fields[k][1])) != 0) return;
         *texts[k] = word;
     }
     std::vector<int> types(static_cast<std::size_t>(std::max(0, static_cast<int>(g_element_count))));

@@ -17,16 +17,6 @@
 using solver_run_support::first_failure_line;
 using solver_run_support::in_folder;
 
-std::string number_entry_refusal(const std::string& text, const char* german_field, const char* english_field) {
-    const bool starts_with_digit = !text.empty() && text[0] >= '1' && text[0] <= '9';
-    const bool whole = text.find(',') == std::string::npos && text.find('.') == std::string::npos;
-    if (starts_with_digit && whole) return "";
-    const std::string field = std::string("\"") + in_language(german_field, english_field) + "\"";
-    if (!starts_with_digit)
-        return is_german() ? "Bitte Zahl bei " + field + " angeben" : "Please insert number at " + field;
-    return is_german() ? "Bitte Ganzzahl bei " + field + " angeben" : "Please insert integar at " + field;
-}
-
 bool target_fits_superelement(int super_type, int target) {
     switch (super_type) {
     case 10: return target == 1 || target == 10;

@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-// "" when the text is a whole number from 1 on (it begins with a digit 1 to 9 and
-// holds neither "," nor "."), else the request naming the field in the current
-// language.
-std::string number_entry_refusal(const std::string& text, const char* german_field, const char* english_field);
 
 // The target types each superelement type accepts; "" when `target` fits `super_type`,
 // else the hint naming the accepted ones.
