@@ -145,7 +145,7 @@ std::string default_environment_text(int language) {
     std::string text =
         "#Projektverzeichnis\n"
         "\n"
-        "WORKPATH           C:\\\n"
+        "WORKPATH           /tmp/\n"
         "\n"
         "#Addons die hinzugeschaltet werden koennen\n"
         "\n"
@@ -161,7 +161,7 @@ std::string default_environment_text(int language) {
     text +=
         "FLAG   CPU            1\n"
         "FLAG   OOC_MEM     2000\n"
-        "FLAG   OOC_PATH    C:\\\n"
+        "FLAG   OOC_PATH    /tmp/\n"
         "FLAG   TOOLBAR_IMP    0\n"
         "FLAG   TOOLBAR_VIEW   1\n"
         "FLAG   TOOLBAR_PRE    0\n"

@@ -19,7 +19,7 @@ TEST(EnvironmentFileFormat, DefaultFileReadsAndWritesBackByteForByte) {
     EXPECT_EQ(*environment_flag(*file, "FLAG", "SCROLLER"), "150");
     EXPECT_EQ(*environment_addon_folder(*file, "A02_TETGEN"), "..\\..\\addons\\tetgen\\");
     EXPECT_EQ(*environment_path(*file, "P02_PLAYER "), "xdg-open");
-    EXPECT_EQ(*environment_workpath(*file), "C:\\");
+    EXPECT_EQ(*environment_workpath(*file), "/tmp/");
 
     ASSERT_TRUE(save_environment_file(path, *file, folder.file("vykenviro.tmp")));
     EXPECT_EQ(read_text_file(path), default_environment_text(2));
@@ -103,6 +103,15 @@ TEST(EnvironmentFileFormat, ReplacedLineIsNotAppendedAgain) {
     EXPECT_FALSE(set_environment_flag(file, "FLAG", "NOSUCHFLAG", "1"));
     EXPECT_EQ(file.lines.size(), 32u);
     EXPECT_EQ(file.lines.back(), "FLAG   NOSUCHFLAG   1\n");
+}
+
+// A fresh installation names Linux folders: no setting starts out on a Windows drive.
+TEST(EnvironmentFileFormat, DefaultFoldersAreLinuxFolders) {
+    for (int language : {1, 2}) {
+        const EnvironmentFile file = parse_environment_file(default_environment_text(language), "vykenviro.dyn");
+        EXPECT_EQ(default_environment_text(language).find("C:"), std::string::npos);
+        EXPECT_EQ(*environment_flag(file, "FLAG", "OOC_PATH "), "/tmp/");
+    }
 }
 
 // FLAG and ADDONS values run to the end of their line like PATH values: a folder
