@@ -14,6 +14,7 @@
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/element_drawing.h"
 #include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/gl_input.h"
 #include "vykorvane/view/gl_text.h"
 #include "vykorvane/view/logo_bitmap.h"
 #include "vykorvane/view/logo_drawing.h"
@@ -123,6 +124,7 @@ GtkWidget* build_temperature_page() {
     g_signal_connect(G_OBJECT(area), "configure_event", G_CALLBACK(on_area_configure), nullptr);
     g_signal_connect(G_OBJECT(area), "expose_event", G_CALLBACK(on_area_expose), nullptr);
     g_signal_connect_after(G_OBJECT(area), "realize", G_CALLBACK(on_area_realize), nullptr);
+    g_signal_connect(G_OBJECT(area), "button_press_event", G_CALLBACK(on_thermal_area_button_press), nullptr);
 
     g_unit_combo = gtk_combo_box_new_text();
     g_object_add_weak_pointer(G_OBJECT(g_unit_combo), reinterpret_cast<gpointer*>(&g_unit_combo));

@@ -6,6 +6,7 @@
 #include "vykorvane/view/gl_input.h"
 #include "vykorvane/view/picking.h"
 #include "vykorvane/view/projection.h"
+#include "vykorvane/view/scene_pass.h"
 #include "vykorvane/view/view_commands.h"
 #include "vykorvane/view/view_keys.h"
 
@@ -142,4 +143,26 @@ gboolean on_gl_area_scroll(GtkWidget* /*widget*/, GdkEventScroll* event, gpointe
     store_interaction(s);
     run_commands(commands, nullptr);
     return TRUE;
+}
+
+gboolean on_thermal_area_button_press(GtkWidget* widget, GdkEventButton* event, gpointer /*data*/) {
+    if (!event) return FALSE;
+    ThermalPress press;
+    press.alt = (event->state & GDK_MOD1_MASK) != 0;
+    press.shift = (event->state & GDK_SHIFT_MASK) != 0;
+    press.caps_lock = (event->state & GDK_LOCK_MASK) != 0;
+    press.ctrl = (event->state & GDK_CONTROL_MASK) != 0;
+    press.x = event->x;
+    press.y = event->y;
+    ViewInteraction s = load_interaction();
+    int x = 0, y = 0;
+    const bool picks = thermal_button_press(s, press, g_drag_start_x, g_drag_start_y, x, y);
+    store_interaction(s);
+    if (!picks) return FALSE;
+    g_pick_x = x;
+    g_pick_y = y;
+    // The pick runs in the context of the area that was clicked.
+    if (!widget || !gtk_gl_area_make_current(GTK_GL_AREA(widget))) return FALSE;
+    pick_nodes();
+    return FALSE;
 }

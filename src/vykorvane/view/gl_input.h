@@ -27,3 +27,7 @@ struct ViewKeyHooks {
     int (*active_main_panel)() = nullptr;
 };
 extern ViewKeyHooks g_view_key_hooks;
+
+// The button press of the temperature page's GL area: Alt spans a selection box there
+// as the box keys do in the main view; Ctrl+click picks the node under the pointer.
+gboolean on_thermal_area_button_press(GtkWidget* widget, GdkEventButton* event, gpointer data);

@@ -142,6 +142,35 @@ bool view_button_press_picks(const ViewInteraction& s, bool ctrl_held, double x,
     return true;
 }
 
+bool thermal_button_press(ViewInteraction& s, const ThermalPress& press, double& box_x, double& box_y, int& pick_x,
+                          int& pick_y) {
+    if (press.alt) {
+        if (press.shift) {
+            s.pick_add = 1;
+        } else if (press.caps_lock) {
+            s.pick_add = 1;
+            s.pick_remove = 1;
+        } else {
+            s.pick_add = 0;
+            s.pick_remove = 0;
+        }
+        if (s.mouse_drag_state == 0) {
+            box_x = std::trunc(press.x);
+            box_y = std::trunc(press.y);
+            s.display_mode = mode_picking;
+        }
+        s.mouse_drag_state = 1;
+        return false;
+    }
+    s.pick_add = 0;
+    s.pick_remove = 0;
+    s.mouse_drag_state = 0;
+    if (!press.ctrl) return false;
+    pick_x = static_cast<int>(std::trunc(press.x));
+    pick_y = static_cast<int>(std::trunc(press.y));
+    return true;
+}
+
 std::vector<ViewCommand> view_scroll(ViewInteraction& s, ScrollDirection direction, int scroller) {
     const int factor = direction == ScrollDirection::up ? 1 : (direction == ScrollDirection::down ? -1 : 0);
     s.pointer_y += static_cast<double>(scroller) * factor;

@@ -64,6 +64,25 @@ std::vector<ViewCommand> view_key_release(ViewInteraction& s, const double ortho
 // toward zero into (pick_x, pick_y): Ctrl held and no box mode.
 bool view_button_press_picks(const ViewInteraction& s, bool ctrl_held, double x, double y, int& pick_x, int& pick_y);
 
+// Modifier keys and position of a button press in the temperature page's GL area.
+struct ThermalPress {
+    bool alt = false;
+    bool shift = false;
+    bool caps_lock = false;
+    bool ctrl = false;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// A button press in the temperature page's GL area. Alt starts a box there (with Shift
+// its nodes add to the selection, with Caps Lock they add and leave it): when no drag
+// is in progress the box starts at the position, truncated to whole pixels, into
+// (box_x, box_y) and the view switches to the picking display; a drag is requested.
+// Any other press ends the box modes; with Ctrl it is a single pick: true, with the
+// truncated position in (pick_x, pick_y).
+bool thermal_button_press(ViewInteraction& s, const ThermalPress& press, double& box_x, double& box_y, int& pick_x,
+                          int& pick_y);
+
 // A wheel step: up +1, down -1, left and right 0 moves the stored pointer by the
 // scroller distance; the drag kind becomes zoom and the view is redrawn.
 enum class ScrollDirection { up, down, left, right };

@@ -21,6 +21,7 @@
 #include "vykorvane/post/second_view.h"
 #include "vykorvane/post/temperature_page.h"
 #include "vykorvane/post/temperature_results.h"
+#include "vykorvane/view/picking.h"
 #include "vykorvane/post/topology_view.h"
 #include "vykorvane/view/scene_pass.h"
 #include "vykorvane/post/colour_bands.h"
@@ -548,6 +549,43 @@ TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
     EXPECT_GT(pixels_like(shaded, band_colours[1]), 30);   // -20: the first colour
     EXPECT_GT(pixels_like(shaded, band_colours[11]), 30);  // 20: the next one
     EXPECT_EQ(pixels_like(shaded, band_colours[6]), 0);
+}
+
+// The page's own area answers the mouse: Alt spans a selection box there.
+TEST_F(PostPages, TemperatureAreaStartsABoxOnAnAltPress) {
+    g_simulation_type = 4;
+    point_project_paths_at_folder();
+    std::string temperatures = "h\nh\nh\nh\nh\n";
+    for (int i = 1; i <= g_node_count; ++i) temperatures += std::to_string(i) + " 300\n";
+    write_text_file(project + "/vykto0.txt", temperatures);
+    write_text_file(project + "/vykto1.txt", "1 1\n5 0 1e-4\n");
+    std::string forces = "0 0\n";
+    for (int i = 1; i <= g_node_count; ++i) forces += std::to_string(i) + " 0 " + std::to_string(i) + " 0 0\n";
+    write_text_file(project + "/vykto2.txt", forces);
+    write_text_file(project + "/vykti1.txt", "1\n1 1 0 20 warm\n");
+    show_temperature_window();
+    process_events();
+    ASSERT_NE(g_second_view_area, nullptr);
+    g_display_mode = 130;
+    g_mouse_drag_state = 0;
+
+    GdkEventButton event{};
+    event.type = GDK_BUTTON_PRESS;
+    event.window = gtk_widget_get_window(g_second_view_area);
+    event.button = 1;
+    event.state = GDK_MOD1_MASK | GDK_SHIFT_MASK;
+    event.x = 40.6;
+    event.y = 21.2;
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(g_second_view_area, "button_press_event", &event, &handled);
+    EXPECT_EQ(g_display_mode, 139);
+    EXPECT_EQ(g_mouse_drag_state, 1);
+    EXPECT_EQ(g_pick_add, 1);
+    EXPECT_EQ(g_drag_start_x, 40.0);
+    EXPECT_EQ(g_drag_start_y, 21.0);
+    g_pick_add = 0;
+    g_mouse_drag_state = 0;
+    g_display_mode = 130;
 }
 
 TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {

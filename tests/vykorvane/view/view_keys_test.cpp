@@ -200,4 +200,54 @@ TEST(ViewButtons, ThePickPositionIsTruncatedTowardZero) {
     EXPECT_EQ(y, 3);
 }
 
+// The temperature page's area: Alt spans a box as the box keys do in the main view,
+// a box already being dragged keeps its start, anything else ends the box modes.
+struct ThermalRow {
+    const char* name;
+    ThermalPress press;
+    int drag_state_before;
+    int add, remove, drag_state, display_mode;
+    bool box_started, picks;
+};
+
+TEST(ThermalButtons, AltSpansABoxAndCtrlPicks) {
+    const auto press = [](bool alt, bool shift, bool caps, bool ctrl) {
+        ThermalPress p;
+        p.alt = alt;
+        p.shift = shift;
+        p.caps_lock = caps;
+        p.ctrl = ctrl;
+        p.x = 12.8;
+        p.y = 7.4;
+        return p;
+    };
+    const ThermalRow rows[] = {
+        // Shift sets only the adding flag: removing stays as it was.
+        {"alt_shift_adds", press(true, true, false, false), 0, 1, 1, 1, 139, true, false},
+        {"alt_caps_adds_and_removes", press(true, false, true, false), 0, 1, 1, 1, 139, true, false},
+        {"alt_alone_replaces", press(true, false, false, false), 0, 0, 0, 1, 139, true, false},
+        {"alt_during_a_drag_keeps_the_start", press(true, false, false, false), 2, 0, 0, 1, 130, false, false},
+        {"ctrl_picks", press(false, false, false, true), 2, 0, 0, 0, 130, false, true},
+        {"a_plain_press_ends_the_box", press(false, true, false, false), 1, 0, 0, 0, 130, false, false},
+        {"ctrl_with_alt_is_a_box_not_a_pick", press(true, false, false, true), 0, 0, 0, 1, 139, true, false},
+    };
+    for (const ThermalRow& row : rows) {
+        ViewInteraction s;
+        s.pick_add = 1;
+        s.pick_remove = 1;
+        s.mouse_drag_state = row.drag_state_before;
+        double box_x = -1.0, box_y = -1.0;
+        int x = -1, y = -1;
+        EXPECT_EQ(thermal_button_press(s, row.press, box_x, box_y, x, y), row.picks) << row.name;
+        EXPECT_EQ(s.pick_add, row.add) << row.name;
+        EXPECT_EQ(s.pick_remove, row.remove) << row.name;
+        EXPECT_EQ(s.mouse_drag_state, row.drag_state) << row.name;
+        EXPECT_EQ(s.display_mode, row.display_mode) << row.name;
+        EXPECT_EQ(box_x, row.box_started ? 12.0 : -1.0) << row.name;
+        EXPECT_EQ(box_y, row.box_started ? 7.0 : -1.0) << row.name;
+        EXPECT_EQ(x, row.picks ? 12 : -1) << row.name;
+        EXPECT_EQ(y, row.picks ? 7 : -1) << row.name;
+    }
+}
+
 }  // namespace
