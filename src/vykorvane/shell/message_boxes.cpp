@@ -12,6 +12,7 @@
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/view_commands.h"
 
+#include <clocale>
 #include <deque>
 #include <string>
 
@@ -161,6 +162,10 @@ void install_gtk_user_interface() {
 
 bool start_toolkit(int* argc, char*** argv) {
     if (!gtk_init_check(argc, argv)) return false;
+    // The toolkit takes the user's locale, and with it a decimal comma in German.
+    // Project files, solver decks and entries always use the decimal point, so the
+    // numeric part of the locale stays "C" for every printf and strtod.
+    std::setlocale(LC_NUMERIC, "C");
     install_gtk_user_interface();
     return true;
 }

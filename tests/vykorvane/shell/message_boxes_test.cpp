@@ -6,8 +6,12 @@
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/modal.h"
 
+#include "german_locale.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -179,6 +183,25 @@ TEST_F(MessageBoxes, BoxRaisedWhileTheViewDrawsIsShownAfterThePass) {
     EXPECT_TRUE(g_painted.has_ok_button);
     // The text and the button's label are drawn in dark letters on the light box.
     EXPECT_GT(g_painted.dark_pixels, 50);
+}
+
+// A German user's locale gives printf a decimal comma; numbers the program writes and
+// reads keep their point once the toolkit is started.
+TEST(Toolkit, NumbersKeepTheirPointUnderTheUsersLocale) {
+    if (!use_german_numeric_locale()) GTEST_SKIP() << "no German locale could be compiled here";
+    restore_numeric_locale();
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    int argc = 1;
+    char name[] = "message_boxes_test";
+    char* args[] = {name, nullptr};
+    char** argv = args;
+    const bool started = start_toolkit(&argc, &argv);
+    unsetenv("LC_ALL");
+    if (!started) GTEST_SKIP() << "no display";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 25.5);
+    EXPECT_STREQ(text, "25.5");
+    EXPECT_EQ(std::strtod("0.25", nullptr), 0.25);
 }
 
 }  // namespace
