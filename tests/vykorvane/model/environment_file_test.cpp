@@ -22,14 +22,14 @@ protected:
 
 TEST_F(EnvironmentFile, DefaultFileIsExact) {
     EXPECT_EQ(default_environment_text(1),
-              "#Projektverzeichnis\n\nWORKPATH           C:\\\n\n"
+              "#Projektverzeichnis\n\nWORKPATH           /tmp/\n\n"
               "#Addons die hinzugeschaltet werden koennen\n\n"
               "ADDONS   A01_GEOCON   ..\\..\\addons\\geocon\\\n"
               "ADDONS   A02_TETGEN   ..\\..\\addons\\tetgen\\\n"
               "ADDONS   A03_NETGEN   ..\\..\\addons\\netgen\\\n\n"
               "#FLAGS zum Ansteuern der verschiedenen Optionen\n\n"
               "FLAG   NODEPICK       0\nFLAG   RANDSTART      0\nFLAG   LANG           1\n"
-              "FLAG   CPU            1\nFLAG   OOC_MEM     2000\nFLAG   OOC_PATH    C:\\\n"
+              "FLAG   CPU            1\nFLAG   OOC_MEM     2000\nFLAG   OOC_PATH    /tmp/\n"
               "FLAG   TOOLBAR_IMP    0\nFLAG   TOOLBAR_VIEW   1\nFLAG   TOOLBAR_PRE    0\n"
               "FLAG   SCROLLER     150\nFLAG   ROTATOR        1\nFLAG   TRANSLATOR     1\n\n"
               "#PFADE zu externen Programmen\n\n"
