@@ -1,5 +1,6 @@
 #include "vykorvane/mesh/free_mesher_run.h"
 
+#include "formats/reader_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/process.h"
@@ -146,15 +147,16 @@ int delete_stale_model_files(const std::string& working_folder) {
 int reload_stl_geometry_file() {
     reset_structure_state();
     g_geometry_loaded = 1;
-    g_structure_file = std::fopen(project_file("vyki1_stl.txt").c_str(), "r");
-    if (!g_structure_file) {
-        log_message(0, 4220);
-        show_error_message(3050);
-        return 1;
+    int result = 0;
+    {
+        ReaderStream file(g_structure_file, project_file("vyki1_stl.txt"));
+        if (!file.is_open()) {
+            log_message(0, 4220);
+            show_error_message(3050);
+            return 1;
+        }
+        result = read_structure_file();
     }
-    const int result = read_structure_file();
-    std::fclose(g_structure_file);
-    g_structure_file = nullptr;
     if (result != 0) show_error_message(result);
     else g_view_draw_state = 21;
     g_node_label_first = 1;

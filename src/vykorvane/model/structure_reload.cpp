@@ -1,5 +1,7 @@
 #include "vykorvane/model/structure_reload.h"
 
+#include "formats/reader_stream.h"
+
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
@@ -31,11 +33,12 @@ void reset_structure_state() {
 
 int reload_structure() {
     reset_structure_state();
-    g_structure_file = std::fopen(g_project_paths[path_structure].c_str(), "r");
-    if (!g_structure_file) return structure_file_missing;
-    const int result = read_structure_file();
-    std::fclose(g_structure_file);
-    g_structure_file = nullptr;
+    int result = 0;
+    {
+        ReaderStream file(g_structure_file, g_project_paths[path_structure]);
+        if (!file.is_open()) return structure_file_missing;
+        result = read_structure_file();
+    }
     if (result != 0) {
         show_error_message(result);
         return result;

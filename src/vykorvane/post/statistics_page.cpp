@@ -1,5 +1,7 @@
 #include "vykorvane/post/statistics_page.h"
 
+#include "formats/reader_stream.h"
+
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_file.h"
@@ -47,12 +49,9 @@ void push_status(const std::string& text) { user_interface().push_status_text(te
 // A stress file of the project read into the model when it opens; a file that
 // does not open is passed over.
 bool read_o8_file() {
-    g_o8_file = std::fopen(g_project_paths[path_stresses].c_str(), "r");
-    if (!g_o8_file) return false;
-    const bool read = read_o8_stresses(current_result_context()) == result_read;
-    std::fclose(g_o8_file);
-    g_o8_file = nullptr;
-    if (read) g_o8_stresses_state = o8_stresses_loaded;
+    ReaderStream file(g_o8_file, g_project_paths[path_stresses]);
+    if (!file.is_open()) return false;
+    if (read_o8_stresses(current_result_context()) == result_read) g_o8_stresses_state = o8_stresses_loaded;
     return true;
 }
 
@@ -62,8 +61,8 @@ void read_stale_stresses() {
         (g_display_mode == display_stress_corner_nodes || g_display_mode == display_stress_per_element))
         read_o8_file();
     if (g_gauss_stresses_state == gauss_stresses_stale && g_display_mode == display_stress_gauss_points) {
-        g_o5_file = std::fopen(g_project_paths[path_gauss_stresses].c_str(), "r");
-        if (!g_o5_file) return;
+        ReaderStream file(g_o5_file, g_project_paths[path_gauss_stresses]);
+        if (!file.is_open()) return;
         std::int32_t points = 0;
         if (read_o5_stresses(current_result_context(), points) == result_read) {
             g_gauss_point_count = points;
@@ -71,8 +70,6 @@ void read_stale_stresses() {
         } else {
             std::printf("\nFehler beim Einlesen von vyko5.txt!");
         }
-        std::fclose(g_o5_file);
-        g_o5_file = nullptr;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "vykorvane/view/scene_pass.h"
 
+#include "formats/reader_stream.h"
+
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/post/view_sharing.h"
 #include "vykorvane/model/display_settings.h"
@@ -58,26 +60,6 @@ bool is_node_band_mode(int mode) {
 bool is_displacement_mode(int mode) {
     return is_displacement_component_mode(mode) || mode == display_displacement_magnitude;
 }
-
-// A text file of the project opened for a reader, rewound, and closed again however the
-// reader ends.
-class ReaderStream {
-public:
-    ReaderStream(FILE*& handle, const std::string& path, const char* mode) : handle_(handle) {
-        handle_ = std::fopen(path.c_str(), mode);
-        if (handle_) std::rewind(handle_);
-    }
-    ~ReaderStream() {
-        if (handle_) std::fclose(handle_);
-        handle_ = nullptr;
-    }
-    ReaderStream(const ReaderStream&) = delete;
-    ReaderStream& operator=(const ReaderStream&) = delete;
-    bool is_open() const { return handle_ != nullptr; }
-
-private:
-    FILE*& handle_;
-};
 
 void push_no_stresses_found() {
     user_interface().push_status_text(in_language("keine Spannungen gefunden", "no stresses found"));
