@@ -1,5 +1,7 @@
 #include "vykorvane/material/project_materials.h"
 
+#include <cstdio>
+
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_file.h"
@@ -47,12 +49,29 @@ long assignment_element_count() {
 }
 
 std::string default_integration_order() {
-    const long count = assignment_element_count();
-    if (!g_element_types || count < 1 || g_structure_loaded != 1) return "1";
-    const std::int32_t first = g_element_types[1];
-    bool mixed = false;
-    for (long e = 2; e <= count && !mixed; ++e) mixed = g_element_types[e] != first;
-    switch (first) {
+    long count = 0;
+    if (g_surface_view_state == 0 || g_surface_view_state == 2) {
+        count = g_element_count;
+    } else if (g_surface_view_state == 1) {
+        count = g_alt_element_count;
+    } else {
+        // An unknown element-surface state leaves the mix as it was.
+        std::fputs("\n### Fehler: Kennung RANDVOLL besitzt ungueltigen Wert!", stdout);
+        std::fflush(stdout);
+        count = -1;
+    }
+    const bool model = g_element_types && g_structure_loaded == 1;
+    if (count >= 0) {
+        g_element_mix_state = 820;
+        for (long e = 2; model && e <= count; ++e)
+            if (g_element_types[e] != g_element_types[1]) {
+                g_element_mix_state = 830;
+                break;
+            }
+    }
+    if (!model || (count == 0)) return "1";
+    const bool mixed = g_element_mix_state == 830;
+    switch (g_element_types[1]) {
         case 1: case 20: return "2";
         case 2: case 3: case 4: case 5: case 6: case 9: case 13: case 17: return "1";
         case 7: case 8: case 10: case 11: case 12: case 18: return mixed ? "2" : "3";

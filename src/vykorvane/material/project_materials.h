@@ -28,5 +28,8 @@ std::string save_project_materials();
 // The model's element count that "All elements" covers.
 long assignment_element_count();
 
-// The default integration order of the model's element types.
+// The default integration order of the model's element types. Sets
+// g_element_mix_state from the elements of the drawn set (the surface faces while
+// they are drawn); an unknown surface state says so on standard output and leaves
+// the mix state as it was.
 std::string default_integration_order();

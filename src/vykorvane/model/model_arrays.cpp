@@ -30,6 +30,7 @@ NodeThermalRecord* g_node_thermal_conditions;
 
 double* g_element_stress;
 std::int32_t* g_element_types;
+std::int32_t g_element_mix_state = 0;
 std::int32_t* g_connectivity_start;
 std::int32_t* g_element_band;
 std::int32_t* g_alt_connectivity_start;

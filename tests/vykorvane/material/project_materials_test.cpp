@@ -84,10 +84,53 @@ TEST_F(ProjectMaterials, DefaultIntegrationOrderFollowsTheElementTypes) {
         g_element_count = static_cast<std::int32_t>(c.types.size());
         for (std::size_t i = 0; i < c.types.size(); ++i) g_element_types[i + 1] = c.types[i];
         EXPECT_EQ(default_integration_order(), c.expected);
+        EXPECT_EQ(g_element_mix_state, c.types.size() > 1 && c.types[0] != c.types[1] ? 830 : 820);
     }
     g_structure_loaded = 0;
     EXPECT_EQ(default_integration_order(), "1");
     g_element_count = 0;
+}
+
+// The mix state follows the drawn set: the surface faces while they are drawn.
+TEST_F(ProjectMaterials, IntegrationOrderSetsTheMixStateOfTheDrawnSet) {
+    struct MixCase {
+        int view_state;
+        const char* expected_order;
+        int expected_mix;
+    };
+    // Elements: two 20-node hexahedra; faces: a 20-node hexahedron and a tetrahedron.
+    g_structure_loaded = 1;
+    g_element_count = 2;
+    g_alt_element_count = 1;
+    g_element_types[1] = 10;
+    g_element_types[2] = 10;
+    const MixCase cases[] = {{0, "3", 820}, {2, "3", 820}, {1, "3", 820}};
+    for (const MixCase& c : cases) {
+        SCOPED_TRACE(c.view_state);
+        g_surface_view_state = c.view_state;
+        g_element_mix_state = 0;
+        EXPECT_EQ(default_integration_order(), c.expected_order);
+        EXPECT_EQ(g_element_mix_state, c.expected_mix);
+    }
+    g_element_types[2] = 16;
+    g_surface_view_state = 0;
+    EXPECT_EQ(default_integration_order(), "2");
+    EXPECT_EQ(g_element_mix_state, 830);
+    g_surface_view_state = 1;  // one face alone is of one type
+    EXPECT_EQ(default_integration_order(), "3");
+    EXPECT_EQ(g_element_mix_state, 820);
+
+    // An unknown surface state says so and keeps the mix state it finds.
+    g_surface_view_state = 7;
+    g_element_mix_state = 830;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(default_integration_order(), "2");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\n### Fehler: Kennung RANDVOLL besitzt ungueltigen Wert!");
+    EXPECT_EQ(g_element_mix_state, 830);
+    g_surface_view_state = 0;
+    g_structure_loaded = 0;
+    g_element_count = 0;
+    g_alt_element_count = 0;
 }
 
 }  // namespace
