@@ -32,6 +32,20 @@ std::string thermal_text(const std::string& text) {
 
 }  // namespace
 
+ReadResult<MaterialLinearTexts> read_material_file_head(const std::string& path) {
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return FormatError{path, 0, "cannot be opened"};
+    LineSource source(in);
+    struct Closer {
+        FILE* file;
+        ~Closer() { std::fclose(file); }
+    } closer{in};
+    std::string_view line;
+    if (!source.next(line)) return MaterialLinearTexts{};
+    const std::vector<std::string> words = fields_of(line);
+    return MaterialLinearTexts{field(words, 0), field(words, 1), field(words, 2)};
+}
+
 ReadResult<MaterialFile> read_material_file(const std::string& path) {
     FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return FormatError{path, 0, "cannot be opened"};

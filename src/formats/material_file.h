@@ -47,6 +47,15 @@ struct MaterialFile {
 // is no number, and a pair section or law block that the end of the file cuts short.
 ReadResult<MaterialFile> read_material_file(const std::string& path);
 
+// Line 1 alone: Young's modulus, Poisson ratio and density as the file holds them
+// (missing ones empty), whatever follows. Errors: the file cannot be opened.
+struct MaterialLinearTexts {
+    std::string young;
+    std::string poisson;
+    std::string density;
+};
+ReadResult<MaterialLinearTexts> read_material_file_head(const std::string& path);
+
 // The ANSYS converter ends no file with a line break; the program ends every line.
 enum class MaterialFileEnding { line_break, none };
 

@@ -118,6 +118,28 @@ TEST(MaterialFile, ConverterFilesEndWithoutALineBreakAndKeepSmallValues) {
     EXPECT_EQ(expansion, 1.2e-5);
 }
 
+// Line 1 alone counts: a file whose later lines are broken still shows its values.
+TEST(MaterialFile, HeadReadsLineOneWhateverFollows) {
+    struct HeadCase {
+        const char* text;
+        const char* expected;  // young|poisson|density
+    };
+    const HeadCase cases[] = {
+        {"210000;0.3;7.85e-9\n50;1.2e-5\nx\n", "210000|0.3|7.85e-9"},
+        {"70000;0.33", "70000|0.33|"},
+        {"", "||"},
+    };
+    TempFolder folder;
+    for (const HeadCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        write_text_file("m.csv", c.text);
+        ReadResult<MaterialLinearTexts> head = read_material_file_head("m.csv");
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->young + "|" + head->poisson + "|" + head->density, c.expected);
+    }
+    EXPECT_FALSE(read_material_file_head("missing.csv"));
+}
+
 TEST(MaterialFile, ValueTextsThatAreNoNumber) {
     double value = 0;
     for (const char* text : {"--", "", "abc", "1e999", "nan"}) EXPECT_FALSE(material_value(text, value)) << text;

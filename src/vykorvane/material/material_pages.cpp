@@ -1,10 +1,12 @@
 #include "vykorvane/material/material_pages.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "formats/text_lines.h"
+#include "vykorvane/material/assignment_info.h"
 #include "vykorvane/material/material_dialog_rules.h"
 #include "vykorvane/material/material_editors.h"
 #include "vykorvane/material/project_materials.h"
@@ -45,6 +47,9 @@ std::string g_assign_material_name;
 long g_assign_material_number = 0;
 bool g_assign_row_chosen = false;
 ProjectMaterialRow g_assign_row;
+// The two blocks of the information panel; every build of the columns resets them.
+MaterialInfoBlock g_assign_db_info;
+MaterialInfoBlock g_assign_row_info;
 
 enum ListColumn { col_name, col_short, col_designation, col_notice, col_number, col_count };
 
@@ -801,6 +806,12 @@ GtkWidget* labelled_table(const char* german, const char* english, GtkWidget* wi
     return table;
 }
 
+std::string padded(const char* text, std::size_t width) {
+    std::string result = text;
+    if (result.size() < width) result.append(width - result.size(), ' ');
+    return result;
+}
+
 GtkWidget* build_assignment_controls() {
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
     g_assign.integration_order = new_entry(default_integration_order());
@@ -840,12 +851,15 @@ GtkWidget* build_assignment_controls() {
     pack(column, g_assign.add);
     pack(column, g_assign.remove);
     pack(column, gtk_hseparator_new());
-    g_assign.save = new_button("../../ico/speichern_12.png", "Speichern", "Save", "Materialzuweisung speichern",
+    // The blanks keep the two wide buttons' faces in line with the column.
+    const std::string save = padded(in_language("Speichern", "Save"), g_language == 1 ? 42 : 41);
+    g_assign.save = new_button("../../ico/speichern_12.png", save.c_str(), save.c_str(), "Materialzuweisung speichern",
                                "Save material", G_CALLBACK(on_assignment_save_clicked));
     pack(column, g_assign.save);
     pack(column, gtk_hseparator_new());
-    g_assign.close = new_button("../../ico/schliessen_12.png", "Schliessen", "Close", "Materialzuweisung schliessen",
-                                "Close material", G_CALLBACK(on_assignment_close_clicked));
+    const std::string close = padded(in_language("Schliessen", "Close"), 45);
+    g_assign.close = new_button("../../ico/schliessen_12.png", close.c_str(), close.c_str(),
+                                "Materialzuweisung schliessen", "Close material", G_CALLBACK(on_assignment_close_clicked));
     pack(column, g_assign.close);
     pack(column, gtk_hseparator_new());
     return column;
@@ -884,6 +898,8 @@ GtkWidget* build_assignment_list() {
 
 void build_assignment_columns() {
     g_assign.info = nullptr;
+    g_assign_db_info = MaterialInfoBlock{};
+    g_assign_row_info = MaterialInfoBlock{};
     g_assign.database_list = g_assign.assignment_list = nullptr;
     GtkWidget* row = gtk_hbox_new(FALSE, 0);
     pack(row, build_assignment_db_list());
@@ -919,26 +935,18 @@ void on_assignment_header_clicked(GtkTreeViewColumn*, gpointer column) {
     g_idle_add(rebuild_assignment_page_later, nullptr);
 }
 
-// Young's modulus, Poisson ratio and density of a material file, "?" three times
-// when it cannot be read.
-std::vector<std::string> linear_values(const std::string& path) {
-    ReadResult<MaterialFile> file = read_material_file(path);
-    if (!file) return {"?", "?", "?"};
-    return {file->young, file->poisson, file->density};
-}
-
+// Both blocks at every choice in either list: the block of the list not touched
+// keeps its state, and a found database material is read again.
 void show_assignment_material_info() {
     if (g_assign.info) gtk_widget_destroy(g_assign.info);
-    std::vector<std::string> chosen = {"--", "--", "--"}, assigned = {"--", "--", "--"};
-    if (g_assign_material_chosen) chosen = linear_values(material_values_path(data_folder(), g_assign_material_number));
-    if (g_assign_row_chosen) {
-        long number = 0;
-        assigned = database_material_number(g_assign_row.line.material_file, number)
-                       ? linear_values(material_values_path(data_folder(), number))
-                       : linear_values(project_file(g_assign_row.line.material_file));
-    }
+    bool readable = false;
+    const std::vector<MaterialEntry> entries = database_entries(readable);
+    update_database_info(g_assign_db_info, g_assign_material_number, entries, data_folder());
+    update_assignment_info(g_assign_row_info, g_assign_row, entries, data_folder(), g_project_dir);
+    const std::array<std::string, 3> chosen = g_assign_db_info.shown();
+    const std::array<std::string, 3> assigned = g_assign_row_info.shown();
     g_assign.info = gtk_vbox_new(FALSE, 0);
-    auto values_table = [](const std::vector<std::string>& v) {
+    auto values_table = [](const std::array<std::string, 3>& v) {
         GtkWidget* table = new_table(3, 2, 3, 3);
         gtk_table_set_col_spacings(GTK_TABLE(table), 2);
         const char* names[3] = {in_language("E-Modul:", "Young's Modulus:"),
@@ -975,6 +983,7 @@ void on_assignment_db_row_selected(GtkTreeSelection*, gpointer) {
     g_assign_material_name = name;
     g_assign_material_number = number;
     push("Material " + name + in_language(" selektiert.", " selected."));
+    g_assign_db_info.state = info_to_look_up;
     show_assignment_material_info();
     user_interface().show_main_window();
 }
@@ -991,6 +1000,7 @@ void on_assignment_row_selected(GtkTreeSelection* selection, gpointer) {
     g_assign_row_chosen = true;
     push(in_language("Zugefuegtes Material: ", "Added material: ") + g_assign_row.name +
          in_language(" selektiert", " selected"));
+    g_assign_row_info.state = info_to_look_up;
     show_assignment_material_info();
     user_interface().show_main_window();
 }

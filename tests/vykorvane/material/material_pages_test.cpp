@@ -146,6 +146,75 @@ TEST_F(MaterialPages, S235JRForAllElementsSavedPassesTheSolversMaterialCheck) {
     EXPECT_EQ(check_material_file(1), 0);
 }
 
+// The values of the information panel, read from the right cells of its two
+// three-row tables: database block, then assignment block.
+std::vector<std::string> info_values(GtkWidget* info) {
+    std::vector<std::string> values;
+    for (GtkWidget* table : widgets_of(info, GTK_TYPE_TABLE)) {
+        guint rows = 0;
+        g_object_get(G_OBJECT(table), "n-rows", &rows, nullptr);
+        if (rows != 3) continue;
+        std::string cells[3];
+        GList* children = gtk_container_get_children(GTK_CONTAINER(table));
+        for (GList* c = children; c; c = c->next) {
+            guint left = 0, top = 0;
+            gtk_container_child_get(GTK_CONTAINER(table), GTK_WIDGET(c->data), "left-attach", &left, "top-attach",
+                                    &top, nullptr);
+            if (left == 1 && top < 3 && GTK_IS_LABEL(c->data)) cells[top] = gtk_label_get_text(GTK_LABEL(c->data));
+        }
+        g_list_free(children);
+        values.insert(values.end(), cells, cells + 3);
+    }
+    return values;
+}
+
+TEST_F(MaterialPages, InformationPanelKeepsTheBlockOfTheListNotTouched) {
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Select material")));
+    process_events();
+    const MaterialAssignmentPageWidgets& page = material_assignment_page_widgets();
+    ASSERT_NE(page.page, nullptr);
+    EXPECT_EQ(page.info, nullptr);
+    select_row(page.database_list, "Cu-ETP");
+    EXPECT_EQ(info_values(page.info),
+              (std::vector<std::string>{"117000", "0.34", "8.93e-9", "--", "--", "--"}));
+    // The project's own material: its file in the project folder.
+    write_text_file(project + "/mat1.csv", "1000;0.25;1e-9\n");
+    select_row(page.assignment_list, "Unknown");
+    EXPECT_EQ(last_status(), "Added material: Unknown selected");
+    EXPECT_EQ(info_values(page.info),
+              (std::vector<std::string>{"117000", "0.34", "8.93e-9", "1000", "0.25", "1e-9"}));
+    // A database material whose file went away shows "?"; the other block stays.
+    fs::remove(data("mat/1.csv"));
+    select_row(page.database_list, "S235JR");
+    EXPECT_EQ(info_values(page.info), (std::vector<std::string>{"?", "?", "?", "1000", "0.25", "1e-9"}));
+    // A rebuild clears both choices and takes the panel away.
+    gtk_tree_view_column_clicked(gtk_tree_view_get_column(GTK_TREE_VIEW(page.database_list), 1));
+    process_events();
+    EXPECT_EQ(page.info, nullptr);
+}
+
+TEST_F(MaterialPages, SaveAndCloseFacesArePaddedInBothLanguages) {
+    struct FaceCase {
+        int language;
+        std::string save, close;
+    };
+    const FaceCase cases[] = {{2, "Save" + std::string(37, ' '), "Close" + std::string(40, ' ')},
+                              {1, "Speichern" + std::string(33, ' '), "Schliessen" + std::string(35, ' ')}};
+    for (const FaceCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        g_language = c.language;
+        gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Select material")));
+        process_events();
+        const MaterialAssignmentPageWidgets& page = material_assignment_page_widgets();
+        ASSERT_NE(page.page, nullptr);
+        EXPECT_EQ(find_button(page.page, c.save), page.save);
+        EXPECT_EQ(find_button(page.page, c.close), page.close);
+        click(page.close);
+        EXPECT_EQ(page.page, nullptr);
+    }
+    g_language = 2;
+}
+
 TEST_F(MaterialPages, AddRefusesAnElementRangeThatIsNoWholeNumber) {
     // The preprocessor toolbar's button.
     if (!g_preprocessor_toolbar) build_preprocessor_toolbar();
