@@ -18,6 +18,7 @@
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/dialog_support.h"
 #include "vykorvane/shell/icon_label_box.h"
+#include "vykorvane/shell/launcher_handlers.h"
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/modal.h"
 
@@ -332,6 +333,14 @@ gboolean rebuild_material_page_later(gpointer) {
     return FALSE;
 }
 
+// The go button's law reaches the nonlinear frame at once, with the chosen material.
+void apply_material_law(GtkWidget*, gpointer) {
+    if (!g_db.page) return;
+    g_law_index = g_db.law_combo ? gtk_combo_box_get_active(GTK_COMBO_BOX(g_db.law_combo)) : 0;
+    build_parameter_frames(true);
+    user_interface().show_main_window();
+}
+
 void on_material_header_clicked(GtkTreeViewColumn*, gpointer column) {
     g_material_sort_mode = toggled_material_sort_mode(g_material_sort_mode, GPOINTER_TO_INT(column));
     // The list goes with the rebuild; the header's own signal must end first.
@@ -436,6 +445,9 @@ void on_material_add_clicked(GtkWidget*, gpointer) {
 }
 
 void on_material_edit_clicked(GtkWidget*, gpointer) {
+    // The chosen number is tested against the database limit before anything is built.
+    const long limit = allocated_limits().MAXMAT;
+    if (limit >= 0 && g_chosen_number > limit - 3) report_memory_overflow(8);
     bool readable = false;
     const std::vector<MaterialEntry> entries = database_entries(readable);
     const MaterialEntry* record = nullptr;
@@ -492,6 +504,11 @@ void on_material_page_close_clicked(GtkWidget*, gpointer) {
 }
 
 void forget_database_page(GtkWidget*, gpointer) {
+    for (GtkWidget* unplaced : {g_db.law_go, g_db.law_help}) {
+        if (!unplaced) continue;
+        gtk_widget_destroy(unplaced);
+        g_object_unref(unplaced);
+    }
     g_db = MaterialDatabasePageWidgets{};
     g_db_left = g_db_right = g_db_list_scroller = nullptr;
 }
@@ -657,6 +674,10 @@ void run_nonlinear_law_dialog(GtkWidget*, gpointer) {
     gtk_widget_set_tooltip_text(go, in_language("Materialgesetz uebernehmen", "Apply material law"));
     g_signal_connect(G_OBJECT(go), "clicked", G_CALLBACK(on_law_dialog_go_clicked), &d);
     pack(row, go, 3, TRUE);
+    pack(row,
+         new_button("../../ico/hilfe_16.png", "Hilfe", "Help", "Uebersicht - welche Materialgesetze wie funktionieren",
+                    "Overview - how material laws operate", G_CALLBACK(on_compatibility_help_clicked)),
+         3, TRUE);
     pack(box, row);
     d.area_box = gtk_vbox_new(FALSE, 0);
     d.area = gtk_vbox_new(FALSE, 0);
@@ -1081,6 +1102,13 @@ void show_material_database_page(GtkWidget* notebook) {
     pack(law_row, gtk_label_new(in_language("Materialgesetz: ", "Material law: ")), 3, TRUE);
     g_db.law_combo = new_text_combo(law_texts());
     pack(law_row, g_db.law_combo, 3, TRUE);
+    g_db.law_go = new_button("../../ico/finish16x16.png", "go", "go", "Materialgesetz uebernehmen", "Apply material law",
+                             G_CALLBACK(apply_material_law));
+    g_db.law_help = new_button("../../ico/hilfe_16.png", "Hilfe", "Help",
+                               "Uebersicht - welche Materialgesetze wie funktionieren",
+                               "Overview - how material laws operate", G_CALLBACK(on_compatibility_help_clicked));
+    g_object_ref_sink(g_db.law_go);
+    g_object_ref_sink(g_db.law_help);
     g_db_right = gtk_vbox_new(FALSE, 0);
     gtk_widget_set_size_request(g_db_right, 500, -1);
     pack(g_db_right, law_row);

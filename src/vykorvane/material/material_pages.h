@@ -24,6 +24,9 @@ struct MaterialDatabasePageWidgets {
     GtkWidget* edit = nullptr;
     GtkWidget* remove = nullptr;
     GtkWidget* law_combo = nullptr;
+    // Built with the law row but placed in no container: the page shows neither.
+    GtkWidget* law_go = nullptr;    // takes the combo's law into the nonlinear frame
+    GtkWidget* law_help = nullptr;  // the overview of the material laws
     GtkWidget* linear_frame = nullptr;
     GtkWidget* thermal_frame = nullptr;
     GtkWidget* nonlinear_frame = nullptr;

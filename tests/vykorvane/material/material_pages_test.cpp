@@ -14,11 +14,14 @@
 #include "vykorvane/material/project_materials.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_file.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/user_interface.h"
 #include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_commands.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/shell/launcher_handlers.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/side_panels.h"
@@ -106,6 +109,8 @@ protected:
         process_events();
         g_side_panel_kind = side_panel_none;
         g_material_sort_mode = 0;
+        g_simulation_type = 1;
+        set_launcher_catcher(nullptr);
         material_session() = MaterialSession{};
     }
 
@@ -400,6 +405,88 @@ TEST_F(MaterialPages, OgdenLawOfTwoPairsReachesTheFileOnOk) {
         EXPECT_EQ(answers.unexpected(), 0);
     }
     EXPECT_EQ(read_text_file(data("mat/7.csv")), before + "1\n--;--\n4;5\n3000\n1.5\n2\n0.5\n3\n");
+}
+
+std::vector<std::vector<std::string>> g_started;
+void catch_start(const std::vector<std::string>& argv) { g_started.push_back(argv); }
+
+TEST_F(MaterialPages, HelpButtonsOfTheLawChoiceOpenTheOverviewOfTheLaws) {
+    fs::create_directories(install.root() + "/docu/vykorvane");
+    write_text_file(install.root() + "/docu/vykorvane/vykwat.dyn", "laws\n");
+    g_project_paths[path_editor_command] = "gedit";
+    g_started.clear();
+    set_launcher_catcher(catch_start);
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
+    process_events();
+    const MaterialDatabasePageWidgets& page = material_database_page_widgets();
+    select_row(page.list, "Cu-ETP");
+    {
+        ScriptedAnswers answers({[](GtkDialog* dialog) {
+            gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "Help")));
+            return static_cast<gint>(GTK_RESPONSE_CANCEL);
+        }});
+        click(page.law_add);
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    // The page's own help button is built with the law row but never shown.
+    ASSERT_NE(page.law_help, nullptr);
+    EXPECT_EQ(gtk_widget_get_parent(page.law_help), nullptr);
+    click(page.law_help);
+    const std::vector<std::string> overview = {"gedit", "../../docu/vykorvane/vykwat.dyn"};
+    EXPECT_EQ(g_started, (std::vector<std::vector<std::string>>{overview, overview}));
+}
+
+// The law chosen in the combo changes nothing until a row is chosen or go is pressed.
+TEST_F(MaterialPages, GoTakesTheComboLawIntoTheNonlinearFrame) {
+    g_simulation_type = 2;
+    write_text_file(data("mat/7.csv"), read_text_file(data("mat/7.csv")) + "1\n--;--\n4;3\n3000\n1.5\n2\n");
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
+    process_events();
+    const MaterialDatabasePageWidgets& page = material_database_page_widgets();
+    select_row(page.list, "Cu-ETP");
+    auto parameters = [&page] {
+        return first_column(widgets_of(page.nonlinear_frame, GTK_TYPE_TREE_VIEW).at(0));
+    };
+    EXPECT_TRUE(parameters().empty());
+    gtk_combo_box_set_active(GTK_COMBO_BOX(page.law_combo), 4);
+    process_events();
+    EXPECT_TRUE(parameters().empty());
+    ASSERT_NE(page.law_go, nullptr);
+    EXPECT_EQ(gtk_widget_get_parent(page.law_go), nullptr);
+    click(page.law_go);
+    EXPECT_EQ(parameters(), (std::vector<std::string>{"Compressive modulus", "Mue1", "Alpha1"}));
+}
+
+// A chosen number above the database limit ends the program before the edit
+// dialog is built; the number at the limit edits as usual.
+TEST_F(MaterialPages, EditOfANumberAboveTheDatabaseLimitEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const long last = static_cast<long>(allocated_limits().MAXMAT) - 3;
+    write_text_file(data("vykmat.csv"), read_text_file(data("vykmat.csv")) + std::to_string(last) +
+                                            ";L;1.1;;Last;Last;\n" + std::to_string(last + 1) +
+                                            ";B;1.2;;Beyond;Beyond;\n");
+    write_text_file(data("mat/" + std::to_string(last) + ".csv"), "1000;0.3;1e-9\n");
+    write_text_file(data("mat/" + std::to_string(last + 1) + ".csv"), "1000;0.3;1e-9\n");
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
+    process_events();
+    const MaterialDatabasePageWidgets& page = material_database_page_widgets();
+    select_row(page.list, "Last");
+    {
+        ScriptedAnswers answers({respond_titled("Material paramter", GTK_RESPONSE_CANCEL)});
+        click(page.edit);
+        EXPECT_EQ(answers.answered(), 1u);
+    }
+    select_row(page.list, "Beyond");
+    EXPECT_EXIT(
+        {
+            UserInterface ui = console_user_interface();
+            ui.destroy_main_notebook = [] {};
+            ui.show_options_dialog = [](unsigned) { return 0; };
+            install_user_interface(ui);
+            ScriptedAnswers answers({respond(GTK_RESPONSE_CANCEL)});  // a dialog that opens ends the run alive
+            gtk_button_clicked(GTK_BUTTON(page.edit));
+        },
+        ::testing::ExitedWithCode(1), "Memory overflow! Increase MAXMAT!");
 }
 
 TEST_F(MaterialPages, OpeningAProjectReadsItsAssignment) {
