@@ -58,6 +58,9 @@ void push(const std::string& text) { user_interface().push_status_text(text.c_st
 
 const std::string& data_folder() { return material_session().data_folder; }
 
+// true when `count` passes a limit of the arrays the program was started with.
+bool beyond_limit(long count, long limit) { return limit >= 0 && !fits_limit(count, limit); }
+
 std::vector<MaterialEntry> database_entries(bool& readable) {
     ReadResult<std::vector<MaterialEntry>> read = read_material_database(data_folder(), g_language);
     readable = read.ok();
@@ -261,6 +264,8 @@ void build_parameter_frames(bool with_values) {
     pack(g_db.nonlinear_frame, new_left_label(in_language("Nichtlineare Eigenschaften:", "Nonlinear parameters")), 5);
     if (const char* picture = law_picture(g_law_index)) pack(g_db.nonlinear_frame, gtk_image_new_from_file(picture), 5);
     std::vector<std::pair<std::string, std::string>> parameters;
+    if (g_law_index == 4 && beyond_limit(static_cast<long>(v.laws[4].size()), allocated_limits().MAXMAPAR))
+        report_memory_overflow(7);
     if (g_law_index >= 1 && g_law_index <= 4) {
         const std::vector<double>& values = v.laws[g_law_index];
         std::string name;
@@ -525,6 +530,8 @@ bool editable_material() {
 
 // Writes the edited values; the page shows them only when the file took them.
 void commit_values(const MaterialFile& values) {
+    if (beyond_limit(static_cast<long>(values.laws[4].size()), allocated_limits().MAXMAPAR)) report_memory_overflow(7);
+    if (beyond_limit(static_cast<long>(values.pairs.size()), allocated_limits().MAXXEPTHE)) report_memory_overflow(5);
     if (!write_material_file(material_values_path(data_folder(), g_chosen_number), values)) {
         push(database_change_text(DatabaseChange::file_unwritable, g_language));
         return;
@@ -613,6 +620,8 @@ void on_ogden_pairs_add_clicked(GtkWidget*, gpointer data) {
         if (!run_pair_dialog(in_language("Mue und alpha", "Mue and alpha"), "Mue:", "Alpha:",
                              in_language("Mue und alpha hinzufuegen", "Add mue and alpha"), mue, alpha))
             break;
+        // The solver reads the law values into a table of MAXMAPAR entries.
+        if (beyond_limit(1 + 2L * d.ogden.stored(), allocated_limits().MAXMAPAR)) report_memory_overflow(7);
         const std::string refused = d.ogden.store_pair(mue, alpha, g_language);
         if (!refused.empty()) push(refused);
     }
@@ -739,6 +748,8 @@ void on_temperature_pairs_add_clicked(GtkWidget*, gpointer data) {
                              in_language("Temperatur und Rp02 (Rm) hinzufuegen", "Add temperature and Rp02 (Rm)"),
                              temperature, strength))
             break;
+        if (beyond_limit(static_cast<long>(d.entry.pairs().size()), allocated_limits().MAXXEPTHE))
+            report_memory_overflow(5);
         const std::string refused = d.entry.store_pair(temperature, strength, g_language);
         if (!refused.empty()) push(refused);
     }

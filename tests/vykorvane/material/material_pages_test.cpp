@@ -14,6 +14,7 @@
 #include "vykorvane/material/project_materials.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_file.h"
+#include "vykorvane/model/dimension_file.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/model/project_folder.h"
@@ -487,6 +488,105 @@ TEST_F(MaterialPages, EditOfANumberAboveTheDatabaseLimitEndsTheProgram) {
             gtk_button_clicked(GTK_BUTTON(page.edit));
         },
         ::testing::ExitedWithCode(1), "Memory overflow! Increase MAXMAT!");
+}
+
+// In a death test's child: the overflow report goes to the console, and the arrays
+// are allocated again with one limit lowered.
+void lower_limit_and_report_on_console(std::int32_t DimensionLimits::*limit, std::int32_t value) {
+    UserInterface ui = console_user_interface();
+    ui.destroy_main_notebook = [] {};
+    ui.show_options_dialog = [](unsigned) { return 0; };
+    install_user_interface(ui);
+    g_dimension_limits.*limit = value;
+    alloc_model_memory(0);
+}
+
+// A pair dialog answered with two values and Add.
+DialogAnswer add_pair(const char* first, const char* second) {
+    return [=](GtkDialog* dialog) {
+        type_into({first, second})(dialog);
+        gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "Add")));
+        return static_cast<gint>(GTK_RESPONSE_ACCEPT);
+    };
+}
+
+// The pair entries end the program when the next pair's place passes the limit
+// (MAXMAPAR 10: Ogden values at 1, 3, 5, 7; MAXXEPTHE 5: pairs 0 to 2), even when
+// the dialog would then be cancelled.
+TEST_F(MaterialPages, PairEntriesBeyondTheirLimitsEndTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
+    process_events();
+    const MaterialDatabasePageWidgets& page = material_database_page_widgets();
+    select_row(page.list, "Cu-ETP");
+    EXPECT_EXIT(
+        {
+            lower_limit_and_report_on_console(&DimensionLimits::MAXMAPAR, 10);
+            ScriptedAnswers answers({[](GtkDialog* dialog) {
+                                         GtkWidget* combo = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT).at(0);
+                                         gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 4);
+                                         gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "go")));
+                                         type_into({"5", "3000"})(dialog);
+                                         gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "Add")));
+                                         return static_cast<gint>(GTK_RESPONSE_CANCEL);
+                                     },
+                                     add_pair("1", "2"), add_pair("1", "2"), add_pair("1", "2"), add_pair("1", "2"),
+                                     add_pair("1", "2")});
+            click(page.law_add);
+        },
+        ::testing::ExitedWithCode(1), "Memory overflow! Increase MAXMAPAR!");
+    EXPECT_EXIT(
+        {
+            lower_limit_and_report_on_console(&DimensionLimits::MAXXEPTHE, 5);
+            ScriptedAnswers answers({[](GtkDialog* dialog) {
+                                         type_into({nullptr, nullptr, "4"})(dialog);
+                                         gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "add")));
+                                         return static_cast<gint>(GTK_RESPONSE_CANCEL);
+                                     },
+                                     add_pair("20", "235"), add_pair("100", "220"), add_pair("200", "200"),
+                                     add_pair("300", "180")});
+            click(page.thermal_add);
+        },
+        ::testing::ExitedWithCode(1), "Memory overflow! Increase MAXXEPTHE!");
+}
+
+// More Ogden values than the limit allows end the program when the frame lists them.
+TEST_F(MaterialPages, OgdenValuesBeyondTheLimitEndTheProgramWhenListed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    g_simulation_type = 2;
+    write_text_file(data("mat/7.csv"),
+                    read_text_file(data("mat/7.csv")) + "1\n--;--\n4;9\n3000\n1\n2\n1\n2\n1\n2\n1\n2\n");
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
+    process_events();
+    const MaterialDatabasePageWidgets& page = material_database_page_widgets();
+    gtk_combo_box_set_active(GTK_COMBO_BOX(page.law_combo), 4);
+    select_row(page.list, "Cu-ETP");  // nine values fit the start's limit
+    EXPECT_EQ(first_column(widgets_of(page.nonlinear_frame, GTK_TYPE_TREE_VIEW).at(0)).size(), 9u);
+    EXPECT_EXIT(
+        {
+            lower_limit_and_report_on_console(&DimensionLimits::MAXMAPAR, 11);
+            click(page.law_go);
+        },
+        ::testing::ExitedWithCode(1), "Memory overflow! Increase MAXMAPAR!");
+}
+
+// Plot and Import have no function: they say so and change nothing.
+TEST_F(MaterialPages, PlotAndImportSayTheyAreNotAvailable) {
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
+    process_events();
+    const MaterialDatabasePageWidgets& page = material_database_page_widgets();
+    select_row(page.list, "S235JR");
+    const std::string file = read_text_file(data("mat/1.csv"));
+    ASSERT_NE(g_status_bar, nullptr);
+    for (GtkWidget* button : {find_button(page.thermal_frame, "Plot"), find_button(page.nonlinear_frame, "Import")}) {
+        gtk_statusbar_push(GTK_STATUSBAR(g_status_bar), 1, " ");
+        ScriptedAnswers none({});
+        click(button);
+        EXPECT_EQ(none.unexpected(), 0);
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)),
+                     "this funktionality does not work at the moment");
+    }
+    EXPECT_EQ(read_text_file(data("mat/1.csv")), file);
 }
 
 TEST_F(MaterialPages, OpeningAProjectReadsItsAssignment) {
