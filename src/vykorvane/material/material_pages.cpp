@@ -723,8 +723,8 @@ void delete_nonlinear_law_data(GtkWidget*, gpointer) {
     if (!editable_material()) return;
     push(in_language("Nichtlineare Materialdaten geloescht", "Nonlineare materialparamters deleted"));
     MaterialFile values = g_chosen_values;
-    const int law = g_db.law_combo ? gtk_combo_box_get_active(GTK_COMBO_BOX(g_db.law_combo)) : 0;
-    delete_law_values(values, g_simulation_type == 2 ? law : 0);
+    // The law the nonlinear frame shows, not a choice in the combo not yet taken.
+    delete_law_values(values, g_law_index);
     commit_values(values);
 }
 

@@ -456,6 +456,12 @@ TEST_F(MaterialPages, GoTakesTheComboLawIntoTheNonlinearFrame) {
     EXPECT_EQ(gtk_widget_get_parent(page.law_go), nullptr);
     click(page.law_go);
     EXPECT_EQ(parameters(), (std::vector<std::string>{"Compressive modulus", "Mue1", "Alpha1"}));
+    // Delete removes the law shown, whatever the combo shows meanwhile.
+    const std::string before = read_text_file(data("mat/7.csv"));
+    gtk_combo_box_set_active(GTK_COMBO_BOX(page.law_combo), 1);
+    click(page.law_delete);
+    EXPECT_EQ(read_text_file(data("mat/7.csv")), before.substr(0, before.find("4;3\n")));
+    EXPECT_TRUE(parameters().empty());
 }
 
 // A chosen number above the database limit ends the program before the edit
