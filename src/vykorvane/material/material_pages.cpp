@@ -620,7 +620,7 @@ void on_ogden_pairs_add_clicked(GtkWidget*, gpointer data) {
         if (!run_pair_dialog(in_language("Mue und alpha", "Mue and alpha"), "Mue:", "Alpha:",
                              in_language("Mue und alpha hinzufuegen", "Add mue and alpha"), mue, alpha))
             break;
-        // The solver reads the law values into a table of MAXMAPAR entries.
+        // The limits of "vyk.dyn" bound a material's law values and pairs like any table.
         if (beyond_limit(1 + 2L * d.ogden.stored(), allocated_limits().MAXMAPAR)) report_memory_overflow(7);
         const std::string refused = d.ogden.store_pair(mue, alpha, g_language);
         if (!refused.empty()) push(refused);
