@@ -218,3 +218,20 @@ ReadResult<LoadCaseCombinations> read_load_case_combinations(const std::string& 
     if (!result) return result;
     return combinations;
 }
+
+std::string load_case_combinations_text(const LoadCaseCombinations& combinations) {
+    std::string out;
+    for (const std::vector<long>& cases : combinations) {
+        out += std::to_string(cases.size());
+        out += '\n';
+        for (long number : cases) {
+            out += std::to_string(number);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+bool write_load_case_combinations(const std::string& path, const LoadCaseCombinations& combinations) {
+    return write_file_atomically(path, load_case_combinations_text(combinations));
+}

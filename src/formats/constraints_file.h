@@ -83,3 +83,9 @@ bool write_constraints(const std::string& path, const Constraints& constraints,
 // "vykloadcase.txt": the load-case numbers of each combination in its order.
 using LoadCaseCombinations = std::vector<std::vector<long>>;
 ReadResult<LoadCaseCombinations> read_load_case_combinations(const std::string& path);
+
+// The file's text: per combination its count line, then one line per load case.
+std::string load_case_combinations_text(const LoadCaseCombinations& combinations);
+// Writes the file whole through the atomic write; false (and the old file kept) when it
+// cannot be written.
+bool write_load_case_combinations(const std::string& path, const LoadCaseCombinations& combinations);

@@ -2,6 +2,7 @@
 
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/conditions/loadcase_dialogs.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_file.h"
 #include "vykorvane/model/project_paths.h"
@@ -13,8 +14,6 @@
 #include <cstdio>
 #include <vector>
 
-std::int32_t g_loadcase_count = 0;
-std::string g_selected_loadcase_name;
 GtkWidget* g_loadcase_list_box = nullptr;
 
 namespace {
@@ -102,6 +101,8 @@ int build_loadcase_list(GtkWidget* panel, int mode, int kind) {
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
     g_signal_connect(G_OBJECT(selection), "changed", G_CALLBACK(on_loadcase_row_changed), nullptr);
+    // A double click (or Return) on a row of the panel's list renames its case.
+    if (kind == 1) g_signal_connect(G_OBJECT(view), "row-activated", G_CALLBACK(on_edit_loadcase_activated), nullptr);
     g_object_set(G_OBJECT(view), "enable-search", FALSE, nullptr);
 
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);

@@ -2,6 +2,7 @@
 // built once in the language that g_language has at start. Commands whose handler is
 // not part of this build yet stand in the table with their handler's name in a
 // comment; their items say on the status bar that they do not work yet.
+#include "vykorvane/conditions/condition_panel.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/mesh/free_mesher_panel.h"
@@ -182,7 +183,7 @@ const MenuRow preprocessor_menu_rows[] = {
     {0, K::image, "Materialdatenbank", "Material database", "zugstaebe.png", "activate", G_CALLBACK(on_show_material_database), I::none, nullptr},
     {0, K::image, "Material zuweisen", "Select material", "mat_zuw.png", "activate", G_CALLBACK(on_show_material_assignment), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
-    {0, K::image, "Randbedingungen", "Constraints", "rbd_16.png", "activate", nullptr /* show_boundary_condition_panel */, I::none, nullptr},
+    {0, K::image, "Randbedingungen", "Constraints", "rbd_16.png", "activate", G_CALLBACK(show_boundary_condition_panel), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::submenu, "Eingabedaten", "Input data", "eingabedaten.png", nullptr, nullptr, I::none, nullptr},
     {1, K::plain, "Allgemeine Strukturdaten\t\tVYKI1.TXT", "Structure file\t\t\t\tVYKI1.TXT", nullptr, "activate", G_CALLBACK(on_menu_input_i1), I::none, nullptr},

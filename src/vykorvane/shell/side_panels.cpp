@@ -1,6 +1,8 @@
 #include "vykorvane/shell/side_panels.h"
 
+#include "vykorvane/conditions/condition_panel.h"
 #include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/conditions/loadcase_dialogs.h"
 #include "vykorvane/conditions/loadcase_list.h"
 #include "vykorvane/mesh/free_mesher_panel.h"
 #include "vykorvane/mesh/mapped_mesher_panel.h"
@@ -148,11 +150,13 @@ const PanelButton material_assignment = {"Zuweisen", "Define", "../../ico/mat_zu
                                          "Apply the material", G_CALLBACK(on_show_material_assignment)};
 const PanelButton conditions = {"Randbedingungen aufgeben", "Apply constraints", "../../ico/rbd_16.png",
                                 "Randbedingungen editieren", "Edit constraints",
-                                nullptr /* show_boundary_condition_panel */};
+                                G_CALLBACK(show_boundary_condition_panel)};
 const PanelButton add_loadcase = {"Hinzufuegen", "Add", "../../ico/plus_16.png", "Lastfall hinzufuegen",
-                                  "Add constraint", nullptr /* on_add_loadcase_clicked */};
+                                  "Add constraint", G_CALLBACK(on_add_loadcase_clicked)};
 const PanelButton remove_loadcase = {"Entfernen", "Remove", "../../ico/minus_16.png", "Lastfall entfernen",
-                                     "Remove constraint", nullptr /* on_delete_loadcase_clicked */};
+                                     "Remove constraint", G_CALLBACK(on_delete_loadcase_clicked)};
+const PanelButton manage_loadcases = {"seperat", "seperate", "../../ico/separieren.png", "Lastfallverwaltung",
+                                      "Manage loadcases", G_CALLBACK(show_loadcase_manager)};
 
 void fill_preprocessor_panel(GtkWidget* panel) {
     pack(panel, gtk_label_new(in_language("FE-Stukturerstellung:", "Create FE-structure:")));
@@ -192,9 +196,9 @@ void fill_preprocessor_panel(GtkWidget* panel) {
     GtkWidget* loadcases = new_button_table(1, 3);
     attach(loadcases, new_panel_button(add_loadcase), 0, 0);
     attach(loadcases, new_panel_button(remove_loadcase), 1, 0);
+    attach(loadcases, new_panel_button(manage_loadcases), 2, 0);
     pack(panel, loadcases);
-    // The list of load cases is appended here by build_loadcase_list(panel, 1, 1) once
-    // the condition commands are part of the build.
+    build_loadcase_list(panel, 1, 1);
 }
 
 // Opens the panel of `kind` for stage `stage`, or closes it when it is shown.

@@ -1,5 +1,6 @@
 #include "vykorvane/shell/side_toolbars.h"
 
+#include "vykorvane/conditions/condition_panel.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/mesh/free_mesher_panel.h"
@@ -93,7 +94,7 @@ const ToolbarItem preprocessor_items[] = {
     {"zugstaebe.png", "Materialdatenbank", "Material database", G_CALLBACK(on_show_material_database)},
     {"mat_zuw.png", "Material zuweisen", "Select material", G_CALLBACK(on_show_material_assignment)},
     space,
-    {"rbd_16.png", "Randbedingungen aufbringen", "Add constraints", nullptr /* show_boundary_condition_panel */},
+    {"rbd_16.png", "Randbedingungen aufbringen", "Add constraints", G_CALLBACK(show_boundary_condition_panel)},
     space,
 };
 

@@ -1,17 +1,22 @@
 #include "vykorvane/view/selection_popup.h"
 
+#include "vykorvane/conditions/condition_panel.h"
+#include "vykorvane/conditions/node_selection.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/main_toolbar.h"
+#include "vykorvane/shell/modal.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/node_string_search.h"
 #include "vykorvane/view/projection.h"
+#include "vykorvane/view/surface_adjacency.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <algorithm>
@@ -58,8 +63,7 @@ const ItemAction actions[] = {
     {"Deselect: All", G_CALLBACK(on_item<on_popup_deselect_all>)},
     {"String of nodes: Start", G_CALLBACK(on_item<on_popup_node_string_start>)},
     {"String of nodes: Change", G_CALLBACK(on_item<on_popup_node_string_change>)},
-    // The angle search over the surface is not part of this build yet.
-    {"Nodes onto a surface ...", G_CALLBACK(on_not_implemented)},
+    {"Nodes onto a surface ...", G_CALLBACK(on_item<on_popup_nodes_onto_surface>)},
     {"Nodesgrowing: Rule A (all)", G_CALLBACK(on_item<grow_nodes_rule_a>)},
     {"Nodesgrowing: Rule B (surface)", G_CALLBACK(on_item<grow_nodes_rule_b>)},
     {"Choose all surface nodes", G_CALLBACK(on_item<on_popup_choose_surface_nodes>)},
@@ -234,6 +238,43 @@ int on_popup_choose_surface_nodes() {
     }
     status("alle Oberflaechenknoten waehlen", "alle surfacenodes selected");
     redraw_main_view();
+    return 0;
+}
+
+int on_popup_nodes_onto_surface() {
+    if (g_constraints_started == 0) {
+        // The per-node face lists belong to the surface set that stands.
+        clear_node_face_adjacency();
+        build_node_face_adjacency();
+        g_constraints_started = 1;
+    }
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(in_language("Winkel", "Angle"), nullptr, GTK_DIALOG_MODAL,
+                                                    GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL,
+                                                    GTK_RESPONSE_CANCEL, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    GtkWidget* table = gtk_table_new(1, 2, FALSE);
+    gtk_table_set_row_spacings(GTK_TABLE(table), 2);
+    gtk_table_set_col_spacings(GTK_TABLE(table), 2);
+    gtk_container_set_border_width(GTK_CONTAINER(table), 2);
+    gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new(in_language("Winkel", "Angle")), 0, 1, 0, 1);
+    GtkWidget* entry = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(entry), "0.0");
+    gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+    gtk_table_attach_defaults(GTK_TABLE(table), entry, 1, 2, 0, 1);
+    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), table, TRUE, TRUE, 0);
+    gtk_widget_show_all(dialog);
+    if (run_modal_dialog(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+        double angle = 0.0;
+        if (parse_whole_number_text(gtk_entry_get_text(GTK_ENTRY(entry)), angle)) {
+            select_surface_nodes_by_angle(angle);
+        } else {
+            user_interface().push_status_text(number_entry_message("", in_language("Winkel", "Angle")).c_str());
+        }
+        user_interface().show_main_window();
+        redraw_main_view();
+    }
+    gtk_widget_destroy(dialog);
     return 0;
 }
 

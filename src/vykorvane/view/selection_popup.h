@@ -28,6 +28,8 @@ int mark_elements_rule_c();
 int grow_nodes_rule_a();
 int grow_nodes_rule_b();
 int on_popup_choose_surface_nodes();
+// Asks for an angle, then selects the surface region around the first selected node.
+int on_popup_nodes_onto_surface();
 int on_popup_node_labels_to_picking();
 int on_popup_element_labels_to_picking();
 int on_popup_mask_selected();

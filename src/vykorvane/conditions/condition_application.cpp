@@ -1,0 +1,757 @@
+#include "vykorvane/conditions/condition_application.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+bool in(int value, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), value) != list.end(); }
+
+// --- kind lists ---
+
+struct Row {
+    const char* german;
+    const char* english;
+};
+
+const Row force_x = {"Kraft FG 1 (x-Richtung)", "Force DOF 1 (x-direction)"};
+const Row force_y = {"Kraft FG 2 (y-Richtung)", "Force DOF 2 (y-direction)"};
+const Row force_z = {"Kraft FG 3 (z-Richtung)", "Force DOF 3 (z-direction)"};
+const Row force_z_solid = {"Kraft FG 3 (z-Richtung)", "Force DOF 3 (z direction)"};
+const Row force_z_plate = {"Kraft FG 3 (z-Richtung)", "Force DOF 3 (z-Richtung)"};
+const Row moment_x = {"Drehmoment FG 4 (um x-Achse)", "Torque  DOF 4 (x-axis)"};
+const Row moment_y = {"Drehmoment FG 5 (um y-Achse neg.)", "Torque  DOF 5 (y-axis neg.)"};
+const Row moment_z = {"Drehmoment FG 6 (um z-Achse)", "Torque  DOF 6 (z-axis)"};
+const Row all_directions = {"Verschiebung (alle Richtungen)", "Constraint (all directions)"};
+const Row shift_x = {"Verschiebung FG 1 (x-Richtung)", "Constraint DOF 1 (x-direction)"};
+const Row shift_y = {"Verschiebung FG 2 (y-Richtung)", "Constraint DOF 2 (y-direction)"};
+const Row shift_z = {"Verschiebung FG 3 (z-Richtung)", "Constraint DOF 3 (z-direction)"};
+const Row rotation_x = {"Torsion  FG 4 (um x-Achse)", "Torsion  DOF 4 (x-axis)"};
+const Row rotation_y = {"Torsion  FG 5 (um y-Achse neg.)", "Torsion  DOF 5 (y-axis neg.)"};
+const Row rotation_z = {"Torsion  FG 6 (um z-Achse)", "Torsion  DOF 6 (z-axis)"};
+const Row pressure = {"Druck", "Pressure"};
+
+std::vector<Row> rows_of(int family, int first_type) {
+    switch (family) {
+    case 10:
+        return {pressure, force_x, force_y, force_z, moment_x, moment_y, moment_z,
+                shift_x, shift_y, shift_z, rotation_x, rotation_y, rotation_z};
+    case 1:
+        return {pressure, force_x, force_y, force_z_solid, all_directions, shift_x, shift_y, shift_z};
+    case 2:
+        return {force_x, force_y, force_z, moment_x, moment_y, moment_z, all_directions,
+                shift_x, shift_y, shift_z, rotation_x, rotation_y, rotation_z};
+    case 3:
+        return {force_x, force_y, force_z, all_directions, shift_x, shift_y, shift_z};
+    case 4:
+        return {force_x, force_y, {"Drehmoment FG 3 (um z-Achse)", "Torque  DOF 3 (z-axis)"}, all_directions,
+                shift_x, shift_y, {"Torsion  FG 3 (um z-Achse)", "Torsion  DOF 3 (z-axis)"}};
+    case 5:
+        return {force_x, force_y, all_directions, shift_x, shift_y};
+    case 6:
+        if (in(first_type, {6, 8, 12, 15})) {
+            std::vector<Row> ring = {{"Kraft FG 1 (r-Richtung)", "Force DOF 1 (r-direction)"},
+                                     {"Kraft FG 2 (z-Richtung)", "Force DOF 2 (z-direction)"},
+                                     all_directions,
+                                     {"Verschiebung FG 1 (r-Richtung)", "Constraint DOF 1 (r-direction)"},
+                                     {"Verschiebung FG 2 (z-Richtung)", "Constraint DOF 2 (z-direction)"}};
+            if (first_type != 6) ring.push_back(pressure);
+            return ring;
+        }
+        return {force_x, force_y, all_directions, shift_x, shift_y, pressure};
+    case 7:
+        return {pressure, force_x, force_y, force_z_plate, {"Feste Einspannung", "Fixing"}, shift_x, shift_y, shift_z,
+                {"Torsion  FG 4 (um x)", "Torsion  DOF 4 (x)"}, {"Torsion  FG 5 (um y)", "Torsion  DOF 5 (y)"}};
+    default:
+        return {};
+    }
+}
+
+// --- condition codes ---
+
+// Which degrees of freedom a code concerns and as what kind.
+struct CodeEffect {
+    int kind = 0;          // 1 load, 2 prescribed
+    int dofs[6] = {};
+    int dof_count = 0;
+};
+
+CodeEffect effect_of(int code) {
+    CodeEffect e;
+    auto set = [&e](int kind, std::initializer_list<int> dofs) {
+        e.kind = kind;
+        for (int d : dofs) e.dofs[e.dof_count++] = d;
+    };
+    switch (code) {
+    case 1: case 2: case 3: set(1, {code}); break;
+    case 4: set(2, {1, 2, 3}); break;
+    case 5: case 6: case 7: set(2, {code - 4}); break;
+    case 10: case 11: case 12: set(1, {code - 6}); break;
+    case 13: case 14: case 15: set(2, {code - 9}); break;
+    case 16: set(2, {1, 2, 3, 4, 5, 6}); break;
+    case 17: set(2, {1, 2, 6}); break;
+    case 18: set(2, {1, 2}); break;
+    case 19: set(2, {1, 2, 3, 4, 5}); break;
+    default: break;
+    }
+    return e;
+}
+
+bool is_force(int code) { return code >= 1 && code <= 3; }
+bool is_moment(int code) { return code >= 10 && code <= 12; }
+
+// --- element groups of the face search ---
+
+struct Group {
+    std::vector<int> corners;
+    std::vector<int> mid_sides;  // examined
+};
+
+bool group_of(int type, bool nodepick, Group& g) {
+    auto range = [](int from, int to) {
+        std::vector<int> v;
+        for (int k = from; k <= to; ++k) v.push_back(k);
+        return v;
+    };
+    if (type == 16 || type == 17) {
+        g.corners = range(0, 3);
+        if (type == 16 && nodepick) g.mid_sides = range(4, 9);
+    } else if (type == 1 || type == 10) {
+        g.corners = range(0, 7);
+        if (type == 10 && nodepick) g.mid_sides = range(8, 19);
+    } else if (in(type, {3, 6, 14, 15, 18, 24})) {
+        g.corners = range(0, 2);
+        if (nodepick && type != 6) g.mid_sides = range(3, 5);
+    } else if (in(type, {7, 8, 20, 23})) {
+        g.corners = range(0, 3);
+        if (nodepick) g.mid_sides = range(4, 7);
+    } else if (type == 11 || type == 12) {
+        g.corners = range(0, 3);
+        if (nodepick) g.mid_sides = range(4, 11);
+    } else if (type == 19) {
+        g.corners = {0, 3, 12, 15};
+        if (nodepick) g.mid_sides = {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
+    } else if (type == 21) {
+        g.corners = {0, 1, 2, 3, 8, 9, 10, 11};
+        g.mid_sides = range(4, 7);
+        if (nodepick) for (int k = 12; k <= 15; ++k) g.mid_sides.push_back(k);
+    } else if (type == 22) {
+        g.corners = {0, 1, 2, 6, 7, 8};
+        g.mid_sides = range(3, 5);
+        if (nodepick) for (int k = 9; k <= 11; ++k) g.mid_sides.push_back(k);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+enum class Span { none, whole, edge, wrong };
+
+Span span_of(int type, bool np, int c, int m, int distribution) {
+    if (type == 16 || type == 17) {
+        const bool mid = type == 16 && np;
+        if (c == 3 && (!mid || m == 3)) return Span::whole;
+        if (c == 2 && (!mid || m == 1)) return Span::edge;
+        if (distribution == 0 && (c > 3 || (c < 2 && m > 1))) return Span::wrong;
+        return Span::none;
+    }
+    if (type == 1 || type == 10) {
+        const bool mid = type == 10 && np;
+        if (c == 4 && (!mid || m == 4)) return Span::whole;
+        if (c == 2 && (!mid || m == 1)) return Span::edge;
+        if ((distribution == 0 && c > 4 && m == 0) || c == 3 || (c < 2 && m > 1)) return Span::wrong;
+        return Span::none;
+    }
+    if (in(type, {3, 6, 14, 15, 18, 24})) {
+        const bool mid = np && type != 6;
+        if (c == 3 && (!mid || m == 3)) return Span::whole;
+        if (c == 2 && (!mid || m == 1)) return Span::edge;
+        return c < 2 && m > 1 ? Span::wrong : Span::none;
+    }
+    if (in(type, {7, 8, 20, 23})) {
+        if (c == 4 && (!np || m == 4)) return Span::whole;
+        if (c == 2 && (!np || m == 1)) return Span::edge;
+        return c < 2 && m > 1 ? Span::wrong : Span::none;
+    }
+    if (type == 11 || type == 12) {
+        if (c == 4 && (!np || m == 8)) return Span::whole;
+        if (c == 2 && (!np || m == 2)) return Span::edge;
+        return c < 2 && m > 2 ? Span::wrong : Span::none;
+    }
+    if (type == 19) {
+        if (c == 4 && (!np || m == 12)) return Span::whole;
+        if (c == 2 && (!np || m == 2)) return Span::edge;
+        return c < 2 && m > 2 ? Span::wrong : Span::none;
+    }
+    if (type == 21) {
+        if (c == 4 && (!np || m >= 2)) return Span::whole;
+        if (np ? m == 2 : c == 2) return Span::edge;
+        return c < 2 && m > 2 ? Span::wrong : Span::none;
+    }
+    if (type == 22) {
+        if (np ? ((c == 3 && m == 3) || (c == 4 && m == 2)) : (c == 3 || c == 4)) return Span::whole;
+        if (np ? m == 1 : c == 2) return Span::edge;
+        return c < 2 && m > 2 ? Span::wrong : Span::none;
+    }
+    return Span::none;
+}
+
+// The highest face or edge number of a type (faces and edges are numbered together).
+int last_face_number(int type) {
+    if (type == 1 || type == 10 || type == 21) return 17;
+    if (type == 16 || type == 17) return 9;
+    if (type == 22) return 13;
+    if (in(type, {3, 6, 14, 15, 18, 24})) return 3;
+    if (in(type, {7, 8, 11, 12, 19, 20, 23})) return 4;
+    return -1;
+}
+
+// The face or edge whose corner positions are exactly `selected`; -1 when none is: the
+// selected corners then lie on no face or edge of the element.
+int face_of_corners(int type, const std::vector<int>& corner_set, const std::vector<int>& selected, bool whole) {
+    std::vector<int> wanted = selected;
+    std::sort(wanted.begin(), wanted.end());
+    for (int f = 0; f <= last_face_number(type); ++f) {
+        FaceNodes nodes;
+        if (!face_node_positions(type, f, nodes)) continue;
+        std::vector<int> corners;
+        for (int k = 0; k < nodes.count; ++k)
+            if (std::find(corner_set.begin(), corner_set.end(), nodes.positions[k]) != corner_set.end())
+                corners.push_back(nodes.positions[k]);
+        const bool is_whole = corners.size() > 2;
+        if (is_whole != whole) continue;
+        std::sort(corners.begin(), corners.end());
+        if (corners == wanted) return f;
+    }
+    return -1;
+}
+
+std::int32_t node_at(const ConditionModel& m, std::int32_t element, int position) {
+    return m.connectivity[m.connectivity_start[element] + position];
+}
+
+bool selected(const ConditionModel& m, const unsigned char* picked, std::int32_t node) {
+    return node >= 1 && node <= m.node_count && picked[node - 1] == 1;
+}
+
+// Thins the edges of tetrahedra so that an edge two tetrahedra share is loaded once.
+void drop_shared_tetra_edges(const ConditionModel& model, std::vector<PickedFace>& faces) {
+    std::set<std::int32_t> marked;
+    for (std::size_t i = 0; i < faces.size();) {
+        const int type = model.types[faces[i].element];
+        FaceNodes nodes;
+        if (!(type == 16 || type == 17) || faces[i].face < 4 || !face_node_positions(type, faces[i].face, nodes)) {
+            ++i;
+            continue;
+        }
+        const std::int32_t a = node_at(model, faces[i].element, nodes.positions[0]);
+        const std::int32_t b = node_at(model, faces[i].element, nodes.positions[1]);
+        if (!marked.count(a)) {
+            marked.insert(a);
+            marked.insert(b);
+        } else if (!marked.count(b)) {
+            marked.insert(b);
+        } else {
+            faces[i] = faces.back();
+            faces.pop_back();
+            continue;
+        }
+        ++i;
+    }
+}
+
+// Shares of the nodes of a face or edge under the finite-element rules, position k.
+double force_share(const FaceNodes& item, int k) {
+    const bool corner = k < item.corners;
+    if (item.order == 1) return item.edge ? 0.5 : 1.0 / item.corners;
+    if (item.order == 2) {
+        if (item.edge) return k < 2 ? 1.0 / 6.0 : 2.0 / 3.0;
+        if (corner) return item.corners == 4 ? -1.0 / 12.0 : 0.0;
+        return 1.0 / 3.0;
+    }
+    if (item.edge) return k < 2 ? 0.125 : 0.375;
+    if (item.count == 16) {
+        // The 16-node plate's face is a full cubic patch: its four inner nodes carry the
+        // largest shares (corners 1/64, edge nodes 3/64, inner nodes 9/64).
+        static const int inner[] = {5, 6, 9, 10};
+        if (corner) return 1.0 / 64.0;
+        for (int p : inner)
+            if (item.positions[k] == p) return 9.0 / 64.0;
+        return 3.0 / 64.0;
+    }
+    return corner ? -0.125 : 0.1875;
+}
+
+}  // namespace
+
+int condition_family(const std::int32_t* types, std::int32_t element_count) {
+    if (element_count < 1) return 0;
+    const int first = types[1];
+    for (std::int32_t e = 2; e <= element_count; ++e)
+        if (types[e] != first) return 10;
+    if (in(first, {1, 10, 16, 17, 18, 19, 20, 21, 22, 23})) return 1;
+    if (first == 2 || first == 5) return 2;
+    if (first == 4) return 3;
+    if (first == 13) return 4;
+    if (first == 9) return 5;
+    if (in(first, {3, 7, 11, 14, 6, 8, 12, 15})) return 6;
+    return 7;
+}
+
+std::vector<std::string> condition_kind_rows(int family, int first_type, bool german) {
+    std::vector<std::string> out;
+    for (const Row& r : rows_of(family, first_type)) out.push_back(german ? r.german : r.english);
+    return out;
+}
+
+int condition_code(int family, int row) {
+    static const int table[13][8] = {
+        // family: 1   2   3   4   5   6   7  10
+        {0, 1, 1, 1, 1, 1, 0, 0},          {1, 2, 2, 2, 2, 2, 1, 1},
+        {2, 3, 3, 12, 18, 18, 2, 2},       {3, 10, 4, 17, 5, 5, 3, 3},
+        {4, 11, 5, 5, 6, 6, 19, 10},       {5, 12, 6, 6, -1, 0, 5, 11},
+        {6, 16, 7, 15, -1, -1, 6, 12},     {7, 5, -1, -1, -1, -1, 7, 5},
+        {-1, 6, -1, -1, -1, -1, 13, 6},    {-1, 7, -1, -1, -1, -1, 14, 7},
+        {-1, 13, -1, -1, -1, -1, -1, 13},  {-1, 14, -1, -1, -1, -1, -1, 14},
+        {-1, 15, -1, -1, -1, -1, -1, 15},
+    };
+    const int column = family == 10 ? 7 : family - 1;
+    if (row < 0 || row > 12 || column < 0 || column > 7) return -1;
+    return table[row][column];
+}
+
+bool is_plane_model(int family, const std::int32_t* types, std::int32_t element_count) {
+    if (family == 4) return true;
+    if (family != 10 || element_count < 1) return false;
+    for (std::int32_t e = 1; e <= element_count; ++e)
+        if (!in(types[e], {3, 6, 7, 8, 9, 11, 12, 13, 14, 15})) return false;
+    return true;
+}
+
+int written_dof(int dof, bool plane_model) { return dof == 6 && plane_model ? 3 : dof; }
+
+bool face_node_positions(int type, int face, FaceNodes& out) {
+    out = FaceNodes{};
+    auto set = [&out](int order, int corners, bool edge, std::initializer_list<int> positions) {
+        out.order = order;
+        out.corners = corners;
+        out.edge = edge;
+        out.count = 0;
+        for (int p : positions) out.positions[out.count++] = p;
+        return true;
+    };
+    if (type == 1) {
+        static const int faces[6][4] = {{0, 1, 5, 4}, {4, 5, 6, 7}, {2, 6, 5, 1},
+                                        {0, 3, 2, 1}, {0, 4, 7, 3}, {7, 6, 2, 3}};
+        static const int edges[12][2] = {{0, 1}, {0, 3}, {1, 2}, {0, 4}, {2, 3}, {1, 5},
+                                         {2, 6}, {4, 5}, {3, 7}, {4, 7}, {5, 6}, {6, 7}};
+        if (face >= 0 && face < 6) return set(1, 4, false, {faces[face][0], faces[face][1], faces[face][2], faces[face][3]});
+        if (face >= 6 && face < 18) return set(1, 2, true, {edges[face - 6][0], edges[face - 6][1]});
+        return false;
+    }
+    if (type == 10) {
+        static const int faces[6][8] = {{0, 4, 5, 1, 16, 12, 17, 8},   {4, 7, 6, 5, 15, 14, 13, 12},
+                                        {2, 1, 5, 6, 9, 17, 13, 18},   {0, 1, 2, 3, 8, 9, 10, 11},
+                                        {0, 3, 7, 4, 11, 19, 15, 16},  {7, 3, 2, 6, 19, 10, 18, 14}};
+        static const int edges[12][3] = {{0, 1, 8},  {0, 3, 11}, {1, 2, 9},  {0, 4, 16}, {2, 3, 10}, {1, 5, 17},
+                                         {2, 6, 18}, {4, 5, 12}, {3, 7, 19}, {4, 7, 15}, {5, 6, 13}, {6, 7, 14}};
+        if (face >= 0 && face < 6) {
+            const int* f = faces[face];
+            return set(2, 4, false, {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]});
+        }
+        if (face >= 6 && face < 18) return set(2, 2, true, {edges[face - 6][0], edges[face - 6][1], edges[face - 6][2]});
+        return false;
+    }
+    if (type == 17) {
+        static const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
+        static const int edges[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+        if (face >= 0 && face < 4) return set(1, 3, false, {faces[face][0], faces[face][1], faces[face][2]});
+        if (face >= 4 && face < 10) return set(1, 2, true, {edges[face - 4][0], edges[face - 4][1]});
+        return false;
+    }
+    if (type == 16) {
+        static const int faces[4][6] = {{0, 2, 1, 6, 5, 4}, {0, 1, 3, 4, 7, 9}, {1, 2, 3, 5, 8, 7}, {0, 3, 2, 9, 8, 6}};
+        static const int edges[6][3] = {{0, 1, 4}, {0, 2, 6}, {0, 3, 9}, {1, 2, 5}, {1, 3, 7}, {2, 3, 8}};
+        if (face >= 0 && face < 4) {
+            const int* f = faces[face];
+            return set(2, 3, false, {f[0], f[1], f[2], f[3], f[4], f[5]});
+        }
+        if (face >= 4 && face < 10) return set(2, 2, true, {edges[face - 4][0], edges[face - 4][1], edges[face - 4][2]});
+        return false;
+    }
+    if (in(type, {3, 6, 14, 15, 18, 24})) {
+        const bool quadratic = type != 6;
+        const int o = quadratic ? 2 : 1;
+        switch (face) {
+        case 0: return quadratic ? set(2, 3, false, {0, 1, 2, 3, 4, 5}) : set(1, 3, false, {0, 1, 2});
+        case 1: return quadratic ? set(o, 2, true, {0, 1, 3}) : set(o, 2, true, {0, 1});
+        case 2: return quadratic ? set(o, 2, true, {0, 2, 5}) : set(o, 2, true, {0, 2});
+        case 3: return quadratic ? set(o, 2, true, {1, 2, 4}) : set(o, 2, true, {1, 2});
+        default: return false;
+        }
+    }
+    if (in(type, {7, 8, 20, 23})) {
+        switch (face) {
+        case 0: return set(2, 4, false, {0, 1, 2, 3, 4, 5, 6, 7});
+        case 1: return set(2, 2, true, {0, 1, 4});
+        case 2: return set(2, 2, true, {1, 2, 5});
+        case 3: return set(2, 2, true, {2, 3, 6});
+        case 4: return set(2, 2, true, {0, 3, 7});
+        default: return false;
+        }
+    }
+    if (type == 11 || type == 12) {
+        switch (face) {
+        case 0: return set(3, 4, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+        case 1: return set(3, 2, true, {0, 1, 4, 5});
+        case 2: return set(3, 2, true, {1, 2, 6, 7});
+        case 3: return set(3, 2, true, {2, 3, 8, 9});
+        case 4: return set(3, 2, true, {0, 3, 10, 11});
+        default: return false;
+        }
+    }
+    if (type == 19) {
+        switch (face) {
+        case 0: return set(3, 4, false, {0, 3, 12, 15, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14});
+        case 1: return set(3, 2, true, {0, 12, 4, 8});
+        case 2: return set(3, 2, true, {0, 3, 1, 2});
+        case 3: return set(3, 2, true, {12, 15, 13, 14});
+        case 4: return set(3, 2, true, {3, 15, 7, 11});
+        default: return false;
+        }
+    }
+    if (type == 21) {
+        switch (face) {
+        case 0: return set(2, 4, false, {0, 1, 2, 3, 4, 5, 6, 7});
+        case 1: return set(2, 4, false, {0, 1, 8, 9, 4, 12});
+        case 2: return set(2, 4, false, {0, 3, 8, 11, 7, 15});
+        case 3: return set(2, 4, false, {1, 2, 9, 10, 5, 13});
+        case 4: return set(2, 4, false, {2, 3, 10, 11, 6, 14});
+        case 5: return set(2, 4, false, {8, 9, 10, 11, 12, 13, 14, 15});
+        case 6: return set(2, 2, true, {0, 1, 4});
+        case 7: return set(2, 2, true, {0, 3, 7});
+        case 8: return set(2, 2, true, {1, 2, 5});
+        case 9: return set(2, 2, true, {2, 3, 6});
+        case 10: return set(1, 2, true, {0, 8});
+        case 11: return set(1, 2, true, {1, 9});
+        case 12: return set(1, 2, true, {2, 10});
+        case 13: return set(1, 2, true, {3, 11});
+        case 14: return set(2, 2, true, {8, 9, 12});
+        case 15: return set(2, 2, true, {8, 11, 15});
+        case 16: return set(2, 2, true, {9, 10, 13});
+        case 17: return set(2, 2, true, {10, 11, 14});
+        default: return false;
+        }
+    }
+    if (type == 22) {
+        switch (face) {
+        case 0: return set(2, 3, false, {0, 1, 2, 3, 4, 5});
+        case 1: return set(2, 4, false, {0, 1, 6, 7, 3, 9});
+        case 2: return set(2, 4, false, {1, 2, 7, 8, 4, 10});
+        case 3: return set(2, 4, false, {0, 2, 6, 8, 5, 11});
+        case 4: return set(2, 3, false, {6, 7, 8, 9, 10, 11});
+        case 5: return set(2, 2, true, {0, 1, 3});
+        case 6: return set(2, 2, true, {0, 2, 5});
+        case 7: return set(2, 2, true, {1, 2, 4});
+        case 8: return set(1, 2, true, {0, 6});
+        case 9: return set(1, 2, true, {1, 7});
+        case 10: return set(1, 2, true, {2, 8});
+        case 11: return set(2, 2, true, {6, 7, 9});
+        case 12: return set(2, 2, true, {6, 8, 11});
+        case 13: return set(2, 2, true, {7, 8, 10});
+        default: return false;
+        }
+    }
+    return false;
+}
+
+int find_picked_faces(const ConditionModel& model, const unsigned char* picked, int code, int family,
+                      int distribution, std::vector<PickedFace>& faces, std::int32_t& wrong_element) {
+    faces.clear();
+    wrong_element = 0;
+    struct Candidate {
+        std::int32_t element;
+        std::vector<int> corners;
+        bool whole;
+    };
+    std::vector<Candidate> found;
+    bool any_whole = false;
+    for (std::int32_t e = 1; e <= model.element_count; ++e) {
+        const int type = model.types[e];
+        Group group;
+        if (!group_of(type, model.mid_side_nodes, group)) continue;
+        std::vector<int> corners;
+        for (int p : group.corners)
+            if (selected(model, picked, node_at(model, e, p))) corners.push_back(p);
+        int m = 0;
+        for (int p : group.mid_sides)
+            if (selected(model, picked, node_at(model, e, p))) ++m;
+        const Span span = span_of(type, model.mid_side_nodes, static_cast<int>(corners.size()), m, distribution);
+        if (span == Span::wrong) {
+            wrong_element = e;
+            return wrong_selection;
+        }
+        if (span == Span::none) continue;
+        any_whole = any_whole || span == Span::whole;
+        found.push_back({e, corners, span == Span::whole});
+    }
+    if (code == 0 && family != 6 && !any_whole) return no_whole_face;
+    if (code == 0 && family == 6 && any_whole) return plane_whole_face;
+    for (const Candidate& c : found) {
+        // A whole face anywhere: edges elsewhere are not loaded.
+        if (any_whole && !c.whole) continue;
+        Group group;
+        group_of(model.types[c.element], model.mid_side_nodes, group);
+        const int face = face_of_corners(model.types[c.element], group.corners, c.corners, c.whole);
+        if (face < 0) {
+            // Corners that lie on no single face or edge: loading some face by their
+            // number alone would load the wrong nodes.
+            faces.clear();
+            wrong_element = c.element;
+            return wrong_selection;
+        }
+        faces.push_back({c.element, face});
+    }
+    if (!any_whole) drop_shared_tetra_edges(model, faces);
+    return faces_found;
+}
+
+FaceSlotShape face_slot_shape(int type) {
+    FaceSlotShape s;
+    if (in(type, {1, 11, 12})) s = {4, 4, 4, true};
+    else if (in(type, {10, 21, 23})) s = {8, 8, 4, true};
+    else if (type == 20) s = {8, 8, 8, true};
+    else if (in(type, {16, 22, 24})) s = {6, 6, 6, true};
+    else if (in(type, {7, 8, 14, 15, 17, 18})) s = {3, 3, 3, true};
+    else if (type == 19) s = {0, 0, 0, true};
+    return s;
+}
+
+void orient_plane_edge(const ConditionModel& model, std::int32_t element, ElementFaceLoadRecord& record, int slot) {
+    std::int32_t* flat = &record.face_nodes[0][0];
+    const int base = slot * 3;
+    const std::int32_t p1 = flat[base], p2 = flat[base + 1];
+    std::int32_t q = 0;
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t n = node_at(model, element, k);
+        if (n != p1 && n != p2) q = n;
+    }
+    if (q == 0) return;
+    double a[2] = {model.x[p2] - model.x[p1], model.y[p2] - model.y[p1]};
+    double b[2] = {model.x[q] - model.x[p1], model.y[q] - model.y[p1]};
+    const double la = std::hypot(a[0], a[1]), lb = std::hypot(b[0], b[1]);
+    if (la == 0.0 || lb == 0.0) return;
+    const double n[2] = {-a[1] / la, a[0] / la};
+    if (n[0] * b[0] / lb + n[1] * b[1] / lb <= 0.0) std::swap(flat[base], flat[base + 1]);
+}
+
+namespace {
+
+// Stores a pressure face in the first free slot; false when all six are taken.
+bool store_pressure_face(const ConditionModel& model, std::int32_t element, const FaceNodes& face, double pressure,
+                         ElementFaceLoadRecord& record) {
+    const int type = model.types[element];
+    const FaceSlotShape shape = face_slot_shape(type);
+    if (!shape.stores) return true;
+    for (int slot = 0; slot < 6; ++slot) {
+        if (record.loaded[slot] != 0) continue;
+        record.loaded[slot] = 1;
+        record.pressure[slot] = pressure;
+        std::int32_t* flat = &record.face_nodes[0][0];
+        for (int k = 0; k < shape.stored && k < face.count; ++k)
+            flat[slot * shape.stride + k] = node_at(model, element, face.positions[k]);
+        if (in(type, {7, 8, 14, 15}) && model.x && model.y) orient_plane_edge(model, element, record, slot);
+        return true;
+    }
+    return false;
+}
+
+void remove_pressure_face(const ConditionModel& model, std::int32_t element, const FaceNodes& face,
+                          ElementFaceLoadRecord& record) {
+    const int type = model.types[element];
+    const FaceSlotShape shape = face_slot_shape(type);
+    if (!shape.stores) return;
+    std::int32_t* flat = &record.face_nodes[0][0];
+    for (int slot = 0; slot < 6; ++slot) {
+        if (record.loaded[slot] != 1) continue;
+        bool match = true;
+        for (int k = 0; k < shape.matched && k < face.count; ++k) {
+            const std::int32_t want = node_at(model, element, face.positions[k]);
+            // A plane edge may be stored the other way round.
+            const bool swapped_pair = k < 2 && shape.stride == 3 && flat[slot * 3 + (1 - k)] == want;
+            if (flat[slot * shape.stride + k] != want && !swapped_pair) match = false;
+        }
+        if (!match) continue;
+        record.loaded[slot] = 0;
+        record.pressure[slot] = 0.0;
+        for (int k = 0; k < shape.stride; ++k) flat[slot * shape.stride + k] = 0;
+        return;
+    }
+}
+
+void purge(const ConditionModel& model, const ConditionRequest& request, ConditionTables& tables,
+           ApplyReport& report) {
+    for (std::int32_t n = 0; n <= model.node_count; ++n) {
+        NodeConditionRecord& r = tables.nodes[n];
+        if (request.purge == 3) {
+            r.pressure_flag = 0;
+            r.pressure = 0.0;
+            continue;
+        }
+        const int kind = request.purge == 1 ? 2 : 1;
+        for (int d = 1; d <= 6; ++d)
+            if (r.kind[d] == kind) {
+                r.kind[d] = 0;
+                r.value[d] = 0.0;
+            }
+    }
+    if (request.purge == 3) {
+        for (std::int32_t e = 0; e <= model.element_count; ++e) tables.elements[e] = ElementFaceLoadRecord{};
+        tables.surface_load_flag = 0;
+        report.pressures_purged = true;
+    }
+}
+
+}  // namespace
+
+int apply_condition(const ConditionModel& model, const unsigned char* picked, const ConditionRequest& request,
+                    ConditionTables& tables, ApplyReport& report) {
+    report = ApplyReport{};
+    if (request.purge >= 1 && request.purge <= 3) {
+        purge(model, request, tables, report);
+        return applied;
+    }
+    const int code = condition_code(request.family, request.row);
+    report.code = code;
+    if (code < 0) return nothing_selected;
+
+    std::vector<PickedFace> faces;
+    std::int32_t wrong = 0;
+    const int search = find_picked_faces(model, picked, code, request.family, request.distribution, faces, wrong);
+    if (search == no_whole_face) return pressure_needs_face;
+    if (search == plane_whole_face) return pressure_on_plane_face;
+    if (search == wrong_selection) {
+        if (request.distribution == 0) {
+            report.wrong_element = wrong;
+            return wrong_face_selection;
+        }
+        faces.clear();
+    }
+
+    std::vector<std::int32_t> single_nodes;
+    if (faces.empty()) {
+        for (std::int32_t n = 1; n <= model.node_count; ++n)
+            if (picked[n - 1] == 1) single_nodes.push_back(n);
+        if (single_nodes.empty()) return nothing_selected;
+        if (code == 0) return pressure_on_single_node;
+    }
+
+    // A seventh pressure face of an element has no slot: refuse before anything changes.
+    if (code == 0 && request.operation == 0 && !faces.empty()) {
+        std::vector<int> wanted(static_cast<std::size_t>(model.element_count) + 1, 0);
+        for (const PickedFace& f : faces) ++wanted[static_cast<std::size_t>(f.element)];
+        for (const PickedFace& f : faces) {
+            const FaceSlotShape shape = face_slot_shape(model.types[f.element]);
+            if (!shape.stores || shape.stride == 0) continue;
+            int used = 0;
+            for (int s = 0; s < 6; ++s) used += tables.elements[f.element].loaded[s] != 0 ? 1 : 0;
+            if (used + wanted[static_cast<std::size_t>(f.element)] > 6) {
+                report.wrong_element = f.element;
+                return face_slots_full;
+            }
+        }
+    }
+
+    const CodeEffect effect = effect_of(code);
+    const bool add = request.operation == 0;
+    const bool face_mode = !faces.empty();
+    const double total = request.value;
+
+    auto clear_dofs = [&](NodeConditionRecord& r) {
+        for (int i = 0; i < effect.dof_count; ++i) {
+            r.kind[effect.dofs[i]] = 0;
+            r.value[effect.dofs[i]] = 0.0;
+        }
+    };
+    auto set_dofs = [&](NodeConditionRecord& r, double v) {
+        for (int i = 0; i < effect.dof_count; ++i) {
+            r.kind[effect.dofs[i]] = effect.kind;
+            r.value[effect.dofs[i]] = v;
+        }
+    };
+    auto add_dofs = [&](NodeConditionRecord& r, double v) {
+        for (int i = 0; i < effect.dof_count; ++i) {
+            r.kind[effect.dofs[i]] = effect.kind;
+            r.value[effect.dofs[i]] += v;
+        }
+    };
+
+    if (code == 19 && add && request.value != 0.0) report.clamping_value_ignored = true;
+
+    if (!face_mode) {
+        // Loads given as a total are shared equally by the selected nodes.
+        const bool shared = request.distribution == 0 && (is_force(code) || is_moment(code)) && total != 0.0;
+        const double v = code == 19 ? 0.0 : shared ? total / static_cast<double>(single_nodes.size()) : total;
+        for (std::int32_t n : single_nodes) {
+            NodeConditionRecord& r = tables.nodes[n];
+            if (!add) clear_dofs(r);
+            else set_dofs(r, v);
+        }
+        return applied;
+    }
+
+    report.faces = faces;
+    const double per_item =
+        request.distribution == 0 && is_force(code) && total != 0.0 ? total / static_cast<double>(faces.size()) : total;
+    // Moments by the finite-element rules: shared equally by the distinct nodes of the items.
+    std::set<std::int32_t> distinct;
+    if (is_moment(code) && request.distribution == 0) {
+        for (const PickedFace& f : faces) {
+            FaceNodes nodes;
+            face_node_positions(model.types[f.element], f.face, nodes);
+            for (int k = 0; k < nodes.count; ++k) distinct.insert(node_at(model, f.element, nodes.positions[k]));
+        }
+    }
+
+    for (const PickedFace& f : faces) {
+        FaceNodes nodes;
+        face_node_positions(model.types[f.element], f.face, nodes);
+        for (int k = 0; k < nodes.count; ++k) {
+            const std::int32_t n = node_at(model, f.element, nodes.positions[k]);
+            if (n < 1 || n > model.node_count) continue;
+            NodeConditionRecord& r = tables.nodes[n];
+            if (code == 0) {
+                r.pressure_flag = add ? 1 : 0;
+                r.pressure = add ? total : 0.0;
+                continue;
+            }
+            if (!add) {
+                clear_dofs(r);
+            } else if (is_force(code) && request.distribution == 0) {
+                add_dofs(r, per_item * force_share(nodes, k));
+            } else if (is_moment(code) && request.distribution == 0) {
+                add_dofs(r, 0.0);  // the share is added once per distinct node below
+            } else {
+                set_dofs(r, code == 19 ? 0.0 : total);
+            }
+        }
+        if (code == 0) {
+            if (add) {
+                store_pressure_face(model, f.element, nodes, total, tables.elements[f.element]);
+                tables.surface_load_flag = 1;
+            } else {
+                remove_pressure_face(model, f.element, nodes, tables.elements[f.element]);
+            }
+        }
+    }
+    if (!distinct.empty() && add) {
+        const double share = total / static_cast<double>(distinct.size());
+        for (std::int32_t n : distinct) {
+            if (n < 1 || n > model.node_count) continue;
+            NodeConditionRecord& r = tables.nodes[n];
+            for (int i = 0; i < effect.dof_count; ++i) r.value[effect.dofs[i]] += share;
+        }
+    }
+    return applied;
+}

@@ -1,0 +1,242 @@
+#include "vykorvane/conditions/condition_commands.h"
+
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/conditions/loadcase_state.h"
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/error_box.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/options_settings.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/view/surface_model.h"
+#include "platform/file_commands.h"
+
+#include <algorithm>
+#include <cstdio>
+
+int g_bc_element_family = 1;
+int g_bc_kind = 0;
+int g_bc_operation = 0;
+int g_bc_force_distribution = 1;
+int g_bc_purge = 0;
+double g_bc_value = 0.0;
+int g_bc_panel_open = 0;
+int g_element_mix_state = 820;
+std::vector<PickedFace> g_picked_faces;
+
+ConditionModel current_condition_model() {
+    ConditionModel m;
+    const bool surface_drawn = g_surface_view_state == 1;
+    m.types = surface_drawn ? g_alt_element_types : g_element_types;
+    m.connectivity_start = surface_drawn ? g_alt_connectivity_start : g_connectivity_start;
+    m.element_count = surface_drawn ? g_alt_element_count : g_element_count;
+    m.connectivity = g_connectivity;
+    m.node_count = g_node_count;
+    m.x = g_node_x;
+    m.y = g_node_y;
+    m.mid_side_nodes = g_flag_nodepick == 1;
+    return m;
+}
+
+namespace {
+
+void status(const std::string& text) { user_interface().push_status_text(text.c_str()); }
+
+// Marks element `element` of the whole model in the element marks of the drawn set.
+void mark_wrong_element(std::int32_t element) {
+    for (std::int32_t k = 1; k <= g_element_count; ++k)
+        if (drawn_element_owner(k) == element) g_element_selected[k - 1] = 1;
+}
+
+}  // namespace
+
+int apply_conditions_to_structure() {
+    const DimensionLimits& limits = allocated_limits();
+    if (!fits_limit(g_node_count, limits.MAXK)) report_memory_overflow(1);
+    if (!fits_limit(g_element_count, limits.MAXE) || !fits_limit(g_alt_element_count, limits.MAXE))
+        report_memory_overflow(2);
+    const ConditionModel model = current_condition_model();
+    init_condition_tables_whole_model(model.node_count, model.element_count);
+
+    ConditionRequest request;
+    request.family = g_bc_element_family;
+    request.row = g_bc_kind;
+    request.operation = g_bc_operation;
+    request.distribution = g_bc_force_distribution;
+    request.purge = g_bc_purge;
+    request.value = g_bc_value;
+    ConditionTables tables;
+    tables.nodes = g_node_conditions;
+    tables.elements = g_element_face_loads;
+    tables.surface_load_flag = g_surface_load_flag;
+    ApplyReport report;
+    const int result = apply_condition(model, g_node_picked, request, tables, report);
+    g_surface_load_flag = tables.surface_load_flag;
+    if (request.purge >= 1 && request.purge <= 3) {
+        if (report.pressures_purged) set_manage_value("IQFLAG", "0");
+        return result;
+    }
+    g_bc_kind = report.code;
+    g_picked_faces = report.faces;
+    if (result == wrong_face_selection) {
+        mark_wrong_element(report.wrong_element);
+        status(std::string(in_language("Falsche Selektion bei Element ", "wrong selection at element ")) +
+               std::to_string(report.wrong_element) + in_language(" gefunden", " found"));
+        user_interface().redraw_main_view();
+    } else if (result == face_slots_full) {
+        mark_wrong_element(report.wrong_element);
+        status(std::string(in_language("Element ", "Element ")) + std::to_string(report.wrong_element) +
+               in_language(" traegt schon sechs Druckflaechen", " already carries six pressure faces"));
+        user_interface().redraw_main_view();
+    }
+    if (report.clamping_value_ignored) show_error_message(840);
+    return result;
+}
+
+ConstraintBlock constraint_block_from_tables(const NodeConditionRecord* nodes, std::int32_t node_count,
+                                             bool plane_model) {
+    ConstraintBlock block;
+    for (std::int32_t n = 1; n <= node_count; ++n) {
+        const NodeConditionRecord& r = nodes[n];
+        for (int dof = 1; dof <= 6; ++dof) {
+            if (r.kind[dof] == 0) continue;
+            ConstraintLine line;
+            line.node = n;
+            line.dof = written_dof(dof, plane_model);
+            line.kind = r.kind[dof];
+            line.value = r.value[dof];
+            block.lines.push_back(line);
+        }
+    }
+    return block;
+}
+
+SurfaceLoadBlock surface_block_from_tables(const ConditionModel& model, const ElementFaceLoadRecord* elements) {
+    SurfaceLoadBlock block;
+    for (std::int32_t e = 1; e <= model.element_count; ++e) {
+        const int type = model.types[e];
+        const ElementFaceLoadRecord& r = elements[e];
+        const FaceSlotShape shape = face_slot_shape(type);
+        const std::int32_t* flat = &r.face_nodes[0][0];
+        for (int slot = 0; slot < 6; ++slot) {
+            if (r.loaded[slot] != 1) continue;
+            SurfaceLoadRow row;
+            row.element = e;
+            row.pressure = r.pressure[slot];
+            // Plates and the 8-node shell write their own nodes, the others the face's.
+            const int own = type == 18 ? 6 : type == 19 ? 16 : type == 20 ? 8 : 0;
+            if (own > 0) {
+                for (int k = 0; k < own; ++k)
+                    row.nodes.push_back(model.connectivity[model.connectivity_start[e] + k]);
+            } else {
+                for (int k = 0; k < shape.stored; ++k) row.nodes.push_back(flat[slot * shape.stride + k]);
+            }
+            block.rows.push_back(row);
+        }
+    }
+    return block;
+}
+
+namespace {
+
+std::string kept_message(const std::string& file) {
+    return std::string(in_language("Kann ", "Cannot write ")) + file + in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept");
+}
+
+}  // namespace
+
+ConditionFilesResult write_condition_blocks(const std::string& project_dir, int simulation_type, long load_case,
+                                            const std::string& name, ConstraintBlock constraints,
+                                            SurfaceLoadBlock surface_loads, const ConditionModel& model) {
+    ConditionFilesResult result;
+    const std::string constraints_path = project_dir + "/vyki2.txt";
+    const std::string surface_path = project_dir + "/vyki5.txt";
+    SurfaceLoadModel load_model;
+    load_model.element_count = model.element_count;
+    load_model.node_count = model.node_count;
+    const std::int32_t* types = model.types;
+    load_model.element_type = [types](long e) { return static_cast<int>(types[e]); };
+
+    if (simulation_type != 1) {
+        constraints.has_header = false;
+        Constraints file;
+        file.blocks.push_back(constraints);
+        result.constraints_written = write_constraints(constraints_path, file);
+        surface_loads.load_case = 0;
+        surface_loads.name.clear();
+        SurfaceLoads loads;
+        loads.blocks.push_back(surface_loads);
+        result.surface_loads_written = write_surface_loads(surface_path, loads, load_model);
+    } else {
+        // Constraints: the case's block is replaced; its mass flag and gravity stay.
+        Constraints file;
+        bool readable = true;
+        if (platform::file_exists(constraints_path)) {
+            ReadResult<Constraints> old = read_constraints(constraints_path);
+            if (old) file = *old;
+            else readable = false;
+        }
+        if (readable) {
+            while (static_cast<long>(file.blocks.size()) < load_case) {
+                ConstraintBlock empty;
+                empty.has_header = true;
+                empty.load_case = static_cast<long>(file.blocks.size()) + 1;
+                empty.name = empty.load_case == load_case ? name : "";
+                file.blocks.push_back(empty);
+            }
+            ConstraintBlock& block = file.blocks[static_cast<std::size_t>(load_case - 1)];
+            block.has_header = true;
+            block.load_case = load_case;
+            if (!name.empty()) block.name = name;
+            block.lines = constraints.lines;
+            block.value_texts.clear();
+            result.constraints_written = write_constraints(constraints_path, file);
+        }
+        // Surface loads: the block of the case is replaced or put in case order.
+        SurfaceLoads loads;
+        readable = true;
+        if (platform::file_exists(surface_path)) {
+            ReadResult<SurfaceLoads> old = read_surface_loads(surface_path, load_model);
+            if (old) loads = *old;
+            else readable = false;
+        }
+        if (readable) {
+            surface_loads.load_case = load_case;
+            surface_loads.name = name;
+            auto at = std::find_if(loads.blocks.begin(), loads.blocks.end(),
+                                   [&](const SurfaceLoadBlock& b) { return b.load_case >= load_case; });
+            if (at != loads.blocks.end() && at->load_case == load_case) {
+                if (surface_loads.name.empty()) surface_loads.name = at->name;
+                *at = surface_loads;
+            } else {
+                loads.blocks.insert(at, surface_loads);
+            }
+            result.surface_loads_written = write_surface_loads(surface_path, loads, load_model);
+        }
+    }
+    if (!result.constraints_written) result.message = kept_message("vyki2.txt");
+    else if (!result.surface_loads_written) result.message = kept_message("vyki5.txt");
+    return result;
+}
+
+int write_constraint_files() {
+    const ConditionModel model = current_condition_model();
+    if (!fits_limit(model.node_count, allocated_limits().MAXK)) report_memory_overflow(1);
+    if (!fits_limit(model.element_count, allocated_limits().MAXE)) report_memory_overflow(2);
+    init_condition_tables_whole_model(model.node_count, model.element_count);
+    const bool plane = is_plane_model(g_bc_element_family, model.types, model.element_count);
+    ConstraintBlock constraints = constraint_block_from_tables(g_node_conditions, model.node_count, plane);
+    SurfaceLoadBlock loads = surface_block_from_tables(model, g_element_face_loads);
+    const long load_case = g_simulation_type == 1 ? std::max<long>(g_selected_loadcase, 1) : 1;
+    const ConditionFilesResult written = write_condition_blocks(g_project_dir, g_simulation_type, load_case,
+                                                                g_selected_loadcase_name, constraints, loads, model);
+    if (g_load_case_line_counts && written.constraints_written && fits_limit(load_case, allocated_limits().MAXLASTF))
+        g_load_case_line_counts[load_case] = static_cast<std::int32_t>(constraints.lines.size());
+    if (!loads.rows.empty()) g_surface_load_flag = 1;
+    if (g_surface_load_flag == 1) set_manage_value(" IQFLAG", "1");
+    if (!written.message.empty()) status(written.message);
+    return 0;
+}

@@ -1,0 +1,402 @@
+#include "vykorvane/conditions/condition_application.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+// A small model built element by element; node coordinates only where a test needs them.
+struct TestModel {
+    std::vector<std::int32_t> types{0};
+    std::vector<std::int32_t> starts{0};
+    std::vector<std::int32_t> connectivity{0};
+    std::vector<double> x, y;
+    std::int32_t node_count = 0;
+    std::vector<unsigned char> picked;
+    std::vector<NodeConditionRecord> nodes;
+    std::vector<ElementFaceLoadRecord> elements;
+
+    void add(int type, std::initializer_list<std::int32_t> nodes_of_element) {
+        types.push_back(type);
+        starts.push_back(static_cast<std::int32_t>(connectivity.size()));
+        for (std::int32_t n : nodes_of_element) {
+            connectivity.push_back(n);
+            node_count = std::max(node_count, n);
+        }
+    }
+    ConditionModel model() {
+        picked.resize(static_cast<std::size_t>(node_count), 0);
+        nodes.resize(static_cast<std::size_t>(node_count) + 1, NodeConditionRecord{});
+        elements.resize(types.size(), ElementFaceLoadRecord{});
+        ConditionModel m;
+        m.types = types.data();
+        m.connectivity_start = starts.data();
+        m.connectivity = connectivity.data();
+        m.element_count = static_cast<std::int32_t>(types.size()) - 1;
+        m.node_count = node_count;
+        m.x = x.empty() ? nullptr : x.data();
+        m.y = y.empty() ? nullptr : y.data();
+        return m;
+    }
+    void pick(std::initializer_list<std::int32_t> list) {
+        model();
+        std::fill(picked.begin(), picked.end(), 0);
+        for (std::int32_t n : list) picked[static_cast<std::size_t>(n) - 1] = 1;
+    }
+    int apply(const ConditionRequest& request, ApplyReport& report) {
+        ConditionModel m = model();
+        ConditionTables tables;
+        tables.nodes = nodes.data();
+        tables.elements = elements.data();
+        const int result = apply_condition(m, picked.data(), request, tables, report);
+        surface_load_flag = tables.surface_load_flag;
+        return result;
+    }
+    int apply(const ConditionRequest& request) {
+        ApplyReport report;
+        return apply(request, report);
+    }
+    std::int32_t surface_load_flag = 0;
+};
+
+void hexahedron8(TestModel& t) { t.add(1, {1, 2, 3, 4, 5, 6, 7, 8}); }
+void hexahedron20(TestModel& t) {
+    t.add(10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+}
+void tetrahedron10(TestModel& t) { t.add(16, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}); }
+
+ConditionRequest force(int family, int row, double value, int distribution) {
+    ConditionRequest r;
+    r.family = family;
+    r.row = row;
+    r.value = value;
+    r.distribution = distribution;
+    return r;
+}
+
+// Node n's value of degree of freedom dof, and its kind.
+double value_of(const TestModel& t, int n, int dof) { return t.nodes[static_cast<std::size_t>(n)].value[dof]; }
+int kind_of(const TestModel& t, int n, int dof) { return t.nodes[static_cast<std::size_t>(n)].kind[dof]; }
+
+TEST(ConditionRows, FamiliesOfferTheirLists) {
+    struct Case {
+        std::vector<std::int32_t> types;
+        int family;
+        std::size_t rows;
+        const char* last_english;
+    };
+    const Case cases[] = {
+        {{0, 1, 1}, 1, 8, "Constraint DOF 3 (z-direction)"},
+        {{0, 2, 4}, 10, 13, "Torsion  DOF 6 (z-axis)"},
+        {{0, 6}, 6, 5, "Constraint DOF 2 (z-direction)"},  // ring elements of type 6: no pressure
+        {{0, 8}, 6, 6, "Pressure"},
+        {{0, 13}, 4, 7, "Torsion  DOF 3 (z-axis)"},
+        {{0, 24}, 7, 10, "Torsion  DOF 5 (y)"},
+    };
+    for (const Case& c : cases) {
+        const std::int32_t count = static_cast<std::int32_t>(c.types.size()) - 1;
+        const int family = condition_family(c.types.data(), count);
+        EXPECT_EQ(family, c.family);
+        const std::vector<std::string> rows = condition_kind_rows(family, c.types[1], false);
+        ASSERT_EQ(rows.size(), c.rows) << "family " << family;
+        EXPECT_EQ(rows.back(), c.last_english);
+    }
+    // The mixed list has no row that prescribes every direction together.
+    for (const std::string& row : condition_kind_rows(10, 2, true)) EXPECT_EQ(row.find("alle Richtungen"), std::string::npos);
+}
+
+TEST(ConditionRows, RowsTranslateToCodes) {
+    struct Case {
+        int family, row, code;
+    };
+    const Case cases[] = {{1, 0, 0},  {1, 3, 3},   {1, 4, 4},   {2, 3, 10},  {2, 6, 16}, {4, 2, 12},
+                          {4, 3, 17}, {5, 2, 18},  {6, 5, 0},   {7, 4, 19},  {7, 8, 13}, {10, 6, 12},
+                          {10, 12, 15}, {5, 5, -1}, {1, 8, -1}};
+    for (const Case& c : cases) EXPECT_EQ(condition_code(c.family, c.row), c.code) << c.family << "/" << c.row;
+}
+
+// Forces given as a total are shared by the finite-element rules of the face.
+TEST(ApplyCondition, FaceForcesFollowTheRules) {
+    struct Case {
+        void (*build)(TestModel&);
+        std::vector<std::int32_t> face;  // the selected nodes
+        double total;
+        std::vector<std::pair<int, double>> expected;  // node, force in z
+    };
+    const Case cases[] = {
+        {hexahedron8, {1, 2, 6, 5}, 100.0, {{1, 25.0}, {2, 25.0}, {6, 25.0}, {5, 25.0}}},
+        {hexahedron20,
+         {1, 2, 6, 5, 9, 13, 17, 18},
+         120.0,
+         {{1, -10.0}, {2, -10.0}, {6, -10.0}, {5, -10.0}, {9, 40.0}, {13, 40.0}, {17, 40.0}, {18, 40.0}}},
+        {tetrahedron10, {1, 2, 3, 5, 6, 7}, 60.0, {{1, 0.0}, {2, 0.0}, {3, 0.0}, {5, 20.0}, {6, 20.0}, {7, 20.0}}},
+    };
+    for (const Case& c : cases) {
+        TestModel t;
+        c.build(t);
+        t.model();
+        std::fill(t.picked.begin(), t.picked.end(), 0);
+        for (std::int32_t n : c.face) t.picked[static_cast<std::size_t>(n) - 1] = 1;
+        ASSERT_EQ(t.apply(force(1, 3, c.total, 0)), applied);
+        for (const auto& [node, value] : c.expected) {
+            EXPECT_NEAR(value_of(t, node, 3), value, 1e-9) << "type " << t.types[1] << " node " << node;
+            if (value != 0.0) {
+                EXPECT_EQ(kind_of(t, node, 3), 1) << "type " << t.types[1] << " node " << node;
+            }
+        }
+    }
+}
+
+// A prescribed displacement is the value every node must take: never divided.
+TEST(ApplyCondition, PrescribedValuesAreNeverShared) {
+    TestModel face;
+    tetrahedron10(face);
+    face.pick({1, 2, 3, 5, 6, 7});
+    ASSERT_EQ(face.apply(force(1, 7, 60.0, 0)), applied);
+    for (int n : {1, 2, 3, 5, 6, 7}) EXPECT_DOUBLE_EQ(value_of(face, n, 3), 60.0) << n;
+    for (int n : {1, 5}) EXPECT_EQ(kind_of(face, n, 3), 2);
+
+    // Four nodes, no two of one element: each takes the value, also by the rules.
+    TestModel single;
+    for (int e = 0; e < 4; ++e) single.add(1, {8 * e + 1, 8 * e + 2, 8 * e + 3, 8 * e + 4, 8 * e + 5, 8 * e + 6,
+                                              8 * e + 7, 8 * e + 8});
+    single.pick({1, 9, 17, 25});
+    ASSERT_EQ(single.apply(force(1, 5, 1.0, 0)), applied);
+    for (int n : {1, 9, 17, 25}) EXPECT_DOUBLE_EQ(value_of(single, n, 1), 1.0) << n;
+    // Applied again: set, not added.
+    ASSERT_EQ(single.apply(force(1, 5, 1.0, 0)), applied);
+    EXPECT_DOUBLE_EQ(value_of(single, 1, 1), 1.0);
+
+    // A force on the same four nodes is a total shared equally, or the same at each.
+    ASSERT_EQ(single.apply(force(1, 1, 10.0, 0)), applied);
+    EXPECT_DOUBLE_EQ(value_of(single, 9, 1), 2.5);
+    ASSERT_EQ(single.apply(force(1, 1, 10.0, 1)), applied);
+    EXPECT_DOUBLE_EQ(value_of(single, 9, 1), 10.0);
+}
+
+TEST(ApplyCondition, FaceMomentsAreSharedOverTheDistinctNodes) {
+    // A mixed model: a hexahedron with a space beam on it; moment about z, row 6.
+    TestModel t;
+    hexahedron8(t);
+    t.add(2, {5, 9});
+    t.pick({1, 2, 6, 5});
+    ASSERT_EQ(t.apply(force(10, 6, 40.0, 0)), applied);
+    for (int n : {1, 2, 5, 6}) {
+        EXPECT_DOUBLE_EQ(value_of(t, n, 6), 10.0) << n;
+        EXPECT_EQ(kind_of(t, n, 6), 1) << n;
+    }
+    EXPECT_EQ(kind_of(t, 3, 6), 0);
+}
+
+TEST(ApplyCondition, TheSameFaceForceTwiceDoublesAndDeleteClears) {
+    TestModel t;
+    hexahedron8(t);
+    t.pick({1, 2, 6, 5});
+    ASSERT_EQ(t.apply(force(1, 3, 100.0, 0)), applied);
+    ASSERT_EQ(t.apply(force(1, 3, 100.0, 0)), applied);
+    EXPECT_DOUBLE_EQ(value_of(t, 6, 3), 50.0);
+    ConditionRequest remove = force(1, 3, 0.0, 0);
+    remove.operation = 1;
+    ASSERT_EQ(t.apply(remove), applied);
+    EXPECT_EQ(kind_of(t, 6, 3), 0);
+    EXPECT_DOUBLE_EQ(value_of(t, 6, 3), 0.0);
+}
+
+TEST(FindPickedFaces, HexahedronCornersNameTheirFaceOrEdge) {
+    struct Case {
+        std::vector<std::int32_t> nodes;  // element nodes 1 to 8 are positions 0 to 7
+        int face;
+    };
+    const Case cases[] = {{{1, 2, 6, 5}, 0}, {{2, 3, 6, 7}, 2}, {{1, 4, 5, 8}, 4}, {{5, 6, 7, 8}, 1},
+                          {{2, 6}, 11},      {{5, 8}, 15},      {{6, 7}, 16},      {{1, 4}, 7}};
+    for (const Case& c : cases) {
+        TestModel t;
+        hexahedron8(t);
+        ConditionModel m = t.model();
+        for (std::int32_t n : c.nodes) t.picked[static_cast<std::size_t>(n) - 1] = 1;
+        std::vector<PickedFace> faces;
+        std::int32_t wrong = 0;
+        ASSERT_EQ(find_picked_faces(m, t.picked.data(), 3, 1, 0, faces, wrong), faces_found);
+        ASSERT_EQ(faces.size(), 1u);
+        EXPECT_EQ(faces[0].face, c.face) << c.nodes.size() << " corners from " << c.nodes[0];
+    }
+}
+
+// Corners that lie on no single face are a wrong selection, whatever their sum says.
+TEST(FindPickedFaces, CornersOffOneFaceAreAWrongSelection) {
+    const std::vector<std::vector<std::int32_t>> selections = {
+        {1, 2, 3, 8},  // four corners, sum 10 like face 0
+        {1, 2, 3},     // three corners
+        {1, 7},        // a space diagonal
+    };
+    for (const auto& nodes : selections) {
+        TestModel t;
+        t.add(1, {11, 12, 13, 14, 15, 16, 17, 18});
+        hexahedron8(t);
+        ConditionModel m = t.model();
+        for (std::int32_t n : nodes) t.picked[static_cast<std::size_t>(n) - 1] = 1;
+        std::vector<PickedFace> faces;
+        std::int32_t wrong = 0;
+        EXPECT_EQ(find_picked_faces(m, t.picked.data(), 3, 1, 0, faces, wrong), wrong_selection);
+        EXPECT_EQ(wrong, 2);
+        ApplyReport report;
+        EXPECT_EQ(t.apply(force(1, 3, 100.0, 0), report), wrong_face_selection);
+        EXPECT_EQ(report.wrong_element, 2);
+        for (int n = 1; n <= 8; ++n) EXPECT_EQ(kind_of(t, n, 3), 0);
+    }
+}
+
+TEST(FindPickedFaces, AnEdgeTwoTetrahedraShareIsLoadedOnce) {
+    TestModel t;
+    t.add(17, {1, 2, 3, 4});
+    t.add(17, {1, 2, 5, 3});
+    ConditionModel m = t.model();
+    t.picked[0] = t.picked[1] = 1;
+    std::vector<PickedFace> faces;
+    std::int32_t wrong = 0;
+    ASSERT_EQ(find_picked_faces(m, t.picked.data(), 1, 1, 0, faces, wrong), faces_found);
+    EXPECT_EQ(faces.size(), 1u);
+    ASSERT_EQ(t.apply(force(1, 1, 10.0, 0)), applied);
+    EXPECT_DOUBLE_EQ(value_of(t, 1, 1), 5.0);
+    EXPECT_DOUBLE_EQ(value_of(t, 2, 1), 5.0);
+}
+
+TEST(FindPickedFaces, AWholeFaceDropsTheEdgesBeside) {
+    // Two hexahedra side by side; the face of the first and an edge of the second.
+    TestModel t;
+    hexahedron8(t);
+    t.add(1, {2, 9, 10, 3, 6, 11, 12, 7});
+    ConditionModel m = t.model();
+    for (std::int32_t n : {1, 4, 5, 8, 9, 11}) t.picked[static_cast<std::size_t>(n) - 1] = 1;
+    std::vector<PickedFace> faces;
+    std::int32_t wrong = 0;
+    ASSERT_EQ(find_picked_faces(m, t.picked.data(), 1, 1, 0, faces, wrong), faces_found);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0].element, 1);
+    EXPECT_EQ(faces[0].face, 4);
+}
+
+TEST(ApplyCondition, PressureNeedsTheRightItems) {
+    struct Case {
+        int type;
+        std::vector<std::int32_t> element;
+        std::vector<std::int32_t> picked;
+        int family, row, result;
+    };
+    const Case cases[] = {
+        {1, {1, 2, 3, 4, 5, 6, 7, 8}, {1}, 1, 0, pressure_needs_face},
+        {1, {1, 2, 3, 4, 5, 6, 7, 8}, {2, 6}, 1, 0, pressure_needs_face},
+        {7, {1, 2, 3, 4, 5, 6, 7, 8}, {1}, 6, 5, pressure_on_single_node},
+        {7, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4}, 6, 5, pressure_on_plane_face},
+        {1, {1, 2, 3, 4, 5, 6, 7, 8}, {}, 1, 3, nothing_selected},
+    };
+    for (const Case& c : cases) {
+        TestModel t;
+        t.types.push_back(c.type);
+        t.starts.push_back(1);
+        for (std::int32_t n : c.element) t.connectivity.push_back(n);
+        t.node_count = 8;
+        t.model();
+        for (std::int32_t n : c.picked) t.picked[static_cast<std::size_t>(n) - 1] = 1;
+        EXPECT_EQ(t.apply(force(c.family, c.row, 2.0, 0)), c.result) << "type " << c.type;
+        for (int n = 1; n <= 8; ++n) EXPECT_EQ(t.nodes[static_cast<std::size_t>(n)].pressure_flag, 0);
+    }
+}
+
+TEST(ApplyCondition, PressureFacesTakeSlotsAndASeventhIsRefused) {
+    TestModel t;
+    hexahedron8(t);
+    t.pick({1, 2, 6, 5});
+    ConditionRequest pressure = force(1, 0, 2.5, 0);
+    ASSERT_EQ(t.apply(pressure), applied);
+    ASSERT_EQ(t.apply(pressure), applied);
+    const ElementFaceLoadRecord& r = t.elements[1];
+    EXPECT_EQ(r.loaded[0], 1);
+    EXPECT_EQ(r.loaded[1], 1);
+    EXPECT_DOUBLE_EQ(r.pressure[1], 2.5);
+    EXPECT_EQ(r.face_nodes[0][0], 1);
+    EXPECT_EQ(r.face_nodes[0][1], 2);
+    EXPECT_EQ(r.face_nodes[0][2], 6);
+    EXPECT_EQ(r.face_nodes[0][3], 5);
+    EXPECT_EQ(t.surface_load_flag, 1);
+    EXPECT_DOUBLE_EQ(t.nodes[6].pressure, 2.5);
+    for (int k = 0; k < 4; ++k) ASSERT_EQ(t.apply(pressure), applied);
+    ApplyReport report;
+    EXPECT_EQ(t.apply(pressure, report), face_slots_full);
+    EXPECT_EQ(report.wrong_element, 1);
+    // Deleting clears the first matching slot only.
+    pressure.operation = 1;
+    ASSERT_EQ(t.apply(pressure), applied);
+    EXPECT_EQ(t.elements[1].loaded[0], 0);
+    EXPECT_EQ(t.elements[1].face_nodes[0][0], 0);
+    EXPECT_EQ(t.elements[1].loaded[1], 1);
+}
+
+TEST(ApplyCondition, APlaneEdgeRunsWithTheElementOnItsLeft) {
+    // An 8-node plane element, corners counter-clockwise; its edge 3 (nodes 3, 4)
+    // stored as picked runs 3 -> 4, with the element to its left: kept. The same
+    // element numbered clockwise gets the edge's ends swapped.
+    for (bool clockwise : {false, true}) {
+        TestModel t;
+        t.x = {0, 0, 1, 1, 0, 0.5, 1, 0.5, 0};
+        t.y = {0, 0, 0, 1, 1, 0, 0.5, 1, 0.5};
+        if (clockwise) t.add(7, {1, 4, 3, 2, 8, 7, 6, 5});
+        else t.add(7, {1, 2, 3, 4, 5, 6, 7, 8});
+        t.pick(clockwise ? std::initializer_list<std::int32_t>{4, 1} : std::initializer_list<std::int32_t>{3, 4});
+        ASSERT_EQ(t.apply(force(6, 5, 3.0, 0)), applied);
+        const std::int32_t* stored = &t.elements[1].face_nodes[0][0];
+        if (clockwise) {
+            EXPECT_EQ(stored[0], 4);  // positions 0, 1: nodes 1, 4, swapped
+            EXPECT_EQ(stored[1], 1);
+        } else {
+            EXPECT_EQ(stored[0], 3);
+            EXPECT_EQ(stored[1], 4);
+        }
+    }
+}
+
+TEST(ApplyCondition, PurgesRemoveOneKindAndClampingIgnoresItsValue) {
+    TestModel t;
+    hexahedron8(t);
+    t.pick({1, 2, 6, 5});
+    ASSERT_EQ(t.apply(force(1, 3, 100.0, 0)), applied);
+    ASSERT_EQ(t.apply(force(1, 5, 0.5, 0)), applied);
+    ASSERT_EQ(t.apply(force(1, 0, 2.0, 0)), applied);
+    ConditionRequest purge;
+    purge.purge = 2;
+    ASSERT_EQ(t.apply(purge), applied);
+    EXPECT_EQ(kind_of(t, 1, 3), 0);
+    EXPECT_EQ(kind_of(t, 1, 1), 2);
+    EXPECT_EQ(t.nodes[1].pressure_flag, 1);
+    purge.purge = 3;
+    ApplyReport report;
+    ASSERT_EQ(t.apply(purge, report), applied);
+    EXPECT_TRUE(report.pressures_purged);
+    EXPECT_EQ(t.elements[1].loaded[0], 0);
+    EXPECT_EQ(t.surface_load_flag, 0);
+
+    TestModel plate;
+    plate.add(24, {1, 2, 3, 4, 5, 6});
+    plate.pick({1, 2, 3, 4, 5, 6});
+    ASSERT_EQ(plate.apply(force(7, 4, 7.0, 0), report), applied);
+    EXPECT_TRUE(report.clamping_value_ignored);
+    for (int dof = 1; dof <= 5; ++dof) {
+        EXPECT_EQ(kind_of(plate, 4, dof), 2);
+        EXPECT_DOUBLE_EQ(value_of(plate, 4, dof), 0.0);
+    }
+    EXPECT_EQ(kind_of(plate, 4, 6), 0);
+}
+
+TEST(WrittenDof, SlotSixIsDofThreeOnlyInPlaneModels) {
+    const std::int32_t space[] = {0, 2, 4};
+    const std::int32_t plane[] = {0, 13, 9};
+    EXPECT_EQ(written_dof(6, is_plane_model(2, space, 2)), 6);
+    EXPECT_EQ(written_dof(6, is_plane_model(10, space, 2)), 6);
+    EXPECT_EQ(written_dof(6, is_plane_model(10, plane, 2)), 3);
+    EXPECT_EQ(written_dof(6, is_plane_model(4, plane, 1)), 3);
+    EXPECT_EQ(written_dof(5, is_plane_model(4, plane, 1)), 5);
+}
+
+}  // namespace
