@@ -44,7 +44,7 @@ void panel_status(const char* german, const char* english) {
     gtk_statusbar_push(GTK_STATUSBAR(g_widgets.status), context, in_language(german, english));
 }
 
-void clear_selection() {
+void clear_picking() {
     std::fill(g_node_picked, g_node_picked + std::max(g_node_count, 0), 0);
     std::fill(g_element_selected, g_element_selected + std::max(g_element_count, 0), 0);
 }
@@ -175,7 +175,7 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     g_picked_faces.clear();
     g_display_mode = display_picking;
     g_constraint_filter = constraint_filter_all;
-    clear_selection();
+    clear_picking();
 
     const ConditionModel model = current_condition_model();
     if (!fits_limit(model.element_count, allocated_limits().MAXE)) report_memory_overflow(2);
@@ -269,7 +269,7 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     panel_status("Selektion", "Selection");
     say("Randbedinungen aufgeben", "Apply constraints");
     g_constraints_shown = constraints_shown;
-    clear_selection();
+    clear_picking();
     user_interface().show_main_window_again();
 }
 
