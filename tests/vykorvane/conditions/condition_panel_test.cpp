@@ -11,6 +11,8 @@
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/loadcase_dialogs.h"
 #include "vykorvane/conditions/loadcase_list.h"
+#include "vykorvane/conditions/thermal_conditions.h"
+#include "vykorvane/conditions/thermal_panel.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
@@ -339,6 +341,39 @@ TEST_F(ConditionPanel, ShowConstraintsDrawsTheChosenCase) {
     EXPECT_EQ(g_node_conditions[99].kind[2], 1);
     EXPECT_DOUBLE_EQ(g_node_conditions[99].value[2], -100.0);
     EXPECT_EQ(g_node_conditions[1].kind[1], 2);
+}
+
+// No menu offers the thermal panel; it is opened here by its handler.
+TEST_F(ConditionPanel, TheThermalPanelWritesCelsiusLinesOnSave) {
+    for (std::int32_t n = 0; n <= g_node_count; ++n) g_node_thermal_conditions[n] = NodeThermalRecord{};
+    g_node_thermal_labels.clear();
+    show_thermal_condition_panel(nullptr, nullptr);
+    const ThermalPanelWidgets& w = thermal_panel_widgets();
+    ASSERT_NE(w.panel, nullptr);
+    EXPECT_EQ(g_thermal_panel_open, 1);
+    pick_only({3, 5});
+    gtk_entry_set_text(GTK_ENTRY(w.value), "20");
+    gtk_entry_set_text(GTK_ENTRY(w.label), "Rand");
+    gtk_button_clicked(GTK_BUTTON(w.apply));
+    pick_only({4});
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w.kind), 1);
+    gtk_entry_set_text(GTK_ENTRY(w.value), "293.15");
+    gtk_button_clicked(GTK_BUTTON(w.apply));
+    gtk_entry_set_text(GTK_ENTRY(w.value), "abc");
+    gtk_button_clicked(GTK_BUTTON(w.apply));
+    EXPECT_EQ(status_text(), "Please insert number at \"value\"");
+    gtk_button_clicked(GTK_BUTTON(w.save));
+    EXPECT_EQ(file("vykti1.txt"), "3\n3 12 20 Rand\n4 12 20 Rand\n5 12 20 Rand\n");
+    // Purging the kelvin temperatures, then closing: nothing more is written.
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w.purge), 2);
+    gtk_entry_set_text(GTK_ENTRY(w.value), "0");
+    gtk_button_clicked(GTK_BUTTON(w.apply));
+    gtk_button_clicked(GTK_BUTTON(w.close));
+    process_events();
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    EXPECT_EQ(g_thermal_panel_open, 0);
+    EXPECT_EQ(file("vykti1.txt"), "3\n3 12 20 Rand\n4 12 20 Rand\n5 12 20 Rand\n");
+    EXPECT_EQ(g_node_thermal_conditions[4].kind, 0);
 }
 
 // --- the selection popup's surface items ---
