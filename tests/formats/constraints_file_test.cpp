@@ -164,4 +164,16 @@ TEST(LoadCaseCombinations, ReadsEachCombinationInItsOrder) {
     EXPECT_EQ(cut.error().line, 2);
 }
 
+TEST(LoadCaseCombinations, WrittenOneNumberALineAndReadBack) {
+    TempFolder folder;
+    const std::string path = folder.file("vykloadcase.txt");
+    const LoadCaseCombinations combinations{{1, 3}, {}};
+    ASSERT_TRUE(write_load_case_combinations(path, combinations));
+    EXPECT_EQ(read_text_file(path), "2\n1\n3\n0\n");
+    const auto read = read_load_case_combinations(path);
+    ASSERT_TRUE(read) << read.error().text();
+    EXPECT_EQ(*read, combinations);
+    EXPECT_EQ(load_case_combinations_text({}), "");
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/modal.h"
 #include "vykorvane/shell/side_panels.h"
+#include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/selection_popup.h"
@@ -170,6 +171,16 @@ protected:
     std::string project;
 };
 
+// The button of a side toolbar with the tooltip `tip`, or nullptr.
+GtkWidget* toolbar_button(GtkWidget* toolbar, const std::string& tip) {
+    for (GtkWidget* b : widgets_of(toolbar, GTK_TYPE_BUTTON)) {
+        GtkTooltipsData* data = gtk_tooltips_data_get(b);
+        const std::string text = data && data->tip_text ? data->tip_text : tooltip_of(b);
+        if (text == tip) return b;
+    }
+    return nullptr;
+}
+
 DialogAnswer name_answer(const std::string& name) {
     return [name](GtkDialog* dialog) {
         GtkWidget* entry = find_widget(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
@@ -238,6 +249,8 @@ TEST_F(ConditionPanel, AForceOnTheEndFaceIsSavedAndACancelledEditIsNot) {
     gtk_entry_set_text(GTK_ENTRY(condition_panel_widgets().value), "0");
     gtk_button_clicked(GTK_BUTTON(condition_panel_widgets().apply));
     EXPECT_EQ(g_node_conditions[1].kind[1], 2);
+    // A rotation edited as well (a beam model's degrees of freedom 4 to 6) goes too.
+    g_node_conditions[1].kind[4] = 2;
     gtk_button_clicked(GTK_BUTTON(condition_panel_widgets().cancel));
     process_events();
     EXPECT_EQ(current_tool_panel(), nullptr);
@@ -247,6 +260,7 @@ TEST_F(ConditionPanel, AForceOnTheEndFaceIsSavedAndACancelledEditIsNot) {
     // The redraw reads the files again; without an expose yet they are read as it would.
     if (g_condition_tables_state == condition_tables_reset) load_chosen_case_conditions();
     EXPECT_EQ(g_node_conditions[1].kind[1], 0);
+    EXPECT_EQ(g_node_conditions[1].kind[4], 0);
     EXPECT_EQ(g_node_conditions[11].kind[3], 1);
     EXPECT_NEAR(g_node_conditions[55].value[3], 25.0, 1e-9);  // the middle node of four faces
 }
@@ -297,7 +311,11 @@ TEST_F(ConditionPanel, TheSideToolbarAndPanelRefuseWithoutAChosenCaseAndBadValue
     EXPECT_EQ(status_text(), "No load choosen");
     EXPECT_EQ(current_tool_panel(), nullptr);
     choose_row(1);
-    press(g_side_panel_box, "Apply constraints");
+    build_preprocessor_toolbar();
+    GtkWidget* add_constraints = toolbar_button(g_preprocessor_toolbar, "Add constraints");
+    ASSERT_NE(add_constraints, nullptr);
+    gtk_button_clicked(GTK_BUTTON(add_constraints));
+    process_events();
     const ConditionPanelWidgets& w = condition_panel_widgets();
     ASSERT_NE(w.panel, nullptr);
     // A second opening changes nothing.
@@ -341,6 +359,63 @@ TEST_F(ConditionPanel, ShowConstraintsDrawsTheChosenCase) {
     EXPECT_EQ(g_node_conditions[99].kind[2], 1);
     EXPECT_DOUBLE_EQ(g_node_conditions[99].value[2], -100.0);
     EXPECT_EQ(g_node_conditions[1].kind[1], 2);
+}
+
+void select_row(GtkWidget* view, int row) {
+    ASSERT_NE(view, nullptr);
+    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
+    gtk_tree_path_free(path);
+}
+
+std::string manage_value(const std::string& text, const std::string& key) {
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos) return "";
+    const std::size_t value = text.find_first_not_of(" \t", at + key.size());
+    return text.substr(value, text.find_first_of(" \t\r\n", value) - value);
+}
+
+TEST_F(ConditionPanel, CombinationsAreMadeInTheirDialog) {
+    g_language = 1;
+    show_preprocessor_panel();
+    std::string file_after_adding, file_after_second, file_after_delete;
+    std::int32_t chosen_after_delete = -1;
+    {
+        ScriptedAnswers answers({[&](GtkDialog* dialog) {
+            GtkWidget* root_widget = GTK_WIDGET(dialog);
+            auto click = [&](const char* face) {
+                GtkWidget* b = find_button(root_widget, face);
+                EXPECT_NE(b, nullptr) << face;
+                if (b) gtk_button_clicked(GTK_BUTTON(b));
+            };
+            click("neu");
+            select_row(combination_list_view(), 0);
+            select_row(find_widget(root_widget, GTK_TYPE_TREE_VIEW), 0);  // load case 1
+            click("hinzufuegen");
+            click("hinzufuegen");
+            EXPECT_EQ(status_text(), "Fall schon hinzugefuegt");
+            file_after_adding = file("vykloadcase.txt");
+            click("neu");
+            file_after_second = file("vykloadcase.txt");
+            select_row(combination_list_view(), 0);
+            click("entfernen");
+            file_after_delete = file("vykloadcase.txt");
+            chosen_after_delete = g_selected_combination;
+            click("entfernen");
+            EXPECT_EQ(status_text(), "Keine Kombinationslastfall ausgewaehlt");
+            return GTK_RESPONSE_OK;
+        }});
+        press(g_side_panel_box, "seperat");
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"Lastfallverwaltung"});
+    }
+    EXPECT_EQ(file_after_adding, "1\n1\n");
+    EXPECT_EQ(file_after_second, "1\n1\n0\n");
+    EXPECT_EQ(file_after_delete, "0\n");
+    EXPECT_EQ(chosen_after_delete, 0);
+    EXPECT_EQ(manage_value(file("vykmanage.txt"), "LOADSELECT"), "1");
+    // The side panel's list is built again and still chooses the project's case.
+    ASSERT_NE(g_loadcase_list_box, nullptr);
+    EXPECT_EQ(list_names(), (std::vector<std::string>{"--", "Lastfall_1"}));
 }
 
 // No menu offers the thermal panel; it is opened here by its handler.
