@@ -9,6 +9,7 @@
 #include "vykorvane/conditions/loadcase_state.h"
 #include "vykorvane/conditions/node_selection.h"
 #include "vykorvane/conditions/thermal_conditions.h"
+#include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
@@ -331,6 +332,37 @@ TEST_F(LoadedConditions, TheAngleSearchRefusesModelsWithoutSolids) {
     EXPECT_EQ(select_surface_nodes_by_angle(10.0), angle_not_solid);
     EXPECT_EQ(status_lines().back(), "This Funktion is not made for this elementtyp");
     EXPECT_TRUE(picked().empty());
+}
+
+// A 10-node tetrahedron: its surface faces hold the corners only; with mid-side picking
+// the search adds each face's mid-side nodes and refuses to start from one.
+TEST_F(LoadedConditions, MidSideNodesFollowTheFacesWhenPickingTakesThem) {
+    ASSERT_EQ(load_structure("3 10 1 30 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n"
+                             "5 3 0.5 0 0\n6 3 0.5 0.5 0\n7 3 0 0.5 0\n8 3 0.5 0 0.5\n9 3 0 0.5 0.5\n"
+                             "10 3 0 0 0.5\n1 16\n1 2 3 4 5 6 7 8 9 10\n1 1 210000 0.3 2\n"),
+              0);
+    const int saved_nodepick = g_flag_nodepick;
+    struct Case {
+        int nodepick;
+        int start;
+        int result;
+        std::size_t selected;
+        const char* status;
+    };
+    const Case cases[] = {
+        {0, 1, angle_nodes_selected, 4, "Nodes caclulated"},
+        {1, 1, angle_nodes_selected, 10, "Nodes caclulated"},
+        {1, 5, angle_mid_side_start, 0, "middle node selected -> Please choose new"},
+        {0, 5, angle_inner_start, 0, "Node inside selected -> Please choose new"},
+    };
+    for (const Case& c : cases) {
+        g_flag_nodepick = c.nodepick;
+        pick({c.start});
+        EXPECT_EQ(select_surface_nodes_by_angle(100.0), c.result) << c.nodepick << " " << c.start;
+        EXPECT_EQ(picked().size(), c.selected) << c.nodepick << " " << c.start;
+        EXPECT_EQ(status_lines().back(), c.status);
+    }
+    g_flag_nodepick = saved_nodepick;
 }
 
 // Apply on the model in memory: a face of the first hexahedron, then its file.
