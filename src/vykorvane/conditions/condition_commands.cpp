@@ -140,6 +140,29 @@ SurfaceLoadBlock surface_block_from_tables(const ConditionModel& model, const El
     return block;
 }
 
+void store_surface_rows(const ConditionModel& model, const SurfaceLoadBlock& block, NodeConditionRecord* nodes,
+                        ElementFaceLoadRecord* elements) {
+    for (const SurfaceLoadRow& row : block.rows) {
+        if (row.element < 1 || row.element > model.element_count) continue;
+        const FaceSlotShape shape = face_slot_shape(model.types[row.element]);
+        if (!shape.stores) continue;
+        ElementFaceLoadRecord& record = elements[row.element];
+        int slot = 0;
+        while (slot < 6 && record.loaded[slot] != 0) ++slot;
+        if (slot == 6) continue;
+        record.loaded[slot] = 1;
+        record.pressure[slot] = row.pressure;
+        std::int32_t* flat = &record.face_nodes[0][0];
+        for (int k = 0; k < shape.stored && k < static_cast<int>(row.nodes.size()); ++k)
+            flat[slot * shape.stride + k] = static_cast<std::int32_t>(row.nodes[static_cast<std::size_t>(k)]);
+        for (long n : row.nodes) {
+            if (n < 1 || n > model.node_count) continue;
+            nodes[n].pressure_flag = 1;
+            nodes[n].pressure = row.pressure;
+        }
+    }
+}
+
 namespace {
 
 std::string kept_message(const std::string& file) {

@@ -42,6 +42,12 @@ ConstraintBlock constraint_block_from_tables(const NodeConditionRecord* nodes, s
                                              bool plane_model);
 SurfaceLoadBlock surface_block_from_tables(const ConditionModel& model, const ElementFaceLoadRecord* elements);
 
+// Puts the rows of a surface-load block back into the face slots they are written from
+// (each row in its element's first free slot) and marks their nodes, so a case read from
+// its file is written back as it was.
+void store_surface_rows(const ConditionModel& model, const SurfaceLoadBlock& block, NodeConditionRecord* nodes,
+                        ElementFaceLoadRecord* elements);
+
 // What a save did.
 struct ConditionFilesResult {
     bool constraints_written = false;

@@ -26,6 +26,7 @@
 #include "vykorvane/view/tool_panel.h"
 #include "vykorvane/view/view_commands.h"
 #include "formats/reader_stream.h"
+#include "formats/surface_loads_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,10 +133,23 @@ void load_chosen_case_conditions() {
         ReaderStream file(g_constraints_file, g_project_paths[path_constraints], "r");
         if (file.is_open()) read_loadcase_constraints(context);
     }
-    init_condition_tables_whole_model(g_node_count, context.model_element_count);
-    {
-        ReaderStream file(g_surface_loads_file, g_project_paths[path_surface_loads], "r");
-        if (file.is_open()) read_surface_loads_for_display(context);
+    const ConditionModel model = current_condition_model();
+    init_condition_tables_whole_model(g_node_count, model.element_count);
+    // The face rows go back into the slots they are written from, whatever their type.
+    SurfaceLoadModel loads_model;
+    loads_model.element_count = model.element_count;
+    loads_model.node_count = model.node_count;
+    const std::int32_t* types = model.types;
+    loads_model.element_type = [types](long e) { return static_cast<int>(types[e]); };
+    const ReadResult<SurfaceLoads> loads = read_surface_loads(g_project_paths[path_surface_loads], loads_model);
+    if (loads) {
+        const SurfaceLoadBlock* block =
+            g_simulation_type == 1 ? loads->find_case(std::max<long>(g_selected_loadcase, 1))
+                                   : (loads->blocks.empty() ? nullptr : &loads->blocks.front());
+        if (block) {
+            store_surface_rows(model, *block, g_node_conditions, g_element_face_loads);
+            if (!block->rows.empty()) g_surface_load_flag = 1;
+        }
     }
     g_loadcase_constraints_read = 1;
     g_surface_loads_read = 1;

@@ -137,6 +137,44 @@ TEST_F(ConditionFiles, AHexahedronFacePressureRow) {
     EXPECT_EQ(read_text_file(file("vyki5.txt")), "1 1 Case_1\n12 2.5 0.0 0.0 1 2 6 5 \n");
 }
 
+// The rows of a case read back into the slots are written as they were, for every kind
+// of row: solid faces, plane edges, plate and shell elements.
+TEST_F(ConditionFiles, FaceRowsReadIntoTheSlotsAreWrittenBackUnchanged) {
+    struct Case {
+        int type;
+        int nodes;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {1, 8, {"1 2.5 0.0 0.0 1 2 6 5 ", "1 -1 0.0 0.0 5 6 7 8 "}},
+        {7, 8, {"1 3 0.0 2 1 5 ", "1 3 0.0 3 4 7 "}},
+        {11, 12, {"1 0.5 0.0 1 2 5 6 "}},
+        {16, 10, {"1 4 1 3 2 7 6 5 "}},
+        {19, 16, {"1 7 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 "}},
+        {20, 8, {"1 1.5  1 2 3 4 5 6 7 8"}},
+    };
+    for (const Case& c : cases) {
+        const ConditionModel m = writer.model({c.type}, c.nodes);
+        std::string text = std::to_string(c.rows.size()) + " 1 Case_1\n";
+        for (const std::string& row : c.rows) text += row + "\n";
+        write_text_file(file("vyki5.txt"), text);
+        SurfaceLoadModel load_model;
+        load_model.element_count = 1;
+        load_model.node_count = c.nodes;
+        const int type = c.type;
+        load_model.element_type = [type](long) { return type; };
+        const ReadResult<SurfaceLoads> read = read_surface_loads(file("vyki5.txt"), load_model);
+        ASSERT_TRUE(read) << read.error().text();
+        std::vector<NodeConditionRecord> nodes(static_cast<std::size_t>(c.nodes) + 1, NodeConditionRecord{});
+        std::vector<ElementFaceLoadRecord> elements(2, ElementFaceLoadRecord{});
+        store_surface_rows(m, read->blocks.at(0), nodes.data(), elements.data());
+        EXPECT_EQ(nodes[1].pressure_flag, 1) << "type " << c.type;
+        write_condition_blocks(folder.path(), 1, 1, "Case_1", ConstraintBlock{},
+                               surface_block_from_tables(m, elements.data()), m);
+        EXPECT_EQ(read_text_file(file("vyki5.txt")), text) << "type " << c.type;
+    }
+}
+
 // Every edit of a project whose files cannot be replaced keeps the old files and says so.
 TEST_F(ConditionFiles, AFolderThatCannotBeWrittenKeepsEveryOldFile) {
     const std::string constraints = "1 1 0 0 0 0 Case_1\n3 1 2 0.000000\n";
