@@ -24,7 +24,6 @@ int g_bc_force_distribution = 1;
 int g_bc_purge = 0;
 double g_bc_value = 0.0;
 int g_bc_panel_open = 0;
-int g_element_mix_state = 820;
 std::vector<PickedFace> g_picked_faces;
 
 ConditionModel current_condition_model() {
