@@ -149,6 +149,21 @@ TEST(ApplyCondition, FaceForcesFollowTheRules) {
     }
 }
 
+// The 16-node plate's face is a cubic patch of 4 x 4 nodes: its shares give back the
+// whole force (corner 1/64, edge node 3/64, inner node 9/64).
+TEST(ApplyCondition, APlateFaceSharesTheWholeForce) {
+    TestModel t;
+    t.add(19, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    t.pick({1, 4, 13, 16});
+    ASSERT_EQ(t.apply(force(1, 3, 64.0, 0)), applied);
+    double sum = 0.0;
+    for (int n = 1; n <= 16; ++n) sum += value_of(t, n, 3);
+    EXPECT_NEAR(sum, 64.0, 1e-9);
+    EXPECT_DOUBLE_EQ(value_of(t, 1, 3), 1.0);
+    EXPECT_DOUBLE_EQ(value_of(t, 2, 3), 3.0);
+    EXPECT_DOUBLE_EQ(value_of(t, 6, 3), 9.0);
+}
+
 // A prescribed displacement is the value every node must take: never divided.
 TEST(ApplyCondition, PrescribedValuesAreNeverShared) {
     TestModel face;
