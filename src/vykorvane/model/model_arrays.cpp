@@ -2,6 +2,7 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/colour_bands.h"
 #include "vykorvane/view/surface_adjacency.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -330,6 +331,8 @@ int alloc_maxote_arrays(int mode) {
 }
 
 int alloc_model_memory(int mode) {
+    // New or zeroed arrays: every result held before is gone.
+    note_result_changed();
     if (mode == 0) {
         // The face lists hang off heads sized by the limits of the allocation before.
         clear_node_face_adjacency();

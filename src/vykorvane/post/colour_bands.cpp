@@ -16,6 +16,16 @@ double g_user_disp_range_min = 0.0, g_user_disp_range_max = 0.0;
 double g_user_force_range_min = 0.0, g_user_force_range_max = 0.0;
 
 namespace {
+std::uint64_t g_result_generation = 0;
+std::uint64_t g_band_generation = 0;
+}  // namespace
+
+void note_result_changed() { ++g_result_generation; }
+std::uint64_t result_generation() { return g_result_generation; }
+void note_bands_written() { ++g_band_generation; }
+std::uint64_t band_generation() { return g_band_generation; }
+
+namespace {
 
 struct UserRange {
     double min;
@@ -64,6 +74,7 @@ private:
 // `zero_range` says the values are all 0 by construction).
 template <class Value>
 void set_band_limits(Value value, long count, UserRange user, bool zero_range) {
+    note_bands_written();
     double lower = 0.0, upper = 0.0;
     // A pair with both ends 0 is no range; a value that is no number is not 0.
     if (g_user_range_enabled != 0 && !(user.min == 0.0 && user.max == 0.0)) {

@@ -20,6 +20,19 @@ extern double g_user_force_range_min, g_user_force_range_max;  // nodal forces
 
 constexpr int band_count = 11;
 
+// A count every writer of the values the classifiers read bumps: the result readers,
+// the surface extraction (the owners of the surface faces) and any code that fills
+// the result arrays itself. A display that classified at one count keeps its bands
+// until the count moves (the ranges, counts and modes it compares itself).
+void note_result_changed();
+std::uint64_t result_generation();
+
+// A count every classification bumps, and every other writer of g_band_limits and
+// the band arrays (the temperature bands): a display that finds it where its own
+// classification left it knows nobody overwrote its bands.
+void note_bands_written();
+std::uint64_t band_generation();
+
 // Corner-node stresses: each corner value sets the band of its node (in file order,
 // so a node's last corner value in a band decides); nodes without one keep 0.
 int classify_corner_stress_bands();

@@ -7,6 +7,7 @@
 #include "vykorvane/model/structure_file.h"
 #include "formats/result_files.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/colour_bands.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <sys/stat.h>
@@ -115,6 +116,8 @@ FILE* open_displacement_binary_twin(const std::string& text_path, const std::str
 }
 
 int read_displacements(int binary, const ResultContext& context) {
+    // Every read may write the arrays, found or not (missing cases leave zeros).
+    note_result_changed();
     log_message(0, 4150);
     const long n = checked_node_count();
     const int type = context.simulation_type;
@@ -168,6 +171,7 @@ int read_displacements(int binary, const ResultContext& context) {
 }
 
 int read_o8_stresses(const ResultContext& context) {
+    note_result_changed();
     log_message(0, 4170);
     const bool by_case = context.simulation_type == 1;
     if (by_case && g_selected_loadcase == 0) return result_read;
@@ -205,6 +209,7 @@ int read_o8_stresses(const ResultContext& context) {
 }
 
 int read_o5_stresses(const ResultContext& context, std::int32_t& point_count) {
+    note_result_changed();
     const bool by_case = context.simulation_type == 1;
     if (by_case && g_selected_loadcase == 0) return result_read;
 
@@ -239,6 +244,7 @@ int read_o5_stresses(const ResultContext& context, std::int32_t& point_count) {
 }
 
 int read_nodal_forces() {
+    note_result_changed();
     FILE* file = g_o4_file;
     if (!file) return result_read;
     const long n = checked_node_count();

@@ -94,6 +94,7 @@ int classify_thermal_bands(int kind) {
     const double* values = values_of_kind(kind);
     if (!values) return 1;
     const long n = model_node_count();
+    note_bands_written();
     double lower = n > 0 ? values[1] : 0.0, upper = lower;
     for (long i = 1; i <= n; ++i) {
         lower = std::min(lower, values[i]);

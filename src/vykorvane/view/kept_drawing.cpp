@@ -27,6 +27,7 @@ namespace {
 bool g_kept_on = true;
 long g_geometry_builds = 0;
 long g_colour_builds = 0;
+long g_cut_builds = 0;
 std::uint64_t g_invalidations = 0;
 // The context the buffers were made in; names of another context mean nothing here.
 GLXContext g_buffer_context = nullptr;
@@ -104,11 +105,16 @@ struct KeptStream {
     std::uint64_t version = 0;
     PositionSlot slots[2];
     long uses = 0;
+    bool opened_by_cut = false;  // its builds count as cut builds too
 
+    void count_build() const {
+        ++g_geometry_builds;
+        if (opened_by_cut) ++g_cut_builds;
+    }
     void replace(FaceStream&& s) {
         stream = std::move(s);
         ++version;
-        ++g_geometry_builds;
+        count_build();
     }
     PositionSlot& positions(bool with_normals) {
         const std::uint64_t coordinates = g_draw_coordinates_signature;
@@ -127,7 +133,7 @@ struct KeptStream {
         slot.coordinates = coordinates;
         slot.stream_version = version;
         slot.used = uses;
-        ++g_geometry_builds;
+        count_build();
         return slot;
     }
 };
@@ -144,12 +150,32 @@ struct SeenFaces {
 struct CutState {
     bool cut = false;
     double plane[4] = {0, 0, 0, 0};
+    double span = 0;  // of the plane's values over the drawn box
+};
+
+// Band colours of a stream, per vertex, with what they were made from.
+struct KeptColours {
+    bool valid = false;
+    std::uint64_t key = 0, stream_version = 0;
+    FloatBuffer buffer;
+};
+
+// The faces a cut opens beyond the seen ones. Which elements the plane cuts depends on
+// the camera, so they are kept for a slab around the plane they were built for: every
+// element within the slab counts as cut, and a later plane that stays inside the slab
+// over the whole drawn box cuts no element outside it. Faces of elements the plane
+// does not cut lie behind the faces of those it cuts (or are clipped away): drawing
+// them too changes no pixel but where faces meet.
+struct KeptCut {
+    KeptCut() { faces.opened_by_cut = edges.opened_by_cut = true; }
+    bool valid = false;
+    StructureKey key;
     std::uint64_t coordinates = 0;
-    bool operator==(const CutState& o) const {
-        if (cut != o.cut) return false;
-        if (!cut) return true;
-        return coordinates == o.coordinates && std::equal(plane, plane + 4, o.plane);
-    }
+    double plane[4] = {0, 0, 0, 0};
+    double half_width = 0;
+    long used = 0;
+    KeptStream faces, edges;
+    KeptColours colours;
 };
 
 // The faces of one pass with their edges and result colours.
@@ -158,11 +184,13 @@ struct KeptFaces {
     ElementPass pass;
     bool valid = false;
     StructureKey key;
-    CutState cut;
     KeptStream faces, edges;
-    bool colours_valid = false;
-    std::uint64_t colour_key = 0, colour_stream_version = 0;
-    FloatBuffer colours;
+    KeptColours colours;
+    // What the plane opens in this frame (null while it cuts nothing), from two kept
+    // cuts: the deformed display over the undeformed one draws both every frame.
+    KeptCut* cut_now = nullptr;
+    KeptCut cuts[2];
+    long cut_uses = 0;
 };
 
 struct KeptOutlines {
@@ -216,6 +244,13 @@ void check_context() {
     }
 }
 
+// A margin well above float rounding in clip space: an element this close to the
+// plane counts as cut, and drawing its faces is never wrong.
+constexpr double cut_margin = 1e-4;
+// The half width of the slab of kept cut faces, as a part of the model's depth: a
+// turn of about half a degree, or a small zoom step, keeps them.
+constexpr double cut_slab = 0.01;
+
 // In clip coordinates the near plane lies at z = -1 (an orthographic projection keeps
 // w at 1): the model side of it is P10 * z_eye + P14 + 1 >= 0, a plane in drawn
 // coordinates through the model-view matrix.
@@ -225,25 +260,37 @@ CutState current_cut() {
     glGetDoublev(GL_MODELVIEW_MATRIX, m);
     glGetDoublev(GL_PROJECTION_MATRIX, p);
     const double plane[4] = {p[10] * m[2], p[10] * m[6], p[10] * m[10], p[10] * m[14] + p[14] + 1.0};
-    // A margin well above float rounding in clip space: an element this close to the
-    // plane counts as cut, and drawing its faces is never wrong.
-    const double margin = 1e-4;
     const DrawnBox& box = drawn_box();
-    double lowest = 0;
-    bool first = true;
+    double lowest = 0, highest = 0;
     for (int corner = 0; corner < 8; ++corner) {
         const double x = corner & 1 ? box.high[0] : box.low[0];
         const double y = corner & 2 ? box.high[1] : box.low[1];
         const double z = corner & 4 ? box.high[2] : box.low[2];
         const double d = plane[0] * x + plane[1] * y + plane[2] * z + plane[3];
-        lowest = first ? d : std::min(lowest, d);
-        first = false;
+        lowest = corner == 0 ? d : std::min(lowest, d);
+        highest = corner == 0 ? d : std::max(highest, d);
     }
-    if (lowest > margin) return state;
+    if (lowest > cut_margin) return state;
     state.cut = true;
     std::copy(plane, plane + 4, state.plane);
-    state.coordinates = g_draw_coordinates_signature;
+    state.span = highest - lowest;
     return state;
+}
+
+// Whether every element the plane of `now` cuts lies in the slab `kept` was built for:
+// the two planes differ by at most the slab's half width less the margin anywhere in
+// the drawn box (their difference is linear, so the box corners bound it).
+bool slab_holds(const KeptCut& kept, const CutState& now) {
+    if (!kept.valid || kept.coordinates != g_draw_coordinates_signature) return false;
+    const DrawnBox& box = drawn_box();
+    for (int corner = 0; corner < 8; ++corner) {
+        const double point[3] = {corner & 1 ? box.high[0] : box.low[0], corner & 2 ? box.high[1] : box.low[1],
+                                 corner & 4 ? box.high[2] : box.low[2]};
+        double difference = now.plane[3] - kept.plane[3];
+        for (int a = 0; a < 3; ++a) difference += (now.plane[a] - kept.plane[a]) * point[a];
+        if (!(std::fabs(difference) + cut_margin <= kept.half_width)) return false;
+    }
+    return true;
 }
 
 const SeenFaces& seen_faces(const StructureKey& key) {
@@ -258,19 +305,48 @@ const SeenFaces& seen_faces(const StructureKey& key) {
 KeptFaces& kept_faces(KeptFaces& kept, bool with_edges) {
     check_context();
     const StructureKey key = current_structure_key();
-    const CutState cut = current_cut();
-    if (!kept.valid || !(kept.key == key) || !(kept.cut == cut)) {
+    if (!kept.valid || !(kept.key == key)) {
         const SeenFaces& seen = seen_faces(key);
-        std::vector<std::uint8_t> cut_elements, opened;
-        if (cut.cut && elements_cut_by_plane(cut.plane, 1e-4, true, cut_elements))
-            opened = faces_opened_by_cut(cut_elements, seen.partners);
-        kept.faces.replace(build_face_stream(kept.pass, true, seen.seen, opened.empty() ? nullptr : opened.data()));
+        kept.faces.replace(build_face_stream(kept.pass, true, seen.seen, nullptr));
         if (with_edges) kept.edges.replace(line_stream(stream_edges(kept.faces.stream)));
         kept.key = key;
-        kept.cut = cut;
         kept.valid = true;
+        for (KeptCut& kept_cut : kept.cuts) kept_cut.valid = false;
     }
+    const CutState cut = current_cut();
+    kept.cut_now = nullptr;
+    if (!cut.cut) return kept;
+    for (KeptCut& kept_cut : kept.cuts)
+        if (kept_cut.valid && kept_cut.key == key && slab_holds(kept_cut, cut)) kept.cut_now = &kept_cut;
+    if (!kept.cut_now) {
+        // The cut made at these coordinates is replaced, else the one used longest ago.
+        KeptCut* slot = kept.cuts[0].used <= kept.cuts[1].used ? &kept.cuts[0] : &kept.cuts[1];
+        for (KeptCut& kept_cut : kept.cuts)
+            if (kept_cut.valid && kept_cut.coordinates == g_draw_coordinates_signature) slot = &kept_cut;
+        const SeenFaces& seen = seen_faces(key);
+        slot->half_width = std::max(cut_slab * cut.span, 4 * cut_margin);
+        std::vector<std::uint8_t> cut_elements, opened;
+        if (elements_cut_by_plane(cut.plane, slot->half_width, true, cut_elements))
+            opened = faces_opened_by_cut(cut_elements, seen.partners);
+        slot->faces.replace(build_opened_face_stream(kept.pass, true, seen.seen, opened));
+        if (with_edges) slot->edges.replace(line_stream(stream_edges(slot->faces.stream)));
+        std::copy(cut.plane, cut.plane + 4, slot->plane);
+        slot->coordinates = g_draw_coordinates_signature;
+        slot->key = key;
+        slot->valid = true;
+        kept.cut_now = slot;
+    }
+    kept.cut_now->used = ++kept.cut_uses;
     return kept;
+}
+
+// The stream of the cut faces when the plane cuts the model in this frame and they hold
+// any, else null.
+KeptStream* cut_faces(KeptFaces& kept) {
+    return kept.cut_now && !kept.cut_now->faces.stream.runs.empty() ? &kept.cut_now->faces : nullptr;
+}
+KeptStream* cut_edges(KeptFaces& kept) {
+    return kept.cut_now && !kept.cut_now->edges.stream.runs.empty() ? &kept.cut_now->edges : nullptr;
 }
 
 GLenum gl_mode(PrimitiveKind kind) {
@@ -327,41 +403,69 @@ public:
 
 enum class BandSource { nodes, elements };
 
-// The band colours of every vertex, built again only when the bands or the band
-// colours changed: a new result or range leaves positions and faces alone.
-void update_colours(KeptFaces& kept, BandSource source) {
+// What the band colours of every vertex are made from: the bands and the band colours.
+std::uint64_t colour_key(BandSource source) {
     const std::int32_t* bands = source == BandSource::nodes ? g_node_band : g_element_band;
     const std::int32_t count = source == BandSource::nodes ? g_node_count : g_element_count;
     std::uint64_t key = hash_bytes(bands, static_cast<std::size_t>(std::max(0, count) + 1) * sizeof(std::int32_t));
     key = key * 31 + hash_bytes(g_band_color_red, sizeof g_band_color_red);
     key = key * 31 + hash_bytes(g_band_color_green, sizeof g_band_color_green);
     key = key * 31 + hash_bytes(g_band_color_blue, sizeof g_band_color_blue);
-    key = key * 2 + (source == BandSource::nodes ? 1 : 0);
-    if (kept.colours_valid && kept.colour_key == key && kept.colour_stream_version == kept.faces.version) return;
-    const FaceStream& stream = kept.faces.stream;
-    std::vector<float> colours(3 * stream.nodes.size());
-    for (std::size_t v = 0; v < stream.nodes.size(); ++v) {
-        std::int32_t band = source == BandSource::nodes ? bands[stream.nodes[v]] : bands[stream.elements[v]];
+    return key * 2 + (source == BandSource::nodes ? 1 : 0);
+}
+
+// The band colours of every vertex of `stream`, built again only when the bands or the
+// band colours changed: a new result or range leaves positions and faces alone.
+void update_colours(const KeptStream& stream, KeptColours& colours, BandSource source, std::uint64_t key) {
+    if (colours.valid && colours.key == key && colours.stream_version == stream.version) return;
+    const std::int32_t* bands = source == BandSource::nodes ? g_node_band : g_element_band;
+    const FaceStream& faces = stream.stream;
+    std::vector<float> values(3 * faces.nodes.size());
+    for (std::size_t v = 0; v < faces.nodes.size(); ++v) {
+        std::int32_t band = source == BandSource::nodes ? bands[faces.nodes[v]] : bands[faces.elements[v]];
         if (band < 0 || band > 11) band = 0;
-        colours[3 * v] = g_band_color_red[band];
-        colours[3 * v + 1] = g_band_color_green[band];
-        colours[3 * v + 2] = g_band_color_blue[band];
+        values[3 * v] = g_band_color_red[band];
+        values[3 * v + 1] = g_band_color_green[band];
+        values[3 * v + 2] = g_band_color_blue[band];
     }
-    kept.colours.upload(colours);
-    kept.colour_key = key;
-    kept.colour_stream_version = kept.faces.version;
-    kept.colours_valid = true;
+    colours.buffer.upload(values);
+    colours.key = key;
+    colours.stream_version = stream.version;
+    colours.valid = true;
     ++g_colour_builds;
+}
+
+void draw_coloured(KeptStream& stream, KeptColours& colours, BandSource source, std::uint64_t key) {
+    const PositionSlot& slot = stream.positions(false);
+    update_colours(stream, colours, source, key);
+    ArrayScope arrays;
+    arrays.positions(slot);
+    arrays.colours(colours.buffer);
+    draw_runs(stream.stream, Runs::all);
 }
 
 void draw_band_faces(BandSource source) {
     KeptFaces& kept = kept_faces(g_shaded, false);
-    const PositionSlot& slot = kept.faces.positions(false);
-    update_colours(kept, source);
+    const std::uint64_t key = colour_key(source);
+    draw_coloured(kept.faces, kept.colours, source, key);
+    if (KeptStream* cut = cut_faces(kept)) draw_coloured(*cut, kept.cut_now->colours, source, key);
+}
+
+// The faces with their normals, lit.
+void draw_lit(KeptStream& stream) {
+    const PositionSlot& slot = stream.positions(true);
     ArrayScope arrays;
     arrays.positions(slot);
-    arrays.colours(kept.colours);
-    draw_runs(kept.faces.stream, Runs::all);
+    arrays.normals(slot);
+    draw_runs(stream.stream, Runs::faces);
+}
+
+// Every run of the stream at its positions.
+void draw_plain(KeptStream& stream) {
+    const PositionSlot& slot = stream.positions(false);
+    ArrayScope arrays;
+    arrays.positions(slot);
+    draw_runs(stream.stream, Runs::all);
 }
 
 bool element_labels_on() { return g_label_mode == label_elements || g_label_mode == label_all; }
@@ -372,6 +476,7 @@ void set_kept_drawing(bool on) { g_kept_on = on; }
 bool kept_drawing() { return g_kept_on; }
 long kept_geometry_builds() { return g_geometry_builds; }
 long kept_colour_builds() { return g_colour_builds; }
+long kept_cut_builds() { return g_cut_builds; }
 
 void forget_kept_buffers() {
     forget_all();
@@ -393,15 +498,14 @@ void keep_frame_memory() {
 void draw_elements_shaded_kept() {
     if (!g_kept_on) return draw_elements_shaded();
     KeptFaces& kept = kept_faces(g_shaded, false);
-    const PositionSlot& slot = kept.faces.positions(true);
+    draw_lit(kept.faces);
+    if (KeptStream* cut = cut_faces(kept)) draw_lit(*cut);
+    // Lines have no face to catch the light: unlit, in the edge colour, after the faces.
     const FaceStream& stream = kept.faces.stream;
+    if (!has_runs(stream, Runs::lines)) return;
+    const PositionSlot& slot = kept.faces.positions(true);
     ArrayScope arrays;
     arrays.positions(slot);
-    arrays.normals(slot);
-    draw_runs(stream, Runs::faces);
-    // Lines have no face to catch the light: unlit, in the edge colour, after the faces.
-    if (!has_runs(stream, Runs::lines)) return;
-    glDisableClientState(GL_NORMAL_ARRAY);
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
     glDisable(GL_LIGHTING);
     glLineWidth(std::max(1.0f, g_hidden_line_width));
@@ -423,19 +527,15 @@ void draw_element_band_faces_kept() {
 void draw_mesh_edges_kept() {
     if (!g_kept_on || g_mesh_marked_red == 1) return draw_mesh_lines();
     KeptFaces& kept = kept_faces(g_mesh, true);
-    const PositionSlot& slot = kept.edges.positions(false);
-    ArrayScope arrays;
-    arrays.positions(slot);
-    draw_runs(kept.edges.stream, Runs::all);
+    draw_plain(kept.edges);
+    if (KeptStream* cut = cut_edges(kept)) draw_plain(*cut);
 }
 
 void draw_mesh_fill_kept() {
     if (!g_kept_on || g_mesh_marked_red == 1) return draw_mesh_lines();
     KeptFaces& kept = kept_faces(g_mesh, true);
-    const PositionSlot& slot = kept.faces.positions(false);
-    ArrayScope arrays;
-    arrays.positions(slot);
-    draw_runs(kept.faces.stream, Runs::all);
+    draw_plain(kept.faces);
+    if (KeptStream* cut = cut_faces(kept)) draw_plain(*cut);
 }
 
 void draw_element_outlines_kept() {

@@ -5,7 +5,8 @@
 // its buffers again only when what they were made from changed: the structure (a
 // load, the element and node counts, the surface/solid switch, the mesh-check filter
 // and, while it is on, the marks), the drawn coordinates (deformation, magnification),
-// the near clipping plane where it cuts the model, and for the result colours the
+// the near clipping plane where it cuts the model (only the faces it opens, kept while
+// the plane stays near where they were built for), and for the result colours the
 // bands. A change of result or range alone builds the colours again, not the geometry.
 #pragma once
 
@@ -18,6 +19,10 @@ bool kept_drawing();
 // into buffers since the program started.
 long kept_geometry_builds();
 long kept_colour_builds();
+// Of the geometry builds, those of the faces a cutting near plane opens (their lists
+// and positions): they depend on the camera, and are built again only when a turn or
+// zoom moves the plane out of the slab around the plane they were built for.
+long kept_cut_builds();
 
 // Forgets every buffer without deleting it: the GL context they belonged to is gone
 // (the realize handler of a new GL area calls it).

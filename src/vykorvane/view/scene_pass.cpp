@@ -7,6 +7,7 @@
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
@@ -42,6 +43,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 // The pointer height at the last zoom step of a drag or wheel turn.
 double g_zoom_drag_last_y = 0.0;
@@ -142,7 +144,7 @@ bool read_stale_data() {
 }
 
 // Sorts the displayed result into its bands; false for a display without a legend.
-bool classify_displayed_result() {
+bool classify_result_into_bands() {
     const int mode = g_display_mode;
     if (mode == display_stress_corner_nodes && g_o8_stresses_state == o8_stresses_loaded) return classify_corner_stress_bands(), true;
     if (mode == display_stress_per_element && g_o8_stresses_state == o8_stresses_loaded)
@@ -156,6 +158,67 @@ bool classify_displayed_result() {
     if (is_nodal_force_mode(mode) && g_nodal_forces_state == nodal_forces_loaded)
         return classify_nodal_force_bands(mode - display_nodal_force_x), true;
     return false;
+}
+
+// Everything a classification of the displayed result reads, as words: equal words,
+// equal bands. The values themselves stand in by the count their writers bump.
+std::vector<std::uint64_t> classification_inputs() {
+    std::vector<std::uint64_t> words;
+    auto add = [&words](std::uint64_t word) { words.push_back(word); };
+    auto add_double = [&add](double value) {
+        std::uint64_t word;
+        std::memcpy(&word, &value, sizeof word);
+        add(word);
+    };
+    auto add_pointer = [&add](const void* pointer) { add(reinterpret_cast<std::uintptr_t>(pointer)); };
+    add(static_cast<std::uint64_t>(g_display_mode));
+    add(result_generation());
+    add(g_model_extent_generation);
+    add(static_cast<std::uint64_t>(g_user_range_enabled));
+    for (double value : {g_user_range_min, g_user_range_max, g_user_disp_range_min, g_user_disp_range_max,
+                         g_user_force_range_min, g_user_force_range_max})
+        add_double(value);
+    for (std::int64_t value : {g_force_3d_flag, g_surface_view_state, g_node_count, g_element_count,
+                               g_corner_stress_count, g_gauss_point_count, g_o8_stresses_state,
+                               g_gauss_stresses_state, g_nodal_forces_state})
+        add(static_cast<std::uint64_t>(value));
+    for (const void* array :
+         {static_cast<const void*>(g_node_band), static_cast<const void*>(g_element_band),
+          static_cast<const void*>(g_gauss_band), static_cast<const void*>(g_node_stress),
+          static_cast<const void*>(g_corner_stress_nodes), static_cast<const void*>(g_element_stress),
+          static_cast<const void*>(g_gauss_stress), static_cast<const void*>(g_disp_x),
+          static_cast<const void*>(g_disp_y), static_cast<const void*>(g_disp_z),
+          static_cast<const void*>(g_disp_magnitude), static_cast<const void*>(g_node_forces),
+          static_cast<const void*>(g_surface_face_elements)})
+        add_pointer(array);
+    return words;
+}
+
+// The bands of the displayed result, sorted again only when what they are sorted from
+// changed or someone else wrote bands since: a rotated frame of a million corner
+// values sorts nothing.
+bool classify_displayed_result() {
+    static std::vector<std::uint64_t> last_inputs;
+    static std::uint64_t bands_after = 0;
+    static bool last_legend = false;
+    static float out_of_band[3] = {0, 0, 0};
+    std::vector<std::uint64_t> inputs = classification_inputs();
+    if (!last_inputs.empty() && inputs == last_inputs && band_generation() == bands_after) {
+        // The classification set band colour 0 for its range; the colour may have been
+        // reset since.
+        g_band_color_red[0] = out_of_band[0];
+        g_band_color_green[0] = out_of_band[1];
+        g_band_color_blue[0] = out_of_band[2];
+        return last_legend;
+    }
+    last_legend = classify_result_into_bands();
+    // A display without bands leaves them alone: nothing to keep.
+    last_inputs = last_legend ? std::move(inputs) : std::vector<std::uint64_t>();
+    bands_after = band_generation();
+    out_of_band[0] = g_band_color_red[0];
+    out_of_band[1] = g_band_color_green[0];
+    out_of_band[2] = g_band_color_blue[0];
+    return last_legend;
 }
 
 void lighting_off() {
@@ -390,7 +453,8 @@ void draw_view_caption() {
 }
 
 bool draw_main_view_scene(int width, int height) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // One clear, in the background colour: a frame of a million pixels and more is
+    // worth clearing once.
     glEnable(GL_DEPTH_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glClearColor(g_background_color[0], g_background_color[1], g_background_color[2], g_background_color[3]);

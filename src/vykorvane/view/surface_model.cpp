@@ -5,6 +5,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/colour_bands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,6 +235,8 @@ const int* surface_face_corners(int type, int face, int& node_count) {
 }
 
 void extract_surface() {
+    // The surface faces and their owners are what element results are shown on.
+    note_result_changed();
     g_surface_face_count = 0;
     g_alt_element_count = 0;
     g_alt_node_count = 0;

@@ -216,37 +216,71 @@ int primitive_vertex_count(PrimitiveKind kind) {
     return 2;
 }
 
+namespace {
+
+// The volume face of each primitive, which depends only on type, group and primitive.
+struct PrimitiveFaces {
+    explicit PrimitiveFaces(ElementPass pass) {
+        for (int type = 0; type < 25; ++type)
+            for (int g = 0; g < 2; ++g)
+                for (int p = 0; p < 12; ++p) face[type][g][p] = static_cast<std::int8_t>(primitive_volume_face(type, pass, g, p));
+    }
+    std::int8_t face[25][2][12];
+};
+
+// Appends the primitives of `pass` of `element` that lie in a volume face whose bit is
+// set in `mask`, and with `others` those in no volume face (plates, lines).
+void append_element_primitives(FaceStream& stream, ElementPass pass, const PrimitiveFaces& faces,
+                               const DrawnElement& element, std::uint8_t mask, bool others) {
+    int corners[8];
+    if (element_corner_nodes(element.type, corners) == 0) return;
+    FaceGroup groups[2];
+    const int group_count = element_face_groups(element.type, pass, groups);
+    for (int g = 0; g < group_count; ++g) {
+        const FaceGroup& group = groups[g];
+        for (int f = 0; f < group.face_count; ++f) {
+            const int face = faces.face[element.type][g][f];
+            if (face >= 0 ? !(mask & (1u << face)) : !others) continue;
+            if (stream.runs.empty() || stream.runs.back().kind != group.kind)
+                stream.runs.push_back({group.kind, static_cast<std::int32_t>(stream.nodes.size()), 0});
+            const int* corner = group.corners + f * group.vertices_per_face;
+            for (int v = 0; v < group.vertices_per_face; ++v) {
+                stream.nodes.push_back(element.nodes[corners[corner[v] - 1] - 1]);
+                stream.elements.push_back(element.number);
+            }
+            stream.runs.back().count += group.vertices_per_face;
+        }
+    }
+}
+
+}  // namespace
+
 FaceStream build_face_stream(ElementPass pass, bool filtered, const std::vector<std::uint8_t>& seen,
                              const std::uint8_t* opened) {
     FaceStream stream;
-    // The volume face of each primitive depends only on type, group and primitive.
-    std::int8_t face_of[25][2][12];
-    for (int type = 0; type < 25; ++type)
-        for (int g = 0; g < 2; ++g)
-            for (int p = 0; p < 12; ++p) face_of[type][g][p] = static_cast<std::int8_t>(primitive_volume_face(type, pass, g, p));
+    const PrimitiveFaces faces(pass);
     for_each_drawable(filtered, [&](const DrawnElement& element) {
-        int corners[8];
-        if (element_corner_nodes(element.type, corners) == 0) return;
-        FaceGroup groups[2];
-        const int group_count = element_face_groups(element.type, pass, groups);
         std::uint8_t mask = element.number < static_cast<std::int32_t>(seen.size()) ? seen[element.number] : 0xff;
         if (opened) mask |= opened[element.number];
-        for (int g = 0; g < group_count; ++g) {
-            const FaceGroup& group = groups[g];
-            for (int f = 0; f < group.face_count; ++f) {
-                const int face = face_of[element.type][g][f];
-                if (face >= 0 && !(mask & (1u << face))) continue;
-                if (stream.runs.empty() || stream.runs.back().kind != group.kind)
-                    stream.runs.push_back({group.kind, static_cast<std::int32_t>(stream.nodes.size()), 0});
-                const int* corner = group.corners + f * group.vertices_per_face;
-                for (int v = 0; v < group.vertices_per_face; ++v) {
-                    stream.nodes.push_back(element.nodes[corners[corner[v] - 1] - 1]);
-                    stream.elements.push_back(element.number);
-                }
-                stream.runs.back().count += group.vertices_per_face;
-            }
-        }
+        append_element_primitives(stream, pass, faces, element, mask, true);
     });
+    return stream;
+}
+
+FaceStream build_opened_face_stream(ElementPass pass, bool filtered, const std::vector<std::uint8_t>& seen,
+                                    const std::vector<std::uint8_t>& opened) {
+    FaceStream stream;
+    const PrimitiveFaces faces(pass);
+    test_drawn_element_count();
+    const std::int32_t last = std::min<std::int32_t>(g_element_count, static_cast<std::int32_t>(opened.size()) - 1);
+    DrawnElement element{};
+    for (std::int32_t i = 1; i <= last; ++i) {
+        const std::uint8_t seen_faces = i < static_cast<std::int32_t>(seen.size()) ? seen[i] : 0xff;
+        const std::uint8_t mask = static_cast<std::uint8_t>(opened[i] & ~seen_faces);
+        if (mask == 0) continue;
+        if (take_drawn_element(i, element) && drawn(element, filtered))
+            append_element_primitives(stream, pass, faces, element, mask, false);
+    }
     return stream;
 }
 

@@ -75,6 +75,12 @@ int primitive_vertex_count(PrimitiveKind kind);
 FaceStream build_face_stream(ElementPass pass, bool filtered, const std::vector<std::uint8_t>& seen,
                              const std::uint8_t* opened);
 
+// Only the volume faces of `pass` whose bit is set in `opened` and clear in `seen`, in
+// element order: what a cut adds to the stream of the seen faces, built without
+// walking the elements it leaves alone.
+FaceStream build_opened_face_stream(ElementPass pass, bool filtered, const std::vector<std::uint8_t>& seen,
+                                    const std::vector<std::uint8_t>& opened);
+
 // The faces a cut opens (indexed like `cut`): every face of a cut element, and the
 // copy of each shared one that its partner draws, so that both copies are drawn in
 // element order as the element-by-element drawing draws them (which copy shows where

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -407,6 +408,35 @@ TEST_F(Stresses, HexahedraWithMoreCornersThanTheNodeLimitGetTheirBands) {
     EXPECT_DOUBLE_EQ(g_band_limits[12], elements);
     for (int n : {1, 4}) EXPECT_EQ(g_node_band[n], 1) << "node " << n;
     for (int n : {241, 244}) EXPECT_EQ(g_node_band[n], 11) << "node " << n;
+}
+
+// Every read moves the count the displays keep their bands by, whether it found the
+// case or not (a missing case leaves zeros or the old arrays): a display must sort
+// its bands again after any of them.
+TEST_F(Stresses, EveryReadMovesTheResultCount) {
+    struct Row {
+        const char* name;
+        int loadcase;
+        std::function<void()> read;
+    };
+    const Row rows[] = {
+        {"displacements", 1, [&] { g_o2_file = open_fixture("vyko2.txt"); read_displacements(0, context); }},
+        {"displacements_missing", 7, [&] { g_o2_file = open_fixture("vyko2.txt"); read_displacements(0, context); }},
+        {"corner_stresses", 1, [&] { g_o8_file = open_fixture("vyko8.txt"); read_o8_stresses(context); }},
+        {"corner_stresses_missing", 7, [&] { g_o8_file = open_fixture("vyko8.txt"); read_o8_stresses(context); }},
+        {"gauss_points", 1, [&] {
+             g_o5_file = open_fixture("vyko5.txt");
+             std::int32_t points = 0;
+             read_o5_stresses(context, points);
+         }},
+        {"nodal_forces", 1, [&] { g_o4_file = open_fixture("vyko4.txt"); read_nodal_forces(); }},
+    };
+    for (const Row& row : rows) {
+        g_selected_loadcase = row.loadcase;
+        const std::uint64_t before = result_generation();
+        row.read();
+        EXPECT_GT(result_generation(), before) << row.name;
+    }
 }
 
 TEST_F(Stresses, GaussPointsPerCase) {

@@ -83,7 +83,10 @@ TEST_F(TemperatureResults, BandsOfEachKindSpanTheirValues) {
         g_node_thermal_vector_y[i] = -1.0 * i;
     }
     g_band_color_red[0] = 0.5f;
+    const std::uint64_t bands = band_generation();
     ASSERT_EQ(classify_thermal_bands(thermal_kind_temperature), 0);
+    // The main view's bands were overwritten: it must sort its own again.
+    EXPECT_GT(band_generation(), bands);
     EXPECT_EQ(g_band_limits[1], 10);
     EXPECT_EQ(g_band_limits[12], 120);
     EXPECT_EQ(g_node_band[1], 1);

@@ -14,6 +14,7 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/post/colour_bands.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
@@ -421,6 +422,151 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"near_plane_cuts_hidden_line", display_hidden_line, view_undeformed, [] { g_ortho_near = -5; }, true,
                    false}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+// A model cut open by the near clipping plane: which faces the plane opens depends on
+// the camera, but only they are built again, and only when the plane leaves the slab
+// they were built for; the faces seen from outside stay. The picture stays the one the
+// element passes draw.
+struct CutCase {
+    const char* name;
+    int display;
+    int view;
+    std::function<void()> change;
+    bool cut_builds;    // the opened faces are built again
+    bool other_builds;  // anything else is
+};
+
+class CutRebuilds : public KeptDrawing, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(CutRebuilds, OnlyTheOpenedFacesFollowThePlane) {
+    const CutCase& c = GetParam();
+    load_cantilever();
+    g_display_mode = c.display;
+    g_structure_view_mode = c.view;
+    slanted_camera();
+    g_ortho_near = -5;
+    render();
+    render();
+    const long geometry = kept_geometry_builds(), cut = kept_cut_builds();
+    c.change();
+    render();
+    const long cut_builds = kept_cut_builds() - cut, other_builds = kept_geometry_builds() - geometry - cut_builds;
+    EXPECT_EQ(cut_builds > 0, c.cut_builds) << cut_builds;
+    EXPECT_EQ(other_builds > 0, c.other_builds) << other_builds;
+    const Difference d = compare();
+    // Lines (the mesh, the undeformed outline) may end a pixel off.
+    const bool lines = c.display != display_shaded || c.view == view_deformed_over_undeformed;
+    EXPECT_LE(d.differing, lines ? 60 : 4) << d.differing << " of " << d.model;
+    EXPECT_EQ(d.on_boundary, d.differing);
+    EXPECT_GT(d.model, 1000);
+}
+
+void turn_a_little() { g_camera.eye[0] += 0.2; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CutRebuilds,
+    ::testing::Values(CutCase{"same_view", display_shaded, view_undeformed, [] {}, false, false},
+                      CutCase{"turned_a_little", display_shaded, view_undeformed, turn_a_little, false, false},
+                      CutCase{"turned", display_shaded, view_undeformed, turn, true, false},
+                      CutCase{"turned_hidden_line", display_hidden_line, view_undeformed, turn, true, false},
+                      CutCase{"turned_corner_stresses", display_stress_corner_nodes, view_undeformed, turn, true,
+                              false},
+                      CutCase{"deformed_over_undeformed", display_shaded, view_deformed_over_undeformed, [] {}, false,
+                              false},
+                      CutCase{"turned_deformed_over_undeformed", display_shaded, view_deformed_over_undeformed, turn,
+                              true, false},
+                      CutCase{"plane_moved", display_shaded, view_undeformed, [] { g_ortho_near = -3; }, true, false},
+                      CutCase{"plane_out_of_the_model", display_shaded, view_undeformed, [] { g_ortho_near = -100; },
+                              false, false}),
+    [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.name; });
+
+// The bands of the shown result: a turned frame sorts nothing; a change of what they
+// are sorted from, or bands written by someone else, sorts them again; and the bands,
+// limits and out-of-band colour a frame leaves are always those a fresh sort gives.
+struct SortCase {
+    const char* name;
+    int display;
+    std::function<void()> change;
+    bool sorts;
+};
+
+class BandSorting : public KeptDrawing, public ::testing::WithParamInterface<SortCase> {};
+
+TEST_P(BandSorting, BandsAreSortedAgainOnlyWhenTheirSourceChanged) {
+    const SortCase& c = GetParam();
+    load_cantilever();
+    g_display_mode = c.display;
+    slanted_camera();
+    render();
+    render();
+    c.change();
+    const std::uint64_t before = band_generation();
+    render();
+    EXPECT_EQ(band_generation() > before, c.sorts);
+
+    const std::vector<std::int32_t> node_bands(g_node_band, g_node_band + g_node_count + 1);
+    const std::vector<std::int32_t> element_bands(g_element_band, g_element_band + g_element_count + 1);
+    const std::vector<double> limits(g_band_limits, g_band_limits + 13);
+    const float out_of_band = g_band_color_red[0];
+    if (g_display_mode == display_stress_corner_nodes) classify_corner_stress_bands();
+    if (g_display_mode == display_stress_per_element) classify_element_stress_bands(g_surface_view_state == 1);
+    if (g_display_mode == display_displacement_magnitude) classify_displacement_magnitude_bands();
+    EXPECT_EQ(node_bands, std::vector<std::int32_t>(g_node_band, g_node_band + g_node_count + 1));
+    EXPECT_EQ(element_bands, std::vector<std::int32_t>(g_element_band, g_element_band + g_element_count + 1));
+    EXPECT_EQ(limits, std::vector<double>(g_band_limits, g_band_limits + 13));
+    EXPECT_EQ(out_of_band, g_band_color_red[0]);
+    if (g_surface_view_state == 1) switch_surface_set();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, BandSorting,
+    ::testing::Values(
+        SortCase{"rotation", display_stress_corner_nodes, turn, false},
+        SortCase{"rotation_element_stresses", display_stress_per_element, turn, false},
+        SortCase{"rotation_displacements", display_displacement_magnitude, turn, false},
+        SortCase{"zoom", display_stress_corner_nodes, [] { g_zoom_scale = 1.2; }, false},
+        SortCase{"magnified", display_stress_corner_nodes,
+                 [] {
+                     g_structure_view_mode = view_deformed;
+                     draw_main_view_scene(view_width, view_height);
+                     g_magnification[1] = 300;
+                 },
+                 false},
+        SortCase{"out_of_band_colour_reset", display_stress_corner_nodes, [] { g_band_color_red[0] = 0.5f; }, false},
+        SortCase{"user_range_on", display_stress_corner_nodes,
+                 [] {
+                     g_user_range_enabled = 1;
+                     g_user_range_min = -50;
+                     g_user_range_max = 50;
+                 },
+                 true},
+        SortCase{"user_range_moved", display_stress_corner_nodes,
+                 [] {
+                     g_user_range_enabled = 1;
+                     g_user_range_min = -50;
+                     g_user_range_max = 50;
+                     draw_main_view_scene(view_width, view_height);
+                     g_user_range_max = 80;
+                 },
+                 true},
+        SortCase{"user_range_off", display_stress_corner_nodes,
+                 [] {
+                     g_user_range_enabled = 1;
+                     g_user_range_min = -50;
+                     g_user_range_max = 50;
+                     draw_main_view_scene(view_width, view_height);
+                     g_user_range_enabled = 0;
+                 },
+                 true},
+        SortCase{"stresses_read_again", display_stress_corner_nodes, [] { g_o8_stresses_state = o8_stresses_stale; },
+                 true},
+        SortCase{"displacements_read_again", display_displacement_magnitude,
+                 [] { g_displacements_state = displacements_stale; }, true},
+        SortCase{"other_result", display_stress_corner_nodes, [] { g_display_mode = display_stress_per_element; }, true},
+        SortCase{"bands_written_between_frames", display_stress_corner_nodes, [] { classify_displacement_x_bands(); },
+                 true},
+        SortCase{"surface_set", display_stress_per_element, [] { switch_surface_set(); }, true}),
+    [](const ::testing::TestParamInfo<SortCase>& info) { return info.param.name; });
 
 // A million hexahedra turned in the view: the second frame builds nothing.
 TEST_F(KeptDrawing, TurningAMillionHexahedraBuildsNothing) {

@@ -293,6 +293,54 @@ TEST_F(VisibleFaces, APlaneCutsTheElementsWithNodesOnBothSides) {
     EXPECT_EQ(primitives(stream, PrimitiveKind::triangles), 2 * (6 + 6 + 6));
 }
 
+// The stream of what a cut opens holds exactly the opened faces the seen stream leaves
+// out, in element order, and nothing of plates or beams: the two streams together
+// draw what the stream of both does.
+TEST_F(VisibleFaces, TheOpenedStreamAddsOnlyWhatTheSeenStreamLeavesOut) {
+    struct Row {
+        const char* name;
+        std::string mesh;
+        std::vector<std::uint8_t> cut;  // entry e, from 1
+    };
+    const Row rows[] = {{"middle_of_a_row", hexahedron_grid(3, 1, 1), {0, 0, 1, 0}},
+                        {"end_of_a_row", hexahedron_grid(3, 1, 1), {0, 1, 0, 0}},
+                        {"tetrahedra", tetrahedron_grid(2), std::vector<std::uint8_t>(49, 0)},
+                        {"nothing_cut", hexahedron_grid(2, 2, 1), std::vector<std::uint8_t>(5, 0)}};
+    for (Row row : rows) {
+        load(row.mesh);
+        if (row.cut.size() == 49)
+            for (int e = 1; e < 49; e += 5) row.cut[e] = 1;
+        std::vector<std::int32_t> partners;
+        const std::vector<std::uint8_t> seen = seen_volume_faces(true, &partners);
+        const std::vector<std::uint8_t> opened = faces_opened_by_cut(row.cut, partners);
+        for (ElementPass pass : {ElementPass::shaded, ElementPass::mesh}) {
+            const FaceStream both = build_face_stream(pass, true, seen, opened.data());
+            const FaceStream seen_only = build_face_stream(pass, true, seen, nullptr);
+            const FaceStream added = build_opened_face_stream(pass, true, seen, opened);
+            EXPECT_EQ(seen_only.nodes.size() + added.nodes.size(), both.nodes.size()) << row.name;
+            EXPECT_TRUE(std::is_sorted(added.elements.begin(), added.elements.end())) << row.name;
+            // Every added vertex run is a run of the stream of both, face for face.
+            std::vector<std::pair<std::int32_t, std::int32_t>> all, parts;
+            for (std::size_t v = 0; v < both.nodes.size(); ++v) all.emplace_back(both.elements[v], both.nodes[v]);
+            for (const FaceStream* part : {&seen_only, &added})
+                for (std::size_t v = 0; v < part->nodes.size(); ++v) parts.emplace_back(part->elements[v], part->nodes[v]);
+            std::sort(all.begin(), all.end());
+            std::sort(parts.begin(), parts.end());
+            EXPECT_EQ(all, parts) << row.name;
+        }
+    }
+    // Plates and beams cut open nothing: they are all in the seen stream already.
+    MeshText mesh;
+    const int n[4] = {mesh.node(0, 0, 0), mesh.node(1, 0, 0), mesh.node(1, 1, 0), mesh.node(2, 2, 0)};
+    mesh.element(6, {n[0], n[1], n[2]});
+    mesh.element(13, {n[2], n[3]});
+    load(mesh.text());
+    std::vector<std::int32_t> partners;
+    const std::vector<std::uint8_t> seen = seen_volume_faces(true, &partners);
+    const std::vector<std::uint8_t> opened = faces_opened_by_cut({0, 1, 1}, partners);
+    EXPECT_TRUE(build_opened_face_stream(ElementPass::shaded, true, seen, opened).nodes.empty());
+}
+
 // The positions are the drawn coordinates, the normal of each face that of the
 // element-by-element drawing, on all its vertices.
 TEST_F(VisibleFaces, PositionsAndNormalsFollowTheDrawnCoordinates) {
