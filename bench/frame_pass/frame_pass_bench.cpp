@@ -8,8 +8,9 @@
 //  3. 1,000,000 hexahedra: the redraw after a change of result (displacement magnitude
 //     and x in turn) over the time extract_surface takes on the same model. Target at
 //     most 2.0.
-// Every time is the median of five, printed in milliseconds with the ratio. Run it under
-// xvfb-run -s "-screen 0 1600x1200x24".
+// Every time is the median of five, printed in milliseconds with the ratio; a redraw and
+// its floor are timed in turns, so that both see the same load of the machine. Run it
+// under xvfb-run -s "-screen 0 1600x1200x24".
 #define GL_GLEXT_PROTOTYPES 1
 #include "vykorvane/model/dimension_file.h"
 #include "vykorvane/model/display_settings.h"
@@ -160,6 +161,8 @@ void set_display_settings() {
     std::copy(position, position + 4, g_light0_position);
     const float material[4] = {0.3f, 0.5f, 0.9f, 1};
     std::copy(material, material + 4, g_material_diffuse);
+    // The edge width of the display settings the program ships with.
+    g_hidden_line_width = 1.0f;
     for (int k = 0; k < 12; ++k) {
         g_band_color_red[k] = k / 11.0f;
         g_band_color_green[k] = 1.0f - k / 11.0f;
@@ -279,15 +282,25 @@ void report_frames(const char* name, long elements, int display, bool coloured_f
     const long before = kept_geometry_builds();
     const double first = milliseconds([display] { start_view(display); });
     const long first_builds = kept_geometry_builds() - before;
+    SurfaceFloor floor(coloured_floor);
     // GL compiles its shader variants on their first use: a few frames settle them.
-    for (int warm = 0; warm < 5; ++warm) rotated_frame(20 + warm);
+    for (int warm = 0; warm < 5; ++warm) {
+        rotated_frame(20 + warm);
+        floor.frame();
+    }
     const long built = kept_geometry_builds();
-    const double pass = median_of_five([](int run) { return rotated_frame(run + 1); });
+    // The two are timed in turns, each floor frame right after a pass under its camera:
+    // on a machine other work loads, both then see the same load.
+    std::vector<double> passes, floors;
+    for (int run = 0; run < 5; ++run) {
+        passes.push_back(rotated_frame(run + 1));
+        floors.push_back(floor.frame());
+    }
     for (int extra = 0; extra < g_extra_frames; ++extra) rotated_frame(extra);
     const long rebuilt = kept_geometry_builds() - built;
-    SurfaceFloor floor(coloured_floor);
-    for (int warm = 0; warm < 5; ++warm) floor.frame();
-    const double least = median_of_five([&floor](int) { return floor.frame(); });
+    std::sort(passes.begin(), passes.end());
+    std::sort(floors.begin(), floors.end());
+    const double pass = passes[2], least = floors[2];
     std::printf("%s: %ld elements, %ld outer-surface triangles, %dx%d pixels\n", name, elements, floor.triangles(),
                 width, height);
     std::printf("%s: first frame %.0f ms (%ld builds), geometry builds during the timed rotated frames: %ld\n", name,

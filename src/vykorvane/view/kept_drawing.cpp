@@ -94,10 +94,44 @@ struct FloatBuffer {
 // kept: the deformed display over the undeformed one draws both every frame.
 struct PositionSlot {
     bool filled = false;
+    bool with_normals = false;
     std::uint64_t coordinates = 0;
     std::uint64_t stream_version = 0;
     long used = 0;
     FloatBuffer positions, normals;
+};
+
+// A buffer object of vertex numbers.
+struct IndexBuffer {
+    GLuint name = 0;
+    void upload(const std::vector<std::uint32_t>& values) {
+        if (name == 0) glGenBuffers(1, &name);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(values.size() * sizeof(std::uint32_t)),
+                     values.empty() ? nullptr : values.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+};
+
+// Band colours per vertex, with what they were made from.
+struct KeptColours {
+    bool valid = false;
+    std::uint64_t key = 0, stream_version = 0;
+    FloatBuffer buffer;
+};
+
+// A stream whose vertices carry nothing but their node (edges, or faces coloured by
+// node bands) drawn by node: each node's position (and colour) once, the vertices as
+// numbers into them. GL then transforms each node once instead of once per face or
+// edge it ends, the larger part of a frame's work on the host.
+struct NodeIndexed {
+    std::uint64_t stream_version = 0;
+    bool built = false;
+    std::vector<std::int32_t> nodes;  // the stream's nodes, each once
+    IndexBuffer indices;
+    PositionSlot slots[2];
+    long uses = 0;
+    KeptColours colours;
 };
 
 struct KeptStream {
@@ -106,6 +140,7 @@ struct KeptStream {
     PositionSlot slots[2];
     long uses = 0;
     bool opened_by_cut = false;  // its builds count as cut builds too
+    NodeIndexed by_node;
 
     void count_build() const {
         ++g_geometry_builds;
@@ -119,20 +154,74 @@ struct KeptStream {
     PositionSlot& positions(bool with_normals) {
         const std::uint64_t coordinates = g_draw_coordinates_signature;
         ++uses;
+        // Positions made without normals serve a lit pass only once it has them too.
         for (PositionSlot& slot : slots)
-            if (slot.filled && slot.coordinates == coordinates && slot.stream_version == version) {
+            if (slot.filled && slot.coordinates == coordinates && slot.stream_version == version &&
+                (slot.with_normals || !with_normals)) {
                 slot.used = uses;
                 return slot;
             }
-        PositionSlot& slot = slots[0].used <= slots[1].used ? slots[0] : slots[1];
+        PositionSlot* reuse = nullptr;
+        for (PositionSlot& slot : slots)
+            if (slot.filled && slot.coordinates == coordinates && slot.stream_version == version) reuse = &slot;
+        PositionSlot& slot = reuse ? *reuse : slots[0].used <= slots[1].used ? slots[0] : slots[1];
         std::vector<float> positions, normals;
         stream_positions_and_normals(stream, positions, with_normals ? &normals : nullptr);
         slot.positions.upload(positions);
         if (with_normals) slot.normals.upload(normals);
+        slot.with_normals = with_normals;
         slot.filled = true;
         slot.coordinates = coordinates;
         slot.stream_version = version;
         slot.used = uses;
+        count_build();
+        return slot;
+    }
+    // The node-indexed form, its node list and vertex numbers built on first use.
+    NodeIndexed& indexed() {
+        if (by_node.built && by_node.stream_version == version) return by_node;
+        std::vector<std::int32_t> place(static_cast<std::size_t>(std::max(0, g_node_count)) + 1, -1);
+        std::vector<std::uint32_t> numbers(stream.nodes.size());
+        by_node.nodes.clear();
+        for (std::size_t v = 0; v < stream.nodes.size(); ++v) {
+            std::int32_t& at = place[static_cast<std::size_t>(stream.nodes[v])];
+            if (at < 0) {
+                at = static_cast<std::int32_t>(by_node.nodes.size());
+                by_node.nodes.push_back(stream.nodes[v]);
+            }
+            numbers[v] = static_cast<std::uint32_t>(at);
+        }
+        by_node.indices.upload(numbers);
+        for (PositionSlot& slot : by_node.slots) slot.filled = false;
+        by_node.colours.valid = false;
+        by_node.stream_version = version;
+        by_node.built = true;
+        count_build();
+        return by_node;
+    }
+    // The positions of the node list at the drawn coordinates.
+    PositionSlot& node_positions() {
+        NodeIndexed& indexed_form = indexed();
+        const std::uint64_t coordinates = g_draw_coordinates_signature;
+        ++indexed_form.uses;
+        for (PositionSlot& slot : indexed_form.slots)
+            if (slot.filled && slot.coordinates == coordinates) {
+                slot.used = indexed_form.uses;
+                return slot;
+            }
+        PositionSlot& slot =
+            indexed_form.slots[0].used <= indexed_form.slots[1].used ? indexed_form.slots[0] : indexed_form.slots[1];
+        std::vector<float> positions(3 * indexed_form.nodes.size());
+        for (std::size_t k = 0; k < indexed_form.nodes.size(); ++k) {
+            const std::int32_t node = indexed_form.nodes[k];
+            positions[3 * k] = static_cast<float>(g_draw_x[node]);
+            positions[3 * k + 1] = static_cast<float>(g_draw_y[node]);
+            positions[3 * k + 2] = static_cast<float>(g_draw_z[node]);
+        }
+        slot.positions.upload(positions);
+        slot.filled = true;
+        slot.coordinates = coordinates;
+        slot.used = indexed_form.uses;
         count_build();
         return slot;
     }
@@ -151,13 +240,6 @@ struct CutState {
     bool cut = false;
     double plane[4] = {0, 0, 0, 0};
     double span = 0;  // of the plane's values over the drawn box
-};
-
-// Band colours of a stream, per vertex, with what they were made from.
-struct KeptColours {
-    bool valid = false;
-    std::uint64_t key = 0, stream_version = 0;
-    FloatBuffer buffer;
 };
 
 // The faces a cut opens beyond the seen ones. Which elements the plane cuts depends on
@@ -367,10 +449,23 @@ bool has_runs(const FaceStream& stream, Runs which) {
     return false;
 }
 
+bool has_quads(const FaceStream& stream) {
+    for (const FaceRun& run : stream.runs)
+        if (run.kind == PrimitiveKind::quads) return true;
+    return false;
+}
+
 void draw_runs(const FaceStream& stream, Runs which) {
     for (const FaceRun& run : stream.runs)
         if (which == Runs::all || (run.kind == PrimitiveKind::lines) == (which == Runs::lines))
             glDrawArrays(gl_mode(run.kind), run.first, run.count);
+}
+
+// The runs by vertex numbers from the bound index buffer.
+void draw_indexed_runs(const FaceStream& stream) {
+    for (const FaceRun& run : stream.runs)
+        glDrawElements(gl_mode(run.kind), run.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(run.first) * sizeof(std::uint32_t)));
 }
 
 // Vertex (and normal) arrays of `slot` bound for the draws that follow; undone by
@@ -380,8 +475,10 @@ public:
     ArrayScope() { glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT); }
     ~ArrayScope() {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glPopClientAttrib();
     }
+    void indices(const IndexBuffer& buffer) { glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.name); }
     ArrayScope(const ArrayScope&) = delete;
     ArrayScope& operator=(const ArrayScope&) = delete;
     void positions(const PositionSlot& slot) {
@@ -435,10 +532,45 @@ void update_colours(const KeptStream& stream, KeptColours& colours, BandSource s
     ++g_colour_builds;
 }
 
+// The band colours of the node list of `form`, built again only when the bands or the
+// band colours changed.
+void update_node_colours(NodeIndexed& form, std::uint64_t key) {
+    if (form.colours.valid && form.colours.key == key && form.colours.stream_version == form.stream_version) return;
+    std::vector<float> values(3 * form.nodes.size());
+    for (std::size_t k = 0; k < form.nodes.size(); ++k) {
+        std::int32_t band = g_node_band[form.nodes[k]];
+        if (band < 0 || band > 11) band = 0;
+        values[3 * k] = g_band_color_red[band];
+        values[3 * k + 1] = g_band_color_green[band];
+        values[3 * k + 2] = g_band_color_blue[band];
+    }
+    form.colours.buffer.upload(values);
+    form.colours.key = key;
+    form.colours.stream_version = form.stream_version;
+    form.colours.valid = true;
+    ++g_colour_builds;
+}
+
+// Node bands colour each vertex by its node: drawn by node. Element bands colour the
+// vertices of one node differently from element to element, and GL splits a
+// quadrilateral drawn by vertex numbers along another diagonal than one drawn vertex by
+// vertex (which shades it otherwise): both are drawn vertex by vertex. The positions
+// vertex by vertex are kept either way, so that a change of result builds colours only.
 void draw_coloured(KeptStream& stream, KeptColours& colours, BandSource source, std::uint64_t key) {
+    ArrayScope arrays;
+    stream.positions(false);
+    if (source == BandSource::nodes && !has_quads(stream.stream)) {
+        const PositionSlot& slot = stream.node_positions();
+        NodeIndexed& form = stream.indexed();
+        update_node_colours(form, key);
+        arrays.positions(slot);
+        arrays.colours(form.colours.buffer);
+        arrays.indices(form.indices);
+        draw_indexed_runs(stream.stream);
+        return;
+    }
     const PositionSlot& slot = stream.positions(false);
     update_colours(stream, colours, source, key);
-    ArrayScope arrays;
     arrays.positions(slot);
     arrays.colours(colours.buffer);
     draw_runs(stream.stream, Runs::all);
@@ -460,12 +592,21 @@ void draw_lit(KeptStream& stream) {
     draw_runs(stream.stream, Runs::faces);
 }
 
-// Every run of the stream at its positions.
+// Every run of the stream at its positions, by node unless it holds quadrilaterals
+// (their depth across the face follows the diagonal GL splits them along).
 void draw_plain(KeptStream& stream) {
-    const PositionSlot& slot = stream.positions(false);
+    if (has_quads(stream.stream)) {
+        const PositionSlot& slot = stream.positions(false);
+        ArrayScope arrays;
+        arrays.positions(slot);
+        draw_runs(stream.stream, Runs::all);
+        return;
+    }
+    const PositionSlot& slot = stream.node_positions();
     ArrayScope arrays;
     arrays.positions(slot);
-    draw_runs(stream.stream, Runs::all);
+    arrays.indices(stream.indexed().indices);
+    draw_indexed_runs(stream.stream);
 }
 
 bool element_labels_on() { return g_label_mode == label_elements || g_label_mode == label_all; }
@@ -549,9 +690,6 @@ void draw_element_outlines_kept() {
         g_outlines.key = key;
         g_outlines.valid = true;
     }
-    const PositionSlot& slot = g_outlines.edges.positions(false);
     glColor3fv(g_hidden_line_color);
-    ArrayScope arrays;
-    arrays.positions(slot);
-    draw_runs(g_outlines.edges.stream, Runs::all);
+    draw_plain(g_outlines.edges);
 }

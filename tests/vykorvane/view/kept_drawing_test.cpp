@@ -410,6 +410,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { g_display_mode = display_displacement_magnitude; }, false, true},
         ChangeCase{"element_stresses", display_stress_corner_nodes, view_undeformed,
                    [] { g_display_mode = display_stress_per_element; }, false, true},
+        // The positions of the colour bands carry no normals: the lit faces need theirs.
+        ChangeCase{"back_to_shaded", display_stress_corner_nodes, view_undeformed,
+                   [] { g_display_mode = display_shaded; }, true, false},
         ChangeCase{"magnification", display_shaded, view_deformed, [] { g_magnification[1] = 300; }, true, false},
         ChangeCase{"deformed", display_shaded, view_undeformed, [] { g_structure_view_mode = view_deformed; }, true, false},
         ChangeCase{"marked_hidden", display_shaded, view_undeformed,
