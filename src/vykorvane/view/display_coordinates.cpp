@@ -53,21 +53,28 @@ double largest_absolute_bound(int count) {
     return m;
 }
 
-// A signature of the drawn coordinates, taken while they are written: one
-// multiply-xor chain per axis, so the three run side by side.
+// A signature of the drawn coordinates, taken while they are written: multiply-xor
+// chains, four per axis taking the nodes in turn, so that twelve run side by side and
+// a million nodes a frame cost little more than writing them.
 class CoordinateSignature {
 public:
-    void add(int axis, double value) {
+    void add(int axis, std::int32_t node, double value) {
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        lane_[axis] = (lane_[axis] ^ bits) * 0x100000001b3ULL;
+        std::uint64_t& lane = lane_[4 * axis + (node & 3)];
+        lane = (lane ^ bits) * 0x100000001b3ULL;
     }
     std::uint64_t value(std::int32_t count) const {
-        return ((lane_[0] * 31 + lane_[1]) * 31 + lane_[2]) * 31 + static_cast<std::uint64_t>(count);
+        std::uint64_t v = 0;
+        for (std::uint64_t lane : lane_) v = v * 31 + lane;
+        return v * 31 + static_cast<std::uint64_t>(count);
     }
 
 private:
-    std::uint64_t lane_[3] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9ce484222325cbf2ULL};
+    std::uint64_t lane_[12] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9ce484222325cbf2ULL,
+                               0x2325cbf29ce48422ULL, 0xcbf29ce484222326ULL, 0x84222325cbf29ce5ULL,
+                               0x9ce484222325cbf3ULL, 0x2325cbf29ce48423ULL, 0xcbf29ce484222327ULL,
+                               0x84222325cbf29ce6ULL, 0x9ce484222325cbf4ULL, 0x2325cbf29ce48424ULL};
 };
 
 }  // namespace
@@ -133,9 +140,9 @@ int compute_undeformed_display_coordinates() {
     const double* s = g_display_scale;
     CoordinateSignature signature;
     for (std::int32_t i = 1; i <= g_node_count; ++i) {
-        signature.add(0, g_draw_x[i] = (g_node_x[i] - c[0]) * s[0]);
-        signature.add(1, g_draw_y[i] = (g_node_y[i] - c[1]) * s[1]);
-        signature.add(2, g_draw_z[i] = (g_node_z[i] - c[2]) * s[2]);
+        signature.add(0, i, g_draw_x[i] = (g_node_x[i] - c[0]) * s[0]);
+        signature.add(1, i, g_draw_y[i] = (g_node_y[i] - c[1]) * s[1]);
+        signature.add(2, i, g_draw_z[i] = (g_node_z[i] - c[2]) * s[2]);
     }
     g_draw_coordinates_signature = signature.value(g_node_count);
     return 0;
@@ -148,9 +155,9 @@ int compute_deformed_display_coordinates() {
     const double* m = g_magnification;
     CoordinateSignature signature;
     for (std::int32_t i = 1; i <= g_node_count; ++i) {
-        signature.add(0, g_draw_x[i] = (g_node_x[i] + m[0] * g_disp_x[i] - c[0]) * s[0]);
-        signature.add(1, g_draw_y[i] = (g_node_y[i] + m[1] * g_disp_y[i] - c[1]) * s[1]);
-        signature.add(2, g_draw_z[i] = (g_node_z[i] + m[2] * g_disp_z[i] - c[2]) * s[2]);
+        signature.add(0, i, g_draw_x[i] = (g_node_x[i] + m[0] * g_disp_x[i] - c[0]) * s[0]);
+        signature.add(1, i, g_draw_y[i] = (g_node_y[i] + m[1] * g_disp_y[i] - c[1]) * s[1]);
+        signature.add(2, i, g_draw_z[i] = (g_node_z[i] + m[2] * g_disp_z[i] - c[2]) * s[2]);
     }
     g_draw_coordinates_signature = signature.value(g_node_count);
     return 0;
