@@ -4,7 +4,8 @@
 //     median time of drawing the model's outer-surface triangles from one vertex
 //     buffer in the same context (the least any renderer must do). Target at most 1.5.
 //  2. 1,053,696 tetrahedra with corner-node stresses shown: the same ratio, the floor
-//     with a colour per vertex. Target at most 1.5.
+//     with a colour per vertex. Target at most 1.5. Printed also without the mesh the
+//     display draws over the colours by default.
 //  3. 1,000,000 hexahedra: the redraw after a change of result (displacement magnitude
 //     and x in turn) over the time extract_surface takes on the same model. Target at
 //     most 2.0.
@@ -388,6 +389,11 @@ int main(int argc, char** argv) {
         generate_tetrahedra(cubes_side);
         set_corner_stresses();
         report_frames("tetrahedra_corner_stresses", tetrahedra, display_stress_corner_nodes, true);
+        // The mesh drawn over the colours is some 56,000 edges the floor does not draw:
+        // the same without it shows what the edges cost.
+        g_post_mesh_overlay = post_mesh_off;
+        report_frames("tetrahedra_corner_stresses_without_mesh", tetrahedra, display_stress_corner_nodes, true);
+        g_post_mesh_overlay = post_mesh_on;
     }
     gtk_widget_destroy(window);
     return 0;
