@@ -94,7 +94,7 @@ int main() {
     const std::string folder = fs::temp_directory_path() / ("vyk_mesher_bench_" + std::to_string(getpid()));
     fs::create_directories(folder);
     write_box(folder + "/vyki1.stl");
-    // TetGen: a volume bound of 1.2e-6 in the unit box gives about 600,000 tetrahedra.
+    // TetGen: a volume bound of 1.2e-6 in the unit box gives about 1,600,000 tetrahedra.
     bench("tetgen", VYK_TETGEN_ADAPTER, {"-pa0.0000012lBNEFI", "vyki1.stl"}, folder);
     // NETGEN: maximum size 0.017 gives about 550,000 tetrahedra.
     setenv("VYK_NETGEN_TIME_LIMIT", "1200", 1);

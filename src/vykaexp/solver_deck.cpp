@@ -17,6 +17,7 @@ namespace {
 
 constexpr int32_t beam_space = 2;
 constexpr int32_t truss_space = 4;
+constexpr int32_t shaft = 5;
 constexpr int32_t plane_stress8 = 7;
 constexpr int32_t torus8 = 8;
 constexpr int32_t truss_plane = 9;
@@ -57,7 +58,8 @@ std::vector<uint8_t> node_kinds(const ExportModel& model)
     for (int32_t e = 1; e <= h.element_count; ++e) {
         uint8_t kind = node_solid;
         switch (model.element_type[e]) {
-        case beam_space: kind = node_beam; break;
+        case beam_space:
+        case shaft: kind = node_beam; break;
         case beam_plane: kind = node_plane_beam; break;
         case plate6:
         case plate8: kind = node_plate; break;
@@ -74,6 +76,7 @@ std::vector<uint8_t> node_kinds(const ExportModel& model)
 }
 
 const int line2_order[2] = {1, 2};
+constexpr double pi = 3.141592653589793;
 // Corners 1 to 4, then the mid-side nodes of the edges 1-2, 2-3, 3-4 and 4-1: the
 // structure file and CalculiX agree for a counter-clockwise element.
 const int quad8_order[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -132,6 +135,11 @@ const int* solver_node_order(const ExportModel& model, int32_t e, int& count)
 // with a continuation line after a trailing comma.
 void write_element(std::FILE* out, const ExportModel& model, int32_t e)
 {
+    if (model.element_type[e] == shaft) {
+        std::fprintf(out, "%ld, %ld, %ld, %ld\n", static_cast<long>(e), static_cast<long>(model.element_node(e, 1)),
+                     static_cast<long>(shaft_middle_node(model, e)), static_cast<long>(model.element_node(e, 2)));
+        return;
+    }
     int count = 0;
     const int* order = solver_node_order(model, e, count);
     std::fprintf(out, "%ld", static_cast<long>(e));
@@ -191,8 +199,9 @@ void write_beam_sections(std::FILE* out, const ExportModel& model, const DeckSec
         const BeamFrame& f = frames[g];
         std::fprintf(out, "*ELSET, ELSET=SECTION%zu_%zu\n", s + 1, g + 1);
         write_set_line_numbers(out, groups[g]);
-        std::fprintf(out, "*BEAM SECTION, ELSET=SECTION%zu_%zu, MATERIAL=MATERIAL%ld, SECTION=RECT\n",
-                     s + 1, g + 1, static_cast<long>(section.material + 1));
+        std::fprintf(out, "*BEAM SECTION, ELSET=SECTION%zu_%zu, MATERIAL=MATERIAL%ld, SECTION=%s\n",
+                     s + 1, g + 1, static_cast<long>(section.material + 1),
+                     section.element_type == shaft ? "CIRC" : "RECT");
         std::fprintf(out, "%.13g, %.13g\n%.13g, %.13g, %.13g\n", f.thickness1, f.thickness2,
                      f.direction1[0], f.direction1[1], f.direction1[2]);
     }
@@ -215,6 +224,8 @@ const char* calculix_element_type(int32_t type, int32_t integration_order)
     // Beams are built by CalculiX out of incompatible-mode bricks around the axis.
     case beam_space:
     case beam_plane: return "B31";
+    // CalculiX takes a circular section only on its quadratic beam.
+    case shaft: return "B32";
     // x is the radius and y the axis, as in CalculiX.
     case torus8: return "CAX8";
     case plate8: return "S8R";
@@ -226,7 +237,7 @@ const char* calculix_element_type(int32_t type, int32_t integration_order)
 bool element_needs_section_value(int32_t type)
 {
     return type == truss_space || type == truss_plane || type == plane_stress8 ||
-           type == beam_space || type == beam_plane || type == plate8 || type == plate6;
+           type == beam_space || type == beam_plane || type == plate8 || type == plate6 || type == shaft;
 }
 
 bool is_beam_type(int32_t type)
@@ -234,12 +245,30 @@ bool is_beam_type(int32_t type)
     return type == beam_space || type == beam_plane;
 }
 
+bool is_shaft_type(int32_t type)
+{
+    return type == shaft;
+}
+
+int32_t shaft_middle_node(const ExportModel& model, int32_t e)
+{
+    return model.header.node_count + e;
+}
+
+int32_t deck_node_count(const ExportModel& model)
+{
+    for (int32_t e = model.header.element_count; e >= 1; --e) {
+        if (model.element_type[e] == shaft) return shaft_middle_node(model, e);
+    }
+    return model.header.node_count;
+}
+
 bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section,
                         BeamFrame& frame)
 {
     frame = BeamFrame();
     const int32_t type = model.element_type[e];
-    if (!is_beam_type(type)) {
+    if (!is_beam_type(type) && !is_shaft_type(type)) {
         return false;
     }
     const int32_t a = model.element_node(e, 1);
@@ -261,6 +290,17 @@ bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& 
         n1[1] = -t[0] * t[1];
         n1[2] = -t[0] * t[2];
     }
+    // A circle is the same in every orientation, but CalculiX's printed reactions at
+    // the held rotations of a shaft along a global axis come out right only for some
+    // of them: direction 1 along y for a shaft along x, along x for one along y, and
+    // half-way between x and y for one along z.
+    if (type == shaft) {
+        const double s = std::sqrt(0.5);
+        const double chosen[3][3] = {{0.0, 1.0, 0.0}, {1.0, 0.0, 0.0}, {s, s, 0.0}};
+        for (int k = 0; k < 3; ++k) {
+            if (std::fabs(t[k]) > 1.0 - 1e-12) std::copy(chosen[k], chosen[k] + 3, n1);
+        }
+    }
     normalise(n1);
     n2[0] = t[1] * n1[2] - t[2] * n1[1];
     n2[1] = t[2] * n1[0] - t[0] * n1[2];
@@ -268,6 +308,14 @@ bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& 
 
     const double area = section.values[0], iyy = section.values[1], ymax = section.values[2];
     const double izz = section.values[3], zmax = section.values[4];
+    if (type == shaft) {
+        if (!(area > 0.0)) {
+            return false;
+        }
+        frame.thickness1 = frame.thickness2 = std::sqrt(4.0 * area / pi);
+        frame.fibre1 = frame.fibre2 = 0.5 * frame.thickness1;
+        return true;
+    }
     if (type == beam_space) {
         if (!(area > 0.0 && iyy > 0.0 && izz > 0.0)) {
             return false;
@@ -327,7 +375,8 @@ int element_corner_count(int32_t type)
     case plate8: return 4;
     case plate6: return 3;
     case beam_space:
-    case beam_plane: return 2;
+    case beam_plane:
+    case shaft: return 2;
     default: return 0;
     }
 }
@@ -351,7 +400,8 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
             return deck_element_type;
         }
         BeamFrame frame;
-        if (is_beam_type(type) && !beam_section_frame(model, e, options.sections[s], frame)) {
+        if ((is_beam_type(type) || is_shaft_type(type)) &&
+            !beam_section_frame(model, e, options.sections[s], frame)) {
             bad_type = type;
             return deck_element_type;
         }
@@ -363,6 +413,16 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
     for (int32_t i = 1; i <= h.node_count; ++i) {
         std::fprintf(out, "%ld, %.13g, %.13g, %.13g\n", static_cast<long>(i), model.x[i],
                      model.y[i], model.z[i]);
+    }
+
+    bool any_shaft = false;
+    for (int32_t e = 1; e <= h.element_count; ++e) {
+        if (model.element_type[e] != shaft) continue;
+        if (!any_shaft) std::fputs("*NODE, NSET=NSHAFT\n", out);
+        any_shaft = true;
+        const int32_t a = model.element_node(e, 1), b = model.element_node(e, 2);
+        std::fprintf(out, "%ld, %.13g, %.13g, %.13g\n", static_cast<long>(shaft_middle_node(model, e)),
+                     0.5 * (model.x[a] + model.x[b]), 0.5 * (model.y[a] + model.y[b]), 0.5 * (model.z[a] + model.z[b]));
     }
 
     // One keyword line for each run of elements of the same CalculiX type.
@@ -389,7 +449,7 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
             continue;
         }
         const DeckSection& section = options.sections[s];
-        if (is_beam_type(section.element_type)) {
+        if (is_beam_type(section.element_type) || is_shaft_type(section.element_type)) {
             write_beam_sections(out, model, section, s, members);
             continue;
         }

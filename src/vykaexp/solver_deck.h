@@ -43,8 +43,9 @@ struct BeamFrame {
     double direction2[3] = {0.0, 1.0, 0.0};
 };
 
-// The section of a beam element (types 2 and 13); false when its values do not give
-// one: type 2 needs QPARA, Iyy and Izz above 0, type 13 QPARA and Izz. The rectangle
+// The section of a beam element (types 2 and 13) or a shaft (type 5); false when its
+// values do not give one: type 2 needs QPARA, Iyy and Izz above 0, type 13 QPARA and
+// Izz, a shaft its cross-section area QPARA, whose circle it becomes. The rectangle
 // keeps the bending stiffnesses (type 2: Iyy and Izz; type 13: QPARA and Izz).
 // Direction 1 is global -z taken square to the beam axis (global x for a beam along
 // z), so that a beam along x bends about z with Izz, as the plane beam does.
@@ -53,6 +54,15 @@ bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& 
 
 // True for the element types that CalculiX builds as beams (2, 13).
 bool is_beam_type(int32_t type);
+
+// True for the shaft (type 5): a beam of circular section, which CalculiX has only as
+// its three-node beam B32 (end node, middle node, end node). The deck adds the middle
+// node of each shaft element, numbered after every node of the structure, and gives
+// it the set NSHAFT, so the printed node results stay those of the structure.
+bool is_shaft_type(int32_t type);
+int32_t shaft_middle_node(const ExportModel& model, int32_t e);
+// The highest node number the deck uses (the structure's, or a shaft's middle node).
+int32_t deck_node_count(const ExportModel& model);
 
 // Per node from entry 1: 1 where a beam meets the node and the structure holds one of
 // the node's rotations. CalculiX prints a wrong force along the beam at such a node,

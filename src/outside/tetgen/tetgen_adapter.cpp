@@ -6,9 +6,19 @@
 #include "platform/process.h"
 #include "tetmesh/tet_mesh.h"
 
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <vector>
+#include <algorithm>
 
 namespace tetgen_adapter {
 
@@ -18,78 +28,224 @@ namespace {
 
 std::string in_folder(const std::string& folder, const std::string& name) { return folder + "/" + name; }
 
-// The numbers of a TetGen output file, comment lines and their tails left out. The
-// files of a large mesh hold tens of millions of numbers: they are scanned in place.
-std::vector<double> numbers_of(const std::string& path, bool& readable) {
-    std::string text;
-    readable = read_whole_file(path, text);
-    std::vector<double> out;
-    out.reserve(text.size() / 6);
-    const char* p = text.c_str();
-    const char* const end = p + text.size();
-    while (p < end) {
-        if (*p == '#') {
-            while (p < end && *p != '\n') ++p;
-            continue;
-        }
-        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
-            ++p;
-            continue;
-        }
-        char* next = nullptr;
-        const double v = std::strtod(p, &next);
-        if (next == p) {  // a word that is no number ends the line's numbers
-            while (p < end && *p != '\n') ++p;
-            continue;
-        }
-        out.push_back(v);
-        p = next;
-    }
-    return out;
-}
+// Reads the numbers of a TetGen output file in order, "#" comments left out. The
+// files of a large mesh hold tens of millions of numbers: they are scanned in place,
+// integers without the detour through floating point.
+class NumberScanner {
+public:
+    explicit NumberScanner(const std::string& text) : p_(text.data()), end_(text.data() + text.size()) {}
+    NumberScanner(const char* begin, const char* end) : p_(begin), end_(end) {}
 
-// Reads "<base>.node" and "<base>.ele" into the mesh: false with `why` set when
-// they are missing or cut short.
-bool read_engine_mesh(const std::string& base, tetmesh::TetMesh& mesh, std::string& why) {
-    bool readable = false;
-    const std::vector<double> node = numbers_of(base + ".node", readable);
-    if (!readable || node.size() < 4) return why = "TetGen wrote no node file", false;
-    const long points = static_cast<long>(node[0]);
-    const long attributes = static_cast<long>(node[2]);
-    const long markers = static_cast<long>(node[3]);
-    const long per_line = 4 + attributes + markers;
-    if (points <= 0 || static_cast<long>(node.size()) < 4 + points * per_line)
-        return why = "the node file of TetGen is cut short", false;
-    const long first = static_cast<long>(node[4]);  // 0 or 1: the numbering of the engine
+    bool next(double& value) {
+        while (skip_space()) {
+            const std::from_chars_result r = std::from_chars(p_, end_, value);
+            if (r.ec == std::errc() && r.ptr != p_) {
+                p_ = r.ptr;
+                return true;
+            }
+            skip_line();  // a word that is no number ends the line's numbers
+        }
+        return false;
+    }
+
+    bool next(long& value) {
+        while (skip_space()) {
+            const std::from_chars_result r = std::from_chars(p_, end_, value);
+            if (r.ec == std::errc() && r.ptr != p_ && (r.ptr == end_ || !continues_number(*r.ptr))) {
+                p_ = r.ptr;
+                return true;
+            }
+            double real = 0;  // written as a real number after all
+            if (next(real)) {
+                value = static_cast<long>(real);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static bool continues_number(char c) { return c == '.' || c == 'e' || c == 'E'; }
+    void skip_line() {
+        while (p_ < end_ && *p_ != '\n') ++p_;
+    }
+    // Past blanks, line ends and comments: false at the end of the text.
+    bool skip_space() {
+        while (p_ < end_) {
+            const char c = *p_;
+            if (c == '#') {
+                skip_line();
+            } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                ++p_;
+            } else if (c == '+') {
+                ++p_;  // from_chars takes no plus sign
+            } else {
+                return true;
+            }
+        }
+        return false;
+    }
+    const char* p_;
+    const char* end_;
+};
+
+// A file mapped into memory for reading: TetGen's output files of a large mesh are
+// read once, without copying them into fresh memory first.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0) return;
+        struct stat status;
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+            size_ = static_cast<std::size_t>(status.st_size);
+            if (size_ == 0) {
+                ok_ = true;
+            } else {
+                void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+                if (data != MAP_FAILED) data_ = static_cast<const char*>(data), ok_ = true;
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    bool ok() const { return ok_; }
+    const char* begin() const { return data_ ? data_ : ""; }
+    const char* end() const { return begin() + (data_ ? size_ : 0); }
+    std::size_t size() const { return data_ ? size_ : 0; }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool ok_ = false;
+};
+
+// Reads "<base>.node" into the mesh's coordinates: "" or why it failed.
+std::string read_engine_nodes(const std::string& path, tetmesh::TetMesh& mesh, long& first) {
+    const MappedFile text(path);
+    if (!text.ok()) return "TetGen wrote no node file";
+    NumberScanner in(text.begin(), text.end());
+    long points = 0, dimension = 0, attributes = 0, markers = 0;
+    if (!in.next(points) || !in.next(dimension) || !in.next(attributes) || !in.next(markers))
+        return "TetGen wrote no node file";
+    if (points <= 0 || attributes < 0 || markers < 0) return "the node file of TetGen is cut short";
     mesh.x.resize(points);
     mesh.y.resize(points);
     mesh.z.resize(points);
+    double skipped = 0;
     for (long i = 0; i < points; ++i) {
-        const double* p = &node[4 + i * per_line];
-        const long index = static_cast<long>(p[0]) - first;
-        if (index < 0 || index >= points) return why = "the node file of TetGen numbers a node out of range", false;
-        mesh.x[index] = p[1];
-        mesh.y[index] = p[2];
-        mesh.z[index] = p[3];
+        long number = 0;
+        double p[3];
+        if (!in.next(number) || !in.next(p[0]) || !in.next(p[1]) || !in.next(p[2]))
+            return "the node file of TetGen is cut short";
+        if (i == 0) first = number;  // 0 or 1: the numbering of the engine
+        const long index = number - first;
+        if (index < 0 || index >= points) return "the node file of TetGen numbers a node out of range";
+        mesh.x[index] = p[0];
+        mesh.y[index] = p[1];
+        mesh.z[index] = p[2];
+        for (long k = 0; k < attributes + markers; ++k)
+            if (!in.next(skipped)) return "the node file of TetGen is cut short";
     }
-    const std::vector<double> ele = numbers_of(base + ".ele", readable);
-    if (!readable || ele.size() < 3) return why = "TetGen wrote no element file", false;
-    const long elements = static_cast<long>(ele[0]);
-    const long nodes = static_cast<long>(ele[1]);
-    const long ele_attributes = static_cast<long>(ele[2]);
-    if (elements <= 0) return why = "TetGen made no tetrahedron", false;
-    if (nodes != 4 && nodes != 10) return why = "TetGen wrote elements of " + std::to_string(nodes) + " nodes", false;
-    const long ele_line = 1 + nodes + ele_attributes;
-    if (static_cast<long>(ele.size()) < 3 + elements * ele_line)
-        return why = "the element file of TetGen is cut short", false;
-    mesh.nodes_per_element = static_cast<int>(nodes);
-    mesh.connectivity.resize(static_cast<std::size_t>(elements * nodes));
-    for (long e = 0; e < elements; ++e)
+    return "";
+}
+
+// Parses the element lines in text[from, to): each line "number n1 .. nk a1 ..",
+// placed by its own number (from `first`) so that pieces of the file can be read
+// side by side. "" or why it failed; `seen` counts the lines.
+std::string parse_element_lines(const MappedFile& text, std::size_t from, std::size_t to, long first,
+                                long elements, long nodes, long attributes, tetmesh::TetMesh& mesh, long& seen) {
+    NumberScanner in(text.begin() + from, text.begin() + to);
+    long value = 0;
+    double skipped = 0;
+    seen = 0;
+    while (in.next(value)) {
+        const long e = value - first;
+        if (e < 0 || e >= elements) return "the element file of TetGen numbers an element out of range";
+        std::int32_t* out = &mesh.connectivity[static_cast<std::size_t>(e * nodes)];
         for (long k = 0; k < nodes; ++k) {
-            const long n = static_cast<long>(ele[3 + e * ele_line + 1 + k]) - first;
-            if (n < 0 || n >= points) return why = "an element of TetGen names a node out of range", false;
-            mesh.connectivity[static_cast<std::size_t>(e * nodes + k)] = static_cast<std::int32_t>(n);
+            if (!in.next(value) || value < INT32_MIN || value > INT32_MAX)
+                return "the element file of TetGen is cut short";
+            out[k] = static_cast<std::int32_t>(value);
         }
+        for (long k = 0; k < attributes; ++k)
+            if (!in.next(skipped)) return "the element file of TetGen is cut short";
+        ++seen;
+    }
+    return "";
+}
+
+// Reads "<base>.ele" into the mesh's connectivity, node numbers as the engine gives
+// them (from `first`, which the node file tells): "" or why it failed. The lines
+// are parsed in pieces side by side: a large mesh's file holds millions of them.
+std::string read_engine_elements(const std::string& path, tetmesh::TetMesh& mesh) {
+    const MappedFile text(path);
+    if (!text.ok()) return "TetGen wrote no element file";
+    const auto line_end = [&](std::size_t from) {
+        const void* at = from < text.size() ? std::memchr(text.begin() + from, '\n', text.size() - from) : nullptr;
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.begin()) : text.size();
+    };
+    const std::size_t header_end = line_end(0);
+    NumberScanner header(text.begin(), text.begin() + header_end);
+    long elements = 0, nodes = 0, attributes = 0;
+    if (!header.next(elements) || !header.next(nodes) || !header.next(attributes))
+        return "TetGen wrote no element file";
+    if (elements <= 0) return "TetGen made no tetrahedron";
+    if (nodes != 4 && nodes != 10) return "TetGen wrote elements of " + std::to_string(nodes) + " nodes";
+    if (attributes < 0) return "the element file of TetGen is cut short";
+    mesh.nodes_per_element = static_cast<int>(nodes);
+    mesh.connectivity.assign(static_cast<std::size_t>(elements * nodes), 0);
+    // The element numbers count from the number of the first line.
+    long first = 0;
+    NumberScanner first_line(text.begin() + header_end, text.end());
+    if (!first_line.next(first)) return "the element file of TetGen is cut short";
+
+    const std::size_t parts = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::size_t> bounds = {header_end};
+    for (std::size_t k = 1; k < parts; ++k) {
+        std::size_t at = header_end + (text.size() - header_end) * k / parts;
+        at = line_end(std::max(at, bounds.back()));
+        bounds.push_back(at);
+    }
+    bounds.push_back(text.size());
+    std::vector<std::string> failures(parts);
+    std::vector<long> seen(parts, 0);
+    std::vector<std::thread> workers;
+    for (std::size_t k = 0; k < parts; ++k)
+        workers.emplace_back([&, k] {
+            failures[k] = parse_element_lines(text, bounds[k], bounds[k + 1], first, elements, nodes, attributes,
+                                              mesh, seen[k]);
+        });
+    for (std::thread& w : workers) w.join();
+    long total = 0;
+    for (std::size_t k = 0; k < parts; ++k) {
+        if (!failures[k].empty()) return failures[k];
+        total += seen[k];
+    }
+    if (total != elements) return "the element file of TetGen is cut short";
+    return "";
+}
+
+// Reads "<base>.node" and "<base>.ele" into the mesh, both files at once: false with
+// `why` set when they are missing or cut short.
+bool read_engine_mesh(const std::string& base, tetmesh::TetMesh& mesh, std::string& why) {
+    long first = 0;
+    std::string element_failure;
+    std::thread elements([&] { element_failure = read_engine_elements(base + ".ele", mesh); });
+    const std::string node_failure = read_engine_nodes(base + ".node", mesh, first);
+    elements.join();
+    why = !node_failure.empty() ? node_failure : element_failure;
+    if (!why.empty()) return false;
+    const long points = static_cast<long>(mesh.x.size());
+    for (std::int32_t& n : mesh.connectivity) {
+        const long index = n - first;
+        if (index < 0 || index >= points) return why = "an element of TetGen names a node out of range", false;
+        n = static_cast<std::int32_t>(index);
+    }
     return true;
 }
 
@@ -148,14 +304,24 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
     }
     tetmesh::TetMesh mesh;
     std::string why;
+    const auto seconds_since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto read_start = std::chrono::steady_clock::now();
     const bool read = read_engine_mesh(base, mesh, why);
+    const double read_seconds = seconds_since(read_start);
+    const auto clean_start = std::chrono::steady_clock::now();
     remove_engine_files(base);
+    const double clean_seconds = seconds_since(clean_start);
     // An STL that is not closed lets TetGen end well without a mesh.
     if (!read) return tetmesh::fail("tetgen: " + why);
+    const auto write_start = std::chrono::steady_clock::now();
     tetmesh::reorder_mid_edge_nodes(mesh, engine_tet10_edges);
     tetmesh::orient_positively(mesh);
     if (!tetmesh::write_structure_file(in_folder(folder, "vyki1.txt"), mesh))
         return tetmesh::fail("tetgen: vyki1.txt cannot be written");
+    std::printf("tetgen: reading %.3f s, removing the engine's files %.3f s, ordering and writing %.3f s\n",
+                read_seconds, clean_seconds, seconds_since(write_start));
     std::printf("tetgen: %zu nodes, %zu tetrahedra of %d nodes written to vyki1.txt\n", mesh.x.size(),
                 mesh.element_count(), mesh.nodes_per_element);
     return 0;

@@ -1,9 +1,14 @@
 #include "tetmesh/tet_mesh.h"
 
 #include "formats/structure_file.h"
+#include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace tetmesh {
 
@@ -73,17 +78,53 @@ bool write_structure_file(const std::string& path, const TetMesh& mesh) {
     header.element_count = static_cast<std::int32_t>(mesh.element_count());
     header.dof_count = 3 * header.node_count;
     header.material_set_count = 1;
-    StructureFileWriter out;
-    if (!out.open(path, header)) return false;
-    for (std::size_t i = 0; i < mesh.x.size(); ++i)
-        out.node(static_cast<std::int32_t>(i + 1), 3, mesh.x[i], mesh.y[i], mesh.z[i]);
     const bool quadratic = mesh.nodes_per_element == 10;
-    std::int32_t nodes[10];
-    for (std::size_t e = 0; e < mesh.element_count(); ++e) {
+    const std::size_t node_count = mesh.x.size(), element_count = mesh.element_count();
+    // Record r is node r + 1, then element r + 1 - node_count.
+    const auto put = [&](StructureTextWriter& text, std::size_t r) {
+        if (r < node_count) {
+            text.node(static_cast<std::int32_t>(r + 1), 3, mesh.x[r], mesh.y[r], mesh.z[r]);
+            return;
+        }
+        const std::size_t e = r - node_count;
+        std::int32_t nodes[10];
         for (int k = 0; k < mesh.nodes_per_element; ++k)
             nodes[k] = mesh.connectivity[e * static_cast<std::size_t>(mesh.nodes_per_element) + k] + 1;
-        out.element(static_cast<std::int32_t>(e + 1), quadratic ? 16 : 17, nodes, mesh.nodes_per_element);
+        text.element(static_cast<std::int32_t>(e + 1), quadratic ? 16 : 17, nodes, mesh.nodes_per_element);
+    };
+
+    AtomicFileWriter out;
+    if (!out.open(path)) return false;
+    StructureTextWriter text;
+    text.header(header);
+    out.write(text.text());
+
+    // A mesh of millions of elements spends most of its writing time turning
+    // numbers into text: the records go in waves, each formatted in pieces side by
+    // side and written in order. The pieces' buffers serve every wave, so the memory
+    // they take is touched once.
+    const std::size_t workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const std::size_t piece = 20000;
+    std::vector<std::unique_ptr<StructureTextWriter>> pieces;
+    for (std::size_t k = 0; k < workers; ++k) pieces.push_back(std::make_unique<StructureTextWriter>());
+    const std::size_t records = node_count + element_count;
+    for (std::size_t at = 0; at < records; at += workers * piece) {
+        std::vector<std::thread> formatting;
+        for (std::size_t k = 0; k < workers; ++k) {
+            const std::size_t first = std::min(records, at + k * piece), last = std::min(records, first + piece);
+            formatting.emplace_back([&, k, first, last] {
+                pieces[k]->restart(StructureLayout{});
+                for (std::size_t r = first; r < last; ++r) put(*pieces[k], r);
+            });
+        }
+        for (std::thread& t : formatting) t.join();
+        for (const auto& p : pieces) {
+            if (p->size() == 0) continue;
+            out.write("\n");
+            out.write(p->text());
+        }
     }
+
     MaterialSetLine set;
     set.fields = 6;
     set.first_element = 1;
@@ -92,7 +133,10 @@ bool write_structure_file(const std::string& path, const TetMesh& mesh) {
     set.poisson = 0.3;
     set.integration_order = quadratic ? 4 : 1;
     set.more = {0.0};
-    out.material_set(set);
+    text.clear();
+    text.material_set(set);
+    text.finish();
+    out.write(text.text());
     return out.commit();
 }
 

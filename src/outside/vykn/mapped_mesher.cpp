@@ -55,6 +55,17 @@ int shape_values(int super_type, double xi, double eta, double zeta, double* n) 
             n[4 + k] = a == 0 ? (1 - xi * xi) * (1 + eta * b) / 2 : (1 + xi * a) * (1 - eta * eta) / 2;
         }
         return 8;
+    case 21: {
+        // Two 8-node quadrilaterals, nodes 1 to 8 on the side zeta = +1 and 9 to 16
+        // on zeta = -1, joined linearly through the thickness.
+        double face[8];
+        shape_values(8, xi, eta, 0, face);
+        for (int k = 0; k < 8; ++k) {
+            n[k] = face[k] * (1 + zeta) / 2;
+            n[8 + k] = face[k] * (1 - zeta) / 2;
+        }
+        return 16;
+    }
     case 11: case 12:
         for (int k = 0; k < 4; ++k) {
             const double a = quad_corner[k][0], b = quad_corner[k][1];
@@ -72,11 +83,16 @@ int shape_values(int super_type, double xi, double eta, double zeta, double* n) 
 
 bool is_solid_target(int target) { return target == 1 || target == 10; }
 
-// The grid factor of a target type: how many fine steps one element spans per direction.
-int grid_factor(int target) {
+// The 16-node shell spans the thickness with one layer of elements.
+bool is_shell_target(int target) { return target == 21; }
+
+// The grid factor of a target type in local direction d: how many fine steps one
+// element spans there.
+int grid_factor(int target, int d) {
     switch (target) {
     case 1: return 1;
     case 19: return 3;
+    case 21: return d < 2 ? 2 : 1;
     default: return 2;  // 10, 7, 8, 20
     }
 }
@@ -96,6 +112,13 @@ std::vector<std::array<int, 3>> target_offsets(int target) {
     case 7: case 8: case 20:
         for (const auto& c : quad_corner) out.push_back({signed_offset(c[0], 2), signed_offset(c[1], 2), 0});
         for (const auto& m : quad_mid) out.push_back({signed_offset(m[0], 2), signed_offset(m[1], 2), 0});
+        break;
+    case 21:
+        // Nodes 1 to 8 on the upper side (zeta = +1), 9 to 16 below, as the superelement.
+        for (int side = 1; side >= 0; --side) {
+            for (const auto& c : quad_corner) out.push_back({signed_offset(c[0], 2), signed_offset(c[1], 2), side});
+            for (const auto& m : quad_mid) out.push_back({signed_offset(m[0], 2), signed_offset(m[1], 2), side});
+        }
         break;
     case 19:
         // Node 4 (a - 1) + b at (c_a, c_b) of the cubic grid.
@@ -173,35 +196,38 @@ void mesh_superelement(const StructureFile& in, std::size_t e, const MeshRuleLin
     const std::int32_t* super_nodes = &in.connectivity[in.element_start[e]];
     const int target = rule.target_type;
     const bool solid = is_solid_target(target);
-    const int f = grid_factor(target);
-    const int dims = solid ? 3 : 2;
+    const bool shell = is_shell_target(target);
+    const bool layered = solid || shell;  // a grid through the third direction too
+    const int dims = layered ? 3 : 2;
+    // A shell keeps one layer whatever count its rule gives the thickness.
+    const int cells[3] = {rule.count[0], rule.count[1], solid ? rule.count[2] : 1};
     std::vector<double> local[3];
     int fine[3] = {1, 1, 1};
+    int f[3] = {1, 1, 1};
     for (int d = 0; d < 3; ++d) {
-        const int count = d < dims ? rule.count[d] : 1;
-        const std::vector<double> coarse = d < dims ? division_points(count, rule.division[d]) : std::vector<double>{0};
         if (d >= dims) {
             local[d] = {0};
-            fine[d] = 1;
             continue;
         }
-        for (int i = 0; i < count; ++i)
-            for (int o = 0; o < f; ++o) local[d].push_back(coarse[i] + (coarse[i + 1] - coarse[i]) * o / f);
-        local[d].push_back(coarse[count]);
+        f[d] = grid_factor(target, d);
+        const std::vector<double> coarse = division_points(cells[d], shell && d == 2 ? 'E' : rule.division[d]);
+        for (int i = 0; i < cells[d]; ++i)
+            for (int o = 0; o < f[d]; ++o) local[d].push_back(coarse[i] + (coarse[i + 1] - coarse[i]) * o / f[d]);
+        local[d].push_back(coarse[cells[d]]);
         fine[d] = static_cast<int>(local[d].size());
     }
     const std::int32_t dofs = in.node_dofs[super_nodes[0] - 1];
     double shape[20];
+    static_assert(sizeof shape / sizeof shape[0] >= 16, "room for the shell's 16 shape values");
     // Number every fine-grid point the target uses: boundary points through the
     // merger, inner ones directly.
     const std::vector<std::array<int, 3>> offsets = target_offsets(target);
     std::vector<char> used(static_cast<std::size_t>(fine[0]) * fine[1] * fine[2], 0);
-    const int cells[3] = {rule.count[0], rule.count[1], solid ? rule.count[2] : 1};
     for (int k = 0; k < cells[2]; ++k)
         for (int j = 0; j < cells[1]; ++j)
             for (int i = 0; i < cells[0]; ++i)
                 for (const auto& o : offsets) {
-                    const int fi = i * f + o[0], fj = j * f + o[1], fk = solid ? k * f + o[2] : 0;
+                    const int fi = i * f[0] + o[0], fj = j * f[1] + o[1], fk = layered ? k * f[2] + o[2] : 0;
                     used[(static_cast<std::size_t>(fk) * fine[1] + fj) * fine[0] + fi] = 1;
                 }
     std::vector<std::int32_t> id(used.size(), 0);
@@ -218,6 +244,7 @@ void mesh_superelement(const StructureFile& in, std::size_t e, const MeshRuleLin
                     p[1] += shape[n] * in.y[node];
                     p[2] += shape[n] * in.z[node];
                 }
+                // Every node of a plane or a one-layer shell lies on a side it may share.
                 const bool boundary = fi == 0 || fi == fine[0] - 1 || fj == 0 || fj == fine[1] - 1 ||
                                       (solid && (fk == 0 || fk == fine[2] - 1)) || !solid;
                 id[at] = boundary ? nodes.find_or_add(p[0], p[1], p[2], dofs) : nodes.add_inner(p[0], p[1], p[2], dofs);
@@ -228,7 +255,7 @@ void mesh_superelement(const StructureFile& in, std::size_t e, const MeshRuleLin
             for (int i = 0; i < cells[0]; ++i) {
                 int c = 0;
                 for (const auto& o : offsets) {
-                    const int fi = i * f + o[0], fj = j * f + o[1], fk = solid ? k * f + o[2] : 0;
+                    const int fi = i * f[0] + o[0], fj = j * f[1] + o[1], fk = layered ? k * f[2] + o[2] : 0;
                     element_nodes[c++] = id[(static_cast<std::size_t>(fk) * fine[1] + fj) * fine[0] + fi];
                 }
                 out.add_element(static_cast<std::int32_t>(out.element_total() + 1), target, element_nodes, c);
@@ -260,6 +287,7 @@ bool rule_fits(int super_type, int target_type) {
     case 7: case 11: return target_type == 7;
     case 8: case 12: return target_type == 8;
     case 20: return target_type == 20 || target_type == 19;
+    case 21: return target_type == 21;
     default: return false;
     }
 }

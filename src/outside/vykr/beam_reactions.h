@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vykaexp/export_model.h"
+#include "vykaexp/solver_deck.h"
 #include "vykr/calculix_output.h"
 
 namespace vykr {
@@ -39,5 +40,19 @@ bool correct_held_beam_reactions(const vykaexp::ExportModel& model,
                                  const std::vector<uint8_t>& held, const SectionForceTable& table,
                                  NodeVectorTable& forces, std::vector<int32_t>& shared,
                                  int32_t& missing);
+
+// The shaft nodes whose printed force CalculiX gets wrong: nodes of a shaft that the
+// structure holds along an axis and where CalculiX joins the shaft's solid rigidly
+// to the node (a rotation held or loaded there, or shafts of two directions
+// meeting). The force it prints there is not the force the shafts exert; it need
+// not even balance the loads.
+std::vector<int32_t> rigidly_joined_shaft_nodes(const vykaexp::ExportModel& model);
+
+// With exactly one such node, its reactions follow from the equilibrium of the whole
+// structure: along each axis it is held on, what the loads and the reactions of
+// every other held node leave; along an axis it is not held on, its own load. False
+// (nothing changed) when `nodes` holds more than one node.
+bool balance_joined_shaft_reaction(const vykaexp::ExportModel& model, const std::vector<int32_t>& nodes,
+                                   NodeVectorTable& forces);
 
 }  // namespace vykr

@@ -73,9 +73,9 @@ namespace {
 // on the axis or the mid-surface that the nodes lie on. Returns the number of
 // offsets from the node (1, a zero offset, for every other element).
 int fibre_offsets(const vykaexp::ExportModel& model, int32_t e,
-                  const vykaexp::SolverDeckOptions* options, double offsets[4][3])
+                  const vykaexp::SolverDeckOptions* options, double offsets[8][3])
 {
-    for (int l = 0; l < 4; ++l) offsets[l][0] = offsets[l][1] = offsets[l][2] = 0.0;
+    for (int l = 0; l < 8; ++l) offsets[l][0] = offsets[l][1] = offsets[l][2] = 0.0;
     const int32_t type = model.element_type[e];
     if (options == nullptr || static_cast<std::size_t>(e) >= options->element_section.size()) {
         return 1;
@@ -85,10 +85,20 @@ int fibre_offsets(const vykaexp::ExportModel& model, int32_t e,
         return 1;
     }
     const vykaexp::DeckSection& section = options->sections[static_cast<std::size_t>(s)];
-    if (vykaexp::is_beam_type(type)) {
+    if (vykaexp::is_beam_type(type) || vykaexp::is_shaft_type(type)) {
         vykaexp::BeamFrame f;
         if (!vykaexp::beam_section_frame(model, e, section, f)) {
             return 1;
+        }
+        if (vykaexp::is_shaft_type(type)) {
+            // Eight points round the circle: the bending plane may lie in any direction.
+            for (int l = 0; l < 8; ++l) {
+                const double angle = l * 0.7853981633974483;
+                for (int k = 0; k < 3; ++k) {
+                    offsets[l][k] = f.fibre1 * (std::cos(angle) * f.direction1[k] + std::sin(angle) * f.direction2[k]);
+                }
+            }
+            return 8;
         }
         const double signs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
         for (int l = 0; l < 4; ++l) {
@@ -180,8 +190,9 @@ bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResul
     }
     stresses.first_point[static_cast<std::size_t>(count) + 1] = i;
 
-    double targets[3 * 8];
-    double extrapolated[6 * 8];
+    // Eight corners of one layer, or two ends of a beam at eight fibres each.
+    double targets[3 * 16];
+    double extrapolated[6 * 16];
     for (int32_t e = 1; e <= count; ++e) {
         const std::size_t first = stresses.first_point[e];
         const std::size_t points = stresses.first_point[e + 1] - first;
@@ -190,7 +201,7 @@ bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResul
         stresses.element_mean[e] = sum / static_cast<double>(points);
 
         const int corners = vykaexp::element_corner_count(model.element_type[e]);
-        double offsets[4][3];
+        double offsets[8][3];
         const int layers = fibre_offsets(model, e, options, offsets);
         for (int k = 0; k < corners; ++k) {
             const int32_t node = model.element_node(e, k + 1);

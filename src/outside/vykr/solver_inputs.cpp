@@ -335,7 +335,7 @@ bool assign_sections(const vykaexp::ExportModel& model, const std::vector<Materi
         }
         // Beams and plates keep their own sections: their cards differ from those
         // of solids, trusses and plane elements.
-        const bool own_card = vykaexp::is_beam_type(type) || type == 20 || type == 18;
+        const bool own_card = vykaexp::is_beam_type(type) || vykaexp::is_shaft_type(type) || type == 20 || type == 18;
         if (vykaexp::is_beam_type(type)) {
             const double* v = sections[static_cast<std::size_t>(s)].values;
             const bool space = type == 2;

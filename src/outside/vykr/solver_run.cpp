@@ -415,8 +415,9 @@ bool correct_beam_reactions(const std::string& folder, const vykaexp::ExportMode
         return true;
     }
     SectionForceTable table;
+    // The file also holds the middle nodes the deck gave the shafts.
     if (!read_section_forces_file(in_folder(folder, std::string(deck_name) + ".frd"),
-                                  model.header.node_count, table)) {
+                                  vykaexp::deck_node_count(model), table)) {
         log.say({"### CalculiX-Ergebnisdatei " + std::string(deck_name) +
                      ".frd fehlt oder ist beschaedigt",
                  "### CalculiX result file " + std::string(deck_name) +
@@ -438,6 +439,23 @@ bool correct_beam_reactions(const std::string& folder, const vykaexp::ExportMode
                      ": several beams at held rotations, force as CalculiX printed it"});
     }
     return true;
+}
+
+// A held shaft node that CalculiX joins rigidly to the shaft's solid gets its force
+// from the structure's equilibrium; with several such nodes the split between them
+// is not to be had, and the balance of what CalculiX printed judges the run.
+void correct_shaft_reactions(const vykaexp::ExportModel& model, NodeVectorTable& forces, RunLog& log)
+{
+    const std::vector<int32_t> joined = rigidly_joined_shaft_nodes(model);
+    if (balance_joined_shaft_reaction(model, joined, forces)) {
+        return;
+    }
+    for (int32_t node : joined) {
+        log.say({"Knoten " + std::to_string(node) +
+                     ": mehrere Wellen an gehaltenen Drehungen, Kraft wie von CalculiX",
+                 "node " + std::to_string(node) +
+                     ": several shafts at held rotations, force as CalculiX printed it"});
+    }
 }
 
 void write_run_record(const std::string& folder, const std::string& name,
@@ -567,6 +585,9 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     }
     if (ok && !correct_beam_reactions(folder, run.model, results.forces.back(), log)) {
         ok = false;
+    }
+    if (ok) {
+        correct_shaft_reactions(run.model, results.forces.back(), log);
     }
     if (ok && !run.options.gravity_on) {
         // Gravity puts part of its load on the held nodes themselves, where the

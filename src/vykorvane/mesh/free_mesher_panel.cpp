@@ -1,5 +1,6 @@
 #include "vykorvane/mesh/free_mesher_panel.h"
 
+#include "formats/structure_file.h"
 #include "platform/file_commands.h"
 #include "vykorvane/view/tool_panel.h"
 #include "vykorvane/model/language.h"
@@ -274,6 +275,27 @@ void on_free_mesh_delete(GtkWidget*, gpointer) {
     if (reload_stl_geometry_file() != 0) return;
     user_interface().show_main_window_again();
     say(in_language("Geometriefile geladen", "load geometry file"));
+}
+
+void load_previous_mesh() {
+    const std::string previous = project_file("vyki1mesh.txt");
+    if (!platform::file_exists(previous))
+        return say(in_language("keine altes Netz gefunden", "no previous mesh found"));
+    // A broken earlier mesh must not replace a working structure.
+    const ReadResult<StructureFile> readable = read_structure_file(previous);
+    if (!readable) return say(readable.error().text());
+    const std::string structure = g_project_paths[path_structure];
+    // The copy goes through a temporary file: a failed one leaves the structure as it was.
+    const platform::CommandStatus copied = platform::copy_file(previous, structure);
+    if (!copied.ok()) return say(copied.text(is_german() ? platform::Language::german : platform::Language::english));
+    if (reload_structure() != 0) return;
+    // The statistics belong to the open panel; without it there is nowhere to show them.
+    if (g_row) {
+        show_statistics(g_any_chosen ? g_chosen : FreeMesher::tetgen);
+        user_interface().show_main_window_again();
+    }
+    redraw_main_view();
+    say(in_language("altes Netz geladen", "previous mesh loaded"));
 }
 
 void on_free_mesher_close(GtkWidget*, gpointer) {

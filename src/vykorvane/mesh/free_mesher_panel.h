@@ -19,6 +19,12 @@ void on_free_mesh_create(GtkWidget* widget, gpointer data);
 void on_free_mesh_delete(GtkWidget* widget, gpointer data);
 void on_free_mesher_close(GtkWidget* widget, gpointer data);
 
+// Takes the project's earlier mesh "vyki1mesh.txt" as its structure again: the file
+// is copied over the structure file and loaded, and the open panel shows its
+// statistics. Without the file, or when it cannot be read or copied, the project is
+// left as it was and the status bar says why.
+void load_previous_mesh();
+
 // Where "Create mesh" works and which programs it starts (tests point it elsewhere).
 void set_free_mesher_setup(const FreeMesherSetup& setup);
 

@@ -159,6 +159,49 @@ TEST(TetgenFailures, EachFailureSaysSoWithoutAMesh) {
     }
 }
 
+// An engine that leaves the given node and element files: damaged ones are refused.
+TEST(TetgenFailures, DamagedEngineFilesAreRefused) {
+    const char* const nodes = "5 3 0 0\n1 0 0 0\n2 1 0 0\n3 0 1 0\n4 0 0 1\n5 1 1 1\n";
+    const struct {
+        const char* name;
+        std::string node, ele;
+        const char* says;
+    } rows[] = {
+        {"good", nodes, "2 4 0\n# two\n1 1 2 3 4\n2 2 3 5 4\n", nullptr},
+        {"elements_cut_short", nodes, "2 4 0\n1 1 2 3 4\n", "### tetgen: the element file of TetGen is cut short"},
+        {"element_line_cut_short", nodes, "2 4 0\n1 1 2 3 4\n2 2 3\n",
+         "### tetgen: the element file of TetGen is cut short"},
+        {"node_out_of_range", nodes, "2 4 0\n1 1 2 3 4\n2 2 3 9 4\n",
+         "### tetgen: an element of TetGen names a node out of range"},
+        {"element_out_of_range", nodes, "2 4 0\n1 1 2 3 4\n7 2 3 5 4\n",
+         "### tetgen: the element file of TetGen numbers an element out of range"},
+        {"nodes_cut_short", "5 3 0 0\n1 0 0 0\n2 1 0 0\n", "2 4 0\n1 1 2 3 4\n2 2 3 5 4\n",
+         "### tetgen: the node file of TetGen is cut short"},
+        {"no_element_file", nodes, "", "### tetgen: TetGen wrote no element file"},
+    };
+    for (const auto& r : rows) {
+        TempFolder folder;
+        write_text_file(folder.file("vyki1.stl"), box_stl(1, 1, 1));
+        write_text_file(folder.file("node.txt"), r.node);
+        std::string script = "#!/bin/sh\ncp node.txt vyki1.1.node\n";
+        if (!r.ele.empty()) {
+            write_text_file(folder.file("ele.txt"), r.ele);
+            script += "cp ele.txt vyki1.1.ele\n";
+        }
+        write_text_file(folder.file("engine.sh"), script);
+        fs::permissions(folder.file("engine.sh"), fs::perms::owner_all);
+        const Outcome out = run_adapter(folder.path(), {"-pa0.1178511lBNEFI", "vyki1.stl"}, folder.file("engine.sh"));
+        if (!r.says) {
+            EXPECT_EQ(out.status, 0) << r.name << ": " << out.log;
+            EXPECT_TRUE(out.mesh) << r.name;
+            continue;
+        }
+        EXPECT_EQ(out.status, 1) << r.name;
+        EXPECT_NE(out.log.find(r.says), std::string::npos) << r.name << ": " << out.log;
+        EXPECT_FALSE(out.mesh) << r.name;
+    }
+}
+
 TEST(TetMesh, TurningCornersThreeAndFourKeepsEveryMidNodeOnItsEdge) {
     // One quadratic tetrahedron given with negative orientation and its mid-nodes
     // numbered by the corners they join (node 10 a + b for edge a-b).

@@ -50,7 +50,8 @@ TEST(VyknRules, TheTargetsEachSuperelementTakes) {
         bool fits;
     } rows[] = {{1, 1, true},   {1, 10, true},  {10, 1, true},  {10, 10, true}, {10, 7, false}, {1, 19, false},
                 {7, 7, true},   {11, 7, true},  {7, 8, false},  {8, 8, true},   {12, 8, true},  {12, 7, false},
-                {20, 20, true}, {20, 19, true}, {20, 7, false}, {17, 1, false}, {16, 10, false}};
+                {20, 20, true}, {20, 19, true}, {20, 7, false}, {17, 1, false}, {16, 10, false},
+                {21, 21, true}, {21, 1, false}, {21, 20, false}, {1, 21, false}, {20, 21, false}};
     for (const auto& r : rows) EXPECT_EQ(vykn::rule_fits(r.super_type, r.target), r.fits) << r.super_type << "->" << r.target;
 }
 
@@ -208,6 +209,59 @@ TEST(VyknRun, AnEightNodePlaneBecomesPlaneElementsOfType7) {
     EXPECT_DOUBLE_EQ(r.mesh.y[n[0] - 1], 1);
     EXPECT_DOUBLE_EQ(r.mesh.x[n[2] - 1], 0);
     EXPECT_DOUBLE_EQ(r.mesh.y[n[2] - 1], 0);
+}
+
+// A 16-node shell over [x0, x0 + 1] x [0, 1]: nodes 1 to 8 the upper side at z 0.1,
+// 9 to 16 the lower side at z 0; the mid-side nodes of the edge y = 1 are lifted by
+// `lift`, so that edge is a parabola.
+std::string shell16_nodes(double x0, int first, double lift) {
+    const double in_plane[8][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+    std::string s;
+    for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < 8; ++k) {
+            char line[128];
+            const double z = (side == 0 ? 0.1 : 0.0) + (k == 4 ? lift : 0.0);
+            std::snprintf(line, sizeof line, "%d 3 %g %g %g\n", first + 8 * side + k, x0 + (in_plane[k][0] + 1) / 2,
+                          (in_plane[k][1] + 1) / 2, z);
+            s += line;
+        }
+    return s;
+}
+
+TEST(VyknRun, ShellSuperelementsBecomeOneLayerOfShells) {
+    TempFolder folder;
+    // Two shells side by side, each with its own nodes; the z count of the rule is
+    // not used: a shell keeps one layer.
+    const std::string input = "3 32 2 96 1 0 0 0 0\n" + shell16_nodes(0, 1, 0.4) + shell16_nodes(1, 17, 0) +
+                              "1 21\n" + node_list(1, 16) + "2 21\n" + node_list(17, 16) +
+                              "1 2 206000 0.3 2\n1 21\n2 E 1 E 3 L\n2 21\n1 E 2 E 3 E\n";
+    const VyknOutcome r = run_vykn(folder, input);
+    ASSERT_EQ(r.status, 0) << r.log;
+    ASSERT_EQ(r.mesh.element_total(), 4u);
+    // Per side, the first superelement split in two along x, the second along y:
+    //   first:  3 x 2 corners + 2 x 2 + 3 x 1 mid-sides = 13
+    //   second: 2 x 3 corners + 1 x 3 + 2 x 2 mid-sides = 13
+    // and the shared edge x = 1 holds y 0, 0.5 and 1 of both.
+    EXPECT_EQ(r.mesh.node_total(), 2u * (13 + 13 - 3));
+    for (std::size_t e = 0; e < 4; ++e) {
+        EXPECT_EQ(r.mesh.element_type[e], 21);
+        const std::int32_t* n = &r.mesh.connectivity[r.mesh.element_start[e]];
+        for (int k = 0; k < 8; ++k) {
+            // Each upper node stands 0.1 above its lower partner.
+            EXPECT_NEAR(r.mesh.z[n[k] - 1] - r.mesh.z[n[8 + k] - 1], 0.1, 1e-12) << e + 1 << " " << k + 1;
+            EXPECT_DOUBLE_EQ(r.mesh.x[n[k] - 1], r.mesh.x[n[8 + k] - 1]);
+            EXPECT_DOUBLE_EQ(r.mesh.y[n[k] - 1], r.mesh.y[n[8 + k] - 1]);
+        }
+    }
+    // Element 2 spans x 0.5 to 1 of the first shell: its node 5 (xi 0, eta +1) sits at
+    // x 0.75 on the lifted edge, where the quadratic edge stands at 0.4 (1 - 0.5^2).
+    const std::int32_t* second = &r.mesh.connectivity[r.mesh.element_start[1]];
+    EXPECT_DOUBLE_EQ(r.mesh.x[second[4] - 1], 0.75);
+    EXPECT_DOUBLE_EQ(r.mesh.y[second[4] - 1], 1);
+    EXPECT_NEAR(r.mesh.z[second[4] - 1], 0.1 + 0.4 * 0.75, 1e-12);
+    EXPECT_NEAR(r.mesh.z[second[12] - 1], 0.4 * 0.75, 1e-12);
+    ASSERT_EQ(r.mesh.material_sets.size(), 1u);
+    EXPECT_EQ(r.mesh.material_sets[0].last_element, 4);
 }
 
 TEST(VyknRun, UncoveredElementsAreCopiedTheFirstRuleWinsAndSetsFollow) {

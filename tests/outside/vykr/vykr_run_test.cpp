@@ -304,7 +304,8 @@ SolverModel small_cantilever()
 }
 
 const FailureCase failure_cases[] = {
-    {"shaft_element_type", vykr::exit_element_type, "### Element type 5 (element 13)",
+    {"shaft_without_cross_section", vykr::exit_input,
+     "### Element 13 (type 5) has no cross-section value QPARA",
      [](SolverModel& m) { m.elements.push_back({5, {1, 2}}); }, nullptr, {"-c", "-choly"},
      VYK_CCX_PROGRAM},
     {"shell16_element_type", vykr::exit_element_type, "### Element type 21 (element 13)",
@@ -424,11 +425,11 @@ TEST(Program, RunsInItsWorkingFolderAndReportsByStatus)
     // CalculiX's own files are gone after a good run.
     EXPECT_FALSE(exists(folder.file("vykr_ccx.dat")));
 
-    model.elements.push_back({5, {1, 2}});  // a shaft
+    model.elements.push_back({3, {1, 2, 3, 4, 5, 6}});  // no CalculiX element has its shape
     write_solver_model(folder.path(), model);
     run.args = {"-t", "-choly"};
     EXPECT_EQ(platform::run_program(run), vykr::exit_element_type);
-    EXPECT_NE(read_text_file(folder.file("out.txt")).find("### Element type 5"), std::string::npos);
+    EXPECT_NE(read_text_file(folder.file("out.txt")).find("### Element type 3"), std::string::npos);
     for (const char* name : result_names) EXPECT_FALSE(exists(folder.file(name))) << name;
 }
 
@@ -637,6 +638,117 @@ TEST(BeamClampedAtBothEnds, ReactionsTogetherCarryTheLoad)
     // The axial load splits by the stiffness of the two parts: two thirds to the near clamp.
     EXPECT_NEAR(f.x[0], -20.0, 1e-2);
     EXPECT_NEAR(f.x[n - 1], -10.0, 1e-2);
+}
+
+// Shafts (type 5): CalculiX's three-node beam with a circular section, whose
+// cross-section area QPARA gives the diameter.
+const double shaft_diameter = 20;
+const double shaft_area = 3.141592653589793 * shaft_diameter * shaft_diameter / 4;
+const double shaft_inertia = 3.141592653589793 * std::pow(shaft_diameter, 4) / 64;
+
+// A shaft of `elements` elements from the origin along the unit vector `along`, all
+// six degrees of freedom held at the nodes listed.
+SolverModel straight_shaft(const double along[3], int elements, double length, const std::vector<int>& clamped)
+{
+    SolverModel model;
+    model.dimension = 3;
+    model.dofs_per_node = 6;
+    for (int i = 0; i <= elements; ++i) {
+        const double s = length * i / elements;
+        model.nodes.push_back({s * along[0], s * along[1], s * along[2]});
+    }
+    for (int i = 1; i <= elements; ++i) model.elements.push_back({5, {i, i + 1}});
+    for (int node : clamped)
+        for (int d = 1; d <= 6; ++d) model.conditions.push_back({node, d, 2, 0});
+    char elp[200];
+    std::snprintf(elp, sizeof elp, "1\n1 %d %.17g 0 0 0 0 0 0\n", elements, shaft_area);
+    model.elp = elp;
+    return model;
+}
+
+struct ShaftCase {
+    const char* name;
+    double along[3];  // the shaft's direction
+    int dof;          // the tip force's direction, across the shaft
+};
+
+// Along an axis, and aslant, where the force CalculiX prints at the clamp is not
+// the one the shaft exerts.
+const ShaftCase shaft_cases[] = {
+    {"along_x_force_y", {1, 0, 0}, 2}, {"along_x_force_z", {1, 0, 0}, 3}, {"along_y_force_x", {0, 1, 0}, 1},
+    {"along_y_force_z", {0, 1, 0}, 3}, {"along_z_force_x", {0, 0, 1}, 1}, {"along_z_force_y", {0, 0, 1}, 2},
+    {"aslant_force_z", {0.6, 0.8, 0}, 3},
+};
+
+class ShaftCantilever : public ::testing::TestWithParam<ShaftCase> {};
+
+TEST_P(ShaftCantilever, TipFollowsBeamTheoryAndTheClampCarriesTheLoad)
+{
+    const ShaftCase& c = GetParam();
+    const int elements = 20;
+    const double length = 1000, load = -100;
+    SolverModel model = straight_shaft(c.along, elements, length, {1});
+    const int tip = elements + 1;
+    model.conditions.push_back({tip, c.dof, 1, load});
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+
+    const int n = tip;
+    NodeValues u;
+    long load_case = 0;
+    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), n, u, load_case));
+    const double expected = load * length * length * length / (3 * model.young * shaft_inertia);
+    const double tip_values[3] = {u.x[tip - 1], u.y[tip - 1], u.z[tip - 1]};
+    EXPECT_NEAR(tip_values[c.dof - 1] / expected, 1.0, 0.015) << tip_values[c.dof - 1] << " vs " << expected;
+
+    // The clamp carries the load and nothing else, to the solver's precision.
+    NodeValues f;
+    ASSERT_TRUE(read_nodal_forces_file(folder.file("vyko4.txt"), n, f));
+    const double reaction[3] = {f.x[0], f.y[0], f.z[0]};
+    for (int k = 0; k < 3; ++k) {
+        const double wanted = k + 1 == c.dof ? -load : 0.0;
+        EXPECT_NEAR(reaction[k], wanted, 1e-6 * std::fabs(load)) << "component " << k + 1;
+    }
+
+    // The clamp's moment in the root's fibre stress, sigma = M (d / 2) / I, whatever
+    // the bending plane: extrapolated from the integration points of the solid that
+    // CalculiX builds, it comes within a fifth.
+    const double sigma = std::fabs(load) * length * shaft_diameter / 2 / shaft_inertia;
+    EXPECT_NEAR(root_corner_stress(folder) / sigma, 1.0, 0.2) << "root stress";
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, ShaftCantilever, ::testing::ValuesIn(shaft_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A shaft clamped at both ends under forces and a moment at a third of its length:
+// the two clamps share the load, and together they carry it in every direction.
+TEST(ShaftClampedAtBothEnds, ReactionsTogetherCarryTheLoad)
+{
+    const double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int axis = 0; axis < 3; ++axis) {
+        const int elements = 9;
+        SolverModel model = straight_shaft(axes[axis], elements, 900, {1, elements + 1});
+        const double load[3] = {30, -100, 50};
+        for (int d = 1; d <= 3; ++d) model.conditions.push_back({4, d, 1, load[d - 1]});
+        model.conditions.push_back({4, 6, 1, 5000});
+        TempFolder folder;
+        write_solver_model(folder.path(), model);
+        ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << axis << read_text_file(folder.file("vykr.log"));
+
+        const int n = elements + 1;
+        NodeValues f;
+        ASSERT_TRUE(read_nodal_forces_file(folder.file("vyko4.txt"), n, f));
+        const double near[3] = {f.x[0], f.y[0], f.z[0]};
+        const double far[3] = {f.x[n - 1], f.y[n - 1], f.z[n - 1]};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(near[k] + far[k], -load[k], 1e-4 * 100) << "axis " << axis << " component " << k;
+        }
+        // The load along the shaft splits by the stiffness of the two parts: two
+        // thirds to the near clamp.
+        EXPECT_NEAR(near[axis], -2.0 / 3 * load[axis], 1e-3 * std::fabs(load[axis])) << "axis " << axis;
+        EXPECT_NEAR(far[axis], -1.0 / 3 * load[axis], 1e-3 * std::fabs(load[axis])) << "axis " << axis;
+    }
 }
 
 // A plate strip of 8-node plates, clamped at x = 0, a line load along its free end.

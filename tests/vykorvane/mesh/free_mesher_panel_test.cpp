@@ -17,6 +17,7 @@
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_state.h"
+#include "vykorvane/view/surface_model.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,13 @@ TEST_F(FreeMesherPanel, TetgenMeshesTheGeometryIntoTheProject) {
     ASSERT_GT(g_element_count, 10);
     EXPECT_EQ(g_element_types[1], 16);
     EXPECT_TRUE(has_label(current_tool_panel(), "typ of element: Typ 16"));
-    EXPECT_TRUE(has_label(current_tool_panel(), "number of elements: " + std::to_string(g_element_count)));
+    // The counts are the whole mesh's as the project's file holds it, not its surface's.
+    const auto mesh = read_structure_file(project + "/vyki1.txt");
+    ASSERT_TRUE(mesh.ok());
+    ASSERT_NE(mesh->element_total(), static_cast<std::size_t>(g_alt_element_count));
+    EXPECT_EQ(g_element_count, static_cast<std::int32_t>(mesh->element_total()));
+    EXPECT_TRUE(has_label(current_tool_panel(), "number of elements: " + std::to_string(mesh->element_total())));
+    EXPECT_TRUE(has_label(current_tool_panel(), "number of nodes: " + std::to_string(mesh->node_total())));
     EXPECT_TRUE(has_label(current_tool_panel(), "with TetGen by Hang Si (WIAS Berlin)"));
 
     // Delete mesh: back to the geometry, without the statistics.
@@ -263,6 +270,54 @@ TEST_F(FreeMesherPanel, ClosingBringsBackThePreprocessorPanelItHid) {
     choose(0);
     gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "close")));
     EXPECT_EQ(g_side_panel_kind, side_panel_none);
+}
+
+// Two tetrahedra of type 17 over five nodes.
+const char* const previous_tet_mesh =
+    "3 5 2 15 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n5 3 1 1 1\n"
+    "1 17\n1 2 3 4\n2 17\n2 3 5 4\n1 2 206000 0.3 1\n";
+
+TEST_F(FreeMesherPanel, APreviousMeshIsLoadedWithItsStatistics) {
+    open_from_menu();
+    choose(0);
+    write_text_file(project + "/vyki1mesh.txt", previous_tet_mesh);
+    load_previous_mesh();
+    EXPECT_EQ(g_shell.status.back(), "previous mesh loaded");
+    EXPECT_EQ(read_text_file(project + "/vyki1.txt"), previous_tet_mesh);
+    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_element_count, 2);
+    EXPECT_TRUE(has_label(current_tool_panel(), "number of nodes: 5"));
+    EXPECT_TRUE(has_label(current_tool_panel(), "typ of element: Typ 17"));
+    EXPECT_TRUE(has_label(current_tool_panel(), "number of elements: 2"));
+    EXPECT_TRUE(has_label(current_tool_panel(), "with TetGen by Hang Si (WIAS Berlin)"));
+
+    // A mesh whose first element is no tetrahedron names no type.
+    write_text_file(project + "/vyki1mesh.txt", old_structure);
+    load_previous_mesh();
+    EXPECT_EQ(g_element_count, 1);
+    EXPECT_TRUE(has_label(current_tool_panel(), "typ of element: "));
+    EXPECT_FALSE(has_label(current_tool_panel(), "typ of element: Typ 17"));
+    EXPECT_TRUE(has_label(current_tool_panel(), "number of elements: 1"));
+}
+
+TEST_F(FreeMesherPanel, WithoutAReadablePreviousMeshTheProjectStaysAsItWas) {
+    const struct {
+        const char* name;
+        const char* content;  // nullptr: no file
+        const char* says;
+    } rows[] = {
+        {"missing", nullptr, "no previous mesh found"},
+        {"cut_short", "3 5 2 15 1 0 0 0 0\n1 3 0 0 0\n", "vyki1mesh.txt"},
+    };
+    const std::int32_t drawn = g_element_count;
+    for (const auto& row : rows) {
+        if (row.content) write_text_file(project + "/vyki1mesh.txt", row.content);
+        load_previous_mesh();
+        EXPECT_NE(g_shell.status.back().find(row.says), std::string::npos) << row.name << ": " << g_shell.status.back();
+        EXPECT_EQ(read_text_file(project + "/vyki1.txt"), old_structure) << row.name;
+        EXPECT_EQ(g_element_count, drawn) << row.name;
+        EXPECT_EQ(g_structure_loaded, 1) << row.name;
+    }
 }
 
 }  // namespace
