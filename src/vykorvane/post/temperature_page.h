@@ -20,3 +20,8 @@ bool render_temperature_view(GtkWidget* area);
 // "changed" of the result list: the unit of the combo box, the result kind and the
 // display mode of the chosen row, then a redraw of the second view.
 void on_temperature_result_changed(GtkTreeSelection* selection, gpointer data);
+
+// "motion_notify_event" of the page's GL area: with button 1, 2 or 3 held (the last
+// of them decides) the pointer position and the drag kind zoom, pan or rotate, then a
+// redraw, whose pass moves the page's camera.
+gboolean on_second_view_motion(GtkWidget* widget, GdkEventMotion* event, gpointer data);
