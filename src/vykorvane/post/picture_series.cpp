@@ -8,6 +8,7 @@
 #include "vykorvane/post/result_files.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/post/aux_view_drawing.h"
+#include "vykorvane/post/temperature_page.h"
 #include "vykorvane/view/condition_drawing.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
@@ -113,6 +114,11 @@ bool render_picture(GtkWidget* area, int& width, int& height) {
         draw_aux_mesh_overlay();
     } else {
         draw_aux_structure(mode);
+        if (mode == display_shaded && g_constraints_shown == constraints_shown) {
+            glDisable(GL_LIGHTING);
+            glShadeModel(GL_SMOOTH);
+            draw_thermal_condition_points();
+        }
     }
     glFinish();
     return true;

@@ -79,20 +79,6 @@ void draw_legends(double z) {
     }
 }
 
-void draw_condition_points() {
-    std::vector<double> values;
-    for (const ThermalCondition& c : g_page_conditions) values.push_back(c.value);
-    const ThermalConditionColours colours = assign_condition_colours(values);
-    glPointSize(8.0f);
-    glBegin(GL_POINTS);
-    for (std::size_t i = 0; i < g_page_conditions.size(); ++i) {
-        const long node = g_page_conditions[i].node;
-        band_colour(colours.colours[i]);
-        glVertex3d(g_draw_x[node], g_draw_y[node], g_draw_z[node]);
-    }
-    glEnd();
-}
-
 // The page's camera moves only by a drag in its own area.
 void move_page_camera(GtkWidget* area, int width) {
     if (!aux_motion_is_from(area)) return;
@@ -100,6 +86,8 @@ void move_page_camera(GtkWidget* area, int width) {
     step_thermal_view_drag(c, g_drag_kind, g_mouse_drag_state, g_pointer_x, g_pointer_y, width, g_ortho_top_base);
     store_aux_camera(c);
 }
+
+void on_page_destroy(GtkWidget* /*page*/, gpointer /*data*/) { g_page_conditions.clear(); }
 
 // A drag of the page starts where the button went down; the box and pick handler
 // of the area runs next.
@@ -187,11 +175,27 @@ GtkWidget* build_temperature_page() {
     g_second_view_page = page;
     g_second_view_area = area;
     g_object_add_weak_pointer(G_OBJECT(page), reinterpret_cast<gpointer*>(&g_second_view_page));
+    // The conditions belong to the page: a picture after it is gone shows none.
+    g_signal_connect(G_OBJECT(page), "destroy", G_CALLBACK(on_page_destroy), nullptr);
     g_object_add_weak_pointer(G_OBJECT(area), reinterpret_cast<gpointer*>(&g_second_view_area));
     // The second view's own display mode, taken back at its first pass.
     take_display_mode_for_view(second_view_number);
     g_display_mode = display_shaded;
     return page;
+}
+
+void draw_thermal_condition_points() {
+    std::vector<double> values;
+    for (const ThermalCondition& c : g_page_conditions) values.push_back(c.value);
+    const ThermalConditionColours colours = assign_condition_colours(values);
+    glPointSize(8.0f);
+    glBegin(GL_POINTS);
+    for (std::size_t i = 0; i < g_page_conditions.size(); ++i) {
+        const long node = g_page_conditions[i].node;
+        band_colour(colours.colours[i]);
+        glVertex3d(g_draw_x[node], g_draw_y[node], g_draw_z[node]);
+    }
+    glEnd();
 }
 
 bool render_temperature_view(GtkWidget* area) {
@@ -239,7 +243,7 @@ bool render_temperature_view(GtkWidget* area) {
     if (g_display_mode == display_picking) draw_pick_targets(0);
     glDisable(GL_DEPTH_TEST);
     glShadeModel(GL_FLAT);
-    draw_condition_points();
+    draw_thermal_condition_points();
     draw_legends(-(g_ortho_near + 0.1));
     glFinish();
     return true;

@@ -25,3 +25,7 @@ void on_temperature_result_changed(GtkTreeSelection* selection, gpointer data);
 // of them decides) the pointer position and the drag kind zoom, pan or rotate, then a
 // redraw, whose pass moves the page's camera.
 gboolean on_second_view_motion(GtkWidget* widget, GdkEventMotion* event, gpointer data);
+
+// The nodes with a thermal condition, read when the page was built, as points in the
+// band colour of their value's legend line, at the drawn coordinates.
+void draw_thermal_condition_points();

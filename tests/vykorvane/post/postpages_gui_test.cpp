@@ -867,6 +867,54 @@ TEST_F(PostPages, PictureWindowDragsSetItsCamera) {
     EXPECT_DOUBLE_EQ(g_pointer_x, 30);
 }
 
+// With the condition symbols shown, the shaded picture carries the thermal conditions
+// of the temperature page as points in their legend colours.
+TEST_F(PostPages, PicturesShowTheThermalConditionPoints) {
+    write_thermal_results();
+    write_text_file(project + "/vykti1.txt", "2\n1 1 0 -20 cold\n99 1 0 20 warm\n");
+    open_temperature_page();
+    g_simulation_type = 1;
+    g_zoom_scale = 2;
+    for (int shown : {constraints_hidden, constraints_shown}) {
+        g_constraints_shown = shown;
+        g_display_mode = display_shaded;
+        ASSERT_TRUE(open_picture_window());
+        ASSERT_TRUE(write_picture_bmp(7));
+        GdkPixbuf* picture = gdk_pixbuf_new_from_file("vyk7.bmp", nullptr);
+        ASSERT_NE(picture, nullptr);
+        int first = 0, next = 0;
+        for (int y = 0; y < gdk_pixbuf_get_height(picture); ++y)
+            for (int x = 0; x < gdk_pixbuf_get_width(picture); ++x) {
+                const guchar* q = gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture) +
+                                  x * gdk_pixbuf_get_n_channels(picture);
+                first += q[0] == 0 && q[1] == 0 && q[2] == 255;
+                next += q[0] == 255 && q[1] == 0 && q[2] == 0;
+            }
+        g_object_unref(picture);
+        EXPECT_EQ(first > 10, shown == constraints_shown);
+        EXPECT_EQ(next > 10, shown == constraints_shown);
+        gtk_widget_destroy(g_picture_window);
+        process_events();
+    }
+    // Once the page is gone its conditions are too.
+    remove_second_view_page();
+    process_events();
+    ASSERT_TRUE(open_picture_window());
+    ASSERT_TRUE(write_picture_bmp(8));
+    GdkPixbuf* without = gdk_pixbuf_new_from_file("vyk8.bmp", nullptr);
+    ASSERT_NE(without, nullptr);
+    int blue = 0;
+    for (int y = 0; y < gdk_pixbuf_get_height(without); ++y)
+        for (int x = 0; x < gdk_pixbuf_get_width(without); ++x) {
+            const guchar* q = gdk_pixbuf_get_pixels(without) + y * gdk_pixbuf_get_rowstride(without) +
+                              x * gdk_pixbuf_get_n_channels(without);
+            blue += q[0] == 0 && q[1] == 0 && q[2] == 255;
+        }
+    g_object_unref(without);
+    EXPECT_EQ(blue, 0);
+    g_constraints_shown = constraints_hidden;
+}
+
 // The density passes over a hand-given density list in the main view's context:
 // band 1 from the upper limit on, band 6 below it, nothing under the lower limit.
 TEST_F(PostPages, TopologyPassesColourElementsByDensity) {
