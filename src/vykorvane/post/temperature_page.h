@@ -14,7 +14,11 @@
 GtkWidget* build_temperature_page();
 
 // Draws the page's view into the back buffer of its area's context, without the
-// buffer swap: false when the area has no context.
+// buffer swap: the logo, the camera of the auxiliary views (moved first by a drag in
+// this area), the triad, the structure by display mode (shaded, hidden-line mesh of
+// solid models, outlines), the bands of the chosen result with the mesh overlay, the
+// pick points of the picking display, the condition points and the legends. False
+// when the area has no context.
 bool render_temperature_view(GtkWidget* area);
 
 // "changed" of the result list: the unit of the combo box, the result kind and the
