@@ -6,11 +6,13 @@
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/element_drawing.h"
 #include "vykorvane/view/gl_input.h"
+#include "vykorvane/view/lighting.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/view_commands.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -37,24 +39,50 @@ void hidden_line_pair() {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-// The lights and material of the display settings, fixed to the viewer.
+// The lights and material of the display settings, fixed to the viewer and dimmed
+// together as in the main view, so that no face comes out white on a white ground.
 void set_aux_lights() {
+    ViewLight lights[3]{};
+    auto copy3 = [](const float* from, float* to) { std::copy(from, from + 3, to); };
+    const float* ambient[3] = {g_light0_ambient, g_light1_ambient, nullptr};
+    const float* diffuse[3] = {g_light0_diffuse, g_light1_diffuse, nullptr};
+    const float* specular[3] = {g_light0_specular, g_light1_specular, g_light2_specular};
+    const float* position[3] = {g_light0_position, g_light1_position, g_light2_position};
+    for (int i = 0; i < 3; ++i) {
+        if (ambient[i]) copy3(ambient[i], lights[i].ambient);
+        if (diffuse[i]) copy3(diffuse[i], lights[i].diffuse);
+        copy3(specular[i], lights[i].specular);
+        copy3(position[i], lights[i].direction);
+    }
+    ViewMaterial material{};
+    copy3(g_material_diffuse, material.ambient_and_diffuse);
+    copy3(g_material_specular, material.specular);
+    material.shininess = g_material_shininess;
+    const double dimming = light_dimming(lights, 3, material);
+    auto light = [dimming](GLenum id, GLenum which, const float* colour) {
+        const GLfloat dimmed[4] = {static_cast<GLfloat>(colour[0] * dimming), static_cast<GLfloat>(colour[1] * dimming),
+                                   static_cast<GLfloat>(colour[2] * dimming), colour[3]};
+        glLightfv(id, which, dimmed);
+    };
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
     glEnable(GL_NORMALIZE);
     glEnable(GL_LIGHTING);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, g_light0_specular);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, g_light0_diffuse);
+    const GLfloat scene[4] = {static_cast<GLfloat>(scene_ambient * dimming), static_cast<GLfloat>(scene_ambient * dimming),
+                              static_cast<GLfloat>(scene_ambient * dimming), 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, scene);
+    light(GL_LIGHT0, GL_SPECULAR, g_light0_specular);
+    light(GL_LIGHT0, GL_DIFFUSE, g_light0_diffuse);
     glLightfv(GL_LIGHT0, GL_POSITION, g_light0_position);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, g_light0_ambient);
+    light(GL_LIGHT0, GL_AMBIENT, g_light0_ambient);
     glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT1, GL_SPECULAR, g_light1_specular);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, g_light1_diffuse);
+    light(GL_LIGHT1, GL_SPECULAR, g_light1_specular);
+    light(GL_LIGHT1, GL_DIFFUSE, g_light1_diffuse);
     glLightfv(GL_LIGHT1, GL_POSITION, g_light1_position);
-    glLightfv(GL_LIGHT1, GL_AMBIENT, g_light1_ambient);
+    light(GL_LIGHT1, GL_AMBIENT, g_light1_ambient);
     glEnable(GL_LIGHT1);
-    glLightfv(GL_LIGHT2, GL_SPECULAR, g_light2_specular);
+    light(GL_LIGHT2, GL_SPECULAR, g_light2_specular);
     glLightfv(GL_LIGHT2, GL_POSITION, g_light2_position);
     glEnable(GL_LIGHT2);
     glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, g_material_diffuse);

@@ -98,7 +98,8 @@ void choose_row(GtkWidget* view, const std::string& text) {
 // A save dialog answered with the file `name` in `folder`.
 DialogAnswer save_as(const std::string& folder, const std::string& name) {
     return [folder, name](GtkDialog* dialog) {
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
+        // The chooser looks the folder up asynchronously: the name is set once it has.
+        set_chooser_folder(GTK_WIDGET(dialog), folder);
         gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), name.c_str());
         process_events();
         return static_cast<gint>(GTK_RESPONSE_OK);
@@ -865,6 +866,33 @@ TEST_F(PostPages, PictureWindowDragsSetItsCamera) {
     // Without a held button nothing changes.
     move_pointer(g_picture_gl_area, 80, 80, 0);
     EXPECT_DOUBLE_EQ(g_pointer_x, 30);
+}
+
+// Lights that add up to far more than full intensity are dimmed together: the shaded
+// model still stands out from a white background.
+TEST_F(PostPages, PicturesOfBrightLightsStillShowTheModel) {
+    for (float* colour : {g_light0_ambient, g_light0_diffuse, g_light0_specular, g_light1_ambient, g_light1_diffuse,
+                          g_light1_specular, g_light2_specular, g_material_diffuse, g_material_specular})
+        std::fill(colour, colour + 4, 1.0f);
+    const float front[4] = {0, 0, 1, 0};
+    for (float* position : {g_light0_position, g_light1_position, g_light2_position})
+        std::copy(front, front + 4, position);
+    g_material_shininess = 10;
+    g_zoom_scale = 2;
+    g_display_mode = display_shaded;
+    ASSERT_TRUE(open_picture_window());
+    ASSERT_TRUE(write_picture_bmp(9));
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file("vyk9.bmp", nullptr);
+    ASSERT_NE(picture, nullptr);
+    int model = 0;
+    for (int y = 0; y < gdk_pixbuf_get_height(picture); ++y)
+        for (int x = 0; x < gdk_pixbuf_get_width(picture); ++x) {
+            const guchar* q = gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture) +
+                              x * gdk_pixbuf_get_n_channels(picture);
+            model += q[0] < 240 || q[1] < 240 || q[2] < 240;
+        }
+    g_object_unref(picture);
+    EXPECT_GT(model, 1000);
 }
 
 // With the condition symbols shown, the shaded picture carries the thermal conditions
