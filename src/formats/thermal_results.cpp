@@ -122,3 +122,14 @@ ReadResult<std::vector<ThermalCondition>> read_thermal_condition_file(const std:
     }
     return conditions;
 }
+
+ReadResult<long> read_topology_step_count_file(const std::string& path) {
+    LineReader in(path);
+    if (!in.is_open()) return in.unreadable();
+    std::string line;
+    if (!in.next(line)) return in.cut_short(1, "count lines");
+    FieldScanner scan(line);
+    long count = 0;
+    if (!scan.next_long(count) || count < 0 || count > topology_step_count_limit) count = 0;
+    return count;
+}

@@ -6,6 +6,8 @@
 //   "node number strain" (the middle number is not used).
 // "vykto2.txt" resultant thermal forces: a line of two integers that are not used,
 //   then one line "node number fx fy fz" per node.
+// "vykto0.txt" of a topology optimisation: its first line begins with the number of
+//   optimisation steps.
 // "vykti1.txt" thermal conditions: a count line, then per condition "node number
 //   number value text" (the two numbers are not used, the text is one word).
 //
@@ -44,3 +46,8 @@ ReadResult<std::vector<ThermalNodeValue>> read_thermal_strain_file(const std::st
 ReadResult<std::vector<ThermalNodeForce>> read_thermal_force_file(const std::string& path, long node_count);
 // The conditions; a longer text is cut to its first 83 characters.
 ReadResult<std::vector<ThermalCondition>> read_thermal_condition_file(const std::string& path);
+// The number of optimisation steps of a topology optimisation's "vykto0.txt": an error
+// when the file cannot be opened or is empty; 0 when its first line does not begin
+// with a number from 0 to topology_step_count_limit.
+ReadResult<long> read_topology_step_count_file(const std::string& path);
+constexpr long topology_step_count_limit = 99999;

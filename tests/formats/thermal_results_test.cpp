@@ -74,3 +74,24 @@ TEST(ThermalResults, ConditionsKeepAtMost83CharactersOfText) {
     write_text_file(folder.file("short.txt"), "2\n4 1 0 -20 cold\n");
     EXPECT_EQ(read_thermal_condition_file(folder.file("short.txt")).error().line, 2);
 }
+
+TEST(ThermalResults, TopologyStepCountFromTheFirstLine) {
+    TempFolder folder;
+    struct Row {
+        const char* text;
+        long count;
+    };
+    const Row rows[] = {
+        {"12\n1 0.5\n", 12}, {"  7 steps\n", 7}, {"0\n", 0}, {"steps\n", 0}, {"-3\n", 0}, {"100000\n", 0},
+        {"99999", 99999},
+    };
+    for (const Row& r : rows) {
+        write_text_file(folder.file("vykto0.txt"), r.text);
+        const auto count = read_topology_step_count_file(folder.file("vykto0.txt"));
+        ASSERT_TRUE(count.ok()) << r.text;
+        EXPECT_EQ(*count, r.count) << r.text;
+    }
+    write_text_file(folder.file("empty.txt"), "");
+    EXPECT_FALSE(read_topology_step_count_file(folder.file("empty.txt")).ok());
+    EXPECT_EQ(read_topology_step_count_file(folder.file("missing.txt")).error().line, 0);
+}

@@ -1,12 +1,24 @@
 #include "vykorvane/post/picture_series.h"
 
+#include "formats/reader_stream.h"
 #include "platform/atomic_file.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/post/result_context.h"
+#include "vykorvane/post/result_files.h"
+#include "vykorvane/model/display_settings.h"
+#include "vykorvane/post/aux_view_drawing.h"
+#include "vykorvane/post/temperature_page.h"
+#include "vykorvane/view/condition_drawing.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/gl_text.h"
 #include "vykorvane/view/projection.h"
-#include "vykorvane/view/scene_pass.h"
+#include "vykorvane/view/element_drawing.h"
+#include "vykorvane/view/logo_bitmap.h"
+#include "vykorvane/view/logo_drawing.h"
+#include "vykorvane/view/view_commands.h"
 
 #include <GL/gl.h>
 #include <gtkgl/gtkglarea.h>
@@ -32,8 +44,29 @@ void on_picture_area_realize(GtkWidget* widget, gpointer /*data*/) {
     build_bitmap_font_lists();
 }
 
-// Draws the picture into the back buffer of the area's context: the main view's
-// scene on the deformed structure, at the area's size.
+// The series shows the deformation: the displacements of the chosen load case are read
+// when no view has read them yet. Without them the pictures show the model at rest.
+void read_series_displacements() {
+    if (g_displacements_state != displacements_stale) return;
+    const ResultContext context = current_result_context();
+    ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r");
+    if (!text.is_open()) return;
+    g_o2_binary_file = open_displacement_binary_twin(g_project_paths[path_displacements],
+                                                     g_project_paths[path_displacements_binary],
+                                                     context.simulation_type);
+    read_displacements(g_o2_binary_file ? 1 : 0, context);
+    if (g_o2_binary_file) std::fclose(g_o2_binary_file);
+    g_o2_binary_file = nullptr;
+    g_displacements_state = displacements_loaded;
+}
+
+bool is_picture_band_mode(int mode) {
+    return mode == 133 || mode == 136 || mode == 137 || mode == 138 || mode == 140;
+}
+
+// Draws the picture into the back buffer of the area's context: the logo, the triad
+// and the deformed structure by display mode, seen through the camera of the
+// auxiliary views, which the area's own drags move.
 bool render_picture(GtkWidget* area, int& width, int& height) {
     if (!area || !gtk_widget_get_realized(area) || !gtk_gl_area_make_current(GTK_GL_AREA(area))) return false;
     GtkAllocation allocation;
@@ -41,16 +74,53 @@ bool render_picture(GtkWidget* area, int& width, int& height) {
     width = allocation.width;
     height = allocation.height;
     if (width < 1 || height < 1) return false;
-    const int main_width = g_view_width, main_height = g_view_height;
-    const int view_mode = g_structure_view_mode;
-    g_structure_view_mode = view_deformed;
-    set_view_size(width, height);
     glViewport(0, 0, width, height);
-    draw_main_view_scene(width, height);
+    glClearColor(g_background_color[0], g_background_color[1], g_background_color[2], g_background_color[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_LIGHTING);
+
+    // The picture keeps the proportions of the model whatever the window's shape.
+    const double aspect = static_cast<double>(height) / width;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom_base * aspect, g_ortho_top_base * aspect, g_ortho_near,
+            g_ortho_far);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    draw_logo_image(g_logo_image, g_logo_width, g_logo_height, 75, -70, -98);
+    if (g_extent_state == extent_to_compute) compute_model_extent();
+
+    if (aux_motion_is_from(area)) {
+        AuxViewCamera camera = load_aux_camera();
+        step_picture_view_drag(camera, g_drag_kind, g_pointer_x, g_pointer_y, width, g_ortho_top_base);
+        store_aux_camera(camera);
+    }
+    load_aux_view_matrix();
+    // The series magnifies the deformation from picture to picture.
+    compute_deformed_display_coordinates();
+    if (g_axis_triad_shown == triad_shown) {
+        glColor3fv(g_hidden_line_color);
+        draw_axis_triad();
+    }
+    const int mode = g_display_mode;
+    if (is_picture_band_mode(mode) && g_structure_view_mode != view_deformed_over_undeformed) {
+        glShadeModel(GL_SMOOTH);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.0f, 1.0f);
+        draw_node_band_faces();
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        draw_aux_mesh_overlay();
+    } else {
+        draw_aux_structure(mode);
+        if (mode == display_shaded && g_constraints_shown == constraints_shown) {
+            glDisable(GL_LIGHTING);
+            glShadeModel(GL_SMOOTH);
+            draw_thermal_condition_points();
+        }
+    }
     glFinish();
-    g_structure_view_mode = view_mode;
-    // The main view keeps its own size for its next pass.
-    if (main_width > 0 && main_height > 0) set_view_size(main_width, main_height);
     return true;
 }
 
@@ -65,6 +135,11 @@ void process_pending_events() {
 }
 
 }  // namespace
+
+gboolean on_picture_area_motion(GtkWidget* widget, GdkEventMotion* event, gpointer /*data*/) {
+    if (record_aux_motion(widget, event)) redraw_picture_window();
+    return TRUE;
+}
 
 bool write_bmp_picture(const std::string& path, const unsigned char* rgb, int width, int height, int row_bytes) {
     if (!rgb || width < 1 || height < 1) return false;
@@ -84,6 +159,12 @@ bool write_bmp_picture(const std::string& path, const unsigned char* rgb, int wi
     const bool written = encoded && write_file_atomically(path, std::string_view(buffer, size));
     g_free(buffer);
     return written;
+}
+
+void redraw_picture_window() {
+    if (!g_picture_gl_area) return;
+    GdkWindow* window = gtk_widget_get_window(g_picture_gl_area);
+    if (window) gdk_window_invalidate_rect(window, nullptr, TRUE);
 }
 
 int set_series_magnification() {
@@ -110,6 +191,7 @@ bool open_picture_window() {
     gtk_widget_set_size_request(g_picture_gl_area, picture_width, picture_height);
     gtk_widget_set_events(g_picture_gl_area, GDK_EXPOSURE_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON1_MOTION_MASK |
                                                   GDK_BUTTON2_MOTION_MASK | GDK_BUTTON3_MOTION_MASK);
+    g_signal_connect(G_OBJECT(g_picture_gl_area), "motion_notify_event", G_CALLBACK(on_picture_area_motion), nullptr);
     g_signal_connect(G_OBJECT(g_picture_gl_area), "expose_event", G_CALLBACK(on_picture_area_expose), nullptr);
     g_signal_connect_after(G_OBJECT(g_picture_gl_area), "realize", G_CALLBACK(on_picture_area_realize), nullptr);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(g_picture_window))), g_picture_gl_area, TRUE,
@@ -134,6 +216,7 @@ bool write_picture_bmp(int n) {
 }
 
 int run_picture_series() {
+    read_series_displacements();
     int written = 0;
     g_picture_index = 1;
     g_picture_count = picture_series_length;

@@ -23,6 +23,14 @@ bool open_picture_window();
 // context or the file cannot be written (then no file appears).
 bool write_picture_bmp(int n);
 
+// Asks for an expose of the current picture's area (nothing without one).
+void redraw_picture_window();
+
+// "motion_notify_event" of a picture's area: with button 1, 2 or 3 held the pointer
+// and the drag kind zoom, pan or rotate, then a redraw, whose pass sets the camera
+// from the pointer position.
+gboolean on_picture_area_motion(GtkWidget* widget, GdkEventMotion* event, gpointer data);
+
 // All three magnifications become 500 x the picture index.
 int set_series_magnification();
 

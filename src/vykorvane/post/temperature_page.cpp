@@ -2,14 +2,16 @@
 
 #include "formats/csv_exports.h"
 #include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/project_state.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/post/aux_view_drawing.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/second_view.h"
 #include "vykorvane/post/temperature_results.h"
-#include "vykorvane/view/camera.h"
+#include "vykorvane/view/condition_drawing.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/element_drawing.h"
@@ -18,13 +20,16 @@
 #include "vykorvane/view/gl_text.h"
 #include "vykorvane/view/logo_bitmap.h"
 #include "vykorvane/view/logo_drawing.h"
+#include "vykorvane/view/picking.h"
 #include "vykorvane/view/projection.h"
+#include "vykorvane/view/view_commands.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtkgl/gtkglarea.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -74,18 +79,21 @@ void draw_legends(double z) {
     }
 }
 
-void draw_condition_points() {
-    std::vector<double> values;
-    for (const ThermalCondition& c : g_page_conditions) values.push_back(c.value);
-    const ThermalConditionColours colours = assign_condition_colours(values);
-    glPointSize(8.0f);
-    glBegin(GL_POINTS);
-    for (std::size_t i = 0; i < g_page_conditions.size(); ++i) {
-        const long node = g_page_conditions[i].node;
-        band_colour(colours.colours[i]);
-        glVertex3d(g_draw_x[node], g_draw_y[node], g_draw_z[node]);
-    }
-    glEnd();
+// The page's camera moves only by a drag in its own area.
+void move_page_camera(GtkWidget* area, int width) {
+    if (!aux_motion_is_from(area)) return;
+    AuxViewCamera c = load_aux_camera();
+    step_thermal_view_drag(c, g_drag_kind, g_mouse_drag_state, g_pointer_x, g_pointer_y, width, g_ortho_top_base);
+    store_aux_camera(c);
+}
+
+void on_page_destroy(GtkWidget* /*page*/, gpointer /*data*/) { g_page_conditions.clear(); }
+
+// A drag of the page starts where the button went down; the box and pick handler
+// of the area runs next.
+gboolean on_page_button_press(GtkWidget* /*widget*/, GdkEventButton* event, gpointer /*data*/) {
+    if (event) start_aux_drag(event->x, event->y);
+    return FALSE;
 }
 
 gboolean on_area_configure(GtkWidget* widget, GdkEventConfigure*, gpointer) {
@@ -121,9 +129,11 @@ GtkWidget* build_temperature_page() {
     }
     gtk_widget_set_events(area, GDK_EXPOSURE_MASK | GDK_BUTTON1_MOTION_MASK | GDK_BUTTON2_MOTION_MASK |
                                     GDK_BUTTON3_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(G_OBJECT(area), "motion_notify_event", G_CALLBACK(on_second_view_motion), nullptr);
     g_signal_connect(G_OBJECT(area), "configure_event", G_CALLBACK(on_area_configure), nullptr);
     g_signal_connect(G_OBJECT(area), "expose_event", G_CALLBACK(on_area_expose), nullptr);
     g_signal_connect_after(G_OBJECT(area), "realize", G_CALLBACK(on_area_realize), nullptr);
+    g_signal_connect(G_OBJECT(area), "button_press_event", G_CALLBACK(on_page_button_press), nullptr);
     g_signal_connect(G_OBJECT(area), "button_press_event", G_CALLBACK(on_thermal_area_button_press), nullptr);
 
     g_unit_combo = gtk_combo_box_new_text();
@@ -165,11 +175,27 @@ GtkWidget* build_temperature_page() {
     g_second_view_page = page;
     g_second_view_area = area;
     g_object_add_weak_pointer(G_OBJECT(page), reinterpret_cast<gpointer*>(&g_second_view_page));
+    // The conditions belong to the page: a picture after it is gone shows none.
+    g_signal_connect(G_OBJECT(page), "destroy", G_CALLBACK(on_page_destroy), nullptr);
     g_object_add_weak_pointer(G_OBJECT(area), reinterpret_cast<gpointer*>(&g_second_view_area));
     // The second view's own display mode, taken back at its first pass.
     take_display_mode_for_view(second_view_number);
     g_display_mode = display_shaded;
     return page;
+}
+
+void draw_thermal_condition_points() {
+    std::vector<double> values;
+    for (const ThermalCondition& c : g_page_conditions) values.push_back(c.value);
+    const ThermalConditionColours colours = assign_condition_colours(values);
+    glPointSize(8.0f);
+    glBegin(GL_POINTS);
+    for (std::size_t i = 0; i < g_page_conditions.size(); ++i) {
+        const long node = g_page_conditions[i].node;
+        band_colour(colours.colours[i]);
+        glVertex3d(g_draw_x[node], g_draw_y[node], g_draw_z[node]);
+    }
+    glEnd();
 }
 
 bool render_temperature_view(GtkWidget* area) {
@@ -187,34 +213,45 @@ bool render_temperature_view(GtkWidget* area) {
     convert_temperature_unit();
     if (g_extent_state == extent_to_compute) compute_model_extent();
 
-    const double depth = camera_origin_depth(g_camera);
+    // The page's own size sets its aspect; the main view keeps its clipping values.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom_base * aspect, g_ortho_top_base * aspect,
-            g_ortho_near + depth, g_ortho_far + depth);
+    glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom_base * aspect, g_ortho_top_base * aspect, g_ortho_near,
+            g_ortho_far);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_LIGHTING);
     draw_logo_image(g_logo_image, g_logo_width, g_logo_height, 75, -70, -98);
-    gluLookAt(g_camera.eye[0], g_camera.eye[1], g_camera.eye[2], g_camera.centre[0], g_camera.centre[1],
-              g_camera.centre[2], g_camera.up[0], g_camera.up[1], g_camera.up[2]);
-    glScaled(g_zoom_scale, g_zoom_scale, g_zoom_scale);
+    move_page_camera(area, allocation.width);
+    load_aux_view_matrix();
     compute_undeformed_display_coordinates();
+    if (g_axis_triad_shown == triad_shown) {
+        glColor3fv(g_hidden_line_color);
+        draw_axis_triad();
+    }
 
     const bool bands = g_thermal_result_kind > thermal_kind_none && g_thermal_result_kind <= thermal_kind_force_z;
+    draw_aux_structure(g_display_mode);
     if (bands && classify_thermal_bands(g_thermal_result_kind) == 0) {
         glShadeModel(GL_SMOOTH);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.0f, 1.0f);
         draw_node_band_faces();
-    } else {
-        glColor3f(0.75f, 0.75f, 0.75f);
-        draw_elements_shaded();
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        draw_aux_mesh_overlay();
     }
+    if (g_display_mode == display_picking) draw_pick_targets(0);
     glDisable(GL_DEPTH_TEST);
-    draw_condition_points();
-    const double front = -(g_ortho_near + 0.1 + depth);
-    draw_legends(front);
+    glShadeModel(GL_FLAT);
+    draw_thermal_condition_points();
+    draw_legends(-(g_ortho_near + 0.1));
     glFinish();
     return true;
+}
+
+gboolean on_second_view_motion(GtkWidget* widget, GdkEventMotion* event, gpointer /*data*/) {
+    if (record_aux_motion(widget, event)) redraw_second_view();
+    return TRUE;
 }
 
 void on_temperature_result_changed(GtkTreeSelection* selection, gpointer /*data*/) {

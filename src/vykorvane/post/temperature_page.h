@@ -14,9 +14,22 @@
 GtkWidget* build_temperature_page();
 
 // Draws the page's view into the back buffer of its area's context, without the
-// buffer swap: false when the area has no context.
+// buffer swap: the logo, the camera of the auxiliary views (moved first by a drag in
+// this area), the triad, the structure by display mode (shaded, hidden-line mesh of
+// solid models, outlines), the bands of the chosen result with the mesh overlay, the
+// pick points of the picking display, the condition points and the legends. False
+// when the area has no context.
 bool render_temperature_view(GtkWidget* area);
 
 // "changed" of the result list: the unit of the combo box, the result kind and the
 // display mode of the chosen row, then a redraw of the second view.
 void on_temperature_result_changed(GtkTreeSelection* selection, gpointer data);
+
+// "motion_notify_event" of the page's GL area: with button 1, 2 or 3 held (the last
+// of them decides) the pointer position and the drag kind zoom, pan or rotate, then a
+// redraw, whose pass moves the page's camera.
+gboolean on_second_view_motion(GtkWidget* widget, GdkEventMotion* event, gpointer data);
+
+// The nodes with a thermal condition, read when the page was built, as points in the
+// band colour of their value's legend line, at the drawn coordinates.
+void draw_thermal_condition_points();

@@ -4,6 +4,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/topology_view.h"
+#include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int display_topology = 143;
 
 GtkWidget* g_plot_all_check = nullptr;
 GtkWidget* g_upper_entry = nullptr;
@@ -106,6 +105,16 @@ void fill_topology_panel(GtkWidget* panel) {
     gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new(in_language("untere Grenze: ", "lower border: ")), 0, 1, 1, 2);
     gtk_table_attach_defaults(GTK_TABLE(table), g_lower_entry, 1, 2, 1, 2);
     pack(panel, table);
+    pack(panel, gtk_hseparator_new());
+    GtkWidget* switch_button = new_icon_label_button("../../ico/wechseln_12.png", in_language("wechseln", "switch"));
+    gtk_widget_set_tooltip_text(switch_button, in_language("Ansicht wechseln", "change viewing"));
+    g_signal_connect(G_OBJECT(switch_button), "clicked", G_CALLBACK(on_topology_switch_clicked), nullptr);
+    pack(panel, switch_button);
+    pack(panel, gtk_label_new(in_language("Darstellungsgrenze", "boarder for visualisation")));
+    GtkObject* adjustment = gtk_adjustment_new(50, 0, 101, 10, 1, 1);
+    GtkWidget* slider = gtk_hscale_new(GTK_ADJUSTMENT(adjustment));
+    g_signal_connect(G_OBJECT(slider), "value-changed", G_CALLBACK(on_topology_limit_changed), nullptr);
+    pack(panel, slider);
 }
 
 void on_topology_display_changed(GtkTreeSelection* selection, gpointer /*data*/) {
@@ -141,5 +150,23 @@ void on_topology_result_changed(GtkTreeSelection* selection, gpointer /*data*/) 
     g_display_mode = display_topology;
     g_topology_view = topology_optimised;
     g_topology_state = topology_to_read;
+    redraw_main_view();
+}
+
+void on_topology_switch_clicked(GtkButton* /*button*/, gpointer /*data*/) {
+    // The display mode follows the view, so the optimised view asks for its passes.
+    if (g_topology_view == topology_optimised) {
+        g_topology_view = topology_unoptimised;
+        g_display_mode = display_shaded;
+    } else {
+        g_topology_view = topology_optimised;
+        g_display_mode = display_topology;
+    }
+    g_topology_state = topology_to_read;
+    redraw_main_view();
+}
+
+void on_topology_limit_changed(GtkRange* range, gpointer /*data*/) {
+    g_topology_display_limit = gtk_range_get_value(range) * 0.01;
     redraw_main_view();
 }

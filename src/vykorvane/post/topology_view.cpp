@@ -1,12 +1,12 @@
 #include "vykorvane/post/topology_view.h"
 
 #include "formats/text_lines.h"
+#include "formats/thermal_results.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/display_state.h"
 
-#include <cstdio>
 #include <filesystem>
 
 std::int32_t g_topology_view = 0;
@@ -17,10 +17,26 @@ std::int32_t g_topology_step_count = 0;
 std::int32_t g_topology_plot_all = 0;
 double g_topology_upper_limit = 0.97;
 double g_topology_lower_limit = 0.03;
+double g_topology_display_limit = 0.5;
 
 namespace {
 
 bool g_unavailable_said = false;
+
+const char* unavailable_text() {
+    return in_language("Bisher noch keine Topologieoptimierung ! STOP !", "Optimizing of topology not available! STOP !");
+}
+
+void say_unavailable() {
+    if (g_unavailable_said) return;
+    g_unavailable_said = true;
+    user_interface().show_message_box(MessageBoxKind::error, "", unavailable_text());
+}
+
+void back_to_unoptimised() {
+    g_topology_view = topology_unoptimised;
+    g_display_mode = display_shaded;
+}
 
 }  // namespace
 
@@ -34,15 +50,18 @@ int read_topology_densities() {
         user_interface().push_status_text(in_language("Keine Topologiedatei gefunden", "no topologyfile found"));
         return 0;
     }
-    if (!g_unavailable_said) {
-        g_unavailable_said = true;
-        user_interface().show_message_box(MessageBoxKind::error, "",
-                                          in_language("Bisher noch keine Topologieoptimierung ! STOP !",
-                                                      "Optimizing of topology not available! STOP !"));
-    }
-    g_topology_view = topology_unoptimised;
-    g_display_mode = display_shaded;
+    say_unavailable();
+    back_to_unoptimised();
     return 0;
+}
+
+bool divert_topology_passes() {
+    if (g_simulation_type != 5 || g_topology_view != topology_optimised || g_display_mode != display_topology)
+        return false;
+    say_unavailable();
+    user_interface().push_status_text(unavailable_text());
+    back_to_unoptimised();
+    return true;
 }
 
 void prepare_topology_view() {
@@ -55,17 +74,12 @@ void prepare_topology_view() {
 }
 
 bool read_topology_step_count() {
-    FILE* file = std::fopen(g_project_paths[path_thermal_results].c_str(), "r");
-    std::string line;
-    const bool read = file && read_text_line(file, line);
-    if (file) std::fclose(file);
-    if (!read) {
+    const ReadResult<long> count = read_topology_step_count_file(g_project_paths[path_thermal_results]);
+    if (!count) {
         user_interface().push_status_text(in_language("Keine Ergebnisse gefunden", "no results were found"));
         return false;
     }
-    FieldScanner scan(line);
-    long count = 0;
-    g_topology_step_count = scan.next_long(count) && count >= 0 && count < 100000 ? static_cast<std::int32_t>(count) : 0;
+    g_topology_step_count = static_cast<std::int32_t>(*count);
     return true;
 }
 

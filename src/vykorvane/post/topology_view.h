@@ -21,6 +21,9 @@ extern std::int32_t g_topology_step_count;
 extern std::int32_t g_topology_plot_all;
 extern double g_topology_upper_limit;  // 0.97
 extern double g_topology_lower_limit;  // 0.03
+extern double g_topology_display_limit;  // the panel's slider / 100, 0.5 at start
+
+constexpr int display_topology = 143;
 
 // The density file of a step in the project folder.
 std::string topology_density_path(const std::string& project_dir, long step);
@@ -34,6 +37,13 @@ int read_topology_densities();
 // What the main view's pass does before it draws: reads once for a topology project
 // whose panel asked for densities, then marks them read.
 void prepare_topology_view();
+
+// The density passes of the main view (display mode 143 with the optimised view of a
+// topology project): this system holds no densities, so instead of drawing it says
+// that topology optimisation is not available (in a message box once per run, on the
+// status bar every time) and returns to the unoptimised shaded model. True when it
+// did.
+bool divert_topology_passes();
 
 // The number of optimisation steps from the first line of the project's result
 // file "vykto0.txt": false, with "Keine Ergebnisse gefunden" / "no results were

@@ -466,6 +466,7 @@ bool draw_main_view_scene(int width, int height) {
     if (g_extent_state == extent_to_compute) compute_model_extent();
     if (!read_stale_data()) return false;
     prepare_topology_view();
+    divert_topology_passes();
 
     const int mode = g_display_mode;
     // Condition symbols are never shown over stresses or displacements.

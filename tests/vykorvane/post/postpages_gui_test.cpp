@@ -22,7 +22,10 @@
 #include "vykorvane/post/temperature_page.h"
 #include "vykorvane/post/temperature_results.h"
 #include "vykorvane/view/picking.h"
+#include "vykorvane/post/aux_view_camera.h"
+#include "vykorvane/post/topology_drawing.h"
 #include "vykorvane/post/topology_view.h"
+#include "vykorvane/view/gl_input.h"
 #include "vykorvane/view/scene_pass.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/shell/main_window.h"
@@ -95,7 +98,8 @@ void choose_row(GtkWidget* view, const std::string& text) {
 // A save dialog answered with the file `name` in `folder`.
 DialogAnswer save_as(const std::string& folder, const std::string& name) {
     return [folder, name](GtkDialog* dialog) {
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
+        // The chooser looks the folder up asynchronously: the name is set once it has.
+        set_chooser_folder(GTK_WIDGET(dialog), folder);
         gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), name.c_str());
         process_events();
         return static_cast<gint>(GTK_RESPONSE_OK);
@@ -156,6 +160,11 @@ protected:
         g_stats_class_count = 11;
         g_stats_reload_pending = 0;
         for (double& m : g_magnification) m = 100;
+        g_zoom_scale = 1;
+        g_aux_view_shift_x = g_aux_view_shift_y = 0;
+        g_aux_view_pan_x = g_aux_view_pan_y = 0;
+        g_thermal_view_state = thermal_view_stale;
+        g_drag_kind = 0;
         process_events();
     }
 
@@ -224,9 +233,84 @@ protected:
         return read_back(200, 100);
     }
 
+    // Result files of a temperature analysis, every node at 300 K, without conditions.
+    void write_thermal_results() {
+        g_simulation_type = 4;
+        point_project_paths_at_folder();
+        std::string temperatures = "h\nh\nh\nh\nh\n";
+        for (int i = 1; i <= g_node_count; ++i) temperatures += std::to_string(i) + " 300\n";
+        write_text_file(project + "/vykto0.txt", temperatures);
+        write_text_file(project + "/vykto1.txt", "1 1\n5 0 1e-4\n");
+        std::string forces = "0 0\n";
+        for (int i = 1; i <= g_node_count; ++i) forces += std::to_string(i) + " 0 " + std::to_string(i) + " 0 0\n";
+        write_text_file(project + "/vykto2.txt", forces);
+    }
+
+    // The temperature page open, shown and realized.
+    void open_temperature_page() {
+        show_temperature_window();
+        process_events();
+        ASSERT_NE(g_second_view_page, nullptr);
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook),
+                                      gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_second_view_page));
+        process_events();
+        ASSERT_TRUE(gtk_widget_get_realized(g_second_view_area));
+    }
+
+    // A pointer motion with the buttons of `state` held, sent to the area's handler.
+    static void move_pointer(GtkWidget* area, double x, double y, guint state) {
+        GdkEventMotion event{};
+        event.type = GDK_MOTION_NOTIFY;
+        event.window = gtk_widget_get_window(area);
+        event.x = x;
+        event.y = y;
+        event.state = state;
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(area, "motion_notify_event", &event, &handled);
+    }
+
+    // A plain button press sent to the area's handlers.
+    static void press_button(GtkWidget* area, guint button, double x, double y) {
+        GdkEventButton event{};
+        event.type = GDK_BUTTON_PRESS;
+        event.window = gtk_widget_get_window(area);
+        event.button = button;
+        event.x = x;
+        event.y = y;
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(area, "button_press_event", &event, &handled);
+    }
+
+    // The second view drawn and read back.
+    static Pixels temperature_picture(int& width, int& height) {
+        EXPECT_TRUE(render_temperature_view(g_second_view_area));
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(g_second_view_area, &allocation);
+        width = allocation.width;
+        height = allocation.height;
+        return read_back(width, height);
+    }
+
     TempFolder root;
     std::string project;
 };
+
+// Pixels unlike the white background, and the mean column of them.
+struct Coverage {
+    int pixels = 0;
+    double mean_x = 0;
+};
+Coverage coverage(const std::vector<unsigned char>& p, int width) {
+    Coverage c;
+    double sum = 0;
+    for (std::size_t i = 0; i < p.size(); i += 3) {
+        if (p[i] == 255 && p[i + 1] == 255 && p[i + 2] == 255) continue;
+        ++c.pixels;
+        sum += static_cast<double>((i / 3) % width);
+    }
+    if (c.pixels > 0) c.mean_x = sum / c.pixels;
+    return c;
+}
 
 }  // namespace
 
@@ -455,8 +539,10 @@ TEST(PictureFile, BmpHeaderOfAThreeByTwoPicture) {
 
 TEST_F(PostPages, PictureSeriesWritesTwoPicturesOfTheDeformedModel) {
     g_selected_loadcase = 1;
-    // The cantilever bends little: magnifications that make it show.
+    // The cantilever bends little: magnifications that make it show, and the zoom of
+    // the auxiliary views that makes it fill the pictures.
     for (double& m : g_magnification) m = 2000;
+    g_zoom_scale = 2;
     ASSERT_EQ(run_picture_series(), 2);
     EXPECT_EQ(g_picture_index, 3);
     for (double m : g_magnification) EXPECT_DOUBLE_EQ(m, 1000);
@@ -635,5 +721,319 @@ TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {
     EXPECT_EQ(g_topology_read_once, 1);
     draw_main_view_scene(400, 300);
     EXPECT_EQ(answers.unexpected(), 0);
+    g_simulation_type = 1;
+}
+
+// Drags in the page's own area zoom, pan and turn its view; a pointer moved by the
+// main view leaves it as it is.
+TEST_F(PostPages, TemperatureAreaZoomsPansAndTurnsByItsOwnDrags) {
+    write_thermal_results();
+    open_temperature_page();
+    int w = 0, h = 0;
+    const Pixels first = temperature_picture(w, h);
+    const Coverage start = coverage(first, w);
+    ASSERT_GT(start.pixels, 300);
+
+    // Button 1 zooms by the x motion over the width, from where it went down.
+    press_button(g_second_view_area, 1, 100, 50);
+    move_pointer(g_second_view_area, 100, 50, GDK_BUTTON1_MASK);
+    process_events();
+    const double zoom = g_zoom_scale;
+    EXPECT_DOUBLE_EQ(zoom, 1);
+    move_pointer(g_second_view_area, 100 + w / 2.0, 50, GDK_BUTTON1_MASK);
+    process_events();
+    EXPECT_EQ(g_drag_kind, drag_zoom);
+    EXPECT_NEAR(g_zoom_scale, zoom + 0.5, 1e-9);
+    const Pixels zoom_picture = temperature_picture(w, h);
+    const Coverage zoomed = coverage(zoom_picture, w);
+    EXPECT_NEAR(g_zoom_scale, zoom + 0.5, 1e-9);  // a second pass does not zoom again
+    EXPECT_GT(zoomed.pixels, start.pixels * 3 / 2);
+
+    // Button 2 pans: 10 pixels to the right move the model by 4 top / width view units
+    // each, twice as many pixels.
+    g_zoom_scale = 1;
+    press_button(g_second_view_area, 2, 100, 100);
+    move_pointer(g_second_view_area, 100, 100, GDK_BUTTON2_MASK);
+    process_events();
+    EXPECT_DOUBLE_EQ(g_aux_view_shift_x, 0);  // no jump from where the last drag ended
+    const double shift = g_aux_view_shift_x;
+    const Pixels pan_start = temperature_picture(w, h);
+    const Coverage before_pan = coverage(pan_start, w);
+    move_pointer(g_second_view_area, 110, 100, GDK_BUTTON2_MASK);
+    process_events();
+    EXPECT_EQ(g_drag_kind, drag_pan);
+    EXPECT_NEAR(g_aux_view_shift_x, shift + 4 * g_ortho_top_base / w * 10, 1e-9);
+    const Pixels pan_end = temperature_picture(w, h);
+    const Coverage panned = coverage(pan_end, w);
+    EXPECT_NEAR(panned.mean_x, before_pan.mean_x + 20, 3);
+
+    // Button 3 turns: the pointer's y about the y axis, its x about the x axis.
+    move_pointer(g_second_view_area, 30, 90, GDK_BUTTON3_MASK);
+    process_events();
+    EXPECT_EQ(g_drag_kind, drag_rotate);
+    EXPECT_DOUBLE_EQ(g_aux_view_pan_x, 90);
+    EXPECT_DOUBLE_EQ(g_aux_view_pan_y, 30);
+    const Pixels turn_picture = temperature_picture(w, h);
+    const Coverage turned = coverage(turn_picture, w);
+    EXPECT_LT(turned.pixels, panned.pixels / 2);  // the long beam seen end on
+
+    // No button held: nothing recorded. A drag in the main view: the page stays.
+    move_pointer(g_second_view_area, 200, 200, 0);
+    EXPECT_DOUBLE_EQ(g_pointer_x, 30);
+    g_pointer_x = 250;
+    g_pointer_y = 10;
+    temperature_picture(w, h);
+    EXPECT_DOUBLE_EQ(g_aux_view_pan_x, 90);
+    EXPECT_DOUBLE_EQ(g_aux_view_pan_y, 30);
+    g_simulation_type = 1;
+}
+
+// The page's structure by display mode: outlines, and the hidden-line mesh of solid
+// models only.
+TEST_F(PostPages, TemperatureAreaDrawsOutlinesAndTheHiddenLineMesh) {
+    write_thermal_results();
+    open_temperature_page();
+    struct Row {
+        int mode;
+        int dimension;
+        bool lines;
+    };
+    const Row rows[] = {{130, 3, false}, {131, 3, true}, {132, 3, true}, {131, 2, false}, {132, 2, true}};
+    const Rgb black{0, 0, 0};
+    // A light, so that the shaded model is grey and not black.
+    const float white[4] = {1, 1, 1, 1}, front[4] = {0, 0, 1, 0}, grey[4] = {0.6f, 0.6f, 0.6f, 1};
+    std::copy(white, white + 4, g_light0_diffuse);
+    std::copy(front, front + 4, g_light0_position);
+    std::copy(grey, grey + 4, g_material_diffuse);
+    for (const Row& r : rows) {
+        g_dimension = r.dimension;
+        g_last_drawn_view = second_view_number;
+        g_display_mode = r.mode;
+        int w = 0, h = 0;
+        const Pixels picture = temperature_picture(w, h);
+        EXPECT_EQ(pixels_like(picture, black) > 300, r.lines) << r.mode << " " << r.dimension;
+        const Coverage drawn = coverage(picture, w);
+        // The hidden-line mesh hides the faces in the background colour; a plane model's
+        // hidden-line display shows nothing.
+        if (r.mode == 131) {
+            EXPECT_EQ(drawn.pixels, pixels_like(picture, black)) << r.dimension;
+        }
+        if (r.mode == 130) {
+            EXPECT_GT(drawn.pixels, 300);
+        }
+    }
+    g_dimension = 3;
+    g_display_mode = 130;
+    g_simulation_type = 1;
+}
+
+// A picture window's drags: button 1 sets the zoom from the pointer's x, button 3 the
+// angles, and the next picture shows it.
+TEST_F(PostPages, PictureWindowDragsSetItsCamera) {
+    ASSERT_EQ(run_picture_series(), 2);
+    ASSERT_NE(g_picture_gl_area, nullptr);
+    ASSERT_TRUE(write_picture_bmp(5));
+    GdkPixbuf* before = gdk_pixbuf_new_from_file("vyk5.bmp", nullptr);
+    ASSERT_NE(before, nullptr);
+    const int w = gdk_pixbuf_get_width(before);
+
+    move_pointer(g_picture_gl_area, w, 10, GDK_BUTTON1_MASK);
+    process_events();
+    EXPECT_EQ(g_drag_kind, drag_zoom);
+    EXPECT_DOUBLE_EQ(g_zoom_scale, 3);  // 8/3 x^2 / width^2 + 1/3 at the right edge
+    ASSERT_TRUE(write_picture_bmp(6));
+    GdkPixbuf* after = gdk_pixbuf_new_from_file("vyk6.bmp", nullptr);
+    ASSERT_NE(after, nullptr);
+    auto model_pixels = [](GdkPixbuf* p) {
+        int n = 0;
+        for (int y = 0; y < gdk_pixbuf_get_height(p); ++y)
+            for (int x = 0; x < gdk_pixbuf_get_width(p); ++x) {
+                const guchar* q = gdk_pixbuf_get_pixels(p) + y * gdk_pixbuf_get_rowstride(p) +
+                                  x * gdk_pixbuf_get_n_channels(p);
+                n += q[0] != 255 || q[1] != 255 || q[2] != 255;
+            }
+        return n;
+    };
+    EXPECT_GT(model_pixels(after), 2 * model_pixels(before));
+    g_object_unref(before);
+    g_object_unref(after);
+
+    move_pointer(g_picture_gl_area, 30, 60, GDK_BUTTON3_MASK);
+    process_events();
+    EXPECT_EQ(g_drag_kind, drag_rotate);
+    EXPECT_DOUBLE_EQ(g_aux_view_pan_x, 30);
+    EXPECT_DOUBLE_EQ(g_aux_view_pan_y, 60);
+    // Without a held button nothing changes.
+    move_pointer(g_picture_gl_area, 80, 80, 0);
+    EXPECT_DOUBLE_EQ(g_pointer_x, 30);
+}
+
+// Lights that add up to far more than full intensity are dimmed together: the shaded
+// model still stands out from a white background.
+TEST_F(PostPages, PicturesOfBrightLightsStillShowTheModel) {
+    for (float* colour : {g_light0_ambient, g_light0_diffuse, g_light0_specular, g_light1_ambient, g_light1_diffuse,
+                          g_light1_specular, g_light2_specular, g_material_diffuse, g_material_specular})
+        std::fill(colour, colour + 4, 1.0f);
+    const float front[4] = {0, 0, 1, 0};
+    for (float* position : {g_light0_position, g_light1_position, g_light2_position})
+        std::copy(front, front + 4, position);
+    g_material_shininess = 10;
+    g_zoom_scale = 2;
+    g_display_mode = display_shaded;
+    ASSERT_TRUE(open_picture_window());
+    ASSERT_TRUE(write_picture_bmp(9));
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file("vyk9.bmp", nullptr);
+    ASSERT_NE(picture, nullptr);
+    int model = 0;
+    for (int y = 0; y < gdk_pixbuf_get_height(picture); ++y)
+        for (int x = 0; x < gdk_pixbuf_get_width(picture); ++x) {
+            const guchar* q = gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture) +
+                              x * gdk_pixbuf_get_n_channels(picture);
+            model += q[0] < 240 || q[1] < 240 || q[2] < 240;
+        }
+    g_object_unref(picture);
+    EXPECT_GT(model, 1000);
+}
+
+// With the condition symbols shown, the shaded picture carries the thermal conditions
+// of the temperature page as points in their legend colours.
+TEST_F(PostPages, PicturesShowTheThermalConditionPoints) {
+    write_thermal_results();
+    write_text_file(project + "/vykti1.txt", "2\n1 1 0 -20 cold\n99 1 0 20 warm\n");
+    open_temperature_page();
+    g_simulation_type = 1;
+    g_zoom_scale = 2;
+    for (int shown : {constraints_hidden, constraints_shown}) {
+        g_constraints_shown = shown;
+        g_display_mode = display_shaded;
+        ASSERT_TRUE(open_picture_window());
+        ASSERT_TRUE(write_picture_bmp(7));
+        GdkPixbuf* picture = gdk_pixbuf_new_from_file("vyk7.bmp", nullptr);
+        ASSERT_NE(picture, nullptr);
+        int first = 0, next = 0;
+        for (int y = 0; y < gdk_pixbuf_get_height(picture); ++y)
+            for (int x = 0; x < gdk_pixbuf_get_width(picture); ++x) {
+                const guchar* q = gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture) +
+                                  x * gdk_pixbuf_get_n_channels(picture);
+                first += q[0] == 0 && q[1] == 0 && q[2] == 255;
+                next += q[0] == 255 && q[1] == 0 && q[2] == 0;
+            }
+        g_object_unref(picture);
+        EXPECT_EQ(first > 10, shown == constraints_shown);
+        EXPECT_EQ(next > 10, shown == constraints_shown);
+        gtk_widget_destroy(g_picture_window);
+        process_events();
+    }
+    // Once the page is gone its conditions are too.
+    remove_second_view_page();
+    process_events();
+    ASSERT_TRUE(open_picture_window());
+    ASSERT_TRUE(write_picture_bmp(8));
+    GdkPixbuf* without = gdk_pixbuf_new_from_file("vyk8.bmp", nullptr);
+    ASSERT_NE(without, nullptr);
+    int blue = 0;
+    for (int y = 0; y < gdk_pixbuf_get_height(without); ++y)
+        for (int x = 0; x < gdk_pixbuf_get_width(without); ++x) {
+            const guchar* q = gdk_pixbuf_get_pixels(without) + y * gdk_pixbuf_get_rowstride(without) +
+                              x * gdk_pixbuf_get_n_channels(without);
+            blue += q[0] == 0 && q[1] == 0 && q[2] == 255;
+        }
+    g_object_unref(without);
+    EXPECT_EQ(blue, 0);
+    g_constraints_shown = constraints_hidden;
+}
+
+// The density passes over a hand-given density list in the main view's context:
+// band 1 from the upper limit on, band 6 below it, nothing under the lower limit.
+TEST_F(PostPages, TopologyPassesColourElementsByDensity) {
+    ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+    glViewport(0, 0, 400, 300);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-100, 100, -75, 75, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    compute_model_extent();
+    compute_undeformed_display_coordinates();
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    struct Row {
+        double density;
+        int band_1, band_6;
+    };
+    const Row rows[] = {{1.0, 1, 0}, {0.97, 1, 0}, {0.5, 0, 1}, {0.03, 0, 1}, {0.01, 0, 0}};
+    for (const Row& r : rows) {
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const std::vector<double> density(g_element_count + 1, r.density);
+        draw_topology_elements(density, 0.03, 0.97);
+        const Pixels p = read_back(400, 300);
+        EXPECT_EQ(pixels_like(p, band_colours[1]) > 500, r.band_1 == 1) << r.density;
+        EXPECT_EQ(pixels_like(p, band_colours[6]) > 500, r.band_6 == 1) << r.density;
+        EXPECT_EQ(coverage(p, 400).pixels, pixels_like(p, band_colours[1]) + pixels_like(p, band_colours[6]));
+    }
+    // Outlines: under the lower limit only with every element plotted.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glColor3f(0, 0, 0);
+    const std::vector<double> thin(g_element_count + 1, 0.01);
+    for (bool plot_all : {false, true}) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw_topology_outlines(thin, 0.03, plot_all);
+        EXPECT_EQ(pixels_like(read_back(400, 300), Rgb{0, 0, 0}) > 300, plot_all);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    // A list shorter than the model draws only the elements it holds.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw_topology_elements({0.0, 1.0}, 0.03, 0.97);
+    const int one = pixels_like(read_back(400, 300), band_colours[1]);
+    EXPECT_GT(one, 0);
+    EXPECT_LT(one, 500);
+}
+
+// The panel's switch button and slider: the optimised view says it is not available
+// and the unoptimised model returns; the slider sets the display limit.
+TEST_F(PostPages, TopologySwitchSaysTheOptimisedViewIsNotAvailable) {
+    g_simulation_type = 5;
+    point_project_paths_at_folder();
+    g_project_paths[path_thermal_results] = project + "/vykto0.txt";
+    write_text_file(project + "/vykto0.txt", "3\n");
+    show_topology_panel();
+    ASSERT_NE(g_side_panel_box, nullptr);
+    GtkWidget* switch_button = find_button(g_side_panel_box, "switch");
+    ASSERT_NE(switch_button, nullptr);
+    EXPECT_EQ(tooltip_of(switch_button), "change viewing");
+    EXPECT_TRUE(has_label(g_side_panel_box, "boarder for visualisation"));
+
+    g_topology_view = topology_unoptimised;
+    g_topology_read_once = 1;
+    gtk_button_clicked(GTK_BUTTON(switch_button));
+    EXPECT_EQ(g_topology_view, topology_optimised);
+    EXPECT_EQ(g_topology_state, topology_to_read);
+    EXPECT_EQ(g_display_mode, display_topology);
+    ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+    ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+    EXPECT_TRUE(draw_main_view_scene(400, 300));
+    EXPECT_EQ(status_text(), "Optimizing of topology not available! STOP !");
+    EXPECT_EQ(g_topology_view, topology_unoptimised);
+    EXPECT_EQ(g_display_mode, display_shaded);
+    // The unoptimised model is drawn in the same pass.
+    EXPECT_GT(coverage(read_back(400, 300), 400).pixels, 1000);
+    // Switched back and forth: the status line again, no second box, the program runs on.
+    gtk_button_clicked(GTK_BUTTON(switch_button));
+    gtk_button_clicked(GTK_BUTTON(switch_button));
+    EXPECT_EQ(g_topology_view, topology_unoptimised);
+    EXPECT_EQ(g_display_mode, display_shaded);
+    gtk_button_clicked(GTK_BUTTON(switch_button));
+    gtk_statusbar_push(GTK_STATUSBAR(g_status_bar), 0, "-");
+    draw_main_view_scene(400, 300);
+    EXPECT_EQ(status_text(), "Optimizing of topology not available! STOP !");
+    EXPECT_LE(answers.answered(), 1u);
+    EXPECT_EQ(answers.unexpected(), 0);
+
+    GtkWidget* slider = find_widget(g_side_panel_box, GTK_TYPE_HSCALE);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_DOUBLE_EQ(gtk_range_get_value(GTK_RANGE(slider)), 50);
+    gtk_range_set_value(GTK_RANGE(slider), 30);
+    EXPECT_DOUBLE_EQ(g_topology_display_limit, 0.3);
     g_simulation_type = 1;
 }

@@ -102,3 +102,37 @@ TEST_F(TopologyView, LimitEntriesTakeNumbersWithAPoint) {
         EXPECT_EQ(limit.message, r.message) << r.text;
     }
 }
+
+TEST_F(TopologyView, DensityPassesTurnBackToTheUnoptimisedModel) {
+    struct Row {
+        int simulation_type;
+        int view;
+        int mode;
+        bool diverted;
+    };
+    const Row rows[] = {
+        {5, topology_optimised, display_topology, true},
+        {5, topology_optimised, display_topology, true},  // again: a status line, no second box
+        {5, topology_unoptimised, display_topology, false},
+        {5, topology_optimised, display_shaded, false},
+        {1, topology_optimised, display_topology, false},
+    };
+    std::size_t lines = status_lines().size();
+    for (const Row& r : rows) {
+        g_simulation_type = r.simulation_type;
+        g_topology_view = r.view;
+        g_display_mode = r.mode;
+        EXPECT_EQ(divert_topology_passes(), r.diverted) << r.simulation_type << " " << r.view << " " << r.mode;
+        if (r.diverted) {
+            EXPECT_EQ(g_topology_view, topology_unoptimised);
+            EXPECT_EQ(g_display_mode, display_shaded);
+            ASSERT_EQ(status_lines().size(), ++lines);
+            EXPECT_EQ(status_lines().back(), "Optimizing of topology not available! STOP !");
+        } else {
+            EXPECT_EQ(g_topology_view, r.view);
+            EXPECT_EQ(g_display_mode, r.mode);
+            EXPECT_EQ(status_lines().size(), lines);
+        }
+    }
+    EXPECT_LE(g_boxes.size(), 1u);
+}

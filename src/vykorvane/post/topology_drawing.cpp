@@ -1,0 +1,89 @@
+#include "vykorvane/post/topology_drawing.h"
+
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/display_settings.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int tetra_triangles[4][3] = {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}};
+constexpr int hexa_triangles[12][3] = {{1, 2, 3}, {1, 3, 4}, {5, 6, 2}, {5, 2, 1}, {6, 7, 3}, {6, 3, 2},
+                                       {5, 8, 7}, {5, 7, 6}, {3, 7, 8}, {3, 8, 4}, {4, 8, 5}, {4, 5, 1}};
+constexpr int hexa_quads[6][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 6, 5},
+                                  {2, 3, 7, 6}, {3, 4, 8, 7}, {1, 4, 8, 5}};
+
+// The corner nodes of element e: 4 for a tetrahedron, 8 for a hexahedron, 0 for a
+// type the passes do not draw.
+int element_corners(long e, std::array<long, 9>& corner) {
+    const int type = g_element_types[e];
+    const std::int32_t* nodes = g_connectivity + g_connectivity_start[e] - 1;
+    if (type == 16 || type == 17) {
+        for (int k = 1; k <= 4; ++k) corner[k] = nodes[k - 1];
+        return 4;
+    }
+    if (type == 1 || type == 10) {
+        for (int k = 1; k <= 8; ++k) corner[k] = nodes[k - 1];
+        return 8;
+    }
+    if (type == 21) {
+        for (int k = 1; k <= 4; ++k) corner[k] = nodes[k - 1];
+        for (int k = 5; k <= 8; ++k) corner[k] = nodes[k + 3];
+        return 8;
+    }
+    return 0;
+}
+
+void vertex(long node) { glVertex3d(g_draw_x[node], g_draw_y[node], g_draw_z[node]); }
+
+long densities_held(const std::vector<double>& density) {
+    return std::min<long>(g_element_count, static_cast<long>(density.size()) - 1);
+}
+
+}  // namespace
+
+int draw_topology_elements(const std::vector<double>& density, double lower, double upper) {
+    std::array<long, 9> corner{};
+    for (long e = 1; e <= densities_held(density); ++e) {
+        const double d = density[e];
+        if (d < lower) continue;
+        const int corners = element_corners(e, corner);
+        if (corners == 0) continue;
+        const int band = d < upper ? 6 : 1;
+        glColor3f(g_band_color_red[band], g_band_color_green[band], g_band_color_blue[band]);
+        glBegin(GL_TRIANGLES);
+        if (corners == 4) {
+            for (const auto& t : tetra_triangles)
+                for (int k : t) vertex(corner[k]);
+        } else {
+            for (const auto& t : hexa_triangles)
+                for (int k : t) vertex(corner[k]);
+        }
+        glEnd();
+    }
+    return 0;
+}
+
+int draw_topology_outlines(const std::vector<double>& density, double lower, bool plot_all) {
+    std::array<long, 9> corner{};
+    for (long e = 1; e <= densities_held(density); ++e) {
+        if (density[e] < lower && !plot_all) continue;
+        const int corners = element_corners(e, corner);
+        if (corners == 4) {
+            glBegin(GL_TRIANGLES);
+            for (const auto& t : tetra_triangles)
+                for (int k : t) vertex(corner[k]);
+            glEnd();
+        } else if (corners == 8) {
+            glBegin(GL_QUADS);
+            for (const auto& q : hexa_quads)
+                for (int k : q) vertex(corner[k]);
+            glEnd();
+        }
+    }
+    return 0;
+}
