@@ -302,6 +302,9 @@ void open_element_parameter_page(GtkWidget* notebook) {
     gtk_box_pack_start(GTK_BOX(g_page.content), gtk_hseparator_new(), FALSE, FALSE, 5);
     gtk_box_pack_start(GTK_BOX(g_page.content), button_row(), FALSE, FALSE, 5);
     gtk_box_pack_start(GTK_BOX(g_page.content), gtk_hseparator_new(), FALSE, FALSE, 5);
+    // An edit copy left behind (a run that ended with the page open) belongs to no
+    // change of this page: the page starts from the project's file.
+    discard_element_parameters(files());
     std::string error;
     show_rows(current_element_parameter_rows(files(), &error));
     if (!error.empty()) say(error);

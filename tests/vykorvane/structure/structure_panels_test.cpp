@@ -21,6 +21,7 @@
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
+#include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/structure/cross_section_dialog.h"
 #include "vykorvane/structure/element_parameter_page.h"
 #include "vykorvane/structure/structure_creation.h"
@@ -207,12 +208,104 @@ TEST_F(StructurePanels, RefusedEntriesChangeNothing) {
     EXPECT_EQ(g_node_count, 3);
 }
 
+// Selects row `row` (from 0) of the panel's table, as a click would.
+void select_table_row(int row) {
+    GtkWidget* view = find_widget(panel(), GTK_TYPE_TREE_VIEW);
+    ASSERT_NE(view, nullptr);
+    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
+    gtk_tree_path_free(path);
+    process_events();
+}
+
+std::vector<std::string> entry_texts() {
+    std::vector<std::string> texts;
+    for (GtkWidget* entry : panel_entries()) texts.push_back(gtk_entry_get_text(GTK_ENTRY(entry)));
+    return texts;
+}
+
+TEST_F(StructurePanels, PickedNodesAreTakenEditedAndDeleted) {
+    build_plane_truss();
+    if (HasFatalFailure()) return;
+    click(find_button(panel(), "nodes"));
+    EXPECT_EQ(g_node_picked[0] + g_node_picked[1] + g_node_picked[2], 0) << "the panel starts without a selection";
+    click(find_button(panel(), "select"));
+    EXPECT_EQ(last_status(), "no nodes selected");
+
+    // Picking nodes 1 and 2 in the view: select takes the higher one.
+    g_node_picked[0] = g_node_picked[1] = 1;
+    click(find_button(panel(), "select"));
+    EXPECT_EQ(entry_texts(), (std::vector<std::string>{"1", "0", "0"}));
+    EXPECT_TRUE(has_label(panel(), "Node: 2"));
+    type_entries({"7", "", "-.5"});
+    click(find_button(panel(), "edit"));
+    EXPECT_EQ(last_status(), "nodes edited");
+    EXPECT_EQ(g_node_x[2], 7.0);
+    EXPECT_EQ(g_node_y[2], 0.0);
+    EXPECT_EQ(g_node_z[2], -0.5);
+    EXPECT_EQ(g_node_picked[0] + g_node_picked[1], 2) << "edit keeps the selection";
+
+    click(find_button(panel(), "delete"));
+    EXPECT_EQ(last_status(), "deleted nodes");
+    EXPECT_EQ(g_node_count, 2);
+    EXPECT_EQ(g_element_count, 0) << "both trusses used node 2";
+    EXPECT_EQ(g_node_picked[0], 0);
+    EXPECT_EQ(g_node_y[2], 1.0) << "node 3 moved down to number 2";
+
+    // Choosing a row selects its node alone.
+    select_table_row(0);
+    EXPECT_EQ(last_status(), "node chosen");
+    EXPECT_EQ(g_node_picked[0], 1);
+    EXPECT_EQ(g_node_picked[1], 0);
+}
+
+TEST_F(StructurePanels, ChosenElementRowIsEditedAndDeletedOnce) {
+    build_plane_truss();
+    if (HasFatalFailure()) return;
+    select_table_row(1);
+    EXPECT_EQ(last_status(), "element selected");
+    EXPECT_EQ(entry_texts(), (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(g_node_picked[1] + g_node_picked[2], 2);
+    EXPECT_EQ(structure_creation().selected_element, 2);
+    GtkWidget* combo = find_widget(panel(), GTK_TYPE_COMBO_BOX);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 2);  // truss in space
+    type_entries({"3", "1"});
+    click(find_button(panel(), "edit"));
+    EXPECT_EQ(last_status(), "element edited");
+    EXPECT_EQ(g_element_types[2], 4);
+    EXPECT_EQ(g_connectivity[3], 3);
+    EXPECT_EQ(g_connectivity[4], 1);
+
+    select_table_row(0);
+    click(find_button(panel(), "delete"));
+    EXPECT_EQ(last_status(), "deleted element");
+    EXPECT_EQ(g_element_count, 1);
+    EXPECT_EQ(g_element_types[1], 4) << "the second element moved up";
+    click(find_button(panel(), "delete"));
+    EXPECT_EQ(last_status(), "no element choosen") << "no row is chosen after a delete";
+    EXPECT_EQ(g_element_count, 1);
+}
+
 TEST_F(StructurePanels, PanelButtonAndToolbarOpenTheCreation) {
     show_preprocessor_panel();
     process_events();
     click(find_button(g_side_panel_box, "beams/trusses"));
     EXPECT_EQ(g_creation_panel_open, 1);
     EXPECT_EQ(last_status(), "create/edit/delete nodes");
+    close_tool_panel();
+    EXPECT_EQ(g_creation_panel_open, 0);
+
+    build_preprocessor_toolbar();
+    ASSERT_NE(g_preprocessor_toolbar, nullptr);
+    int found = 0;
+    for (GtkWidget* item : children_of(children_of(g_preprocessor_toolbar).at(0)))
+        if (tooltip_of(item) == "Create beams") {
+            ++found;
+            g_signal_emit_by_name(item, "clicked");
+        }
+    process_events();
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(g_creation_panel_open, 1);
 }
 
 TEST_F(StructurePanels, ParametersAddedAndSavedThroughThePageWithTheCalculator) {
@@ -230,6 +323,11 @@ TEST_F(StructurePanels, ParametersAddedAndSavedThroughThePageWithTheCalculator) 
     ASSERT_EQ(entries.size(), 9u);  // from, to, seven values
     gtk_entry_set_text(GTK_ENTRY(entries[0]), "1");
     gtk_entry_set_text(GTK_ENTRY(entries[1]), "2");
+
+    click(find_button(page, "Edit Entry Table - GO"));
+    EXPECT_EQ(last_status(), "Parameters for element(s) of type nr.9");
+    EXPECT_TRUE(gtk_widget_get_sensitive(entries[2])) << "a truss needs QPARA";
+    for (std::size_t k = 3; k < entries.size(); ++k) EXPECT_FALSE(gtk_widget_get_sensitive(entries[k])) << k;
 
     // The calculator's circle of diameter 10 fills the value entries.
     {
@@ -253,6 +351,26 @@ TEST_F(StructurePanels, ParametersAddedAndSavedThroughThePageWithTheCalculator) 
     click(find_button(page, "Save"));
     EXPECT_EQ(last_status(), "Parameters of elements saved");
     EXPECT_EQ(read_text(project + "/vykelp.txt"), "1\n1 2 12.3456789 0 0 0 0 0 0\n");
+
+    // A truss reads QPARA alone: the other entries may hold anything.
+    gtk_entry_set_text(GTK_ENTRY(entries[3]), "--");
+    gtk_entry_set_text(GTK_ENTRY(entries[2]), "3");
+    click(find_button(page, "Add"));
+    EXPECT_EQ(last_status(), "Illegal assignment") << "the range 1-2 is given already";
+
+    const std::vector<GtkWidget*> lists = widgets_of(page, GTK_TYPE_TREE_VIEW);
+    ASSERT_EQ(lists.size(), 2u);
+    GtkTreePath* first = gtk_tree_path_new_from_indices(0, -1);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(lists[1])), first);
+    gtk_tree_path_free(first);
+    click(find_button(page, "Delete"));
+    EXPECT_EQ(last_status(), "Parameters of element(s) 1 to 2 deleted");
+    click(find_button(page, "Delete"));
+    EXPECT_EQ(last_status(), "no parameters deleted");
+
+    gtk_entry_set_text(GTK_ENTRY(entries[2]), "1,5");
+    click(find_button(page, "Add"));
+    EXPECT_EQ(last_status(), "Please insert number at QPARA");
 
     gtk_entry_set_text(GTK_ENTRY(entries[0]), "0");
     gtk_entry_set_text(GTK_ENTRY(entries[1]), "0");
