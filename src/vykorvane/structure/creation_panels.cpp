@@ -153,7 +153,14 @@ GtkWidget* panel_container() {
     }
     // The creation takes the place of any other tool panel.
     if (panel) close_tool_panel();
-    return open_tool_panel(&g_creation_panel_open, true);
+    GtkWidget* opened = open_tool_panel(&g_creation_panel_open, true);
+    // Whoever removes the panel ends the picking of created nodes with it.
+    if (opened)
+        g_signal_connect(G_OBJECT(opened), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {
+                             if (g_element_types) g_element_types[0] = 0;
+                         }),
+                         nullptr);
+    return opened;
 }
 
 void on_creation_close_clicked(GtkWidget*, gpointer);

@@ -37,6 +37,7 @@ const char* profile_picture(int profile) {
 }
 
 GtkWidget* g_picture = nullptr;
+GtkWidget* g_results_heading = nullptr;
 
 void show_applied(int profile) {
     g_applied = profile;
@@ -47,6 +48,7 @@ void show_applied(int profile) {
         gtk_entry_set_text(GTK_ENTRY(g_dialog.inputs[k]), used ? "0" : "");
     }
     for (GtkWidget* label : g_dialog.results) gtk_label_set_text(GTK_LABEL(label), "0");
+    gtk_label_set_text(GTK_LABEL(g_results_heading), in_language("berechnete Ergebnisse", "calculated results"));
 }
 
 void on_apply_clicked(GtkWidget*, gpointer) {
@@ -61,6 +63,7 @@ void show_results() {
                               g_state.results.zmax, g_state.results.it,  g_state.results.wt};
     for (int k = 0; k < 7; ++k)
         gtk_label_set_text(GTK_LABEL(g_dialog.results[k]), cross_section_text(values[k]).c_str());
+    gtk_label_set_text(GTK_LABEL(g_results_heading), in_language("Ergebnisse", "results"));
 }
 
 void on_calculate_clicked(GtkWidget*, gpointer) {
@@ -127,8 +130,8 @@ GtkWidget* build_content() {
     gtk_box_pack_start(GTK_BOX(content), gtk_vseparator_new(), FALSE, FALSE, 3);
 
     GtkWidget* third = gtk_table_new(8, 2, FALSE);
-    gtk_table_attach_defaults(GTK_TABLE(third),
-                              gtk_label_new(in_language("berechnete Ergebnisse", "calculated results")), 0, 1, 0, 1);
+    g_results_heading = gtk_label_new(in_language("berechnete Ergebnisse", "calculated results"));
+    gtk_table_attach_defaults(GTK_TABLE(third), g_results_heading, 0, 1, 0, 1);
     const char* const names[] = {"  A:  ", "  Iyy:  ", "  y(max):  ", "  Izz:  ", "  z(max):  ", "  It:  ", "  Wt:  "};
     for (int k = 0; k < 7; ++k) {
         gtk_table_attach_defaults(GTK_TABLE(third), gtk_label_new(names[k]), 0, 1, k + 1, k + 2);

@@ -294,6 +294,7 @@ TEST_F(StructurePanels, PanelButtonAndToolbarOpenTheCreation) {
     EXPECT_EQ(last_status(), "create/edit/delete nodes");
     close_tool_panel();
     EXPECT_EQ(g_creation_panel_open, 0);
+    EXPECT_EQ(g_element_types[0], 0) << "created nodes are no pick targets without the panel";
 
     build_preprocessor_toolbar();
     ASSERT_NE(g_preprocessor_toolbar, nullptr);
@@ -334,10 +335,16 @@ TEST_F(StructurePanels, ParametersAddedAndSavedThroughThePageWithTheCalculator) 
         ScriptedAnswers answers({[](GtkDialog*) {
             const CrossSectionDialog& d = cross_section_dialog();
             gtk_combo_box_set_active(GTK_COMBO_BOX(d.profile_list), 1);
+            const std::size_t said = g_shell.status.size();
+            gtk_button_clicked(GTK_BUTTON(d.calculate));
+            EXPECT_EQ(g_shell.status.size(), said) << "nothing is applied yet";
             gtk_button_clicked(GTK_BUTTON(d.apply));
+            gtk_button_clicked(GTK_BUTTON(d.calculate));
+            EXPECT_EQ(last_status(), "Please insert value exceeding 0 at D");
             gtk_entry_set_text(GTK_ENTRY(d.inputs[0]), "10");
             gtk_button_clicked(GTK_BUTTON(d.calculate));
             EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(d.results[0]))), "78.5398");
+            EXPECT_TRUE(has_label(d.dialog, "results"));
             return GTK_RESPONSE_OK;
         }});
         click(find_button(page, "Calculate Parameter of Elements"));
