@@ -405,4 +405,5 @@ void remove_project_side_panel() {
     remove_second_view_page();
     close_material_pages();
     close_element_parameter_page();
+    end_rod_beam_creation();
 }

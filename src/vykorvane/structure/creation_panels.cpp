@@ -640,3 +640,11 @@ void open_rod_beam_creation(GtkWidget*, gpointer) {
     g_created_next_node = static_cast<int>(creation.nodes.size()) + 1;
     show_node_panel();
 }
+
+void end_rod_beam_creation() {
+    if (g_creation_panel_open == 1) close_tool_panel();
+    const int choice = structure_creation().type_choice;
+    structure_creation() = StructureCreation{};
+    structure_creation().type_choice = choice;
+    if (g_element_types) g_element_types[0] = 0;
+}

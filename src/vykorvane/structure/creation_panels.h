@@ -8,6 +8,10 @@
 // Preprocessor > Create: Rods/Beams, its toolbar button and its panel button.
 void open_rod_beam_creation(GtkWidget* widget, gpointer data);
 
+// Ends a creation without saving when its project closes: the panel goes, the
+// tables are emptied and the created nodes are no pick targets any more.
+void end_rod_beam_creation();
+
 // 1 while a creation panel stands in the tool-panel place.
 extern int g_creation_panel_open;
 

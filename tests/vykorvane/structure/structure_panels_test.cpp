@@ -286,6 +286,17 @@ TEST_F(StructurePanels, ChosenElementRowIsEditedAndDeletedOnce) {
     EXPECT_EQ(g_element_count, 1);
 }
 
+TEST_F(StructurePanels, ClosingTheProjectEndsTheCreation) {
+    build_plane_truss();
+    if (HasFatalFailure()) return;
+    remove_project_side_panel();
+    process_events();
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    EXPECT_EQ(g_element_types[0], 0);
+    EXPECT_TRUE(structure_creation().nodes.empty());
+    EXPECT_EQ(structure_creation().type_choice, 1) << "the chosen type outlives the creation";
+}
+
 TEST_F(StructurePanels, PanelButtonAndToolbarOpenTheCreation) {
     show_preprocessor_panel();
     process_events();
