@@ -121,6 +121,8 @@ ElementRangeCheck range() {
         check_element_range(gtk_entry_get_text(GTK_ENTRY(g_page.from)), gtk_entry_get_text(GTK_ENTRY(g_page.to)),
                             gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(g_page.all)), g_element_types,
                             g_element_count);
+    // The range check leaves its finding for the other pages that read the mixture.
+    if (check.mix_state != 0) g_element_mix_state = check.mix_state;
     if (!check.ok && !check.message.empty()) say(check.message);
     return check;
 }

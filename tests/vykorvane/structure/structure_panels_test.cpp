@@ -338,6 +338,7 @@ TEST_F(StructurePanels, ParametersAddedAndSavedThroughThePageWithTheCalculator) 
 
     click(find_button(page, "Edit Entry Table - GO"));
     EXPECT_EQ(last_status(), "Parameters for element(s) of type nr.9");
+    EXPECT_EQ(g_element_mix_state, 820);
     EXPECT_TRUE(gtk_widget_get_sensitive(entries[2])) << "a truss needs QPARA";
     for (std::size_t k = 3; k < entries.size(); ++k) EXPECT_FALSE(gtk_widget_get_sensitive(entries[k])) << k;
 
