@@ -313,7 +313,7 @@ char* StructureTextWriter::begin_line(char* p) {
 }
 
 void StructureTextWriter::header(const StructureHeader& h, std::optional<std::int32_t> ihflag) {
-    space_ = h.dimension != 2;
+    space_ = h.dimension != 2 || layout_.plane_z;
     const int widest = layout_.header_count_width > 0 ? layout_.header_count_width : 0;
     char* const start = claim(11 * (number_room + static_cast<std::size_t>(widest)) + layout_.header_width);
     char* p = begin_line(start);

@@ -169,6 +169,7 @@ struct StructureLayout {
     int number_width = 0;         // node and element numbers and an element's nodes
     int type_width = 0;           // the type right-aligned behind the element number, no blank
     bool final_line_break = true; // false: the last line ends without one
+    bool plane_z = false;         // the node lines of a plane model carry z too
 };
 
 // The text of the file: one record per line, fields separated by one blank.

@@ -92,6 +92,17 @@ TEST(StructureFileValue, NumbersReadBackToTheSameDouble) {
     EXPECT_EQ(read->z, file.z);
 }
 
+TEST(StructureFileValue, PlaneNodesCarryZOnlyWhenTheLayoutAsks) {
+    StructureFile file;
+    file.header.dimension = 2;
+    file.add_node(1, 2, 1.5, -2, 0);
+    file.count_from_arrays();
+    EXPECT_EQ(structure_file_text(file), "2 1 0 0 0 0 0 0 0\n1 2 1.5 -2\n");
+    StructureLayout layout;
+    layout.plane_z = true;
+    EXPECT_EQ(structure_file_text(file, layout), "2 1 0 0 0 0 0 0 0\n1 2 1.5 -2 0\n");
+}
+
 // Every structure file shipped with the examples and the test fixtures reads back
 // to the same value; those whose writer's layout is fixed come back byte for byte.
 struct ShippedCase {

@@ -14,6 +14,8 @@
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/material_commands.h"
+#include "vykorvane/shell/structure_commands.h"
+#include "vykorvane/structure/creation_panels.h"
 #include "vykorvane/shell/options_dialog.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/side_panels.h"
@@ -173,13 +175,13 @@ const MenuRow view_menu_rows[] = {
 };
 
 const MenuRow preprocessor_menu_rows[] = {
-    {0, K::image, "Erstellen: Staebe/Balken", "Create: Rods/Beams", "staebe.png", "activate", nullptr /* open_rod_beam_creation */, I::none, nullptr},
+    {0, K::image, "Erstellen: Staebe/Balken", "Create: Rods/Beams", "staebe.png", "activate", G_CALLBACK(open_rod_beam_creation), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::image, "Vernetzen: Tetraeder", "Mesh: Tetrahedrons", "tet.png", "activate", G_CALLBACK(start_free_mesher), I::none, nullptr},
     {0, K::image, "Vernetzen: Superelemente", "Mesh: Superelements", "superelemente.png", "activate", G_CALLBACK(start_mapped_mesher), I::none, nullptr},
     {0, K::image, "Netzcheck", "Mesh check", "netzchecker.png", "activate", G_CALLBACK(show_mesh_check_dialog), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
-    {0, K::image, "Elementparameter zuweisen", "Apply parameters of elements", "elp.png", "activate", nullptr /* open_element_parameter_page */, I::none, nullptr},
+    {0, K::image, "Elementparameter zuweisen", "Apply parameters of elements", "elp.png", "activate", G_CALLBACK(on_open_element_parameter_page), I::none, nullptr},
     {0, K::image, "Materialdatenbank", "Material database", "zugstaebe.png", "activate", G_CALLBACK(on_show_material_database), I::none, nullptr},
     {0, K::image, "Material zuweisen", "Select material", "mat_zuw.png", "activate", G_CALLBACK(on_show_material_assignment), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},

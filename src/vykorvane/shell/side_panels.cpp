@@ -20,6 +20,9 @@
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/material_commands.h"
+#include "vykorvane/shell/structure_commands.h"
+#include "vykorvane/structure/creation_panels.h"
+#include "vykorvane/structure/element_parameter_page.h"
 #include "vykorvane/material/material_pages.h"
 #include "vykorvane/solver/solver_page.h"
 #include "vykorvane/view/display_state.h"
@@ -135,7 +138,7 @@ void fill_import_export_panel(GtkWidget* panel) {
 
 const PanelButton rods_and_beams = {"Staebe/Balken", "beams/trusses", "../../ico/staebe.png",
                                     "Erstellung von Balken und Staeben", "Create beams and trusses",
-                                    nullptr /* open_rod_beam_creation */};
+                                    G_CALLBACK(open_rod_beam_creation)};
 const PanelButton tetrahedron = {"Tetraeder", "tetrahedron", "../../ico/tet.png",
                                  "Netz mit TETGEN oder NETGEN erzeugen", "Mesh generation using TETGEN or NETGEN",
                                  G_CALLBACK(start_free_mesher)};
@@ -143,7 +146,7 @@ const PanelButton superelement = {"Superelemente", "super elements", "../../ico/
                                   "Netz mit VYKN erzeugen", "Mesh generation using VYKN",
                                   G_CALLBACK(start_mapped_mesher)};
 const PanelButton element_parameters = {"Zuweisen", "Define", "../../ico/elp.png", "Zuweisen der Elementparameter",
-                                        "Apply parameters of elements", nullptr /* open_element_parameter_page */};
+                                        "Apply parameters of elements", G_CALLBACK(on_open_element_parameter_page)};
 const PanelButton material_database = {"Datenbank", "Database", "../../ico/zugstaebe.png", "Materialdatenbank",
                                        "Material database", G_CALLBACK(on_show_material_database)};
 const PanelButton material_assignment = {"Zuweisen", "Define", "../../ico/mat_zuw.png", "Zuweisen des Materials",
@@ -405,4 +408,6 @@ void remove_project_side_panel() {
     remove_statistics_page();
     remove_second_view_page();
     close_material_pages();
+    close_element_parameter_page();
+    end_rod_beam_creation();
 }

@@ -9,6 +9,8 @@
 #include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/material_commands.h"
+#include "vykorvane/shell/structure_commands.h"
+#include "vykorvane/structure/creation_panels.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/colour_dialogs.h"
 #include "vykorvane/view/node_information.h"
@@ -83,14 +85,14 @@ const ToolbarItem view_items[] = {
 };
 
 const ToolbarItem preprocessor_items[] = {
-    {"staebe.png", "Erstellen von Staeben/Balken", "Create beams", nullptr /* open_rod_beam_creation */},
+    {"staebe.png", "Erstellen von Staeben/Balken", "Create beams", G_CALLBACK(open_rod_beam_creation)},
     space,
     {"tet.png", "Tetraeder Vernetzer", "Tetrahedron mesher", G_CALLBACK(start_free_mesher)},
     {"superelemente.png", "Superelemente Vernetzer", "Superelement mesher", G_CALLBACK(start_mapped_mesher)},
     // The capital N is the file's name; the menu item uses the lower-case one.
     {"Netzchecker.png", "Netzchecker", "Mesh checker", G_CALLBACK(show_mesh_check_dialog)},
     space,
-    {"elp.png", "Elementparameter", "Parameters of Elements", nullptr /* open_element_parameter_page */},
+    {"elp.png", "Elementparameter", "Parameters of Elements", G_CALLBACK(on_open_element_parameter_page)},
     {"zugstaebe.png", "Materialdatenbank", "Material database", G_CALLBACK(on_show_material_database)},
     {"mat_zuw.png", "Material zuweisen", "Select material", G_CALLBACK(on_show_material_assignment)},
     space,
