@@ -173,14 +173,14 @@ void read_cosmos_text(std::string_view text, ForeignModel& model)
             }
             const std::string label = upper(f[2]);
             if (name == "DND" && label == "AL") {
-                for (int d = 1; d <= 6; ++d) model.loads.push_back({id, d, 2, v});
+                for (int d = 1; d <= 6; ++d) model.loads.push_back({id, d, 2, v, false});
             } else {
                 const int dof = label_dof(label, name == "DND" ? displacement : force);
                 if (dof == 0) {
                     fault("an unknown label");
                     continue;
                 }
-                model.loads.push_back({id, dof, name == "DND" ? 2 : 1, v});
+                model.loads.push_back({id, dof, name == "DND" ? 2 : 1, v, false});
             }
         } else if (name == "PEL") {
             long face = 0;

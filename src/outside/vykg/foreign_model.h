@@ -36,6 +36,8 @@ struct ForeignLoad {
     int dof = 0;
     int kind = 0;
     double value = 0.0;
+    // From a "THRU" range, which may span numbers no grid point has.
+    bool from_range = false;
 };
 
 // A pressure on one element. `face_node_a` and `face_node_b` pick the face of a

@@ -450,7 +450,7 @@ void Converter::constraints()
         const long f = foreign_index(l.node);
         const int dof = map_dof(l.dof);
         if (f < 0 || number_[f] == 0 || dof == 0) {
-            ++dropped;
+            if (!(l.from_range && f < 0)) ++dropped;
             continue;
         }
         const auto key = std::make_tuple(static_cast<long>(number_[f]), dof, l.kind);

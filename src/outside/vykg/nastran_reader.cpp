@@ -178,9 +178,7 @@ private:
         int given = 0;
         for (long n : node_list_) given += n != 0 ? 1 : 0;
         const int count = static_cast<int>(node_list_.size());
-        if (count == corners && given == corners) {
-            model_.add_element(id, shape, property, node_list_.data(), corners);
-        } else if (count == full && given == full) {
+        if (count == full && given == full) {
             if (shape == Shape::triax) {
                 // The ring triangle alternates corners and mid-side nodes.
                 const long* g = node_list_.data();
@@ -189,6 +187,8 @@ private:
             } else {
                 model_.add_element(id, shape, property, node_list_.data(), full);
             }
+        } else if (count == corners && given == corners) {
+            model_.add_element(id, shape, property, node_list_.data(), corners);
         } else {
             return fault(c, "the element has not the node count of its kind");
         }
@@ -211,7 +211,7 @@ private:
             model_.z.push_back(p[2]);
             // Permanent single-point constraints of the grid point.
             for (char d : c.at(6)) {
-                if (d >= '1' && d <= '6') model_.loads.push_back({id, d - '0', 2, 0.0});
+                if (d >= '1' && d <= '6') model_.loads.push_back({id, d - '0', 2, 0.0, false});
             }
             ++model_.known_cards;
         } else if (equals_upper(n, "CTETRA")) {
@@ -266,29 +266,29 @@ private:
                 double value = 0;
                 if (!c.blank(k + 2) && !c.real(k + 2, value)) return fault(c, "the displacement is no number");
                 for (char d : c.at(k + 1)) {
-                    if (d >= '1' && d <= '6') model_.loads.push_back({node, d - '0', 2, value});
+                    if (d >= '1' && d <= '6') model_.loads.push_back({node, d - '0', 2, value, false});
                 }
             }
             ++model_.known_cards;
         } else if (equals_upper(n, "SPC1")) {
             const std::string_view dofs = c.at(1);
-            std::vector<long> grid;
+            std::vector<std::pair<long, bool>> grid;
             for (std::size_t k = 2; k < c.fields.size(); ++k) {
                 if (equals_upper(c.at(k), "THRU")) {
                     long from = 0, to = 0;
                     if (!parse_int(c.at(k - 1), from) || !parse_int(c.at(k + 1), to)) {
                         return fault(c, "a THRU range without its ends");
                     }
-                    for (long g = from + 1; g <= to; ++g) grid.push_back(g);
+                    for (long g = from + 1; g <= to; ++g) grid.push_back({g, g < to});
                     ++k;
                     continue;
                 }
                 long g = 0;
-                if (parse_int(c.at(k), g)) grid.push_back(g);
+                if (parse_int(c.at(k), g)) grid.push_back({g, false});
             }
-            for (long g : grid) {
+            for (const auto& [g, inside_range] : grid) {
                 for (char d : dofs) {
-                    if (d >= '1' && d <= '6') model_.loads.push_back({g, d - '0', 2, 0.0});
+                    if (d >= '1' && d <= '6') model_.loads.push_back({g, d - '0', 2, 0.0, inside_range});
                 }
             }
             ++model_.known_cards;
@@ -302,7 +302,7 @@ private:
             }
             if (c.integer(2) != 0) return fault(c, "only the basic coordinate system is read");
             for (int k = 0; k < 3; ++k) {
-                if (f * d[k] != 0.0) model_.loads.push_back({node, base + k, 1, f * d[k]});
+                if (f * d[k] != 0.0) model_.loads.push_back({node, base + k, 1, f * d[k], false});
             }
             ++model_.known_cards;
         } else if (equals_upper(n, "PLOAD4")) {
