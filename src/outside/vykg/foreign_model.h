@@ -81,7 +81,7 @@ struct ForeignModel {
         element_id.push_back(id);
         element_shape.push_back(shape);
         element_property.push_back(property);
-        element_nodes.insert(element_nodes.end(), nodes, nodes + count);
+        for (int k = 0; k < count; ++k) element_nodes.push_back(nodes[k]);
         element_start.push_back(static_cast<std::uint32_t>(element_nodes.size()));
     }
 };

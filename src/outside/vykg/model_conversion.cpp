@@ -218,8 +218,12 @@ bool Converter::build_nodes(const std::vector<std::size_t>& selected)
 
 void Converter::emit(std::size_t source, int type, const std::int32_t* nodes, int count)
 {
-    const std::int32_t number = static_cast<std::int32_t>(out_.structure.element_total() + 1);
-    out_.structure.add_element(number, type, nodes, count);
+    StructureFile& s = out_.structure;
+    const std::int32_t number = static_cast<std::int32_t>(s.element_type.size() + 1);
+    s.element_number.push_back(number);
+    s.element_type.push_back(type);
+    s.element_start.push_back(static_cast<std::int32_t>(s.connectivity.size()));
+    for (int k = 0; k < count; ++k) s.connectivity.push_back(nodes[k]);
     source_of_.push_back(static_cast<std::int32_t>(source));
     if (first_output_[source] == 0) first_output_[source] = number;
     ++output_count_[source];
@@ -616,15 +620,28 @@ Conversion Converter::run()
         say(std::to_string(m_.element_total() - selected.size()) +
             " Elemente anderer Art uebergangen / elements of another kind passed over");
     }
-    std::stable_sort(selected.begin(), selected.end(),
-                     [&](std::size_t a, std::size_t b) { return m_.element_id[a] < m_.element_id[b]; });
+    const auto by_id = [&](std::size_t a, std::size_t b) { return m_.element_id[a] < m_.element_id[b]; };
+    if (!std::is_sorted(selected.begin(), selected.end(), by_id)) {
+        std::stable_sort(selected.begin(), selected.end(), by_id);
+    }
     first_output_.assign(m_.element_total(), 0);
     output_count_.assign(m_.element_total(), 0);
     if (!build_nodes(selected)) {
         out_.log += element_count_lines(kind_, 0);
         return std::move(out_);
     }
-    out_.structure.x.reserve(used_nodes_.size());
+    std::size_t outputs = 0, links = 0;
+    for (std::size_t e : selected) {
+        const std::size_t parts = m_.element_shape[e] == Shape::penta ? 3 : 1;
+        outputs += parts;
+        links += parts * 20;
+    }
+    StructureFile& built = out_.structure;
+    built.element_number.reserve(outputs);
+    built.element_type.reserve(outputs);
+    built.element_start.reserve(outputs);
+    built.connectivity.reserve(std::min(links, m_.element_nodes.size() * 3 + 64));
+    source_of_.reserve(outputs);
     for (std::size_t e : selected) emit_element(e);
     out_.element_count = static_cast<long>(out_.structure.element_total());
     out_.log += element_count_lines(kind_, out_.element_count);
@@ -639,6 +656,12 @@ Conversion Converter::run()
     const std::int32_t dofs = kind_ == Kind::shell ? 6 : plane ? 2 : 3;
     StructureFile& s = out_.structure;
     std::int32_t number = 0;
+    const std::size_t node_total = used_nodes_.size() + extra_.size();
+    s.node_number.reserve(node_total);
+    s.node_dofs.reserve(node_total);
+    s.x.reserve(node_total);
+    s.y.reserve(node_total);
+    s.z.reserve(node_total);
     for (std::int32_t f : used_nodes_) s.add_node(++number, dofs, m_.x[f], m_.y[f], plane ? 0.0 : m_.z[f]);
     for (const Point& p : extra_) s.add_node(++number, dofs, p.x, p.y, plane ? 0.0 : p.z);
     material_sets();
@@ -692,7 +715,18 @@ bool write_conversion(const std::string& folder, const Conversion& c)
     model.element_count = static_cast<long>(s.element_total());
     model.node_count = static_cast<long>(s.node_total());
     model.element_type = [&s](long e) { return static_cast<int>(s.element_type[static_cast<std::size_t>(e - 1)]); };
-    return write_structure_file(folder + "/vyki1.txt", s) && write_constraints(folder + "/vyki2.txt", c.constraints) &&
+    // Written in blocks: a model of a million elements is not held twice as text.
+    StructureFileWriter writer;
+    if (!writer.open(folder + "/vyki1.txt", s.header, s.ihflag)) return false;
+    for (std::size_t n = 0; n < s.node_total(); ++n) writer.node(s.node_number[n], s.node_dofs[n], s.x[n], s.y[n], s.z[n]);
+    for (std::size_t e = 0; e < s.element_total(); ++e) {
+        const std::size_t start = static_cast<std::size_t>(s.element_start[e]);
+        const std::size_t end = e + 1 < s.element_total() ? static_cast<std::size_t>(s.element_start[e + 1]) : s.connectivity.size();
+        writer.element(s.element_number[e], s.element_type[e], s.connectivity.data() + start, static_cast<int>(end - start));
+    }
+    for (const MaterialSetLine& line : s.material_sets) writer.material_set(line);
+    if (!writer.commit()) return false;
+    return write_constraints(folder + "/vyki2.txt", c.constraints) &&
            write_solver_parameters(folder + "/vyki3.txt", c.parameters) &&
            write_surface_loads(folder + "/vyki5.txt", c.surface_loads, model);
 }

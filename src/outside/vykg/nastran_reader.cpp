@@ -1,10 +1,14 @@
 #include "vykg/nastran_reader.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace vykg {
@@ -391,6 +395,14 @@ void read_nastran_text(std::string_view text, ForeignModel& model)
         }
         at = end + 1;
     }
+    // Room for a file of element cards, so that the arrays never move while they grow
+    // (pages that are never written cost no memory).
+    const std::size_t cards = (text.size() - std::min(pos, text.size())) / 40 + 16;
+    model.element_id.reserve(cards);
+    model.element_shape.reserve(cards);
+    model.element_property.reserve(cards);
+    model.element_start.reserve(cards + 1);
+    model.element_nodes.reserve(cards * 4);
     CardReader reader(model);
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -405,17 +417,26 @@ void read_nastran_text(std::string_view text, ForeignModel& model)
 
 bool read_nastran_file(const std::string& path, ForeignModel& model)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string text;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    text.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(text.data(), size);
-    if (!in && !in.eof()) return false;
-    read_nastran_text(text, model);
+    // Mapped rather than read: a file of a million elements is read once, front to
+    // back, and copying it first would cost as much as reading its cards.
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
+    if (size == 0) {
+        ::close(fd);
+        return true;
+    }
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (data == MAP_FAILED) return false;
+    ::madvise(data, size, MADV_SEQUENTIAL);
+    read_nastran_text(std::string_view(static_cast<const char*>(data), size), model);
+    ::munmap(data, size);
     return true;
 }
 
