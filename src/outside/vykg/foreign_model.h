@@ -12,6 +12,17 @@
 
 namespace vykg {
 
+// Reserves room for `count` entries and asks the kernel to back the untouched part
+// with huge pages where it can: a model of a million elements otherwise spends a
+// good part of its conversion in page faults.
+void advise_huge_pages(const void* data, std::size_t bytes);
+template <typename Vector>
+void reserve_large(Vector& v, std::size_t count)
+{
+    v.reserve(count);
+    advise_huge_pages(v.data(), v.capacity() * sizeof(typename Vector::value_type));
+}
+
 // The element shapes both formats name. The node lists keep the foreign order:
 // corners first, then the mid-side nodes in the NASTRAN order of the card.
 // plane_quad and plane_tria are plane elements that a file leaves to the user to
@@ -62,7 +73,7 @@ struct ForeignModel {
     std::vector<Shape> element_shape;
     std::vector<long> element_property;
     std::vector<std::uint32_t> element_start{0};
-    std::vector<long> element_nodes;
+    std::vector<std::int32_t> element_nodes;  // grid numbers below 2^31, as both formats allow
 
     std::unordered_map<long, ForeignProperty> properties;
     std::unordered_map<long, ForeignMaterial> materials;
@@ -81,7 +92,7 @@ struct ForeignModel {
         element_id.push_back(id);
         element_shape.push_back(shape);
         element_property.push_back(property);
-        for (int k = 0; k < count; ++k) element_nodes.push_back(nodes[k]);
+        for (int k = 0; k < count; ++k) element_nodes.push_back(static_cast<std::int32_t>(nodes[k]));
         element_start.push_back(static_cast<std::uint32_t>(element_nodes.size()));
     }
 };

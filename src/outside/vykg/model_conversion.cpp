@@ -240,7 +240,7 @@ double signed_volume(const Point& a, const Point& b, const Point& c, const Point
 
 // A tetrahedron whose corners turn the wrong way gets corners 1 and 2 swapped, and
 // its mid-side nodes with them.
-void orient_tetra(const std::vector<Point>& p, std::int32_t* n, bool quadratic)
+void orient_tetra(const Point* p, std::int32_t* n, bool quadratic)
 {
     if (signed_volume(p[0], p[1], p[2], p[3]) >= 0.0) return;
     std::swap(n[1], n[2]);
@@ -276,7 +276,7 @@ void Converter::emit_penta(std::size_t source, const std::int32_t* n, bool quadr
         int local[4];
         for (int k = 0; k < 4; ++k) local[k] = r[t[k]];
         std::int32_t out[10];
-        std::vector<Point> p(4);
+        Point p[4];
         for (int k = 0; k < 4; ++k) {
             out[k] = n[local[k]];
             p[k] = point_of(out[k]);
@@ -332,7 +332,7 @@ void Converter::emit_element(std::size_t source)
     for (int k = 0; k < count; ++k) n[k] = number_[foreign_index(m_.element_nodes[m_.element_start[source] + k])];
     switch (shape) {
     case Shape::tetra: {
-        std::vector<Point> p(4);
+        Point p[4];
         for (int k = 0; k < 4; ++k) p[k] = point_of(n[k]);
         // NASTRAN's mid-side order 1-2, 2-3, 3-1, 1-4, 2-4, 3-4 is the program's.
         orient_tetra(p, n, count == 10);
@@ -481,17 +481,22 @@ void Converter::pressures()
 {
     SurfaceLoadBlock block;
     long dropped = 0;
+    // Only the loaded elements are looked up: a map of every element would cost more
+    // than the whole conversion of a large model.
     std::unordered_map<long, std::size_t> by_id;
-    if (!m_.pressures.empty()) {
+    for (const ForeignPressure& p : m_.pressures) by_id.emplace(p.element, static_cast<std::size_t>(-1));
+    if (!by_id.empty()) {
         for (std::size_t e = 0; e < m_.element_total(); ++e) {
-            if (first_output_[e] != 0) by_id.emplace(m_.element_id[e], e);
+            if (first_output_[e] == 0) continue;
+            const auto it = by_id.find(m_.element_id[e]);
+            if (it != by_id.end() && it->second == static_cast<std::size_t>(-1)) it->second = e;
         }
     }
     const auto& structure = out_.structure;
     const auto node_at = [&](std::int32_t element, int k) { return structure.connectivity[structure.element_start[element - 1] + k]; };
     for (const ForeignPressure& p : m_.pressures) {
         const auto it = by_id.find(p.element);
-        if (it == by_id.end()) {
+        if (it == by_id.end() || it->second == static_cast<std::size_t>(-1)) {
             ++dropped;
             continue;
         }
@@ -613,6 +618,7 @@ Conversion Converter::run()
         return std::move(out_);
     }
     std::vector<std::size_t> selected;
+    reserve_large(selected, m_.element_total());
     for (std::size_t e = 0; e < m_.element_total(); ++e) {
         if (accepts(kind_, m_.element_shape[e])) selected.push_back(e);
     }
@@ -637,11 +643,11 @@ Conversion Converter::run()
         links += parts * 20;
     }
     StructureFile& built = out_.structure;
-    built.element_number.reserve(outputs);
-    built.element_type.reserve(outputs);
-    built.element_start.reserve(outputs);
-    built.connectivity.reserve(std::min(links, m_.element_nodes.size() * 3 + 64));
-    source_of_.reserve(outputs);
+    reserve_large(built.element_number, outputs);
+    reserve_large(built.element_type, outputs);
+    reserve_large(built.element_start, outputs);
+    reserve_large(built.connectivity, std::min(links, m_.element_nodes.size() * 3 + 64));
+    reserve_large(source_of_, outputs);
     for (std::size_t e : selected) emit_element(e);
     out_.element_count = static_cast<long>(out_.structure.element_total());
     out_.log += element_count_lines(kind_, out_.element_count);

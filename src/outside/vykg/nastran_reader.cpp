@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
@@ -155,44 +156,37 @@ private:
         model_.faults.push_back(std::string(c.name) + " " + std::string(c.at(0)) + ": " + what);
     }
 
-    // The non-zero node numbers of fields first .. first + count - 1, in order; false
-    // when a field holds no integer.
-    bool nodes(const Card& c, std::size_t first, std::size_t count, std::vector<long>& out)
-    {
-        out.clear();
-        for (std::size_t k = first; k < first + count; ++k) {
-            if (c.blank(k)) {
-                out.push_back(0);
-                continue;
-            }
-            long v = 0;
-            if (!parse_int(c.at(k), v) || v < 0) return false;
-            out.push_back(v);
-        }
-        while (!out.empty() && out.back() == 0) out.pop_back();
-        return true;
-    }
-
     void element(const Card& c, Shape shape, std::size_t max_nodes, int corners, int full)
     {
         long id = 0;
         if (!parse_int(c.at(0), id) || id < 1) return fault(c, "no element number");
         const long property = c.integer(1, id);
-        if (!nodes(c, 2, max_nodes, node_list_)) return fault(c, "a node field is no number");
-        int given = 0;
-        for (long n : node_list_) given += n != 0 ? 1 : 0;
-        const int count = static_cast<int>(node_list_.size());
+        // The node fields, trailing blanks dropped; a blank inside counts as missing.
+        long nodes[20];
+        int count = 0, given = 0;
+        const std::size_t last = std::min(c.fields.size(), max_nodes + 2);
+        for (std::size_t k = 2; k < last; ++k) {
+            const std::string_view f = c.at(k);
+            long v = 0;
+            if (f.empty()) {
+                v = 0;
+            } else if (!parse_int(f, v) || v < 0 || v > 2147483647L) {
+                return fault(c, "a node field is no number");
+            }
+            nodes[count++] = v;
+            given += v != 0 ? 1 : 0;
+        }
+        while (count > 0 && nodes[count - 1] == 0) --count;
         if (count == full && given == full) {
             if (shape == Shape::triax) {
                 // The ring triangle alternates corners and mid-side nodes.
-                const long* g = node_list_.data();
-                const long ordered[6] = {g[0], g[2], g[4], g[1], g[3], g[5]};
+                const long ordered[6] = {nodes[0], nodes[2], nodes[4], nodes[1], nodes[3], nodes[5]};
                 model_.add_element(id, shape, property, ordered, 6);
             } else {
-                model_.add_element(id, shape, property, node_list_.data(), full);
+                model_.add_element(id, shape, property, nodes, full);
             }
         } else if (count == corners && given == corners) {
-            model_.add_element(id, shape, property, node_list_.data(), corners);
+            model_.add_element(id, shape, property, nodes, corners);
         } else {
             return fault(c, "the element has not the node count of its kind");
         }
@@ -206,6 +200,9 @@ private:
             long id = 0;
             double p[3] = {0, 0, 0};
             if (!parse_int(c.at(0), id) || id < 1) return fault(c, "no grid number");
+            // Coordinates in another system would put the point elsewhere: such a grid
+            // point is refused, and so is every element on it.
+            if (c.integer(1) != 0) return fault(c, "only the basic coordinate system is read");
             for (int k = 0; k < 3; ++k) {
                 if (!c.blank(2 + k) && !c.real(2 + k, p[k])) return fault(c, "a coordinate is no number");
             }
@@ -320,6 +317,13 @@ private:
             } else {
                 model_.pressures.push_back({element, p, c.integer(6), c.integer(7), 0});
             }
+            for (std::size_t k = 3; k < 6; ++k) {
+                double corner = p;
+                if (c.real(k, corner) && corner != p) {
+                    fault(c, "pressures differing over the face are taken as the first one");
+                    break;
+                }
+            }
             ++model_.known_cards;
         } else if (equals_upper(n, "PLOAD2")) {
             double p = 0;
@@ -346,7 +350,6 @@ private:
     ForeignModel& model_;
     Card card_;
     bool open_ = false;
-    std::vector<long> node_list_;
 };
 
 bool starts_with_upper(std::string_view line, const char* word)
@@ -356,6 +359,14 @@ bool starts_with_upper(std::string_view line, const char* word)
 }
 
 }  // namespace
+
+void advise_huge_pages(const void* data, std::size_t bytes)
+{
+    constexpr std::uintptr_t huge = 2u << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
+    if (data != nullptr && end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 bool parse_nastran_real(std::string_view field, double& value)
 {
@@ -398,11 +409,15 @@ void read_nastran_text(std::string_view text, ForeignModel& model)
     // Room for a file of element cards, so that the arrays never move while they grow
     // (pages that are never written cost no memory).
     const std::size_t cards = (text.size() - std::min(pos, text.size())) / 40 + 16;
-    model.element_id.reserve(cards);
-    model.element_shape.reserve(cards);
-    model.element_property.reserve(cards);
-    model.element_start.reserve(cards + 1);
-    model.element_nodes.reserve(cards * 4);
+    reserve_large(model.element_id, cards);
+    reserve_large(model.element_shape, cards);
+    reserve_large(model.element_property, cards);
+    reserve_large(model.element_start, cards + 1);
+    reserve_large(model.element_nodes, cards * 4);
+    reserve_large(model.node_id, cards / 4);
+    reserve_large(model.x, cards / 4);
+    reserve_large(model.y, cards / 4);
+    reserve_large(model.z, cards / 4);
     CardReader reader(model);
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -431,7 +446,7 @@ bool read_nastran_file(const std::string& path, ForeignModel& model)
         ::close(fd);
         return true;
     }
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
     if (data == MAP_FAILED) return false;
     ::madvise(data, size, MADV_SEQUENTIAL);

@@ -323,6 +323,8 @@ TEST(VykgRefusals, FailedRunsLeaveNoFilesAndSayWhy)
         {"a COSMOS file read as NASTRAN", "cosmos", {"-nas", "-tetra"}, "###", nullptr},
         {"a NASTRAN file read as COSMOS", "tetra", {"-cos", "-tetra"}, "### Keine COSMOS-Karte gefunden", nullptr},
         {"an element on a missing grid", "missing", {"-nas", "-tetra"}, "### Element 1: Knoten / node 9", nullptr},
+        {"a grid in another coordinate system", "cylindrical", {"-nas", "-tetra"},
+         "GRID 4: only the basic coordinate system is read", nullptr},
         {"no input file", nullptr, {"-nas", "-tetra"}, "### vykg.nas nicht lesbar", nullptr},
         {"an unknown kind", "tetra", {"-nas", "-beam"}, "### Aufruf / usage", nullptr},
         {"no kind", "tetra", {"-nas"}, "### Aufruf / usage", nullptr},
@@ -335,6 +337,10 @@ TEST(VykgRefusals, FailedRunsLeaveNoFilesAndSayWhy)
         if (kind == "tetra") text = tetra_only;
         if (kind == "garbage") text = "\x01\x02 this is no model\n%%%\n";
         if (kind == "cosmos") text = "ND,1,0,0,0\nND,2,1,0,0\n";
+        if (kind == "cylindrical") {
+            text = tetra_only;
+            text.replace(text.find("GRID    4       "), 16 + 8, "GRID    4       2       ");
+        }
         if (kind == "missing") text = card({"GRID", "1", "", "0.", "0.", "0."}) + card({"CTETRA", "1", "1", "1", "9", "1", "1"});
         const std::string input = r.args[0] == "-cos" ? "vykg.cos" : "vykg.nas";
         if (r.file) write_text_file(folder.file(input), text);
