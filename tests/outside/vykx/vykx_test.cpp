@@ -129,6 +129,38 @@ TEST(VykxRoundTrip, AMappedMesherInputComesBackUnchanged)
     EXPECT_EQ(read_text_file(folder.file("vykni.txt")), input);
 }
 
+// The superstructure import of the program: the drawing's "vykni.txt" meshed by vykn.
+TEST(VykxRoundTrip, TheMapperMeshesTheImportedSuperstructure)
+{
+    TempFolder folder;
+    // Two hexahedra side by side, each to be divided 2 x 2 x 1 into 20-node hexahedra.
+    std::string entities;
+    const double corner[12][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1},
+                                  {1, 1, 1}, {0, 1, 1}, {2, 0, 0}, {2, 1, 0}, {2, 0, 1}, {2, 1, 1}};
+    for (const auto& p : corner) entities += dxf_point(p[0], p[1], p[2]);
+    const int hexa[2][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {1, 8, 9, 2, 5, 10, 11, 6}};
+    for (const auto& h : hexa) {
+        std::vector<std::vector<double>> v;
+        for (int k : h) v.push_back({corner[k][0], corner[k][1], corner[k][2]});
+        entities += dxf_polyline("VYK_E1", v);
+    }
+    for (const char* line : {"1 10", "2 E 2 E 1 E", "2 10", "2 E 2 E 1 E"}) {
+        entities += std::string("  0\nTEXT\n  8\nVYK_RULES\n 10\n0\n 20\n0\n 30\n0\n 40\n1\n  1\n") + line + "\n";
+    }
+    entities += std::string("  0\nTEXT\n  8\nVYK_SETS\n 10\n0\n 20\n0\n 30\n0\n 40\n1\n  1\n") + "1 2 210000 0.3 3\n";
+    write_text_file(folder.file("vykx.dxf"), dxf_with_entities(entities));
+    ASSERT_EQ(run_vykx(folder.path(), "-nifx"), 0) << read_text_file(folder.file("vykx.log"));
+    platform::ProgramRun mesher;
+    mesher.program = VYKN_PROGRAM;
+    mesher.working_folder = folder.path();
+    mesher.output_file = folder.file("vykn.out");
+    ASSERT_EQ(platform::run_program(mesher), 0) << read_text_file(folder.file("vykn.log"));
+    const ReadResult<StructureFile> mesh = read_structure_file(folder.file("vyki1.txt"));
+    ASSERT_TRUE(mesh.ok()) << mesh.error().text();
+    EXPECT_EQ(mesh->element_total(), 8u);
+    EXPECT_EQ(mesh->element_type[0], 10);
+}
+
 // Coordinates that a fixed number of decimals would change come back exactly.
 TEST(VykxRoundTrip, CoordinatesKeepEveryDigit)
 {
