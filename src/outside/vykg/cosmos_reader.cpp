@@ -53,6 +53,7 @@ int label_dof(const std::string& label, const char* const* names)
 void read_cosmos_text(std::string_view text, ForeignModel& model)
 {
     std::unordered_map<long, Group> groups;
+    model.quads_may_be_plane = false;
     std::vector<std::string_view> f;
     std::vector<long> nodes;
     std::size_t pos = 0;
@@ -196,8 +197,6 @@ void read_cosmos_text(std::string_view text, ForeignModel& model)
         }
         ++model.known_cards;
     }
-    // Plane groups may be read as rings.
-    (void)groups;
 }
 
 bool read_cosmos_file(const std::string& path, ForeignModel& model)

@@ -80,6 +80,10 @@ struct ForeignModel {
     std::vector<ForeignLoad> loads;
     std::vector<ForeignPressure> pressures;
 
+    // NASTRAN leaves it to the user whether CQUAD and CTRIA cards are plane-stress
+    // elements, plates or shells; a COSMOS shell group is never plane.
+    bool quads_may_be_plane = true;
+
     // Cards read and used, and the names of those not known, with their counts.
     long known_cards = 0;
     std::map<std::string, long> unknown_cards;

@@ -32,12 +32,13 @@ const KindText& kind_text(Kind kind)
     return texts[static_cast<int>(kind)];
 }
 
-bool accepts(Kind kind, Shape s)
+bool accepts(Kind kind, Shape s, bool quads_may_be_plane)
 {
     switch (kind) {
     case Kind::tetra: return s == Shape::tetra || s == Shape::hexa || s == Shape::penta;
     case Kind::plane_stress:
-        return s == Shape::quad || s == Shape::tria || s == Shape::plane_quad || s == Shape::plane_tria;
+        return ((s == Shape::quad || s == Shape::tria) && quads_may_be_plane) || s == Shape::plane_quad ||
+               s == Shape::plane_tria;
     case Kind::plate:
     case Kind::shell: return s == Shape::quad || s == Shape::tria;
     case Kind::torus:
@@ -388,43 +389,49 @@ void Converter::material_sets()
     const std::size_t total = out_.structure.element_total();
     MaterialSetLine current;
     bool open = false;
+    // Neighbouring elements mostly share their property: the last one is kept.
+    long cached_pid = 0;
+    bool cached = false, cached_missing = false;
+    double young = 210000.0, poisson = 0.3, thickness = 1.0;
     for (std::size_t e = 0; e < total; ++e) {
         const std::size_t s = static_cast<std::size_t>(source_of_[e]);
         const long pid = m_.element_property[s];
-        double young = 210000.0, poisson = 0.3, thickness = 1.0;
-        long mid = pid < 0 ? -pid : 0;
-        if (pid >= 0) {
-            const auto p = m_.properties.find(pid);
-            if (p != m_.properties.end()) {
-                mid = p->second.material;
-                if (p->second.thickness > 0) thickness = p->second.thickness;
+        if (!cached || pid != cached_pid) {
+            young = 210000.0, poisson = 0.3, thickness = 1.0;
+            long mid = pid < 0 ? -pid : 0;
+            if (pid >= 0) {
+                const auto p = m_.properties.find(pid);
+                if (p != m_.properties.end()) {
+                    mid = p->second.material;
+                    if (p->second.thickness > 0) thickness = p->second.thickness;
+                }
             }
+            const auto mat = m_.materials.find(mid);
+            cached_missing = mat == m_.materials.end();
+            if (!cached_missing) {
+                young = mat->second.young;
+                poisson = mat->second.poisson;
+            }
+            cached = true;
+            cached_pid = pid;
         }
-        const auto mat = m_.materials.find(mid);
-        if (mat == m_.materials.end()) {
-            ++missing;
-        } else {
-            young = mat->second.young;
-            poisson = mat->second.poisson;
-        }
+        if (cached_missing) ++missing;
         const int type = out_.structure.element_type[e];
-        MaterialSetLine line;
-        line.first_element = line.last_element = static_cast<std::int32_t>(e + 1);
-        line.young = young;
-        line.poisson = poisson;
-        line.integration_order = integration_order(type);
-        line.fields = 5;
-        if (has_thickness(type)) {
-            line.more.push_back(thickness);
-            line.fields = 6;
-        }
-        if (open && current.young == line.young && current.poisson == line.poisson &&
-            current.integration_order == line.integration_order && current.more == line.more) {
-            current.last_element = line.last_element;
+        const bool thick = has_thickness(type);
+        const int order = integration_order(type);
+        if (open && current.young == young && current.poisson == poisson && current.integration_order == order &&
+            current.more.size() == (thick ? 1u : 0u) && (!thick || current.more[0] == thickness)) {
+            current.last_element = static_cast<std::int32_t>(e + 1);
             continue;
         }
         if (open) out_.structure.material_sets.push_back(current);
-        current = line;
+        current = MaterialSetLine{};
+        current.first_element = current.last_element = static_cast<std::int32_t>(e + 1);
+        current.young = young;
+        current.poisson = poisson;
+        current.integration_order = order;
+        current.fields = thick ? 6 : 5;
+        if (thick) current.more.push_back(thickness);
         open = true;
     }
     if (open) out_.structure.material_sets.push_back(current);
@@ -620,7 +627,7 @@ Conversion Converter::run()
     std::vector<std::size_t> selected;
     reserve_large(selected, m_.element_total());
     for (std::size_t e = 0; e < m_.element_total(); ++e) {
-        if (accepts(kind_, m_.element_shape[e])) selected.push_back(e);
+        if (accepts(kind_, m_.element_shape[e], m_.quads_may_be_plane)) selected.push_back(e);
     }
     if (selected.size() < m_.element_total()) {
         say(std::to_string(m_.element_total() - selected.size()) +

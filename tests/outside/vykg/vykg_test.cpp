@@ -386,6 +386,34 @@ TEST(VykgCosmos, TheCommaFormWithGroupsMaterialsConstraintsAndPressures)
     EXPECT_NE(out.log.find("unknown card ACTSET"), std::string::npos);
 }
 
+// Plane groups are plane-stress or ring elements as the kind says, shell groups
+// plates or shells; neither is taken for the other's kinds.
+TEST(VykgCosmos, GroupsBecomeTheTypesOfTheKind)
+{
+    const std::string text =
+        "EGROUP,1,PLANE2D\nEGROUP,2,SHELL3\nMPROP,1,EX,100\nMPROP,2,EX,200\n"
+        "ND,1,1,0,0\nND,2,2,0,0\nND,3,2,1,0\nND,4,1,1,0\nND,5,3,0,0\n"
+        "EL,1,SF,1,4,1,2,3,4\nEL,2,SF,2,3,2,5,3\n";
+    const struct {
+        vykg::Kind kind;
+        std::vector<std::int32_t> types;
+        double young;
+    } rows[] = {{vykg::Kind::plane_stress, {7}, 100}, {vykg::Kind::torus, {8}, 100},
+                {vykg::Kind::plate, {18}, 200},       {vykg::Kind::shell, {24}, 200},
+                {vykg::Kind::tetra, {}, 0}};
+    for (const auto& r : rows) {
+        vykg::ForeignModel m;
+        vykg::read_cosmos_text(text, m);
+        const vykg::Conversion out = vykg::convert_model(m, r.kind, "COSMOS");
+        SCOPED_TRACE(out.log);
+        EXPECT_EQ(out.ok, !r.types.empty());
+        EXPECT_EQ(out.structure.element_type, r.types);
+        if (!r.types.empty()) {
+            EXPECT_EQ(out.structure.material_sets[0].young, r.young);
+        }
+    }
+}
+
 TEST(VykgCosmos, ShellsAreCountedUnderElementsDone)
 {
     const std::string text =
