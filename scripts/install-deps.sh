@@ -18,7 +18,9 @@ packages=(
   occt-misc
   netgen-doc
   # libraries our outside programs build on
-  libboost-graph-dev libdxflib-dev
+  libboost-graph-dev
+  # the DXF reader and writer of vykx
+  libdxflib-dev
   # icons drawn from a freely licensed theme
   tango-icon-theme librsvg2-bin
   # the desktop opener that the launchers start by default

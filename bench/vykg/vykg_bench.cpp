@@ -1,0 +1,146 @@
+// Converts a generated NASTRAN file of more than a million CTETRA (small field, a
+// clamped face, a force and pressures on the bottom faces) with the vykg program, a
+// fresh process each run, against a fresh process that reads the same file line by
+// line (this program started again with --read-lines). Prints the medians of five
+// runs and their ratio; the target is at most 4.0.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// n x n x n cubes, each split into six tetrahedra around its main diagonal.
+void write_file(const fs::path& path, int n)
+{
+    std::ofstream out(path, std::ios::binary);
+    const int m = n + 1;
+    auto node = [m](int i, int j, int k) { return 1 + i + m * j + m * m * k; };
+    out << "SOL 101\nCEND\nBEGIN BULK\n$ generated cube\n";
+    char line[160];
+    for (int k = 0; k < m; ++k)
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < m; ++i) {
+                const int length = std::snprintf(line, sizeof line, "GRID    %-8d        %-8.4g%-8.4g%-8.4g\n",
+                                                 node(i, j, k), i * 0.5, j * 0.5, k * 0.25);
+                out.write(line, length);
+            }
+    const int paths[6][3] = {{0, 1, 2}, {1, 0, 2}, {0, 2, 1}, {2, 0, 1}, {1, 2, 0}, {2, 1, 0}};
+    long long element = 0;
+    std::string pressures;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                for (const auto& path : paths) {
+                    int c[3] = {i, j, k};
+                    int v[4];
+                    v[0] = node(c[0], c[1], c[2]);
+                    for (int s = 0; s < 3; ++s) {
+                        ++c[path[s]];
+                        v[s + 1] = node(c[0], c[1], c[2]);
+                    }
+                    const int length = std::snprintf(line, sizeof line, "CTETRA  %-8lld1       %-8d%-8d%-8d%-8d\n",
+                                                     ++element, v[0], v[1], v[2], v[3]);
+                    out.write(line, length);
+                    // Tetrahedra whose first three corners lie on z = 0 carry a pressure.
+                    if (k == 0 && path[2] == 2) {
+                        const int p = std::snprintf(line, sizeof line, "PLOAD4  1       %-8lld0.5                             %-8d%-8d\n",
+                                                    element, v[0], v[3]);
+                        pressures.append(line, static_cast<std::size_t>(p));
+                    }
+                }
+    out << pressures;
+    out << "PSOLID  1       1\nMAT1    1       210000.         .3\n";
+    for (int k = 0; k < m; ++k)
+        for (int j = 0; j < m; ++j) {
+            const int length = std::snprintf(line, sizeof line, "SPC1    1       123     %-8d\n", node(0, j, k));
+            out.write(line, length);
+        }
+    out << "FORCE   1       " << node(n, n, n) << "               1000.   0.      0.      -1.\nENDDATA\n";
+}
+
+double milliseconds_of(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median_of_five(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+int run_vykg(const fs::path& folder)
+{
+    platform::ProgramRun run;
+    run.program = VYKG_PROGRAM;
+    run.args = {"-nas", "-tetra"};
+    run.working_folder = folder.string();
+    run.output_file = (folder / "vykg.out").string();
+    return platform::run_program(run);
+}
+
+int run_line_reader(const std::string& self, const fs::path& file, const fs::path& folder)
+{
+    platform::ProgramRun run;
+    run.program = self;
+    run.args = {"--read-lines", file.string()};
+    run.output_file = (folder / "read.log").string();
+    return platform::run_program(run);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--read-lines") == 0) {
+        std::ifstream in(argv[2]);
+        std::string line;
+        long long lines = 0;
+        while (std::getline(in, line)) ++lines;
+        std::printf("%lld lines\n", lines);
+        return lines > 0 ? 0 : 1;
+    }
+    const int n = argc > 1 ? std::atoi(argv[1]) : 56;  // 56^3 * 6 = 1,053,696 tetrahedra
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    char pattern[] = "/tmp/vykg_bench_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path folder(pattern);
+    write_file(folder / "vykg.nas", n);
+    std::cout << "NASTRAN file: " << 6LL * n * n * n << " CTETRA, " << fs::file_size(folder / "vykg.nas") << " bytes\n";
+
+    // Each once untimed, so that neither pays for a cold page cache.
+    int status = run_vykg(folder);
+    int read_status = run_line_reader(self, folder / "vykg.nas", folder);
+    std::vector<double> converts, reads;
+    for (int round = 0; round < 5; ++round) {
+        reads.push_back(milliseconds_of([&] { read_status = run_line_reader(self, folder / "vykg.nas", folder); }));
+        converts.push_back(milliseconds_of([&] { status = run_vykg(folder); }));
+    }
+    const bool complete = status == 0 && read_status == 0 && fs::exists(folder / "vyki1.txt") &&
+                          fs::exists(folder / "vyki5.txt");
+    const double convert_ms = median_of_five(converts), read_ms = median_of_five(reads);
+    std::printf("vykg -nas -tetra (fresh process): %.0f ms, exit status %d%s\n", convert_ms, status,
+                complete ? ", all four files written" : ", INCOMPLETE");
+    std::printf("line-by-line read (fresh process): %.0f ms (medians of five)\n", read_ms);
+    std::printf("ratio vykg / read %.2f (target at most 4.0)\n", convert_ms / read_ms);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return complete ? 0 : 1;
+}

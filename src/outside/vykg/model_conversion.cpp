@@ -1,0 +1,747 @@
+#include "vykg/model_conversion.h"
+
+#include "formats/element_types.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+namespace vykg {
+
+namespace {
+
+struct KindText {
+    const char* option;
+    const char* word_de;
+    const char* word_en;
+    const char* name_en;
+};
+
+const KindText& kind_text(Kind kind)
+{
+    static const KindText texts[] = {
+        {"-tetra", "Tetraeder", "tetrahed.", "solid elements"},
+        {"-schei", "Scheiben", "plane stress", "plane stress elements"},
+        {"-plate", "Platten", "plate", "plate elements"},
+        {"-torus", "Torus", "torus", "torus elements"},
+        {"-shell", "Schalen", "shell", "shell elements"},
+    };
+    return texts[static_cast<int>(kind)];
+}
+
+bool accepts(Kind kind, Shape s, bool quads_may_be_plane)
+{
+    switch (kind) {
+    case Kind::tetra: return s == Shape::tetra || s == Shape::hexa || s == Shape::penta;
+    case Kind::plane_stress:
+        return ((s == Shape::quad || s == Shape::tria) && quads_may_be_plane) || s == Shape::plane_quad ||
+               s == Shape::plane_tria;
+    case Kind::plate:
+    case Kind::shell: return s == Shape::quad || s == Shape::tria;
+    case Kind::torus:
+        return s == Shape::quadx || s == Shape::triax || s == Shape::plane_quad || s == Shape::plane_tria;
+    }
+    return false;
+}
+
+bool is_quad(Shape s) { return s == Shape::quad || s == Shape::quadx || s == Shape::plane_quad; }
+
+int plane_type(Kind kind, bool quad)
+{
+    switch (kind) {
+    case Kind::plane_stress: return quad ? 7 : 14;
+    case Kind::plate: return quad ? 20 : 18;
+    case Kind::shell: return quad ? 23 : 24;
+    case Kind::torus: return quad ? 8 : 15;
+    default: return 0;
+    }
+}
+
+int integration_order(int type)
+{
+    switch (type) {
+    case 17: return 1;
+    case 16: return 4;
+    case 1: return 2;
+    default: return 3;
+    }
+}
+
+bool has_thickness(int type) { return type == 7 || type == 14 || type == 18 || type == 20 || type == 23 || type == 24; }
+
+// Positions of the mid-side node between two corners, by output type.
+int tet10_mid(int a, int b)
+{
+    if (a > b) std::swap(a, b);
+    static const int table[4][4] = {{-1, 4, 6, 7}, {4, -1, 5, 8}, {6, 5, -1, 9}, {7, 8, 9, -1}};
+    return table[a][b];
+}
+
+int hex20_mid(int a, int b)
+{
+    static const int edges[12][3] = {{0, 1, 8},   {1, 2, 9},   {2, 3, 10},  {3, 0, 11},
+                                     {4, 5, 12},  {5, 6, 13},  {6, 7, 14},  {7, 4, 15},
+                                     {0, 4, 16},  {1, 5, 17},  {2, 6, 18},  {3, 7, 19}};
+    for (const auto& e : edges) {
+        if ((e[0] == a && e[1] == b) || (e[0] == b && e[1] == a)) return e[2];
+    }
+    return -1;
+}
+
+struct Point {
+    double x, y, z;
+};
+
+class Converter {
+public:
+    Converter(const ForeignModel& m, Kind kind, const std::string& format)
+        : m_(m), kind_(kind), format_(format) {}
+
+    Conversion run();
+
+private:
+    void say(const std::string& line) { out_.log += line + "\n"; }
+    bool fail(const std::string& line)
+    {
+        out_.log += "### " + line + " ###\n";
+        return false;
+    }
+    long foreign_index(long id) const;
+    Point point_of(std::int32_t number) const;
+    std::int32_t extra_node(std::uint64_t key, const Point& p);
+    std::int32_t edge_node(std::int32_t a, std::int32_t b);
+    bool build_nodes(const std::vector<std::size_t>& selected);
+    void emit(std::size_t source, int type, const std::int32_t* nodes, int count);
+    void emit_element(std::size_t source);
+    void emit_penta(std::size_t source, const std::int32_t* n, bool quadratic);
+    void material_sets();
+    void constraints();
+    void pressures();
+
+    const ForeignModel& m_;
+    Kind kind_;
+    std::string format_;
+    Conversion out_;
+
+    // Foreign node index by id, dense or hashed.
+    std::vector<std::int32_t> dense_;
+    std::unordered_map<long, std::int32_t> hashed_;
+    std::vector<std::int32_t> number_;  // output number of foreign node i, 0 when unused
+    std::vector<std::int32_t> used_nodes_;  // foreign index of output node k - 1
+    std::vector<Point> extra_;
+    std::unordered_map<std::uint64_t, std::int32_t> extra_by_key_;
+    std::map<std::array<std::int32_t, 4>, std::int32_t> face_centre_;
+    std::vector<std::int32_t> source_of_;  // per output element, its foreign element index
+    std::vector<std::int32_t> first_output_;  // per foreign element, its first output element (0: none)
+    std::vector<std::uint8_t> output_count_;
+};
+
+long Converter::foreign_index(long id) const
+{
+    if (!dense_.empty() || hashed_.empty()) {
+        return id >= 0 && static_cast<std::size_t>(id) < dense_.size() ? dense_[id] : -1;
+    }
+    const auto it = hashed_.find(id);
+    return it == hashed_.end() ? -1 : it->second;
+}
+
+Point Converter::point_of(std::int32_t number) const
+{
+    const std::size_t used = used_nodes_.size();
+    if (static_cast<std::size_t>(number) <= used) {
+        const std::int32_t f = used_nodes_[number - 1];
+        return {m_.x[f], m_.y[f], m_.z[f]};
+    }
+    return extra_[number - used - 1];
+}
+
+std::int32_t Converter::extra_node(std::uint64_t key, const Point& p)
+{
+    const auto it = extra_by_key_.find(key);
+    if (it != extra_by_key_.end()) return it->second;
+    extra_.push_back(p);
+    const std::int32_t number = static_cast<std::int32_t>(used_nodes_.size() + extra_.size());
+    extra_by_key_.emplace(key, number);
+    return number;
+}
+
+// The node at the middle of the straight edge between two output nodes, shared by
+// every element that has that edge.
+std::int32_t Converter::edge_node(std::int32_t a, std::int32_t b)
+{
+    if (a > b) std::swap(a, b);
+    const Point p = point_of(a), q = point_of(b);
+    const std::uint64_t key = (static_cast<std::uint64_t>(a) << 32) | static_cast<std::uint32_t>(b);
+    return extra_node(key, {(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2});
+}
+
+bool Converter::build_nodes(const std::vector<std::size_t>& selected)
+{
+    const std::size_t count = m_.node_id.size();
+    long max_id = 0;
+    for (long id : m_.node_id) max_id = std::max(max_id, id);
+    if (static_cast<std::size_t>(max_id) <= 4 * count + 1000000) {
+        dense_.assign(static_cast<std::size_t>(max_id) + 1, -1);
+        for (std::size_t i = 0; i < count; ++i) dense_[m_.node_id[i]] = static_cast<std::int32_t>(i);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) hashed_[m_.node_id[i]] = static_cast<std::int32_t>(i);
+    }
+    number_.assign(count, 0);
+    for (std::size_t e : selected) {
+        for (std::uint32_t k = m_.element_start[e]; k < m_.element_start[e + 1]; ++k) {
+            const long f = foreign_index(m_.element_nodes[k]);
+            if (f < 0) {
+                return fail("Element " + std::to_string(m_.element_id[e]) + ": Knoten / node " +
+                            std::to_string(m_.element_nodes[k]) + " fehlt / is not defined");
+            }
+            number_[f] = 1;
+        }
+    }
+    // Output numbers follow the foreign numbers.
+    std::vector<std::int32_t> order;
+    order.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (number_[i]) order.push_back(static_cast<std::int32_t>(i));
+    }
+    if (!std::is_sorted(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+            return m_.node_id[a] < m_.node_id[b];
+        })) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::int32_t a, std::int32_t b) { return m_.node_id[a] < m_.node_id[b]; });
+    }
+    used_nodes_ = order;
+    for (std::size_t k = 0; k < order.size(); ++k) number_[order[k]] = static_cast<std::int32_t>(k + 1);
+    return true;
+}
+
+void Converter::emit(std::size_t source, int type, const std::int32_t* nodes, int count)
+{
+    StructureFile& s = out_.structure;
+    const std::int32_t number = static_cast<std::int32_t>(s.element_type.size() + 1);
+    s.element_number.push_back(number);
+    s.element_type.push_back(type);
+    s.element_start.push_back(static_cast<std::int32_t>(s.connectivity.size()));
+    for (int k = 0; k < count; ++k) s.connectivity.push_back(nodes[k]);
+    source_of_.push_back(static_cast<std::int32_t>(source));
+    if (first_output_[source] == 0) first_output_[source] = number;
+    ++output_count_[source];
+}
+
+double signed_volume(const Point& a, const Point& b, const Point& c, const Point& d)
+{
+    const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+    const double v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+    const double w[3] = {d.x - a.x, d.y - a.y, d.z - a.z};
+    return (u[1] * v[2] - u[2] * v[1]) * w[0] + (u[2] * v[0] - u[0] * v[2]) * w[1] +
+           (u[0] * v[1] - u[1] * v[0]) * w[2];
+}
+
+// A tetrahedron whose corners turn the wrong way gets corners 1 and 2 swapped, and
+// its mid-side nodes with them.
+void orient_tetra(const Point* p, std::int32_t* n, bool quadratic)
+{
+    if (signed_volume(p[0], p[1], p[2], p[3]) >= 0.0) return;
+    std::swap(n[1], n[2]);
+    if (quadratic) {
+        std::swap(n[4], n[6]);
+        std::swap(n[8], n[9]);
+    }
+}
+
+void Converter::emit_penta(std::size_t source, const std::int32_t* n, bool quadratic)
+{
+    // The wedge becomes three tetrahedra whose quadrilateral faces are cut by the
+    // diagonal through their lowest node number, so that neighbours cut a shared
+    // face alike and the mesh stays conforming.
+    static const int rotate[6][6] = {{0, 1, 2, 3, 4, 5}, {1, 2, 0, 4, 5, 3}, {2, 0, 1, 5, 3, 4},
+                                     {3, 5, 4, 0, 2, 1}, {4, 3, 5, 1, 0, 2}, {5, 4, 3, 2, 1, 0}};
+    const int lowest = static_cast<int>(std::min_element(n, n + 6) - n);
+    const int* r = rotate[lowest];
+    int tets[3][4];
+    if (std::min(n[r[1]], n[r[5]]) < std::min(n[r[2]], n[r[4]])) {
+        const int t[3][4] = {{0, 1, 2, 5}, {0, 1, 5, 4}, {0, 4, 5, 3}};
+        std::copy(&t[0][0], &t[0][0] + 12, &tets[0][0]);
+    } else {
+        const int t[3][4] = {{0, 1, 2, 4}, {0, 4, 2, 5}, {0, 4, 5, 3}};
+        std::copy(&t[0][0], &t[0][0] + 12, &tets[0][0]);
+    }
+    // Mid-side nodes of the wedge's edges (positions in its 15-node list) and its
+    // quadrilateral faces in corner order.
+    static const int edge_mid[6][6] = {{-1, 6, 8, 9, -1, -1},  {6, -1, 7, -1, 10, -1}, {8, 7, -1, -1, -1, 11},
+                                       {9, -1, -1, -1, 12, 14}, {-1, 10, -1, 12, -1, 13}, {-1, -1, 11, 14, 13, -1}};
+    static const int quad_faces[3][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
+    for (const auto& t : tets) {
+        int local[4];
+        for (int k = 0; k < 4; ++k) local[k] = r[t[k]];
+        std::int32_t out[10];
+        Point p[4];
+        for (int k = 0; k < 4; ++k) {
+            out[k] = n[local[k]];
+            p[k] = point_of(out[k]);
+        }
+        if (quadratic) {
+            static const int pairs[6][2] = {{0, 1}, {1, 2}, {0, 2}, {0, 3}, {1, 3}, {2, 3}};
+            for (const auto& pr : pairs) {
+                const int a = local[pr[0]], b = local[pr[1]];
+                std::int32_t node = 0;
+                if (edge_mid[a][b] >= 0) {
+                    node = n[edge_mid[a][b]];
+                } else {
+                    // A diagonal of a quadrilateral face: its node sits at the face centre.
+                    for (const auto& f : quad_faces) {
+                        if (std::count(f, f + 4, a) && std::count(f, f + 4, b)) {
+                            std::int32_t c[4];
+                            for (int k = 0; k < 4; ++k) c[k] = n[f[k]];
+                            std::array<std::int32_t, 4> key{c[0], c[1], c[2], c[3]};
+                            std::sort(key.begin(), key.end());
+                            Point centre{0, 0, 0};
+                            for (int k = 0; k < 4; ++k) {
+                                const Point corner = point_of(c[k]);
+                                const Point mid = point_of(n[edge_mid[f[k]][f[(k + 1) % 4]]]);
+                                centre.x += -0.25 * corner.x + 0.5 * mid.x;
+                                centre.y += -0.25 * corner.y + 0.5 * mid.y;
+                                centre.z += -0.25 * corner.z + 0.5 * mid.z;
+                            }
+                            const auto known = face_centre_.find(key);
+                            if (known != face_centre_.end()) {
+                                node = known->second;
+                            } else {
+                                extra_.push_back(centre);
+                                node = static_cast<std::int32_t>(used_nodes_.size() + extra_.size());
+                                face_centre_.emplace(key, node);
+                            }
+                            break;
+                        }
+                    }
+                }
+                out[tet10_mid(pr[0], pr[1])] = node;
+            }
+        }
+        orient_tetra(p, out, quadratic);
+        emit(source, quadratic ? 16 : 17, out, quadratic ? 10 : 4);
+    }
+}
+
+void Converter::emit_element(std::size_t source)
+{
+    const Shape shape = m_.element_shape[source];
+    const int count = m_.node_count_of(source);
+    std::int32_t n[20];
+    for (int k = 0; k < count; ++k) n[k] = number_[foreign_index(m_.element_nodes[m_.element_start[source] + k])];
+    switch (shape) {
+    case Shape::tetra: {
+        Point p[4];
+        for (int k = 0; k < 4; ++k) p[k] = point_of(n[k]);
+        // NASTRAN's mid-side order 1-2, 2-3, 3-1, 1-4, 2-4, 3-4 is the program's.
+        orient_tetra(p, n, count == 10);
+        emit(source, count == 10 ? 16 : 17, n, count);
+        return;
+    }
+    case Shape::hexa:
+        if (count == 20) {
+            // NASTRAN gives the vertical edges before the top ones.
+            std::int32_t o[20];
+            std::copy(n, n + 12, o);
+            std::copy(n + 16, n + 20, o + 12);
+            std::copy(n + 12, n + 16, o + 16);
+            emit(source, 10, o, 20);
+        } else {
+            emit(source, 1, n, 8);
+        }
+        return;
+    case Shape::penta: emit_penta(source, n, count == 15); return;
+    default: break;
+    }
+    const bool quad = is_quad(shape);
+    const int corners = quad ? 4 : 3;
+    const int type = plane_type(kind_, quad);
+    std::int32_t o[8];
+    std::copy(n, n + count, o);
+    if (count == corners) {
+        for (int k = 0; k < corners; ++k) o[corners + k] = edge_node(o[k], o[(k + 1) % corners]);
+    }
+    if (kind_ == Kind::plane_stress || kind_ == Kind::torus) {
+        // Plane and ring elements run counter-clockwise in the x-y plane.
+        double area = 0;
+        for (int k = 0; k < corners; ++k) {
+            const Point a = point_of(o[k]), b = point_of(o[(k + 1) % corners]);
+            area += a.x * b.y - b.x * a.y;
+        }
+        if (area < 0) {
+            if (quad) {
+                const std::int32_t r[8] = {o[0], o[3], o[2], o[1], o[7], o[6], o[5], o[4]};
+                std::copy(r, r + 8, o);
+            } else {
+                const std::int32_t r[6] = {o[0], o[2], o[1], o[5], o[4], o[3]};
+                std::copy(r, r + 6, o);
+            }
+        }
+    }
+    emit(source, type, o, 2 * corners);
+}
+
+void Converter::material_sets()
+{
+    long missing = 0;
+    const std::size_t total = out_.structure.element_total();
+    MaterialSetLine current;
+    bool open = false;
+    // Neighbouring elements mostly share their property: the last one is kept.
+    long cached_pid = 0;
+    bool cached = false, cached_missing = false;
+    double young = 210000.0, poisson = 0.3, thickness = 1.0;
+    for (std::size_t e = 0; e < total; ++e) {
+        const std::size_t s = static_cast<std::size_t>(source_of_[e]);
+        const long pid = m_.element_property[s];
+        if (!cached || pid != cached_pid) {
+            young = 210000.0, poisson = 0.3, thickness = 1.0;
+            long mid = pid < 0 ? -pid : 0;
+            if (pid >= 0) {
+                const auto p = m_.properties.find(pid);
+                if (p != m_.properties.end()) {
+                    mid = p->second.material;
+                    if (p->second.thickness > 0) thickness = p->second.thickness;
+                }
+            }
+            const auto mat = m_.materials.find(mid);
+            cached_missing = mat == m_.materials.end();
+            if (!cached_missing) {
+                young = mat->second.young;
+                poisson = mat->second.poisson;
+            }
+            cached = true;
+            cached_pid = pid;
+        }
+        if (cached_missing) ++missing;
+        const int type = out_.structure.element_type[e];
+        const bool thick = has_thickness(type);
+        const int order = integration_order(type);
+        if (open && current.young == young && current.poisson == poisson && current.integration_order == order &&
+            current.more.size() == (thick ? 1u : 0u) && (!thick || current.more[0] == thickness)) {
+            current.last_element = static_cast<std::int32_t>(e + 1);
+            continue;
+        }
+        if (open) out_.structure.material_sets.push_back(current);
+        current = MaterialSetLine{};
+        current.first_element = current.last_element = static_cast<std::int32_t>(e + 1);
+        current.young = young;
+        current.poisson = poisson;
+        current.integration_order = order;
+        current.fields = thick ? 6 : 5;
+        if (thick) current.more.push_back(thickness);
+        open = true;
+    }
+    if (open) out_.structure.material_sets.push_back(current);
+    if (missing > 0) {
+        say(std::to_string(missing) +
+            " Elemente ohne Material: E 210000, nu 0.3 angenommen / elements without material: E 210000, nu 0.3 taken");
+    }
+}
+
+void Converter::constraints()
+{
+    // Foreign DOF to the program's: plates carry the deflection and two rotations,
+    // solids, plane and ring elements no rotations.
+    const auto map_dof = [&](int d) {
+        switch (kind_) {
+        case Kind::tetra: return d <= 3 ? d : 0;
+        case Kind::plane_stress:
+        case Kind::torus: return d <= 2 ? d : 0;
+        case Kind::plate: return d >= 3 && d <= 5 ? d - 2 : 0;
+        case Kind::shell: return d;
+        }
+        return 0;
+    };
+    std::map<std::tuple<long, int, int>, double> lines;
+    long dropped = 0;
+    for (const ForeignLoad& l : m_.loads) {
+        const long f = foreign_index(l.node);
+        const int dof = map_dof(l.dof);
+        if (f < 0 || number_[f] == 0 || dof == 0) {
+            if (!(l.from_range && f < 0)) ++dropped;
+            continue;
+        }
+        const auto key = std::make_tuple(static_cast<long>(number_[f]), dof, l.kind);
+        if (l.kind == 1) {
+            lines[key] += l.value;  // forces on one DOF add up
+        } else {
+            lines[key] = l.value;
+        }
+    }
+    ConstraintBlock block;
+    block.has_header = false;
+    for (const auto& [key, value] : lines) {
+        block.lines.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), value});
+    }
+    out_.constraints.blocks.push_back(block);
+    say(std::to_string(block.lines.size()) + " Randbedingungen / constraints and forces");
+    if (dropped > 0) {
+        say(std::to_string(dropped) +
+            " Randbedingungen an fremden Knoten oder Freiheitsgraden uebergangen / constraints on other nodes or DOF passed over");
+    }
+}
+
+void Converter::pressures()
+{
+    SurfaceLoadBlock block;
+    long dropped = 0;
+    // Only the loaded elements are looked up: a map of every element would cost more
+    // than the whole conversion of a large model.
+    std::unordered_map<long, std::size_t> by_id;
+    for (const ForeignPressure& p : m_.pressures) by_id.emplace(p.element, static_cast<std::size_t>(-1));
+    if (!by_id.empty()) {
+        for (std::size_t e = 0; e < m_.element_total(); ++e) {
+            if (first_output_[e] == 0) continue;
+            const auto it = by_id.find(m_.element_id[e]);
+            if (it != by_id.end() && it->second == static_cast<std::size_t>(-1)) it->second = e;
+        }
+    }
+    const auto& structure = out_.structure;
+    const auto node_at = [&](std::int32_t element, int k) { return structure.connectivity[structure.element_start[element - 1] + k]; };
+    for (const ForeignPressure& p : m_.pressures) {
+        const auto it = by_id.find(p.element);
+        if (it == by_id.end() || it->second == static_cast<std::size_t>(-1)) {
+            ++dropped;
+            continue;
+        }
+        const std::size_t s = it->second;
+        const std::int32_t first = first_output_[s];
+        const int type = structure.element_type[first - 1];
+        const SurfaceRowLayout layout = surface_row_layout(type);
+        if (layout.load_values == 0) {
+            ++dropped;
+            continue;
+        }
+        if (layout.element_nodes || type == 23 || type == 24) {
+            // Plates and shells take the pressure on the whole element.
+            SurfaceLoadRow row{first, p.value, 0, 0, {}};
+            for (int k = 0; k < layout.node_count; ++k) row.nodes.push_back(node_at(first, k));
+            block.rows.push_back(row);
+            continue;
+        }
+        if (type != 1 && type != 10 && type != 16 && type != 17) {
+            ++dropped;  // edge loads of plane and ring elements are not read
+            continue;
+        }
+        // The corners of the loaded face, as output node numbers.
+        std::vector<std::int32_t> face;
+        const Shape shape = m_.element_shape[s];
+        const auto out_number = [&](long id) {
+            const long f = foreign_index(id);
+            return f < 0 ? 0 : number_[f];
+        };
+        std::vector<std::int32_t> corners;
+        const int corner_count = shape == Shape::tetra ? 4 : shape == Shape::hexa ? 8 : 6;
+        for (int k = 0; k < corner_count; ++k) corners.push_back(out_number(m_.element_nodes[m_.element_start[s] + k]));
+        if (p.face_number > 0) {
+            for (const ElementFace& f : element_faces(type)) {
+                if (!f.edge && f.number == p.face_number - 1) {
+                    for (int k = 0; k < f.corner_count; ++k) face.push_back(node_at(first, f.nodes[k]));
+                }
+            }
+        } else {
+            const std::int32_t a = out_number(p.face_node_a), b = out_number(p.face_node_b);
+            static const std::vector<std::vector<int>> hexa_faces = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                                                     {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+            static const std::vector<std::vector<int>> penta_faces = {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3},
+                                                                      {1, 2, 5, 4}, {2, 0, 3, 5}};
+            if (shape == Shape::tetra) {
+                for (std::int32_t c : corners) {
+                    if (c != b) face.push_back(c);
+                }
+                if (face.size() != 3 || std::find(face.begin(), face.end(), a) == face.end()) face.clear();
+            } else {
+                const auto& faces = shape == Shape::hexa ? hexa_faces : penta_faces;
+                for (const auto& f : faces) {
+                    const bool quad = f.size() == 4;
+                    if (quad != (b != 0)) continue;
+                    bool has_a = false, has_b = b == 0;
+                    for (int k : f) {
+                        has_a = has_a || corners[k] == a;
+                        has_b = has_b || corners[k] == b;
+                    }
+                    if (has_a && has_b) {
+                        for (int k : f) face.push_back(corners[k]);
+                        break;
+                    }
+                }
+            }
+        }
+        if (face.empty()) {
+            out_.log += "Druck auf Element / pressure on element " + std::to_string(p.element) +
+                        ": Flaeche nicht gefunden / face not found\n";
+            ++dropped;
+            continue;
+        }
+        // Every output face whose corners all lie on the loaded face.
+        bool found = false;
+        for (std::int32_t e = first; e < first + output_count_[s]; ++e) {
+            const int t = structure.element_type[e - 1];
+            for (const ElementFace& f : element_faces(t)) {
+                if (f.edge) continue;
+                bool inside = true;
+                for (int k = 0; k < f.corner_count && inside; ++k) {
+                    inside = std::find(face.begin(), face.end(), node_at(e, f.nodes[k])) != face.end();
+                }
+                if (!inside) continue;
+                SurfaceLoadRow row{e, p.value, 0, 0, {}};
+                for (int k = 0; k < f.corner_count; ++k) row.nodes.push_back(node_at(e, f.nodes[k]));
+                if (t == 16 || t == 10) {
+                    for (int k = 0; k < f.corner_count; ++k) {
+                        const int a = f.nodes[k], b = f.nodes[(k + 1) % f.corner_count];
+                        row.nodes.push_back(node_at(e, t == 16 ? tet10_mid(a, b) : hex20_mid(a, b)));
+                    }
+                }
+                block.rows.push_back(row);
+                found = true;
+            }
+        }
+        if (!found) ++dropped;
+    }
+    std::stable_sort(block.rows.begin(), block.rows.end(),
+                     [](const SurfaceLoadRow& a, const SurfaceLoadRow& b) { return a.element < b.element; });
+    say(std::to_string(block.rows.size()) + " Flaechenlasten / surface loads");
+    if (dropped > 0) {
+        say(std::to_string(dropped) + " Drucklasten uebergangen / pressures passed over");
+    }
+    out_.structure.header.surface_load_flag = block.rows.empty() ? 0 : 1;
+    out_.surface_loads.blocks.push_back(std::move(block));
+}
+
+Conversion Converter::run()
+{
+    const KindText& text = kind_text(kind_);
+    say("vykg: " + format_ + " " + text.option);
+    for (const auto& [name, count] : m_.unknown_cards) {
+        say("Unbekannte Karte / unknown card " + name + " (" + std::to_string(count) + ")");
+    }
+    for (const std::string& f : m_.faults) say("Fehler / fault: " + f);
+    say(std::to_string(m_.known_cards) + " Karten gelesen / cards read");
+    if (m_.known_cards == 0) {
+        fail("Keine " + format_ + "-Karte gefunden / no " + format_ + " card found");
+        return std::move(out_);
+    }
+    std::vector<std::size_t> selected;
+    reserve_large(selected, m_.element_total());
+    for (std::size_t e = 0; e < m_.element_total(); ++e) {
+        if (accepts(kind_, m_.element_shape[e], m_.quads_may_be_plane)) selected.push_back(e);
+    }
+    if (selected.size() < m_.element_total()) {
+        say(std::to_string(m_.element_total() - selected.size()) +
+            " Elemente anderer Art uebergangen / elements of another kind passed over");
+    }
+    const auto by_id = [&](std::size_t a, std::size_t b) { return m_.element_id[a] < m_.element_id[b]; };
+    if (!std::is_sorted(selected.begin(), selected.end(), by_id)) {
+        std::stable_sort(selected.begin(), selected.end(), by_id);
+    }
+    first_output_.assign(m_.element_total(), 0);
+    output_count_.assign(m_.element_total(), 0);
+    if (!build_nodes(selected)) {
+        out_.log += element_count_lines(kind_, 0);
+        return std::move(out_);
+    }
+    std::size_t outputs = 0, links = 0;
+    for (std::size_t e : selected) {
+        const std::size_t parts = m_.element_shape[e] == Shape::penta ? 3 : 1;
+        outputs += parts;
+        links += parts * 20;
+    }
+    StructureFile& built = out_.structure;
+    reserve_large(built.element_number, outputs);
+    reserve_large(built.element_type, outputs);
+    reserve_large(built.element_start, outputs);
+    reserve_large(built.connectivity, std::min(links, m_.element_nodes.size() * 3 + 64));
+    reserve_large(source_of_, outputs);
+    for (std::size_t e : selected) emit_element(e);
+    out_.element_count = static_cast<long>(out_.structure.element_total());
+    out_.log += element_count_lines(kind_, out_.element_count);
+    if (out_.element_count == 0) {
+        fail(std::string("Keine Elemente dieser Art / no ") + text.name_en + " in the file");
+        return std::move(out_);
+    }
+
+    // Nodes: the used grid points in the order of their numbers, then the nodes made
+    // for mid-sides and face centres.
+    const bool plane = kind_ == Kind::plane_stress || kind_ == Kind::torus;
+    const std::int32_t dofs = kind_ == Kind::shell ? 6 : plane ? 2 : 3;
+    StructureFile& s = out_.structure;
+    std::int32_t number = 0;
+    const std::size_t node_total = used_nodes_.size() + extra_.size();
+    s.node_number.reserve(node_total);
+    s.node_dofs.reserve(node_total);
+    s.x.reserve(node_total);
+    s.y.reserve(node_total);
+    s.z.reserve(node_total);
+    for (std::int32_t f : used_nodes_) s.add_node(++number, dofs, m_.x[f], m_.y[f], plane ? 0.0 : m_.z[f]);
+    for (const Point& p : extra_) s.add_node(++number, dofs, p.x, p.y, plane ? 0.0 : p.z);
+    material_sets();
+    constraints();
+    pressures();
+    s.count_from_arrays();
+    s.header.dimension = plane ? 2 : 3;
+    s.header.dof_count = static_cast<std::int32_t>(s.node_total()) * dofs;
+    s.header.material_set_count = static_cast<std::int32_t>(s.material_sets.size());
+    s.header.force_3d_flag = kind_ == Kind::plate ? 1 : 0;
+    out_.parameters = {integration_order(s.element_type[0]), 0, 1};
+    say(std::to_string(s.node_total()) + " Knoten, " + std::to_string(s.element_total()) +
+        " Elemente geschrieben / nodes, elements written");
+    out_.ok = true;
+    return std::move(out_);
+}
+
+}  // namespace
+
+bool kind_from_option(const std::string& option, Kind& kind)
+{
+    for (int k = 0; k < 5; ++k) {
+        if (option == kind_text(static_cast<Kind>(k)).option) {
+            kind = static_cast<Kind>(k);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string element_count_lines(Kind kind, long count)
+{
+    const KindText& t = kind_text(kind);
+    const std::string n = std::to_string(count);
+    if (kind == Kind::shell) {
+        return n + " " + t.word_de + " entdeckt, Elemente erledigt\n" + n + " " + t.word_en +
+               " detected, elements done\n";
+    }
+    return n + " " + t.word_de + " entdeckt\n" + n + " " + t.word_en + " detected\n";
+}
+
+Conversion convert_model(const ForeignModel& model, Kind kind, const std::string& format)
+{
+    return Converter(model, kind, format).run();
+}
+
+bool write_conversion(const std::string& folder, const Conversion& c)
+{
+    const StructureFile& s = c.structure;
+    SurfaceLoadModel model;
+    model.element_count = static_cast<long>(s.element_total());
+    model.node_count = static_cast<long>(s.node_total());
+    model.element_type = [&s](long e) { return static_cast<int>(s.element_type[static_cast<std::size_t>(e - 1)]); };
+    // Written in blocks: a model of a million elements is not held twice as text.
+    StructureFileWriter writer;
+    if (!writer.open(folder + "/vyki1.txt", s.header, s.ihflag)) return false;
+    for (std::size_t n = 0; n < s.node_total(); ++n) writer.node(s.node_number[n], s.node_dofs[n], s.x[n], s.y[n], s.z[n]);
+    for (std::size_t e = 0; e < s.element_total(); ++e) {
+        const std::size_t start = static_cast<std::size_t>(s.element_start[e]);
+        const std::size_t end = e + 1 < s.element_total() ? static_cast<std::size_t>(s.element_start[e + 1]) : s.connectivity.size();
+        writer.element(s.element_number[e], s.element_type[e], s.connectivity.data() + start, static_cast<int>(end - start));
+    }
+    for (const MaterialSetLine& line : s.material_sets) writer.material_set(line);
+    if (!writer.commit()) return false;
+    return write_constraints(folder + "/vyki2.txt", c.constraints) &&
+           write_solver_parameters(folder + "/vyki3.txt", c.parameters) &&
+           write_surface_loads(folder + "/vyki5.txt", c.surface_loads, model);
+}
+
+}  // namespace vykg

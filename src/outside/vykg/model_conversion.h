@@ -1,0 +1,48 @@
+// Turns a NASTRAN or COSMOS model into the program's files for one kind of
+// elements: the structure file (nodes renumbered from 1 in the order of their
+// foreign numbers, elements in the order of theirs), the constraints and
+// surface-load files in the single-block layout, the solver parameters, and the
+// lines of the converter's log.
+#pragma once
+
+#include "formats/constraints_file.h"
+#include "formats/solver_parameters_file.h"
+#include "formats/structure_file.h"
+#include "formats/surface_loads_file.h"
+#include "vykg/foreign_model.h"
+
+#include <string>
+
+namespace vykg {
+
+// The five kinds the import dialog offers, with their option words.
+enum class Kind { tetra, plane_stress, plate, torus, shell };
+
+// The kind of an option word ("-tetra", "-schei", "-plate", "-torus", "-shell");
+// false for any other word.
+bool kind_from_option(const std::string& option, Kind& kind);
+
+// The log line that counts the kind's elements, German and English on lines of
+// their own so that either language's word finds its count: "120 Tetraeder
+// entdeckt\n120 tetrahed. detected\n". Shells also say "Elemente erledigt" /
+// "elements done".
+std::string element_count_lines(Kind kind, long count);
+
+struct Conversion {
+    bool ok = false;  // the files below are complete and hold at least one element
+    long element_count = 0;  // elements of the kind written
+    StructureFile structure;
+    Constraints constraints;
+    SurfaceLoads surface_loads;
+    SolverParameters parameters;
+    std::string log;  // every line ends with a line break; failures start with "###"
+};
+
+// `format` names the file's format in the log ("NASTRAN", "COSMOS").
+Conversion convert_model(const ForeignModel& model, Kind kind, const std::string& format);
+
+// Writes "vyki1.txt", "vyki2.txt", "vyki3.txt" and "vyki5.txt" into the folder;
+// false when one cannot be written.
+bool write_conversion(const std::string& folder, const Conversion& conversion);
+
+}  // namespace vykg

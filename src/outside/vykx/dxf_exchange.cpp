@@ -1,0 +1,408 @@
+#include "vykx/dxf_exchange.h"
+
+#include "formats/element_types.h"
+#include "formats/numbers.h"
+#include "platform/atomic_file.h"
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+namespace vykx {
+
+namespace {
+
+const char* const nodes_layer = "VYK_NODES";
+const char* const element_layer_prefix = "VYK_E";
+
+std::string upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Degrees of freedom a node of an element of the type carries.
+int type_dofs(int type)
+{
+    switch (type) {
+    case 2: case 5: case 23: case 24: return 6;
+    case 7: case 8: case 9: case 11: case 12: case 3: case 6: case 14: case 15: return 2;
+    default: return 3;
+    }
+}
+
+bool plane_type(int type)
+{
+    switch (type) {
+    case 3: case 6: case 7: case 8: case 9: case 11: case 12: case 13: case 14: case 15: return true;
+    default: return false;
+    }
+}
+
+void write_real(DL_WriterA& dw, int code, double value) { dw.dxfString(code, format_double(value)); }
+
+void write_point(DL_WriterA& dw, int code, const DxfDrawing::Point& p)
+{
+    write_real(dw, code, p.x);
+    write_real(dw, code + 10, p.y);
+    write_real(dw, code + 20, p.z);
+}
+
+void write_texts(DL_WriterA& dw, const char* layer, const std::vector<std::string>& lines, double column)
+{
+    double row = 0;
+    for (const std::string& line : lines) {
+        dw.dxfString(0, "TEXT");
+        dw.dxfString(8, layer);
+        write_point(dw, 10, {column, row, 0.0, 0});
+        row -= 1.5;
+        dw.dxfString(40, "1.0");
+        dw.dxfString(1, line);
+    }
+}
+
+class DrawingReader : public DL_CreationAdapter {
+public:
+    explicit DrawingReader(DxfDrawing& d) : d_(d) {}
+
+    void addPoint(const DL_PointData& p) override
+    {
+        current_ = -1;
+        if (layer() == nodes_layer) d_.nodes.push_back({p.x, p.y, p.z, getAttributes().getColor()});
+    }
+    void addPolyline(const DL_PolylineData&) override
+    {
+        current_ = -1;
+        const std::string name = layer();
+        const std::size_t prefix = std::strlen(element_layer_prefix);
+        if (name.compare(0, prefix, element_layer_prefix) != 0 || name.size() == prefix) return;
+        char* end = nullptr;
+        const long type = std::strtol(name.c_str() + prefix, &end, 10);
+        if (*end != '\0') return;
+        d_.elements.push_back({static_cast<int>(type), {}});
+        current_ = static_cast<long>(d_.elements.size()) - 1;
+    }
+    void addVertex(const DL_VertexData& v) override
+    {
+        if (current_ >= 0) d_.elements[static_cast<std::size_t>(current_)].vertices.push_back({v.x, v.y, v.z, 0});
+    }
+    void endSequence() override { current_ = -1; }
+    void add3dFace(const DL_3dFaceData& f) override
+    {
+        current_ = -1;
+        DxfDrawing::Face face;
+        for (int k = 0; k < 4; ++k) face.corner[k] = {f.x[k], f.y[k], f.z[k], 0};
+        d_.faces.push_back(face);
+    }
+    void addText(const DL_TextData& t) override
+    {
+        current_ = -1;
+        const std::string name = layer();
+        std::vector<std::string>* lines = name == "VYK_HEADER" ? &d_.header
+                                          : name == "VYK_SETS"  ? &d_.sets
+                                          : name == "VYK_I2"    ? &d_.i2
+                                          : name == "VYK_I3"    ? &d_.i3
+                                          : name == "VYK_I5"    ? &d_.i5
+                                          : name == "VYK_RULES" ? &d_.rules
+                                                                : nullptr;
+        if (lines) lines->push_back(t.text);
+    }
+
+private:
+    std::string layer() { return upper(getAttributes().getLayer()); }
+    DxfDrawing& d_;
+    long current_ = -1;
+};
+
+struct PointKey {
+    double x, y, z;
+    bool operator==(const PointKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct PointHash {
+    std::size_t operator()(const PointKey& p) const
+    {
+        const std::hash<double> h;
+        return h(p.x) ^ (h(p.y) * 31) ^ (h(p.z) * 1000003);
+    }
+};
+
+// Finds the node at a point: the very point first (a drawing of ours writes the
+// vertices exactly as the points), else the nearest node within a tolerance of
+// the model's size (drawings made elsewhere round their numbers).
+class NodeFinder {
+public:
+    explicit NodeFinder(const StructureFile& s) : s_(s)
+    {
+        double extent = 0;
+        for (std::size_t i = 0; i < s.node_total(); ++i) {
+            exact_.emplace(PointKey{s.x[i], s.y[i], s.z[i]}, static_cast<std::int32_t>(i + 1));
+            extent = std::max({extent, std::fabs(s.x[i]), std::fabs(s.y[i]), std::fabs(s.z[i])});
+        }
+        tolerance_ = 1e-9 * (extent + 1.0);
+    }
+    std::int32_t find(const DxfDrawing::Point& p) const
+    {
+        const auto it = exact_.find(PointKey{p.x, p.y, p.z});
+        if (it != exact_.end()) return it->second;
+        std::int32_t best = 0;
+        double best_distance = tolerance_;
+        for (std::size_t i = 0; i < s_.node_total(); ++i) {
+            const double d = std::max({std::fabs(s_.x[i] - p.x), std::fabs(s_.y[i] - p.y), std::fabs(s_.z[i] - p.z)});
+            if (d <= best_distance) {
+                best_distance = d;
+                best = static_cast<std::int32_t>(i + 1);
+            }
+        }
+        return best;
+    }
+    void add(const DxfDrawing::Point& p, std::int32_t number) { exact_.emplace(PointKey{p.x, p.y, p.z}, number); }
+
+private:
+    const StructureFile& s_;
+    std::unordered_map<PointKey, std::int32_t, PointHash> exact_;
+    double tolerance_ = 0;
+};
+
+// A material-set line: the numbers it holds, as the structure file's reader takes them.
+bool parse_set_line(const std::string& text, MaterialSetLine& line)
+{
+    std::vector<double> values;
+    const char* p = text.c_str();
+    for (;;) {
+        char* end = nullptr;
+        const double v = std::strtod(p, &end);
+        if (end == p) break;
+        values.push_back(v);
+        p = end;
+    }
+    while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+    if (values.empty() || *p != '\0') return false;
+    line = MaterialSetLine{};
+    line.fields = static_cast<int>(values.size());
+    line.first_element = static_cast<std::int32_t>(values[0]);
+    if (values.size() > 1) line.last_element = static_cast<std::int32_t>(values[1]);
+    if (values.size() > 2) line.young = values[2];
+    if (values.size() > 3) line.poisson = values[3];
+    if (values.size() > 4) line.integration_order = static_cast<std::int32_t>(values[4]);
+    for (std::size_t k = 5; k < values.size(); ++k) line.more.push_back(values[k]);
+    return true;
+}
+
+std::string without_break(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (!text.empty() && text.front() == '\n') text.erase(0, 1);
+    return text;
+}
+
+}  // namespace
+
+bool write_dxf(const std::string& path, const DxfDrawing& d)
+{
+    const std::string temporary = path + ".tmp";
+    DL_Dxf dxf;
+    std::unique_ptr<DL_WriterA> dw(dxf.out(temporary.c_str(), DL_Codes::AC1009));
+    if (!dw || dw->openFailed()) return false;
+    dxf.writeHeader(*dw);
+    dw->sectionEnd();
+
+    std::set<int> types;
+    for (const auto& e : d.elements) types.insert(e.type);
+    std::vector<std::string> layers = {"0", nodes_layer, "VYK_HEADER", "VYK_SETS", "VYK_I2", "VYK_I3", "VYK_I5",
+                                       "VYK_RULES"};
+    for (int t : types) layers.push_back(element_layer_prefix + std::to_string(t));
+    dw->sectionTables();
+    dw->tableLayers(static_cast<int>(layers.size()));
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        dxf.writeLayer(*dw, DL_LayerData(layers[k], 0),
+                       DL_Attributes("", static_cast<int>(k % 7) + 1, -1, "CONTINUOUS", 1.0));
+    }
+    dw->tableEnd();
+    dw->sectionEnd();
+
+    dw->sectionEntities();
+    for (const auto& p : d.nodes) {
+        dw->dxfString(0, "POINT");
+        dw->dxfString(8, nodes_layer);
+        if (p.colour >= 1 && p.colour <= 6) dw->dxfInt(62, p.colour);
+        write_point(*dw, 10, p);
+    }
+    for (const auto& e : d.elements) {
+        const std::string layer = element_layer_prefix + std::to_string(e.type);
+        dw->dxfString(0, "POLYLINE");
+        dw->dxfString(8, layer);
+        dw->dxfInt(66, 1);
+        write_point(*dw, 10, {0, 0, 0, 0});
+        dw->dxfInt(70, 8);  // a 3-D polyline
+        for (const auto& v : e.vertices) {
+            dw->dxfString(0, "VERTEX");
+            dw->dxfString(8, layer);
+            write_point(*dw, 10, v);
+            dw->dxfInt(70, 32);
+        }
+        dw->dxfString(0, "SEQEND");
+        dw->dxfString(8, layer);
+    }
+    // The texts stand in columns to the left of the model, one column per file.
+    write_texts(*dw, "VYK_HEADER", d.header, -100.0);
+    write_texts(*dw, "VYK_SETS", d.sets, -200.0);
+    write_texts(*dw, "VYK_I2", d.i2, -300.0);
+    write_texts(*dw, "VYK_I3", d.i3, -400.0);
+    write_texts(*dw, "VYK_I5", d.i5, -500.0);
+    write_texts(*dw, "VYK_RULES", d.rules, -600.0);
+    dw->sectionEnd();
+    dw->dxfEOF();
+    dw->close();
+    return replace_with_temporary(temporary, path);
+}
+
+bool read_dxf(const std::string& path, DxfDrawing& drawing)
+{
+    DL_Dxf dxf;
+    DrawingReader reader(drawing);
+    return dxf.in(path, &reader);
+}
+
+DxfDrawing drawing_of_structure(const StructureFile& s)
+{
+    DxfDrawing d;
+    d.header.push_back(without_break(structure_header_text(s.header, s.ihflag)));
+    const bool plane = s.header.dimension == 2;
+    for (std::size_t i = 0; i < s.node_total(); ++i) {
+        d.nodes.push_back({s.x[i], s.y[i], plane ? 0.0 : s.z[i], s.node_dofs[i]});
+    }
+    for (std::size_t e = 0; e < s.element_total(); ++e) {
+        const std::size_t start = static_cast<std::size_t>(s.element_start[e]);
+        const std::size_t end = e + 1 < s.element_total() ? static_cast<std::size_t>(s.element_start[e + 1]) : s.connectivity.size();
+        DxfDrawing::Polyline line{s.element_type[e], {}};
+        for (std::size_t k = start; k < end; ++k) line.vertices.push_back(d.nodes[static_cast<std::size_t>(s.connectivity[k] - 1)]);
+        for (auto& v : line.vertices) v.colour = 0;
+        d.elements.push_back(std::move(line));
+    }
+    for (const MaterialSetLine& set : s.material_sets) {
+        StructureTextWriter text;
+        text.material_set(set);
+        text.finish();
+        d.sets.push_back(without_break(text.take()));
+    }
+    return d;
+}
+
+bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFile& s, std::string& why)
+{
+    s = StructureFile{};
+    for (std::size_t i = 0; i < d.nodes.size(); ++i) {
+        s.add_node(static_cast<std::int32_t>(i + 1), 0, d.nodes[i].x, d.nodes[i].y, d.nodes[i].z);
+    }
+    NodeFinder finder(s);
+    std::int32_t nodes[max_element_nodes];
+    for (std::size_t e = 0; e < d.elements.size(); ++e) {
+        const auto& line = d.elements[e];
+        const int count = element_node_count(line.type);
+        if (count == 0) {
+            why = "Element " + std::to_string(e + 1) + " hat den unbekannten Typ / has the unknown type " +
+                  std::to_string(line.type);
+            return false;
+        }
+        if (static_cast<int>(line.vertices.size()) != count) {
+            why = "Element " + std::to_string(e + 1) + " vom Typ / of type " + std::to_string(line.type) + " hat / has " +
+                  std::to_string(line.vertices.size()) + " statt / instead of " + std::to_string(count) + " Punkte / vertices";
+            return false;
+        }
+        for (int k = 0; k < count; ++k) {
+            nodes[k] = finder.find(line.vertices[static_cast<std::size_t>(k)]);
+            if (nodes[k] == 0) {
+                why = "Element " + std::to_string(e + 1) + " Punkt / vertex " + std::to_string(k + 1) +
+                      " trifft keinen Knoten / meets no node";
+                return false;
+            }
+        }
+        s.add_element(static_cast<std::int32_t>(e + 1), line.type, nodes, count);
+    }
+    if (faces_as_plane) {
+        // A quadrilateral 3DFACE is a plane superelement; a triangle (fourth corner on
+        // the third) is no superelement the mapped mesher takes.
+        const auto node_at = [&](const DxfDrawing::Point& p) {
+            std::int32_t n = finder.find(p);
+            if (n == 0) {
+                s.add_node(static_cast<std::int32_t>(s.node_total() + 1), 0, p.x, p.y, p.z);
+                n = static_cast<std::int32_t>(s.node_total());
+                finder.add(p, n);
+            }
+            return n;
+        };
+        for (const auto& f : d.faces) {
+            const auto& c = f.corner;
+            if (c[2].x == c[3].x && c[2].y == c[3].y && c[2].z == c[3].z) continue;
+            std::int32_t q[8];
+            for (int k = 0; k < 4; ++k) q[k] = node_at(c[k]);
+            for (int k = 0; k < 4; ++k) {
+                const auto& a = c[k];
+                const auto& b = c[(k + 1) % 4];
+                q[4 + k] = node_at({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2, 0});
+            }
+            s.add_element(static_cast<std::int32_t>(s.element_total() + 1), 7, q, 8);
+        }
+    }
+    if (s.element_total() == 0) {
+        why = "Keine Elemente in der Zeichnung / no elements in the drawing";
+        return false;
+    }
+    // Degrees of freedom: the point's colour, else the most any of its elements needs.
+    std::vector<std::int32_t> need(s.node_total(), 0);
+    bool plane = true;
+    for (std::size_t e = 0; e < s.element_total(); ++e) {
+        const std::size_t start = static_cast<std::size_t>(s.element_start[e]);
+        const int count = element_node_count(s.element_type[e]);
+        plane = plane && plane_type(s.element_type[e]);
+        for (int k = 0; k < count; ++k) {
+            auto& n = need[static_cast<std::size_t>(s.connectivity[start + static_cast<std::size_t>(k)] - 1)];
+            n = std::max(n, type_dofs(s.element_type[e]));
+        }
+    }
+    for (std::size_t i = 0; i < s.node_total(); ++i) {
+        const int colour = i < d.nodes.size() ? d.nodes[i].colour : 0;
+        s.node_dofs[i] = colour >= 1 && colour <= 6 ? colour : need[i] > 0 ? need[i] : (plane ? 2 : 3);
+    }
+    StructureHeader header;
+    std::optional<std::int32_t> ihflag;
+    if (!d.header.empty() && parse_structure_header(d.header.front(), header, &ihflag) >= 3) {
+        s.ihflag = ihflag;
+    } else {
+        header = StructureHeader{};
+        header.dimension = plane ? 2 : 3;
+        const int first = s.element_type[0];
+        header.force_3d_flag = first == 18 || first == 19 || first == 20 ? 1 : 0;
+        header.beam_flag = first == 2 || first == 13 ? 1 : 0;
+    }
+    if (header.dimension == 2) {
+        for (double& z : s.z) z = 0.0;
+    }
+    for (const std::string& text : d.sets) {
+        MaterialSetLine line;
+        if (!parse_set_line(text, line)) {
+            why = "Materialzeile / material set line '" + text + "' ist unlesbar / cannot be read";
+            return false;
+        }
+        s.material_sets.push_back(line);
+    }
+    std::int64_t dofs = 0;
+    for (std::int32_t n : s.node_dofs) dofs += n;
+    s.header = header;
+    s.count_from_arrays();
+    s.header.dof_count = static_cast<std::int32_t>(dofs);
+    s.header.material_set_count = static_cast<std::int32_t>(s.material_sets.size());
+    return true;
+}
+
+}  // namespace vykx

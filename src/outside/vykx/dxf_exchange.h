@@ -1,0 +1,58 @@
+// The program's files in a DXF drawing. Node k is the k-th POINT on the layer
+// VYK_NODES (its colour number 1 to 6 carries the node's degrees of freedom);
+// element i is the i-th 3-D POLYLINE on a layer VYK_E<type>, through the points of
+// its nodes in their order; the structure file's header line, its material-set
+// lines, the lines of "vyki2.txt", "vyki3.txt" and "vyki5.txt" and the mesh-rule
+// lines of "vykni.txt" are TEXT entities on VYK_HEADER, VYK_SETS, VYK_I2, VYK_I3,
+// VYK_I5 and VYK_RULES, one line each, in file order. A drawing made elsewhere
+// may leave out the texts; its elements then get the header and degrees of
+// freedom their types need, and 3DFACE quadrilaterals may stand for plane
+// superelements.
+#pragma once
+
+#include "formats/structure_file.h"
+
+#include <string>
+#include <vector>
+
+namespace vykx {
+
+// What a drawing holds, in drawing order.
+struct DxfDrawing {
+    struct Point {
+        double x = 0, y = 0, z = 0;
+        int colour = 0;  // 1 to 6: degrees of freedom; anything else: none given
+    };
+    struct Polyline {
+        int type = 0;
+        std::vector<Point> vertices;
+    };
+    struct Face {
+        Point corner[4];
+    };
+    std::vector<Point> nodes;
+    std::vector<Polyline> elements;
+    std::vector<Face> faces;
+    std::vector<std::string> header, sets, i2, i3, i5, rules;
+};
+
+// The drawing's texts and entities written as DXF (release 12, readable by any CAD
+// program) through a temporary file beside `path`; false when it cannot be written.
+// Reals are written in their shortest round-trip form, so a drawing read back gives
+// the very same coordinates.
+bool write_dxf(const std::string& path, const DxfDrawing& drawing);
+
+// False when the file cannot be read as DXF at all.
+bool read_dxf(const std::string& path, DxfDrawing& drawing);
+
+// The drawing of a structure: its nodes, elements, header line and material sets.
+DxfDrawing drawing_of_structure(const StructureFile& structure);
+
+// The structure a drawing describes. False with `why` when a polyline's vertex
+// count does not fit its type or a vertex meets no node. With `faces_as_plane`
+// every four-cornered 3DFACE becomes a plane superelement of type 7 (its corners
+// taken from the points or added, its mid-side nodes added).
+bool structure_of_drawing(const DxfDrawing& drawing, bool faces_as_plane, StructureFile& structure,
+                          std::string& why);
+
+}  // namespace vykx

@@ -1,0 +1,231 @@
+#include "vykx/vykx_run.h"
+
+#include "formats/constraints_file.h"
+#include "formats/mapped_mesher_input.h"
+#include "formats/solver_parameters_file.h"
+#include "formats/structure_file.h"
+#include "formats/surface_loads_file.h"
+#include "platform/atomic_file.h"
+#include "vykx/dxf_exchange.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+namespace vykx {
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+SurfaceLoadModel load_model_of(const StructureFile& s)
+{
+    SurfaceLoadModel model;
+    model.element_count = static_cast<long>(s.element_total());
+    model.node_count = static_cast<long>(s.node_total());
+    model.element_type = [&s](long e) { return static_cast<int>(s.element_type[static_cast<std::size_t>(e - 1)]); };
+    return model;
+}
+
+// An open stream over text, for the readers that take one.
+struct TextStream {
+    explicit TextStream(std::string text) : text_(std::move(text))
+    {
+        file = fmemopen(text_.data(), text_.size(), "r");
+    }
+    ~TextStream()
+    {
+        if (file) std::fclose(file);
+    }
+    std::string text_;
+    FILE* file = nullptr;
+};
+
+class Run {
+public:
+    Run(const std::string& folder, const std::string& option) : folder_(folder), option_(option) {}
+
+    int go();
+    const std::string& log() const { return log_; }
+
+private:
+    std::string path(const char* name) const { return folder_ + "/" + name; }
+    int fail(const std::string& why)
+    {
+        log_ += "### " + why + " ###\n";
+        return 1;
+    }
+    int export_drawing();
+    int import_drawing();
+
+    std::string folder_, option_, log_;
+};
+
+int Run::export_drawing()
+{
+    DxfDrawing drawing;
+    if (option_ == "-nitx") {
+        const ReadResult<MappedMesherInput> input = read_mapped_mesher_input(path("vykni.txt"));
+        if (!input.ok()) return fail("vykni.txt nicht lesbar / cannot be read, " + input.error().text());
+        drawing = drawing_of_structure(input->structure);
+        for (const MeshRuleLine& r : input->rules) {
+            drawing.rules.push_back(std::to_string(r.element) + " " + std::to_string(r.target_type));
+            std::string counts;
+            for (int k = 0; k < 3; ++k) {
+                counts += (k ? " " : "") + std::to_string(r.count[k]) + " " + std::string(1, r.division[k]);
+            }
+            drawing.rules.push_back(counts);
+        }
+    } else {
+        const ReadResult<StructureFile> structure = read_structure_file(path("vyki1.txt"));
+        if (!structure.ok()) return fail("vyki1.txt nicht lesbar / cannot be read, " + structure.error().text());
+        drawing = drawing_of_structure(*structure);
+        if (option_ == "-iatx") {
+            std::error_code ignored;
+            if (std::filesystem::exists(path("vyki2.txt"), ignored)) {
+                const ReadResult<Constraints> c = read_constraints(path("vyki2.txt"));
+                if (!c.ok()) return fail("vyki2.txt nicht lesbar / cannot be read, " + c.error().text());
+                drawing.i2 = lines_of(constraints_text(*c));
+            }
+            if (std::filesystem::exists(path("vyki3.txt"), ignored)) {
+                const ReadResult<SolverParameters> p = read_solver_parameters(path("vyki3.txt"));
+                if (!p.ok()) return fail("vyki3.txt nicht lesbar / cannot be read, " + p.error().text());
+                drawing.i3 = lines_of(solver_parameters_text(*p));
+            }
+            if (std::filesystem::exists(path("vyki5.txt"), ignored)) {
+                const SurfaceLoadModel model = load_model_of(*structure);
+                const ReadResult<SurfaceLoads> l = read_surface_loads(path("vyki5.txt"), model);
+                if (!l.ok()) return fail("vyki5.txt nicht lesbar / cannot be read, " + l.error().text());
+                drawing.i5 = lines_of(surface_loads_text(*l, model));
+            }
+        }
+    }
+    if (!write_dxf(path("vykx.dxf"), drawing)) return fail("vykx.dxf nicht schreibbar / cannot be written");
+    log_ += std::to_string(drawing.nodes.size()) + " Knoten / nodes, " + std::to_string(drawing.elements.size()) +
+            " Elemente / elements nach / to vykx.dxf\n";
+    return 0;
+}
+
+int Run::import_drawing()
+{
+    DxfDrawing drawing;
+    if (!read_dxf(path("vykx.dxf"), drawing)) return fail("vykx.dxf nicht lesbar / cannot be read");
+    StructureFile structure;
+    std::string why;
+    if (!structure_of_drawing(drawing, option_ == "-nifx", structure, why)) return fail(why);
+    if (option_ == "-nifx") {
+        // Each rule pair names one element; the order of the pairs is kept.
+        std::vector<MeshRuleText> rules;
+        if (drawing.rules.size() % 2 != 0) return fail("Regelzeilen unvollstaendig / mesh rule lines incomplete");
+        for (std::size_t k = 0; k < drawing.rules.size(); k += 2) {
+            long element = 0, target = 0, count[3] = {0, 0, 0};
+            char division[3] = {0, 0, 0};
+            char tail = 0;
+            if (std::sscanf(drawing.rules[k].c_str(), "%ld %ld %c", &element, &target, &tail) != 2 ||
+                std::sscanf(drawing.rules[k + 1].c_str(), "%ld %c %ld %c %ld %c %c", &count[0], &division[0], &count[1],
+                            &division[1], &count[2], &division[2], &tail) != 6 ||
+                element < 1 || element > static_cast<long>(structure.element_total())) {
+                return fail("Regel / mesh rule '" + drawing.rules[k] + "' '" + drawing.rules[k + 1] + "' unlesbar / cannot be read");
+            }
+            MeshRuleText rule;
+            rule.from = rule.till = std::to_string(element);
+            rule.target_type = std::to_string(target);
+            for (int d = 0; d < 3; ++d) {
+                if (count[d] < 1 || (division[d] != 'E' && division[d] != 'L' && division[d] != 'l')) {
+                    return fail("Regel / mesh rule of element " + std::to_string(element) + " unlesbar / cannot be read");
+                }
+                rule.count[d] = std::to_string(count[d]);
+                rule.division[d] = std::string(1, division[d]);
+            }
+            rules.push_back(rule);
+        }
+        // Pairs of one element stay in their order; elements ascend as the mesher reads them.
+        std::stable_sort(rules.begin(), rules.end(),
+                         [](const MeshRuleText& a, const MeshRuleText& b) { return std::stol(a.from) < std::stol(b.from); });
+        if (!write_mapped_mesher_input(path("vykni.txt"), structure_file_text(structure), rules,
+                                       static_cast<long>(structure.element_total()))) {
+            return fail("vykni.txt nicht schreibbar / cannot be written");
+        }
+    } else {
+        if (!write_structure_file(path("vyki1.txt"), structure)) return fail("vyki1.txt nicht schreibbar / cannot be written");
+        if (option_ == "-iafx") {
+            if (!drawing.i2.empty()) {
+                TextStream in(joined(drawing.i2));
+                const ReadResult<Constraints> c = read_constraints(in.file, "VYK_I2");
+                if (!c.ok()) return fail("Zeilen / lines of VYK_I2 unlesbar / cannot be read, " + c.error().text());
+                if (!write_constraints(path("vyki2.txt"), *c)) return fail("vyki2.txt nicht schreibbar / cannot be written");
+            }
+            if (!drawing.i3.empty()) {
+                SolverParameters p;
+                if (std::sscanf(drawing.i3.front().c_str(), "%d %d %d", &p.integration_order, &p.ksflag,
+                                &p.stress_criterion) != 3) {
+                    return fail("Zeile / line of VYK_I3 unlesbar / cannot be read");
+                }
+                if (!write_solver_parameters(path("vyki3.txt"), p)) return fail("vyki3.txt nicht schreibbar / cannot be written");
+            }
+            if (!drawing.i5.empty()) {
+                const SurfaceLoadModel model = load_model_of(structure);
+                TextStream in(joined(drawing.i5));
+                const ReadResult<SurfaceLoads> l = read_surface_loads(in.file, "VYK_I5", model);
+                if (!l.ok()) return fail("Zeilen / lines of VYK_I5 unlesbar / cannot be read, " + l.error().text());
+                if (!write_surface_loads(path("vyki5.txt"), *l, model)) return fail("vyki5.txt nicht schreibbar / cannot be written");
+            }
+        }
+    }
+    log_ += std::to_string(structure.node_total()) + " Knoten / nodes, " + std::to_string(structure.element_total()) +
+            " Elemente / elements aus / from vykx.dxf\n";
+    return 0;
+}
+
+int Run::go()
+{
+    log_ = "vykx " + option_ + "\n";
+    const bool exporting = option_ == "-i1tx" || option_ == "-iatx" || option_ == "-nitx";
+    const bool importing = option_ == "-i1fx" || option_ == "-iafx" || option_ == "-nifx";
+    if (!exporting && !importing) return fail("Aufruf / usage vykx -i1tx|-iatx|-nitx|-i1fx|-iafx|-nifx");
+    return exporting ? export_drawing() : import_drawing();
+}
+
+}  // namespace
+
+int run(const std::string& folder, const std::vector<std::string>& arguments)
+{
+    const bool exporting = arguments.size() == 1 && (arguments[0] == "-i1tx" || arguments[0] == "-iatx" ||
+                                                     arguments[0] == "-nitx");
+    const std::vector<const char*> outputs =
+        exporting ? std::vector<const char*>{"vykx.dxf"}
+        : arguments.size() == 1 && arguments[0] == "-nifx"
+            ? std::vector<const char*>{"vykni.txt"}
+            : std::vector<const char*>{"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"};
+    std::error_code ignored;
+    const auto remove_outputs = [&] {
+        for (const char* name : outputs) std::filesystem::remove(folder + "/" + name, ignored);
+    };
+    remove_outputs();
+    std::filesystem::remove(folder + "/vykx.log", ignored);
+    Run one(folder, arguments.size() == 1 ? arguments[0] : std::string());
+    const int code = arguments.size() == 1 ? one.go() : 1;
+    std::string log = one.log();
+    if (arguments.size() != 1) log += "### Aufruf / usage vykx -i1tx|-iatx|-nitx|-i1fx|-iafx|-nifx ###\n";
+    if (code != 0) remove_outputs();
+    write_file_atomically(folder + "/vykx.log", log);
+    std::fputs(log.c_str(), code == 0 ? stdout : stderr);
+    return code;
+}
+
+}  // namespace vykx

@@ -1,0 +1,433 @@
+// vykg on small NASTRAN and COSMOS models: the three field layouts, the five kinds,
+// wedges cut into tetrahedra, the log's counts in both languages, refusals, and a
+// converted block through vykaexp and CalculiX.
+#include "formats/constraints_file.h"
+#include "formats/structure_file.h"
+#include "platform/process.h"
+#include "temp_folder.h"
+#include "vykg/cosmos_reader.h"
+#include "vykg/model_conversion.h"
+#include "vykg/nastran_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int run_vykg(const std::string& folder, const std::vector<std::string>& args)
+{
+    platform::ProgramRun run;
+    run.program = VYKG_PROGRAM;
+    run.args = args;
+    run.working_folder = folder;
+    run.output_file = folder + "/vykg.out";
+    return platform::run_program(run);
+}
+
+// A NASTRAN card in small field: eight columns a field, ten fields a line.
+std::string card(const std::vector<std::string>& fields)
+{
+    std::string line;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (k > 1 && (k - 1) % 8 == 0) line += "\n+       ";
+        std::string f = fields[k];
+        f.resize(8, ' ');
+        line += f;
+    }
+    return line + "\n";
+}
+
+StructureFile read_structure(const std::string& path)
+{
+    ReadResult<StructureFile> r = read_structure_file(path);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text());
+    return r.ok() ? r.value() : StructureFile{};
+}
+
+struct Vec {
+    double x, y, z;
+};
+
+double tetra_volume(const StructureFile& s, std::size_t e)
+{
+    const std::int32_t* n = &s.connectivity[s.element_start[e]];
+    Vec p[4];
+    for (int k = 0; k < 4; ++k) p[k] = {s.x[n[k] - 1], s.y[n[k] - 1], s.z[n[k] - 1]};
+    const Vec u{p[1].x - p[0].x, p[1].y - p[0].y, p[1].z - p[0].z};
+    const Vec v{p[2].x - p[0].x, p[2].y - p[0].y, p[2].z - p[0].z};
+    const Vec w{p[3].x - p[0].x, p[3].y - p[0].y, p[3].z - p[0].z};
+    return ((u.y * v.z - u.z * v.y) * w.x + (u.z * v.x - u.x * v.z) * w.y + (u.x * v.y - u.y * v.x) * w.z) / 6.0;
+}
+
+TEST(NastranReals, ExponentsWithoutTheirLetter)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        double value;
+    } rows[] = {{"7.-3", true, 7e-3},  {"1.5+2", true, 150.0},  {"-2.D-1", true, -0.2}, {" 3 ", true, 3.0},
+                {".3", true, 0.3},     {"2.1E+5", true, 2.1e5}, {"-1.e-3", true, -1e-3}, {"", false, 0},
+                {"abc", false, 0},     {"1.2.3", false, 0},     {"THRU", false, 0}};
+    for (const auto& r : rows) {
+        double v = -99;
+        EXPECT_EQ(vykg::parse_nastran_real(r.text, v), r.ok) << r.text;
+        if (r.ok) {
+            EXPECT_DOUBLE_EQ(v, r.value) << r.text;
+        }
+    }
+}
+
+// One block of a hexahedron and two wedges, with constraints through a THRU range,
+// a prescribed displacement "-1.-3", a force and pressures on a hexahedron face and
+// on a wedge's quadrilateral face, in each field layout: every layout gives the
+// same golden files.
+TEST(VykgFieldLayouts, SmallLargeAndFreeFieldGiveTheSameFiles)
+{
+    for (const char* layout : {"small", "large", "free"}) {
+        SCOPED_TRACE(layout);
+        TempFolder folder;
+        fs::copy_file(fixture_path(std::string("outside/vykg/block_") + layout + ".nas"), folder.file("vykg.nas"));
+        ASSERT_EQ(run_vykg(folder.path(), {"-nas", "-tetra"}), 0) << read_text_file(folder.file("vykg.log"));
+        for (const char* name : {"vyki1", "vyki2", "vyki3", "vyki5"}) {
+            EXPECT_EQ(read_text_file(folder.file(std::string(name) + ".txt")),
+                      read_text_file(fixture_path(std::string("outside/vykg/block_") + name + ".txt")))
+                << name;
+        }
+        const std::string log = read_text_file(folder.file("vykg.log"));
+        EXPECT_NE(log.find("7 Tetraeder entdeckt\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("7 tetrahed. detected\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("unknown card CBAR"), std::string::npos) << log;
+    }
+}
+
+TEST(VykgFieldLayouts, WedgesBecomeThreeTetrahedraThatFillThemAndShareTheirCut)
+{
+    TempFolder folder;
+    fs::copy_file(fixture_path("outside/vykg/block_small.nas"), folder.file("vykg.nas"));
+    ASSERT_EQ(run_vykg(folder.path(), {"-nas", "-tetra"}), 0);
+    const StructureFile s = read_structure(folder.file("vyki1.txt"));
+    ASSERT_EQ(s.element_total(), 7u);
+    double volume = 0;
+    for (std::size_t e = 1; e < 7; ++e) {
+        EXPECT_EQ(s.element_type[e], 17);
+        const double v = tetra_volume(s, e);
+        EXPECT_GT(v, 0.0) << "element " << e + 1;
+        volume += v;
+    }
+    EXPECT_NEAR(volume, 1.0, 1e-12);  // the two wedges fill the unit cube beside the hexahedron
+    // Every inner triangle is shared by exactly two tetrahedra: the cuts match.
+    std::map<std::set<int>, int> faces;
+    for (std::size_t e = 1; e < 7; ++e) {
+        const std::int32_t* n = &s.connectivity[s.element_start[e]];
+        for (int skip = 0; skip < 4; ++skip) {
+            std::set<int> f;
+            for (int k = 0; k < 4; ++k) {
+                if (k != skip) f.insert(n[k]);
+            }
+            ++faces[f];
+        }
+    }
+    int inner = 0;
+    for (const auto& [f, count] : faces) {
+        EXPECT_LE(count, 2);
+        inner += count == 2 ? 1 : 0;
+    }
+    EXPECT_EQ(inner, 6);  // two cuts inside each wedge, two triangles on the face between them
+}
+
+// Two 15-node wedges sharing a quadrilateral face: 8 corners, 14 edge mid-sides
+// and 5 face centres, the shared face's centre used by both.
+TEST(VykgFieldLayouts, QuadraticWedgesGetSharedFaceCentreNodes)
+{
+    vykg::ForeignModel m;
+    long id = 0;
+    auto node = [&](double x, double y, double z) {
+        m.node_id.push_back(++id);
+        m.x.push_back(x);
+        m.y.push_back(y);
+        m.z.push_back(z);
+        return id;
+    };
+    // Corners of two wedges over the triangles (0,0)-(1,0)-(0,1) and (1,0)-(1,1)-(0,1).
+    const long c[2][3] = {{node(0, 0, 0), node(1, 0, 0), node(0, 1, 0)}, {0, 0, 0}};
+    const long d = node(1, 1, 0);
+    const long top[4] = {node(0, 0, 1), node(1, 0, 1), node(0, 1, 1), node(1, 1, 1)};
+    std::map<std::pair<long, long>, long> mids;
+    auto mid = [&](long a, long b) {
+        const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+        if (!mids.count(key)) {
+            mids[key] = node((m.x[a - 1] + m.x[b - 1]) / 2, (m.y[a - 1] + m.y[b - 1]) / 2, (m.z[a - 1] + m.z[b - 1]) / 2);
+        }
+        return mids[key];
+    };
+    const long w1[6] = {c[0][0], c[0][1], c[0][2], top[0], top[1], top[2]};
+    const long w2[6] = {c[0][1], d, c[0][2], top[1], top[3], top[2]};
+    for (const long* w : {w1, w2}) {
+        long n[15];
+        std::copy(w, w + 6, n);
+        const int edges[9][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 4}, {2, 5}, {3, 4}, {4, 5}, {5, 3}};
+        for (int k = 0; k < 9; ++k) n[6 + k] = mid(w[edges[k][0]], w[edges[k][1]]);
+        m.add_element(static_cast<long>(m.element_total() + 1), vykg::Shape::penta, 1, n, 15);
+    }
+    m.known_cards = 1;
+    const vykg::Conversion out = vykg::convert_model(m, vykg::Kind::tetra, "NASTRAN");
+    ASSERT_TRUE(out.ok) << out.log;
+    EXPECT_EQ(out.structure.node_total(), 8u + 14u + 5u);
+    ASSERT_EQ(out.structure.element_total(), 6u);
+    double volume = 0;
+    for (std::size_t e = 0; e < 6; ++e) {
+        EXPECT_EQ(out.structure.element_type[e], 16);
+        volume += tetra_volume(out.structure, e);
+    }
+    EXPECT_NEAR(volume, 1.0, 1e-12);
+    // The centre of the shared face x + y = 1 is one node of elements of both wedges.
+    std::set<std::size_t> users;
+    for (std::size_t e = 0; e < 6; ++e) {
+        for (int k = 4; k < 10; ++k) {
+            const std::int32_t n = out.structure.connectivity[out.structure.element_start[e] + k];
+            if (std::fabs(out.structure.x[n - 1] - 0.5) < 1e-12 && std::fabs(out.structure.y[n - 1] - 0.5) < 1e-12 &&
+                std::fabs(out.structure.z[n - 1] - 0.5) < 1e-12) {
+                users.insert(e / 3);
+            }
+        }
+    }
+    EXPECT_EQ(users.size(), 2u);
+}
+
+TEST(VykgFieldLayouts, TwentyNodeHexahedraTakeTheirTopEdgesBeforeTheVerticalOnes)
+{
+    std::string text = "BEGIN BULK\n";
+    long id = 0;
+    const double corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5}, {2, 6}, {3, 7}, {4, 5}, {5, 6}, {6, 7}, {7, 4}};
+    std::vector<std::string> hexa = {"CHEXA", "1", "1"};
+    for (const auto& p : corner) {
+        text += card({"GRID", std::to_string(++id), "", std::to_string(p[0]), std::to_string(p[1]), std::to_string(p[2])});
+        hexa.push_back(std::to_string(id));
+    }
+    for (const auto& e : edges) {  // NASTRAN: bottom, vertical, top
+        double p[3];
+        for (int k = 0; k < 3; ++k) p[k] = (corner[e[0]][k] + corner[e[1]][k]) / 2;
+        text += card({"GRID", std::to_string(++id), "", std::to_string(p[0]), std::to_string(p[1]), std::to_string(p[2])});
+        hexa.push_back(std::to_string(id));
+    }
+    text += card(hexa);
+    vykg::ForeignModel m;
+    vykg::read_nastran_text(text, m);
+    ASSERT_EQ(m.element_total(), 1u) << (m.faults.empty() ? "" : m.faults[0]);
+    const vykg::Conversion out = vykg::convert_model(m, vykg::Kind::tetra, "NASTRAN");
+    ASSERT_TRUE(out.ok);
+    ASSERT_EQ(out.structure.element_type[0], 10);
+    // Positions 12 to 15 lie at z = 1 (top edges), 16 to 19 at z = 0.5 (vertical edges).
+    for (int k = 12; k < 20; ++k) {
+        const std::int32_t n = out.structure.connectivity[k];
+        EXPECT_DOUBLE_EQ(out.structure.z[n - 1], k < 16 ? 1.0 : 0.5) << k;
+    }
+}
+
+// Two quadrilaterals sharing an edge and a triangle, read as each kind.
+TEST(VykgKinds, PlaneElementsBecomeTheTypesOfTheKind)
+{
+    std::string text = card({"GRID", "1", "", "0.", "0.", "0."}) + card({"GRID", "2", "", "1.", "0.", "0."}) +
+                       card({"GRID", "3", "", "1.", "1.", "0."}) + card({"GRID", "4", "", "0.", "1.", "0."}) +
+                       card({"GRID", "5", "", "2.", "0.", "0."}) + card({"GRID", "6", "", "2.", "1.", "0."}) +
+                       card({"GRID", "7", "", "3.", "0.", "0."}) +
+                       card({"CQUAD4", "1", "2", "1", "4", "3", "2"}) +  // clockwise
+                       card({"CQUAD4", "2", "2", "2", "5", "6", "3"}) + card({"CTRIA3", "3", "2", "5", "7", "6"}) +
+                       card({"PSHELL", "2", "3", "2.5"}) + card({"MAT1", "3", "70000.", "", ".33"}) +
+                       card({"SPC1", "1", "123456", "1", "4"}) + card({"FORCE", "1", "7", "", "5.", "0.", "0.", "1."}) +
+                       card({"PLOAD2", "1", "0.5", "3"});
+    const struct {
+        vykg::Kind kind;
+        int quad_type, tria_type, dimension, dofs, force_3d, constraint_lines, surface_rows;
+        const char* count_line;
+    } rows[] = {
+        {vykg::Kind::plane_stress, 7, 14, 2, 2, 0, 4, 0, "3 plane stress detected\n"},
+        {vykg::Kind::plate, 20, 18, 3, 3, 1, 7, 1, "3 plate detected\n"},
+        {vykg::Kind::shell, 23, 24, 3, 6, 0, 13, 1, "3 shell detected, elements done\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.count_line);
+        vykg::ForeignModel m;
+        vykg::read_nastran_text(text, m);
+        const vykg::Conversion out = vykg::convert_model(m, r.kind, "NASTRAN");
+        ASSERT_TRUE(out.ok) << out.log;
+        const StructureFile& s = out.structure;
+        EXPECT_EQ(s.element_type, (std::vector<std::int32_t>{r.quad_type, r.quad_type, r.tria_type}));
+        EXPECT_EQ(s.header.dimension, r.dimension);
+        EXPECT_EQ(s.header.force_3d_flag, r.force_3d);
+        EXPECT_EQ(s.node_dofs[0], r.dofs);
+        // 7 corners and 9 edge nodes, the shared edge 2-3 made once.
+        EXPECT_EQ(s.node_total(), 16u);
+        EXPECT_EQ(s.connectivity.size(), 22u);
+        EXPECT_EQ(s.material_sets.size(), 1u);
+        EXPECT_EQ(s.material_sets[0].young, 70000.0);
+        EXPECT_EQ(s.material_sets[0].more_value(0), 2.5);  // the thickness
+        ASSERT_EQ(out.constraints.blocks.size(), 1u);
+        EXPECT_FALSE(out.constraints.blocks[0].has_header);
+        EXPECT_EQ(out.constraints.blocks[0].lines.size(), static_cast<std::size_t>(r.constraint_lines));
+        EXPECT_EQ(out.surface_loads.blocks[0].rows.size(), static_cast<std::size_t>(r.surface_rows));
+        EXPECT_NE(out.log.find(r.count_line), std::string::npos) << out.log;
+    }
+    // Plane elements run counter-clockwise: the first quadrilateral was turned.
+    vykg::ForeignModel m;
+    vykg::read_nastran_text(text, m);
+    const vykg::Conversion plane = vykg::convert_model(m, vykg::Kind::plane_stress, "NASTRAN");
+    const std::vector<std::int32_t> first(plane.structure.connectivity.begin(), plane.structure.connectivity.begin() + 4);
+    EXPECT_EQ(first, (std::vector<std::int32_t>{1, 2, 3, 4}));
+}
+
+TEST(VykgKinds, RingTrianglesAlternateCornersAndMidSides)
+{
+    std::string text;
+    const double p[6][2] = {{1, 0}, {1.5, 0}, {2, 0}, {1.5, 0.5}, {1, 1}, {1, 0.5}};  // corner, mid, corner, ...
+    for (int k = 0; k < 6; ++k) {
+        text += card({"GRID", std::to_string(k + 1), "", std::to_string(p[k][0]), std::to_string(p[k][1]), "0."});
+    }
+    text += card({"CTRIAX6", "1", "5", "1", "2", "3", "4", "5", "6"}) + card({"MAT1", "5", "1000.", "", "0.2"});
+    vykg::ForeignModel m;
+    vykg::read_nastran_text(text, m);
+    const vykg::Conversion out = vykg::convert_model(m, vykg::Kind::torus, "NASTRAN");
+    ASSERT_TRUE(out.ok) << out.log;
+    EXPECT_EQ(out.structure.element_type[0], 15);
+    EXPECT_EQ(out.structure.connectivity, (std::vector<std::int32_t>{1, 3, 5, 2, 4, 6}));
+    EXPECT_EQ(out.structure.material_sets[0].young, 1000.0);
+    EXPECT_NE(out.log.find("1 Torus entdeckt\n1 torus detected\n"), std::string::npos) << out.log;
+}
+
+// What the program judges: the log's count lines, the exit code and the files.
+TEST(VykgRefusals, FailedRunsLeaveNoFilesAndSayWhy)
+{
+    const std::string tetra_only = card({"GRID", "1", "", "0.", "0.", "0."}) + card({"GRID", "2", "", "1.", "0.", "0."}) +
+                                   card({"GRID", "3", "", "0.", "1.", "0."}) + card({"GRID", "4", "", "0.", "0.", "1."}) +
+                                   card({"CTETRA", "1", "1", "1", "2", "3", "4"});
+    const struct {
+        const char* name;
+        const char* file;  // nullptr: no input file
+        std::vector<std::string> args;
+        const char* log_holds;
+        const char* log_lacks;
+    } rows[] = {
+        {"no element of the kind", "tetra", {"-nas", "-shell"}, "0 Schalen entdeckt, Elemente erledigt\n0 shell detected",
+         nullptr},
+        {"none of its cards", "garbage", {"-nas", "-tetra"}, "### Keine NASTRAN-Karte gefunden", "Tetraeder entdeckt"},
+        {"a COSMOS file read as NASTRAN", "cosmos", {"-nas", "-tetra"}, "###", nullptr},
+        {"a NASTRAN file read as COSMOS", "tetra", {"-cos", "-tetra"}, "### Keine COSMOS-Karte gefunden", nullptr},
+        {"an element on a missing grid", "missing", {"-nas", "-tetra"}, "### Element 1: Knoten / node 9", nullptr},
+        {"a grid in another coordinate system", "cylindrical", {"-nas", "-tetra"},
+         "GRID 4: only the basic coordinate system is read", nullptr},
+        {"no input file", nullptr, {"-nas", "-tetra"}, "### vykg.nas nicht lesbar", nullptr},
+        {"an unknown kind", "tetra", {"-nas", "-beam"}, "### Aufruf / usage", nullptr},
+        {"no kind", "tetra", {"-nas"}, "### Aufruf / usage", nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempFolder folder;
+        std::string text;
+        const std::string kind = r.file ? r.file : "";
+        if (kind == "tetra") text = tetra_only;
+        if (kind == "garbage") text = "\x01\x02 this is no model\n%%%\n";
+        if (kind == "cosmos") text = "ND,1,0,0,0\nND,2,1,0,0\n";
+        if (kind == "cylindrical") {
+            text = tetra_only;
+            text.replace(text.find("GRID    4       "), 16 + 8, "GRID    4       2       ");
+        }
+        if (kind == "missing") text = card({"GRID", "1", "", "0.", "0.", "0."}) + card({"CTETRA", "1", "1", "1", "9", "1", "1"});
+        const std::string input = r.args[0] == "-cos" ? "vykg.cos" : "vykg.nas";
+        if (r.file) write_text_file(folder.file(input), text);
+        // Outputs of an earlier run must not pass as this run's.
+        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"}) write_text_file(folder.file(name), "old\n");
+        EXPECT_EQ(run_vykg(folder.path(), r.args), 1);
+        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"}) {
+            EXPECT_FALSE(fs::exists(folder.file(name))) << name;
+        }
+        const std::string log = read_text_file(folder.file("vykg.log"));
+        EXPECT_NE(log.find(r.log_holds), std::string::npos) << log;
+        if (r.log_lacks) {
+            EXPECT_EQ(log.find(r.log_lacks), std::string::npos) << log;
+        }
+    }
+}
+
+TEST(VykgCosmos, TheCommaFormWithGroupsMaterialsConstraintsAndPressures)
+{
+    const std::string text =
+        "C* a tetrahedron\n"
+        "EGROUP,1,TETRA4,0,0,0,0,0,0,0;\n"
+        "MPROP,1,EX,2.1e5,NUXY,0.28;\n"
+        "ND,1,0,0,0;\nND,2,1,0,0;\nND,3,0,1,0;\nND,4,0,0,1;\n"
+        "EL,1,VL,1,4,1,2,3,4;\n"
+        "DND,1,AL,0;\nDND,2,UY,0.5;\nFND,4,FZ,-3;\n"
+        "PEL,1,2,1.5;\n"
+        "ACTSET,EG,1;\n";
+    vykg::ForeignModel m;
+    vykg::read_cosmos_text(text, m);
+    EXPECT_EQ(m.unknown_cards.count("ACTSET"), 1u);
+    const vykg::Conversion out = vykg::convert_model(m, vykg::Kind::tetra, "COSMOS");
+    ASSERT_TRUE(out.ok) << out.log;
+    EXPECT_EQ(out.structure.element_type[0], 17);
+    EXPECT_EQ(out.structure.material_sets[0].young, 2.1e5);
+    EXPECT_EQ(out.structure.material_sets[0].poisson, 0.28);
+    const std::vector<ConstraintLine> expected = {{1, 1, 2, 0}, {1, 2, 2, 0}, {1, 3, 2, 0}, {2, 2, 2, 0.5}, {4, 3, 1, -3}};
+    EXPECT_EQ(out.constraints.blocks[0].lines, expected);
+    ASSERT_EQ(out.surface_loads.blocks[0].rows.size(), 1u);
+    // Face 2 of the program's numbering (1 here) is the face of corners 0, 1 and 3.
+    EXPECT_EQ(out.surface_loads.blocks[0].rows[0].nodes, (std::vector<long>{1, 2, 4}));
+    EXPECT_EQ(out.structure.header.surface_load_flag, 1);
+    EXPECT_NE(out.log.find("unknown card ACTSET"), std::string::npos);
+}
+
+// Plane groups are plane-stress or ring elements as the kind says, shell groups
+// plates or shells; neither is taken for the other's kinds.
+TEST(VykgCosmos, GroupsBecomeTheTypesOfTheKind)
+{
+    const std::string text =
+        "EGROUP,1,PLANE2D\nEGROUP,2,SHELL3\nMPROP,1,EX,100\nMPROP,2,EX,200\n"
+        "ND,1,1,0,0\nND,2,2,0,0\nND,3,2,1,0\nND,4,1,1,0\nND,5,3,0,0\n"
+        "EL,1,SF,1,4,1,2,3,4\nEL,2,SF,2,3,2,5,3\n";
+    const struct {
+        vykg::Kind kind;
+        std::vector<std::int32_t> types;
+        double young;
+    } rows[] = {{vykg::Kind::plane_stress, {7}, 100}, {vykg::Kind::torus, {8}, 100},
+                {vykg::Kind::plate, {18}, 200},       {vykg::Kind::shell, {24}, 200},
+                {vykg::Kind::tetra, {}, 0}};
+    for (const auto& r : rows) {
+        vykg::ForeignModel m;
+        vykg::read_cosmos_text(text, m);
+        const vykg::Conversion out = vykg::convert_model(m, r.kind, "COSMOS");
+        SCOPED_TRACE(out.log);
+        EXPECT_EQ(out.ok, !r.types.empty());
+        EXPECT_EQ(out.structure.element_type, r.types);
+        if (!r.types.empty()) {
+            EXPECT_EQ(out.structure.material_sets[0].young, r.young);
+        }
+    }
+}
+
+TEST(VykgCosmos, ShellsAreCountedUnderElementsDone)
+{
+    const std::string text =
+        "EGROUP,3,SHELL4\nMPROP,3,EX,1000\nRCONST,3,1,1,1,0.2\n"
+        "ND,1,0,0,0\nND,2,1,0,0\nND,3,1,1,0\nND,4,0,1,0\nEL,7,SF,3,4,1,2,3,4\n";
+    TempFolder folder;
+    write_text_file(folder.file("vykg.cos"), text);
+    ASSERT_EQ(run_vykg(folder.path(), {"-cos", "-shell"}), 0) << read_text_file(folder.file("vykg.log"));
+    const std::string log = read_text_file(folder.file("vykg.log"));
+    EXPECT_NE(log.find("1 Schalen entdeckt, Elemente erledigt\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("1 shell detected, elements done\n"), std::string::npos) << log;
+    const StructureFile s = read_structure(folder.file("vyki1.txt"));
+    EXPECT_EQ(s.element_type, (std::vector<std::int32_t>{23}));
+    EXPECT_EQ(s.material_sets[0].more_value(0), 0.2);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// vykx on the example project, a mapped-mesher input, drawings made elsewhere
+// (bare polylines, 3DFACE superelements) and drawings it must refuse.
+#include "formats/mapped_mesher_input.h"
+#include "formats/structure_file.h"
+#include "platform/process.h"
+#include "temp_folder.h"
+#include "vykx/dxf_exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int run_vykx(const std::string& folder, const std::string& option)
+{
+    platform::ProgramRun run;
+    run.program = VYKX_PROGRAM;
+    run.args = {option};
+    run.working_folder = folder;
+    run.output_file = folder + "/vykx.out";
+    return platform::run_program(run);
+}
+
+std::string example_file(const std::string& name) { return std::string(VYK_SOURCE_DIR) + "/examples/cantilever/" + name; }
+
+// A DXF of release 12 holding the given entity groups ("code\nvalue\n" pairs).
+std::string dxf_with_entities(const std::string& entities)
+{
+    return "  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+std::string dxf_point(double x, double y, double z, const char* layer = "VYK_NODES")
+{
+    return "  0\nPOINT\n  8\n" + std::string(layer) + "\n 10\n" + std::to_string(x) + "\n 20\n" + std::to_string(y) +
+           "\n 30\n" + std::to_string(z) + "\n";
+}
+
+std::string dxf_polyline(const std::string& layer, const std::vector<std::vector<double>>& vertices)
+{
+    std::string text = "  0\nPOLYLINE\n  8\n" + layer + "\n 66\n1\n 70\n8\n";
+    for (const auto& v : vertices) {
+        text += "  0\nVERTEX\n  8\n" + layer + "\n 10\n" + std::to_string(v[0]) + "\n 20\n" + std::to_string(v[1]) +
+                "\n 30\n" + std::to_string(v[2]) + "\n 70\n32\n";
+    }
+    return text + "  0\nSEQEND\n  8\n" + layer + "\n";
+}
+
+std::string dxf_face(const std::vector<std::vector<double>>& corners)
+{
+    std::string text = "  0\n3DFACE\n  8\n0\n";
+    for (int k = 0; k < 4; ++k) {
+        for (int c = 0; c < 3; ++c) text += " " + std::to_string(10 * (c + 1) + k) + "\n" + std::to_string(corners[k][c]) + "\n";
+    }
+    return text;
+}
+
+// The example project goes out and comes back byte for byte: the structure alone,
+// or with its constraints, solver parameters and surface loads.
+TEST(VykxRoundTrip, TheExampleProjectComesBackUnchanged)
+{
+    const struct {
+        const char* out;
+        const char* in;
+        std::vector<std::string> files;
+    } rows[] = {
+        {"-i1tx", "-i1fx", {"vyki1.txt"}},
+        {"-iatx", "-iafx", {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.out);
+        TempFolder folder;
+        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"}) {
+            fs::copy_file(example_file(name), folder.file(name));
+        }
+        ASSERT_EQ(run_vykx(folder.path(), r.out), 0) << read_text_file(folder.file("vykx.log"));
+        ASSERT_TRUE(fs::exists(folder.file("vykx.dxf")));
+        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"}) fs::remove(folder.file(name));
+        ASSERT_EQ(run_vykx(folder.path(), r.in), 0) << read_text_file(folder.file("vykx.log"));
+        for (const std::string& name : r.files) {
+            EXPECT_EQ(read_text_file(folder.file(name)), read_text_file(example_file(name))) << name;
+        }
+        if (r.files.size() == 1) {
+            EXPECT_FALSE(fs::exists(folder.file("vyki2.txt")));
+        }
+    }
+}
+
+// The mapped mesher's input of two superelements and one rule over both.
+TEST(VykxRoundTrip, AMappedMesherInputComesBackUnchanged)
+{
+    StructureFile s;
+    s.header.dimension = 3;
+    const double corner[12][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1},
+                                  {1, 1, 1}, {0, 1, 1}, {2, 0, 0}, {2, 1, 0}, {2, 0, 1}, {2, 1, 1}};
+    for (int k = 0; k < 12; ++k) s.add_node(k + 1, 3, corner[k][0], corner[k][1], corner[k][2]);
+    const std::int32_t first[8] = {1, 2, 3, 4, 5, 6, 7, 8}, second[8] = {2, 9, 10, 3, 6, 11, 12, 7};
+    s.add_element(1, 1, first, 8);
+    s.add_element(2, 1, second, 8);
+    MaterialSetLine set;
+    set.fields = 5;
+    set.first_element = 1;
+    set.last_element = 2;
+    set.young = 210000;
+    set.poisson = 0.3;
+    set.integration_order = 2;
+    s.material_sets.push_back(set);
+    s.count_from_arrays();
+    s.header.dof_count = 36;
+    s.header.material_set_count = 1;
+    MeshRuleText rule;
+    rule.from = "1";
+    rule.till = "2";
+    rule.target_type = "10";
+    rule.count[0] = "4", rule.count[1] = "4", rule.count[2] = "2";
+    rule.division[0] = "E", rule.division[1] = "E", rule.division[2] = "L";
+    const std::string input = mapped_mesher_input_text(structure_file_text(s), {rule}, 2);
+    ASSERT_NE(input.find("1 10\n4 E 4 E 2 L\n2 10\n4 E 4 E 2 L\n"), std::string::npos) << input;
+
+    TempFolder folder;
+    write_text_file(folder.file("vykni.txt"), input);
+    ASSERT_EQ(run_vykx(folder.path(), "-nitx"), 0) << read_text_file(folder.file("vykx.log"));
+    fs::remove(folder.file("vykni.txt"));
+    ASSERT_EQ(run_vykx(folder.path(), "-nifx"), 0) << read_text_file(folder.file("vykx.log"));
+    EXPECT_EQ(read_text_file(folder.file("vykni.txt")), input);
+}
+
+// The superstructure import of the program: the drawing's "vykni.txt" meshed by vykn.
+TEST(VykxRoundTrip, TheMapperMeshesTheImportedSuperstructure)
+{
+    TempFolder folder;
+    // Two hexahedra side by side, each to be divided 2 x 2 x 1 into 20-node hexahedra.
+    std::string entities;
+    const double corner[12][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1},
+                                  {1, 1, 1}, {0, 1, 1}, {2, 0, 0}, {2, 1, 0}, {2, 0, 1}, {2, 1, 1}};
+    for (const auto& p : corner) entities += dxf_point(p[0], p[1], p[2]);
+    const int hexa[2][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {1, 8, 9, 2, 5, 10, 11, 6}};
+    for (const auto& h : hexa) {
+        std::vector<std::vector<double>> v;
+        for (int k : h) v.push_back({corner[k][0], corner[k][1], corner[k][2]});
+        entities += dxf_polyline("VYK_E1", v);
+    }
+    for (const char* line : {"1 10", "2 E 2 E 1 E", "2 10", "2 E 2 E 1 E"}) {
+        entities += std::string("  0\nTEXT\n  8\nVYK_RULES\n 10\n0\n 20\n0\n 30\n0\n 40\n1\n  1\n") + line + "\n";
+    }
+    entities += std::string("  0\nTEXT\n  8\nVYK_SETS\n 10\n0\n 20\n0\n 30\n0\n 40\n1\n  1\n") + "1 2 210000 0.3 3\n";
+    write_text_file(folder.file("vykx.dxf"), dxf_with_entities(entities));
+    ASSERT_EQ(run_vykx(folder.path(), "-nifx"), 0) << read_text_file(folder.file("vykx.log"));
+    platform::ProgramRun mesher;
+    mesher.program = VYKN_PROGRAM;
+    mesher.working_folder = folder.path();
+    mesher.output_file = folder.file("vykn.out");
+    ASSERT_EQ(platform::run_program(mesher), 0) << read_text_file(folder.file("vykn.log"));
+    const ReadResult<StructureFile> mesh = read_structure_file(folder.file("vyki1.txt"));
+    ASSERT_TRUE(mesh.ok()) << mesh.error().text();
+    EXPECT_EQ(mesh->element_total(), 8u);
+    EXPECT_EQ(mesh->element_type[0], 10);
+}
+
+// Coordinates that a fixed number of decimals would change come back exactly.
+TEST(VykxRoundTrip, CoordinatesKeepEveryDigit)
+{
+    StructureFile s;
+    s.header.dimension = 3;
+    s.add_node(1, 3, 0.1 + 0.2, 1e-20, -123456789.123456789);
+    s.add_node(2, 3, 1.0 / 3.0, 2.5e+17, 0);
+    s.add_node(3, 3, 0, 1, 7e-300);
+    s.add_node(4, 3, 0, 0, 1);
+    const std::int32_t tet[4] = {1, 2, 3, 4};
+    s.add_element(1, 17, tet, 4);
+    s.count_from_arrays();
+    s.header.dof_count = 12;
+    StructureFile back;
+    std::string why;
+    TempFolder folder;
+    ASSERT_TRUE(vykx::write_dxf(folder.file("a.dxf"), vykx::drawing_of_structure(s)));
+    vykx::DxfDrawing drawing;
+    ASSERT_TRUE(vykx::read_dxf(folder.file("a.dxf"), drawing));
+    ASSERT_TRUE(vykx::structure_of_drawing(drawing, false, back, why)) << why;
+    EXPECT_EQ(back.x, s.x);
+    EXPECT_EQ(back.y, s.y);
+    EXPECT_EQ(back.z, s.z);
+    EXPECT_EQ(back.connectivity, s.connectivity);
+}
+
+// A drawing made elsewhere: bare points and polylines, no texts, rounded vertices.
+TEST(VykxForeignDrawings, BarePolylinesGetTheHeaderAndFreedomsOfTheirTypes)
+{
+    const std::string dxf = dxf_with_entities(
+        dxf_point(0, 0, 0) + dxf_point(1, 0, 0) + dxf_point(1, 1, 0) + dxf_point(0, 1, 0) + dxf_point(2, 0, 0) +
+        dxf_point(5, 5, 5, "SOMETHING_ELSE") +
+        dxf_polyline("vyk_e9", {{0, 0, 0}, {1.0000000000001, 0, 0}}) + dxf_polyline("VYK_E9", {{1, 0, 0}, {2, 0, 0}}) +
+        dxf_polyline("OTHER", {{0, 0, 0}, {0, 1, 0}}));
+    TempFolder folder;
+    write_text_file(folder.file("vykx.dxf"), dxf);
+    ASSERT_EQ(run_vykx(folder.path(), "-i1fx"), 0) << read_text_file(folder.file("vykx.log"));
+    const ReadResult<StructureFile> s = read_structure_file(folder.file("vyki1.txt"));
+    ASSERT_TRUE(s.ok()) << s.error().text();
+    EXPECT_EQ(s->header.dimension, 2);
+    EXPECT_EQ(s->node_total(), 5u);
+    EXPECT_EQ(s->element_type, (std::vector<std::int32_t>{9, 9}));
+    EXPECT_EQ(s->connectivity, (std::vector<std::int32_t>{1, 2, 2, 5}));
+    EXPECT_EQ(s->node_dofs, (std::vector<std::int32_t>{2, 2, 2, 2, 2}));
+    EXPECT_EQ(s->header.dof_count, 10);
+}
+
+// Two 3DFACE quadrilaterals sharing an edge become type 7 superelements whose
+// shared mid-side node is one node.
+TEST(VykxForeignDrawings, FacesBecomePlaneSuperelementsForTheMappedMesher)
+{
+    const std::string dxf = dxf_with_entities(
+        dxf_face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) + dxf_face({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}) +
+        dxf_face({{5, 5, 0}, {6, 5, 0}, {6, 6, 0}, {6, 6, 0}}));  // a triangle: no superelement
+    TempFolder folder;
+    write_text_file(folder.file("vykx.dxf"), dxf);
+    ASSERT_EQ(run_vykx(folder.path(), "-nifx"), 0) << read_text_file(folder.file("vykx.log"));
+    const ReadResult<MappedMesherInput> input = read_mapped_mesher_input(folder.file("vykni.txt"));
+    ASSERT_TRUE(input.ok()) << input.error().text();
+    const StructureFile& s = input->structure;
+    EXPECT_EQ(s.element_type, (std::vector<std::int32_t>{7, 7}));
+    EXPECT_EQ(s.node_total(), 6u + 7u);  // six corners, seven edge middles
+    EXPECT_EQ(s.header.dimension, 2);
+    EXPECT_TRUE(input->rules.empty());
+    // The right edge of the first face is the left edge of the second, reversed.
+    EXPECT_EQ(s.connectivity[5], s.connectivity[8 + 7]);
+}
+
+// Whatever is wrong, the log's "###" line says so, the exit code is 1 and no
+// output (not even one of an earlier run) is left.
+TEST(VykxRefusals, BadDrawingsAndMissingFilesFail)
+{
+    const std::string square = dxf_point(0, 0, 0) + dxf_point(1, 0, 0);
+    const struct {
+        const char* name;
+        const char* option;
+        std::string dxf;  // empty: no "vykx.dxf"
+        const char* output;
+        const char* log_holds;
+    } rows[] = {
+        {"garbage", "-i1fx", "\x01\x02garbage that is no DXF\n\xff\n", "vyki1.txt", "###"},
+        {"garbage for the mapped mesher", "-nifx", "PK\x03\x04 binary", "vykni.txt", "###"},
+        {"no elements", "-iafx", dxf_with_entities(square), "vyki1.txt", "### Keine Elemente"},
+        {"a vertex short", "-i1fx", dxf_with_entities(square + dxf_polyline("VYK_E17", {{0, 0, 0}, {1, 0, 0}})),
+         "vyki1.txt", "statt / instead of 4"},
+        {"a vertex off every node", "-i1fx", dxf_with_entities(square + dxf_polyline("VYK_E4", {{0, 0, 0}, {3, 0, 0}})),
+         "vyki1.txt", "trifft keinen Knoten / meets no node"},
+        {"an unknown type", "-i1fx", dxf_with_entities(square + dxf_polyline("VYK_E99", {{0, 0, 0}, {1, 0, 0}})),
+         "vyki1.txt", "unbekannten Typ / has the unknown type 99"},
+        {"no drawing", "-i1fx", "", "vyki1.txt", "### vykx.dxf nicht lesbar"},
+        {"no structure to export", "-i1tx", "", "vykx.dxf", "### vyki1.txt nicht lesbar"},
+        {"no mesher input to export", "-nitx", "", "vykx.dxf", "### vykni.txt nicht lesbar"},
+        {"an unknown option", "-xyz", "", "vyki1.txt", "### Aufruf / usage"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempFolder folder;
+        if (!r.dxf.empty()) write_text_file(folder.file("vykx.dxf"), r.dxf);
+        write_text_file(folder.file(r.output), "stale\n");
+        EXPECT_EQ(run_vykx(folder.path(), r.option), 1);
+        EXPECT_FALSE(fs::exists(folder.file(r.output)));
+        const std::string log = read_text_file(folder.file("vykx.log"));
+        EXPECT_NE(log.find("###"), std::string::npos) << log;
+        EXPECT_NE(log.find(r.log_holds), std::string::npos) << log;
+    }
+}
+
+}  // namespace
