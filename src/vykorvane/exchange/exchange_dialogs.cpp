@@ -516,8 +516,8 @@ bool read_main_view_pixels(std::vector<unsigned char>& rgb, int& width, int& hei
     return true;
 }
 
-void on_menu_export_picture(GtkWidget*, gpointer) {
-    if (user_interface().side_panel_open()) {
+void export_picture(bool side_panel_open) {
+    if (side_panel_open) {
         status(text("Bitte Seitenmenue erst schliessen!", "please close sidemenu first"));
         return;
     }

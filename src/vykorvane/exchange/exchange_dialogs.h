@@ -19,7 +19,12 @@ void on_menu_import_input_file(GtkWidget* widget, gpointer data);
 void on_menu_export_stl(GtkWidget* widget, gpointer data);
 void on_menu_export_abaqus(GtkWidget* widget, gpointer data);
 void on_menu_export_dxf(GtkWidget* widget, gpointer data);
+// The picture command; the shell defines it, as only the shell knows whether a side
+// panel stands beside the view, and it calls export_picture with that.
 void on_menu_export_picture(GtkWidget* widget, gpointer data);
+// Refused while a side panel is open; otherwise asks for the file and writes the
+// main view as a BMP picture.
+void export_picture(bool side_panel_open);
 
 // The main view drawn again and read back from its back buffer: width x height RGB
 // pixels, bottom row first, without row padding. false without a GL context.

@@ -24,7 +24,6 @@ void no_notebook() {}
 int no_first_start_dialog() { return 0; }
 void no_status_bar(const char*) {}
 bool no_main_view() { return false; }
-bool no_side_panel() { return false; }
 void no_main_window() {}
 void no_path_status_bar(const char*) {}
 void no_redraw() {}
@@ -65,7 +64,6 @@ UserInterface console_user_interface() {
     ui.rebuild_statistics_page = no_statistics_page;
     ui.show_main_window = no_main_window;
     ui.show_main_window_without_side_frame = no_main_window;
-    ui.side_panel_open = no_side_panel;
     return ui;
 }
 

@@ -84,8 +84,6 @@ struct UserInterface {
     void (*show_main_window)();
     // The same, but the empty frame of the side-panel place stays hidden.
     void (*show_main_window_without_side_frame)();
-    // true while a side panel (postprocessor, import/export, ...) stands beside the view.
-    bool (*side_panel_open)();
 };
 
 // The interface in use: the console one until the GUI installs its own.

@@ -157,7 +157,6 @@ void install_gtk_user_interface() {
     ui.show_main_window = gtk_show_main_window;
     ui.show_main_window_without_side_frame = show_main_window_without_side_frame;
     ui.rebuild_statistics_page = rebuild_statistics_page;
-    ui.side_panel_open = [] { return g_side_panel_kind != side_panel_none; };
     install_user_interface(ui);
 }
 

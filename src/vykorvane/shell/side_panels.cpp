@@ -407,3 +407,5 @@ void remove_project_side_panel() {
     remove_second_view_page();
     close_material_pages();
 }
+
+void on_menu_export_picture(GtkWidget*, gpointer) { export_picture(g_side_panel_kind != side_panel_none); }
