@@ -310,6 +310,29 @@ TEST_F(ExchangeDialogs, StlImportFromTheToolbarAndAGeometryCountsAsNoStructure) 
     EXPECT_TRUE(contains_text(box, "Structure is already imported!"));
 }
 
+TEST_F(ExchangeDialogs, StepImportWithAnOpenSurfaceShowsItsMessage) {
+    setup.vykgeocon = program("vykGeoCon", std::string("printf '") + one_facet_stl +
+                                               "' > \"$2\"\necho 'Oberflaeche nicht geschlossen: 3 freie Kanten, 0 falsch "
+                                               "orientierte Kanten (surface not closed: 3 free edges, 0 badly oriented "
+                                               "edges)'\nexit 2\n");
+    set_exchange_setup(setup);
+    const std::string file = chosen("part.stp", "ISO-10303-21;\n");
+    std::vector<std::string> box;
+    {
+        ScriptedAnswers answers({pick(file), keep_box(box)});
+        activate("Geometry (*.STP, *STEP)", "Import");
+        EXPECT_EQ(answers.titles().at(0), "step-file");
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    EXPECT_TRUE(contains_text(box, "surface not closed: 3 free edges"));
+    EXPECT_NE(g_shell.status.back().find("surface not closed: 3 free edges"), std::string::npos);
+    EXPECT_EQ(g_geometry_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_node_count, 4);
+    EXPECT_TRUE(fs::exists(project + "/vykGeocon.stl"));
+    EXPECT_TRUE(fs::exists(project + "/part.stp"));
+}
+
 TEST_F(ExchangeDialogs, ABinaryStlFromThePanelShowsWhyAndWritesNoGeometry) {
     const std::string file = chosen("binary.stl", std::string("solid x\0\0\0", 10) + std::string(90, 'b'));
     std::vector<std::string> box;
@@ -468,6 +491,19 @@ TEST_F(ExchangeDialogs, APictureOfTheViewReadsBackWithTheViewsPixels) {
     g_object_unref(picture);
     EXPECT_EQ(differing, 0);
     EXPECT_GT(unlike_the_first, 1000) << "the view shows the model, not one colour";
+
+    // A file that cannot be created is said so.
+    const std::string gone = install.make_folder("gone");
+    {
+        ScriptedAnswers answers({[&](GtkDialog* dialog) -> gint {
+            const gint response = pick(gone + "/view.bmp", -1, true)(dialog);
+            fs::remove_all(gone);
+            return response;
+        }});
+        on_menu_export_picture(nullptr, nullptr);
+    }
+    EXPECT_EQ(g_shell.status.back(), gone + "/view.bmp cannot be written");
+    EXPECT_FALSE(fs::exists(gone + "/view.bmp"));
 
     // With a side panel open the picture is refused.
     show_import_export_panel();

@@ -298,8 +298,9 @@ TEST_F(ExchangeRuns, DxfExportKinds) {
 }
 
 TEST_F(ExchangeRuns, StepImportThroughVykGeoCon) {
-    write_text_file(work + "/vykenviro.dyn", "# ADDONS x geocon /nowhere\nADDONS A01 geocon /first\nADDONS A02 geocon " +
-                                                 outside + "\n");
+    // The later of two lines counts; a comment line never does.
+    write_text_file(work + "/vykenviro.dyn", "ADDONS A01_geocon /first\nADDONS A02_geocon " + outside +
+                                                 "\n# ADDONS geocon /nowhere\n");
     const struct {
         const char* name;
         std::string body;
@@ -322,6 +323,7 @@ TEST_F(ExchangeRuns, StepImportThroughVykGeoCon) {
         const ExchangeOutcome outcome = import_step_geometry(chosen("part.step", "ISO-10303-21;\n"));
         EXPECT_EQ(outcome.ok, r.ok) << r.name << ": " << outcome.status;
         EXPECT_EQ(outcome.warnings.size(), r.warnings) << r.name;
+        EXPECT_EQ(read_text_file(work + "/vykGeoCon.log").empty(), std::string(r.name) == "silent") << r.name;
         EXPECT_EQ(in_project("vyki1_stl.txt"), r.ok) << r.name;
         // No STL of an earlier import stays behind a failure.
         EXPECT_EQ(in_project("vykGeocon.stl"), r.ok) << r.name;
@@ -341,7 +343,7 @@ TEST_F(ExchangeRuns, StepImportThroughVykGeoCon) {
 
     fs::remove(work + "/vykenviro.dyn");
     EXPECT_EQ(import_step_geometry(outside + "/part.step").status, "no environment file found");
-    write_text_file(work + "/vykenviro.dyn", "ADDONS A01 tetgen /x\n");
+    write_text_file(work + "/vykenviro.dyn", "ADDONS A01_tetgen /x\n");
     EXPECT_EQ(import_step_geometry(outside + "/part.step").status, "the requested addon is not available");
 }
 
