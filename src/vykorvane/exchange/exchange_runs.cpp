@@ -162,12 +162,21 @@ ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind
     const int status = run_converter(program, {cosmos ? "-cos" : "-nas", vykg_option(kind)}, "vykg.out");
     platform::copy_file(work_file("vykg.log"), project_file("vykg.log"));
     const int counted = count_vykg_elements(kind, cosmos);
-    if (status == platform::program_not_started || counted != 0 || status != 0 ||
+    bool log_found = false;
+    std::string why = converter_log_error(work_file("vykg.log"), log_found);
+    if (status == platform::program_not_started || counted != 0 || status != 0 || !why.empty() ||
         !platform::file_exists(work_file("vyki1.txt"))) {
         log_message(1, 4400);
-        std::string why = status == platform::program_not_started ? not_started("vykg", program)
-                          : status != 0 && counted == 0 ? ended_with("vykg", status)
-                                                        : converter_failure_text("vykg", "vykg.log", "vyki1.txt");
+        if (status == platform::program_not_started) {
+            why = not_started("vykg", program);
+        } else if (!log_found) {
+            why = text("vykg hat kein vykg.log geschrieben", "vykg wrote no vykg.log");
+        } else if (why.empty() && counted != 0) {
+            why = std::string("vykg.log: ") + in_language("keine ", "no ") +
+                  vykg_log_word(kind, cosmos, is_german()) + in_language(" entdeckt", " detected");
+        } else if (why.empty()) {
+            why = status != 0 ? ended_with("vykg", status) : text("vykg hat kein vyki1.txt geschrieben", "vykg wrote no vyki1.txt");
+        }
         delete_old_input_files();
         return failure(why, 3180, true);
     }

@@ -73,7 +73,8 @@ DialogAnswer pick(const std::string& path, int kind = -1, bool save = false) {
             gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), path.c_str());
         }
         EXPECT_TRUE(wait_for_chosen(chooser, path)) << path;
-        if (kind >= 0) gtk_combo_box_set_active(GTK_COMBO_BOX(find_widget(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX)), kind);
+        // The list of kinds stands last; the chooser has combo boxes of its own.
+        if (kind >= 0) gtk_combo_box_set_active(GTK_COMBO_BOX(widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX).back()), kind);
         return GTK_RESPONSE_OK;
     };
 }

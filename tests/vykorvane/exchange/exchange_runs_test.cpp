@@ -146,23 +146,30 @@ TEST_F(ExchangeRuns, VykgImportsNeedElementsOfTheChosenKindInTheLog) {
         int kind;
         const char* body;
         bool ok;
+        const char* status;
     } rows[] = {
         // The log speaks English, the user interface German: the count is found.
         {"english_log", false, 0,
-         "echo \"$@\" > args; cp vykg.nas seen; echo model > vyki1.txt; echo 120 tetrahed. detected > vykg.log\n", true},
+         "echo \"$@\" > args; cp vykg.nas seen; echo model > vyki1.txt; echo 120 tetrahed. detected > vykg.log\n", true,
+         ""},
         {"cosmos_shells", true, 4,
          "echo \"$@\" > args; cp vykg.cos seen; echo model > vyki1.txt; echo '8 Elemente erledigt, entdeckt' > vykg.log\n",
-         true},
-        {"other_kind", false, 2, "echo model > vyki1.txt; echo 120 Tetraeder entdeckt > vykg.log\n", false},
-        {"no_log", false, 0, "echo model > vyki1.txt\n", false},
-        {"no_structure", false, 0, "echo 120 Tetraeder entdeckt > vykg.log\n", false},
-        {"failed_status", false, 0, "echo model > vyki1.txt; echo 120 Tetraeder entdeckt > vykg.log; exit 3\n", false},
+         true, ""},
+        {"other_kind", false, 2, "echo model > vyki1.txt; echo 120 Tetraeder entdeckt > vykg.log\n", false,
+         "vykg.log: keine Platten entdeckt"},
+        {"no_log", false, 0, "echo model > vyki1.txt\n", false, "vykg hat kein vykg.log geschrieben"},
+        {"no_structure", false, 0, "echo 120 Tetraeder entdeckt > vykg.log\n", false, "vykg hat kein vyki1.txt geschrieben"},
+        {"failed_status", false, 0, "echo model > vyki1.txt; echo 120 Tetraeder entdeckt > vykg.log; exit 3\n", false,
+         "vykg endete mit Status 3"},
+        {"hash_line", false, 0, "echo model > vyki1.txt; printf '120 Tetraeder entdeckt\\n### CTETRA 7: Knoten 9 fehlt\\n' > vykg.log\n",
+         false, " CTETRA 7: Knoten 9 fehlt"},
     };
     for (const auto& r : rows) {
         stale({"vyki1.txt", "vyki2.txt", "vykg.log"});
         use(&ExchangeSetup::vykg, "vykg", r.body);
         const ExchangeOutcome outcome = convert_vykg_file(chosen(r.cosmos ? "m.cos" : "m.nas", "GRID\n"), r.cosmos, r.kind);
         EXPECT_EQ(outcome.ok, r.ok) << r.name << ": " << outcome.status;
+        EXPECT_EQ(outcome.status, r.status) << r.name;
         EXPECT_EQ(in_project("vyki1.txt"), r.ok) << r.name;
         EXPECT_FALSE(in_project("vyki2.txt")) << r.name;
         if (r.ok) {
