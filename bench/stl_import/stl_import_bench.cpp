@@ -77,13 +77,12 @@ int main() {
     });
     long facets = 0;
     const double import = median_of_five([&] {
-        const ReadResult<StlSolid> solid = read_ascii_stl(stl.string());
-        if (!solid) {
-            std::fprintf(stderr, "%s\n", solid.error().text().c_str());
+        const ReadResult<long> converted = convert_ascii_stl_file(stl.string(), (folder / "vyki1_stl.txt").string());
+        if (!converted) {
+            std::fprintf(stderr, "%s\n", converted.error().text().c_str());
             std::exit(1);
         }
-        facets = static_cast<long>(solid->facets.size());
-        if (!write_stl_geometry_file((folder / "vyki1_stl.txt").string(), *solid)) std::exit(1);
+        facets = *converted;
     });
     std::printf("STL of %ld facets (%ld lines, %.0f MB)\n", facets, lines, fs::file_size(stl) / 1e6);
     std::printf("plain line read: %.3f s (median of five)\n", plain);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -131,6 +132,65 @@ TEST(StlReader, WhatIsReadAndWhatIsRefused) {
     const ReadResult<StlSolid> exponent = parse_ascii_stl(rows[2].text, "t.stl");
     EXPECT_FLOAT_EQ(exponent->facets[0].vertex[0][0], 150.0f);
     EXPECT_FLOAT_EQ(exponent->facets[0].vertex[0][2], 3.0f);
+}
+
+TEST(StlConversion, OnePassWritesWhatTheReaderAndTheGeometryTextGive) {
+    TempFolder folder;
+    const std::string target = folder.file("vyki1_stl.txt");
+    const std::string one = facet("0 0 1", "0 0 0", "1 0 0", "0 1 0");
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"cube", cube_stl()},
+        {"two_solids", "solid a\n" + one + "endsolid a\nsolid b\n" + one + one + "endsolid b\n"},
+        {"no_endsolid", "solid a\n" + one + facet("0 0 -1", "0 0 0", "1 0 0", "0 1 0")},
+        {"endsolid_glued_to_a_word", "solid a\n" + one + "xendsolid\n" + one},
+        {"four_vertices",
+         "solid a\nfacet normal 0 0 1\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 1 1 0\nendsolid\n"},
+        {"truncated", "solid a\n" + one + "facet normal 0 0 1\nvertex 0 0"},
+        {"no_facet", "solid a\nendsolid a\n"},
+    };
+    for (const auto& r : rows) {
+        std::filesystem::remove(target);
+        const ReadResult<StlSolid> solid = parse_ascii_stl(r.text, r.name);
+        const ReadResult<long> converted = convert_ascii_stl_text(r.text, r.name, target);
+        ASSERT_EQ(converted.ok(), solid.ok()) << r.name;
+        if (solid.ok()) {
+            EXPECT_EQ(*converted, static_cast<long>(solid->facets.size())) << r.name;
+            EXPECT_EQ(read_text_file(target), stl_geometry_text(*solid)) << r.name;
+        } else {
+            EXPECT_EQ(converted.error().text(), solid.error().text()) << r.name;
+            EXPECT_FALSE(std::filesystem::exists(target)) << r.name;
+        }
+    }
+    // The file form, and a target that cannot be written.
+    write_text_file(folder.file("cube.stl"), cube_stl());
+    const ReadResult<long> from_file = convert_ascii_stl_file(folder.file("cube.stl"), target);
+    ASSERT_TRUE(from_file.ok());
+    EXPECT_EQ(*from_file, 12);
+    const ReadResult<long> unwritable = convert_ascii_stl_file(folder.file("cube.stl"), folder.file("no/vyki1_stl.txt"));
+    ASSERT_FALSE(unwritable.ok());
+    EXPECT_EQ(unwritable.error().message, "cannot be written");
+    EXPECT_FALSE(convert_ascii_stl_file(folder.file("none.stl"), target).ok());
+}
+
+TEST(StlReader, NodeCoordinatesPrintAsPrintfPrintsThem) {
+    // Ties at the seventh decimal (1/128 = 0.0078125) round to even as printf does;
+    // tiny negatives keep their sign; huge values and many digits come out whole.
+    const char* const values[] = {"0.0078125", "-0.0078125", "0.0234375", "-1e-9", "-0", "123456.789", "1e20",
+                                  "-3.4e38", "0.5", "2.5e-7", "7.5e-7", "16777217", "-42.000001"};
+    for (const char* v : values) {
+        const std::string stl = std::string("solid t\nfacet normal 0 0 1\nvertex ") + v + " 0 0\nvertex " + v +
+                                " 1 0\nvertex " + v + " 0 1\nendsolid\n";
+        const ReadResult<StlSolid> solid = parse_ascii_stl(stl, v);
+        ASSERT_TRUE(solid.ok()) << v;
+        const std::vector<std::string> lines = lines_of(stl_geometry_text(*solid));
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%f", static_cast<double>(solid->facets[0].vertex[0][0]));
+        const std::string node = lines.at(2);
+        EXPECT_EQ(node.substr(4, node.find(' ', 4) - 4), expected) << v;
+    }
 }
 
 TEST(StlReader, BinaryFilesAreRefusedEvenWhenTheirHeaderSaysSolid) {

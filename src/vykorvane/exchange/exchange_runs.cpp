@@ -233,14 +233,9 @@ ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
 }
 
 int convert_stl_to_structure_file(std::string& reason) {
-    const ReadResult<StlSolid> solid = read_ascii_stl(g_stl_path);
-    if (!solid) {
-        reason = solid.error().text();
-        return 1;
-    }
-    const std::string target = g_project_paths[path_stl_structure];
-    if (!write_stl_geometry_file(target, *solid)) {
-        reason = target + text(" kann nicht geschrieben werden", " cannot be written");
+    const ReadResult<long> facets = convert_ascii_stl_file(g_stl_path, g_project_paths[path_stl_structure]);
+    if (!facets) {
+        reason = facets.error().text();
         return 1;
     }
     return 0;
