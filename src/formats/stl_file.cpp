@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -22,6 +25,7 @@ namespace {
 class Tokens {
 public:
     explicit Tokens(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+    Tokens(std::string_view text, const char* from) : begin_(text.data()), p_(from), end_(text.data() + text.size()) {}
 
     bool next(std::string_view& token) {
         while (p_ < end_ && is_space(*p_)) ++p_;
@@ -37,7 +41,7 @@ public:
     const char* position() const { return p_; }
 
 private:
-    static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }  // as std::isspace in C
     const char* begin_;
     const char* p_;
     const char* end_;
@@ -104,17 +108,43 @@ bool looks_like_binary_stl(std::string_view text) {
 
 namespace {
 
-// Reads the facets of the first solid in file order and hands each complete one to
-// `on_facet`; the error that stops the reading, if any. `count` gets the facets.
-template <typename OnFacet>
-std::optional<FormatError> scan_ascii_stl(std::string_view text, const std::string& name, long& count,
-                                          OnFacet&& on_facet) {
-    count = 0;
+bool is_stl_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Where the facets of the first solid lie: from behind the leading "solid" to the
+// start of the first word that contains "endsolid" (or the end of the text).
+struct SolidBody {
+    const char* from = nullptr;
+    const char* limit = nullptr;
+};
+
+std::optional<FormatError> find_solid_body(std::string_view text, const std::string& name, SolidBody& body) {
     if (looks_like_binary_stl(text)) return FormatError{name, 0, "a binary STL; only ASCII STL is read"};
     Tokens tokens(text);
     std::string_view token;
     if (!tokens.next(token) || token != "solid")
         return FormatError{name, tokens.line(), "no ASCII STL: the file does not begin with \"solid\""};
+    body.from = tokens.position();
+    const std::size_t offset = static_cast<std::size_t>(body.from - text.data());
+    std::size_t end = text.find("endsolid", offset);
+    if (end == std::string_view::npos) {
+        end = text.size();
+    } else {
+        while (end > offset && !is_stl_space(text[end - 1])) --end;
+    }
+    body.limit = text.data() + end;
+    return std::nullopt;
+}
+
+// Reads the facets whose "normal" word starts in [from, to) in file order and hands
+// each complete one to `on_facet`; numbers are read on past `to` as the whole file
+// would be read, so a piece of the body reports what the whole scan would report.
+// The error that stops the reading, if any; `count` gets the facets.
+template <typename OnFacet>
+std::optional<FormatError> scan_facets(std::string_view text, const std::string& name, const char* from,
+                                       const char* to, long& count, OnFacet&& on_facet) {
+    count = 0;
+    Tokens tokens(text, from);
+    std::string_view token;
     StlFacet facet;
     int vertices = -1;  // corners of the open facet; -1 while none is open
     const char* facet_start = nullptr;
@@ -138,8 +168,7 @@ std::optional<FormatError> scan_ascii_stl(std::string_view text, const std::stri
         vertices = -1;
         return std::nullopt;
     };
-    while (tokens.next(token)) {
-        if (token.find("endsolid") != std::string_view::npos) break;
+    while (tokens.next(token) && token.data() < to) {
         if (token == "normal") {
             if (auto error = close_facet()) return error;
             vertices = 0;
@@ -155,36 +184,45 @@ std::optional<FormatError> scan_ascii_stl(std::string_view text, const std::stri
             ++vertices;
         }
     }
-    if (auto error = close_facet()) return error;
-    if (count == 0) return FormatError{name, tokens.line(), "the STL holds no facet"};
-    return std::nullopt;
+    return close_facet();
 }
 
-// The facets the scan will accept, counted quickly: whole words "normal" before the
-// first word that contains "endsolid". Only the header needs the count before the
-// facets are written; the scan itself counts again and must agree.
-long count_normal_words(std::string_view text) {
-    std::size_t limit = text.find("endsolid");
-    if (limit == std::string_view::npos) limit = text.size();
-    else
-        while (limit > 0 && !std::isspace(static_cast<unsigned char>(text[limit - 1]))) --limit;
-    const std::string_view body = text.substr(0, limit);
+bool is_normal_word(std::string_view text, std::size_t at) {
+    return text.compare(at, 6, "normal") == 0 && (at == 0 || is_stl_space(text[at - 1])) &&
+           (at + 6 == text.size() || is_stl_space(text[at + 6]));
+}
+
+// The whole words "normal" that start in [from, to): the facets a scan of that piece
+// accepts when it meets no error.
+long count_normal_words(std::string_view text, const char* from, const char* to) {
     long count = 0;
-    for (std::size_t at = body.find("normal"); at != std::string_view::npos; at = body.find("normal", at + 6)) {
-        const bool starts = at == 0 || std::isspace(static_cast<unsigned char>(body[at - 1]));
-        const bool ends = at + 6 == body.size() || std::isspace(static_cast<unsigned char>(body[at + 6]));
-        if (starts && ends) ++count;
-    }
+    const std::size_t end = static_cast<std::size_t>(to - text.data());
+    for (std::size_t at = text.find("normal", static_cast<std::size_t>(from - text.data())); at < end;
+         at = text.find("normal", at + 1))
+        if (is_normal_word(text, at)) ++count;
     return count;
+}
+
+// The start of the first whole word "normal" at or after `from` and before `to`, or `to`.
+const char* next_normal_word(std::string_view text, const char* from, const char* to) {
+    const std::size_t end = static_cast<std::size_t>(to - text.data());
+    for (std::size_t at = text.find("normal", static_cast<std::size_t>(from - text.data())); at < end;
+         at = text.find("normal", at + 1))
+        if (is_normal_word(text, at)) return text.data() + at;
+    return to;
 }
 
 }  // namespace
 
 ReadResult<StlSolid> parse_ascii_stl(std::string_view text, const std::string& name) {
+    SolidBody body;
+    if (auto error = find_solid_body(text, name, body)) return *error;
     StlSolid solid;
     long count = 0;
-    if (auto error = scan_ascii_stl(text, name, count, [&](const StlFacet& f) { solid.facets.push_back(f); }))
+    if (auto error = scan_facets(text, name, body.from, body.limit, count,
+                                 [&](const StlFacet& f) { solid.facets.push_back(f); }))
         return *error;
+    if (count == 0) return FormatError{name, Tokens(text).line_at(body.limit), "the STL holds no facet"};
     return solid;
 }
 
@@ -220,7 +258,7 @@ auto with_file_text(const std::string& path, Use&& use) -> decltype(use(std::str
 template <typename Sink>
 class GeometryText {
 public:
-    explicit GeometryText(Sink& sink) : sink_(sink) { out_.reserve(chunk + 512); }
+    explicit GeometryText(Sink& sink, long first_node = 0) : sink_(sink), node_(first_node) { out_.reserve(chunk + 512); }
 
     void header(long facets) {
         out_ += "3 ";
@@ -285,6 +323,10 @@ private:
         append_fixed(out_, p[2]);
         out_ += '\n';
     }
+public:
+    void flush_all() { flush(true); }
+
+private:
     void flush(bool always) {
         if (always || out_.size() >= chunk) {
             sink_(out_);
@@ -294,7 +336,7 @@ private:
 
     Sink& sink_;
     std::string out_;
-    long node_ = 0;
+    long node_;
 };
 
 }  // namespace
@@ -326,33 +368,66 @@ bool write_stl_geometry_file(const std::string& path, const StlSolid& solid) {
     return file.commit();
 }
 
-ReadResult<long> convert_ascii_stl_text(std::string_view text, const std::string& name, const std::string& target) {
-    AtomicFileWriter file;
+ReadResult<long> convert_ascii_stl_text(std::string_view text, const std::string& name, const std::string& target,
+                                        int pieces) {
+    SolidBody body;
+    if (auto error = find_solid_body(text, name, body)) return *error;
+    if (pieces < 1) {
+        // Large geometries are converted in pieces side by side; each piece begins at
+        // a facet's "normal", so it reads exactly what the whole scan reads there.
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        pieces = text.size() < (8u << 20) ? 1 : static_cast<int>(std::min(4u, cores));
+    }
+    std::vector<const char*> bounds(static_cast<std::size_t>(pieces) + 1, body.limit);
+    bounds[0] = body.from;
+    for (int k = 1; k < pieces; ++k) {
+        const char* nominal = body.from + (body.limit - body.from) * k / pieces;
+        bounds[k] = next_normal_word(text, std::max(nominal, bounds[k - 1]), body.limit);
+    }
+    std::vector<long> announced(static_cast<std::size_t>(pieces), 0), scanned(announced);
+    std::vector<std::string> texts(static_cast<std::size_t>(pieces));
+    std::vector<std::optional<FormatError>> errors(static_cast<std::size_t>(pieces));
+    auto in_parallel = [pieces](const std::function<void(std::size_t)>& work) {
+        std::vector<std::thread> threads;
+        for (std::size_t k = 1; k < static_cast<std::size_t>(pieces); ++k) threads.emplace_back(work, k);
+        work(0);
+        for (std::thread& t : threads) t.join();
+    };
+    in_parallel([&](std::size_t k) { announced[k] = count_normal_words(text, bounds[k], bounds[k + 1]); });
+    std::vector<long> first(static_cast<std::size_t>(pieces), 0);
+    for (std::size_t k = 1; k < first.size(); ++k) first[k] = first[k - 1] + announced[k - 1];
+    const long total = first.back() + announced.back();
+    in_parallel([&](std::size_t k) {
+        auto sink = [&](const std::string& piece) { texts[k] += piece; };
+        GeometryText<decltype(sink)> geometry(sink, 4 * first[k]);
+        errors[k] = scan_facets(text, name, bounds[k], bounds[k + 1], scanned[k],
+                                [&](const StlFacet& facet) { geometry.facet(facet); });
+        geometry.flush_all();
+    });
+    // The first piece with an error holds the error the whole scan meets first.
+    for (std::size_t k = 0; k < errors.size(); ++k) {
+        if (errors[k]) return *errors[k];
+        if (scanned[k] != announced[k])
+            return FormatError{name, 0, "the facets (" + std::to_string(scanned[k]) + ") differ from the words \"normal\" (" +
+                                            std::to_string(announced[k]) + ")"};
+    }
+    if (total == 0) return FormatError{name, Tokens(text).line_at(body.limit), "the STL holds no facet"};
+    AtomicFileWriter file(target);
     auto sink = [&](const std::string& piece) { file.write(piece); };
     GeometryText<decltype(sink)> geometry(sink);
-    const long announced = count_normal_words(text);
-    bool opened = false;
-    long count = 0;
-    const std::optional<FormatError> error = scan_ascii_stl(text, name, count, [&](const StlFacet& facet) {
-        // The target is created only for a file that begins like an STL.
-        if (!opened) {
-            opened = true;
-            file.open(target);
-            geometry.header(announced);
-        }
-        geometry.facet(facet);
-    });
-    if (error) return *error;
-    if (count != announced)
-        return FormatError{name, 0, "the facets (" + std::to_string(count) + ") differ from the words \"normal\" (" +
-                                        std::to_string(announced) + ")"};
-    geometry.finish(count);
+    geometry.header(total);
+    geometry.flush_all();
+    for (std::string& piece : texts) {
+        file.write(piece);
+        std::string().swap(piece);
+    }
+    geometry.finish(total);
     if (!file.commit()) return FormatError{target, 0, "cannot be written"};
-    return count;
+    return total;
 }
 
 ReadResult<long> convert_ascii_stl_file(const std::string& path, const std::string& target) {
-    return with_file_text(path, [&](std::string_view text) { return convert_ascii_stl_text(text, path, target); });
+    return with_file_text(path, [&](std::string_view text) { return convert_ascii_stl_text(text, path, target, 0); });
 }
 
 std::string ascii_stl_text(const std::vector<StlTriangle>& triangles) {

@@ -45,8 +45,10 @@ bool write_stl_geometry_file(const std::string& path, const StlSolid& solid);
 // The import's conversion in one pass over the text, facet by facet, without
 // holding the facets: the geometry file of parse_ascii_stl + stl_geometry_text,
 // written whole at `target` or not at all. The facet count, or the reader's error
-// (or "cannot be written" for the target).
-ReadResult<long> convert_ascii_stl_text(std::string_view text, const std::string& name, const std::string& target);
+// (or "cannot be written" for the target). `pieces` splits the work between threads
+// (0: by the size of the text and the machine); the result never depends on it.
+ReadResult<long> convert_ascii_stl_text(std::string_view text, const std::string& name, const std::string& target,
+                                        int pieces = 0);
 ReadResult<long> convert_ascii_stl_file(const std::string& path, const std::string& target);
 
 // One triangle of the export: its normal and its three corners.

@@ -151,19 +151,46 @@ TEST(StlConversion, OnePassWritesWhatTheReaderAndTheGeometryTextGive) {
         {"truncated", "solid a\n" + one + "facet normal 0 0 1\nvertex 0 0"},
         {"no_facet", "solid a\nendsolid a\n"},
     };
-    for (const auto& r : rows) {
-        std::filesystem::remove(target);
-        const ReadResult<StlSolid> solid = parse_ascii_stl(r.text, r.name);
-        const ReadResult<long> converted = convert_ascii_stl_text(r.text, r.name, target);
-        ASSERT_EQ(converted.ok(), solid.ok()) << r.name;
-        if (solid.ok()) {
-            EXPECT_EQ(*converted, static_cast<long>(solid->facets.size())) << r.name;
-            EXPECT_EQ(read_text_file(target), stl_geometry_text(*solid)) << r.name;
-        } else {
-            EXPECT_EQ(converted.error().text(), solid.error().text()) << r.name;
-            EXPECT_FALSE(std::filesystem::exists(target)) << r.name;
-        }
+    // Faults placed early and late in a long file, so that each lands in another
+    // piece when the conversion is split between threads.
+    std::string long_file = "solid long\n";
+    for (int i = 0; i < 40; ++i) long_file += facet(i % 2 ? "0 0 1" : "0 0 -1", "0 0 0", "1 0 0", "0 1 0");
+    const std::string two_vertices = "facet normal 0 0 1\nvertex 0 0 0\nvertex 1 0 0\nendfacet\n";
+    const std::string word_for_number = "facet normal 0 0 1\nvertex 0 0 0\nvertex 1 0\nendloop\n";
+    const std::size_t early = long_file.find("facet", 200), late = long_file.rfind("facet normal");
+    const struct {
+        const char* name;
+        std::string text;
+    } more[] = {
+        {"long", long_file + "endsolid\n"},
+        {"two_vertices_early", long_file.substr(0, early) + two_vertices + long_file.substr(early)},
+        {"two_vertices_late", long_file.substr(0, late) + two_vertices + long_file.substr(late)},
+        {"two_faults", long_file.substr(0, early) + word_for_number + long_file.substr(early, late - early) +
+                           two_vertices + long_file.substr(late)},
+        {"vertex_numbers_run_into_the_next_facet", long_file.substr(0, late) + "facet normal 0 0 1\nvertex 0 0\n" +
+                                                       long_file.substr(late)},
+    };
+    for (int pieces : {1, 2, 3, 5}) {
+        auto check = [&](const char* name, const std::string& text) {
+            std::filesystem::remove(target);
+            const ReadResult<StlSolid> solid = parse_ascii_stl(text, name);
+            const ReadResult<long> converted = convert_ascii_stl_text(text, name, target, pieces);
+            ASSERT_EQ(converted.ok(), solid.ok()) << name << " in " << pieces;
+            if (solid.ok()) {
+                EXPECT_EQ(*converted, static_cast<long>(solid->facets.size())) << name << " in " << pieces;
+                EXPECT_EQ(read_text_file(target), stl_geometry_text(*solid)) << name << " in " << pieces;
+            } else {
+                EXPECT_EQ(converted.error().text(), solid.error().text()) << name << " in " << pieces;
+                EXPECT_FALSE(std::filesystem::exists(target)) << name << " in " << pieces;
+            }
+        };
+        for (const auto& r : rows) check(r.name, r.text);
+        for (const auto& r : more) check(r.name, r.text);
     }
+    // The faults are reported where they stand.
+    const ReadResult<StlSolid> faults = parse_ascii_stl(more[3].text, "f.stl");
+    ASSERT_FALSE(faults.ok());
+    EXPECT_NE(faults.error().message.find("\"endloop\" is no finite number"), std::string::npos) << faults.error().text();
     // The file form, and a target that cannot be written.
     write_text_file(folder.file("cube.stl"), cube_stl());
     const ReadResult<long> from_file = convert_ascii_stl_file(folder.file("cube.stl"), target);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the same geometry file.
     const std::string target = vykfuzz::scratch_folder() + "/vyki1_stl.txt";
     std::remove(target.c_str());
-    const ReadResult<long> converted = convert_ascii_stl_text(text, "vykGeocon.stl", target);
+    const ReadResult<long> converted = convert_ascii_stl_text(text, "vykGeocon.stl", target, 3);
     if (solid.ok() != converted.ok()) std::abort();
     if (solid.ok()) {
         std::FILE* file = std::fopen(target.c_str(), "rb");
