@@ -3,6 +3,7 @@
 // not part of this build yet stand in the table with their handler's name in a
 // comment; their items say on the status bar that they do not work yet.
 #include "vykorvane/conditions/condition_panel.h"
+#include "vykorvane/exchange/exchange_dialogs.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/mesh/free_mesher_panel.h"
@@ -102,19 +103,19 @@ const MenuRow file_menu_rows[] = {
     {0, K::image, "Projektdaten loeschen", "Remove project data", "fe_loeschen.png", "activate", G_CALLBACK(on_menu_remove_project_data), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::submenu, "Import", "Import", nullptr, nullptr, nullptr, I::none, nullptr},
-    {1, K::image, "Geometrie (*.STP, *STEP)", "Geometry (*.STP, *STEP)", "stp.png", "activate", nullptr /* on_menu_import_step_iges */, I::none, nullptr},
-    {1, K::image, "STL-Dateien (*.STL)", "stl-files (*.STL)", "stl.png", "activate", nullptr /* on_menu_import_stl */, I::none, nullptr},
-    {1, K::image, "DXF-Dateien (*.DXF)", "DXF-files (*.DXF)", "dxf.png", "activate", nullptr /* on_menu_import_dxf */, I::none, nullptr},
-    {1, K::image, "NASTRAN-Dateien (*.BDF, *.NAS)", "NASTRAN-files (*.BDF, *.NAS)", "msc.png", "activate", nullptr /* on_menu_import_nastran */, I::none, nullptr},
-    {1, K::image, "ABAQUS-Dateien (*.INP)", "ABAQUS-files (*.INP)", "abaqus.png", "activate", nullptr /* on_menu_import_abaqus */, I::none, nullptr},
-    {1, K::image, "ANSYS-Dateien (*.ANS*)", "ANSYS-files (*.ANS*)", "ansys_16.png", "activate", nullptr /* on_menu_import_ansys */, I::none, nullptr},
-    {1, K::image, "COSMOS-Dateien (*.COS)", "COSMOS-files (*.COS)", "cosmos.png", "activate", nullptr /* on_menu_import_cosmos */, I::none, nullptr},
-    {1, K::image, "Vyk-Dateien (*.TXT)", "Vyk-files (*.TXT)", "orvane_16.png", "activate", nullptr /* on_menu_import_input_file */, I::none, nullptr},
+    {1, K::image, "Geometrie (*.STP, *STEP)", "Geometry (*.STP, *STEP)", "stp.png", "activate", G_CALLBACK(on_menu_import_step_iges), I::none, nullptr},
+    {1, K::image, "STL-Dateien (*.STL)", "stl-files (*.STL)", "stl.png", "activate", G_CALLBACK(on_menu_import_stl), I::none, nullptr},
+    {1, K::image, "DXF-Dateien (*.DXF)", "DXF-files (*.DXF)", "dxf.png", "activate", G_CALLBACK(on_menu_import_dxf), I::none, nullptr},
+    {1, K::image, "NASTRAN-Dateien (*.BDF, *.NAS)", "NASTRAN-files (*.BDF, *.NAS)", "msc.png", "activate", G_CALLBACK(on_menu_import_nastran), I::none, nullptr},
+    {1, K::image, "ABAQUS-Dateien (*.INP)", "ABAQUS-files (*.INP)", "abaqus.png", "activate", G_CALLBACK(on_menu_import_abaqus), I::none, nullptr},
+    {1, K::image, "ANSYS-Dateien (*.ANS*)", "ANSYS-files (*.ANS*)", "ansys_16.png", "activate", G_CALLBACK(on_menu_import_ansys), I::none, nullptr},
+    {1, K::image, "COSMOS-Dateien (*.COS)", "COSMOS-files (*.COS)", "cosmos.png", "activate", G_CALLBACK(on_menu_import_cosmos), I::none, nullptr},
+    {1, K::image, "Vyk-Dateien (*.TXT)", "Vyk-files (*.TXT)", "orvane_16.png", "activate", G_CALLBACK(on_menu_import_input_file), I::none, nullptr},
     {0, K::submenu, "Export", "Export", nullptr, nullptr, nullptr, I::none, nullptr},
-    {1, K::image, "Geometrie (*.STL)", "Geometry (*.STL)", "stl.png", "activate", nullptr /* on_menu_export_stl */, I::none, nullptr},
-    {1, K::image, "DXF (*.DXF)", "DXF (*.DXF)", "dxf.png", "activate", nullptr /* on_menu_export_dxf */, I::none, nullptr},
-    {1, K::image, "ABAQUS (*.INP)", "ABAQUS (*.INP)", "abaqus.png", "activate", nullptr /* on_menu_export_abaqus */, I::none, nullptr},
-    {1, K::image, "Bild (*.BMP)", "Image (*.BMP)", "foto.png", "activate", nullptr /* on_menu_export_picture */, I::none, nullptr},
+    {1, K::image, "Geometrie (*.STL)", "Geometry (*.STL)", "stl.png", "activate", G_CALLBACK(on_menu_export_stl), I::none, nullptr},
+    {1, K::image, "DXF (*.DXF)", "DXF (*.DXF)", "dxf.png", "activate", G_CALLBACK(on_menu_export_dxf), I::none, nullptr},
+    {1, K::image, "ABAQUS (*.INP)", "ABAQUS (*.INP)", "abaqus.png", "activate", G_CALLBACK(on_menu_export_abaqus), I::none, nullptr},
+    {1, K::image, "Bild (*.BMP)", "Image (*.BMP)", "foto.png", "activate", G_CALLBACK(on_menu_export_picture), I::none, nullptr},
     {0, K::separator, nullptr, nullptr, nullptr, nullptr, nullptr, I::none, nullptr},
     {0, K::image, "Beenden", "Exit", "exit16x16.png", "activate", G_CALLBACK(on_menu_exit), I::none, nullptr},
 };

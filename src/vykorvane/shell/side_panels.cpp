@@ -6,6 +6,7 @@
 #include "vykorvane/conditions/loadcase_list.h"
 #include "vykorvane/mesh/free_mesher_panel.h"
 #include "vykorvane/mesh/mapped_mesher_panel.h"
+#include "vykorvane/exchange/exchange_dialogs.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
@@ -75,37 +76,37 @@ GtkWidget* new_panel_button(const PanelButton& b) {
 
 const PanelButton step_import = {"STEP-Datei", "STEP-File", "../../ico/stp.png",
                                  "STEP-Datei angeben: \n   -*.STEP/*.STP", "Choose STEP-file: \n   -*.STEP/*.STP",
-                                 nullptr /* on_menu_import_step_iges */};
+                                 G_CALLBACK(on_menu_import_step_iges)};
 const PanelButton stl_import = {"STL-Datei", "STL-File", "../../ico/stl.png", "STL-Datei angeben: \n   -*.STL",
-                                "Choose STL file: \n   -*.STL", nullptr /* on_menu_import_stl */};
+                                "Choose STL file: \n   -*.STL", G_CALLBACK(on_menu_import_stl)};
 const PanelButton dxf_import = {"DXF-Datei", "DXF-File", "../../ico/dxf.png", "DXF-Datei angeben: \n   -*.DXF",
-                                "Choose DXF file: \n   -*.DXF", nullptr /* on_menu_import_dxf */};
+                                "Choose DXF file: \n   -*.DXF", G_CALLBACK(on_menu_import_dxf)};
 const PanelButton nastran_import = {
     "Nastran-Datei", "Nastran-File", "../../ico/msc.png",
     "Nastran-Datei angeben:\n   -Tetraeder\n   -Scheiben\n   -Platten\n   -Tori\n   -Schalen",
     "Choose Nastran file: \n   -tetrahedrons\n   -planes\n   -plates\n   -torus\n   -shells",
-    nullptr /* on_menu_import_nastran */};
+    G_CALLBACK(on_menu_import_nastran)};
 const PanelButton abaqus_import = {"Abaqus-Datei", "Abaqus-File", "../../ico/abaqus.png",
                                    "Abaqus-Datei angeben:\n   -Tetraeder\n   -Hexaeder",
                                    "Choose Abaqus file: \n   -tetrahedorns\n   -hexaedrons",
-                                   nullptr /* on_menu_import_abaqus */};
+                                   G_CALLBACK(on_menu_import_abaqus)};
 const PanelButton ansys_import = {"Ansys-Datei", "Ansys-File", "../../ico/ansys_16.png",
                                   "Ansys-Datei angeben: \n   -Tetraeder", "Choose Ansys file: \n   -tetrahedron",
-                                  nullptr /* on_menu_import_ansys */};
+                                  G_CALLBACK(on_menu_import_ansys)};
 const PanelButton cosmos_import = {"Cosmos-Datei", "Cosmos-File", "../../ico/cosmos.png",
                                    "Cosmos-Datei angeben:\n   -Tetraeder\n   -Scheiben\n   -Platten\n   -Tori",
                                    "Choose Cosmos file: \n   -tetrahedrons\n   -planes\n   -plates\n   -torus",
-                                   nullptr /* on_menu_import_cosmos */};
+                                   G_CALLBACK(on_menu_import_cosmos)};
 const PanelButton structure_import = {"Vyk-Datei", "Vyk-File", "../../ico/orvane_16.png", "VYKI1.TXT angeben",
-                                      "Choose VYKI1.TXT file", nullptr /* on_menu_import_input_file */};
+                                      "Choose VYKI1.TXT file", G_CALLBACK(on_menu_import_input_file)};
 const PanelButton abaqus_export = {"Abaqus INP", "Abaqus INP", "../../ico/abaqus.png",
                                    "Abaqus INP schreiben, aus: \n   -Tetraeder",
-                                   "write Abaqus input, from: \n   -Tetrahedron ", nullptr /* on_menu_export_abaqus */};
+                                   "write Abaqus input, from: \n   -Tetrahedron ", G_CALLBACK(on_menu_export_abaqus)};
 const PanelButton stl_export = {"STL erzeugen", "Export STL", "../../ico/stl.png",
                                 "STL-Datei exportieren, aus: \n   -Tetraeder", "Export STL file, from: \n   -Tetrahedron ",
-                                nullptr /* on_menu_export_stl */};
+                                G_CALLBACK(on_menu_export_stl)};
 const PanelButton dxf_export = {"DXF erzeugen", "Export DXF", "../../ico/dxf.png", "DXF-Datei exportieren",
-                                "Export DXF file", nullptr /* on_menu_export_dxf */};
+                                "Export DXF file", G_CALLBACK(on_menu_export_dxf)};
 
 void add_column_labels(GtkWidget* table) {
     attach(table, gtk_label_new(in_language("Geometrie:", "Geometry:")), 0, 0);
@@ -411,3 +412,5 @@ void remove_project_side_panel() {
     close_element_parameter_page();
     end_rod_beam_creation();
 }
+
+void on_menu_export_picture(GtkWidget*, gpointer) { export_picture(g_side_panel_kind != side_panel_none); }

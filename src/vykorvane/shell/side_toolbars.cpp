@@ -1,6 +1,7 @@
 #include "vykorvane/shell/side_toolbars.h"
 
 #include "vykorvane/conditions/condition_panel.h"
+#include "vykorvane/exchange/exchange_dialogs.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/mesh/free_mesher_panel.h"
@@ -38,20 +39,20 @@ constexpr ToolbarItem space = {nullptr, nullptr, nullptr, nullptr};
 
 const ToolbarItem import_export_items[] = {
     {"stp.png", "Import:\nGeometrie (*.stp, *step)", "Import:\nGeometry (*.stp, *step)",
-     nullptr /* on_menu_import_step_iges */},
-    {"stl.png", "Import:\nSTL (*.stl)", "Import:\nSTL (*.stl)", nullptr /* on_menu_import_stl */},
-    {"dxf.png", "Import:\nDXF (*.dxf)", "Import:\nDXF (*.dxf)", nullptr /* on_menu_import_dxf */},
+     G_CALLBACK(on_menu_import_step_iges)},
+    {"stl.png", "Import:\nSTL (*.stl)", "Import:\nSTL (*.stl)", G_CALLBACK(on_menu_import_stl)},
+    {"dxf.png", "Import:\nDXF (*.dxf)", "Import:\nDXF (*.dxf)", G_CALLBACK(on_menu_import_dxf)},
     {"msc.png", "Import:\nNastran (*.bdf, *.nas)", "Import:\nNastran (*.bdf, *.nas)",
-     nullptr /* on_menu_import_nastran */},
-    {"abaqus.png", "Import:\nAbaqus (*.inp)", "Import:\nAbaqus (*.inp)", nullptr /* on_menu_import_abaqus */},
-    {"ansys_16.png", "Import:\nAnsys (*.ans)", "Import:\nAnsys (*.ans)", nullptr /* on_menu_import_ansys */},
-    {"cosmos.png", "Import:\nCosmos (*.cos)", "Import:\nCosmos (*.cos)", nullptr /* on_menu_import_cosmos */},
-    {"orvane_16.png", "Import:\nVyk (*.txt)", "Import:\nVyk (*.txt)", nullptr /* on_menu_import_input_file */},
+     G_CALLBACK(on_menu_import_nastran)},
+    {"abaqus.png", "Import:\nAbaqus (*.inp)", "Import:\nAbaqus (*.inp)", G_CALLBACK(on_menu_import_abaqus)},
+    {"ansys_16.png", "Import:\nAnsys (*.ans)", "Import:\nAnsys (*.ans)", G_CALLBACK(on_menu_import_ansys)},
+    {"cosmos.png", "Import:\nCosmos (*.cos)", "Import:\nCosmos (*.cos)", G_CALLBACK(on_menu_import_cosmos)},
+    {"orvane_16.png", "Import:\nVyk (*.txt)", "Import:\nVyk (*.txt)", G_CALLBACK(on_menu_import_input_file)},
     space,
-    {"stl.png", "Export:\nSTL (*.stl)", "Export:\nSTL (*.stl)", nullptr /* on_menu_export_stl */},
-    {"abaqus.png", "Export:\nAbaqus (*.inp)", "Export:\nAbaqus (*.inp)", nullptr /* on_menu_export_abaqus */},
-    {"dxf.png", "Export:\nDXF (*.dxf)", "Export:\nDXF (*.dxf)", nullptr /* on_menu_export_dxf */},
-    {"foto.png", "Export:\nBild (*.bmp)", "Export:\nPicture (*.bmp)", nullptr /* on_menu_export_picture */},
+    {"stl.png", "Export:\nSTL (*.stl)", "Export:\nSTL (*.stl)", G_CALLBACK(on_menu_export_stl)},
+    {"abaqus.png", "Export:\nAbaqus (*.inp)", "Export:\nAbaqus (*.inp)", G_CALLBACK(on_menu_export_abaqus)},
+    {"dxf.png", "Export:\nDXF (*.dxf)", "Export:\nDXF (*.dxf)", G_CALLBACK(on_menu_export_dxf)},
+    {"foto.png", "Export:\nBild (*.bmp)", "Export:\nPicture (*.bmp)", G_CALLBACK(on_menu_export_picture)},
     space,
 };
 

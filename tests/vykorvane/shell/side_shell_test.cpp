@@ -152,7 +152,7 @@ TEST_F(SideShell, EveryControlWithoutItsCommandSaysSo) {
                  }
                  return all;
              }},
-            {"Import/Export panel", [] { show_import_export_panel(); return activatable(g_side_panel_box); }},
+            {"Import/Export panel", [] { show_import_export_panel(); return activatable(g_side_panel_box); }, false},
             {"Preprocessor panel", [] { show_preprocessor_panel(); return activatable(g_side_panel_box); }},
             {"Postprocessor panel", [] { show_postprocessor_panel(); return activatable(g_side_panel_box); }, false},
         };

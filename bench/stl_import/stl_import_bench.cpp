@@ -1,0 +1,93 @@
+// Converts an ASCII STL of 1,000,000 facets into the geometry file "vyki1_stl.txt"
+// (read, check, orient, write) and compares it with a plain line read of the same
+// file: the median of five runs of each and their ratio, target at most 3.0. The
+// files live in a temporary folder that is removed at the end.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "formats/stl_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long facet_count = 1000000;
+
+// A wavy sheet of 500 x 1000 quadrilaterals, two facets each, with unit normals.
+void write_stl(const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "solid sheet\n";
+    char line[160];
+    auto z = [](int i, int j) { return 0.1 * ((i * 7 + j * 3) % 11); };
+    const int nx = 500, ny = facet_count / 2 / nx;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const double p[4][3] = {{i * 1.0, j * 1.0, z(i, j)},
+                                    {i + 1.0, j * 1.0, z(i + 1, j)},
+                                    {i + 1.0, j + 1.0, z(i + 1, j + 1)},
+                                    {i * 1.0, j + 1.0, z(i, j + 1)}};
+            const int tri[2][3] = {{0, 1, 2}, {0, 2, 3}};
+            for (const auto& t : tri) {
+                out << "  facet normal 0 0 1\n    outer loop\n";
+                for (int k : t) {
+                    const int n = std::snprintf(line, sizeof line, "      vertex %.6e %.6e %.6e\n", p[k][0], p[k][1], p[k][2]);
+                    out.write(line, n);
+                }
+                out << "    endloop\n  endfacet\n";
+            }
+        }
+    out << "endsolid sheet\n";
+}
+
+double seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median_of_five(const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) times.push_back(seconds(work));
+    std::sort(times.begin(), times.end());
+    return times[2];
+}
+
+}  // namespace
+
+int main() {
+    const fs::path folder = fs::temp_directory_path() / ("stl_import_bench_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path stl = folder / "sheet.stl";
+    write_stl(stl);
+    long lines = 0;
+    const double plain = median_of_five([&] {
+        std::ifstream in(stl);
+        std::string line;
+        lines = 0;
+        while (std::getline(in, line)) ++lines;
+    });
+    long facets = 0;
+    const double import = median_of_five([&] {
+        const ReadResult<long> converted = convert_ascii_stl_file(stl.string(), (folder / "vyki1_stl.txt").string());
+        if (!converted) {
+            std::fprintf(stderr, "%s\n", converted.error().text().c_str());
+            std::exit(1);
+        }
+        facets = *converted;
+    });
+    std::printf("STL of %ld facets (%ld lines, %.0f MB)\n", facets, lines, fs::file_size(stl) / 1e6);
+    std::printf("plain line read: %.3f s (median of five)\n", plain);
+    std::printf("STL import into vyki1_stl.txt: %.3f s (median of five)\n", import);
+    std::printf("ratio: %.2f (target at most 3.0)\n", import / plain);
+    fs::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,63 @@
+// ASCII STL: the reader of the STL import, the geometry file "vyki1_stl.txt" made
+// from it (one flat four-node tetrahedron per facet), and the writer of the STL
+// export.
+#pragma once
+
+#include "formats/format_error.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One facet as the file gives it, in single precision.
+struct StlFacet {
+    float normal[3] = {0, 0, 0};
+    float vertex[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+};
+
+// The facets of the first solid of a file.
+struct StlSolid {
+    std::vector<StlFacet> facets;
+};
+
+// Reads whitespace-separated tokens: the first word must be "solid"; a "normal"
+// token opens a facet with three numbers, a "vertex" token adds a corner of three
+// numbers, other words ("facet", "outer", "loop", ...) are passed over. Reading ends
+// at the first token that contains "endsolid" or at the end of the text. Errors
+// (with their line): a binary STL, a facet with more or fewer than three vertices
+// (also one cut off by the end of the text), a vertex outside a facet, a word where
+// a number belongs, and a file without any facet.
+ReadResult<StlSolid> parse_ascii_stl(std::string_view text, const std::string& name);
+ReadResult<StlSolid> read_ascii_stl(const std::string& path);
+
+// true for the bytes of a binary STL: a NUL byte among the first 512, or a size of
+// exactly 84 + 50 x the facet count stored at byte 80.
+bool looks_like_binary_stl(std::string_view text);
+
+// The geometry file of the facets: header "3 4F F 12F 1 0 0 0 0", per facet an apex
+// half a stored normal below its centroid and its three vertices as node lines
+// "%ld 3 %f %f %f" (the first two exchanged where the corners do not run
+// counter-clockwise about the stored normal), per facet an element of type 17
+// through its four nodes, and the material-set line "1 F 206000 0.3 4 0".
+std::string stl_geometry_text(const StlSolid& solid);
+bool write_stl_geometry_file(const std::string& path, const StlSolid& solid);
+
+// The import's conversion in one pass over the text, facet by facet, without
+// holding the facets: the geometry file of parse_ascii_stl + stl_geometry_text,
+// written whole at `target` or not at all. The facet count, or the reader's error
+// (or "cannot be written" for the target). `pieces` splits the work between threads
+// (0: by the size of the text and the machine); the result never depends on it.
+ReadResult<long> convert_ascii_stl_text(std::string_view text, const std::string& name, const std::string& target,
+                                        int pieces = 0);
+ReadResult<long> convert_ascii_stl_file(const std::string& path, const std::string& target);
+
+// One triangle of the export: its normal and its three corners.
+struct StlTriangle {
+    double normal[3] = {0, 0, 0};
+    double corner[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+};
+
+// "solid onlysolid", per triangle the facet block with tabs as the export writes it
+// (numbers "%g"), and "endsolid onlysolid".
+std::string ascii_stl_text(const std::vector<StlTriangle>& triangles);
+bool write_ascii_stl(const std::string& path, const std::vector<StlTriangle>& triangles);

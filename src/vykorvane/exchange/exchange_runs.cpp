@@ -1,0 +1,484 @@
+#include "vykorvane/exchange/exchange_runs.h"
+
+#include "formats/stl_file.h"
+#include "formats/text_lines.h"
+#include "platform/atomic_file.h"
+#include "platform/file_commands.h"
+#include "platform/process.h"
+#include "vykorvane/exchange/import_routines.h"
+#include "vykorvane/material/project_materials.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_folder.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/project_upgrade.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <initializer_list>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string text(const char* german, const char* english) { return in_language(german, english); }
+
+// Starts a converter in the working folder with its standard output in `output`.
+int run_converter(const std::string& program, const std::vector<std::string>& args, const std::string& output) {
+    platform::ProgramRun run;
+    run.program = program;
+    run.args = args;
+    run.working_folder = exchange_working_folder();
+    run.output_file = work_file(output);
+    return platform::run_program(run);
+}
+
+std::string not_started(const std::string& name, const std::string& program) {
+    return name + text(" nicht gefunden: ", " not found: ") + program;
+}
+
+std::string ended_with(const std::string& name, int status) {
+    return name + text(" endete mit Status ", " ended with status ") + std::to_string(status);
+}
+
+void delete_work_files(std::initializer_list<const char*> names) {
+    for (const char* name : names) platform::delete_file(work_file(name));
+}
+
+// The working folder's file into the project, or the project's copy removed when the
+// converter wrote none, so no file of an earlier model stays beside the new one.
+bool bring_into_project(const std::string& name) {
+    if (!platform::file_exists(work_file(name))) {
+        platform::delete_file(project_file(name));
+        return true;
+    }
+    return platform::copy_file(work_file(name), project_file(name)).ok();
+}
+
+ExchangeOutcome failure(std::string status, int box = 0, bool again = false) {
+    ExchangeOutcome outcome;
+    outcome.status = std::move(status);
+    outcome.error_box = box;
+    outcome.choose_again = again;
+    return outcome;
+}
+
+std::string not_copied(const std::string& name) {
+    return name + text(" konnte nicht ins Projekt kopiert werden", " could not be copied into the project");
+}
+
+// The lines of a program's standard output that hold `word`.
+std::string first_line_with(const std::string& path, const std::string& word) {
+    std::string content;
+    if (!read_whole_file(path, content)) return "";
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        const std::string line = content.substr(start, end - start);
+        if (line.find(word) != std::string::npos) return line;
+        start = end + 1;
+    }
+    return "";
+}
+
+}  // namespace
+
+ExchangeOutcome convert_abaqus_file(const std::string& file) {
+    delete_work_files({"vyki1.txt", "vyki2.txt", "vyki5.txt", "vykainp.log", "vyk.inp"});
+    copy_into_project(file);
+    if (!platform::copy_file(file, work_file("vyk.inp")).ok())
+        return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3240);
+    const std::string program = exchange_program("vykainp");
+    const int status = run_converter(program, {}, "vykainp.out");
+    platform::delete_file(work_file("vyk.inp"));
+    ExchangeOutcome outcome;
+    const bool error_line = check_vykainp_log(outcome.status, outcome.warnings);
+    if (status == platform::program_not_started) return failure(not_started("vykainp", program), 3240);
+    if (error_line) {
+        outcome.error_box = 3240;
+        return outcome;
+    }
+    // Exit status 1: a pass could not open one of its files.
+    if (status != 0) return failure(ended_with("vykainp", status), 3240);
+    if (!platform::file_exists(work_file("vyki1.txt")))
+        return failure(text("vykainp hat kein vyki1.txt geschrieben", "vykainp wrote no vyki1.txt"), 3240);
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"})
+        if (!bring_into_project(name)) return failure(not_copied(name), 3240);
+    outcome.ok = true;
+    return outcome;
+}
+
+ExchangeOutcome convert_ansys_file(const std::string& file) {
+    copy_into_project(file);
+    delete_old_input_files();
+    // Material files of an earlier conversion must not pass as this one's.
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(exchange_working_folder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("mat", 0) == 0 && name.size() > 7 && name.compare(name.size() - 4, 4, ".csv") == 0)
+            platform::delete_file(entry.path().string());
+    }
+    if (!platform::copy_file(file, work_file("vyk.ans")).ok())
+        return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3310, true);
+    const std::string program = exchange_program("vykans");
+    const int status = run_converter(program, {"vyk.ans"}, "vykans.out");
+    if (status == platform::program_not_started) return failure(not_started("vykans", program), 0, true);
+    if (status == 1) return failure(text("Dateiformat wird nicht unterstuetzt!", "File format not supported!"), 3310, true);
+    if (status != 0) return failure(ended_with("vykans", status), 3310, true);
+    if (!platform::file_exists(work_file("vyki1.txt")))
+        return failure(text("vykans hat kein vyki1.txt geschrieben", "vykans wrote no vyki1.txt"), 3310, true);
+    platform::delete_file(work_file("vyk.ans"));
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt", "vykmat.txt"})
+        if (!bring_into_project(name)) return failure(not_copied(name));
+    for (const auto& entry : fs::directory_iterator(exchange_working_folder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("mat", 0) == 0 && name.size() > 7 && name.compare(name.size() - 4, 4, ".csv") == 0)
+            if (!platform::copy_file(entry.path().string(), project_file(name)).ok()) return failure(not_copied(name));
+    }
+    ExchangeOutcome outcome;
+    outcome.ok = true;
+    return outcome;
+}
+
+const char* vykg_option(int kind) {
+    static const char* const options[5] = {"-tetra", "-schei", "-plate", "-torus", "-shell"};
+    return kind >= 0 && kind < 5 ? options[kind] : "";
+}
+
+ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind) {
+    const char* input = cosmos ? "vykg.cos" : "vykg.nas";
+    delete_old_input_files();
+    delete_work_files({"vykg.log", "vykg.nas", "vykg.cos"});
+    copy_into_project(file);
+    if (!platform::copy_file(file, work_file(input)).ok())
+        return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3180, true);
+    const std::string program = exchange_program("vykg");
+    const int status = run_converter(program, {cosmos ? "-cos" : "-nas", vykg_option(kind)}, "vykg.out");
+    platform::copy_file(work_file("vykg.log"), project_file("vykg.log"));
+    const int counted = count_vykg_elements(kind, cosmos);
+    bool log_found = false;
+    std::string why = converter_log_error(work_file("vykg.log"), log_found);
+    if (status == platform::program_not_started || counted != 0 || status != 0 || !why.empty() ||
+        !platform::file_exists(work_file("vyki1.txt"))) {
+        log_message(1, 4400);
+        if (status == platform::program_not_started) {
+            why = not_started("vykg", program);
+        } else if (!log_found) {
+            why = text("vykg hat kein vykg.log geschrieben", "vykg wrote no vykg.log");
+        } else if (why.empty() && counted != 0) {
+            why = std::string("vykg.log: ") + in_language("keine ", "no ") +
+                  vykg_log_word(kind, cosmos, is_german()) + in_language(" entdeckt", " detected");
+        } else if (why.empty()) {
+            why = status != 0 ? ended_with("vykg", status) : text("vykg hat kein vyki1.txt geschrieben", "vykg wrote no vyki1.txt");
+        }
+        delete_old_input_files();
+        return failure(why, 3180, true);
+    }
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"})
+        if (!bring_into_project(name)) {
+            delete_old_input_files();
+            return failure(not_copied(name), 3180, true);
+        }
+    ExchangeOutcome outcome;
+    outcome.ok = true;
+    return outcome;
+}
+
+ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
+    static const char* const options[4] = {"-i1fx", "-iafx", "-nifx", "-nifx"};
+    if (kind < 0 || kind > 3) return failure("?");
+    delete_work_files({"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykni.txt", "vykx.log", "vykn.log",
+                       "vykx.dxf"});
+    copy_into_project(file);
+    if (!platform::copy_file(file, work_file("vykx.dxf")).ok())
+        return failure(file + text(" kann nicht gelesen werden", " cannot be read"));
+    const std::string vykx = exchange_program("vykx");
+    const int status = run_converter(vykx, {options[kind]}, "vykx.out");
+    platform::delete_file(work_file("vykx.dxf"));
+    if (status == platform::program_not_started) return failure(not_started("vykx", vykx));
+    const char* expected = kind >= 2 ? "vykni.txt" : "vyki1.txt";
+    if (!platform::file_exists(work_file(expected))) return failure(converter_failure_text("vykx", "vykx.log", expected));
+    if (status != 0) return failure(ended_with("vykx", status));
+    if (kind == 2) {
+        const std::string problem = shorten_mapped_mesher_input(work_file("vykni.txt"), work_file("vyki1.txt"));
+        if (!problem.empty()) return failure(problem);
+    } else if (kind == 3) {
+        const std::string vykn = exchange_program("vykn");
+        const int meshed = run_converter(vykn, {}, "vykn.out");
+        if (meshed == platform::program_not_started) return failure(not_started("vykn", vykn));
+        bool log_found = false;
+        const std::string line = converter_log_error(work_file("vykn.log"), log_found);
+        if (!line.empty()) return failure(line);
+        if (meshed != 0) return failure(ended_with("vykn", meshed));
+        if (!platform::file_exists(work_file("vyki1.txt")))
+            return failure(converter_failure_text("vykn", "vykn.log", "vyki1.txt"));
+    }
+    std::vector<const char*> names = {"vyki1.txt", "vykni.txt"};
+    if (kind == 1) names.insert(names.end(), {"vyki2.txt", "vyki3.txt", "vyki5.txt"});
+    for (const char* name : names)
+        if (!bring_into_project(name)) return failure(not_copied(name));
+    if (kind == 2) {
+        set_manage_value("LOADCASE", "0");
+        set_manage_value("IQFLAG", "0");
+    }
+    ExchangeOutcome outcome;
+    outcome.ok = true;
+    return outcome;
+}
+
+int convert_stl_to_structure_file(std::string& reason) {
+    const ReadResult<long> facets = convert_ascii_stl_file(g_stl_path, g_project_paths[path_stl_structure]);
+    if (!facets) {
+        reason = facets.error().text();
+        return 1;
+    }
+    return 0;
+}
+
+ExchangeOutcome import_step_geometry(const std::string& file) {
+    std::string reason;
+    const std::string program = geocon_program(reason);
+    if (program.empty()) return failure(reason);
+    const std::string stl = project_file("vykGeocon.stl");
+    // The STL of an earlier import must never pass as this file's.
+    platform::delete_file(stl);
+    platform::delete_file(project_file("vyki1_stl.txt"));
+    g_stl_path = file;
+    const int status = run_converter(program, {file, stl}, "vykGeoCon.log");
+    copy_into_project(file);
+    g_project_paths[path_stl_structure] = project_file("vyki1_stl.txt");
+    const std::string geocon_failure =
+        text("### Fehler beim Einlesen der Geometriedatei! Womoeglich fehlerhafter Pfad zum Modul vykGeoCon",
+             "### Mistake during geometry import! Please check path to modul vykGeoCon");
+    if (status == platform::program_not_started) return failure(geocon_failure + " (" + not_started("vykGeoCon", program) + ")", 0, true);
+    ExchangeOutcome outcome;
+    if (status == 2) {
+        // The surface is written but open: it can be shown, not meshed.
+        const std::string line = first_line_with(work_file("vykGeoCon.log"), "surface not closed");
+        outcome.warnings.push_back(line.empty() ? text("Oberflaeche nicht geschlossen", "surface not closed") : line);
+    } else if (status != 0) {
+        platform::delete_file(stl);
+        const std::string log_line = first_line_with(work_file("vykGeoCon.log"), "###");
+        return failure(geocon_failure + (log_line.empty() ? " (" + ended_with("vykGeoCon", status) + ")" : " (" + log_line + ")"), 0, true);
+    }
+    g_stl_path = stl;
+    if (convert_stl_to_structure_file(reason) != 0) return failure(geocon_failure + " (" + reason + ")", 0, true);
+    outcome.ok = true;
+    return outcome;
+}
+
+ExchangeOutcome import_stl_geometry(const std::string& file) {
+    g_stl_path = file;
+    g_project_paths[path_stl_structure] = project_file("vyki1_stl.txt");
+    copy_into_project(file);
+    const std::string copy = project_file("vykGeocon.stl");
+    std::error_code error;
+    if (!(fs::exists(copy, error) && fs::equivalent(file, copy, error))) platform::copy_file(file, copy);
+    g_geometry_loaded = 1;
+    std::string reason;
+    if (convert_stl_to_structure_file(reason) != 0) {
+        log_message(0, 4220);
+        return failure(reason, 3050);
+    }
+    ExchangeOutcome outcome;
+    outcome.ok = true;
+    return outcome;
+}
+
+int reload_imported_model(bool vykg_import) {
+    // The pressure flag says what this import's structure carries, not an earlier one's.
+    g_group_line_pressures = 0;
+    int result = load_project_structure();
+    upgrade_project_files();
+    read_project_materials();
+    if (vykg_import && result == 0 && g_group_line_pressures == 1) result = convert_group_pressures();
+    if (result != 0) {
+        g_displacements_state = displacements_stale;
+        g_o8_stresses_state = o8_stresses_stale;
+        g_extent_state = 150;
+        g_thermal_view_state = thermal_view_stale;
+        g_constraints_state = constraints_stale;
+        g_surface_loads_state = surface_loads_stale;
+    }
+    return result;
+}
+
+std::string import_closing_text(ImportName name, const std::string& file, int result) {
+    static const char* const texts[5][4] = {
+        {"Abaqus-Datei: ", "Abaqus-File: ", "Fehler bei Abaqus-Datei: ", "error in Abaqus-file: "},
+        {"ANSYS-Datei: ", "ANSYS-file: ", "Fehler bei ANSYS-Datei: ", "error in ANSYS-file: "},
+        {"Nastran-Datei: ", "Nastran-File: ", "Fehler bei Nastran-Datei: ", "error in Nastran-file: "},
+        {"Cosmos-Datei: ", "Cosmos-file: ", "Fehler bei Cosmos-Datei: ", "Error in Cosmos-file: "},
+        {"DXF-Datei: ", "DXF-file: ", "", ""}};
+    const auto& t = texts[static_cast<int>(name)];
+    if (result == 0) return std::string(in_language(t[0], t[1])) + file + in_language(" gewaehlt", " chosen");
+    if (name == ImportName::dxf) return "";
+    return std::string(in_language(t[2], t[3])) + file;
+}
+
+ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) {
+    ExchangeOutcome outcome;
+    if (kind == 0) {
+        if (!platform::copy_file(file, project_file("vyki1.txt")).ok()) return failure(not_copied("vyki1.txt"));
+        upgrade_project_files();
+        outcome.ok = true;
+        return outcome;
+    }
+    if (kind == 1) {
+        delete_work_files({"vyki1.txt", "vykni.txt", "vykn.log"});
+        if (!platform::copy_file(file, work_file("vykni.txt")).ok()) return failure(not_copied("vykni.txt"));
+        if (mesh) {
+            const std::string vykn = exchange_program("vykn");
+            const int status = run_converter(vykn, {}, "vykn.out");
+            if (status == platform::program_not_started) return failure(not_started("vykn", vykn));
+            bool log_found = false;
+            const std::string line = converter_log_error(work_file("vykn.log"), log_found);
+            if (!line.empty()) return failure(line);
+            if (!log_found) return failure(text("vykn hat kein vykn.log geschrieben", "vykn wrote no vykn.log"));
+            if (status != 0) return failure(ended_with("vykn", status));
+            if (!platform::file_exists(work_file("vyki1.txt")))
+                return failure(text("vykn hat kein vyki1.txt geschrieben", "vykn wrote no vyki1.txt"));
+        } else {
+            const std::string problem = shorten_mapped_mesher_input(work_file("vykni.txt"), work_file("vyki1.txt"));
+            if (!problem.empty()) return failure(problem);
+        }
+        for (const char* name : {"vyki1.txt", "vykni.txt"})
+            if (!platform::copy_file(work_file(name), project_file(name)).ok()) return failure(not_copied(name));
+        if (!mesh) {
+            set_manage_value("LOADCASE", "0");
+            set_manage_value("IQFLAG", "0");
+        }
+        outcome.ok = true;
+        outcome.status = std::string(in_language("VYKNI-Datei: ", "VYKNI-file: ")) + file + in_language(" gewaehlt", " chosen");
+        return outcome;
+    }
+    if (kind == 2 || kind == 4) {
+        const char* name = kind == 2 ? "vyki2.txt" : "vyki5.txt";
+        const std::string problem = convert_single_case_file(file, work_file(name), kind == 4);
+        if (!problem.empty()) return failure(problem);
+        if (!platform::copy_file(work_file(name), project_file(name)).ok()) return failure(not_copied(name));
+        outcome.ok = true;
+        outcome.status = std::string(name) + in_language(" importiert", " imported");
+        return outcome;
+    }
+    if (kind == 3) {
+        long values[3] = {0, 0, 0};
+        const std::string problem = read_solver_parameter_line(file, values);
+        if (!problem.empty()) return failure(problem);
+        std::string first;
+        read_whole_file(file, first);
+        first = first.substr(0, first.find('\n')) + "\n";
+        if (!write_file_atomically(work_file("vyki3.txt"), first) ||
+            !platform::copy_file(work_file("vyki3.txt"), project_file("vyki3.txt")).ok())
+            return failure(not_copied("vyki3.txt"));
+        set_manage_value("NINTO", std::to_string(values[0]));
+        set_manage_value("KSFLAG", std::to_string(values[1]));
+        set_manage_value("ISFLAG", std::to_string(values[2]));
+        outcome.ok = true;
+        outcome.status = text("vyki3.txt importiert", "vyki3.txt imported");
+        return outcome;
+    }
+    return failure("?");
+}
+
+ExchangeOutcome export_abaqus_file(const std::string& target) {
+    delete_work_files({"vyk.inp", "vykaexp.out"});
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"}) {
+        if (platform::file_exists(project_file(name))) {
+            if (!platform::copy_file(project_file(name), work_file(name)).ok())
+                return failure(name + text(" nicht kopiert", " not copied"));
+        } else {
+            // A model without loads: an empty case, never the file of another model.
+            write_file_atomically(work_file(name), std::string(name) == "vyki2.txt" ? "0 1 0 0 0 0 case_1\n"
+                                                                                     : "0 1 case_1\n");
+        }
+    }
+    const std::string program = exchange_program("vykaexp");
+    const int status = run_converter(program, {"1"}, "vykaexp.out");
+    if (status == platform::program_not_started) return failure(not_started("vykaexp", program));
+    if (status != 0 || !platform::file_exists(work_file("vyk.inp"))) {
+        std::string line = first_line_with(work_file("vykaexp.out"), "###");
+        if (line.empty()) {
+            // The code line, followed by its meaning from the table vykaexp prints.
+            line = first_line_with(work_file("vykaexp.out"), "Rueckgabewert");
+            const std::string meaning = first_line_with(work_file("vykaexp.out"), std::to_string(status) + "\t\t");
+            if (!line.empty() && !meaning.empty() && meaning.rfind(std::to_string(status) + "\t\t", 0) == 0)
+                line += " " + meaning.substr(meaning.find_first_not_of("0123456789\t"));
+        }
+        if (line.empty())
+            line = status != 0 ? ended_with("vykaexp", status)
+                               : text("vykaexp hat kein vyk.inp geschrieben", "vykaexp wrote no vyk.inp");
+        platform::delete_file(work_file("vyk.inp"));
+        return failure(line);
+    }
+    const bool copied = platform::copy_file(work_file("vyk.inp"), target).ok();
+    platform::delete_file(work_file("vyk.inp"));
+    if (!copied) return failure(target + text(" kann nicht geschrieben werden", " cannot be written"));
+    ExchangeOutcome outcome;
+    outcome.ok = true;
+    outcome.status = text("FE-Struktur nach ", "FE Structure exported to ") + target + text(" exportiert", "");
+    return outcome;
+}
+
+ExchangeOutcome export_dxf_file(const std::string& folder, int kind) {
+    static const char* const options[3] = {"-i1tx", "-iatx", "-nitx"};
+    if (kind < 0 || kind > 2) return failure("?");
+    delete_work_files({"vykx.dxf", "vykx.log", "vykni.txt"});
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"}) {
+        platform::delete_file(work_file(name));
+        if (platform::file_exists(project_file(name))) platform::copy_file(project_file(name), work_file(name));
+    }
+    if (!platform::file_exists(work_file("vyki3.txt"))) write_file_atomically(work_file("vyki3.txt"), "1 0 1\n");
+    if (kind == 2) {
+        // The superstructure is vykx's input here: without it there is nothing to write.
+        if (!platform::copy_file(project_file("vykni.txt"), work_file("vykni.txt")).ok())
+            return failure(text("Das Projekt hat keine vykni.txt", "The project holds no vykni.txt"));
+    }
+    const std::string program = exchange_program("vykx");
+    const int status = run_converter(program, {options[kind]}, "vykx.out");
+    if (status == platform::program_not_started) return failure(not_started("vykx", program));
+    if (!platform::file_exists(work_file("vykx.dxf"))) return failure(converter_failure_text("vykx", "vykx.log", "vykx.dxf"));
+    if (status != 0) {
+        platform::delete_file(work_file("vykx.dxf"));
+        bool found = false;
+        const std::string line = converter_log_error(work_file("vykx.log"), found);
+        return failure(line.empty() ? ended_with("vykx", status) : line);
+    }
+    const bool copied = platform::copy_file(work_file("vykx.dxf"), folder + "/vykx.dxf").ok();
+    platform::delete_file(work_file("vykx.dxf"));
+    if (!copied) return failure(folder + "/vykx.dxf" + text(" kann nicht geschrieben werden", " cannot be written"));
+    ExchangeOutcome outcome;
+    outcome.ok = true;
+    outcome.status = text("FE-Struktur nach ", "FE Structure exported to ") + folder + text(" exportiert", "");
+    return outcome;
+}
+
+ExchangeOutcome export_surface_stl(const std::string& target) {
+    std::vector<StlTriangle> triangles(static_cast<std::size_t>(std::max(0, g_surface_triangle_count)));
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        for (int k = 0; k < 3; ++k) {
+            triangles[t].normal[k] = g_surface_triangle_normals[3 * t + k];
+            const std::int32_t node = g_surface_node_list[g_surface_triangles[3 * t + k]];
+            triangles[t].corner[k][0] = g_node_x[node];
+            triangles[t].corner[k][1] = g_node_y[node];
+            triangles[t].corner[k][2] = g_node_z[node];
+        }
+    }
+    if (!write_ascii_stl(target, triangles))
+        return failure(target + text(" kann nicht geschrieben werden", " cannot be written"));
+    ExchangeOutcome outcome;
+    outcome.ok = true;
+    outcome.status = text("FE-Struktur nach ", "FE Structure exported to geometry in file ") + target +
+                     text(" in Geometrie exportiert", "");
+    return outcome;
+}
+
+std::string picture_file_name(const std::string& chosen) {
+    return chosen.find('.') == std::string::npos ? chosen + ".bmp" : chosen;
+}

@@ -1,0 +1,87 @@
+// What every import and export shares, without toolkit: the test for a structure
+// already in the project, the removal of old input files, the judging of the
+// converters' logs, the pressures that vykg leaves in the structure file, the
+// shortened copy of a mapped-mesher input, and the single-case input files that
+// become load-case files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Where the imports and exports work and which programs they start. Empty entries
+// take the installed layout: the program folder as working directory, the programs
+// in it, vykGeoCon in the folder of the last ADDONS line naming "geocon" of the
+// working directory's "vykenviro.dyn".
+struct ExchangeSetup {
+    std::string working_folder;
+    std::string vykainp, vykans, vykaexp, vykg, vykx, vykn, vykgeocon;
+};
+
+void set_exchange_setup(const ExchangeSetup& setup);
+const ExchangeSetup& exchange_setup();
+std::string exchange_working_folder();
+// The program of that name ("vykainp", "vykans", "vykaexp", "vykg", "vykx", "vykn").
+std::string exchange_program(const std::string& name);
+// vykGeoCon: "" when no ADDONS line names "geocon"; `reason` then says why.
+std::string geocon_program(std::string& reason);
+
+// A file of the working folder.
+std::string work_file(const std::string& name);
+
+// 1 when the project folder holds "vyki1.txt" or "vyki1_stl.txt", else 0.
+int project_has_structure();
+
+// Deletes "vyki1/2/3/5.txt" of the project folder and of the working folder, and
+// the working folder's "vykmat.txt".
+void delete_old_input_files();
+
+// Copies the chosen file into the project folder under its own name, unless it is
+// that file already: true when it is there afterwards.
+bool copy_into_project(const std::string& file);
+
+// The vykainp log of the working folder: true when it holds a "###" line, which
+// `text` then gets (line end kept); otherwise `text` is "VYKAINP ordnungsgemaess
+// beendet!" / "VYKAINP correctly finished!". `warnings` gets the log's warning lines
+// (the keywords the import did not take). The log is copied into the project and
+// removed from the working folder.
+bool check_vykainp_log(std::string& text, std::vector<std::string>& warnings);
+
+// 0 when "vykg.log" of the working folder reports more than 0 elements of the kind
+// (0 tetrahedra ... 4 shells): lines holding the kind's German or English log word
+// together with "entdeckt" or "detected" add their leading number. 1 otherwise, and
+// for a missing log.
+int count_vykg_elements(int kind, bool cosmos);
+// The log word of a kind in the language in force.
+const char* vykg_log_word(int kind, bool cosmos, bool german);
+
+// The first "###" line of a converter log, joined with the next line when it holds
+// ":", without its "#" characters and at most 255 characters; "" for a log without
+// such a line. `found` is false when the log cannot be read.
+std::string converter_log_error(const std::string& log_path, bool& found);
+
+// What a failed converter run shows: the "###" line of its log; without one, "the
+// program wrote no <log>" for a missing log, else "the program wrote no <output>".
+std::string converter_failure_text(const std::string& program, const std::string& log_name,
+                                   const std::string& output_name);
+
+// Turns the pressures that vykg wrote as seventh values of the material-set lines of
+// the project's "vyki1.txt" into load case 1 of "vyki5.txt" (types 18, 19, 20, 23,
+// 24; other types give an empty case) and writes an empty case 1 into a missing
+// "vyki2.txt". 0 done, 1 the structure file cannot be read (nothing written).
+int convert_group_pressures();
+
+// Copies a mapped-mesher input without its mesh rules: the header line, N node
+// lines, 2E element lines and M material-set lines. "" when written, else why not
+// (a header without five integers, lines missing, a file that cannot be read or
+// written); nothing is written then.
+std::string shorten_mapped_mesher_input(const std::string& source, const std::string& target);
+
+// A single-case constraints (or surface-load) file as load case 1: the header
+// "n 1 0 0 0 0 Lastfall_1" ("n 1 Lastfall_1"), Loadcase_1 in English, then the n
+// lines. "" when written, else why not (a first line without a count of 0 or more,
+// fewer lines than the count); nothing is written then.
+std::string convert_single_case_file(const std::string& source, const std::string& target, bool surface_loads);
+
+// The first line of a solver-parameter file as integration order, flag and stress
+// criterion: "" when it holds three integers, else why not.
+std::string read_solver_parameter_line(const std::string& source, long values[3]);

@@ -1,0 +1,418 @@
+// The converter runs of the imports and exports without a display, with stand-in
+// converters (shell scripts) in a working folder: what reaches the project or the
+// target, and what a failure says. Files of an earlier run lie in the working
+// folder before each run, so a run that writes nothing cannot pass with them.
+#include "temp_folder.h"
+#include "vykorvane/exchange/exchange_runs.h"
+#include "vykorvane/exchange/import_routines.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/project_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const one_facet_stl =
+    "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid t\n";
+
+class ExchangeRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_language = 2;
+        work = folder.path() + "/work";
+        project = folder.path() + "/project";
+        outside = folder.path() + "/outside";
+        for (const std::string& f : {work, project, outside}) fs::create_directories(f);
+        g_project_dir = project;
+        reset_project_paths();
+        setup.working_folder = work;
+        set_exchange_setup(setup);
+    }
+    void TearDown() override {
+        g_project_dir.clear();
+        reset_project_paths();
+        set_exchange_setup({});
+    }
+
+    // A stand-in converter: a shell script with the given body.
+    std::string program(const std::string& name, const std::string& body) {
+        const std::string path = folder.path() + "/" + name;
+        write_text_file(path, "#!/bin/sh\n" + body);
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }
+    void use(std::string ExchangeSetup::*slot, const std::string& name, const std::string& body) {
+        setup.*slot = program(name, body);
+        set_exchange_setup(setup);
+    }
+    std::string chosen(const std::string& name, const std::string& text) {
+        write_text_file(outside + "/" + name, text);
+        return outside + "/" + name;
+    }
+    void stale(std::initializer_list<const char*> names) {
+        for (const char* name : names) write_text_file(work + "/" + name, "stale\n");
+    }
+    bool in_project(const std::string& name) const { return fs::exists(project + "/" + name); }
+
+    TempFolder folder;
+    std::string work, project, outside;
+    ExchangeSetup setup;
+};
+
+TEST_F(ExchangeRuns, AbaqusImportJudgesStatusOutputAndLog) {
+    const struct {
+        const char* name;
+        const char* body;
+        bool ok;
+        const char* status;
+        std::size_t warnings;
+    } rows[] = {
+        {"converted",
+         "cp vyk.inp seen.inp; echo model > vyki1.txt; echo loads > vyki2.txt\n"
+         "printf 'Start\\nWarnung: vyk.inp, Zeile 2: *Orientation wird nicht uebernommen (warning)\\n' > vykainp.log\n",
+         true, "VYKAINP correctly finished!", 1},
+        {"hash_line", "echo model > vyki1.txt; echo '### Fehler in Zeile 4 (error in line 4)' > vykainp.log\n", false,
+         "### Fehler in Zeile 4 (error in line 4)\n", 0},
+        {"nothing_written", "echo Start > vykainp.log\n", false, "vykainp wrote no vyki1.txt", 0},
+        {"cannot_open", "echo model > vyki1.txt; exit 1\n", false, "vykainp ended with status 1", 0},
+    };
+    for (const auto& r : rows) {
+        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"}) fs::remove(project + "/" + name);
+        write_text_file(project + "/vyki5.txt", "old loads of another model\n");
+        stale({"vyki1.txt", "vyki2.txt", "vyki5.txt", "vykainp.log"});
+        use(&ExchangeSetup::vykainp, "vykainp", r.body);
+        const ExchangeOutcome outcome = convert_abaqus_file(chosen("beam.inp", "*Heading\n"));
+        EXPECT_EQ(outcome.ok, r.ok) << r.name;
+        EXPECT_EQ(outcome.status, r.status) << r.name;
+        EXPECT_EQ(outcome.error_box, r.ok ? 0 : 3240) << r.name;
+        EXPECT_EQ(outcome.warnings.size(), r.warnings) << r.name;
+        EXPECT_EQ(in_project("vyki1.txt"), r.ok) << r.name;
+        EXPECT_TRUE(in_project("beam.inp")) << r.name;
+        EXPECT_FALSE(fs::exists(work + "/vyk.inp")) << r.name;
+        if (r.ok) {
+            EXPECT_EQ(read_text_file(work + "/seen.inp"), "*Heading\n");
+            EXPECT_EQ(read_text_file(project + "/vyki2.txt"), "loads\n");
+            // vykainp wrote no surface loads: the old file of another model is gone.
+            EXPECT_FALSE(in_project("vyki5.txt"));
+        }
+    }
+    setup.vykainp = folder.path() + "/no-such-vykainp";
+    set_exchange_setup(setup);
+    const ExchangeOutcome missing = convert_abaqus_file(chosen("beam.inp", "*Heading\n"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_NE(missing.status.find("vykainp not found"), std::string::npos) << missing.status;
+}
+
+TEST_F(ExchangeRuns, AnsysImportTakesOnlyStatusZero) {
+    const struct {
+        const char* name;
+        const char* body;
+        bool ok;
+        int box;
+        const char* status;
+    } rows[] = {
+        {"refused", "exit 1\n", false, 3310, "File format not supported!"},
+        {"crashed", "echo model > vyki1.txt; exit 139\n", false, 3310, "vykans ended with status 139"},
+        {"nothing", "exit 0\n", false, 3310, "vykans wrote no vyki1.txt"},
+        {"converted", "test \"$1\" = vyk.ans || exit 5; echo model > vyki1.txt; echo 1 > vykmat.txt; echo m > mat1.csv\n",
+         true, 0, ""},
+    };
+    for (const auto& r : rows) {
+        stale({"vyki1.txt", "vykmat.txt", "mat9.csv"});
+        use(&ExchangeSetup::vykans, "vykans", r.body);
+        const ExchangeOutcome outcome = convert_ansys_file(chosen("frame.ans", "/PREP7\n"));
+        EXPECT_EQ(outcome.ok, r.ok) << r.name;
+        EXPECT_EQ(outcome.error_box, r.box) << r.name;
+        EXPECT_EQ(outcome.status, r.status) << r.name;
+        EXPECT_EQ(outcome.choose_again, !r.ok) << r.name;
+        EXPECT_EQ(in_project("vyki1.txt"), r.ok) << r.name;
+    }
+    EXPECT_TRUE(in_project("mat1.csv"));
+    EXPECT_FALSE(in_project("mat9.csv"));
+    EXPECT_EQ(read_text_file(project + "/vykmat.txt"), "1\n");
+}
+
+TEST_F(ExchangeRuns, VykgImportsNeedElementsOfTheChosenKindInTheLog) {
+    g_language = 1;
+    const struct {
+        const char* name;
+        bool cosmos;
+        int kind;
+        const char* body;
+        bool ok;
+        const char* status;
+    } rows[] = {
+        // The log speaks English, the user interface German: the count is found.
+        {"english_log", false, 0,
+         "echo \"$@\" > args; cp vykg.nas seen; echo model > vyki1.txt; echo 120 tetrahed. detected > vykg.log\n", true,
+         ""},
+        {"cosmos_shells", true, 4,
+         "echo \"$@\" > args; cp vykg.cos seen; echo model > vyki1.txt; echo '8 Elemente erledigt, entdeckt' > vykg.log\n",
+         true, ""},
+        {"other_kind", false, 2, "echo model > vyki1.txt; echo 120 Tetraeder entdeckt > vykg.log\n", false,
+         "vykg.log: keine Platten entdeckt"},
+        {"no_log", false, 0, "echo model > vyki1.txt\n", false, "vykg hat kein vykg.log geschrieben"},
+        {"no_structure", false, 0, "echo 120 Tetraeder entdeckt > vykg.log\n", false, "vykg hat kein vyki1.txt geschrieben"},
+        {"failed_status", false, 0, "echo model > vyki1.txt; echo 120 Tetraeder entdeckt > vykg.log; exit 3\n", false,
+         "vykg endete mit Status 3"},
+        {"hash_line", false, 0, "echo model > vyki1.txt; printf '120 Tetraeder entdeckt\\n### CTETRA 7: Knoten 9 fehlt\\n' > vykg.log\n",
+         false, " CTETRA 7: Knoten 9 fehlt"},
+    };
+    for (const auto& r : rows) {
+        stale({"vyki1.txt", "vyki2.txt", "vykg.log"});
+        use(&ExchangeSetup::vykg, "vykg", r.body);
+        const ExchangeOutcome outcome = convert_vykg_file(chosen(r.cosmos ? "m.cos" : "m.nas", "GRID\n"), r.cosmos, r.kind);
+        EXPECT_EQ(outcome.ok, r.ok) << r.name << ": " << outcome.status;
+        EXPECT_EQ(outcome.status, r.status) << r.name;
+        EXPECT_EQ(in_project("vyki1.txt"), r.ok) << r.name;
+        EXPECT_FALSE(in_project("vyki2.txt")) << r.name;
+        if (r.ok) {
+            EXPECT_EQ(read_text_file(work + "/args"), std::string(r.cosmos ? "-cos " : "-nas ") + vykg_option(r.kind) + "\n");
+            EXPECT_EQ(read_text_file(work + "/seen"), "GRID\n");
+        } else {
+            EXPECT_EQ(outcome.error_box, 3180) << r.name;
+            EXPECT_TRUE(outcome.choose_again) << r.name;
+        }
+    }
+}
+
+TEST_F(ExchangeRuns, DxfImportKinds) {
+    std::string vykni = "3 8 1 24 1 0 0 0 0\n";
+    for (int n = 1; n <= 8; ++n) vykni += std::to_string(n) + " 3 0 0 0\n";
+    vykni += "1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n1 1\n4 E 4 E 2 L\n";
+    write_text_file(outside + "/vykni.txt", vykni);
+    const std::string writes_vykni = "echo \"$1\" > args; cp " + outside + "/vykni.txt vykni.txt\n";
+    const struct {
+        const char* name;
+        int kind;
+        std::string vykx, vykn;
+        bool ok;
+        const char* status;
+        long vyki1_lines;
+    } rows[] = {
+        {"mesh", 0, "echo \"$1\" > args; echo model > vyki1.txt\n", "", true, "", 1},
+        {"mesh_and_loads", 1, "echo model > vyki1.txt; echo c > vyki2.txt; echo 1 0 1 > vyki3.txt\n", "", true, "", 1},
+        {"nothing_written", 0, "echo '### keine Knoten auf VYK_NODES' > vykx.log\n", "", false,
+         " keine Knoten auf VYK_NODES", 0},
+        {"no_log", 0, "exit 0\n", "", false, "vykx wrote no vykx.log", 0},
+        {"superstructure", 2, writes_vykni, "", true, "", 12},
+        {"meshed", 3, writes_vykni, "echo meshed > vyki1.txt; echo ok > vykn.log\n", true, "", 1},
+        // vykn must not run on a superstructure vykx did not write.
+        {"no_superstructure", 3, "echo '### no superelements' > vykx.log\n", "touch vykn-ran\n", false,
+         " no superelements", 0},
+        {"vykn_without_log", 3, writes_vykni, "exit 0\n", false, "vykn wrote no vykn.log", 0},
+        {"vykn_hash_line", 3, writes_vykni, "printf '### rule 1:\\nno such element\\n' > vykn.log\n", false,
+         " rule 1:\nno such element", 0},
+    };
+    for (const auto& r : rows) {
+        for (const char* name : {"vyki1.txt", "vyki2.txt", "vykni.txt"}) fs::remove(project + "/" + name);
+        fs::remove(work + "/vykn-ran");
+        stale({"vyki1.txt", "vyki2.txt", "vykni.txt", "vykx.log", "vykn.log"});
+        use(&ExchangeSetup::vykx, "vykx", r.vykx);
+        use(&ExchangeSetup::vykn, "vykn", r.vykn.empty() ? "exit 9\n" : r.vykn);
+        const ExchangeOutcome outcome = convert_dxf_file(chosen("part.dxf", "0\nEOF\n"), r.kind);
+        EXPECT_EQ(outcome.ok, r.ok) << r.name << ": " << outcome.status;
+        EXPECT_EQ(outcome.status, r.status) << r.name;
+        EXPECT_EQ(in_project("vyki1.txt"), r.ok) << r.name;
+        EXPECT_FALSE(fs::exists(work + "/vykn-ran")) << r.name;
+        EXPECT_FALSE(fs::exists(work + "/vykx.dxf")) << r.name;
+        if (r.ok) {
+            const std::string vyki1 = read_text_file(project + "/vyki1.txt");
+            EXPECT_EQ(std::count(vyki1.begin(), vyki1.end(), '\n'), r.vyki1_lines) << r.name;
+            EXPECT_EQ(in_project("vyki2.txt"), r.kind == 1) << r.name;
+            EXPECT_EQ(in_project("vykni.txt"), r.kind >= 2) << r.name;
+        }
+    }
+    EXPECT_EQ(read_text_file(work + "/args"), "-nifx\n");
+}
+
+TEST_F(ExchangeRuns, AbaqusExportCopiesOnlyADeckThisRunWrote) {
+    write_text_file(project + "/vyki1.txt", "model\n");
+    const std::string target = outside + "/deck.inp";
+    write_text_file(target, "the user's old deck\n");
+    const struct {
+        const char* name;
+        const char* body;
+        bool ok;
+        const char* status;
+    } rows[] = {
+        {"failed_code",
+         "echo 'Programm wurde mit Rueckgabewert 5 ausgefuehrt.'; printf 'Rueckgabewert\\t\\tFehlerbedeutung\\n"
+         "4\\t\\tvyki5 - Problem\\n5\\t\\tVerarbeitungsproblem - evt. nicht implementierter E-Typ\\n'; exit 5\n",
+         false, "Programm wurde mit Rueckgabewert 5 ausgefuehrt. Verarbeitungsproblem - evt. nicht implementierter E-Typ"},
+        {"hash_line", "echo '### Flaechenlast ohne Flaeche'; exit 8\n", false, "### Flaechenlast ohne Flaeche"},
+        {"silent", "exit 0\n", false, "vykaexp wrote no vyk.inp"},
+        {"exported",
+         "test \"$1\" = 1 || exit 6; cat vyki1.txt vyki2.txt vyki5.txt > vyk.inp; echo 'Programm wurde mit Rueckgabewert 0 "
+         "ausgefuehrt.'\n",
+         true, ""},
+    };
+    for (const auto& r : rows) {
+        stale({"vyk.inp", "vyki2.txt", "vyki5.txt"});
+        use(&ExchangeSetup::vykaexp, "vykaexp", r.body);
+        const ExchangeOutcome outcome = export_abaqus_file(target);
+        EXPECT_EQ(outcome.ok, r.ok) << r.name;
+        if (!r.ok) {
+            EXPECT_EQ(outcome.status, r.status) << r.name;
+            EXPECT_EQ(read_text_file(target), "the user's old deck\n") << r.name;
+        }
+        EXPECT_FALSE(fs::exists(work + "/vyk.inp")) << r.name;
+    }
+    // The model has no loads: vykaexp gets empty cases, never the stale files.
+    EXPECT_EQ(read_text_file(target), "model\n0 1 0 0 0 0 case_1\n0 1 case_1\n");
+    // A target that cannot be written is reported.
+    const ExchangeOutcome unwritable = export_abaqus_file(outside + "/no/such/deck.inp");
+    EXPECT_FALSE(unwritable.ok);
+    EXPECT_NE(unwritable.status.find("cannot be written"), std::string::npos);
+}
+
+TEST_F(ExchangeRuns, DxfExportKinds) {
+    write_text_file(project + "/vyki1.txt", "model\n");
+    const std::string target = outside + "/vykx.dxf";
+    use(&ExchangeSetup::vykx, "vykx", "echo \"$1\" > args; cat vyki3.txt > vykx.dxf; test -f vykni.txt && cat vykni.txt >> vykx.dxf; exit 0\n");
+    stale({"vyki3.txt", "vykni.txt"});
+    ExchangeOutcome outcome = export_dxf_file(outside, 0);
+    ASSERT_TRUE(outcome.ok) << outcome.status;
+    // Without solver parameters in the project vykx gets "1 0 1"; no stale vykni.txt.
+    EXPECT_EQ(read_text_file(target), "1 0 1\n");
+    EXPECT_EQ(read_text_file(work + "/args"), "-i1tx\n");
+    EXPECT_EQ(outcome.status, "FE Structure exported to " + outside);
+
+    // The superstructure kind needs the project's vykni.txt and gets it.
+    fs::remove(target);
+    outcome = export_dxf_file(outside, 2);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.status, "The project holds no vykni.txt");
+    EXPECT_FALSE(fs::exists(target));
+    write_text_file(project + "/vykni.txt", "super\n");
+    outcome = export_dxf_file(outside, 2);
+    ASSERT_TRUE(outcome.ok) << outcome.status;
+    EXPECT_EQ(read_text_file(target), "1 0 1\nsuper\n");
+    EXPECT_EQ(read_text_file(work + "/args"), "-nitx\n");
+
+    // A failed run keeps the target as it was and shows the log's line.
+    use(&ExchangeSetup::vykx, "vykx", "echo '### kein Elementtyp' > vykx.log; exit 1\n");
+    outcome = export_dxf_file(outside, 1);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.status, " kein Elementtyp");
+    EXPECT_EQ(read_text_file(target), "1 0 1\nsuper\n");
+}
+
+TEST_F(ExchangeRuns, StepImportThroughVykGeoCon) {
+    // The later of two lines counts; a comment line never does.
+    write_text_file(work + "/vykenviro.dyn", "ADDONS A01_geocon /first\nADDONS A02_geocon " + outside +
+                                                 "\n# ADDONS geocon /nowhere\n");
+    const struct {
+        const char* name;
+        std::string body;
+        bool ok;
+        std::size_t warnings;
+    } rows[] = {
+        {"converted", std::string("printf '") + one_facet_stl + "' > \"$2\"; echo fertig\n", true, 0},
+        {"open_surface",
+         std::string("printf '") + one_facet_stl +
+             "' > \"$2\"; echo 'Oberflaeche nicht geschlossen: 3 freie Kanten (surface not closed: 3 free edges, 0 badly "
+             "oriented edges)'; exit 2\n",
+         true, 1},
+        {"failed", "printf 'solid\\n' > \"$2\"; echo 'Konvertierung fehlgeschlagen'; exit 1\n", false, 0},
+        {"silent", "exit 0\n", false, 0},
+    };
+    for (const auto& r : rows) {
+        write_text_file(project + "/vykGeocon.stl", one_facet_stl);
+        fs::remove(project + "/vyki1_stl.txt");
+        program("outside/vykGeoCon", r.body);
+        const ExchangeOutcome outcome = import_step_geometry(chosen("part.step", "ISO-10303-21;\n"));
+        EXPECT_EQ(outcome.ok, r.ok) << r.name << ": " << outcome.status;
+        EXPECT_EQ(outcome.warnings.size(), r.warnings) << r.name;
+        EXPECT_EQ(read_text_file(work + "/vykGeoCon.log").empty(), std::string(r.name) == "silent") << r.name;
+        EXPECT_EQ(in_project("vyki1_stl.txt"), r.ok) << r.name;
+        // No STL of an earlier import stays behind a failure.
+        EXPECT_EQ(in_project("vykGeocon.stl"), r.ok) << r.name;
+        EXPECT_TRUE(in_project("part.step")) << r.name;
+        if (!r.ok) {
+            EXPECT_TRUE(outcome.choose_again);
+            EXPECT_EQ(outcome.status.rfind("### Mistake during geometry import!", 0), 0u) << outcome.status;
+        }
+    }
+    const ExchangeOutcome open = [&] {
+        program("outside/vykGeoCon", rows[1].body);
+        return import_step_geometry(chosen("part.step", "x\n"));
+    }();
+    ASSERT_EQ(open.warnings.size(), 1u);
+    EXPECT_NE(open.warnings[0].find("surface not closed: 3 free edges"), std::string::npos);
+    EXPECT_EQ(g_stl_path, project + "/vykGeocon.stl");
+
+    fs::remove(work + "/vykenviro.dyn");
+    EXPECT_EQ(import_step_geometry(outside + "/part.step").status, "no environment file found");
+    write_text_file(work + "/vykenviro.dyn", "ADDONS A01_tetgen /x\n");
+    EXPECT_EQ(import_step_geometry(outside + "/part.step").status, "the requested addon is not available");
+}
+
+TEST_F(ExchangeRuns, StlImportWritesGeometryOnlyForAWholeAsciiFile) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool ok;
+    } rows[] = {
+        {"one_facet", one_facet_stl, true},
+        {"binary", std::string("solid x\0\0\0", 10) + std::string(80, 'b'), false},
+        {"no_facet", "solid x\nendsolid x\n", false},
+        {"four_vertices",
+         "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 1 1 0\nendloop\n"
+         "endfacet\nendsolid t\n",
+         false},
+    };
+    for (const auto& r : rows) {
+        fs::remove(project + "/vyki1_stl.txt");
+        const ExchangeOutcome outcome = import_stl_geometry(chosen("part.stl", r.text));
+        EXPECT_EQ(outcome.ok, r.ok) << r.name;
+        EXPECT_EQ(in_project("vyki1_stl.txt"), r.ok) << r.name;
+        EXPECT_EQ(outcome.error_box, r.ok ? 0 : 3050) << r.name;
+        EXPECT_EQ(read_text_file(project + "/vykGeocon.stl"), r.text) << r.name;
+        EXPECT_EQ(read_text_file(project + "/part.stl"), r.text) << r.name;
+    }
+    // The project's own STL is taken as it is, never copied onto itself.
+    write_text_file(project + "/vykGeocon.stl", one_facet_stl);
+    EXPECT_TRUE(import_stl_geometry(project + "/vykGeocon.stl").ok);
+    EXPECT_EQ(read_text_file(project + "/vykGeocon.stl"), one_facet_stl);
+}
+
+TEST_F(ExchangeRuns, SingleInputFilesWriteNothingWhenTheyAreBroken) {
+    EXPECT_TRUE(import_input_file(chosen("c.txt", "1\n3 1 2 0.0\n"), 2, false).ok);
+    EXPECT_EQ(read_text_file(project + "/vyki2.txt"), "1 1 0 0 0 0 Loadcase_1\n3 1 2 0.0\n");
+    const ExchangeOutcome short_file = import_input_file(chosen("c.txt", "4\n3 1 2 0.0\n"), 2, false);
+    EXPECT_FALSE(short_file.ok);
+    EXPECT_EQ(read_text_file(project + "/vyki2.txt"), "1 1 0 0 0 0 Loadcase_1\n3 1 2 0.0\n");
+    EXPECT_FALSE(import_input_file(chosen("p.txt", "2 zero 1\n"), 3, false).ok);
+    EXPECT_FALSE(in_project("vyki3.txt"));
+    EXPECT_EQ(import_input_file(chosen("s.txt", "0\n"), 4, false).status, "vyki5.txt imported");
+    EXPECT_EQ(read_text_file(project + "/vyki5.txt"), "0 1 Loadcase_1\n");
+
+    // A superstructure without meshing keeps the structure part; with meshing vykn
+    // must leave its log and mesh.
+    std::string vykni = "3 1 0 3 0 0 0 0 0\n1 3 0 0 0\n";
+    const std::string with_rules = vykni + "1 1\n4 E 4 E 2 L\n";
+    EXPECT_TRUE(import_input_file(chosen("ni.txt", with_rules), 1, false).ok);
+    EXPECT_EQ(read_text_file(project + "/vyki1.txt"), vykni);
+    EXPECT_EQ(read_text_file(project + "/vykni.txt"), with_rules);
+    fs::remove(project + "/vyki1.txt");
+    use(&ExchangeSetup::vykn, "vykn", "echo mesh > vyki1.txt\n");
+    const ExchangeOutcome no_log = import_input_file(chosen("ni.txt", with_rules), 1, true);
+    EXPECT_FALSE(no_log.ok);
+    EXPECT_EQ(no_log.status, "vykn wrote no vykn.log");
+    EXPECT_FALSE(in_project("vyki1.txt"));
+}
+
+TEST(PictureFileName, BmpIsAppendedOnlyWithoutAnyDot) {
+    EXPECT_EQ(picture_file_name("/tmp/pictures/view"), "/tmp/pictures/view.bmp");
+    EXPECT_EQ(picture_file_name("/tmp/pictures/view.png"), "/tmp/pictures/view.png");
+    EXPECT_EQ(picture_file_name("/tmp/my.pictures/view"), "/tmp/my.pictures/view");
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// The routines every import shares, without a display: the element counts of the
+// vykg log in either language, the error line of a converter log, the group
+// pressures, the shortened mapped-mesher input and the single-case input files.
+#include "temp_folder.h"
+#include "vykorvane/exchange/import_routines.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/project_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ImportRoutines : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_language = 2;
+        work = folder.path() + "/work";
+        project = folder.path() + "/project";
+        fs::create_directories(work);
+        fs::create_directories(project);
+        g_project_dir = project;
+        set_exchange_setup({work, "", "", "", "", "", "", ""});
+    }
+    void TearDown() override {
+        g_project_dir.clear();
+        set_exchange_setup({});
+        g_language = 2;
+    }
+
+    TempFolder folder;
+    std::string work, project;
+};
+
+TEST_F(ImportRoutines, VykgElementCountsInEitherLanguage) {
+    const struct {
+        const char* name;
+        const char* log;  // nullptr: no log
+        int kind;
+        bool cosmos;
+        int language;
+        int result;
+    } rows[] = {
+        {"two_lines_one_above_zero", "120 Tetraeder entdeckt\n0 Tetraeder entdeckt\n", 0, false, 1, 0},
+        {"only_zero", "0 Tetraeder entdeckt\n", 0, false, 1, 1},
+        {"word_without_detected", "120 Tetraeder gelesen\n", 0, false, 1, 1},
+        {"no_log", nullptr, 0, false, 1, 1},
+        {"english_log_german_interface", "120 tetrahed. detected\n", 0, false, 1, 0},
+        {"german_log_english_interface", "36 Scheiben entdeckt\n", 1, false, 2, 0},
+        {"other_kind_only", "120 tetrahed. detected\n", 2, false, 2, 1},
+        {"line_without_leading_number", "plates: 12 plate detected\n", 2, false, 2, 1},
+        {"cosmos_shells", "8 Elemente erledigt, SHELL4 entdeckt\n", 4, true, 2, 0},
+        {"cosmos_shells_english", "8 elements done, SHELL4 detected\n", 4, true, 1, 0},
+        {"nastran_shells_need_the_shell_word", "8 elements done, SHELL4 detected\n", 4, false, 2, 1},
+        {"tori", "4 torus detected\n", 3, false, 2, 0},
+    };
+    for (const auto& r : rows) {
+        g_language = r.language;
+        fs::remove(work + "/vykg.log");
+        if (r.log) write_text_file(work + "/vykg.log", r.log);
+        EXPECT_EQ(count_vykg_elements(r.kind, r.cosmos), r.result) << r.name;
+    }
+}
+
+TEST_F(ImportRoutines, TheFirstHashLineOfAConverterLog) {
+    const struct {
+        const char* name;
+        std::string log;
+        std::string shown;
+    } rows[] = {
+        {"colon_takes_the_next_line", "start\n### vykx: layer missing:\nVYK_NODES\n### later\n", " vykx: layer missing:\nVYK_NODES"},
+        {"no_colon_alone", "### no nodes\nnext line\n", " no nodes"},
+        {"colon_on_the_last_line", "### broken:\n", " broken:"},
+        {"no_hash_line", "all well\n", ""},
+        {"long_line_cut", "### " + std::string(400, 'x') + "\n", " " + std::string(251, 'x')},
+    };
+    for (const auto& r : rows) {
+        write_text_file(work + "/vykx.log", r.log);
+        bool found = false;
+        EXPECT_EQ(converter_log_error(work + "/vykx.log", found), r.shown) << r.name;
+        EXPECT_TRUE(found) << r.name;
+    }
+    bool found = true;
+    EXPECT_EQ(converter_log_error(work + "/none.log", found), "");
+    EXPECT_FALSE(found);
+    // A missing log is said so, not passed over.
+    EXPECT_EQ(converter_failure_text("vykn", "vykn.log", "vyki1.txt"), "vykn wrote no vykn.log");
+    write_text_file(work + "/vykn.log", "meshing\n");
+    EXPECT_EQ(converter_failure_text("vykn", "vykn.log", "vyki1.txt"), "vykn wrote no vyki1.txt");
+}
+
+// A structure of three elements of `type` with `nodes` nodes each, and the given
+// material-set lines.
+std::string structure_with(int type, int nodes, const std::string& sets, int set_count) {
+    std::string s = "3 " + std::to_string(3 * nodes) + " 3 0 " + std::to_string(set_count) + " 0 0 0 1\n";
+    for (int n = 1; n <= 3 * nodes; ++n) s += std::to_string(n) + " 3 " + std::to_string(n) + " 0 0\n";
+    for (int e = 0; e < 3; ++e) {
+        s += std::to_string(e + 1) + " " + std::to_string(type) + "\n";
+        for (int k = 1; k <= nodes; ++k) s += std::to_string(e * nodes + k) + (k < nodes ? " " : "\n");
+    }
+    return s + sets;
+}
+
+TEST_F(ImportRoutines, GroupPressuresBecomeLoadCaseOne) {
+    const struct {
+        const char* name;
+        int type, nodes;
+        std::string sets;
+        std::string vyki5;
+    } rows[] = {
+        {"type_20_eight_nodes", 20, 8, "1 3 206000 0.3 2 10 0.5\n", "3  1 case_1\n1 0.5 1 2 3 4 5 6 7 8\n2 0.5 9 10 11 12 13 14 15 16\n3 0.5 17 18 19 20 21 22 23 24\n"},
+        {"type_19_no_nodes", 19, 16, "1 2 206000 0.3 2 10 -1.5\n", "2  1 case_1\n1 -1.5 \n2 -1.5 \n"},
+        {"six_values_add_nothing", 20, 8, "1 3 206000 0.3 2 10\n", "0  1 case_1\n"},
+        {"type_1_gives_an_empty_case", 1, 8, "1 3 206000 0.3 2 10 0.5\n", "0  1 case_1\n"},
+    };
+    for (const auto& r : rows) {
+        write_text_file(project + "/vyki1.txt", structure_with(r.type, r.nodes, r.sets, 1));
+        fs::remove(project + "/vyki2.txt");
+        EXPECT_EQ(convert_group_pressures(), 0) << r.name;
+        EXPECT_EQ(read_text_file(project + "/vyki5.txt"), r.vyki5) << r.name;
+        EXPECT_EQ(read_text_file(project + "/vyki2.txt"), "0 1 0 0 0 0 case_1\n") << r.name;
+    }
+    // An existing constraints file is kept.
+    write_text_file(project + "/vyki2.txt", "1 1 0 0 0 0 case_1\n3 1 2 0.000000\n");
+    convert_group_pressures();
+    EXPECT_EQ(read_text_file(project + "/vyki2.txt"), "1 1 0 0 0 0 case_1\n3 1 2 0.000000\n");
+    fs::remove(project + "/vyki1.txt");
+    fs::remove(project + "/vyki5.txt");
+    EXPECT_EQ(convert_group_pressures(), 1);
+    EXPECT_FALSE(fs::exists(project + "/vyki5.txt"));
+}
+
+TEST_F(ImportRoutines, AMappedMesherInputLosesItsRulesAndNothingElse) {
+    std::string input = "3 8 1 24 1 0 0 0 0\n";
+    for (int n = 1; n <= 8; ++n) input += std::to_string(n) + " 3 0 0 0\n";
+    input += "1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n";
+    const std::string structure = input;
+    input += "1 1\n4 E 4 E 2 L\n";
+    write_text_file(work + "/vykni.txt", input);
+    EXPECT_EQ(shorten_mapped_mesher_input(work + "/vykni.txt", work + "/vyki1.txt"), "");
+    EXPECT_EQ(read_text_file(work + "/vyki1.txt"), structure);
+
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } bad[] = {
+        {"lines_missing", "3 8 1 24 1 0 0 0 0\n1 3 0 0 0\n", "lines missing"},
+        {"short_header", "3 8 1\n", "header line without five integers"},
+        {"empty", "", "header line without five integers"},
+    };
+    for (const auto& r : bad) {
+        fs::remove(work + "/vyki1.txt");
+        write_text_file(work + "/vykni.txt", r.text);
+        const std::string reason = shorten_mapped_mesher_input(work + "/vykni.txt", work + "/vyki1.txt");
+        EXPECT_NE(reason.find(r.reason), std::string::npos) << r.name << ": " << reason;
+        EXPECT_FALSE(fs::exists(work + "/vyki1.txt")) << r.name;
+    }
+}
+
+TEST_F(ImportRoutines, SingleCaseFilesBecomeLoadCaseFiles) {
+    const struct {
+        const char* name;
+        int language;
+        bool surface_loads;
+        std::string input;
+        std::string output;  // "" refused
+    } rows[] = {
+        {"constraints_english", 2, false, "3\n1 1 2 0.0\n1 2 2 0.0\n7 2 1 100.0\nrest\n",
+         "3 1 0 0 0 0 Loadcase_1\n1 1 2 0.0\n1 2 2 0.0\n7 2 1 100.0\n"},
+        {"constraints_german", 1, false, "1\n1 1 2 0.0\n", "1 1 0 0 0 0 Lastfall_1\n1 1 2 0.0\n"},
+        {"surface_loads_zero", 2, true, "0\n", "0 1 Loadcase_1\n"},
+        {"surface_loads_one", 1, true, "1 extra\n4 2.5 0.0 0.0 1 2 6 5 \n", "1 1 Lastfall_1\n4 2.5 0.0 0.0 1 2 6 5 \n"},
+        {"last_line_without_break", 2, false, "1\n1 1 2 0.0", "1 1 0 0 0 0 Loadcase_1\n1 1 2 0.0\n"},
+        {"count_above_the_lines", 2, false, "3\n1 1 2 0.0\n", ""},
+        {"negative_count", 2, false, "-1\n", ""},
+        {"no_count", 2, true, "loads\n1 2 3\n", ""},
+        {"empty_file", 2, true, "", ""},
+    };
+    for (const auto& r : rows) {
+        g_language = r.language;
+        fs::remove(work + "/out.txt");
+        write_text_file(work + "/in.txt", r.input);
+        const std::string reason = convert_single_case_file(work + "/in.txt", work + "/out.txt", r.surface_loads);
+        if (r.output.empty()) {
+            EXPECT_NE(reason, "") << r.name;
+            EXPECT_FALSE(fs::exists(work + "/out.txt")) << r.name;
+        } else {
+            EXPECT_EQ(reason, "") << r.name;
+            EXPECT_EQ(read_text_file(work + "/out.txt"), r.output) << r.name;
+        }
+    }
+}
+
+TEST_F(ImportRoutines, ASolverLineNeedsThreeIntegers) {
+    const struct {
+        const char* line;
+        bool ok;
+        long values[3];
+    } rows[] = {
+        {"2 0 1\n", true, {2, 0, 1}}, {"4 1 2 extra\n", true, {4, 1, 2}}, {"2 0\n", false, {}},
+        {"2 x 1\n", false, {}},       {"", false, {}},                    {"2.5 0 1\n", false, {}},
+    };
+    for (const auto& r : rows) {
+        write_text_file(work + "/vyki3.txt", r.line);
+        long values[3] = {-1, -1, -1};
+        const std::string reason = read_solver_parameter_line(work + "/vyki3.txt", values);
+        EXPECT_EQ(reason.empty(), r.ok) << r.line;
+        if (r.ok) {
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(values[k], r.values[k]) << r.line;
+        }
+    }
+}
+
+TEST_F(ImportRoutines, StructureInTheProjectAndTheOldInputFiles) {
+    EXPECT_EQ(project_has_structure(), 0);
+    write_text_file(project + "/vyki1_stl.txt", "geometry\n");
+    EXPECT_EQ(project_has_structure(), 1);
+    fs::remove(project + "/vyki1_stl.txt");
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"}) {
+        write_text_file(project + "/" + name, "old\n");
+        write_text_file(work + "/" + name, "old\n");
+    }
+    write_text_file(work + "/vykmat.txt", "0\n");
+    write_text_file(project + "/vykmat.txt", "0\n");
+    EXPECT_EQ(project_has_structure(), 1);
+    delete_old_input_files();
+    EXPECT_EQ(project_has_structure(), 0);
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykmat.txt"})
+        EXPECT_FALSE(fs::exists(work + "/" + name)) << name;
+    // The project's material assignment is not an input file of the converters.
+    EXPECT_TRUE(fs::exists(project + "/vykmat.txt"));
+    // A file already in the project is never copied onto itself.
+    write_text_file(project + "/model.inp", "*Heading\n");
+    EXPECT_TRUE(copy_into_project(project + "/model.inp"));
+    EXPECT_EQ(read_text_file(project + "/model.inp"), "*Heading\n");
+    write_text_file(work + "/other.inp", "*Node\n");
+    EXPECT_TRUE(copy_into_project(work + "/other.inp"));
+    EXPECT_EQ(read_text_file(project + "/other.inp"), "*Node\n");
+}
+
+TEST_F(ImportRoutines, VykainpLogErrorLineWarningsAndTheLogCopy) {
+    write_text_file(work + "/vykainp.log",
+                    "Start\nWarnung: vyk.inp, Zeile 7: *Orientation wird nicht uebernommen (warning: line 7: "
+                    "*Orientation is not imported)\nEnde\n");
+    std::string text;
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(check_vykainp_log(text, warnings));
+    EXPECT_EQ(text, "VYKAINP correctly finished!");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("*Orientation"), std::string::npos);
+    EXPECT_FALSE(fs::exists(work + "/vykainp.log"));
+    EXPECT_TRUE(fs::exists(project + "/vykainp.log"));
+
+    write_text_file(work + "/vykainp.log", "Start\n### Fehler in Zeile 3 (error in line 3)\n### second\n");
+    EXPECT_TRUE(check_vykainp_log(text, warnings));
+    EXPECT_EQ(text, "### Fehler in Zeile 3 (error in line 3)\n");
+    EXPECT_TRUE(warnings.empty());
+
+    g_language = 1;
+    EXPECT_FALSE(check_vykainp_log(text, warnings));
+    EXPECT_EQ(text, "VYKAINP ordnungsgemaess beendet!");
+}
+
+}  // namespace
