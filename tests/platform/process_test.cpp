@@ -49,13 +49,19 @@ TEST(RunProgram, AppendsWhenAsked) {
 }
 
 TEST(StartDetached, StartsWithoutWaiting) {
+    // The child waits for a file only the test creates after the start has
+    // returned; a start that waited for the child would see it give up instead.
     TempFolder folder;
-    const auto before = std::chrono::steady_clock::now();
-    ASSERT_TRUE(platform::start_detached({"sh", "-c", "sleep 0.3; echo done > " + folder.file("mark")}));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(250));
-    for (int i = 0; i < 100 && read_text_file(folder.file("mark")) != "done\n"; ++i)
+    const std::string go = folder.file("go");
+    const std::string mark = folder.file("mark");
+    const std::string script = "i=0; while [ ! -e '" + go + "' ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; "
+                               "if [ -e '" + go + "' ]; then echo done; else echo waited; fi > '" + mark + "'";
+    ASSERT_TRUE(platform::start_detached({"sh", "-c", script}));
+    EXPECT_FALSE(std::filesystem::exists(mark));
+    write_text_file(go, "");
+    for (int i = 0; i < 600 && read_text_file(mark) != "done\n"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(read_text_file(folder.file("mark")), "done\n");
+    EXPECT_EQ(read_text_file(mark), "done\n");
 }
 
 TEST(StartDetached, NothingToStart) {

@@ -272,8 +272,11 @@ TEST(ShapeOrder, AReplacedTriangleOrderStaysForTheElementsAfterIt) {
         EXPECT_EQ(order.current, r.after) << r.order;
     }
     // A hexahedron leaves its order as it is.
+    const auto h = hexahedron_corners(0.0);
+    double hx[8], hy[8], hz[8];
+    for (int k = 0; k < 8; ++k) hx[k] = h[k].x, hy[k] = h[k].y, hz[k] = h[k].z;
     ShapeTestOrder order{2};
-    test_element_shape(1, x, y, z, order);
+    test_element_shape(1, hx, hy, hz, order);
     EXPECT_EQ(order.current, 2);
 }
 
