@@ -1,5 +1,6 @@
 #include "vykorvane/post/picture_series.h"
 
+#include "formats/bmp_picture.h"
 #include "formats/reader_stream.h"
 #include "platform/atomic_file.h"
 #include "vykorvane/model/project_paths.h"
@@ -142,23 +143,15 @@ gboolean on_picture_area_motion(GtkWidget* widget, GdkEventMotion* event, gpoint
 }
 
 bool write_bmp_picture(const std::string& path, const unsigned char* rgb, int width, int height, int row_bytes) {
-    if (!rgb || width < 1 || height < 1) return false;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
-    if (!pixbuf) return false;
-    // GL rows run from the bottom up, a pixbuf's from the top down.
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    guchar* target = gdk_pixbuf_get_pixels(pixbuf);
+    if (!rgb || width < 1 || height < 1 || row_bytes < 3 * width) return false;
+    // The file format's writer takes rows without the read-back's padding; it pads
+    // them again with zero bytes (GdkPixbuf's saver left its padding uninitialised).
+    const std::size_t packed_row = static_cast<std::size_t>(3) * width;
+    std::vector<unsigned char> packed(packed_row * height);
     for (int y = 0; y < height; ++y)
-        std::copy(rgb + static_cast<std::size_t>(height - 1 - y) * row_bytes,
-                  rgb + static_cast<std::size_t>(height - 1 - y) * row_bytes + 3 * width,
-                  target + static_cast<std::size_t>(y) * stride);
-    gchar* buffer = nullptr;
-    gsize size = 0;
-    const gboolean encoded = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "bmp", nullptr, nullptr);
-    g_object_unref(pixbuf);
-    const bool written = encoded && write_file_atomically(path, std::string_view(buffer, size));
-    g_free(buffer);
-    return written;
+        std::copy(rgb + static_cast<std::size_t>(y) * row_bytes, rgb + static_cast<std::size_t>(y) * row_bytes + packed_row,
+                  packed.begin() + static_cast<std::ptrdiff_t>(y * packed_row));
+    return write_bmp_picture_file(path, packed.data(), width, height);
 }
 
 void redraw_picture_window() {
