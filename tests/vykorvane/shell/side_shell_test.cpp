@@ -140,7 +140,6 @@ TEST_F(SideShell, EveryControlWithoutItsCommandSaysSo) {
         const struct {
             const char* area;
             std::function<std::vector<GtkWidget*>()> controls;
-            bool later_work = true;  // some control still waits for its command
         } areas[] = {
             {"menu bar", [] { return submenu_items(children_of(g_main_vbox).at(0)); }},
             {"side toolbars",
@@ -152,9 +151,9 @@ TEST_F(SideShell, EveryControlWithoutItsCommandSaysSo) {
                  }
                  return all;
              }},
-            {"Import/Export panel", [] { show_import_export_panel(); return activatable(g_side_panel_box); }, false},
+            {"Import/Export panel", [] { show_import_export_panel(); return activatable(g_side_panel_box); }},
             {"Preprocessor panel", [] { show_preprocessor_panel(); return activatable(g_side_panel_box); }},
-            {"Postprocessor panel", [] { show_postprocessor_panel(); return activatable(g_side_panel_box); }, false},
+            {"Postprocessor panel", [] { show_postprocessor_panel(); return activatable(g_side_panel_box); }},
         };
         for (const auto& area : areas) {
             const std::vector<GtkWidget*> controls = area.controls();
@@ -171,9 +170,8 @@ TEST_F(SideShell, EveryControlWithoutItsCommandSaysSo) {
                 else gtk_menu_item_activate(GTK_MENU_ITEM(control));
                 EXPECT_EQ(status_text(), row.text) << area.area;
             }
-            // The areas with commands of later work still say so.
-            if (area.later_work) EXPECT_GT(unwired, 0) << area.area;
-            else EXPECT_EQ(unwired, 0) << area.area;
+            // Every command of the menu bar, the toolbars and the panels is built now.
+            EXPECT_EQ(unwired, 0) << area.area;
             remove_side_panel();
         }
         TearDown();
