@@ -38,6 +38,9 @@ struct Script {
     int unexpected = 0;
 };
 Script* g_script = nullptr;
+// Scripts of enclosing ScriptedAnswers while a nested one answers; they answer
+// again when the nested one ends.
+std::vector<Script*> g_outer_scripts;
 
 gint scripted_answer(GtkDialog* dialog) {
     const gchar* title = gtk_window_get_title(GTK_WINDOW(dialog));
@@ -104,14 +107,19 @@ void install_recording_interface() {
 }
 
 ScriptedAnswers::ScriptedAnswers(std::vector<DialogAnswer> answers) {
+    if (g_script) g_outer_scripts.push_back(g_script);
     g_script = new Script{std::move(answers), 0, {}, 0};
     set_modal_answerer(scripted_answer);
 }
 
 ScriptedAnswers::~ScriptedAnswers() {
-    set_modal_answerer(nullptr);
     delete g_script;
     g_script = nullptr;
+    if (!g_outer_scripts.empty()) {
+        g_script = g_outer_scripts.back();
+        g_outer_scripts.pop_back();
+    }
+    set_modal_answerer(g_script ? scripted_answer : nullptr);
 }
 
 const std::vector<std::string>& ScriptedAnswers::titles() const { return g_script->titles; }

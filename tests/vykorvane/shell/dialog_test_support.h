@@ -49,7 +49,7 @@ using DialogAnswer = std::function<gint(GtkDialog*)>;
 
 // Answers the modal dialogs in order with `answers`; a dialog beyond the script is
 // closed (GTK_RESPONSE_DELETE_EVENT) and counted as unexpected. The titles of every
-// dialog seen are kept.
+// dialog seen are kept. Scripts may nest: the innermost answers until it ends.
 class ScriptedAnswers {
 public:
     explicit ScriptedAnswers(std::vector<DialogAnswer> answers);

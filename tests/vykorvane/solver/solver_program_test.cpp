@@ -337,7 +337,9 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
     std::vector<Area> band;
     wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
         band = colour_runs(p, {results.x, results.y, results.width, gl.y + gl.height - results.y}, selection, 0.3, 5);
-        return band.size() == 1 && band[0].y > first_band[0].y + first_band[0].height;
+        // Wait for the last key press: a slow machine shows the rows in between first.
+        return band.size() == 1 &&
+               std::lround(static_cast<double>(band[0].y - first_band[0].y) / first_band[0].height) == stress_row;
     }, 5000);
     ASSERT_EQ(band.size(), 1u);
     EXPECT_EQ(std::lround(static_cast<double>(band[0].y - first_band[0].y) / first_band[0].height), stress_row)
