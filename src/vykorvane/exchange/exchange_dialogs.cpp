@@ -147,6 +147,14 @@ void end_with_cancel(GtkWidget* dialog, const char* message) {
     gtk_widget_destroy(dialog);
 }
 
+// Ends a dialog closed or refused instead of giving a file; false when a file was chosen.
+bool ended_without_file(GtkWidget* dialog, Choice choice) {
+    if (choice == Choice::file) return false;
+    if (choice == Choice::refused) redraw();
+    gtk_widget_destroy(dialog);
+    return true;
+}
+
 // Reads the geometry the STEP and STL imports left in the project.
 void read_imported_geometry() {
     g_geometry_loaded = 1;
@@ -182,11 +190,7 @@ void import_through_vykg(bool cosmos) {
         std::string file;
         const Choice choice = choose_file(d.dialog, d.chooser, file, true);
         if (choice == Choice::cancelled) return end_with_cancel(d.dialog, "");
-        if (choice != Choice::file) {
-            if (choice == Choice::refused) redraw();
-            gtk_widget_destroy(d.dialog);
-            return;
-        }
+        if (ended_without_file(d.dialog, choice)) return;
         const int kind = gtk_combo_box_get_active(GTK_COMBO_BOX(d.kinds));
         const ExchangeOutcome outcome = convert_vykg_file(file, cosmos, kind);
         if (!outcome.ok) {
@@ -213,11 +217,7 @@ void on_menu_import_abaqus(GtkWidget*, gpointer) {
     std::string file;
     const Choice choice = choose_file(dialog, dialog, file, true);
     if (choice == Choice::cancelled) return end_with_cancel(dialog, "");
-    if (choice != Choice::file) {
-        if (choice == Choice::refused) redraw();
-        gtk_widget_destroy(dialog);
-        return;
-    }
+    if (ended_without_file(dialog, choice)) return;
     const ExchangeOutcome outcome = convert_abaqus_file(file);
     status(outcome.status);
     gtk_widget_destroy(dialog);
@@ -236,11 +236,7 @@ void on_menu_import_ansys(GtkWidget*, gpointer) {
         std::string file;
         const Choice choice = choose_file(dialog, dialog, file, true);
         if (choice == Choice::cancelled) return end_with_cancel(dialog, "");
-        if (choice != Choice::file) {
-            if (choice == Choice::refused) redraw();
-            gtk_widget_destroy(dialog);
-            return;
-        }
+        if (ended_without_file(dialog, choice)) return;
         const ExchangeOutcome outcome = convert_ansys_file(file);
         if (!outcome.ok) {
             status(outcome.status);
@@ -272,11 +268,7 @@ void on_menu_import_dxf(GtkWidget*, gpointer) {
     std::string file;
     const Choice choice = choose_file(d.dialog, d.chooser, file, true);
     if (choice == Choice::cancelled) return end_with_cancel(d.dialog, "");
-    if (choice != Choice::file) {
-        if (choice == Choice::refused) redraw();
-        gtk_widget_destroy(d.dialog);
-        return;
-    }
+    if (ended_without_file(d.dialog, choice)) return;
     const int kind = gtk_combo_box_get_active(GTK_COMBO_BOX(d.kinds));
     const ExchangeOutcome outcome = convert_dxf_file(file, kind);
     if (!outcome.ok) status(outcome.status);
@@ -306,11 +298,7 @@ void on_menu_import_step_iges(GtkWidget*, gpointer) {
             gtk_widget_destroy(dialog);
             return;
         }
-        if (choice != Choice::file) {
-            if (choice == Choice::refused) redraw();
-            gtk_widget_destroy(dialog);
-            return;
-        }
+        if (ended_without_file(dialog, choice)) return;
         mark_geometry_stale();
         status(text("Geometriedatei \"", "geometry file \"") + file + text("\" gewaehlt", "\" chosen"));
         std::printf("%s", text("\nStart des CAD-Konverters vykGeoCon ...", "\nStarting CAD-Converter vykGeoCon ...").c_str());
@@ -343,11 +331,7 @@ void on_menu_import_stl(GtkWidget*, gpointer) {
         gtk_widget_destroy(dialog);
         return;
     }
-    if (choice != Choice::file) {
-        if (choice == Choice::refused) redraw();
-        gtk_widget_destroy(dialog);
-        return;
-    }
+    if (ended_without_file(dialog, choice)) return;
     mark_geometry_stale();
     const ExchangeOutcome outcome = import_stl_geometry(file);
     if (!outcome.ok) {
