@@ -57,15 +57,6 @@ GtkWidget* combo(const std::vector<std::string>& rows, int active) {
     return box;
 }
 
-GtkWidget* button(const char* icon, const char* german, const char* english, const char* german_tip,
-                  const char* english_tip, GCallback handler) {
-    const std::string path = std::string("../../ico/") + icon;
-    GtkWidget* b = new_icon_label_button(path.c_str(), in_language(german, english));
-    gtk_widget_set_tooltip_text(b, in_language(german_tip, english_tip));
-    g_signal_connect(G_OBJECT(b), "clicked", handler, nullptr);
-    return b;
-}
-
 void attach(GtkWidget* table, GtkWidget* child, guint column, guint row) {
     gtk_table_attach_defaults(GTK_TABLE(table), child, column, column + 1, row, row + 1);
 }
@@ -230,10 +221,10 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     gtk_entry_set_text(GTK_ENTRY(g_widgets.angle), "0");
     gtk_widget_set_sensitive(g_widgets.angle, g_surface_view_state == 1);
     attach(selection, g_widgets.angle, 1, 1);
-    g_widgets.calculate = button("berechnen_12.png", "Berechnen", "Calculate", "Knoten berechnen", "Calculate nodes",
-                                 G_CALLBACK(on_bc_calculate_clicked));
-    g_widgets.unselect = button("unselect_12.png", "Abwaehlen", "Unselect", "Knoten Abwaehlen", "Unselect nodes",
-                                G_CALLBACK(on_bc_unselect_clicked));
+    g_widgets.calculate = new_command_button("../../ico/berechnen_12.png", "Berechnen", "Calculate", "Knoten berechnen",
+                                             "Calculate nodes", G_CALLBACK(on_bc_calculate_clicked));
+    g_widgets.unselect = new_command_button("../../ico/unselect_12.png", "Abwaehlen", "Unselect", "Knoten Abwaehlen",
+                                            "Unselect nodes", G_CALLBACK(on_bc_unselect_clicked));
     attach(selection, g_widgets.calculate, 1, 2);
     attach(selection, g_widgets.unselect, 0, 2);
 
@@ -241,8 +232,8 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     GtkWidget* view = gtk_vbox_new(FALSE, 0);
     gtk_box_pack_start(GTK_BOX(view), gtk_label_new(padded(in_language("Ansicht:", "View:"), is_german() ? 34 : 33).c_str()),
                        FALSE, FALSE, 2);
-    g_widgets.switch_view = button("wechseln_12.png", "Wechseln", "Switch", "Ansicht wechseln", "Change viewing",
-                                   G_CALLBACK(on_bc_switch_clicked));
+    g_widgets.switch_view = new_command_button("../../ico/wechseln_12.png", "Wechseln", "Switch", "Ansicht wechseln",
+                                               "Change viewing", G_CALLBACK(on_bc_switch_clicked));
     gtk_box_pack_start(GTK_BOX(view), g_widgets.switch_view, FALSE, FALSE, 2);
     g_widgets.status = gtk_statusbar_new();
     gtk_statusbar_set_has_resize_grip(GTK_STATUSBAR(g_widgets.status), FALSE);
@@ -256,12 +247,13 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     // 4. the actions
     GtkWidget* actions = gtk_vbox_new(FALSE, 0);
     gtk_box_pack_start(GTK_BOX(actions), gtk_label_new("  "), FALSE, FALSE, 2);
-    g_widgets.apply = button("pfeil_gruen.png", "Ausfuehren", "Apply", "Randbedingung aufbringen", "Apply constraint",
-                             G_CALLBACK(on_bc_apply_clicked));
-    g_widgets.save = button("speichern_12.png", "Speichern", "Save", "Randbedingungen speichern", "Save constraints",
-                            G_CALLBACK(on_bc_save_clicked));
-    g_widgets.cancel = button("cancel_12.png", "abbrechen", "cancel", "Randbedingungen nicht speichern",
-                              "Do not save constraints", G_CALLBACK(on_bc_cancel_clicked));
+    g_widgets.apply = new_command_button("../../ico/pfeil_gruen.png", "Ausfuehren", "Apply", "Randbedingung aufbringen",
+                                         "Apply constraint", G_CALLBACK(on_bc_apply_clicked));
+    g_widgets.save = new_command_button("../../ico/speichern_12.png", "Speichern", "Save", "Randbedingungen speichern",
+                                        "Save constraints", G_CALLBACK(on_bc_save_clicked));
+    g_widgets.cancel =
+        new_command_button("../../ico/cancel_12.png", "abbrechen", "cancel", "Randbedingungen nicht speichern",
+                           "Do not save constraints", G_CALLBACK(on_bc_cancel_clicked));
     for (GtkWidget* b : {g_widgets.apply, g_widgets.save, g_widgets.cancel})
         gtk_box_pack_start(GTK_BOX(actions), b, FALSE, FALSE, 2);
 

@@ -224,15 +224,6 @@ void build_combination_list(int mode) {
     }
 }
 
-GtkWidget* column_button(const char* icon, const char* german, const char* english, const char* german_tip,
-                         const char* english_tip, GCallback handler) {
-    const std::string path = std::string("../../ico/") + icon;
-    GtkWidget* b = new_icon_label_button(path.c_str(), in_language(german, english));
-    gtk_widget_set_tooltip_text(b, in_language(german_tip, english_tip));
-    g_signal_connect(G_OBJECT(b), "clicked", handler, nullptr);
-    return b;
-}
-
 void said(const LoadcaseEdit& edit) {
     if (!edit.message.empty()) say(edit.message);
 }
@@ -330,22 +321,23 @@ void show_loadcase_manager(GtkWidget* /*widget*/, gpointer /*data*/) {
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     GtkWidget* column = gtk_vbox_new(FALSE, 3);
     gtk_box_pack_start(GTK_BOX(column),
-                       column_button("pfeil_gruen.png", "hinzufuegen", "add", "Lastfall hinzufuegen", "add loadcase",
-                                     G_CALLBACK(on_add_case_to_combination)),
+                       new_command_button("../../ico/pfeil_gruen.png", "hinzufuegen", "add", "Lastfall hinzufuegen",
+                                          "add loadcase", G_CALLBACK(on_add_case_to_combination)),
                        FALSE, FALSE, 3);
     gtk_box_pack_start(GTK_BOX(column),
-                       column_button("pfeil_rot.png", "loeschen", "delete", "Lastfall entfernen", "delete loadcase",
-                                     G_CALLBACK(on_remove_case_from_combination)),
+                       new_command_button("../../ico/pfeil_rot.png", "loeschen", "delete", "Lastfall entfernen",
+                                          "delete loadcase", G_CALLBACK(on_remove_case_from_combination)),
                        FALSE, FALSE, 3);
     gtk_box_pack_start(GTK_BOX(column), gtk_hseparator_new(), FALSE, FALSE, 3);
     gtk_box_pack_start(GTK_BOX(column),
-                       column_button("plus_12.png", "neu", "new", "Neue Lastfallkombination",
-                                     "Create new loadstep combination", G_CALLBACK(on_new_combination)),
+                       new_command_button("../../ico/plus_12.png", "neu", "new", "Neue Lastfallkombination",
+                                          "Create new loadstep combination", G_CALLBACK(on_new_combination)),
                        FALSE, FALSE, 3);
-    gtk_box_pack_start(GTK_BOX(column),
-                       column_button("minus_12.png", "entfernen", "delete", "Lastfallkombination loeschen",
-                                     "delete loadstep combination", G_CALLBACK(on_delete_combination)),
-                       FALSE, FALSE, 3);
+    gtk_box_pack_start(
+        GTK_BOX(column),
+        new_command_button("../../ico/minus_12.png", "entfernen", "delete", "Lastfallkombination loeschen",
+                           "delete loadstep combination", G_CALLBACK(on_delete_combination)),
+        FALSE, FALSE, 3);
     g_combination_box = gtk_hbox_new(FALSE, 0);
     GtkWidget* cases = gtk_vbox_new(FALSE, 0);
     // The dialog's own list of cases; the side panel's list stays the one rebuilt later.

@@ -39,15 +39,6 @@ GtkWidget* combo(std::initializer_list<const char*> rows) {
     return box;
 }
 
-GtkWidget* button(const char* icon, const char* german, const char* english, const char* german_tip,
-                  const char* english_tip, GCallback handler) {
-    const std::string path = std::string("../../ico/") + icon;
-    GtkWidget* b = new_icon_label_button(path.c_str(), in_language(german, english));
-    gtk_widget_set_tooltip_text(b, in_language(german_tip, english_tip));
-    g_signal_connect(G_OBJECT(b), "clicked", handler, nullptr);
-    return b;
-}
-
 void row(GtkWidget* table, guint r, GtkWidget* left, GtkWidget* right) {
     gtk_table_attach_defaults(GTK_TABLE(table), left, 0, 1, r, r + 1);
     if (right) gtk_table_attach_defaults(GTK_TABLE(table), right, 1, 2, r, r + 1);
@@ -112,23 +103,24 @@ void show_thermal_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     gtk_entry_set_text(GTK_ENTRY(g_widgets.angle), "0");
     row(table, 5, gtk_label_new(in_language("Winkel []", "angle []")), g_widgets.angle);
     row(table, 6, gtk_label_new(in_language("Knotenauwahl:", "Nodeselection:")),
-        button("berechnen_12.png", "berechnen", "calculate", "Knoten berechnen", "Calculate nodes",
-               G_CALLBACK(on_bc_calculate_clicked)));
+        new_command_button("../../ico/berechnen_12.png", "berechnen", "calculate", "Knoten berechnen",
+                           "Calculate nodes", G_CALLBACK(on_bc_calculate_clicked)));
     row(table, 7,
-        button("unselect_12.png", "abwaehlen", "unselect", "Knoten abwaehlen", "Unselect nodes",
-               G_CALLBACK(on_bc_unselect_clicked)),
-        button("wechseln_12.png", "Wechseln", "Switch", "Ansicht wechseln", "Change view",
-               G_CALLBACK(on_bc_switch_clicked)));
+        new_command_button("../../ico/unselect_12.png", "abwaehlen", "unselect", "Knoten abwaehlen", "Unselect nodes",
+                           G_CALLBACK(on_bc_unselect_clicked)),
+        new_command_button("../../ico/wechseln_12.png", "Wechseln", "Switch", "Ansicht wechseln", "Change view",
+                           G_CALLBACK(on_bc_switch_clicked)));
     GtkWidget* actions = gtk_vbox_new(FALSE, 2);
     gtk_box_pack_start(GTK_BOX(actions), gtk_label_new(in_language("Ansicht:", "View:")), FALSE, FALSE, 2);
     g_widgets.label = gtk_entry_new();
     gtk_box_pack_start(GTK_BOX(actions), g_widgets.label, FALSE, FALSE, 2);
-    g_widgets.apply = button("plus_12.png", "aufbringen", "apply", "Randbedingung aufbringen", "apply constraint",
-                             G_CALLBACK(on_thermal_apply_clicked));
-    g_widgets.save = button("speichern_12.png", "speichern", "save", "Randbedingungen speichern", "save constraints",
-                            G_CALLBACK(on_thermal_save_clicked));
-    g_widgets.close = button("schliessen_12.png", "schliessen", "close", "Randbedingungen nicht speichern",
-                             "Doe not save constraints", G_CALLBACK(on_thermal_close_clicked));
+    g_widgets.apply = new_command_button("../../ico/plus_12.png", "aufbringen", "apply", "Randbedingung aufbringen",
+                                         "apply constraint", G_CALLBACK(on_thermal_apply_clicked));
+    g_widgets.save = new_command_button("../../ico/speichern_12.png", "speichern", "save", "Randbedingungen speichern",
+                                        "save constraints", G_CALLBACK(on_thermal_save_clicked));
+    g_widgets.close =
+        new_command_button("../../ico/schliessen_12.png", "schliessen", "close", "Randbedingungen nicht speichern",
+                           "Doe not save constraints", G_CALLBACK(on_thermal_close_clicked));
     for (GtkWidget* b : {g_widgets.apply, g_widgets.save, g_widgets.close})
         gtk_box_pack_start(GTK_BOX(actions), b, FALSE, FALSE, 2);
     GtkWidget* status = gtk_statusbar_new();

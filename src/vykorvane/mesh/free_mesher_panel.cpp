@@ -46,14 +46,6 @@ void remove_widget(GtkWidget*& w) {
 
 void forget_widgets(GtkWidget*, gpointer) { g_widgets = {}, g_row = nullptr; }
 
-GtkWidget* button(const char* icon, const char* german, const char* english, const char* german_tip,
-                  const char* english_tip, GCallback handler) {
-    GtkWidget* b = new_icon_label_button(icon, in_language(german, english));
-    gtk_widget_set_tooltip_text(b, in_language(german_tip, english_tip));
-    g_signal_connect(G_OBJECT(b), "clicked", handler, nullptr);
-    return b;
-}
-
 GtkWidget* new_entry(const char* text) {
     GtkWidget* entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(entry), text);
@@ -92,14 +84,18 @@ void show_parameters(FreeMesher mesher) {
 
     GtkWidget* buttons = gtk_vbox_new(FALSE, 2);
     pack(buttons, gtk_label_new(" "), 9);
-    pack(buttons, button("../../ico/netzerstellen_12.png", "Netz erstellen", "Create mesh", "Vernetzung starten",
-                         "start mesh", G_CALLBACK(on_free_mesh_create)),
+    pack(buttons,
+         new_command_button("../../ico/netzerstellen_12.png", "Netz erstellen", "Create mesh", "Vernetzung starten",
+                            "start mesh", G_CALLBACK(on_free_mesh_create)),
          2);
-    pack(buttons, button("../../ico/netzloeschen_12.png", "Netz loeschen", "Delete mesh",
-                         "zur Geometriedatei zurueckkehren", "go back to geometry input", G_CALLBACK(on_free_mesh_delete)),
+    pack(buttons,
+         new_command_button("../../ico/netzloeschen_12.png", "Netz loeschen", "Delete mesh",
+                            "zur Geometriedatei zurueckkehren", "go back to geometry input",
+                            G_CALLBACK(on_free_mesh_delete)),
          2);
-    pack(buttons, button("../../ico/speichern_12.png", "schliessen", "close", "Vernetzer verlassen", "leave freemesher",
-                         G_CALLBACK(on_free_mesher_close)),
+    pack(buttons,
+         new_command_button("../../ico/speichern_12.png", "schliessen", "close", "Vernetzer verlassen",
+                            "leave freemesher", G_CALLBACK(on_free_mesher_close)),
          2);
     g_widgets.parameters = gtk_hbox_new(FALSE, 0);
     pack(g_widgets.parameters, table, 3);

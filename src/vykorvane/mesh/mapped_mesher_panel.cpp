@@ -40,14 +40,6 @@ void pack(GtkWidget* box, GtkWidget* child, guint gap) { gtk_box_pack_start(GTK_
 
 void forget_widgets(GtkWidget*, gpointer) { g_w = {}; }
 
-GtkWidget* button(const char* icon, const char* german, const char* english, const char* german_tip,
-                  const char* english_tip, GCallback handler) {
-    GtkWidget* b = new_icon_label_button(icon, in_language(german, english));
-    gtk_widget_set_tooltip_text(b, in_language(german_tip, english_tip));
-    g_signal_connect(G_OBJECT(b), "clicked", handler, nullptr);
-    return b;
-}
-
 GtkWidget* combo(std::initializer_list<std::pair<const char*, const char*>> texts, int active) {
     GtkWidget* c = gtk_combo_box_text_new();
     for (const auto& t : texts) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(c), in_language(t.first, t.second));
@@ -190,8 +182,9 @@ void start_mapped_mesher(GtkWidget*, gpointer) {
     attach_cell(table, g_w.from, 1, 0);
     attach_cell(table, g_w.till, 1, 1);
     pack(range, table, 0);
-    pack(range, button("../../ico/alle_elemente_12.png", "Alle Elemente", "All elements", "Alle Elemente auswaehlen",
-                       "Choose all elements", G_CALLBACK(on_mesh_rule_all_elements)),
+    pack(range,
+         new_command_button("../../ico/alle_elemente_12.png", "Alle Elemente", "All elements",
+                            "Alle Elemente auswaehlen", "Choose all elements", G_CALLBACK(on_mesh_rule_all_elements)),
          0);
     pack(row, range, 0);
     pack(row, gtk_vseparator_new(), 5);
@@ -237,18 +230,22 @@ void start_mapped_mesher(GtkWidget*, gpointer) {
     pack(row, gtk_vseparator_new(), 5);
 
     GtkWidget* buttons = gtk_vbox_new(FALSE, 0);
-    pack(buttons, button("../../ico/plus_12.png", "Hinzufuegen", "Add", "Vernetzungsregel hinzufuegen", "Add mesh rule",
-                         G_CALLBACK(on_mesh_rule_add)),
+    pack(buttons,
+         new_command_button("../../ico/plus_12.png", "Hinzufuegen", "Add", "Vernetzungsregel hinzufuegen",
+                            "Add mesh rule", G_CALLBACK(on_mesh_rule_add)),
          1);
-    pack(buttons, button("../../ico/minus_12.png", "Loeschen", "Delete", "Selektierte Vernetzungsregel loeschen",
-                         "Delete selected mesh rule", G_CALLBACK(on_mesh_rule_delete)),
+    pack(buttons,
+         new_command_button("../../ico/minus_12.png", "Loeschen", "Delete", "Selektierte Vernetzungsregel loeschen",
+                            "Delete selected mesh rule", G_CALLBACK(on_mesh_rule_delete)),
          1);
     pack(buttons, gtk_vseparator_new(), 5);
-    pack(buttons, button("../../ico/netzerstellen_12.png", "Netz erstellen", "Create mesh",
-                         "Vernetzungsregeln durchfuehren", "Create mesh ", G_CALLBACK(on_mapped_mesh_create)),
+    pack(buttons,
+         new_command_button("../../ico/netzerstellen_12.png", "Netz erstellen", "Create mesh",
+                            "Vernetzungsregeln durchfuehren", "Create mesh ", G_CALLBACK(on_mapped_mesh_create)),
          1);
-    pack(buttons, button("../../ico/schliessen_12.png", "Schliessen", "Close", "Abbrechen und schliessen",
-                         "Cancel and close", G_CALLBACK(on_mapped_mesher_close)),
+    pack(buttons,
+         new_command_button("../../ico/schliessen_12.png", "Schliessen", "Close", "Abbrechen und schliessen",
+                            "Cancel and close", G_CALLBACK(on_mapped_mesher_close)),
          1);
     pack(row, buttons, 0);
 

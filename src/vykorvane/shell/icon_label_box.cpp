@@ -1,5 +1,7 @@
 #include "vykorvane/shell/icon_label_box.h"
 
+#include "vykorvane/model/language.h"
+
 GtkWidget* new_icon_label_box(const char* image_file, const char* text) {
     GtkWidget* box = gtk_hbox_new(FALSE, 0);
     gtk_container_set_border_width(GTK_CONTAINER(box), 2);
@@ -17,5 +19,13 @@ GtkWidget* new_icon_label_button(const char* image_file, const char* text) {
     GtkWidget* face = new_icon_label_box(image_file, text);
     gtk_container_add(GTK_CONTAINER(button), face);
     gtk_widget_show(face);
+    return button;
+}
+
+GtkWidget* new_command_button(const char* image_file, const char* german, const char* english, const char* german_tip,
+                              const char* english_tip, GCallback handler) {
+    GtkWidget* button = new_icon_label_button(image_file, in_language(german, english));
+    gtk_widget_set_tooltip_text(button, in_language(german_tip, english_tip));
+    g_signal_connect(G_OBJECT(button), "clicked", handler, nullptr);
     return button;
 }

@@ -11,3 +11,8 @@ GtkWidget* new_icon_label_box(const char* image_file, const char* text);
 
 // A button whose face is new_icon_label_box(image_file, text).
 GtkWidget* new_icon_label_button(const char* image_file, const char* text);
+
+// A command button: the face of new_icon_label_button with the text, and the
+// tooltip, in the user's language, and `handler` connected to "clicked".
+GtkWidget* new_command_button(const char* image_file, const char* german, const char* english, const char* german_tip,
+                              const char* english_tip, GCallback handler);
