@@ -37,14 +37,7 @@ protected:
     static void SetUpTestSuite() { start_dialog_tests(); }
 
     void SetUp() override {
-        fs::create_directory_symlink(VYK_ICON_DIR, install.root() + "/ico");
-        g_language = 2;
-        reset_display_settings();
-        g_draw_area_width = 600;
-        g_draw_area_height = 500;
-        reset_camera();
-        reset_project_paths();
-        install_recording_interface();
+        prepare_panel_test(install.root(), VYK_ICON_DIR);
         project = install.make_folder("project");
         work = install.make_folder("work");
         write_text_file(project + "/vykmanage.txt", read_text_file(std::string(VYK_SOURCE_DIR) +

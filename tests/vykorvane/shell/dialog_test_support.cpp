@@ -1,12 +1,15 @@
 #include "dialog_test_support.h"
 
 #include "vykorvane/model/dimension_file.h"
+#include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/modal.h"
+#include "vykorvane/view/camera.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,17 @@ void install_recording_interface() {
     ui.reset_zoom = [] { ++g_shell.zoom_resets; };
     install_user_interface(ui);
     g_shell = ShellRecord{};
+}
+
+void prepare_panel_test(const std::string& install_root, const std::string& icon_dir) {
+    std::filesystem::create_directory_symlink(icon_dir, install_root + "/ico");
+    g_language = 2;
+    reset_display_settings();
+    g_draw_area_width = 600;
+    g_draw_area_height = 500;
+    reset_camera();
+    reset_project_paths();
+    install_recording_interface();
 }
 
 ScriptedAnswers::ScriptedAnswers(std::vector<DialogAnswer> answers) {

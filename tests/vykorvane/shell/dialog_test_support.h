@@ -42,6 +42,10 @@ extern ShellRecord g_shell;
 
 // Installs the GTK interface with recording status bars and main window.
 void install_recording_interface();
+// Prepares a panel test installed in `install_root`: the icons of `icon_dir` under
+// "ico", English texts, the default display settings and camera on a 600 x 500
+// area, no project paths, and the recording interface.
+void prepare_panel_test(const std::string& install_root, const std::string& icon_dir);
 
 // One answer: gets the dialog and returns its response (after clicking buttons or
 // filling widgets as a user would).

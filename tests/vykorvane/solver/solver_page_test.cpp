@@ -130,14 +130,7 @@ protected:
     static void SetUpTestSuite() { start_dialog_tests(); }
 
     void SetUp() override {
-        fs::create_directory_symlink(VYK_ICON_DIR, install.root() + "/ico");
-        g_language = 2;
-        reset_display_settings();
-        g_draw_area_width = 600;
-        g_draw_area_height = 500;
-        reset_camera();
-        reset_project_paths();
-        install_recording_interface();
+        prepare_panel_test(install.root(), VYK_ICON_DIR);
         project = install.make_folder("cantilever", std::string(VYK_SOURCE_DIR) + "/examples/cantilever");
         work = install.make_folder("work");
         ASSERT_EQ(set_project_folder(0, project), 0);
