@@ -24,6 +24,7 @@ int g_bc_force_distribution = 1;
 int g_bc_purge = 0;
 double g_bc_value = 0.0;
 int g_bc_panel_open = 0;
+int g_bc_pick_mode = 801;
 std::vector<PickedFace> g_picked_faces;
 
 ConditionModel current_condition_model() {
@@ -54,9 +55,26 @@ void mark_wrong_element(std::int32_t element) {
 
 int apply_conditions_to_structure() {
     const DimensionLimits& limits = allocated_limits();
-    if (!fits_limit(g_node_count, limits.MAXK)) report_memory_overflow(1);
-    if (!fits_limit(g_element_count, limits.MAXE) || !fits_limit(g_alt_element_count, limits.MAXE))
+    // The console names the count and the limit that would hold it before the box ends the program.
+    if (!fits_limit(g_node_count, limits.MAXK)) {
+        std::printf("%s", in_language("\nQuelle der Meldung: rgb_apply_struktur, Zeile 277.",
+                                      "\nMessage sent by: rgb_apply_struktur, line 277."));
+        std::printf(in_language("\nAnzahl nbk ist %ld. Bitte MAXK auf %ld erhoehen!",
+                                "\nThe number nbk is %ld. Please raise MAXK to %ld !"),
+                    static_cast<long>(g_node_count), static_cast<long>(g_node_count) + 3);
+        std::fflush(stdout);
+        report_memory_overflow(1);
+    }
+    const std::int32_t elements = std::max(g_element_count, g_alt_element_count);
+    if (!fits_limit(elements, limits.MAXE)) {
+        std::printf("%s", in_language("\nQuelle der Meldung: rgb_apply_struktur, Zeile 291.",
+                                      "\nMessage sent by: rgb_apply_struktur, line 291."));
+        std::printf(in_language("\nAnzahl nbe ist %ld. Bitte MAXE auf %ld erhoehen!",
+                                "\nThe number nbe is %ld. Please raise MAXE to %ld !"),
+                    static_cast<long>(elements), static_cast<long>(elements) + 3);
+        std::fflush(stdout);
         report_memory_overflow(2);
+    }
     const ConditionModel model = current_condition_model();
     init_condition_tables_whole_model(model.node_count, model.element_count);
 

@@ -20,6 +20,7 @@ extern int g_bc_force_distribution;  // 0 finite-element rules, 1 the same value
 extern int g_bc_purge;               // 0 nothing, 1 prescribed values, 2 forces, 3 pressures
 extern double g_bc_value;
 extern int g_bc_panel_open;          // 1 while the condition panel stands
+extern int g_bc_pick_mode;           // 801 condition display, 802 node-selection display
 
 // The faces the angle search collected, or the items the last Apply loaded.
 extern std::vector<PickedFace> g_picked_faces;

@@ -78,6 +78,7 @@ void show_thermal_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     g_bc_panel_open = 1;
     g_display_mode = display_picking;
     g_constraint_filter = constraint_filter_all;
+    g_bc_pick_mode = 801;
     g_constraints_shown = constraints_shown;
     g_constraints_state = constraints_stale;
     g_surface_loads_state = surface_loads_stale;

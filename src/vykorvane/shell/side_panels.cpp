@@ -1,5 +1,6 @@
 #include "vykorvane/shell/side_panels.h"
 
+#include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/conditions/condition_panel.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/loadcase_dialogs.h"
@@ -28,6 +29,7 @@
 #include "vykorvane/solver/solver_page.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/tool_panel.h"
 
 int g_side_panel_kind = side_panel_none;
 int g_active_main_panel = 0;
@@ -365,6 +367,9 @@ void on_toolbar_postprocessor(GtkWidget*, gpointer) { show_postprocessor_panel()
 
 int show_solver_page() {
     g_active_main_panel = 3;
+    // An open condition panel gives way unsaved: its edits are neither written nor
+    // dropped from the tables.
+    if (g_bc_panel_open == 1) close_tool_panel();
     remove_side_panel();
     // The notebook pages of the results give way to the page of the next run.
     remove_statistics_page();

@@ -19,6 +19,7 @@
 #include "vykorvane/view/surface_model.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -401,6 +402,29 @@ TEST_F(LoadedConditions, MidSideNodesFollowTheFacesWhenPickingTakesThem) {
         EXPECT_EQ(status_lines().back(), c.status);
     }
     g_flag_nodepick = saved_nodepick;
+}
+
+TEST_F(LoadedConditions, CountsBeyondTheLimitsAreNamedBeforeTheProgramEnds) {
+    const struct {
+        bool nodes;
+        const char* output;
+    } rows[] = {
+        {true, "rgb_apply_struktur, line 277\\..*The number nbk is [0-9]+\\. Please raise MAXK to [0-9]+ !"
+               ".*Memory overflow! Increase MAXK!"},
+        {false, "rgb_apply_struktur, line 291\\..*The number nbe is [0-9]+\\. Please raise MAXE to [0-9]+ !"
+                ".*Memory overflow! Increase MAXE!"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);  // the console lines go to standard output
+                if (row.nodes) g_node_count = allocated_limits().MAXK - 2;
+                else g_alt_element_count = allocated_limits().MAXE - 2;
+                apply_conditions_to_structure();
+            },
+            ::testing::ExitedWithCode(1), row.output)
+            << row.nodes;
+    }
 }
 
 // Apply on the model in memory: a face of the first hexahedron, then its file.

@@ -361,6 +361,23 @@ TEST_F(ConditionPanel, ShowConstraintsDrawsTheChosenCase) {
     EXPECT_EQ(g_node_conditions[1].kind[1], 2);
 }
 
+TEST_F(ConditionPanel, TheSolverPageClosesTheConditionPanelWithoutWritingIt) {
+    show_preprocessor_panel();
+    choose_row(1);
+    gtk_menu_item_activate(GTK_MENU_ITEM(preprocessor_item("Constraints")));
+    process_events();
+    ASSERT_EQ(g_bc_panel_open, 1);
+    ASSERT_NE(current_tool_panel(), nullptr);
+    const std::string constraints = file("vyki2.txt");
+    g_simulation_type = 4;  // a type without a page of its own asks nothing
+    show_solver_page();
+    process_events();
+    EXPECT_EQ(g_bc_panel_open, 0);
+    EXPECT_EQ(g_tool_panel_open, 0);
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    EXPECT_EQ(file("vyki2.txt"), constraints);
+}
+
 void select_row(GtkWidget* view, int row) {
     ASSERT_NE(view, nullptr);
     GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
