@@ -648,3 +648,17 @@ void end_rod_beam_creation() {
     structure_creation().type_choice = choice;
     if (g_element_types) g_element_types[0] = 0;
 }
+
+int reload_creation_tables() {
+    const CreationOutcome outcome = load_creation(model(), limits(), structure_creation());
+    if (outcome.overflow) report_memory_overflow(outcome.overflow);
+    return outcome.done ? 0 : 1;
+}
+
+void cancel_rod_beam_creation() {
+    if (g_creation_panel_open == 1) close_tool_panel();
+    user_interface().show_main_window_again();
+    g_display_mode = display_shaded;
+    redraw_main_view();
+    say(in_language("Stab/Balken-Erstellung abgebrochen", "rod/beam creation terminated"));
+}

@@ -25,6 +25,7 @@
 #include "vykorvane/structure/cross_section_dialog.h"
 #include "vykorvane/structure/element_parameter_page.h"
 #include "vykorvane/structure/structure_creation.h"
+#include "vykorvane/view/display_state.h"
 #include "vykorvane/view/tool_panel.h"
 
 namespace fs = std::filesystem;
@@ -318,6 +319,66 @@ TEST_F(StructurePanels, PanelButtonAndToolbarOpenTheCreation) {
     process_events();
     EXPECT_EQ(found, 1);
     EXPECT_EQ(g_creation_panel_open, 1);
+}
+
+TEST_F(StructurePanels, CancelEndsTheCreationUnsaved) {
+    build_plane_truss();
+    if (HasFatalFailure()) return;
+    const bool had_structure = fs::exists(project + "/vyki1.txt");
+    const int shown_before = g_shell.main_window_shown;
+    cancel_rod_beam_creation();
+    process_events();
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    EXPECT_EQ(g_creation_panel_open, 0);
+    EXPECT_EQ(g_tool_panel_open, 0);
+    EXPECT_EQ(g_display_mode, display_shaded);
+    EXPECT_EQ(g_shell.main_window_shown, shown_before + 1);
+    EXPECT_EQ(last_status(), "rod/beam creation terminated");
+    EXPECT_EQ(fs::exists(project + "/vyki1.txt"), had_structure) << "nothing is saved";
+}
+
+TEST_F(StructurePanels, ReloadTakesTheSavedModelIntoTheTablesAgain) {
+    build_plane_truss();
+    if (HasFatalFailure()) return;
+    {
+        ScriptedAnswers answers({click_in_dialog("save")});
+        click(find_button(panel(), "close"));
+    }
+    ASSERT_EQ(load_project_structure(), 0);
+    ASSERT_EQ(g_structure_loaded, 1);
+    end_rod_beam_creation();
+    ASSERT_TRUE(structure_creation().nodes.empty());
+    EXPECT_EQ(reload_creation_tables(), 0);
+    EXPECT_EQ(structure_creation().nodes.size(), 3u);
+    EXPECT_EQ(structure_creation().elements.size(), 2u);
+}
+
+TEST_F(StructurePanels, PanelAndToolbarButtonsOpenTheParameterPage) {
+    build_plane_truss();
+    if (HasFatalFailure()) return;
+    {
+        ScriptedAnswers answers({click_in_dialog("save")});
+        click(find_button(panel(), "close"));
+    }
+    show_preprocessor_panel();
+    process_events();
+    click(find_button(g_side_panel_box, "Define"));
+    process_events();
+    ASSERT_NE(element_parameter_page(), nullptr);
+    close_element_parameter_page();
+    ASSERT_EQ(element_parameter_page(), nullptr);
+
+    build_preprocessor_toolbar();
+    ASSERT_NE(g_preprocessor_toolbar, nullptr);
+    int found = 0;
+    for (GtkWidget* item : children_of(children_of(g_preprocessor_toolbar).at(0)))
+        if (tooltip_of(item) == "Parameters of Elements") {
+            ++found;
+            g_signal_emit_by_name(item, "clicked");
+        }
+    process_events();
+    EXPECT_EQ(found, 1);
+    EXPECT_NE(element_parameter_page(), nullptr);
 }
 
 TEST_F(StructurePanels, ParametersAddedAndSavedThroughThePageWithTheCalculator) {
