@@ -40,6 +40,9 @@ struct PanelWidgets {
 };
 PanelWidgets g_panel;
 bool g_rebuilt = false;  // every build after the opening one shows the rebuild texts
+// The change a rebuild follows: a few tooltips read differently after an add or a delete.
+enum class Change { other, node_added, node_deleted, element_added };
+Change g_change = Change::other;
 
 void say(const std::string& text) { user_interface().push_status_text(text.c_str()); }
 
@@ -195,8 +198,10 @@ std::int32_t chosen_node() {
     return g_node_picked ? highest_selected_node(g_node_picked, count) : 0;
 }
 
-void after_node_change(const CreationOutcome& outcome, bool keep_entries, std::int32_t node) {
+void after_node_change(const CreationOutcome& outcome, bool keep_entries, std::int32_t node,
+                       Change change = Change::other) {
     mirror();
+    g_change = change;
     if (keep_entries) {
         std::string texts[3];
         node_texts(node, texts);
@@ -215,7 +220,7 @@ void on_node_add_clicked(GtkWidget*, gpointer) {
     const CreationOutcome outcome = add_node(creation, limits(), entry_text(g_panel.entries[0]),
                                              entry_text(g_panel.entries[1]), entry_text(g_panel.entries[2]));
     if (!outcome.done) return overflow_or_say(outcome);
-    after_node_change(outcome, false, 0);
+    after_node_change(outcome, false, 0, Change::node_added);
 }
 
 void on_node_edit_clicked(GtkWidget*, gpointer) {
@@ -231,7 +236,7 @@ void on_node_delete_clicked(GtkWidget*, gpointer) {
     clear_selection_bytes();
     const CreationOutcome outcome = delete_node(structure_creation(), node);
     if (!outcome.done) return overflow_or_say(outcome);
-    after_node_change(outcome, false, 0);
+    after_node_change(outcome, false, 0, Change::node_deleted);
 }
 
 void on_node_select_clicked(GtkWidget*, gpointer) {
@@ -277,10 +282,13 @@ GtkWidget* side_column(bool nodes_panel) {
         pack(column, button("schliessen_12.png", "schliessen", "close", "Erstellung beenden", "close creation",
                             G_CALLBACK(on_creation_close_clicked)), 3);
     } else {
-        pack(column, button("knoten_12.png", "Knoten", "nodes", "zu Knoten wechseln", "change to nodes",
-                            G_CALLBACK(on_element_panel_nodes_clicked)), 3);
-        pack(column, button("fensterschliessen_12.png", "schliessen", "close", "Erstellung beenden", "close creation",
-                            G_CALLBACK(on_creation_close_clicked)), 3);
+        const bool added = g_change == Change::element_added;
+        pack(column, button("knoten_12.png", "Knoten", "nodes", added ? "Zu Knoten wechseln" : "zu Knoten wechseln",
+                            added ? "Change to nodes" : "change to nodes", G_CALLBACK(on_element_panel_nodes_clicked)),
+             3);
+        pack(column, button("fensterschliessen_12.png", "schliessen", "close", "Erstellung beenden",
+                            added ? "Close creation" : "close creation", G_CALLBACK(on_creation_close_clicked)),
+             3);
     }
     return column;
 }
@@ -330,9 +338,12 @@ void build_node_panel(const std::string texts[3], std::int32_t shown_node) {
                          G_CALLBACK(on_node_add_clicked)));
     pack(buttons, button("editieren_12.png", "editieren", "edit", "selektierten Knoten editieren", "edit selected node",
                          G_CALLBACK(on_node_edit_clicked)));
-    pack(buttons, button("select_12.png", "selektieren", "select", "selektierten Knoten waehlen",
-                         "choose selected node", G_CALLBACK(on_node_select_clicked)));
-    pack(buttons, button("minus_12.png", "loeschen", "delete", "selektierten Knoten entfernen", "delete selected node",
+    const bool deleted = g_change == Change::node_deleted;
+    pack(buttons, button("select_12.png", "selektieren", "select",
+                         deleted ? "selektierten Knoten uebernehmen" : "selektierten Knoten waehlen",
+                         deleted ? "apply selected node" : "choose selected node", G_CALLBACK(on_node_select_clicked)));
+    pack(buttons, button("minus_12.png", "loeschen", "delete", "selektierten Knoten entfernen",
+                         g_change == Change::node_added ? "remove selected node" : "delete selected node",
                          G_CALLBACK(on_node_delete_clicked)));
     pack(buttons, button("loeschen_12.png", "bereinigen", "clear", "Eingabefelder bereiningen",
                          g_rebuilt ? "clear input data fields" : "clear input fields",
@@ -340,6 +351,7 @@ void build_node_panel(const std::string texts[3], std::int32_t shown_node) {
     pack(entry_box, buttons);
     pack(row, entry_box);
     if (shown_node > 0) set_node_entries(shown_node);
+    g_change = Change::other;
     user_interface().show_main_window();
 }
 
@@ -376,10 +388,11 @@ int combo_choice() {
     return g_panel.type_combo ? gtk_combo_box_get_active(GTK_COMBO_BOX(g_panel.type_combo)) : 0;
 }
 
-void after_element_change(const CreationOutcome& outcome) {
+void after_element_change(const CreationOutcome& outcome, Change change = Change::other) {
     mirror();
     clear_selection_bytes();
     g_rebuilt = true;
+    g_change = change;
     build_element_panel("", "");
     say(outcome.message);
     picking_redraw();
@@ -389,7 +402,7 @@ void on_element_add_clicked(GtkWidget*, gpointer) {
     const CreationOutcome outcome = add_element(structure_creation(), limits(), combo_choice(),
                                                 entry_text(g_panel.entries[0]), entry_text(g_panel.entries[1]));
     if (!outcome.done) return overflow_or_say(outcome);
-    after_element_change(outcome);
+    after_element_change(outcome, Change::element_added);
 }
 
 void on_element_edit_clicked(GtkWidget*, gpointer) {
@@ -498,7 +511,8 @@ void build_element_panel(const std::string& node1, const std::string& node2) {
     pack(node_column, button("select_12.png", "selektieren", "select", "selektierte Knoten waehlen",
                              "choose selected nodes", G_CALLBACK(on_element_select_clicked)));
     pack(node_column, button("loeschen_12.png", "bereinigen", "clear", "Eingabefelder bereiningen",
-                             "clear input data fields", G_CALLBACK(on_element_clear_clicked)));
+                             g_change == Change::element_added ? "Clear input data fields" : "clear input data fields",
+                             G_CALLBACK(on_element_clear_clicked)));
     GtkWidget* list_column = gtk_vbox_new(FALSE, 0);
     pack(list_column, gtk_label_new(g_rebuilt ? in_language("Elementliste bearbeiten:", "Edit Element List:")
                                               : in_language("Elementliste bearbeiten:", "Edit element list:")));
@@ -516,6 +530,7 @@ void build_element_panel(const std::string& node1, const std::string& node2) {
     pack(columns, list_column);
     pack(entry_box, columns);
     pack(row, entry_box);
+    g_change = Change::other;
     user_interface().show_main_window();
 }
 

@@ -260,6 +260,29 @@ TEST_F(StructurePanels, PickedNodesAreTakenEditedAndDeleted) {
     EXPECT_EQ(g_node_picked[1], 0);
 }
 
+TEST_F(StructurePanels, SomeTooltipsReadDifferentlyAfterAnAddOrADelete) {
+    build_plane_truss();  // ends on the element panel built after an add
+    if (HasFatalFailure()) return;
+    const struct {
+        const char* button;
+        const char* tooltip;
+    } after_element_add[] = {
+        {"nodes", "Change to nodes"}, {"close", "Close creation"}, {"clear", "Clear input data fields"}};
+    for (const auto& row : after_element_add) EXPECT_EQ(tooltip_of(find_button(panel(), row.button)), row.tooltip);
+
+    click(find_button(panel(), "nodes"));
+    EXPECT_EQ(tooltip_of(find_button(panel(), "delete")), "delete selected node") << "as opened";
+    type_entries({"2", "2", "0"});
+    click(find_button(panel(), "add"));
+    EXPECT_EQ(tooltip_of(find_button(panel(), "delete")), "remove selected node");
+    EXPECT_EQ(tooltip_of(find_button(panel(), "select")), "choose selected node");
+    g_node_picked[3] = 1;
+    click(find_button(panel(), "delete"));
+    EXPECT_EQ(last_status(), "deleted nodes");
+    EXPECT_EQ(tooltip_of(find_button(panel(), "select")), "apply selected node");
+    EXPECT_EQ(tooltip_of(find_button(panel(), "delete")), "delete selected node");
+}
+
 TEST_F(StructurePanels, ChosenElementRowIsEditedAndDeletedOnce) {
     build_plane_truss();
     if (HasFatalFailure()) return;
