@@ -1,5 +1,6 @@
 #include "vykorvane/structure/element_parameters.h"
 
+#include "temp_folder.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,6 +27,8 @@ void write_text(const std::string& path, const std::string& text) {
 
 class ElementParameters : public ::testing::Test {
 protected:
+    // Test processes run side by side: each works in a folder of its own.
+    TempFolder folder;
     void SetUp() override {
         g_language = 2;
         fs::remove_all("elp_project");

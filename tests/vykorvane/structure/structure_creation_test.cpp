@@ -1,5 +1,6 @@
 #include "vykorvane/structure/structure_creation.h"
 
+#include "temp_folder.h"
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -80,7 +81,8 @@ TEST_F(Creation, WrittenFileReadsBackAsTheModel) {
     add_node(c, roomy, "0.1234567", "0", "0");
     add_node(c, roomy, "1", "0", "0");
     add(c, 1, 1, 2);
-    const std::string path = "creation_written.txt";
+    TempFolder folder;
+    const std::string path = folder.file("vyki1.txt");
     ASSERT_TRUE(write_creation_structure_file(path, c));
     ReadResult<StructureFile> read = read_structure_file(path);
     ASSERT_TRUE(read.ok()) << read.error().text();
