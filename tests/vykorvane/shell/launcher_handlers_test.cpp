@@ -1,5 +1,6 @@
 // The launchers reached from the help dialogs and the quick-start window: each
 // button hands its command words to the detached start, in the user's language.
+#include "temp_folder.h"
 #include "dialog_test_support.h"
 
 #include "vykorvane/model/environment_file.h"
@@ -24,6 +25,8 @@ void catch_start(const Words& argv) { g_started.push_back(argv); }
 
 class Launchers : public ::testing::Test {
 protected:
+    // Test processes run side by side: each writes its settings in a folder of its own.
+    TempFolder folder_;
     void SetUp() override {
         start_dialog_tests();
         install_recording_interface();
