@@ -77,14 +77,6 @@ void pack(GtkWidget* box, GtkWidget* child, guint space = 3, gboolean expand = F
     gtk_box_pack_start(GTK_BOX(box), child, expand, expand, space);
 }
 
-GtkWidget* new_button(const char* icon, const char* german, const char* english, const char* german_tip,
-                      const char* english_tip, GCallback handler) {
-    GtkWidget* button = new_icon_label_button(icon, in_language(german, english));
-    gtk_widget_set_tooltip_text(button, in_language(german_tip, english_tip));
-    g_signal_connect(G_OBJECT(button), "clicked", handler, nullptr);
-    return button;
-}
-
 GtkWidget* scrolled(GtkWidget* child, GtkPolicyType horizontal) {
     GtkWidget* window = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(window), horizontal, GTK_POLICY_AUTOMATIC);
@@ -250,12 +242,14 @@ void build_parameter_frames(bool with_values) {
     for (const MaterialTemperaturePair& p : v.pairs) pairs.push_back({p.temperature, p.strength});
     pack(g_db.thermal_frame, new_two_column_list(in_language("Temperatur", "Temperature"), "Rp02 (Rm)", pairs), 5);
     GtkWidget* thermal_buttons = gtk_hbox_new(FALSE, 0);
-    g_db.thermal_add = new_button("../../ico/plus_12.png", "Hinzufuegen", "Add", "Temperaturspalte hinzufuegen",
-                                  "Add temperature column", G_CALLBACK(run_temperature_dialog));
-    g_db.thermal_delete = new_button("../../ico/minus_12.png", "Loeschen", "Delete", "Temperaturspalte entfernen",
-                                     "Remove temperature column", G_CALLBACK(delete_temperature_data));
-    GtkWidget* plot = new_button("../../ico/editieren_12.png", "Zeichnen", "Plot", "Temperatur und E-Modul zeichnen",
-                                 "Temperature over Youngs Modul plot", G_CALLBACK(on_not_implemented));
+    g_db.thermal_add = new_command_button("../../ico/plus_12.png", "Hinzufuegen", "Add", "Temperaturspalte hinzufuegen",
+                                          "Add temperature column", G_CALLBACK(run_temperature_dialog));
+    g_db.thermal_delete =
+        new_command_button("../../ico/minus_12.png", "Loeschen", "Delete", "Temperaturspalte entfernen",
+                           "Remove temperature column", G_CALLBACK(delete_temperature_data));
+    GtkWidget* plot =
+        new_command_button("../../ico/editieren_12.png", "Zeichnen", "Plot", "Temperatur und E-Modul zeichnen",
+                           "Temperature over Youngs Modul plot", G_CALLBACK(on_not_implemented));
     for (GtkWidget* b : {g_db.thermal_add, g_db.thermal_delete, plot}) pack(thermal_buttons, b, 3, TRUE);
     pack(g_db.thermal_frame, thermal_buttons, 5);
     pack(g_db.thermal_frame, gtk_hseparator_new(), 5);
@@ -286,17 +280,18 @@ void build_parameter_frames(bool with_values) {
     }
     pack(g_db.nonlinear_frame, new_two_column_list("Parameter", in_language("Wert", "Value"), parameters), 5);
     GtkWidget* law_buttons = gtk_hbox_new(FALSE, 0);
-    g_db.law_add = new_button("../../ico/plus_12.png", "Hinzufuegen", "Add", "Parameterspalte hinzufuegen",
-                              "Add parameter column", G_CALLBACK(run_nonlinear_law_dialog));
-    g_db.law_delete = new_button("../../ico/minus_12.png", "Loeschen", "Delete", "Parameterspalte entfernen",
-                                 "Remove parameter column", G_CALLBACK(delete_nonlinear_law_data));
-    GtkWidget* import = new_button("../../ico/csv_12.png", "Importieren", "Import", "Parameter aus csv-Datei holen",
-                                   "Get parameter from csv-file", G_CALLBACK(on_not_implemented));
+    g_db.law_add = new_command_button("../../ico/plus_12.png", "Hinzufuegen", "Add", "Parameterspalte hinzufuegen",
+                                      "Add parameter column", G_CALLBACK(run_nonlinear_law_dialog));
+    g_db.law_delete = new_command_button("../../ico/minus_12.png", "Loeschen", "Delete", "Parameterspalte entfernen",
+                                         "Remove parameter column", G_CALLBACK(delete_nonlinear_law_data));
+    GtkWidget* import =
+        new_command_button("../../ico/csv_12.png", "Importieren", "Import", "Parameter aus csv-Datei holen",
+                           "Get parameter from csv-file", G_CALLBACK(on_not_implemented));
     for (GtkWidget* b : {g_db.law_add, g_db.law_delete, import}) pack(law_buttons, b, 3, TRUE);
     pack(g_db.nonlinear_frame, law_buttons, 5);
     pack(g_db.nonlinear_frame, gtk_hseparator_new(), 5);
-    g_db.close = new_button("../../ico/schliessen_12.png", "Schliessen", "Close", "Material-Seite schliessen",
-                            "Close material dialog", G_CALLBACK(on_material_page_close_clicked));
+    g_db.close = new_command_button("../../ico/schliessen_12.png", "Schliessen", "Close", "Material-Seite schliessen",
+                                    "Close material dialog", G_CALLBACK(on_material_page_close_clicked));
     pack(g_db.nonlinear_frame, g_db.close, 5);
     pack(g_db.nonlinear_frame, gtk_hseparator_new(), 5);
     pack(g_db.nonlinear_frame,
@@ -684,8 +679,9 @@ void run_nonlinear_law_dialog(GtkWidget*, gpointer) {
     g_signal_connect(G_OBJECT(go), "clicked", G_CALLBACK(on_law_dialog_go_clicked), &d);
     pack(row, go, 3, TRUE);
     pack(row,
-         new_button("../../ico/hilfe_16.png", "Hilfe", "Help", "Uebersicht - welche Materialgesetze wie funktionieren",
-                    "Overview - how material laws operate", G_CALLBACK(on_compatibility_help_clicked)),
+         new_command_button("../../ico/hilfe_16.png", "Hilfe", "Help",
+                            "Uebersicht - welche Materialgesetze wie funktionieren",
+                            "Overview - how material laws operate", G_CALLBACK(on_compatibility_help_clicked)),
          3, TRUE);
     pack(box, row);
     d.area_box = gtk_vbox_new(FALSE, 0);
@@ -876,22 +872,26 @@ GtkWidget* build_assignment_controls() {
     g_assign.law_combo = new_text_combo(laws);
     pack(column, labelled_table("Materialgesetz: ", "Constitutive law: ", g_assign.law_combo));
     pack(column, gtk_hseparator_new());
-    g_assign.add = new_button("../../ico/pfeil_gruen.png", "Hinzufuegen", "Add", "Materialzuweisung hinzufuegen",
-                              "Add material", G_CALLBACK(on_assignment_add_clicked));
-    g_assign.remove = new_button("../../ico/pfeil_rot.png", "Entfernen", "Remove", "Materialzuweisung entfernen",
-                                 "Remove material", G_CALLBACK(on_assignment_remove_clicked));
+    g_assign.add =
+        new_command_button("../../ico/pfeil_gruen.png", "Hinzufuegen", "Add", "Materialzuweisung hinzufuegen",
+                           "Add material", G_CALLBACK(on_assignment_add_clicked));
+    g_assign.remove =
+        new_command_button("../../ico/pfeil_rot.png", "Entfernen", "Remove", "Materialzuweisung entfernen",
+                           "Remove material", G_CALLBACK(on_assignment_remove_clicked));
     pack(column, g_assign.add);
     pack(column, g_assign.remove);
     pack(column, gtk_hseparator_new());
     // The blanks keep the two wide buttons' faces in line with the column.
     const std::string save = padded(in_language("Speichern", "Save"), g_language == 1 ? 42 : 41);
-    g_assign.save = new_button("../../ico/speichern_12.png", save.c_str(), save.c_str(), "Materialzuweisung speichern",
-                               "Save material", G_CALLBACK(on_assignment_save_clicked));
+    g_assign.save =
+        new_command_button("../../ico/speichern_12.png", save.c_str(), save.c_str(), "Materialzuweisung speichern",
+                           "Save material", G_CALLBACK(on_assignment_save_clicked));
     pack(column, g_assign.save);
     pack(column, gtk_hseparator_new());
     const std::string close = padded(in_language("Schliessen", "Close"), 45);
-    g_assign.close = new_button("../../ico/schliessen_12.png", close.c_str(), close.c_str(),
-                                "Materialzuweisung schliessen", "Close material", G_CALLBACK(on_assignment_close_clicked));
+    g_assign.close =
+        new_command_button("../../ico/schliessen_12.png", close.c_str(), close.c_str(), "Materialzuweisung schliessen",
+                           "Close material", G_CALLBACK(on_assignment_close_clicked));
     pack(column, g_assign.close);
     pack(column, gtk_hseparator_new());
     return column;
@@ -1096,12 +1096,12 @@ void show_material_database_page(GtkWidget* notebook) {
                      "Choose material parameter; manage material database"));
     GtkWidget* buttons = gtk_hbox_new(FALSE, 0);
     gtk_widget_set_size_request(buttons, 500, -1);
-    g_db.add = new_button("../../ico/plus_12.png", "Hinzufuegen", "Add", "Material hinzufuegen", "Add material",
-                          G_CALLBACK(on_material_add_clicked));
-    g_db.edit = new_button("../../ico/editieren.png", "Editieren", "Edit", "Material editieren", "Edit material",
-                           G_CALLBACK(on_material_edit_clicked));
-    g_db.remove = new_button("../../ico/minus_12.png", "Loeschen", "Delete", "Material loeschen", "Delete material",
-                             G_CALLBACK(on_material_delete_clicked));
+    g_db.add = new_command_button("../../ico/plus_12.png", "Hinzufuegen", "Add", "Material hinzufuegen", "Add material",
+                                  G_CALLBACK(on_material_add_clicked));
+    g_db.edit = new_command_button("../../ico/editieren.png", "Editieren", "Edit", "Material editieren",
+                                   "Edit material", G_CALLBACK(on_material_edit_clicked));
+    g_db.remove = new_command_button("../../ico/minus_12.png", "Loeschen", "Delete", "Material loeschen",
+                                     "Delete material", G_CALLBACK(on_material_delete_clicked));
     for (GtkWidget* b : {g_db.add, g_db.edit, g_db.remove}) pack(buttons, b, 3, TRUE);
     g_db_left = gtk_vbox_new(FALSE, 0);
     gtk_widget_set_size_request(g_db_left, 500, 500);
@@ -1113,11 +1113,11 @@ void show_material_database_page(GtkWidget* notebook) {
     pack(law_row, gtk_label_new(in_language("Materialgesetz: ", "Material law: ")), 3, TRUE);
     g_db.law_combo = new_text_combo(law_texts());
     pack(law_row, g_db.law_combo, 3, TRUE);
-    g_db.law_go = new_button("../../ico/finish16x16.png", "go", "go", "Materialgesetz uebernehmen", "Apply material law",
-                             G_CALLBACK(apply_material_law));
-    g_db.law_help = new_button("../../ico/hilfe_16.png", "Hilfe", "Help",
-                               "Uebersicht - welche Materialgesetze wie funktionieren",
-                               "Overview - how material laws operate", G_CALLBACK(on_compatibility_help_clicked));
+    g_db.law_go = new_command_button("../../ico/finish16x16.png", "go", "go", "Materialgesetz uebernehmen",
+                                     "Apply material law", G_CALLBACK(apply_material_law));
+    g_db.law_help = new_command_button(
+        "../../ico/hilfe_16.png", "Hilfe", "Help", "Uebersicht - welche Materialgesetze wie funktionieren",
+        "Overview - how material laws operate", G_CALLBACK(on_compatibility_help_clicked));
     g_object_ref_sink(g_db.law_go);
     g_object_ref_sink(g_db.law_help);
     g_db_right = gtk_vbox_new(FALSE, 0);

@@ -90,15 +90,6 @@ void picking_redraw() {
 
 std::string entry_text(GtkWidget* entry) { return entry ? gtk_entry_get_text(GTK_ENTRY(entry)) : ""; }
 
-GtkWidget* button(const char* icon, const char* german, const char* english, const char* tip_german,
-                  const char* tip_english, GCallback handler) {
-    const std::string path = std::string("../../ico/") + icon;
-    GtkWidget* b = new_icon_label_button(path.c_str(), in_language(german, english));
-    gtk_widget_set_tooltip_text(b, in_language(tip_german, tip_english));
-    g_signal_connect(G_OBJECT(b), "clicked", handler, nullptr);
-    return b;
-}
-
 void pack(GtkWidget* box, GtkWidget* child, guint space = 0) {
     gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, space);
 }
@@ -276,18 +267,25 @@ void on_node_table_selection_changed(GtkTreeSelection* selection, gpointer) {
 GtkWidget* side_column(bool nodes_panel) {
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
     if (nodes_panel) {
-        pack(column, button("elemente_12.png", "Elemente", "elements", "zu Elementen wechseln", "switch to elements",
-                            G_CALLBACK(show_element_panel)), 3);
+        pack(column,
+             new_command_button("../../ico/elemente_12.png", "Elemente", "elements", "zu Elementen wechseln",
+                                "switch to elements", G_CALLBACK(show_element_panel)),
+             3);
         pack(column, gtk_label_new("   "));
-        pack(column, button("schliessen_12.png", "schliessen", "close", "Erstellung beenden", "close creation",
-                            G_CALLBACK(on_creation_close_clicked)), 3);
+        pack(column,
+             new_command_button("../../ico/schliessen_12.png", "schliessen", "close", "Erstellung beenden",
+                                "close creation", G_CALLBACK(on_creation_close_clicked)),
+             3);
     } else {
         const bool added = g_change == Change::element_added;
-        pack(column, button("knoten_12.png", "Knoten", "nodes", added ? "Zu Knoten wechseln" : "zu Knoten wechseln",
-                            added ? "Change to nodes" : "change to nodes", G_CALLBACK(on_element_panel_nodes_clicked)),
+        pack(column,
+             new_command_button(
+                 "../../ico/knoten_12.png", "Knoten", "nodes", added ? "Zu Knoten wechseln" : "zu Knoten wechseln",
+                 added ? "Change to nodes" : "change to nodes", G_CALLBACK(on_element_panel_nodes_clicked)),
              3);
-        pack(column, button("fensterschliessen_12.png", "schliessen", "close", "Erstellung beenden",
-                            added ? "Close creation" : "close creation", G_CALLBACK(on_creation_close_clicked)),
+        pack(column,
+             new_command_button("../../ico/fensterschliessen_12.png", "schliessen", "close", "Erstellung beenden",
+                                added ? "Close creation" : "close creation", G_CALLBACK(on_creation_close_clicked)),
              3);
     }
     return column;
@@ -334,20 +332,21 @@ void build_node_panel(const std::string texts[3], std::int32_t shown_node) {
     pack(entry_box, table);
     pack(entry_box, gtk_hseparator_new(), 5);
     GtkWidget* buttons = gtk_vbox_new(FALSE, 0);
-    pack(buttons, button("plus_12.png", "hinzufuegen", "add", "Knoten hinzufuegen", "add node",
-                         G_CALLBACK(on_node_add_clicked)));
-    pack(buttons, button("editieren_12.png", "editieren", "edit", "selektierten Knoten editieren", "edit selected node",
-                         G_CALLBACK(on_node_edit_clicked)));
+    pack(buttons, new_command_button("../../ico/plus_12.png", "hinzufuegen", "add", "Knoten hinzufuegen", "add node",
+                                     G_CALLBACK(on_node_add_clicked)));
+    pack(buttons, new_command_button("../../ico/editieren_12.png", "editieren", "edit", "selektierten Knoten editieren",
+                                     "edit selected node", G_CALLBACK(on_node_edit_clicked)));
     const bool deleted = g_change == Change::node_deleted;
-    pack(buttons, button("select_12.png", "selektieren", "select",
-                         deleted ? "selektierten Knoten uebernehmen" : "selektierten Knoten waehlen",
-                         deleted ? "apply selected node" : "choose selected node", G_CALLBACK(on_node_select_clicked)));
-    pack(buttons, button("minus_12.png", "loeschen", "delete", "selektierten Knoten entfernen",
-                         g_change == Change::node_added ? "remove selected node" : "delete selected node",
-                         G_CALLBACK(on_node_delete_clicked)));
-    pack(buttons, button("loeschen_12.png", "bereinigen", "clear", "Eingabefelder bereiningen",
-                         g_rebuilt ? "clear input data fields" : "clear input fields",
-                         G_CALLBACK(on_node_clear_clicked)));
+    pack(buttons, new_command_button("../../ico/select_12.png", "selektieren", "select",
+                                     deleted ? "selektierten Knoten uebernehmen" : "selektierten Knoten waehlen",
+                                     deleted ? "apply selected node" : "choose selected node",
+                                     G_CALLBACK(on_node_select_clicked)));
+    pack(buttons, new_command_button("../../ico/minus_12.png", "loeschen", "delete", "selektierten Knoten entfernen",
+                                     g_change == Change::node_added ? "remove selected node" : "delete selected node",
+                                     G_CALLBACK(on_node_delete_clicked)));
+    pack(buttons, new_command_button("../../ico/loeschen_12.png", "bereinigen", "clear", "Eingabefelder bereiningen",
+                                     g_rebuilt ? "clear input data fields" : "clear input fields",
+                                     G_CALLBACK(on_node_clear_clicked)));
     pack(entry_box, buttons);
     pack(row, entry_box);
     if (shown_node > 0) set_node_entries(shown_node);
@@ -508,22 +507,26 @@ void build_element_panel(const std::string& node1, const std::string& node2) {
     GtkWidget* node_column = gtk_vbox_new(FALSE, 0);
     pack(node_column, gtk_label_new(g_rebuilt ? in_language("Knotenauswahl:", "Nodes selektion:")
                                               : in_language("Knotenauswahl:", "Nodes selection:")));
-    pack(node_column, button("select_12.png", "selektieren", "select", "selektierte Knoten waehlen",
-                             "choose selected nodes", G_CALLBACK(on_element_select_clicked)));
-    pack(node_column, button("loeschen_12.png", "bereinigen", "clear", "Eingabefelder bereiningen",
-                             g_change == Change::element_added ? "Clear input data fields" : "clear input data fields",
-                             G_CALLBACK(on_element_clear_clicked)));
+    pack(node_column,
+         new_command_button("../../ico/select_12.png", "selektieren", "select", "selektierte Knoten waehlen",
+                            "choose selected nodes", G_CALLBACK(on_element_select_clicked)));
+    pack(node_column,
+         new_command_button("../../ico/loeschen_12.png", "bereinigen", "clear", "Eingabefelder bereiningen",
+                            g_change == Change::element_added ? "Clear input data fields" : "clear input data fields",
+                            G_CALLBACK(on_element_clear_clicked)));
     GtkWidget* list_column = gtk_vbox_new(FALSE, 0);
     pack(list_column, gtk_label_new(g_rebuilt ? in_language("Elementliste bearbeiten:", "Edit Element List:")
                                               : in_language("Elementliste bearbeiten:", "Edit element list:")));
-    pack(list_column, button("plus_12.png", "hinzufuegen", "create", "Element hinzufuegen", "add element",
-                             G_CALLBACK(on_element_add_clicked)));
-    pack(list_column, button("editieren_12.png", "editieren", "edit", "selektiertes Element editieren",
-                             "edit selected element", G_CALLBACK(on_element_edit_clicked)));
-    pack(list_column, button("minus_12.png", "loeschen", "delete",
-                             g_rebuilt ? "selektiertes Element entfernen" : "Selektiertes Element entfernen",
-                             g_rebuilt ? "delete selected element" : "Delete selected element",
-                             G_CALLBACK(on_element_delete_clicked)));
+    pack(list_column, new_command_button("../../ico/plus_12.png", "hinzufuegen", "create", "Element hinzufuegen",
+                                         "add element", G_CALLBACK(on_element_add_clicked)));
+    pack(list_column,
+         new_command_button("../../ico/editieren_12.png", "editieren", "edit", "selektiertes Element editieren",
+                            "edit selected element", G_CALLBACK(on_element_edit_clicked)));
+    pack(list_column,
+         new_command_button("../../ico/minus_12.png", "loeschen", "delete",
+                            g_rebuilt ? "selektiertes Element entfernen" : "Selektiertes Element entfernen",
+                            g_rebuilt ? "delete selected element" : "Delete selected element",
+                            G_CALLBACK(on_element_delete_clicked)));
     GtkWidget* columns = gtk_hbox_new(FALSE, 0);
     pack(columns, node_column);
     pack(columns, gtk_hseparator_new(), 5);

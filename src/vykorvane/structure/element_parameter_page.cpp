@@ -180,14 +180,6 @@ void on_close_clicked(GtkWidget*, gpointer) {
 
 void on_calculator_clicked(GtkWidget*, gpointer) { run_cross_section_calculator(g_page.values); }
 
-GtkWidget* icon_button(const char* icon, const char* german, const char* english, const char* tip_german,
-                       const char* tip_english, GCallback handler) {
-    GtkWidget* b = new_icon_label_button(icon, in_language(german, english));
-    gtk_widget_set_tooltip_text(b, in_language(tip_german, tip_english));
-    g_signal_connect(G_OBJECT(b), "clicked", handler, nullptr);
-    return b;
-}
-
 void attach(GtkWidget* table, GtkWidget* child, guint column, guint row) {
     gtk_table_attach_defaults(GTK_TABLE(table), child, column, column + 1, row, row + 1);
 }
@@ -212,10 +204,11 @@ GtkWidget* range_area() {
     g_page.all = gtk_check_button_new_with_label(in_language("alle Elemente", "all elements"));
     attach(grid, g_page.all, 1, 3);
     gtk_box_pack_start(GTK_BOX(box), grid, FALSE, FALSE, 5);
-    gtk_box_pack_start(GTK_BOX(box),
-                       icon_button("../../ico/run_12.png", "Eigabemaske editieren - LOS", "Edit Entry Table - GO",
-                                   "Eigabemaske editieren - LOS", "Edit Entry Table - GO", G_CALLBACK(on_go_clicked)),
-                       FALSE, FALSE, 5);
+    gtk_box_pack_start(
+        GTK_BOX(box),
+        new_command_button("../../ico/run_12.png", "Eigabemaske editieren - LOS", "Edit Entry Table - GO",
+                           "Eigabemaske editieren - LOS", "Edit Entry Table - GO", G_CALLBACK(on_go_clicked)),
+        FALSE, FALSE, 5);
     return box;
 }
 
@@ -242,9 +235,9 @@ GtkWidget* value_form() {
         attach(grid, g_page.values[k], 1, static_cast<guint>(k + 1));
     }
     attach(grid,
-           icon_button("../../ico/elementgeo_12.png", "Elementparameter berechnen", "Calculate Parameter of Elements",
-                       "Elementparameter berechnen", "Calculate Parameter of Elements",
-                       G_CALLBACK(on_calculator_clicked)),
+           new_command_button("../../ico/elementgeo_12.png", "Elementparameter berechnen",
+                              "Calculate Parameter of Elements", "Elementparameter berechnen",
+                              "Calculate Parameter of Elements", G_CALLBACK(on_calculator_clicked)),
            0, 8);
     return grid;
 }
@@ -269,7 +262,8 @@ GtkWidget* button_row() {
          "Close notebook of parameters of elements", G_CALLBACK(on_close_clicked)},
     };
     for (const auto& b : buttons)
-        gtk_box_pack_start(GTK_BOX(row), icon_button(b.icon, b.german, b.english, b.tip_german, b.tip_english, b.handler),
+        gtk_box_pack_start(GTK_BOX(row),
+                           new_command_button(b.icon, b.german, b.english, b.tip_german, b.tip_english, b.handler),
                            FALSE, FALSE, 5);
     return row;
 }
