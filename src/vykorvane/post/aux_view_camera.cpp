@@ -1,7 +1,9 @@
 #include "vykorvane/post/aux_view_camera.h"
 
+#include "vykorvane/view/pick_hits.h"
 #include "vykorvane/view/projection.h"
 
+#include <algorithm>
 #include <cmath>
 
 double g_aux_view_pan_x = 0.0;
@@ -90,4 +92,16 @@ std::array<double, 16> aux_view_matrix(const AuxViewCamera& camera, int view_sta
         for (int axis = 0; axis < 3; ++axis) m = times(m, rotation_about(axis, rotation[axis]));
     }
     return m;
+}
+
+ZoomBand zoom_band(double start_px, double start_py, double pointer_px, double pointer_py, int width, int height,
+                   double left, double right, double bottom, double top) {
+    ZoomBand band;
+    pixel_to_view_units(start_px, start_py, width, height, left, right, bottom, top, band.start_x, band.start_y);
+    pixel_to_view_units(pointer_px, pointer_py, width, height, left, right, bottom, top, band.end_x, band.end_y);
+    band.end_x = std::clamp(band.end_x, std::min(left, right), std::max(left, right));
+    band.end_y = std::clamp(band.end_y, std::min(bottom, top), std::max(bottom, top));
+    band.corners = {std::max(band.start_x, band.end_x), std::min(band.start_x, band.end_x),
+                    std::min(band.start_y, band.end_y), std::max(band.start_y, band.end_y)};
+    return band;
 }

@@ -39,3 +39,16 @@ void step_picture_view_drag(AuxViewCamera& camera, int drag_kind, double x, doub
 // 60 turns by the three angles of `rotation` about x, y and z in turn; any other is
 // the identity.
 std::array<double, 16> aux_view_matrix(const AuxViewCamera& camera, int view_state, const double rotation[3]);
+
+// A zoom rubber band spanned in an auxiliary area of `width` x `height` pixels whose
+// projection spans left..right and bottom..top: its start corner (the drag start,
+// as it is) and end corner (the pointer, clamped into the clipping box) in view
+// units, and the four values the zoom-box key takes on its release: x right, x left,
+// y lower, y upper.
+struct ZoomBand {
+    double start_x = 0.0, start_y = 0.0;
+    double end_x = 0.0, end_y = 0.0;
+    std::array<double, 4> corners{};
+};
+ZoomBand zoom_band(double start_px, double start_py, double pointer_px, double pointer_py, int width, int height,
+                   double left, double right, double bottom, double top);

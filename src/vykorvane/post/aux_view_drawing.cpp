@@ -7,6 +7,7 @@
 #include "vykorvane/view/element_drawing.h"
 #include "vykorvane/view/gl_input.h"
 #include "vykorvane/view/lighting.h"
+#include "vykorvane/view/picking.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/view_commands.h"
 
@@ -183,4 +184,22 @@ void draw_aux_mesh_overlay() {
     glLineWidth(g_hidden_line_width);
     hidden_line_pair();
     glLineWidth(1.0f);
+}
+
+void draw_aux_zoom_band(const ZoomBand& band, double z) {
+    std::copy(band.corners.begin(), band.corners.end(), g_zoom_box_corners);
+    glPushAttrib(GL_LINE_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glLineWidth(1.0f);
+    glLineStipple(3, 0xAAAA);
+    glEnable(GL_LINE_STIPPLE);
+    glBegin(GL_LINE_STRIP);
+    glVertex3d(band.start_x, band.start_y, z);
+    glVertex3d(band.start_x, band.end_y, z);
+    glVertex3d(band.end_x, band.end_y, z);
+    glVertex3d(band.end_x, band.start_y, z);
+    glVertex3d(band.start_x, band.start_y, z);
+    glEnd();
+    glPopAttrib();
 }

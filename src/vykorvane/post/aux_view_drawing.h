@@ -37,3 +37,7 @@ void draw_aux_structure(int mode);
 // The hidden-line mesh over result colours: solid models with the mesh overlay on,
 // at the hidden-line width.
 void draw_aux_mesh_overlay();
+
+// The rubber band of a zoom box, dotted black at eye depth `z` (the caller's model-view
+// is the identity), and its corners into g_zoom_box_corners for the zoom-box key.
+void draw_aux_zoom_band(const ZoomBand& band, double z);

@@ -11,6 +11,9 @@
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/second_view.h"
 #include "vykorvane/post/temperature_results.h"
+#include "vykorvane/conditions/condition_commands.h"
+#include "vykorvane/view/condition_symbol_rules.h"
+#include "vykorvane/view/result_legend_layout.h"
 #include "vykorvane/view/condition_drawing.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
@@ -22,6 +25,7 @@
 #include "vykorvane/view/logo_drawing.h"
 #include "vykorvane/view/picking.h"
 #include "vykorvane/view/projection.h"
+#include "vykorvane/view/scene_pass.h"
 #include "vykorvane/view/view_commands.h"
 
 #include <GL/gl.h>
@@ -48,33 +52,64 @@ void text_at(double x, double y, double z, const std::string& text) {
 
 void band_colour(int k) { glColor3f(g_band_color_red[k], g_band_color_green[k], g_band_color_blue[k]); }
 
-// The legends stand in eye space in front of the model, at the upper left.
-void draw_legends(double z) {
-    const double top = g_ortho_top - 3, left = g_ortho_left;
+// The condition panel's display mode while it asks for the conditions to be read,
+// and after they were.
+constexpr int conditions_to_read = 801;
+constexpr int conditions_read = 802;
+
+// The condition symbols are on.
+bool conditions_shown() { return g_constraints_shown == constraints_shown; }
+
+// With the condition symbols on, a condition panel that asked for its conditions
+// (801) has them read again: what it saved since shows on the page. A file that
+// cannot be read leaves no conditions.
+void refresh_page_conditions() {
+    if (!conditions_shown() || g_bc_pick_mode != conditions_to_read) return;
+    if (!read_model_thermal_conditions(g_project_paths[path_thermal_input], g_page_conditions)) g_page_conditions.clear();
+    g_bc_pick_mode = conditions_read;
+}
+
+ThermalConditionColours page_condition_colours() {
+    std::vector<double> values;
+    for (const ThermalCondition& c : g_page_conditions) values.push_back(c.value);
+    return assign_condition_colours(values);
+}
+
+// The lines of the band legend and its title take the legend's upper 98 units.
+constexpr double band_legend_height = 104.0;
+
+// The legends stand in eye space in front of the model, at the upper left: the bands
+// of the chosen result with its title, and the values of the thermal conditions (with
+// the condition symbols on, once read, not in the picking display), below the bands
+// when both are shown.
+void draw_legends(double view_top, double z) {
+    const double top = view_top - 3, left = g_ortho_left;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_LIGHTING);
     glShadeModel(GL_FLAT);
     const bool bands = g_thermal_result_kind > thermal_kind_none && g_thermal_result_kind <= thermal_kind_force_z;
-    std::vector<double> values;
-    for (const ThermalCondition& c : g_page_conditions) values.push_back(c.value);
-    const ThermalConditionColours colours = assign_condition_colours(values);
+    double conditions_top = top;
     if (bands) {
         for (int k = 1; k <= band_count; ++k) {
             band_colour(k);
             glRectd(left + 4, top - 8 * (k - 1), left + 12, top - 8 * k);
-            glColor3f(0, 0, 0);
+            glColor3fv(g_legend_text_color);
             text_at(left + 16, top - 4 - 8 * (k - 1), z, band_legend_text(k));
         }
+        if (g_thermal_result_kind <= thermal_kind_force_x)
+            text_at(left + 4, top - 98, z, in_language("in den Eckknoten", "in corner nodes"));
         glColor3f(1.0f, 0.5f, 0.0f);
         text_at(left + 4, top - 92, z, thermal_legend_title(g_thermal_result_kind, g_temperature_unit));
-        return;
+        conditions_top = top - band_legend_height;
     }
+    if (!conditions_shown() || g_bc_pick_mode != conditions_read || g_display_mode == display_picking) return;
+    const ThermalConditionColours colours = page_condition_colours();
     for (std::size_t k = 0; k < colours.legend.size(); ++k) {
         band_colour(colours.legend[k].colour);
-        glRectd(left + 4, top - 8.0 * k, left + 12, top - 8.0 * (k + 1));
-        glColor3f(0, 0, 0);
-        text_at(left + 16, top - 4 - 8.0 * k, z,
+        glRectd(left + 4, conditions_top - 8.0 * k, left + 12, conditions_top - 8.0 * (k + 1));
+        glColor3fv(g_legend_text_color);
+        text_at(left + 16, conditions_top - 4 - 8.0 * k, z,
                 std::string(in_language("Temperatur: ", "Temperature: ")) + c_format_general(colours.legend[k].value));
     }
 }
@@ -185,10 +220,11 @@ GtkWidget* build_temperature_page() {
 }
 
 void draw_thermal_condition_points() {
-    std::vector<double> values;
-    for (const ThermalCondition& c : g_page_conditions) values.push_back(c.value);
-    const ThermalConditionColours colours = assign_condition_colours(values);
-    glPointSize(8.0f);
+    const ThermalConditionColours colours = page_condition_colours();
+    double bounds[6];
+    drawn_node_bounds(g_node_count, g_draw_x, g_draw_y, g_draw_z, bounds);
+    const double x_extent = g_node_count > 0 ? bounds[1] - bounds[0] : 0.0;
+    glPointSize(usable_point_size(g_constraint_symbol_size * x_extent * g_fazoo));
     glBegin(GL_POINTS);
     for (std::size_t i = 0; i < g_page_conditions.size(); ++i) {
         const long node = g_page_conditions[i].node;
@@ -210,18 +246,24 @@ bool render_temperature_view(GtkWidget* area) {
     glEnable(GL_DEPTH_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
+    refresh_page_conditions();
     convert_temperature_unit();
     if (g_extent_state == extent_to_compute) compute_model_extent();
 
     // The page's own size sets its aspect; the main view keeps its clipping values.
+    const double bottom = g_ortho_bottom_base * aspect, top = g_ortho_top_base * aspect;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom_base * aspect, g_ortho_top_base * aspect, g_ortho_near,
-            g_ortho_far);
+    glOrtho(g_ortho_left, g_ortho_right, bottom, top, g_ortho_near, g_ortho_far);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_LIGHTING);
     draw_logo_image(g_logo_image, g_logo_width, g_logo_height, 75, -70, -98);
+    // A zoom drag begun with Alt spans the zoom box instead of zooming.
+    if (g_drag_kind == drag_zoom && g_mouse_drag_state == 1 && aux_motion_is_from(area))
+        draw_aux_zoom_band(zoom_band(g_drag_start_x, g_drag_start_y, g_pointer_x, g_pointer_y, allocation.width,
+                                     allocation.height, g_ortho_left, g_ortho_right, bottom, top),
+                           -(g_ortho_far - 1.0));
     move_page_camera(area, allocation.width);
     load_aux_view_matrix();
     compute_undeformed_display_coordinates();
@@ -232,6 +274,16 @@ bool render_temperature_view(GtkWidget* area) {
 
     const bool bands = g_thermal_result_kind > thermal_kind_none && g_thermal_result_kind <= thermal_kind_force_z;
     draw_aux_structure(g_display_mode);
+    const bool structure_drawn = g_display_mode == display_shaded || g_display_mode == display_wire_frame ||
+                                 (g_display_mode == display_hidden_line && g_dimension == 3);
+    if (structure_drawn && conditions_shown()) {
+        glDisable(GL_LIGHTING);
+        glShadeModel(GL_FLAT);
+        // A point at a corner lies as deep as the faces that meet there.
+        glDepthFunc(GL_LEQUAL);
+        draw_thermal_condition_points();
+        glDepthFunc(GL_LESS);
+    }
     if (bands && classify_thermal_bands(g_thermal_result_kind) == 0) {
         glShadeModel(GL_SMOOTH);
         glEnable(GL_POLYGON_OFFSET_FILL);
@@ -242,9 +294,7 @@ bool render_temperature_view(GtkWidget* area) {
     }
     if (g_display_mode == display_picking) draw_pick_targets(0);
     glDisable(GL_DEPTH_TEST);
-    glShadeModel(GL_FLAT);
-    draw_thermal_condition_points();
-    draw_legends(-(g_ortho_near + 0.1));
+    draw_legends(top, -(g_ortho_near + 0.1));
     glFinish();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/display_settings.h"
+#include "vykorvane/view/view_commands.h"
 
 #include <GL/gl.h>
 
@@ -46,14 +47,13 @@ long densities_held(const std::vector<double>& density) {
 
 }  // namespace
 
-int draw_topology_elements(const std::vector<double>& density, double lower, double upper) {
+int draw_topology_elements(const std::vector<double>& density, const TopologyLimits& limits) {
     std::array<long, 9> corner{};
     for (long e = 1; e <= densities_held(density); ++e) {
-        const double d = density[e];
-        if (d < lower) continue;
+        const int band = topology_fill_band(density[e], limits);
+        if (band == 0) continue;
         const int corners = element_corners(e, corner);
         if (corners == 0) continue;
-        const int band = d < upper ? 6 : 1;
         glColor3f(g_band_color_red[band], g_band_color_green[band], g_band_color_blue[band]);
         glBegin(GL_TRIANGLES);
         if (corners == 4) {
@@ -68,10 +68,10 @@ int draw_topology_elements(const std::vector<double>& density, double lower, dou
     return 0;
 }
 
-int draw_topology_outlines(const std::vector<double>& density, double lower, bool plot_all) {
+int draw_topology_outlines(const std::vector<double>& density, const TopologyLimits& limits) {
     std::array<long, 9> corner{};
     for (long e = 1; e <= densities_held(density); ++e) {
-        if (density[e] < lower && !plot_all) continue;
+        if (!topology_outlined(density[e], limits)) continue;
         const int corners = element_corners(e, corner);
         if (corners == 4) {
             glBegin(GL_TRIANGLES);
@@ -86,4 +86,25 @@ int draw_topology_outlines(const std::vector<double>& density, double lower, boo
         }
     }
     return 0;
+}
+
+void draw_topology_view(const std::vector<double>& density) {
+    const TopologyLimits limits = current_topology_limits();
+    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT);
+    glDisable(GL_NORMALIZE);
+    glDisable(GL_LIGHTING);
+    glShadeModel(GL_FLAT);
+    // The outlines lie on the faces' edges: the faces step back a little.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    draw_topology_elements(density, limits);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (g_dimension == 3 && (g_post_mesh_overlay == post_mesh_on || g_topology_show_both == 1)) {
+        glLineWidth(g_hidden_line_width);
+        glEnable(GL_DEPTH_TEST);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glColor3fv(g_hidden_line_color);
+        draw_topology_outlines(density, limits);
+    }
+    glPopAttrib();
 }

@@ -18,6 +18,7 @@ std::int32_t g_topology_plot_all = 0;
 double g_topology_upper_limit = 0.97;
 double g_topology_lower_limit = 0.03;
 double g_topology_display_limit = 0.5;
+std::int32_t g_topology_show_both = 0;
 
 namespace {
 
@@ -106,4 +107,22 @@ TopologyLimit parse_topology_limit(const std::string& text, bool upper) {
     limit.accepted = true;
     limit.value = value;
     return limit;
+}
+
+TopologyLimits current_topology_limits() {
+    TopologyLimits limits;
+    limits.lower = g_topology_lower_limit;
+    limits.upper = g_topology_upper_limit;
+    limits.display = g_topology_display_limit;
+    limits.outline_all = g_topology_plot_all == 1 || g_topology_show_both == 1;
+    return limits;
+}
+
+int topology_fill_band(double density, const TopologyLimits& limits) {
+    if (!(density >= limits.lower) || !(density >= limits.display)) return 0;
+    return density < limits.upper ? 6 : 1;
+}
+
+bool topology_outlined(double density, const TopologyLimits& limits) {
+    return limits.outline_all || density >= limits.lower;
 }

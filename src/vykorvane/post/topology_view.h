@@ -22,6 +22,9 @@ extern std::int32_t g_topology_plot_all;
 extern double g_topology_upper_limit;  // 0.97
 extern double g_topology_lower_limit;  // 0.03
 extern double g_topology_display_limit;  // the panel's slider / 100, 0.5 at start
+// 1 while the panel shows both models ("beides"): the whole original mesh outlined
+// around the optimised elements; 0 at start and after "orginal" or "optimiert".
+extern std::int32_t g_topology_show_both;
 
 constexpr int display_topology = 143;
 
@@ -59,3 +62,19 @@ struct TopologyLimit {
     std::string message;
 };
 TopologyLimit parse_topology_limit(const std::string& text, bool upper);
+
+// What the density passes draw of an element by its density: filled when the density
+// reaches both the lower limit and the display limit (the panel's slider), in band
+// colour 1 from the upper limit on, else in band colour 6; outlined when it reaches
+// the lower limit, or always when every element is plotted or both models are shown.
+struct TopologyLimits {
+    double lower = 0.03;
+    double upper = 0.97;
+    double display = 0.5;
+    bool outline_all = false;
+};
+TopologyLimits current_topology_limits();
+
+// The band colour an element of density d is filled in, 0 when it is not filled.
+int topology_fill_band(double density, const TopologyLimits& limits);
+bool topology_outlined(double density, const TopologyLimits& limits);

@@ -109,3 +109,32 @@ TEST(AuxViewCamera, MatrixScalesShiftsThenTurns) {
     p = apply(aux_view_matrix(c, 0, rotation), 1, 2, 3);
     EXPECT_EQ(p, (std::array<double, 3>{1, 2, 3}));
 }
+
+// The zoom rubber band of an auxiliary area 400 x 200 pixels over a clipping box of
+// -100..100 by -50..50: the start as it lies, the pointer clamped into the box, and the
+// corners the zoom-box key takes (x right, x left, y lower, y upper).
+TEST(AuxViewCamera, ZoomBandSpansFromTheDragStartToThePointer) {
+    struct Row {
+        double start_x, start_y, pointer_x, pointer_y;
+        double sx, sy, ex, ey;
+        std::array<double, 4> corners;
+    };
+    const Row rows[] = {
+        // Right and down from the centre.
+        {200, 100, 300, 150, 0, 0, 50, -25, {50, 0, -25, 0}},
+        // Dragged up and to the left: the corners are still ordered.
+        {300, 150, 100, 20, 50, -25, -50, 40, {50, -50, -25, 40}},
+        // A pointer beyond the area stops at the clipping box; the start is not clamped.
+        {-40, 100, 900, -100, -120, 0, 100, 50, {100, -120, 0, 50}},
+        // No motion yet: a box of no size.
+        {120, 60, 120, 60, -40, 20, -40, 20, {-40, -40, 20, 20}},
+    };
+    for (const Row& r : rows) {
+        const ZoomBand band = zoom_band(r.start_x, r.start_y, r.pointer_x, r.pointer_y, 400, 200, -100, 100, -50, 50);
+        EXPECT_DOUBLE_EQ(band.start_x, r.sx) << r.pointer_x;
+        EXPECT_DOUBLE_EQ(band.start_y, r.sy) << r.pointer_x;
+        EXPECT_DOUBLE_EQ(band.end_x, r.ex) << r.pointer_x;
+        EXPECT_DOUBLE_EQ(band.end_y, r.ey) << r.pointer_x;
+        for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(band.corners[k], r.corners[k]) << r.pointer_x << " " << k;
+    }
+}

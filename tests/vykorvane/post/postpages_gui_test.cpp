@@ -7,6 +7,7 @@
 #include "german_locale.h"
 #include "model_test_support.h"
 #include "temp_folder.h"
+#include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
@@ -22,6 +23,7 @@
 #include "vykorvane/post/temperature_page.h"
 #include "vykorvane/post/temperature_results.h"
 #include "vykorvane/view/picking.h"
+#include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/post/aux_view_camera.h"
 #include "vykorvane/post/topology_drawing.h"
 #include "vykorvane/post/topology_view.h"
@@ -627,14 +629,17 @@ TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
     render_temperature_view(g_second_view_area);
     EXPECT_NEAR(g_band_limits[1], 251, 1e-9);
 
-    // "--": the shaded model without bands; the conditions' legend: -20 and 20 apart.
+    // "--": the shaded model without bands; with the condition symbols on, the
+    // conditions' points and legend: -20 and 20 apart.
     choose_row(list, "--");
     EXPECT_EQ(g_thermal_result_kind, thermal_kind_none);
+    g_constraints_shown = constraints_shown;
     ASSERT_TRUE(render_temperature_view(g_second_view_area));
     const Pixels shaded = read_back(allocation.width, allocation.height);
     EXPECT_GT(pixels_like(shaded, band_colours[1]), 30);   // -20: the first colour
     EXPECT_GT(pixels_like(shaded, band_colours[11]), 30);  // 20: the next one
     EXPECT_EQ(pixels_like(shaded, band_colours[6]), 0);
+    g_constraints_shown = constraints_hidden;
 }
 
 // The page's own area answers the mouse: Alt spans a selection box there.
@@ -962,11 +967,16 @@ TEST_F(PostPages, TopologyPassesColourElementsByDensity) {
         int band_1, band_6;
     };
     const Row rows[] = {{1.0, 1, 0}, {0.97, 1, 0}, {0.5, 0, 1}, {0.03, 0, 1}, {0.01, 0, 0}};
+    // The display limit at 0: the lower limit alone bounds the filled elements.
+    TopologyLimits limits;
+    limits.lower = 0.03;
+    limits.upper = 0.97;
+    limits.display = 0.0;
     for (const Row& r : rows) {
         glClearColor(1, 1, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const std::vector<double> density(g_element_count + 1, r.density);
-        draw_topology_elements(density, 0.03, 0.97);
+        draw_topology_elements(density, limits);
         const Pixels p = read_back(400, 300);
         EXPECT_EQ(pixels_like(p, band_colours[1]) > 500, r.band_1 == 1) << r.density;
         EXPECT_EQ(pixels_like(p, band_colours[6]) > 500, r.band_6 == 1) << r.density;
@@ -978,13 +988,14 @@ TEST_F(PostPages, TopologyPassesColourElementsByDensity) {
     const std::vector<double> thin(g_element_count + 1, 0.01);
     for (bool plot_all : {false, true}) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        draw_topology_outlines(thin, 0.03, plot_all);
+        limits.outline_all = plot_all;
+        draw_topology_outlines(thin, limits);
         EXPECT_EQ(pixels_like(read_back(400, 300), Rgb{0, 0, 0}) > 300, plot_all);
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     // A list shorter than the model draws only the elements it holds.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    draw_topology_elements({0.0, 1.0}, 0.03, 0.97);
+    draw_topology_elements({0.0, 1.0}, limits);
     const int one = pixels_like(read_back(400, 300), band_colours[1]);
     EXPECT_GT(one, 0);
     EXPECT_LT(one, 500);
@@ -1035,5 +1046,246 @@ TEST_F(PostPages, TopologySwitchSaysTheOptimisedViewIsNotAvailable) {
     EXPECT_DOUBLE_EQ(gtk_range_get_value(GTK_RANGE(slider)), 50);
     gtk_range_set_value(GTK_RANGE(slider), 30);
     EXPECT_DOUBLE_EQ(g_topology_display_limit, 0.3);
+    g_simulation_type = 1;
+}
+
+// A left drag begun with Alt spans the zoom box in the page: the dotted rubber band
+// from where the button went down to the pointer, its corners kept for the zoom-box
+// key, and no zoom step; a plain drag zooms and draws no band.
+TEST_F(PostPages, TemperatureAreaDrawsTheZoomBoxOfAnAltDrag) {
+    write_thermal_results();
+    open_temperature_page();
+    int w = 0, h = 0;
+    temperature_picture(w, h);
+    g_mouse_drag_state = 0;
+    // Black pixels of rows y0..y1 (from the top) and columns x0..x1.
+    auto black_in = [](const Pixels& p, int width, int height, int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
+                n += p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 0;
+            }
+        return n;
+    };
+
+    GdkEventButton event{};
+    event.type = GDK_BUTTON_PRESS;
+    event.window = gtk_widget_get_window(g_second_view_area);
+    event.button = 1;
+    event.state = GDK_MOD1_MASK;
+    event.x = 20.6;
+    event.y = 15.2;
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(g_second_view_area, "button_press_event", &event, &handled);
+    ASSERT_EQ(g_mouse_drag_state, 1);
+    move_pointer(g_second_view_area, 140, 75, GDK_BUTTON1_MASK);
+    process_events();
+    EXPECT_EQ(g_drag_kind, drag_zoom);
+    const Pixels band = temperature_picture(w, h);
+    EXPECT_DOUBLE_EQ(g_zoom_scale, 1);
+    // Each edge dotted: about every other run of three pixels is black.
+    const int top_edge = black_in(band, w, h, 26, 134, 13, 17);
+    const int bottom_edge = black_in(band, w, h, 26, 134, 73, 77);
+    const int left_edge = black_in(band, w, h, 18, 22, 21, 69);
+    const int right_edge = black_in(band, w, h, 138, 142, 21, 69);
+    for (int edge : {top_edge, bottom_edge}) {
+        EXPECT_GT(edge, 109 / 3);
+        EXPECT_LT(edge, 109 * 2 / 3);
+    }
+    for (int edge : {left_edge, right_edge}) {
+        EXPECT_GT(edge, 49 / 3);
+        EXPECT_LT(edge, 49 * 2 / 3);
+    }
+    // Nothing inside or beyond it.
+    EXPECT_EQ(black_in(band, w, h, 26, 134, 22, 68), 0);
+    EXPECT_EQ(black_in(band, w, h, 150, 200, 10, 80), 0);
+    const double aspect = static_cast<double>(h) / w;
+    const ZoomBand expected = zoom_band(20, 15, 140, 75, w, h, g_ortho_left, g_ortho_right,
+                                        g_ortho_bottom_base * aspect, g_ortho_top_base * aspect);
+    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(g_zoom_box_corners[k], expected.corners[k]) << k;
+
+    // A plain press ends the box: the same drag zooms and draws no band.
+    press_button(g_second_view_area, 1, 20, 15);
+    EXPECT_EQ(g_mouse_drag_state, 0);
+    move_pointer(g_second_view_area, 140, 75, GDK_BUTTON1_MASK);
+    process_events();
+    const Pixels zoomed = temperature_picture(w, h);
+    EXPECT_NEAR(g_zoom_scale, 1 + 120.0 / w, 1e-9);
+    EXPECT_EQ(black_in(zoomed, w, h, 26, 134, 13, 17), 0);
+    g_display_mode = 130;
+    g_pick_add = 0;
+    g_simulation_type = 1;
+}
+
+// The page's condition points: shown with the condition symbols only, read again when
+// a condition panel asks for its conditions (801, read: 802), and none when the file is
+// gone; the legend of their values is left out in the picking display.
+TEST_F(PostPages, TemperatureConditionPointsFollowTheSymbolSwitchAndTheConditionPanel) {
+    write_thermal_results();
+    write_text_file(project + "/vykti1.txt", "2\n1 1 0 -20 cold\n99 1 0 20 warm\n");
+    g_bc_pick_mode = 801;
+    open_temperature_page();
+    struct Row {
+        const char* step;
+        const char* file;  // written before the pass; "-" removes it, "" leaves it
+        int shown;
+        int mode;
+        int pick_mode;
+        bool first, next;  // band colours 1 and 11 drawn
+        int pick_mode_after;
+    };
+    const Row rows[] = {
+        {"symbols hidden: nothing, nothing read", "", constraints_hidden, 132, 801, false, false, 801},
+        {"symbols shown: read, both values", "", constraints_shown, 132, 801, true, true, 802},
+        {"a new file is not read by itself", "1\n99 1 0 5 mild\n", constraints_shown, 132, 802, true, true, 802},
+        {"the panel asks again: only the new value", "", constraints_shown, 132, 801, true, false, 802},
+        {"shaded", "", constraints_shown, 130, 802, true, false, 802},
+        {"picking display: no points, no legend", "", constraints_shown, 139, 802, false, false, 802},
+        {"the file gone", "-", constraints_shown, 132, 801, false, false, 802},
+    };
+    for (const Row& r : rows) {
+        if (std::string(r.file) == "-")
+            fs::remove(project + "/vykti1.txt");
+        else if (*r.file)
+            write_text_file(project + "/vykti1.txt", r.file);
+        g_constraints_shown = r.shown;
+        g_bc_pick_mode = r.pick_mode;
+        g_thermal_result_kind = r.mode == 142 ? thermal_kind_temperature : thermal_kind_none;
+        g_last_drawn_view = second_view_number;
+        g_display_mode = r.mode;
+        int w = 0, h = 0;
+        const Pixels p = temperature_picture(w, h);
+        EXPECT_EQ(pixels_like(p, band_colours[1]) > 10, r.first) << r.step;
+        EXPECT_EQ(pixels_like(p, band_colours[11]) > 10, r.next) << r.step;
+        EXPECT_EQ(g_bc_pick_mode, r.pick_mode_after) << r.step;
+    }
+    g_constraints_shown = constraints_hidden;
+    g_thermal_result_kind = thermal_kind_none;
+    g_display_mode = 130;
+    g_simulation_type = 1;
+}
+
+// A condition point is a square of symbol size x the drawn width of the model x FAZOO
+// pixels.
+TEST_F(PostPages, TemperatureConditionPointsTakeTheSymbolSizeOfTheModelsWidth) {
+    write_thermal_results();
+    // Node 83 lies in the middle of the front face.
+    write_text_file(project + "/vykti1.txt", "1\n83 1 0 20 warm\n");
+    g_bc_pick_mode = 801;
+    g_constraints_shown = constraints_shown;
+    open_temperature_page();
+    g_display_mode = 132;
+    int w = 0, h = 0;
+    temperature_picture(w, h);
+    double bounds[6];
+    drawn_node_bounds(g_node_count, g_draw_x, g_draw_y, g_draw_z, bounds);
+    const double width = bounds[1] - bounds[0];
+    ASSERT_GT(width, 10);
+    // Colour-1 pixels right of the legend.
+    auto point_pixels = [](const Pixels& p, int pw) {
+        int n = 0;
+        for (std::size_t i = 0; i < p.size(); i += 3) {
+            if (static_cast<int>((i / 3) % pw) < pw / 5) continue;
+            n += p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 255;
+        }
+        return n;
+    };
+    struct Row {
+        double symbol_size;
+        int side;  // pixels
+    };
+    const Row rows[] = {{8, 4}, {8, 12}, {8, 24}, {16, 24}};
+    for (const Row& r : rows) {
+        g_constraint_symbol_size = r.symbol_size;
+        g_fazoo = r.side / (r.symbol_size * width);
+        const int n = point_pixels(temperature_picture(w, h), w);
+        EXPECT_GE(n, (r.side - 1) * (r.side - 1)) << r.symbol_size << " " << r.side;
+        EXPECT_LE(n, (r.side + 1) * (r.side + 1)) << r.symbol_size << " " << r.side;
+    }
+    // Twice the symbol size at the same FAZOO: twice the side.
+    g_constraint_symbol_size = 8;
+    g_fazoo = 10 / (8 * width);
+    const int small = point_pixels(temperature_picture(w, h), w);
+    g_constraint_symbol_size = 16;
+    const int large = point_pixels(temperature_picture(w, h), w);
+    EXPECT_NEAR(static_cast<double>(large) / small, 4.0, 0.8);
+    g_constraint_symbol_size = 8;
+    g_fazoo = 0.1;
+    g_constraints_shown = constraints_hidden;
+    g_display_mode = 130;
+    g_simulation_type = 1;
+}
+
+// The panel decides what the density view draws: the slider's display limit which
+// elements are filled, "beides" the original mesh outlined around them, without
+// changing the view or the display mode.
+TEST_F(PostPages, TopologySliderAndBothModelsChooseWhatTheDensityViewDraws) {
+    g_simulation_type = 5;
+    point_project_paths_at_folder();
+    g_project_paths[path_thermal_results] = project + "/vykto0.txt";
+    write_text_file(project + "/vykto0.txt", "3\n");
+    show_topology_panel();
+    ASSERT_NE(g_side_panel_box, nullptr);
+    GtkWidget* slider = find_widget(g_side_panel_box, GTK_TYPE_HSCALE);
+    ASSERT_NE(slider, nullptr);
+    std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+    ASSERT_EQ(lists.size(), 2u);
+    const int overlay = g_post_mesh_overlay;
+    g_post_mesh_overlay = post_mesh_off;
+    g_dimension = 3;
+    // The fixed half of the beam full, the free half at 0.6 (ten elements a row along x).
+    std::vector<double> density(g_element_count + 1, 0.6);
+    for (int e = 1; e <= g_element_count; ++e)
+        if ((e - 1) % 10 < 5) density[e] = 1.0;
+
+    struct Row {
+        const char* step;
+        double slider;
+        const char* display_row;  // "" chooses nothing
+        bool full, partial, mesh;
+    };
+    const Row rows[] = {
+        {"at 50 both densities are filled", 50, "", true, true, false},
+        {"at 80 the elements of 0.6 are left out", 80, "", true, false, false},
+        {"both models: the whole mesh outlined", 80, "beides", true, false, true},
+        {"at its end only full density is filled, the mesh stays", 100, "", true, false, true},
+        {"the optimised model alone again", 50, "optimiert (letzter Schritt)", true, true, false},
+    };
+    for (const Row& r : rows) {
+        const int view = g_topology_view, mode = g_display_mode;
+        gtk_range_set_value(GTK_RANGE(slider), r.slider);
+        EXPECT_DOUBLE_EQ(g_topology_display_limit, r.slider / 100) << r.step;
+        if (*r.display_row) {
+            choose_row(lists[0], r.display_row);
+            if (std::string(r.display_row) == "beides") {
+                EXPECT_EQ(g_topology_view, view);
+                EXPECT_EQ(g_display_mode, mode);
+            }
+        }
+        ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+        glViewport(0, 0, 400, 300);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        // Close up: the beam spans most of the width.
+        glOrtho(-30, 30, -22.5, 22.5, -100, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        compute_model_extent();
+        compute_undeformed_display_coordinates();
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        draw_topology_view(density);
+        const Pixels p = read_back(400, 300);
+        EXPECT_EQ(pixels_like(p, band_colours[1]) > 500, r.full) << r.step;
+        EXPECT_EQ(pixels_like(p, band_colours[6]) > 500, r.partial) << r.step;
+        EXPECT_EQ(pixels_like(p, Rgb{0, 0, 0}) > 300, r.mesh) << r.step;
+    }
+    g_post_mesh_overlay = overlay;
+    g_topology_show_both = 0;
+    g_topology_view = topology_unoptimised;
+    g_display_mode = display_shaded;
+    g_topology_display_limit = 0.5;
     g_simulation_type = 1;
 }

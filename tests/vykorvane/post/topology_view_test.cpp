@@ -136,3 +136,63 @@ TEST_F(TopologyView, DensityPassesTurnBackToTheUnoptimisedModel) {
     }
     EXPECT_LE(g_boxes.size(), 1u);
 }
+
+// Which elements the density passes fill and outline: the lower limit and the display
+// limit both bound the filled ones, the upper limit splits their two colours.
+TEST(TopologyLimits, ElementsAreFilledAndOutlinedByTheirDensity) {
+    struct Row {
+        double density;
+        double lower, upper, display;
+        bool outline_all;
+        int band;
+        bool outlined;
+    };
+    const Row rows[] = {
+        {1.0, 0.03, 0.97, 0.5, false, 1, true},
+        {0.97, 0.03, 0.97, 0.5, false, 1, true},   // the upper limit belongs to band 1
+        {0.6, 0.03, 0.97, 0.5, false, 6, true},
+        {0.5, 0.03, 0.97, 0.5, false, 6, true},    // the display limit itself is filled
+        {0.49, 0.03, 0.97, 0.5, false, 0, true},   // under the display limit: outlined only
+        {0.2, 0.03, 0.97, 0.0, false, 6, true},    // slider at 0: every element from the lower limit on
+        {0.02, 0.03, 0.97, 0.0, false, 0, false},  // under the lower limit: left out
+        {0.02, 0.03, 0.97, 0.0, true, 0, true},    // unless every element is outlined
+        {1.0, 0.03, 0.97, 1.01, false, 0, true},   // slider at its end: nothing filled
+        {0.04, 0.05, 0.97, 0.0, false, 0, false},  // a raised lower limit bounds both
+    };
+    for (const Row& r : rows) {
+        TopologyLimits limits;
+        limits.lower = r.lower;
+        limits.upper = r.upper;
+        limits.display = r.display;
+        limits.outline_all = r.outline_all;
+        EXPECT_EQ(topology_fill_band(r.density, limits), r.band) << r.density << " " << r.display;
+        EXPECT_EQ(topology_outlined(r.density, limits), r.outlined) << r.density << " " << r.outline_all;
+    }
+}
+
+// The passes take the panel's values: the slider's display limit, and every element
+// outlined with the check box or with both models shown.
+TEST(TopologyLimits, CurrentLimitsAreThePanelsValues) {
+    struct Row {
+        int plot_all, show_both;
+        bool outline_all;
+    };
+    const Row rows[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
+    g_topology_lower_limit = 0.1;
+    g_topology_upper_limit = 0.8;
+    g_topology_display_limit = 0.3;
+    for (const Row& r : rows) {
+        g_topology_plot_all = r.plot_all;
+        g_topology_show_both = r.show_both;
+        const TopologyLimits limits = current_topology_limits();
+        EXPECT_DOUBLE_EQ(limits.lower, 0.1);
+        EXPECT_DOUBLE_EQ(limits.upper, 0.8);
+        EXPECT_DOUBLE_EQ(limits.display, 0.3);
+        EXPECT_EQ(limits.outline_all, r.outline_all) << r.plot_all << " " << r.show_both;
+    }
+    g_topology_lower_limit = 0.03;
+    g_topology_upper_limit = 0.97;
+    g_topology_display_limit = 0.5;
+    g_topology_plot_all = 0;
+    g_topology_show_both = 0;
+}
