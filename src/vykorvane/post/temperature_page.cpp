@@ -288,7 +288,8 @@ bool render_temperature_view(GtkWidget* area) {
         glShadeModel(GL_SMOOTH);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.0f, 1.0f);
-        draw_node_band_faces();
+        // Marked elements keep their colours here: the mesh check's filter is the main view's.
+        draw_node_band_faces_all();
         glDisable(GL_POLYGON_OFFSET_FILL);
         draw_aux_mesh_overlay();
     }

@@ -185,6 +185,8 @@ void draw_elements_shaded() { draw_shaded(true); }
 
 void draw_node_band_faces() { draw_faces(true, ElementPass::bands, FaceColour::node_bands, false); }
 
+void draw_node_band_faces_all() { draw_faces(false, ElementPass::bands, FaceColour::node_bands, false); }
+
 void draw_element_band_faces() { draw_faces(true, ElementPass::bands, FaceColour::element_band, false); }
 
 void draw_mesh_lines() {

@@ -19,6 +19,8 @@ void draw_elements_shaded();
 // The same faces with every vertex in the band colour of its node (g_node_band): for
 // smooth shading, lighting off.
 void draw_node_band_faces();
+// The same for every element, whatever the mesh-check filter.
+void draw_node_band_faces_all();
 
 // The same faces in the band colour of the element (g_element_band): for flat
 // shading, lighting off.

@@ -24,6 +24,7 @@
 #include "vykorvane/post/temperature_results.h"
 #include "vykorvane/view/picking.h"
 #include "vykorvane/view/condition_symbol_rules.h"
+#include "vykorvane/view/result_legend_layout.h"
 #include "vykorvane/post/aux_view_camera.h"
 #include "vykorvane/post/topology_drawing.h"
 #include "vykorvane/post/topology_view.h"
@@ -1287,5 +1288,92 @@ TEST_F(PostPages, TopologySliderAndBothModelsChooseWhatTheDensityViewDraws) {
     g_topology_view = topology_unoptimised;
     g_display_mode = display_shaded;
     g_topology_display_limit = 0.5;
+    g_simulation_type = 1;
+}
+
+// The page's legends: the band texts in the legend text colour with the line "in
+// corner nodes" for temperatures, strains and x forces only; the condition values
+// below the bands when both are shown; and the bands of every element, whatever the
+// main view's mesh-check filter.
+TEST_F(PostPages, TemperatureLegendsAndBandsOfEveryElement) {
+    write_thermal_results();
+    write_text_file(project + "/vykti1.txt", "1\n1 1 0 -20 cold\n");
+    open_temperature_page();
+    const float magenta[3] = {1, 0, 1};
+    std::copy(magenta, magenta + 3, g_legend_text_color);
+    int w = 0, h = 0;
+    auto draw_kind = [&](int kind) {
+        g_thermal_result_kind = kind;
+        g_last_drawn_view = second_view_number;
+        g_display_mode = 142;
+        return temperature_picture(w, h);
+    };
+    // Magenta pixels of the legend between `from` and `to` view units below the page's top.
+    auto legend_text = [&](const Pixels& p, double from, double to) {
+        const double per_unit = w / 200.0;
+        int n = 0;
+        for (int y = static_cast<int>(from * per_unit); y < static_cast<int>(to * per_unit); ++y)
+            for (int x = 0; x < static_cast<int>(80 * per_unit); ++x) {
+                const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
+                n += p[i] == 255 && p[i + 1] == 0 && p[i + 2] == 255;
+            }
+        return n;
+    };
+    struct Row {
+        int kind;
+        bool corner_line;
+    };
+    const Row rows[] = {{thermal_kind_temperature, true},
+                        {thermal_kind_strain, true},
+                        {thermal_kind_force_x, true},
+                        {thermal_kind_force_y, false},
+                        {thermal_kind_force_z, false}};
+    for (const Row& r : rows) {
+        const Pixels p = draw_kind(r.kind);
+        EXPECT_GT(legend_text(p, 0, 91), 100) << r.kind;  // the eleven band texts
+        // The title (orange) stands at 95 units, the line under it at 101.
+        EXPECT_EQ(legend_text(p, 97, 106) > 20, r.corner_line) << r.kind;
+    }
+
+    // Colour-1 pixels of the left legend column between `from` and `to` view units below
+    // the top of the page.
+    auto legend_boxes = [&](const Pixels& p, double from, double to) {
+        const double per_unit = w / 200.0;
+        int n = 0;
+        for (int y = static_cast<int>(from * per_unit); y < static_cast<int>(to * per_unit); ++y)
+            for (int x = static_cast<int>(5 * per_unit); x < static_cast<int>(11 * per_unit); ++x) {
+                const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
+                n += p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 255;
+            }
+        return n;
+    };
+    for (int shown : {constraints_hidden, constraints_shown}) {
+        g_constraints_shown = shown;
+        g_bc_pick_mode = 801;
+        const Pixels p = draw_kind(thermal_kind_temperature);
+        EXPECT_GT(legend_boxes(p, 4, 10), 4) << shown;  // band 1 of the band legend
+        EXPECT_EQ(legend_boxes(p, 108, 114) > 4, shown == constraints_shown) << shown;
+    }
+    g_constraints_shown = constraints_hidden;
+
+    // Only marked elements pass the main view's filter and none is marked: the page
+    // still colours them all.
+    const int overlay = g_post_mesh_overlay;
+    g_post_mesh_overlay = post_mesh_off;
+    for (int i = 1; i <= g_node_count; ++i) g_node_temperature[i] = i;
+    auto model_pixels = [&](const Pixels& p) {
+        int n = 0;
+        for (std::size_t i = 0; i < p.size(); i += 3)
+            if (static_cast<int>((i / 3) % w) > w / 5) n += p[i] != 255 || p[i + 1] != 255 || p[i + 2] != 255;
+        return n;
+    };
+    const int unfiltered = model_pixels(draw_kind(thermal_kind_temperature));
+    EXPECT_GT(unfiltered, 1000);
+    g_bad_element_filter = 2;
+    EXPECT_EQ(model_pixels(draw_kind(thermal_kind_temperature)), unfiltered);
+    g_post_mesh_overlay = overlay;
+    g_bad_element_filter = 0;
+    g_thermal_result_kind = thermal_kind_none;
+    g_display_mode = 130;
     g_simulation_type = 1;
 }
