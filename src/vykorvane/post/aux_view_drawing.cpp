@@ -14,11 +14,13 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 
 namespace {
 
 double g_zoom_last_x = 0.0, g_pan_last_x = 0.0, g_pan_last_y = 0.0;
+double g_press_x = 0.0, g_press_y = 0.0;
 
 struct AuxMotion {
     GtkWidget* area = nullptr;
@@ -145,9 +147,16 @@ bool record_aux_motion(GtkWidget* area, GdkEventMotion* event) {
 }
 
 void start_aux_drag(double x, double y) {
+    g_press_x = std::trunc(x);
+    g_press_y = std::trunc(y);
     g_zoom_last_x = x;
     g_pan_last_x = x;
     g_pan_last_y = y;
+}
+
+void aux_drag_start(double& x, double& y) {
+    x = g_press_x;
+    y = g_press_y;
 }
 
 bool aux_motion_is_from(GtkWidget* area) {

@@ -22,6 +22,10 @@ bool record_aux_motion(GtkWidget* area, GdkEventMotion* event);
 // where the last drag ended.
 void start_aux_drag(double x, double y);
 
+// Where the button of the last drag in an auxiliary area went down: a zoom box spans
+// from there, also when the zoom-box key had already started a drag before the press.
+void aux_drag_start(double& x, double& y);
+
 // True while the shared pointer and drag kind are still those of the last motion in
 // `area`: only then does its redraw move the camera, so a drag in another view does
 // not turn this one.

@@ -25,7 +25,6 @@
 #include "vykorvane/view/logo_drawing.h"
 #include "vykorvane/view/picking.h"
 #include "vykorvane/view/projection.h"
-#include "vykorvane/view/scene_pass.h"
 #include "vykorvane/view/view_commands.h"
 
 #include <GL/gl.h>
@@ -260,10 +259,13 @@ bool render_temperature_view(GtkWidget* area) {
     glDisable(GL_LIGHTING);
     draw_logo_image(g_logo_image, g_logo_width, g_logo_height, 75, -70, -98);
     // A zoom drag begun with Alt spans the zoom box instead of zooming.
-    if (g_drag_kind == drag_zoom && g_mouse_drag_state == 1 && aux_motion_is_from(area))
-        draw_aux_zoom_band(zoom_band(g_drag_start_x, g_drag_start_y, g_pointer_x, g_pointer_y, allocation.width,
-                                     allocation.height, g_ortho_left, g_ortho_right, bottom, top),
+    if (g_drag_kind == drag_zoom && g_mouse_drag_state == 1 && aux_motion_is_from(area)) {
+        double start_x = 0.0, start_y = 0.0;
+        aux_drag_start(start_x, start_y);
+        draw_aux_zoom_band(zoom_band(start_x, start_y, g_pointer_x, g_pointer_y, allocation.width, allocation.height,
+                                     g_ortho_left, g_ortho_right, bottom, top),
                            -(g_ortho_far - 1.0));
+    }
     move_page_camera(area, allocation.width);
     load_aux_view_matrix();
     compute_undeformed_display_coordinates();

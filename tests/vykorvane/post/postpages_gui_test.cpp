@@ -47,6 +47,7 @@
 #include "vykorvane/view/view_commands.h"
 
 #include <GL/gl.h>
+#include <gdk/gdkkeysyms.h>
 #include <gtkgl/gtkglarea.h>
 #include <gtest/gtest.h>
 
@@ -1375,5 +1376,81 @@ TEST_F(PostPages, TemperatureLegendsAndBandsOfEveryElement) {
     g_bad_element_filter = 0;
     g_thermal_result_kind = thermal_kind_none;
     g_display_mode = 130;
+    g_simulation_type = 1;
+}
+
+// With the zoom-box key held, an Alt drag in the page spans the box from where the
+// button went down (the key had already started a drag), and releasing the key brings
+// the box's centre to the middle of the page and enlarges it.
+TEST_F(PostPages, TemperatureZoomBoxOfTheZoomKeyMovesThePage) {
+    write_thermal_results();
+    open_temperature_page();
+    int w = 0, h = 0;
+    // The columns and rows the model covers (from the top).
+    struct Extent {
+        int x0 = 1 << 30, x1 = -1, y0 = 1 << 30, y1 = -1, pixels = 0;
+    };
+    auto extent = [&](const Pixels& p) {
+        Extent e;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
+                if (p[i] == 255 && p[i + 1] == 255 && p[i + 2] == 255) continue;
+                e.x0 = std::min(e.x0, x);
+                e.x1 = std::max(e.x1, x);
+                e.y0 = std::min(e.y0, y);
+                e.y1 = std::max(e.y1, y);
+                ++e.pixels;
+            }
+        return e;
+    };
+    const Extent before = extent(temperature_picture(w, h));
+    ASSERT_GT(before.pixels, 300);
+    // A box around the model's left half.
+    const int bx0 = before.x0 - 4, by0 = before.y0 - 4, bx1 = (before.x0 + before.x1) / 2, by1 = before.y1 + 4;
+    g_mouse_drag_state = 0;
+    g_zoom_box_active = 0;
+    g_drag_start_x = 300;
+    g_drag_start_y = 200;
+    GdkEventKey key{};
+    key.type = GDK_KEY_PRESS;
+    key.window = gtk_widget_get_window(g_main_window);
+    key.keyval = GDK_F5;
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(g_main_window, "key-press-event", &key, &handled);
+    ASSERT_EQ(g_zoom_box_active, 1);
+    ASSERT_EQ(g_mouse_drag_state, 1);
+
+    GdkEventButton event{};
+    event.type = GDK_BUTTON_PRESS;
+    event.window = gtk_widget_get_window(g_second_view_area);
+    event.button = 1;
+    event.state = GDK_MOD1_MASK;
+    event.x = bx0;
+    event.y = by0;
+    g_signal_emit_by_name(g_second_view_area, "button_press_event", &event, &handled);
+    move_pointer(g_second_view_area, bx1, by1, GDK_BUTTON1_MASK);
+    process_events();
+    temperature_picture(w, h);
+    const double aspect = static_cast<double>(h) / w;
+    const ZoomBand band = zoom_band(bx0, by0, bx1, by1, w, h, g_ortho_left, g_ortho_right, g_ortho_bottom_base * aspect,
+                                    g_ortho_top_base * aspect);
+    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(g_zoom_box_corners[k], band.corners[k]) << k;
+
+    key.type = GDK_KEY_RELEASE;
+    g_signal_emit_by_name(g_main_window, "key-release-event", &key, &handled);
+    EXPECT_EQ(g_zoom_box_active, 2);
+    EXPECT_DOUBLE_EQ(g_aux_view_shift_x, -(band.corners[0] + band.corners[1]) / 2);
+    EXPECT_DOUBLE_EQ(g_aux_view_shift_y, -(band.corners[2] + band.corners[3]) / 2);
+    EXPECT_GT(g_zoom_scale, 1.5);
+    // The model's left half fills the page's width: its left end near the left edge,
+    // the rest beyond the right one.
+    g_last_drawn_view = second_view_number;
+    g_display_mode = 130;
+    const Extent after = extent(temperature_picture(w, h));
+    EXPECT_LT(after.x0, w / 10);
+    EXPECT_EQ(after.x1, w - 1);
+    EXPECT_GT(after.pixels, 2 * before.pixels);
+    g_pick_add = 0;
     g_simulation_type = 1;
 }
