@@ -1454,3 +1454,26 @@ TEST_F(PostPages, TemperatureZoomBoxOfTheZoomKeyMovesThePage) {
     g_pick_add = 0;
     g_simulation_type = 1;
 }
+
+// The main toolbar's condition button switches the page's condition points too, and
+// the page is drawn again at once (the redraw of the main window reaches it).
+TEST_F(PostPages, TemperatureConditionPointsFollowTheToolbarsConditionButton) {
+    write_thermal_results();
+    write_text_file(project + "/vykti1.txt", "1\n83 1 0 20 warm\n");
+    open_temperature_page();
+    g_constraints_shown = constraints_hidden;
+    for (int shown : {constraints_shown, constraints_hidden}) {
+        process_events();
+        ASSERT_EQ(gdk_window_get_update_area(gtk_widget_get_window(g_second_view_area)), nullptr);
+        gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Show constraints")));
+        EXPECT_EQ(g_constraints_shown, shown);
+        GdkRegion* pending = gdk_window_get_update_area(gtk_widget_get_window(g_second_view_area));
+        EXPECT_NE(pending, nullptr) << shown;
+        if (pending) gdk_region_destroy(pending);
+        g_last_drawn_view = second_view_number;
+        g_display_mode = 130;
+        int w = 0, h = 0;
+        EXPECT_EQ(pixels_like(temperature_picture(w, h), band_colours[1]) > 10, shown == constraints_shown) << shown;
+    }
+    g_simulation_type = 1;
+}
