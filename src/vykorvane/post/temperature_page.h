@@ -14,11 +14,13 @@
 GtkWidget* build_temperature_page();
 
 // Draws the page's view into the back buffer of its area's context, without the
-// buffer swap: the logo, the camera of the auxiliary views (moved first by a drag in
-// this area), the triad, the structure by display mode (shaded, hidden-line mesh of
-// solid models, outlines), the bands of the chosen result with the mesh overlay, the
-// pick points of the picking display, the condition points and the legends. False
-// when the area has no context.
+// buffer swap: the logo, the zoom box of a drag begun with Alt, the camera of the
+// auxiliary views (moved first by a drag in this area), the triad, the structure by
+// display mode (shaded, hidden-line mesh of solid models, outlines) with the condition
+// points while the condition symbols are on, the bands of the chosen result with the
+// mesh overlay, the pick points of the picking display and the legends. With the
+// symbols on, the conditions are read again first when a condition panel asked for
+// them (g_bc_pick_mode 801, then 802). False when the area has no context.
 bool render_temperature_view(GtkWidget* area);
 
 // "changed" of the result list: the unit of the combo box, the result kind and the
@@ -30,6 +32,8 @@ void on_temperature_result_changed(GtkTreeSelection* selection, gpointer data);
 // redraw, whose pass moves the page's camera.
 gboolean on_second_view_motion(GtkWidget* widget, GdkEventMotion* event, gpointer data);
 
-// The nodes with a thermal condition, read when the page was built, as points in the
-// band colour of their value's legend line, at the drawn coordinates.
+// The nodes with a thermal condition of the page (read when it was built and when a
+// condition panel asks again) as points in the band colour of their value's legend
+// line, at the drawn coordinates, symbol size x drawn width of the model x FAZOO
+// pixels large.
 void draw_thermal_condition_points();
