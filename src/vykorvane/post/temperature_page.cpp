@@ -42,7 +42,8 @@ namespace {
 constexpr int display_temperatures = 142;
 
 GtkWidget* g_unit_combo = nullptr;
-// The thermal conditions of the project's nodes, read when the page is built.
+// The thermal conditions of the project's nodes, read when the page is built and
+// again when a condition panel asks.
 std::vector<ThermalCondition> g_page_conditions;
 
 void text_at(double x, double y, double z, const std::string& text) {
@@ -74,7 +75,8 @@ ThermalConditionColours page_condition_colours() {
     return assign_condition_colours(values);
 }
 
-// The lines of the band legend and its title take the legend's upper 98 units.
+// The band legend reaches 98 units down with its corner-node line; the condition
+// legend starts a line below it.
 constexpr double band_legend_height = 104.0;
 
 // The legends stand in eye space in front of the model, at the upper left: the bands
