@@ -49,8 +49,11 @@ bool small_move(double from, double to) { return std::fabs(std::trunc(to - from)
 
 void step_thermal_view_drag(AuxViewCamera& camera, int drag_kind, int drag_state, double x, double y, int width,
                             double top) {
-    if (drag_state == 1 || width <= 0) return;
+    if (width <= 0) return;
+    // A drag just starting spans a zoom box instead of zooming, and does not turn; a
+    // pan goes on whatever the state.
     if (drag_kind == drag_zoom) {
+        if (drag_state == 1) return;
         if (small_move(camera.zoom_last_x, x)) camera.zoom_scale += (x - camera.zoom_last_x) / width;
         if (camera.zoom_scale < smallest_zoom) camera.zoom_scale = smallest_zoom;
         camera.zoom_last_x = x;
@@ -60,6 +63,7 @@ void step_thermal_view_drag(AuxViewCamera& camera, int drag_kind, int drag_state
         camera.pan_last_x = x;
         camera.pan_last_y = y;
     } else if (drag_kind == drag_rotate) {
+        if (drag_state == 1) return;
         camera.pan_x = y;
         camera.pan_y = x;
     }

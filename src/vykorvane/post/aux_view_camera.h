@@ -25,7 +25,8 @@ struct AuxViewCamera {
 // the upper clipping value. Zoom grows by the x motion over the width, never below
 // 0.05; pan moves by 4 top / width per pixel; rotate takes the pointer's y and x as
 // the two angles. A jump of 300 pixels or more only resynchronises the zoom or pan;
-// nothing moves while a drag is just starting (drag state 1).
+// while a drag is just starting (drag state 1) neither zoom nor rotation moves, a pan
+// does.
 void step_thermal_view_drag(AuxViewCamera& camera, int drag_kind, int drag_state, double x, double y, int width,
                             double top);
 

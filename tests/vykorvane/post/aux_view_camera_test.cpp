@@ -138,3 +138,28 @@ TEST(AuxViewCamera, ZoomBandSpansFromTheDragStartToThePointer) {
         for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(band.corners[k], r.corners[k]) << r.pointer_x << " " << k;
     }
 }
+
+// A drag just starting (state 1: a box key held or an Alt press in the page) spans the
+// zoom box and does not turn the view, but a pan goes on.
+TEST(AuxViewCamera, TemperaturePagePansAlsoWhileADragIsStarting) {
+    struct Row {
+        int kind;
+        int state;
+        bool zoomed, panned, turned;
+    };
+    const Row rows[] = {
+        {110, 1, false, false, false}, {110, 2, true, false, false}, {110, 0, true, false, false},
+        {112, 1, false, true, false},  {112, 2, false, true, false}, {114, 1, false, false, false},
+        {114, 2, false, false, true},
+    };
+    for (const Row& r : rows) {
+        AuxViewCamera c;
+        c.zoom_last_x = 100;
+        c.pan_last_x = 100;
+        c.pan_last_y = 100;
+        step_thermal_view_drag(c, r.kind, r.state, 140, 60, 400, 100);
+        EXPECT_EQ(c.zoom_scale != 1.0, r.zoomed) << r.kind << " " << r.state;
+        EXPECT_EQ(c.shift_x != 0.0 && c.shift_y != 0.0, r.panned) << r.kind << " " << r.state;
+        EXPECT_EQ(c.pan_x != 0.0 && c.pan_y != 0.0, r.turned) << r.kind << " " << r.state;
+    }
+}
