@@ -69,9 +69,18 @@ void refresh_page_conditions() {
     g_bc_pick_mode = conditions_read;
 }
 
-ThermalConditionColours page_condition_colours() {
+// The page's conditions on nodes of the model: one loaded since they were read may
+// hold fewer nodes.
+std::vector<ThermalCondition> conditions_in_model() {
+    std::vector<ThermalCondition> in_model;
+    for (const ThermalCondition& c : g_page_conditions)
+        if (c.node >= 1 && c.node <= g_node_count) in_model.push_back(c);
+    return in_model;
+}
+
+ThermalConditionColours condition_colours(const std::vector<ThermalCondition>& conditions) {
     std::vector<double> values;
-    for (const ThermalCondition& c : g_page_conditions) values.push_back(c.value);
+    for (const ThermalCondition& c : conditions) values.push_back(c.value);
     return assign_condition_colours(values);
 }
 
@@ -105,7 +114,7 @@ void draw_legends(double view_top, double z) {
         conditions_top = top - band_legend_height;
     }
     if (!conditions_shown() || g_bc_pick_mode != conditions_read || g_display_mode == display_picking) return;
-    const ThermalConditionColours colours = page_condition_colours();
+    const ThermalConditionColours colours = condition_colours(conditions_in_model());
     for (std::size_t k = 0; k < colours.legend.size(); ++k) {
         band_colour(colours.legend[k].colour);
         glRectd(left + 4, conditions_top - 8.0 * k, left + 12, conditions_top - 8.0 * (k + 1));
@@ -221,14 +230,15 @@ GtkWidget* build_temperature_page() {
 }
 
 void draw_thermal_condition_points() {
-    const ThermalConditionColours colours = page_condition_colours();
+    const std::vector<ThermalCondition> conditions = conditions_in_model();
+    const ThermalConditionColours colours = condition_colours(conditions);
     double bounds[6];
     drawn_node_bounds(g_node_count, g_draw_x, g_draw_y, g_draw_z, bounds);
     const double x_extent = g_node_count > 0 ? bounds[1] - bounds[0] : 0.0;
     glPointSize(usable_point_size(g_constraint_symbol_size * x_extent * g_fazoo));
     glBegin(GL_POINTS);
-    for (std::size_t i = 0; i < g_page_conditions.size(); ++i) {
-        const long node = g_page_conditions[i].node;
+    for (std::size_t i = 0; i < conditions.size(); ++i) {
+        const long node = conditions[i].node;
         band_colour(colours.colours[i]);
         glVertex3d(g_draw_x[node], g_draw_y[node], g_draw_z[node]);
     }

@@ -1477,3 +1477,25 @@ TEST_F(PostPages, TemperatureConditionPointsFollowTheToolbarsConditionButton) {
     }
     g_simulation_type = 1;
 }
+
+// Conditions read for a larger model draw no points at stale coordinates once the model
+// holds fewer nodes.
+TEST_F(PostPages, TemperatureConditionPointsOfNodesBeyondTheModelAreLeftOut) {
+    write_thermal_results();
+    write_text_file(project + "/vykti1.txt", "2\n1 1 0 -20 cold\n83 1 0 20 warm\n");
+    g_constraints_shown = constraints_shown;
+    open_temperature_page();
+    g_display_mode = 132;
+    int w = 0, h = 0;
+    const Pixels all = temperature_picture(w, h);
+    EXPECT_GT(pixels_like(all, band_colours[11]), 10);  // node 83
+    const std::int32_t nodes = g_node_count;
+    g_node_count = 50;
+    const Pixels fewer = temperature_picture(w, h);
+    g_node_count = nodes;
+    EXPECT_GT(pixels_like(fewer, band_colours[1]), 10);  // node 1 still
+    EXPECT_EQ(pixels_like(fewer, band_colours[11]), 0);
+    g_constraints_shown = constraints_hidden;
+    g_display_mode = 130;
+    g_simulation_type = 1;
+}
