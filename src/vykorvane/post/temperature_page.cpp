@@ -61,11 +61,10 @@ constexpr int conditions_read = 802;
 bool conditions_shown() { return g_constraints_shown == constraints_shown; }
 
 // With the condition symbols on, a condition panel that asked for its conditions
-// (801) has them read again: what it saved since shows on the page. A file that
-// cannot be read leaves no conditions.
+// (801) has them read again: what it saved since shows on the page.
 void refresh_page_conditions() {
     if (!conditions_shown() || g_bc_pick_mode != conditions_to_read) return;
-    if (!read_model_thermal_conditions(g_project_paths[path_thermal_input], g_page_conditions)) g_page_conditions.clear();
+    read_thermal_conditions();
     g_bc_pick_mode = conditions_read;
 }
 
@@ -88,41 +87,21 @@ ThermalConditionColours condition_colours(const std::vector<ThermalCondition>& c
 // legend starts a line below it.
 constexpr double band_legend_height = 104.0;
 
-// The legends stand in eye space in front of the model, at the upper left: the bands
-// of the chosen result with its title, and the values of the thermal conditions (with
-// the condition symbols on, once read, not in the picking display), below the bands
-// when both are shown.
-void draw_legends(double view_top, double z) {
-    const double top = view_top - 3, left = g_ortho_left;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glShadeModel(GL_FLAT);
-    const bool bands = g_thermal_result_kind > thermal_kind_none && g_thermal_result_kind <= thermal_kind_force_z;
-    double conditions_top = top;
-    if (bands) {
-        for (int k = 1; k <= band_count; ++k) {
-            band_colour(k);
-            glRectd(left + 4, top - 8 * (k - 1), left + 12, top - 8 * k);
-            glColor3fv(g_legend_text_color);
-            text_at(left + 16, top - 4 - 8 * (k - 1), z, band_legend_text(k));
-        }
-        if (g_thermal_result_kind <= thermal_kind_force_x)
-            text_at(left + 4, top - 98, z, in_language("in den Eckknoten", "in corner nodes"));
-        glColor3f(1.0f, 0.5f, 0.0f);
-        text_at(left + 4, top - 92, z, thermal_legend_title(g_thermal_result_kind, g_temperature_unit));
-        conditions_top = top - band_legend_height;
-    }
-    if (!conditions_shown() || g_bc_pick_mode != conditions_read || g_display_mode == display_picking) return;
-    const ThermalConditionColours colours = condition_colours(conditions_in_model());
-    for (std::size_t k = 0; k < colours.legend.size(); ++k) {
-        band_colour(colours.legend[k].colour);
-        glRectd(left + 4, conditions_top - 8.0 * k, left + 12, conditions_top - 8.0 * (k + 1));
-        glColor3fv(g_legend_text_color);
-        text_at(left + 16, conditions_top - 4 - 8.0 * k, z,
-                std::string(in_language("Temperatur: ", "Temperature: ")) + c_format_general(colours.legend[k].value));
-    }
+// The bands of the chosen result are shown.
+bool bands_shown() {
+    return g_thermal_result_kind > thermal_kind_none && g_thermal_result_kind <= thermal_kind_force_z;
 }
+
+// The condition legend is shown: with the condition symbols on, once the conditions
+// were read, not in the picking display.
+bool condition_legend_shown() {
+    return conditions_shown() && g_bc_pick_mode == conditions_read && g_display_mode != display_picking;
+}
+
+// Legend texts stand in eye space at this depth, in front of the model.
+double g_legend_depth = 0.0;
+// The top of the page's view volume at its last pass (its aspect applied).
+double g_legend_view_top = 75.0;
 
 // The page's camera moves only by a drag in its own area.
 void move_page_camera(GtkWidget* area, int width) {
@@ -141,24 +120,6 @@ gboolean on_page_button_press(GtkWidget* /*widget*/, GdkEventButton* event, gpoi
     return FALSE;
 }
 
-gboolean on_area_configure(GtkWidget* widget, GdkEventConfigure*, gpointer) {
-    redraw_second_view();
-    (void)widget;
-    return TRUE;
-}
-
-gboolean on_area_expose(GtkWidget* widget, GdkEventExpose*, gpointer) {
-    if (render_temperature_view(widget)) gtk_gl_area_swap_buffers(GTK_GL_AREA(widget));
-    return TRUE;
-}
-
-void on_area_realize(GtkWidget* widget, gpointer) {
-    if (!gtk_gl_area_make_current(GTK_GL_AREA(widget))) return;
-    // The area's own context needs the font lists again.
-    g_font_lists_built = 0;
-    build_bitmap_font_lists();
-}
-
 }  // namespace
 
 GtkWidget* build_temperature_page() {
@@ -175,9 +136,9 @@ GtkWidget* build_temperature_page() {
     gtk_widget_set_events(area, GDK_EXPOSURE_MASK | GDK_BUTTON1_MOTION_MASK | GDK_BUTTON2_MOTION_MASK |
                                     GDK_BUTTON3_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
     g_signal_connect(G_OBJECT(area), "motion_notify_event", G_CALLBACK(on_second_view_motion), nullptr);
-    g_signal_connect(G_OBJECT(area), "configure_event", G_CALLBACK(on_area_configure), nullptr);
-    g_signal_connect(G_OBJECT(area), "expose_event", G_CALLBACK(on_area_expose), nullptr);
-    g_signal_connect_after(G_OBJECT(area), "realize", G_CALLBACK(on_area_realize), nullptr);
+    g_signal_connect(G_OBJECT(area), "configure_event", G_CALLBACK(on_second_view_configure), nullptr);
+    g_signal_connect(G_OBJECT(area), "expose_event", G_CALLBACK(on_second_view_expose), nullptr);
+    g_signal_connect_after(G_OBJECT(area), "realize", G_CALLBACK(on_second_view_realize), nullptr);
     g_signal_connect(G_OBJECT(area), "button_press_event", G_CALLBACK(on_page_button_press), nullptr);
     g_signal_connect(G_OBJECT(area), "button_press_event", G_CALLBACK(on_thermal_area_button_press), nullptr);
 
@@ -214,7 +175,7 @@ GtkWidget* build_temperature_page() {
     gtk_box_pack_start(GTK_BOX(page), area, TRUE, TRUE, 0);
     gtk_box_pack_start(GTK_BOX(page), column, FALSE, FALSE, 0);
 
-    read_model_thermal_conditions(g_project_paths[path_thermal_input], g_page_conditions);
+    read_thermal_conditions();
     g_thermal_result_kind = thermal_kind_none;
     g_temperature_unit = unit_celsius;
     g_second_view_page = page;
@@ -227,6 +188,65 @@ GtkWidget* build_temperature_page() {
     take_display_mode_for_view(second_view_number);
     g_display_mode = display_shaded;
     return page;
+}
+
+int read_thermal_conditions() {
+    if (read_model_thermal_conditions(g_project_paths[path_thermal_input], g_page_conditions)) return 0;
+    g_page_conditions.clear();
+    return 1;
+}
+
+int draw_thermal_legend() {
+    const double top = g_legend_view_top - 3, left = g_ortho_left, z = g_legend_depth;
+    for (int k = 1; k <= band_count; ++k) {
+        band_colour(k);
+        glRectd(left + 4, top - 8 * (k - 1), left + 12, top - 8 * k);
+        glColor3fv(g_legend_text_color);
+        text_at(left + 16, top - 4 - 8 * (k - 1), z, band_legend_text(k));
+    }
+    if (g_thermal_result_kind <= thermal_kind_force_x)
+        text_at(left + 4, top - 98, z, in_language("in den Eckknoten", "in corner nodes"));
+    glColor3f(1.0f, 0.5f, 0.0f);
+    text_at(left + 4, top - 92, z, thermal_legend_title(g_thermal_result_kind, g_temperature_unit));
+    return 0;
+}
+
+int draw_thermal_condition_legend() {
+    // Below the band legend when both are shown.
+    const double top = g_legend_view_top - 3 - (bands_shown() ? band_legend_height : 0.0), left = g_ortho_left;
+    const ThermalConditionColours colours = condition_colours(conditions_in_model());
+    for (std::size_t k = 0; k < colours.legend.size(); ++k) {
+        band_colour(colours.legend[k].colour);
+        glRectd(left + 4, top - 8.0 * k, left + 12, top - 8.0 * (k + 1));
+        glColor3fv(g_legend_text_color);
+        text_at(left + 16, top - 4 - 8.0 * k, g_legend_depth,
+                std::string(in_language("Temperatur: ", "Temperature: ")) + c_format_general(colours.legend[k].value));
+    }
+    return 0;
+}
+
+int draw_temperature_bands() {
+    // Marked elements keep their colours here: the mesh check's filter is the main view's.
+    draw_node_band_faces_all();
+    return 0;
+}
+
+void on_second_view_realize(GtkWidget* widget, gpointer /*data*/) {
+    if (!gtk_gl_area_make_current(GTK_GL_AREA(widget))) return;
+    // The area's own context needs the font lists again.
+    g_font_lists_built = 0;
+    build_bitmap_font_lists();
+}
+
+gboolean on_second_view_configure(GtkWidget* /*widget*/, GdkEventConfigure* /*event*/, gpointer /*data*/) {
+    // Each pass sets the viewport and projection of the area's size.
+    redraw_second_view();
+    return TRUE;
+}
+
+gboolean on_second_view_expose(GtkWidget* widget, GdkEventExpose* /*event*/, gpointer /*data*/) {
+    if (render_temperature_view(widget)) gtk_gl_area_swap_buffers(GTK_GL_AREA(widget));
+    return TRUE;
 }
 
 void draw_thermal_condition_points() {
@@ -286,7 +306,7 @@ bool render_temperature_view(GtkWidget* area) {
         draw_axis_triad();
     }
 
-    const bool bands = g_thermal_result_kind > thermal_kind_none && g_thermal_result_kind <= thermal_kind_force_z;
+    const bool bands = bands_shown();
     draw_aux_structure(g_display_mode);
     const bool structure_drawn = g_display_mode == display_shaded || g_display_mode == display_wire_frame ||
                                  (g_display_mode == display_hidden_line && g_dimension == 3);
@@ -299,17 +319,26 @@ bool render_temperature_view(GtkWidget* area) {
         glDepthFunc(GL_LESS);
     }
     if (bands && classify_thermal_bands(g_thermal_result_kind) == 0) {
+        // classify_thermal_bands(kind) is the member of the kind (classify_temperature_bands
+        // and its four twins).
         glShadeModel(GL_SMOOTH);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.0f, 1.0f);
-        // Marked elements keep their colours here: the mesh check's filter is the main view's.
-        draw_node_band_faces_all();
+        draw_temperature_bands();
         glDisable(GL_POLYGON_OFFSET_FILL);
         draw_aux_mesh_overlay();
     }
     if (g_display_mode == display_picking) draw_pick_targets(0);
     glDisable(GL_DEPTH_TEST);
-    draw_legends(top, -(g_ortho_near + 0.1));
+    // The legends stand in eye space in front of the model, at the upper left.
+    g_legend_view_top = top;
+    g_legend_depth = -(g_ortho_near + 0.1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glShadeModel(GL_FLAT);
+    if (bands) draw_thermal_legend();
+    if (condition_legend_shown()) draw_thermal_condition_legend();
     glFinish();
     return true;
 }

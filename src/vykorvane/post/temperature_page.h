@@ -32,6 +32,29 @@ void on_temperature_result_changed(GtkTreeSelection* selection, gpointer data);
 // redraw, whose pass moves the page's camera.
 gboolean on_second_view_motion(GtkWidget* widget, GdkEventMotion* event, gpointer data);
 
+// The signal handlers of the page's GL area: the realize handler builds the font
+// lists of the area's own context, the configure handler asks for a pass, the expose
+// handler draws the pass and swaps the buffers.
+void on_second_view_realize(GtkWidget* widget, gpointer data);
+gboolean on_second_view_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data);
+gboolean on_second_view_expose(GtkWidget* widget, GdkEventExpose* event, gpointer data);
+
+// Reads the thermal conditions of the project's "vykti1.txt" (its path from the
+// project path table) for the page: conditions on nodes outside the model are
+// skipped with a log line. 0, or 1 (and no conditions) when the file cannot be read.
+int read_thermal_conditions();
+
+// The legends of the page's pass, drawn in eye space at the upper left of the page:
+// the eleven bands of the chosen result with their limits and title, and the distinct
+// values of the thermal conditions in their colours (at most 11 lines, below the bands
+// when both are shown). Both return 0.
+int draw_thermal_legend();
+int draw_thermal_condition_legend();
+
+// The elements in the band colours of their nodes, every element whatever the mesh
+// check marked. Returns 0.
+int draw_temperature_bands();
+
 // The nodes with a thermal condition of the page (read when it was built and when a
 // condition panel asks again) as points in the band colour of their value's legend
 // line, at the drawn coordinates, symbol size x drawn width of the model x FAZOO

@@ -45,20 +45,18 @@ bool same_value(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max
 
 }  // namespace
 
-int read_thermal_results(const std::string& project_dir) {
+int read_node_temperatures(const std::string& project_dir) {
     const long n = model_node_count();
-    const std::string temperatures_path = project_dir + "/vykto0.txt";
-    const ReadResult<std::vector<double>> temperatures = read_node_temperature_file(temperatures_path, n);
+    const ReadResult<std::vector<double>> temperatures = read_node_temperature_file(project_dir + "/vykto0.txt", n);
     if (!temperatures) return 1;
-    const std::string strains_path = project_dir + "/vykto1.txt";
-    const ReadResult<std::vector<ThermalNodeValue>> strains = read_thermal_strain_file(strains_path);
-    if (!strains) return 1;
-    const std::string forces_path = project_dir + "/vykto2.txt";
-    const ReadResult<std::vector<ThermalNodeForce>> forces = read_thermal_force_file(forces_path, n);
-    if (!forces) return 1;
-
     for (long i = 1; i <= n; ++i) g_node_temperature[i] = (*temperatures)[static_cast<std::size_t>(i - 1)];
     g_temperatures_in_celsius = 0;
+    return 0;
+}
+
+int read_thermal_strains(const std::string& project_dir) {
+    const ReadResult<std::vector<ThermalNodeValue>> strains = read_thermal_strain_file(project_dir + "/vykto1.txt");
+    if (!strains) return 1;
     for (const ThermalNodeValue& s : *strains) {
         if (!in_model(s.node)) {
             log_skipped_node(s.node, "vykto1.txt");
@@ -66,6 +64,13 @@ int read_thermal_results(const std::string& project_dir) {
         }
         g_node_thermal_value[s.node] = s.value;
     }
+    return 0;
+}
+
+int read_thermal_forces(const std::string& project_dir) {
+    const ReadResult<std::vector<ThermalNodeForce>> forces =
+        read_thermal_force_file(project_dir + "/vykto2.txt", model_node_count());
+    if (!forces) return 1;
     for (const ThermalNodeForce& f : *forces) {
         if (!in_model(f.node)) {
             log_skipped_node(f.node, "vykto2.txt");
@@ -76,6 +81,12 @@ int read_thermal_results(const std::string& project_dir) {
         g_node_thermal_vector_z[f.node] = f.z;
     }
     return 0;
+}
+
+int read_thermal_results(const std::string& project_dir) {
+    if (read_node_temperatures(project_dir) != 0) return 1;
+    if (read_thermal_strains(project_dir) != 0) return 1;
+    return read_thermal_forces(project_dir) != 0 ? 1 : 0;
 }
 
 int convert_temperature_unit() {
@@ -95,26 +106,35 @@ int classify_thermal_bands(int kind) {
     if (!values) return 1;
     const long n = model_node_count();
     note_bands_written();
+    for (long i = 1; i <= n; ++i) g_node_band[i] = 0;
     double lower = n > 0 ? values[1] : 0.0, upper = lower;
     for (long i = 1; i <= n; ++i) {
-        lower = std::min(lower, values[i]);
-        upper = std::max(upper, values[i]);
+        if (values[i] < lower) lower = values[i];
+        if (values[i] > upper) upper = values[i];
     }
     const double step = (upper - lower) / band_count;
     g_band_limits[1] = lower;
     for (int k = 1; k < band_count; ++k) g_band_limits[k + 1] = g_band_limits[k] + step;
     g_band_limits[band_count + 1] = upper;
     for (long i = 1; i <= n; ++i) {
-        int band = band_count;
-        for (int k = 1; k < band_count; ++k)
-            if (values[i] < g_band_limits[k + 1]) {
-                band = k;
+        const double v = values[i];
+        for (int k = 1; k <= band_count; ++k) {
+            const bool in_band = k < band_count ? g_band_limits[k] <= v && v < g_band_limits[k + 1]
+                                                : g_band_limits[k] <= v && v <= g_band_limits[k + 1];
+            if (in_band) {
+                g_node_band[i] = k;
                 break;
             }
-        g_node_band[i] = band;
+        }
     }
     return 0;
 }
+
+int classify_temperature_bands() { return classify_thermal_bands(thermal_kind_temperature); }
+int classify_thermal_strain_bands() { return classify_thermal_bands(thermal_kind_strain); }
+int classify_thermal_force_x_bands() { return classify_thermal_bands(thermal_kind_force_x); }
+int classify_thermal_force_y_bands() { return classify_thermal_bands(thermal_kind_force_y); }
+int classify_thermal_force_z_bands() { return classify_thermal_bands(thermal_kind_force_z); }
 
 std::string thermal_legend_title(int kind, int unit) {
     switch (kind) {

@@ -29,20 +29,35 @@ extern std::int32_t g_temperature_unit;
 // 1 while g_node_temperature holds Celsius values, 0 while it holds the file's kelvin.
 extern std::int32_t g_temperatures_in_celsius;
 
-// Reads "vykto0.txt", "vykto1.txt" and "vykto2.txt" of the project folder into
-// g_node_temperature, g_node_thermal_value (strains) and g_node_thermal_vector_x/y/z
-// (forces): 0, or 1 when a file cannot be read (the first that fails ends the read).
+// The three readers of the page, each 0, or 1 (nothing filled) when its file of the
+// project folder cannot be read:
+// "vykto0.txt" into g_node_temperature (kelvin; g_temperatures_in_celsius becomes 0),
+// "vykto1.txt" into g_node_thermal_value (strains),
+// "vykto2.txt" into g_node_thermal_vector_x/y/z (resultant forces).
 // Strain and force lines of nodes outside the model are skipped, each with a line in
 // the program log.
+int read_node_temperatures(const std::string& project_dir);
+int read_thermal_strains(const std::string& project_dir);
+int read_thermal_forces(const std::string& project_dir);
+// The three in this order; the first that reports 1 ends the read with 1.
 int read_thermal_results(const std::string& project_dir);
 
 // Brings g_node_temperature into g_temperature_unit. Returns 0.
 int convert_temperature_unit();
 
 // The bands of the node values of `kind` (10001 to 10005) in g_node_band and
-// g_band_limits, without a user range; band colour 0 stays as it is. 1 for any
-// other kind (nothing classified), else 0.
+// g_band_limits by the band rule of the result bands, without a user range: the
+// bands of nodes 1 to the node count are cleared, eleven equal steps from the
+// smallest to the largest value, a value on an inner limit in the upper band, the
+// largest in band 11, a value that is no number in no band (0). Band colour 0 stays
+// as it is. 1 for any other kind (nothing classified), else 0.
 int classify_thermal_bands(int kind);
+// The five members of the family, one per kind.
+int classify_temperature_bands();      // 10001
+int classify_thermal_strain_bands();   // 10002
+int classify_thermal_force_x_bands();  // 10003
+int classify_thermal_force_y_bands();  // 10004
+int classify_thermal_force_z_bands();  // 10005
 
 // The legend title of a kind ("" for the forces in y and z).
 std::string thermal_legend_title(int kind, int unit);

@@ -10,6 +10,8 @@
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/temperature_results.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -128,4 +130,63 @@ TEST(ThermalConditionColours, DistinctValuesTakeTheColoursInTurn) {
     EXPECT_EQ(two.legend[0].value, -20);
     EXPECT_EQ(two.legend[1].value, 20);
     EXPECT_EQ(two.legend[1].colour, 11);
+}
+
+// The five members of the family follow the band rule of the result bands: a value on
+// an inner limit in the upper band, the largest in band 11, a value that is no number
+// in no band; each reads the values of its own kind.
+TEST_F(TemperatureResults, EachClassifierFollowsTheBandRule) {
+    struct Member {
+        int (*classify)();
+        double* values;
+    };
+    const Member members[] = {{classify_temperature_bands, g_node_temperature},
+                              {classify_thermal_strain_bands, g_node_thermal_value},
+                              {classify_thermal_force_x_bands, g_node_thermal_vector_x},
+                              {classify_thermal_force_y_bands, g_node_thermal_vector_y},
+                              {classify_thermal_force_z_bands, g_node_thermal_vector_z}};
+    for (const Member& m : members) {
+        for (const Member& other : members)
+            for (long i = 1; i <= g_node_count; ++i) other.values[i] = -5.0;
+        // 0 to 11 over nodes 1 to 12: step 1.
+        for (long i = 1; i <= g_node_count; ++i) m.values[i] = static_cast<double>(i - 1);
+        m.values[4] = 5.5;
+        m.values[7] = std::nan("");
+        for (long i = 1; i <= g_node_count; ++i) g_node_band[i] = 9;
+        ASSERT_EQ(m.classify(), 0);
+        EXPECT_EQ(g_band_limits[1], 0);
+        EXPECT_EQ(g_band_limits[2], 1);
+        EXPECT_EQ(g_band_limits[12], 11);
+        EXPECT_EQ(g_node_band[1], 1);   // 0
+        EXPECT_EQ(g_node_band[2], 2);   // 1: on the limit of bands 1 and 2
+        EXPECT_EQ(g_node_band[4], 6);   // 5.5
+        EXPECT_EQ(g_node_band[7], 0);   // no number: in no band
+        EXPECT_EQ(g_node_band[11], 11);  // 10
+        EXPECT_EQ(g_node_band[12], 11);  // 11, the largest
+    }
+}
+
+// Each reader fills only its own arrays; a missing file gives 1 and ends the read of
+// the three.
+TEST_F(TemperatureResults, EachReaderFillsItsOwnArrays) {
+    write_results();
+    for (long i = 1; i <= g_node_count; ++i) g_node_temperature[i] = g_node_thermal_value[i] = g_node_thermal_vector_x[i] = 0;
+    ASSERT_EQ(read_node_temperatures(folder.path()), 0);
+    EXPECT_EQ(g_node_temperature[1], 300);
+    EXPECT_EQ(g_node_thermal_value[3], 0);
+    EXPECT_EQ(g_temperatures_in_celsius, 0);
+    ASSERT_EQ(read_thermal_strains(folder.path()), 0);
+    EXPECT_EQ(g_node_thermal_value[3], 1.5e-4);
+    EXPECT_EQ(g_node_thermal_vector_x[2], 0);
+    ASSERT_EQ(read_thermal_forces(folder.path()), 0);
+    EXPECT_EQ(g_node_thermal_vector_x[2], 1);
+
+    // Without the strain file the forces are not read.
+    std::remove(folder.file("vykto1.txt").c_str());
+    for (long i = 1; i <= g_node_count; ++i) g_node_thermal_vector_x[i] = 0;
+    EXPECT_EQ(read_thermal_strains(folder.path()), 1);
+    EXPECT_EQ(read_thermal_results(folder.path()), 1);
+    EXPECT_EQ(g_node_thermal_vector_x[2], 0);
+    std::remove(folder.file("vykto0.txt").c_str());
+    EXPECT_EQ(read_node_temperatures(folder.path()), 1);
 }
