@@ -11,8 +11,9 @@
 #include "vykorvane/shell/modal.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/node_information.h"
+#include "vykorvane/view/selection_popup.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -86,6 +87,7 @@ void take_entry_and_rebuild(GtkWidget* panel, NodeResultsBuild build) {
 void fill_node_results_panel(GtkWidget* panel, NodeResultsBuild build) {
     if (build == NodeResultsBuild::opening) {
         clear_node_results_selection();
+        g_element_selection_active = 0;
         push_status(in_language("Knoten Ergebnisse anzeigen -> durch picken", "Show nodes results -> through picking"));
     }
     GtkWidget* show = panel_button(
@@ -176,17 +178,12 @@ void on_node_results_export_csv(GtkWidget* /*widget*/, gpointer /*data*/) {
     gtk_widget_destroy(dialog);
 }
 
-void on_node_results_close(GtkWidget* /*widget*/, gpointer data) {
+void on_node_results_close(GtkWidget* widget, gpointer data) {
     // The shell's place learns of the destroyed panel and counts itself free.
     if (data) gtk_widget_destroy(static_cast<GtkWidget*>(data));
-    if (g_node_picked) {
-        const long n = std::min<long>(g_node_count, allocated_limits().MAXK - 3);
-        for (long i = 0; i < n; ++i) g_node_picked[i] = 0;
-    }
-    g_display_mode = display_hidden_line;
-    push_status(" ");
-    redraw_main_view();
-    user_interface().show_main_window();
+    // The rest is the node information's close: the selection cleared, "Pick nodes"
+    // unchecked, the hidden-line display, an empty status line and a redraw.
+    on_node_info_close(widget, nullptr);
 }
 
 gboolean on_node_results_scroll(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer /*data*/) {

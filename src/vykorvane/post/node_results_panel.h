@@ -19,6 +19,8 @@ void fill_node_results_panel(GtkWidget* panel, NodeResultsBuild build);
 void on_node_results_show(GtkWidget* widget, gpointer data);
 void on_node_results_clear(GtkWidget* widget, gpointer data);
 void on_node_results_export_csv(GtkWidget* widget, gpointer data);
+// Close: destroys the panel `data`, then acts as the node information's close
+// (on_node_info_close): the selection cleared, the hidden-line display, a redraw.
 void on_node_results_close(GtkWidget* widget, gpointer data);
 // "scroll-event" of the table: the main view is redrawn, the table scrolls.
 gboolean on_node_results_scroll(GtkWidget* widget, GdkEvent* event, gpointer data);
