@@ -38,6 +38,8 @@ namespace {
 
 constexpr int picture_width = 400;
 constexpr int picture_height = 300;
+// The 14-byte file header and the 40-byte information header.
+constexpr std::size_t bmp_header_bytes = 54;
 
 void on_picture_area_realize(GtkWidget* widget, gpointer /*data*/) {
     if (!gtk_gl_area_make_current(GTK_GL_AREA(widget))) return;
@@ -125,6 +127,24 @@ bool render_picture(GtkWidget* area, int& width, int& height) {
     return true;
 }
 
+// A new size: the viewport and the projection over the whole area (each pass sets
+// them again), then a pass.
+gboolean on_picture_area_configure(GtkWidget* widget, GdkEventConfigure* /*event*/, gpointer /*data*/) {
+    if (!gtk_gl_area_make_current(GTK_GL_AREA(widget))) return TRUE;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    if (allocation.width < 1 || allocation.height < 1) return TRUE;
+    glViewport(0, 0, allocation.width, allocation.height);
+    const double aspect = static_cast<double>(allocation.height) / allocation.width;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom_base * aspect, g_ortho_top_base * aspect, g_ortho_near,
+            g_ortho_far);
+    glMatrixMode(GL_MODELVIEW);
+    redraw_picture_window();
+    return TRUE;
+}
+
 gboolean on_picture_area_expose(GtkWidget* widget, GdkEventExpose* /*event*/, gpointer /*data*/) {
     int width = 0, height = 0;
     if (render_picture(widget, width, height)) gtk_gl_area_swap_buffers(GTK_GL_AREA(widget));
@@ -144,14 +164,37 @@ gboolean on_picture_area_motion(GtkWidget* widget, GdkEventMotion* event, gpoint
 
 bool write_bmp_picture(const std::string& path, const unsigned char* rgb, int width, int height, int row_bytes) {
     if (!rgb || width < 1 || height < 1 || row_bytes < 3 * width) return false;
-    // The file format's writer takes rows without the read-back's padding; it pads
-    // them again with zero bytes (GdkPixbuf's saver left its padding uninitialised).
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    if (!pixbuf) return false;
+    // A pixbuf holds its rows from the top; the read-back gave the bottom row first.
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
     const std::size_t packed_row = static_cast<std::size_t>(3) * width;
-    std::vector<unsigned char> packed(packed_row * height);
     for (int y = 0; y < height; ++y)
         std::copy(rgb + static_cast<std::size_t>(y) * row_bytes, rgb + static_cast<std::size_t>(y) * row_bytes + packed_row,
-                  packed.begin() + static_cast<std::ptrdiff_t>(y * packed_row));
-    return write_bmp_picture_file(path, packed.data(), width, height);
+                  pixels + static_cast<std::size_t>(height - 1 - y) * stride);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    const gboolean saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "bmp", &error, nullptr);
+    g_object_unref(pixbuf);
+    if (!saved) {
+        if (error) g_error_free(error);
+        g_free(buffer);
+        return false;
+    }
+    std::string bytes(buffer, size);
+    g_free(buffer);
+    // GdkPixbuf writes the headers of the table (bottom row first, 24 bits, rows padded
+    // to four bytes) but leaves each row's padding as its buffer held it: the padding
+    // becomes zero bytes, as the table has it.
+    const std::size_t row = static_cast<std::size_t>(bmp_row_bytes(width));
+    if (bytes.size() != bmp_header_bytes + row * height) return false;
+    for (int y = 0; y < height; ++y)
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(bmp_header_bytes + y * row + packed_row),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(bmp_header_bytes + (y + 1) * row), '\0');
+    // Written whole or not at all.
+    return write_file_atomically(path, bytes);
 }
 
 void redraw_picture_window() {
@@ -185,6 +228,7 @@ bool open_picture_window() {
     gtk_widget_set_events(g_picture_gl_area, GDK_EXPOSURE_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON1_MOTION_MASK |
                                                   GDK_BUTTON2_MOTION_MASK | GDK_BUTTON3_MOTION_MASK);
     g_signal_connect(G_OBJECT(g_picture_gl_area), "motion_notify_event", G_CALLBACK(on_picture_area_motion), nullptr);
+    g_signal_connect(G_OBJECT(g_picture_gl_area), "configure_event", G_CALLBACK(on_picture_area_configure), nullptr);
     g_signal_connect(G_OBJECT(g_picture_gl_area), "expose_event", G_CALLBACK(on_picture_area_expose), nullptr);
     g_signal_connect_after(G_OBJECT(g_picture_gl_area), "realize", G_CALLBACK(on_picture_area_realize), nullptr);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(g_picture_window))), g_picture_gl_area, TRUE,

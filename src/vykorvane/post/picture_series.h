@@ -36,7 +36,8 @@ int set_series_magnification();
 
 // Writes `rgb` (width x height pixels of red, green, blue bytes, rows of
 // `row_bytes` each, bottom row first, as glReadPixels gives them) as a 24-bit BMP
-// file: whole or not at all.
+// file through GdkPixbuf's BMP saver, rows padded with zero bytes: whole or not at
+// all (false when it cannot be written).
 bool write_bmp_picture(const std::string& path, const unsigned char* rgb, int width, int height, int row_bytes);
 
 // The window and area of the current picture (nullptr before the first).
