@@ -4,13 +4,16 @@
 // entries and CSV exports, the histogram's bars, the GL texts of several views and
 // the pictures the series writes.
 #include "../shell/dialog_test_support.h"
+#include "formats/bmp_picture.h"
 #include "german_locale.h"
+#include "platform/process.h"
 #include "model_test_support.h"
 #include "temp_folder.h"
 #include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/model/management_file.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
@@ -381,11 +384,61 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     gtk_entry_set_text(GTK_ENTRY(node_entry()), "7");
     press("Clear");
     EXPECT_EQ(rows_of(node_table()), (std::vector<std::string>{"7"}));
+    EXPECT_EQ(status_text(), "Show node results");
+    // Close is the node information's close: the selection cleared, "Pick nodes"
+    // unchecked without its handler, the hidden-line display, an empty status line.
+    g_label_menu_guard = 1;
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_label_pick_nodes_item), TRUE);
+    g_label_menu_guard = 0;
+    g_pick_mesh_wireframe = 1;
     press("Close");
     EXPECT_EQ(current_tool_panel(), nullptr);
     EXPECT_EQ(g_tool_panel_open, 0);
     EXPECT_EQ(g_display_mode, display_hidden_line);
     EXPECT_EQ(g_node_picked[6], 0);
+    EXPECT_FALSE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(g_menu_label_pick_nodes_item)));
+    EXPECT_EQ(g_pick_mesh_wireframe, 0);
+    EXPECT_EQ(status_text(), " ");
+    // The panel opens again, with an empty table.
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Node information", "Postprocessor")));
+    process_events();
+    ASSERT_NE(current_tool_panel(), nullptr);
+    EXPECT_TRUE(rows_of(node_table()).empty());
+}
+
+// The node-number entry through the panel's own widgets: each text as Show takes it,
+// with the selection it leaves and what the status bar says.
+TEST_F(PostPages, NodeEntryOfThePanelTakesOnlyNodesOfTheModel) {
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Node information", "Postprocessor")));
+    process_events();
+    ASSERT_NE(current_tool_panel(), nullptr);
+    ASSERT_EQ(g_node_count, 99);
+    const std::string refused = "Please insert a node number from 1 to 99";
+    struct Row {
+        std::string text;
+        std::vector<std::string> rows;  // the table after Show
+        std::string status;
+    };
+    const Row rows[] = {
+        {"12abc", {"12"}, "Show node results"},
+        {"  7", {"7"}, "Show node results"},
+        {"", {}, "Show node results"},
+        {"0", {}, "Show node results"},
+        {"-3", {}, refused},
+        {"100", {}, refused},  // the node count + 1
+        {std::to_string(allocated_limits().MAXK), {}, refused},
+    };
+    for (const Row& r : rows) {
+        press("Clear");
+        gtk_entry_set_text(GTK_ENTRY(node_entry()), r.text.c_str());
+        press("Show");
+        EXPECT_EQ(rows_of(node_table()), r.rows) << '"' << r.text << '"';
+        EXPECT_EQ(status_text(), r.status) << '"' << r.text << '"';
+        EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(node_entry())), "0");
+        // No byte beyond the model was set.
+        for (long i = g_node_count; i <= allocated_limits().MAXK; ++i) ASSERT_EQ(g_node_picked[i], 0) << r.text;
+    }
+    press("Close");
 }
 
 TEST_F(PostPages, StatisticsPageComesWithThePanelAndRefusesBadClassCounts) {
@@ -457,6 +510,85 @@ TEST_F(PostPages, StatisticsPageComesWithThePanelAndRefusesBadClassCounts) {
     }
     EXPECT_EQ(status_text(), "Cannot write the file " + project + "/taken.csv");
     EXPECT_TRUE(fs::is_directory(project + "/taken.csv"));
+}
+
+// Choosing another load case in the postprocessor's list while the statistics page is
+// the visible page: the histogram area's own expose reads that case's stresses,
+// rebuilds the table with the current kind and count and draws.
+TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseAtItsNextExpose) {
+    // A second case with every stress doubled.
+    const std::vector<std::string> first = lines_of(read_text_file(project + "/vyko8.txt"));
+    std::string text;
+    for (const std::string& line : first) text += line + "\n";
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        std::istringstream in(first[i]);
+        std::vector<std::string> fields;
+        for (std::string f; in >> f;) fields.push_back(f);
+        if (i == 0) {
+            text += fields[0] + " " + fields[1] + " LOADCASE 2\n";
+        } else if (fields.size() == 3) {
+            text += fields[0] + " " + fields[1] + " " + c_format_general(2 * std::stod(fields[2])) + "\n";
+        } else if (fields.size() == 2) {
+            text += fields[0] + " " + c_format_general(2 * std::stod(fields[1])) + "\n";
+        } else {
+            text += first[i] + "\n";
+        }
+    }
+    write_text_file(project + "/vyko8.txt", text);
+    set_manage_value("LOADCASE", "2");
+
+    gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Postprocessor")));
+    process_events();
+    std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+    ASSERT_EQ(rows_of(lists.front()).size(), 2u);
+    choose_row(lists.front(), "loadcase 1");
+    choose_row(lists.back(), "Stress at corner nodes");
+    process_events();
+    ASSERT_NE(g_statistics_page, nullptr);
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook),
+                                  gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page));
+    process_events();
+    EXPECT_DOUBLE_EQ(g_stats_max, 100);
+    GtkWidget* area = stats_area();
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(gtk_widget_get_realized(area));
+    // Absolute frequencies and 5 classes, applied on the page.
+    GtkWidget* combo = find_widget(g_statistics_page, GTK_TYPE_COMBO_BOX);
+    ASSERT_NE(combo, nullptr);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 1);
+    gtk_entry_set_text(GTK_ENTRY(find_widget(g_statistics_page, GTK_TYPE_ENTRY)), "5");
+    gtk_button_clicked(GTK_BUTTON(find_button(g_statistics_page, "apply")));
+    process_events();
+
+    choose_row(lists.front(), "loadcase 2");
+    EXPECT_EQ(g_selected_loadcase, 2);
+    EXPECT_EQ(g_stats_reload_pending, 1);
+    // The statistics page is shown: the histogram area alone is exposed, and reads.
+    process_events();
+    EXPECT_EQ(g_stats_reload_pending, 0);
+    EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
+    EXPECT_DOUBLE_EQ(g_stats_max, 200);
+    GtkWidget* table = widgets_of(g_statistics_page, GTK_TYPE_TREE_VIEW).back();
+    EXPECT_EQ(rows_of(table).size(), 5u);
+    EXPECT_EQ(rows_of(table, 1).at(0), "0.000E+00 bis 4.000E+01");
+    // Absolute counts: whole numbers adding up to the corner values.
+    long sum = 0;
+    for (const std::string& count : rows_of(table, 2)) {
+        EXPECT_EQ(count.find('.'), std::string::npos) << count;
+        sum += std::stol(count);
+    }
+    EXPECT_EQ(sum, g_corner_stress_count);
+
+    // A stress file that does not open: the page tries again at its next expose.
+    fs::rename(project + "/vyko8.txt", project + "/vyko8.away");
+    choose_row(lists.front(), "loadcase 1");
+    process_events();
+    EXPECT_EQ(g_stats_reload_pending, 1);
+    fs::rename(project + "/vyko8.away", project + "/vyko8.txt");
+    redraw_stats_view();
+    process_events();
+    EXPECT_EQ(g_stats_reload_pending, 0);
+    EXPECT_DOUBLE_EQ(g_stats_max, 100);
 }
 
 TEST_F(PostPages, HistogramDrawsElevenBarsInTheBandColoursAndTheMainViewKeepsItsTexts) {
@@ -542,6 +674,7 @@ TEST(PictureFile, BmpHeaderOfAThreeByTwoPicture) {
 }
 
 TEST_F(PostPages, PictureSeriesWritesTwoPicturesOfTheDeformedModel) {
+    const Pixels text_before = main_view_text();
     g_selected_loadcase = 1;
     // The cantilever bends little: magnifications that make it show, and the zoom of
     // the auxiliary views that makes it fill the pictures.
@@ -577,6 +710,65 @@ TEST_F(PostPages, PictureSeriesWritesTwoPicturesOfTheDeformedModel) {
             const Rgb c = pixel(p, corner.first, corner.second);
             EXPECT_EQ(c.r + c.g + c.b, 3 * 255) << corner.first << "," << corner.second;
         }
+        g_object_unref(p);
+    }
+    // The picture windows built font lists in their own contexts: the main view's texts
+    // still draw, glyph for glyph.
+    EXPECT_EQ(main_view_text(), text_before);
+}
+
+// The series as the program runs it on the example project: its results computed by
+// the solver vykr (CalculiX) in a working folder of its own, the display settings of
+// the program's own "vyk.fcd", the magnification the program starts with (100), the
+// camera as reset. The first picture shows the cantilever bent a little, the second
+// at 500 more; the model in the middle, the corners in the background.
+TEST_F(PostPages, PictureSeriesOnTheExampleProjectWithTheProgramsSettings) {
+    const std::string work = root.file("solver_work");
+    fs::create_directory(work);
+    for (const auto& entry : fs::directory_iterator(std::string(VYK_SOURCE_DIR) + "/examples/cantilever"))
+        fs::copy_file(entry.path(), work + "/" + entry.path().filename().string());
+    fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", work + "/vyk.dyn");
+    platform::ProgramRun solver;
+    solver.program = VYKR_PROGRAM;
+    solver.working_folder = work;
+    solver.output_file = work + "/vykr.out";
+    for (const char* pass : {"-t", "-c"}) {
+        solver.args = {pass, "-choly"};
+        ASSERT_EQ(platform::run_program(solver), 0) << read_text_file(solver.output_file);
+    }
+    for (const char* name : {"vyko2.txt", "vyko8.txt"})
+        fs::copy_file(work + "/" + name, project + "/" + name, fs::copy_options::overwrite_existing);
+    fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.fcd", "vyk.fcd");
+    ASSERT_EQ(read_display_settings_file(), 0);
+    for (double& m : g_magnification) m = 100;
+    g_zoom_scale = 1;
+    g_selected_loadcase = 1;
+    g_display_mode = display_shaded;
+    ASSERT_EQ(run_picture_series(), 2);
+    EXPECT_NEAR(g_disp_y[99], -0.17, 0.02);  // the tip, as the solver computed it
+    const Rgb background{static_cast<int>(g_background_color[0] * 255 + 0.5),
+                         static_cast<int>(g_background_color[1] * 255 + 0.5),
+                         static_cast<int>(g_background_color[2] * 255 + 0.5)};
+    GdkPixbuf* pictures[2] = {gdk_pixbuf_new_from_file("vyk1.bmp", nullptr),
+                              gdk_pixbuf_new_from_file("vyk2.bmp", nullptr)};
+    ASSERT_NE(pictures[0], nullptr);
+    ASSERT_NE(pictures[1], nullptr);
+    const int w = gdk_pixbuf_get_width(pictures[0]), h = gdk_pixbuf_get_height(pictures[0]);
+    auto pixel = [](GdkPixbuf* p, int x, int y) {
+        const guchar* q = gdk_pixbuf_get_pixels(p) + y * gdk_pixbuf_get_rowstride(p) + x * gdk_pixbuf_get_n_channels(p);
+        return Rgb{q[0], q[1], q[2]};
+    };
+    auto like = [](Rgb a, Rgb b) {
+        return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+    };
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) differing += !like(pixel(pictures[0], x, y), pixel(pictures[1], x, y));
+    EXPECT_GT(differing, 100);
+    for (GdkPixbuf* p : pictures) {
+        EXPECT_FALSE(like(pixel(p, w / 2, h / 2), background));
+        for (const auto& corner : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
+            EXPECT_TRUE(like(pixel(p, corner.first, corner.second), background)) << corner.first << "," << corner.second;
         g_object_unref(p);
     }
 }
@@ -1498,4 +1690,93 @@ TEST_F(PostPages, TemperatureConditionPointsOfNodesBeyondTheModelAreLeftOut) {
     g_constraints_shown = constraints_hidden;
     g_display_mode = 130;
     g_simulation_type = 1;
+}
+
+// The condition legend of the page: one line per distinct value in the colour of its
+// points, -20 and 20 on two lines, equal values on one; more than eleven values fill
+// eleven lines and nothing beyond them.
+TEST_F(PostPages, TemperatureConditionLegendHasALinePerDistinctValue) {
+    const Pixels text_before = main_view_text();
+    write_thermal_results();
+    g_constraints_shown = constraints_shown;
+    g_bc_pick_mode = 801;
+    std::string conditions = "3\n1 1 0 -20 cold\n50 1 0 20 warm\n83 1 0 -20 cold\n";
+    write_text_file(project + "/vykti1.txt", conditions);
+    open_temperature_page();
+    const float magenta[3] = {1, 0, 1};
+    std::copy(magenta, magenta + 3, g_legend_text_color);
+    int w = 0, h = 0;
+    // The colour of the legend box of line k (from 1), read at its middle.
+    auto box_colour = [&](const Pixels& p, int k) {
+        const double per_unit = w / 200.0;
+        const int x = static_cast<int>(8 * per_unit);
+        const int y = static_cast<int>((3 + 8 * (k - 1) + 4) * per_unit);  // rows from the top
+        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
+        return Rgb{p[i], p[i + 1], p[i + 2]};
+    };
+    // Legend text pixels of line k.
+    auto line_text = [&](const Pixels& p, int k) {
+        const double per_unit = w / 200.0;
+        int n = 0;
+        for (int y = static_cast<int>((3 + 8 * (k - 1)) * per_unit); y < static_cast<int>((3 + 8 * k) * per_unit); ++y)
+            for (int x = static_cast<int>(14 * per_unit); x < static_cast<int>(90 * per_unit); ++x) {
+                const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
+                n += p[i] == 255 && p[i + 1] == 0 && p[i + 2] == 255;
+            }
+        return n;
+    };
+    auto same = [](Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    g_display_mode = 132;
+    g_last_drawn_view = second_view_number;
+    const Pixels two = temperature_picture(w, h);
+    EXPECT_EQ(g_bc_pick_mode, 802);
+    EXPECT_TRUE(same(box_colour(two, 1), band_colours[1]));
+    EXPECT_TRUE(same(box_colour(two, 2), band_colours[11]));
+    EXPECT_TRUE(same(box_colour(two, 3), Rgb{255, 255, 255}));
+    EXPECT_GT(line_text(two, 1), 20);
+    EXPECT_GT(line_text(two, 2), 20);
+    EXPECT_EQ(line_text(two, 3), 0);
+
+    // Thirteen distinct values: eleven lines in the colours 1, 11, 9, 7, 5, 3, 1, 10, 8,
+    // 6, 4, and nothing below them.
+    conditions = "13\n";
+    for (int k = 1; k <= 13; ++k) conditions += std::to_string(k) + " 1 0 " + std::to_string(10 * k) + " t\n";
+    write_text_file(project + "/vykti1.txt", conditions);
+    g_bc_pick_mode = 801;
+    g_last_drawn_view = second_view_number;
+    const Pixels many = temperature_picture(w, h);
+    const int colours[11] = {1, 11, 9, 7, 5, 3, 1, 10, 8, 6, 4};
+    for (int k = 1; k <= 11; ++k) {
+        EXPECT_TRUE(same(box_colour(many, k), band_colours[colours[k - 1]])) << "line " << k;
+        EXPECT_GT(line_text(many, k), 20) << "line " << k;
+    }
+    EXPECT_TRUE(same(box_colour(many, 12), Rgb{255, 255, 255}));
+    EXPECT_EQ(line_text(many, 12), 0);
+    // The page's area has font lists of its own: the main view's texts still draw.
+    EXPECT_EQ(main_view_text(), text_before);
+    g_constraints_shown = constraints_hidden;
+    g_display_mode = 130;
+    g_simulation_type = 1;
+}
+
+// The GdkPixbuf BMP of pictures of several widths has the bytes of the tabled layout:
+// headers, blue-green-red pixels from the bottom row up, rows padded with zero bytes.
+TEST(PictureFile, GdkPixbufWritesTheTabledLayoutForEveryWidth) {
+    TempFolder folder;
+    for (int width = 1; width <= 6; ++width) {
+        const int height = 3;
+        const int row = (3 * width + 3) / 4 * 4;
+        // Read-back rows padded with 0xEE, which must not reach the file.
+        std::vector<unsigned char> rgb(static_cast<std::size_t>(row) * height, 0xEE);
+        std::vector<unsigned char> tight;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 3 * width; ++x) {
+                const unsigned char v = static_cast<unsigned char>(7 * y + x + 1);
+                rgb[static_cast<std::size_t>(y) * row + x] = v;
+                tight.push_back(v);
+            }
+        const std::string path = folder.file("w" + std::to_string(width) + ".bmp");
+        ASSERT_TRUE(write_bmp_picture(path, rgb.data(), width, height, row)) << width;
+        EXPECT_EQ(read_text_file(path), bmp_picture_bytes(tight.data(), width, height)) << width;
+    }
 }
