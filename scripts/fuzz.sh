@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 bash scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+# VYK_JOBS sets the number of parallel jobs (default: one per core).
+jobs=${VYK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 root=$(pwd)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVYK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$jobs"

@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+# VYK_JOBS sets the number of parallel jobs (default: one per core).
+jobs=${VYK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 root=$(pwd)
 # Leaks inside the toolkit and driver libraries are listed, each with its reason,
 # in the suppression file; the build runs the icon maker, which links cairo.
