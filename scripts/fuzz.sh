@@ -15,15 +15,17 @@ bash scripts/install-deps.sh
 # VYK_JOBS sets the number of parallel jobs (default: one per core).
 jobs=${VYK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 root=$(pwd)
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVYK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "$jobs"
-
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  for program in build-fuzz/tests/fuzz/fuzz_*; do
-    targets+=("$(basename "$program" | sed 's/^fuzz_//')")
+  for source in tests/fuzz/*_fuzz.cpp; do
+    targets+=("$(basename "$source" _fuzz.cpp)")
   done
 fi
+
+# Only the programs that run are built (with the libraries they need), not the
+# converters' own programs.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVYK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 if command -v llvm-symbolizer-14 >/dev/null; then
   export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-14)
