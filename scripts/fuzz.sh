@@ -5,24 +5,28 @@
 # A crash, a leak, a run of one input over one second or an allocation over 256 MB
 # is a finding: the input is kept under build-fuzz/findings/<target>/ and the script
 # fails after every target has run. Further arguments name the targets to run
-# (without "fuzz_"); by default all of them run.
+# (without "fuzz_"); by default all of them run. Targets run side by side, one per
+# two cores (VYK_JOBS sets the number of cores to count).
 #   bash scripts/fuzz.sh 600 abaqus_deck apdl
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 bash scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+# VYK_JOBS sets the number of parallel jobs (default: one per core).
+jobs=${VYK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 root=$(pwd)
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVYK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "$jobs"
-
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  for program in build-fuzz/tests/fuzz/fuzz_*; do
-    targets+=("$(basename "$program" | sed 's/^fuzz_//')")
+  for source in tests/fuzz/*_fuzz.cpp; do
+    targets+=("$(basename "$source" _fuzz.cpp)")
   done
 fi
+
+# Only the programs that run are built (with the libraries they need), not the
+# converters' own programs.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVYK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 if command -v llvm-symbolizer-14 >/dev/null; then
   export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-14)
@@ -36,17 +40,39 @@ fi
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:allocator_release_to_os_interval_ms=-1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-failed=()
-for target in "${targets[@]}"; do
+# Each target is one process on one core: half the jobs run side by side, which
+# leaves room for the one-second limit on a busy machine.
+at_once=$(( (jobs + 1) / 2 ))
+fuzz_one() {
+  local target=$1
   # New inputs go into a corpus of the build tree; the checked-in seeds stay as they are.
-  corpus=$root/build-fuzz/corpus/$target
-  findings=$root/build-fuzz/findings/$target
+  local corpus=$root/build-fuzz/corpus/$target
+  local findings=$root/build-fuzz/findings/$target
   mkdir -p "$corpus" "$findings"
-  log=$root/build-fuzz/fuzz-$target.log
-  echo "fuzz: $target for $seconds s"
+  rm -f "$root/build-fuzz/fuzz-$target.failed"
   if ! "build-fuzz/tests/fuzz/fuzz_$target" "$corpus" "tests/fuzz/$target" \
       -max_total_time="$seconds" -timeout=1 -malloc_limit_mb=256 -rss_limit_mb=2048 \
-      -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1; then
+      -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$findings/" \
+      >"$root/build-fuzz/fuzz-$target.log" 2>&1; then
+    touch "$root/build-fuzz/fuzz-$target.failed"
+  fi
+}
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$at_once" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  echo "fuzz: $target for $seconds s"
+  fuzz_one "$target" &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+for target in "${targets[@]}"; do
+  log=$root/build-fuzz/fuzz-$target.log
+  if [ -e "$root/build-fuzz/fuzz-$target.failed" ]; then
     failed+=("$target")
     tail -n 60 "$log"
   fi

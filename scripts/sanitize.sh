@@ -5,14 +5,22 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+# VYK_JOBS sets the number of parallel jobs (default: one per core).
+jobs=${VYK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 root=$(pwd)
 # Leaks inside the toolkit and driver libraries are listed, each with its reason,
 # in the suppression file; the build runs the icon maker, which links cairo.
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cmake -S . -B build-sanitize -DVYK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Mesa's software GL driver rasterises on a thread per core and starts and ends
+# threads of its own while a window test exits. LeakSanitizer stops every thread for
+# its check at exit, and its tracer now and then crashes on a thread that ends in that
+# moment ("Tracer caught signal 11", a fatal error of the sanitizer, not a finding).
+# With the rasteriser on the drawing thread the window tests end with one thread.
+export LP_NUM_THREADS=0
+# The tree only runs the tests: the benchmark programs are left out.
+cmake -S . -B build-sanitize -DVYK_SANITIZE=ON -DVYK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-sanitize -j "$jobs"
 cmake --install build-sanitize >/dev/null
 cd build-sanitize
