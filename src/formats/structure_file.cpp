@@ -312,8 +312,10 @@ char* StructureTextWriter::begin_line(char* p) {
     return p;
 }
 
+void StructureTextWriter::follow_header(const StructureHeader& h) { space_ = h.dimension != 2 || layout_.plane_z; }
+
 void StructureTextWriter::header(const StructureHeader& h, std::optional<std::int32_t> ihflag) {
-    space_ = h.dimension != 2 || layout_.plane_z;
+    follow_header(h);
     const int widest = layout_.header_count_width > 0 ? layout_.header_count_width : 0;
     char* const start = claim(11 * (number_room + static_cast<std::size_t>(widest)) + layout_.header_width);
     char* p = begin_line(start);
