@@ -240,8 +240,8 @@ bool Converter::build_nodes()
         std::stable_sort(order.begin(), order.end(),
                          [&](std::int32_t a, std::int32_t b) { return m_.node_id[a] < m_.node_id[b]; });
     }
-    used_nodes_ = order;
     for (std::size_t k = 0; k < order.size(); ++k) number_[order[k]] = static_cast<std::int32_t>(k + 1);
+    used_nodes_ = std::move(order);
     return true;
 }
 
@@ -537,11 +537,12 @@ void Converter::constraints()
     }
     ConstraintBlock block;
     block.has_header = false;
+    block.lines.reserve(lines.size());
     for (const auto& [key, value] : lines) {
         block.lines.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), value});
     }
-    out_.constraints.blocks.push_back(block);
-    say(std::to_string(block.lines.size()) + " Randbedingungen / constraints and forces");
+    out_.constraints.blocks.push_back(std::move(block));
+    say(std::to_string(lines.size()) + " Randbedingungen / constraints and forces");
     if (dropped > 0) {
         say(std::to_string(dropped) +
             " Randbedingungen an fremden Knoten oder Freiheitsgraden uebergangen / constraints on other nodes or DOF passed over");
@@ -598,7 +599,7 @@ void Converter::pressures()
             // Plates and shells take the pressure on the whole element.
             SurfaceLoadRow row{first, p.value, 0, 0, {}};
             for (int k = 0; k < layout.node_count; ++k) row.nodes.push_back(node_at(first, k));
-            block.rows.push_back(row);
+            block.rows.push_back(std::move(row));
             continue;
         }
         if (type != 1 && type != 10 && type != 16 && type != 17) {
@@ -674,7 +675,7 @@ void Converter::pressures()
                         row.nodes.push_back(node_at(e, t == 16 ? tet10_mid(a, b) : hex20_mid(a, b)));
                     }
                 }
-                block.rows.push_back(row);
+                block.rows.push_back(std::move(row));
                 found = true;
             }
         }
