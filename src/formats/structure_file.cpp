@@ -297,6 +297,13 @@ void StructureTextWriter::restart(const StructureLayout& layout) {
     space_ = true;
 }
 
+void StructureTextWriter::reserve(std::size_t bytes) {
+    if (bytes <= capacity_) return;
+    capacity_ = bytes;
+    buffer_.resize(capacity_);
+    data_ = buffer_.data();
+}
+
 char* StructureTextWriter::claim(std::size_t bytes) {
     if (used_ + bytes > capacity_) {
         capacity_ = std::max(2 * capacity_, used_ + bytes + 4096);

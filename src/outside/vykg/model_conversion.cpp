@@ -840,17 +840,21 @@ bool write_conversion(const std::string& folder, const Conversion& c)
     text.header(s.header, s.ihflag);
     // Runs of node lines, then runs of element lines.
     const std::size_t nodes = s.node_total(), total = s.element_total();
-    constexpr std::size_t node_run = 32768, element_run = 16384;
+    constexpr std::size_t node_run = 16384, element_run = 16384;
     const std::size_t node_runs = (nodes + node_run - 1) / node_run;
     const std::size_t element_runs = (total + element_run - 1) / element_run;
     const int threads = nodes + total >= 200000 ? worker_threads(4) : 1;
-    // Each run in a writer of its own, whose first line lacks the line break
-    // that the line before it needs.
+    // Each run in a writer of its own, its first line beginning with the break of
+    // the line before.
     std::vector<std::unique_ptr<StructureTextWriter>> runs(threads > 1 ? 2 * static_cast<std::size_t>(threads) : 1);
     for (auto& w : runs) w = std::make_unique<StructureTextWriter>();
     const std::function<bool(std::size_t, std::size_t)> make = [&](std::size_t run, std::size_t slot) {
         StructureTextWriter& w = *runs[slot];
         w.restart(StructureLayout{});
+        w.follow_line();
+        // Room for a run of lines of up to 96 bytes at once (a text grown step by
+        // step would take fresh memory at every step); longer ones still fit.
+        w.reserve(std::max(node_run, element_run) * 96);
         if (run < node_runs) {
             w.follow_header(s.header);
             const std::size_t last = std::min(nodes, (run + 1) * node_run);
@@ -869,7 +873,6 @@ bool write_conversion(const std::string& folder, const Conversion& c)
     const std::function<void(std::size_t, std::size_t)> use = [&](std::size_t, std::size_t slot) {
         out.write(text.text());
         text.clear();
-        out.write("\n");
         out.write(runs[slot]->text());
     };
     run_in_order(node_runs + element_runs, threads, runs.size(), make, use);
