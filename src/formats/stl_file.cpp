@@ -1,87 +1,404 @@
 #include "formats/stl_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/ordered_work.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cctype>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Whitespace-separated words. Line numbers are counted only when an error asks
-// for one, so the common pass touches each byte once.
+// As std::isspace in C: blank, tab, line feed, vertical tab, form feed, return.
+inline bool is_blank(char c) {
+    const unsigned u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((0x100003E00ull >> u) & 1u) != 0;
+}
+
+inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+inline bool little_endian() {
+    const std::uint16_t one = 1;
+    unsigned char first;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+}
+
+bool parse_float(std::string_view token, float& value);
+bool quick_float(const char*& p, const char* end, float& value);
+
+// Whitespace-separated words of a text from a place in it on. Where a refusal
+// stands is told by the place; its line is counted only then.
 class Tokens {
 public:
-    explicit Tokens(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
-    Tokens(std::string_view text, const char* from) : begin_(text.data()), p_(from), end_(text.data() + text.size()) {}
+    Tokens(std::string_view text, const char* from) : p_(from), end_(text.data() + text.size()) {}
 
-    bool next(std::string_view& token) {
-        while (p_ < end_ && is_space(*p_)) ++p_;
-        if (p_ == end_) return false;
+    // The next word read as a number: 0 at the end of the text, 1 with `value`, 2
+    // for a word that is no finite number (then in `token`).
+    int next_number(float& value, std::string_view& token) {
+        skip_blanks();
+        if (p_ == end_) return 0;
         const char* start = p_;
-        while (p_ < end_ && !is_space(*p_)) ++p_;
+        if (quick_float(p_, end_, value)) return 1;
+        p_ = start;
+        skip_word();
         token = std::string_view(start, static_cast<std::size_t>(p_ - start));
-        return true;
+        return parse_float(token, value) ? 1 : 2;
     }
-    // The line of the last word read (or of the end of the text after the last).
-    long line() const { return line_at(p_); }
-    long line_at(const char* position) const { return 1 + std::count(begin_, position, '\n'); }
+
+    // The next word as the facet scan tells words apart; `none` at the end of the
+    // text or for a word that starts at or behind `limit`.
+    enum Word { none, normal, vertex, other };
+    Word next_word(const char* limit) {
+        skip_blanks();
+        if (p_ == end_) return none;
+        const char* start = p_;
+        Word word = other;
+        if (end_ - p_ >= 6 && (end_ - p_ == 6 || is_blank(p_[6]))) {
+            if (std::memcmp(p_, "normal", 6) == 0) word = normal;
+            else if (std::memcmp(p_, "vertex", 6) == 0) word = vertex;
+        }
+        if (word != other) {
+            p_ += 6;
+        } else {
+            skip_word();
+        }
+        return start < limit ? word : none;
+    }
+
+    // Behind the last word read (or the end of the text after the last).
     const char* position() const { return p_; }
 
 private:
-    static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }  // as std::isspace in C
-    const char* begin_;
+#if defined(__SSE2__)
+    // Bit k set where byte k of the 16 at `p` is a blank.
+    static unsigned blank_bits(const char* p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i from_tab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab);  // tab to return
+        const __m128i space = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, space)));
+    }
+#endif
+    // Runs of blanks and of other bytes are mostly short and of every length: they
+    // are measured 16 bytes at a time, which spares a mispredicted branch at the
+    // end of each.
+    void skip_blanks() {
+#if defined(__SSE2__)
+        while (end_ - p_ >= 16) {
+            const unsigned others = ~blank_bits(p_) & 0xFFFFu;
+            if (others != 0) {
+                p_ += __builtin_ctz(others);
+                return;
+            }
+            p_ += 16;
+        }
+#endif
+        while (p_ < end_ && is_blank(*p_)) ++p_;
+    }
+    void skip_word() {
+#if defined(__SSE2__)
+        while (end_ - p_ >= 16) {
+            const unsigned blanks = blank_bits(p_);
+            if (blanks != 0) {
+                p_ += __builtin_ctz(blanks);
+                return;
+            }
+            p_ += 16;
+        }
+#endif
+        while (p_ < end_ && !is_blank(*p_)) ++p_;
+    }
+
     const char* p_;
     const char* end_;
 };
 
-bool parse_float(std::string_view token, float& value) {
-    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-    const char* end = token.data() + token.size();
-    const auto result = std::from_chars(token.data(), end, value);
+// The powers of ten that single precision holds exactly.
+constexpr float exact_powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+bool parse_float_slowly(const char* begin, const char* end, float& value) {
+    const auto result = std::from_chars(begin, end, value);
     // inf and nan would reach the geometry file and the meshers as coordinates.
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
+// printf's "%e" form d.dddddde+dd (at `q`, behind its sign), in which most STL
+// files come: its seven digits are checked and read side by side, and its value
+// is had as quick_float has it. False for any other form.
+inline bool quick_printf_e(const char* q, const char* end, bool negative, float& value) {
+    if (!(end - q >= 12 && q[1] == '.' && (q[8] == 'e' || q[8] == 'E') && (q[9] == '+' || q[9] == '-') &&
+          is_digit(q[10]) && is_digit(q[11]) && (end - q == 12 || is_blank(q[12]))))
+        return false;
+    std::uint64_t bytes;
+    std::memcpy(&bytes, q, 8);
+    if (!little_endian()) bytes = __builtin_bswap64(bytes);
+    // Byte k the value of character k less '0'; the point (byte 1) dropped by
+    // moving the first digit into its place, so that byte 0, the most
+    // significant, is 0.
+    std::uint64_t v = bytes ^ 0x3030303030303030ull;
+    v = (v & ~0xFFFFull) | ((v & 0xFFu) << 8);
+    // Every byte a digit: without carries between bytes, none has 10 or more.
+    if ((((v & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | v) & 0x8080808080808080ull) return false;
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+    const int e = (q[10] - '0') * 10 + (q[11] - '0');
+    const int exponent = -6 + (q[9] == '-' ? -e : e);
+    if (exponent < -10 || exponent > 10) return false;
+    const float f = static_cast<float>(static_cast<std::uint32_t>(v));
+    const float magnitude = exponent < 0 ? f / exact_powers_of_ten[-exponent] : f * exact_powers_of_ten[exponent];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// A number as std::from_chars reads it (behind one optional "+"). Plain decimals
+// whose digits, without trailing zeros, make at most 2^24 and whose power of ten
+// lies within 10^+-10 are both exact in single precision: one correctly rounded
+// multiplication or division gives from_chars's value. quick_float reads such a
+// word that ends at `end` or a blank and moves `p` behind it; it leaves any other
+// word to parse_float, which hands what it cannot read so to from_chars itself.
+bool quick_float(const char*& p, const char* end, float& value) {
+    const char* q = p;
+    if (q != end && *q == '+') ++q;
+    bool negative = false;
+    if (q != end && *q == '-') {
+        negative = true;
+        ++q;
+    }
+    if (quick_printf_e(q, end, negative, value)) {
+        p = q + 12;
+        return true;
+    }
+    std::uint64_t digits = 0;
+    const char* const first = q;
+    for (; q != end && is_digit(*q); ++q) digits = digits * 10 + static_cast<unsigned>(*q - '0');
+    std::ptrdiff_t count = q - first;
+    int exponent = 0;
+    if (q != end && *q == '.') {
+        const char* const fraction = ++q;
+        for (; q != end && is_digit(*q); ++q) digits = digits * 10 + static_cast<unsigned>(*q - '0');
+        exponent = -static_cast<int>(q - fraction);
+        count += q - fraction;
+    }
+    // At most 19 digits, so that `digits` cannot have overflowed.
+    if (count == 0 || count > 19) return false;
+    if (q != end && (*q == 'e' || *q == 'E')) {
+        ++q;
+        bool negative_exponent = false;
+        if (q != end && (*q == '+' || *q == '-')) negative_exponent = *q++ == '-';
+        const char* const e_first = q;
+        int e = 0;
+        for (; q != end && is_digit(*q) && q - e_first < 5; ++q) e = e * 10 + (*q - '0');
+        if (q == e_first || q - e_first > 4) return false;
+        exponent += negative_exponent ? -e : e;
+    }
+    if (q != end && !is_blank(*q)) return false;
+    if (digits == 0) {
+        if (exponent < -10 || exponent > 10) return false;
+        value = negative ? -0.0f : 0.0f;
+    } else {
+        if (digits > (1u << 24)) {
+            while (exponent < 0 && digits % 10 == 0) {
+                digits /= 10;
+                ++exponent;
+            }
+            if (digits > (1u << 24)) return false;
+        }
+        if (exponent < -10 || exponent > 10) return false;
+        const float v = static_cast<float>(digits);
+        const float magnitude = exponent < 0 ? v / exact_powers_of_ten[-exponent] : v * exact_powers_of_ten[exponent];
+        value = negative ? -magnitude : magnitude;
+    }
+    p = q;
+    return true;
+}
+
+bool parse_float(std::string_view token, float& value) {
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    if (quick_float(p, end, value) && p == end) return true;
+    p = token.data();
+    if (p != end && *p == '+') ++p;
+    return parse_float_slowly(p, end, value);
+}
+
+// The most a node line takes: a number, " 3", and three "%f" of floats (at most
+// 47 characters each) with their blanks and the line break.
+constexpr std::size_t node_line_room = 24 + 3 + 3 * 50 + 1;
+constexpr std::size_t facet_room = 4 * node_line_room;
+
+char* put_integer(char* p, long value) { return std::to_chars(p, p + 24, value).ptr; }
+
+// "00" to "99".
+struct DigitPairs {
+    char pairs[200];
+    constexpr DigitPairs() : pairs() {
+        for (int k = 0; k < 100; ++k) {
+            pairs[2 * k] = static_cast<char>('0' + k / 10);
+            pairs[2 * k + 1] = static_cast<char>('0' + k % 10);
+        }
+    }
+};
+constexpr DigitPairs digit_pairs;
+
+inline char* put_pair(char* p, unsigned k) {
+    std::memcpy(p, digit_pairs.pairs + 2 * k, 2);
+    return p + 2;
+}
+
 // "%f" of a single-precision value. A float times 10^6 is exact in double (24 bits
-// times 15625 * 2^6 stays below 53 bits), so rounding it to the nearest integer
-// under the default round-half-even mode gives printf's digits, ties included.
-void append_fixed(std::string& out, float value) {
-    const double scaled = std::nearbyint(static_cast<double>(value) * 1e6);
-    if (!(std::fabs(scaled) < 9e18)) {
-        char buffer[400];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                          std::chars_format::fixed, 6);
-        out.append(buffer, result.ptr);
-        return;
+// times 15625 * 2^6 stays below 53 bits); adding and taking away 2^52 rounds it to
+// the nearest integer as nearbyint does under the default round-half-even mode,
+// which gives printf's digits, ties included. Doubles from 2^52 on are integers.
+char* put_fixed(char* p, float value) {
+    const double scaled = std::fabs(static_cast<double>(value)) * 1e6;
+    if (!(scaled < 9e18)) {
+        const auto result = std::to_chars(p, p + 64, static_cast<double>(value), std::chars_format::fixed, 6);
+        return result.ptr;
     }
-    unsigned long long n = static_cast<unsigned long long>(std::fabs(scaled));
-    char buffer[32];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
-    for (int k = 0; k < 6; ++k) {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
+    constexpr double two_52 = 4503599627370496.0;
+    const double rounded = scaled < two_52 ? (scaled + two_52) - two_52 : scaled;
+    const unsigned long long n = static_cast<unsigned long long>(rounded);
+    if (std::signbit(value)) *p++ = '-';
+    const unsigned long long whole = n / 1000000;
+    if (whole < 10) {
+        *p++ = static_cast<char>('0' + whole);
+    } else if (whole < 100) {
+        p = put_pair(p, static_cast<unsigned>(whole));
+    } else {
+        p = std::to_chars(p, p + 24, whole).ptr;
     }
-    *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    if (std::signbit(value)) *--p = '-';
-    out.append(p, end);
+    *p++ = '.';
+    const unsigned fraction = static_cast<unsigned>(n - whole * 1000000);
+    const unsigned high = fraction / 10000, low = fraction % 10000;
+    p = put_pair(p, high);
+    p = put_pair(p, low / 100);
+    return put_pair(p, low % 100);
+}
+
+// A positive number written again and again, one more each time, without dividing.
+class Counter {
+public:
+    explicit Counter(long value) { set(value); }
+    // The number's digits; needs 24 bytes of room whatever their count.
+    char* put(char* p) const {
+        std::memcpy(p, digits_, sizeof digits_);
+        return p + length_;
+    }
+    void increment() {
+        for (int k = length_ - 1; k >= 0; --k) {
+            if (digits_[k] != '9') {
+                ++digits_[k];
+                ++value_;
+                return;
+            }
+            digits_[k] = '0';
+        }
+        set(value_ + 1);
+    }
+
+private:
+    void set(long value) {
+        value_ = value;
+        length_ = static_cast<int>(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr - digits_);
+    }
+    char digits_[24] = {};
+    int length_ = 0;
+    long value_ = 0;
+};
+
+// The node line "%ld 3 %f %f %f" of the counter's number, which it then counts on.
+char* put_node_line(char* p, Counter& node, const float* xyz) {
+    p = node.put(p);
+    node.increment();
+    std::memcpy(p, " 3 ", 3);
+    p = put_fixed(p + 3, xyz[0]);
+    *p++ = ' ';
+    p = put_fixed(p, xyz[1]);
+    *p++ = ' ';
+    p = put_fixed(p, xyz[2]);
+    *p++ = '\n';
+    return p;
+}
+
+// The four node lines of a facet, numbered on from `node`: its apex half a stored
+// normal below the centroid, then its corners, the first two exchanged where they
+// do not run counter-clockwise about the stored normal. At most facet_room bytes.
+char* put_facet_nodes(char* p, Counter& node, const StlFacet& facet) {
+    const float* p1 = facet.vertex[0];
+    const float* p2 = facet.vertex[1];
+    const float* p3 = facet.vertex[2];
+    // The differences in single precision, the products in double, so the choice
+    // is the same on every machine.
+    const float a[3] = {p3[0] - p1[0], p3[1] - p1[1], p3[2] - p1[2]};
+    const float b[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
+    const double c[3] = {double(a[1]) * b[2] - double(a[2]) * b[1], double(a[2]) * b[0] - double(a[0]) * b[2],
+                         double(a[0]) * b[1] - double(a[1]) * b[0]};
+    const double dot = facet.normal[0] * c[0] + facet.normal[1] * c[1] + facet.normal[2] * c[2];
+    if (dot >= 0) std::swap(p1, p2);
+    float apex[3];
+    for (int k = 0; k < 3; ++k) {
+        const float centroid = (p1[k] + p2[k] + p3[k]) / 3.0f;
+        apex[k] = static_cast<float>(centroid + -0.5 * facet.normal[k]);
+    }
+    p = put_node_line(p, node, apex);
+    p = put_node_line(p, node, p1);
+    p = put_node_line(p, node, p2);
+    return put_node_line(p, node, p3);
+}
+
+// The element lines "i 17" and "4i-3 4i-2 4i-1 4i" of the facets [first, last].
+constexpr std::size_t element_room = 5 * 24 + 8;
+char* put_elements(char* p, long first, long last) {
+    Counter element(first), node(4 * first - 3);
+    for (long i = first; i <= last; ++i) {
+        p = element.put(p);
+        element.increment();
+        std::memcpy(p, " 17\n", 4);
+        p += 4;
+        for (int k = 0; k < 4; ++k) {
+            p = node.put(p);
+            node.increment();
+            *p++ = k < 3 ? ' ' : '\n';
+        }
+    }
+    return p;
+}
+
+char* put_header(char* p, long facets) {
+    std::memcpy(p, "3 ", 2);
+    p = put_integer(p + 2, 4 * facets);
+    *p++ = ' ';
+    p = put_integer(p, facets);
+    *p++ = ' ';
+    p = put_integer(p, 12 * facets);
+    std::memcpy(p, " 1 0 0 0 0\n", 11);
+    return p + 11;
+}
+
+char* put_material_line(char* p, long facets) {
+    std::memcpy(p, "1 ", 2);
+    p = put_integer(p + 2, facets);
+    std::memcpy(p, " 206000 0.3 4 0\n", 16);
+    return p + 16;
 }
 
 void append_general(std::string& out, double value) {
@@ -90,344 +407,504 @@ void append_general(std::string& out, double value) {
     out.append(buffer, result.ptr);
 }
 
-void append_integer(std::string& out, long value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+// Text that grows at its end through a cursor; room is asked for before writing.
+// Its bytes are not cleared when it grows, and only those written are moved.
+class TextBuffer {
+public:
+    char* room(std::size_t bytes) {
+        if (used_ + bytes > capacity_) {
+            const std::size_t capacity = std::max(2 * capacity_, used_ + bytes + 4096);
+            std::unique_ptr<char[]> bigger(new char[capacity]);
+            if (used_ > 0) std::memcpy(bigger.get(), bytes_.get(), used_);
+            bytes_ = std::move(bigger);
+            capacity_ = capacity;
+        }
+        return bytes_.get() + used_;
+    }
+    void advance_to(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.get()); }
+    std::string_view text() const { return std::string_view(bytes_.get(), used_); }
+    std::size_t size() const { return used_; }
+    void clear() { used_ = 0; }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
+};
+
+// The binary test on the first 512 bytes of a file of `size` bytes.
+bool binary_stl(std::string_view head, std::size_t size) {
+    if (std::memchr(head.data(), '\0', std::min<std::size_t>(head.size(), 512)) != nullptr) return true;
+    if (size < 84 || head.size() < 84) return false;
+    std::uint32_t count = 0;
+    for (int i = 3; i >= 0; --i) count = count * 256 + static_cast<unsigned char>(head[80 + i]);
+    return size == 84 + 50ull * count;
 }
 
 }  // namespace
 
-bool looks_like_binary_stl(std::string_view text) {
-    if (std::memchr(text.data(), '\0', std::min<std::size_t>(text.size(), 512)) != nullptr) return true;
-    if (text.size() < 84) return false;
-    std::uint32_t count = 0;
-    for (int i = 3; i >= 0; --i) count = count * 256 + static_cast<unsigned char>(text[80 + i]);
-    return text.size() == 84 + 50ull * count;
-}
+bool looks_like_binary_stl(std::string_view text) { return binary_stl(text, text.size()); }
 
 namespace {
 
-bool is_stl_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// The bytes of an STL by their offset: a text in memory, or a file read piece by
+// piece into buffers that are used again, which costs less than mapping it.
+class StlSource {
+public:
+    virtual ~StlSource() = default;
+    std::size_t size() const { return size_; }
+    // The bytes [offset, offset + length), cut at the end; `buffer` holds them where
+    // they must be copied. False when the file cannot be read.
+    virtual bool view(std::size_t offset, std::size_t length, std::vector<char>& buffer, std::string_view& out) const = 0;
 
-// Where the facets of the first solid lie: from behind the leading "solid" to the
-// start of the first word that contains "endsolid" (or the end of the text).
-struct SolidBody {
-    const char* from = nullptr;
-    const char* limit = nullptr;
+    // The line (from 1) of the byte at `offset`; 0 when the file cannot be read.
+    long line_of(std::size_t offset) const {
+        long line = 1;
+        std::vector<char> buffer;
+        for (std::size_t at = 0; at < offset;) {
+            std::string_view piece;
+            if (!view(at, std::min<std::size_t>(offset - at, 1 << 20), buffer, piece) || piece.empty()) return 0;
+            line += static_cast<long>(std::count(piece.begin(), piece.end(), '\n'));
+            at += piece.size();
+        }
+        return line;
+    }
+
+protected:
+    std::size_t size_ = 0;
 };
 
-std::optional<FormatError> find_solid_body(std::string_view text, const std::string& name, SolidBody& body) {
-    if (looks_like_binary_stl(text)) return FormatError{name, 0, "a binary STL; only ASCII STL is read"};
-    Tokens tokens(text);
-    std::string_view token;
-    if (!tokens.next(token) || token != "solid")
-        return FormatError{name, tokens.line(), "no ASCII STL: the file does not begin with \"solid\""};
-    body.from = tokens.position();
-    const std::size_t offset = static_cast<std::size_t>(body.from - text.data());
-    std::size_t end = text.find("endsolid", offset);
-    if (end == std::string_view::npos) {
-        end = text.size();
-    } else {
-        while (end > offset && !is_stl_space(text[end - 1])) --end;
+class TextSource : public StlSource {
+public:
+    explicit TextSource(std::string_view text) : text_(text) { size_ = text.size(); }
+    bool view(std::size_t offset, std::size_t length, std::vector<char>&, std::string_view& out) const override {
+        out = offset < size_ ? text_.substr(offset, length) : std::string_view();
+        return true;
     }
-    body.limit = text.data() + end;
-    return std::nullopt;
-}
 
-// Reads the facets whose "normal" word starts in [from, to) in file order and hands
-// each complete one to `on_facet`; numbers are read on past `to` as the whole file
-// would be read, so a piece of the body reports what the whole scan would report.
-// The error that stops the reading, if any; `count` gets the facets.
+private:
+    std::string_view text_;
+};
+
+class FileSource : public StlSource {
+public:
+    FileSource(int fd, std::size_t size) : fd_(fd) { size_ = size; }
+    bool view(std::size_t offset, std::size_t length, std::vector<char>& buffer, std::string_view& out) const override {
+        length = offset < size_ ? std::min(length, size_ - offset) : 0;
+        if (buffer.size() < length) buffer.resize(length);
+        std::size_t got = 0;
+        while (got < length) {
+            const ssize_t n = ::pread(fd_, buffer.data() + got, length - got, static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            got += static_cast<std::size_t>(n);
+        }
+        out = std::string_view(buffer.data(), length);
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+// A refusal of the facet scan, at a place of the text it was given.
+struct Fault {
+    const char* at;
+    std::string message;
+};
+
+// Reads the facets whose "normal" word starts in [from, to) of `text` in file
+// order and hands each complete one to `on_facet`; numbers are read on past `to` as
+// the whole file would be read, so a piece of the body reports what the whole scan
+// would report. The fault that stops the reading, if any; `count` gets the
+// facets, `reached` the furthest place read (the end of `text` where the scan
+// needed all of it).
 template <typename OnFacet>
-std::optional<FormatError> scan_facets(std::string_view text, const std::string& name, const char* from,
-                                       const char* to, long& count, OnFacet&& on_facet) {
+std::optional<Fault> scan_facets(std::string_view text, const char* from, const char* to, long& count,
+                                 const char*& reached, OnFacet&& on_facet) {
     count = 0;
     Tokens tokens(text, from);
-    std::string_view token;
     StlFacet facet;
     int vertices = -1;  // corners of the open facet; -1 while none is open
     const char* facet_start = nullptr;
-    auto read_three = [&](float* values, const char* what) -> std::optional<FormatError> {
+    auto read_three = [&](float* values, const char* what) -> std::optional<Fault> {
         for (int k = 0; k < 3; ++k) {
-            if (!tokens.next(token)) return FormatError{name, tokens.line(), std::string("the file ends inside a ") + what};
-            if (!parse_float(token, values[k]))
-                return FormatError{name, tokens.line(),
-                                   "\"" + std::string(token.substr(0, 40)) + "\" is no finite number of a " + what};
+            std::string_view token;
+            const int got = tokens.next_number(values[k], token);
+            if (got == 0) return Fault{tokens.position(), std::string("the file ends inside a ") + what};
+            if (got == 2)
+                return Fault{tokens.position(),
+                             "\"" + std::string(token.substr(0, 40)) + "\" is no finite number of a " + what};
         }
         return std::nullopt;
     };
     // A facet ends where the next begins or the solid ends; only then is it whole.
-    auto close_facet = [&]() -> std::optional<FormatError> {
+    auto close_facet = [&]() -> std::optional<Fault> {
         if (vertices == -1) return std::nullopt;
         if (vertices != 3)
-            return FormatError{name, tokens.line_at(facet_start),
-                               "the facet has " + std::to_string(vertices) + " vertices instead of three"};
+            return Fault{facet_start, "the facet has " + std::to_string(vertices) + " vertices instead of three"};
         ++count;
         on_facet(facet);
         vertices = -1;
         return std::nullopt;
     };
-    while (tokens.next(token) && token.data() < to) {
-        if (token == "normal") {
-            if (auto error = close_facet()) return error;
-            vertices = 0;
-            facet_start = tokens.position();
-            if (auto error = read_three(facet.normal, "facet normal")) return error;
-        } else if (token == "vertex") {
-            if (vertices == -1) return FormatError{name, tokens.line(), "a vertex outside a facet"};
-            if (vertices == 3) {
-                vertices = 4;
-                return close_facet();
+    auto scan = [&]() -> std::optional<Fault> {
+        for (Tokens::Word word; (word = tokens.next_word(to)) != Tokens::none;) {
+            if (word == Tokens::normal) {
+                if (auto fault = close_facet()) return fault;
+                vertices = 0;
+                facet_start = tokens.position();
+                if (auto fault = read_three(facet.normal, "facet normal")) return fault;
+            } else if (word == Tokens::vertex) {
+                if (vertices == -1) return Fault{tokens.position(), "a vertex outside a facet"};
+                if (vertices == 3) {
+                    vertices = 4;
+                    return close_facet();
+                }
+                if (auto fault = read_three(facet.vertex[vertices], "vertex")) return fault;
+                ++vertices;
             }
-            if (auto error = read_three(facet.vertex[vertices], "vertex")) return error;
-            ++vertices;
+        }
+        return close_facet();
+    };
+    std::optional<Fault> fault = scan();
+    reached = tokens.position();
+    return fault;
+}
+
+// What one sweep over a piece of the file finds: the whole words "normal" that
+// start there before the first "endsolid", the first of them, and where that
+// "endsolid" starts (offsets in the file; npos: none).
+struct Sweep {
+    long normals = 0;
+    std::size_t first_normal = std::string_view::npos;
+    std::size_t endsolid = std::string_view::npos;
+};
+
+// Sweeps the starts [from, to) of `text`, which holds the file's bytes from `base`
+// on up to its end or at least 8 bytes behind `to`, and the byte before `from`.
+// The letters are tested 16 bytes at a time where the machine can: an "n" with an
+// "l" five bytes on, an "e" with a "d" seven bytes on; only those places are
+// looked at closely.
+Sweep sweep(std::string_view text, std::size_t base, std::size_t file_size, std::size_t from, std::size_t to) {
+    Sweep found;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const bool text_ends_file = base + text.size() == file_size;
+    // Whether the start at `at` makes a word "normal" or an "endsolid"; true to stop.
+    auto look_at = [&](const char* at) {
+        if (*at == 'n') {
+            const std::size_t offset = static_cast<std::size_t>(at - begin);
+            const bool starts = base + offset == 0 || is_blank(at[-1]);
+            const bool ends = (offset + 6 == text.size() && text_ends_file) || (offset + 6 < text.size() && is_blank(at[6]));
+            if (starts && ends && end - at >= 6 && std::memcmp(at, "normal", 6) == 0) {
+                if (found.normals++ == 0) found.first_normal = base + offset;
+            }
+            return false;
+        }
+        if (end - at >= 8 && std::memcmp(at, "endsolid", 8) == 0) {
+            found.endsolid = base + static_cast<std::size_t>(at - begin);
+            return true;
+        }
+        return false;
+    };
+    const char* p = begin + (from - base);
+    const char* const stop = begin + (to - base);
+#if defined(__SSE2__)
+    const __m128i n = _mm_set1_epi8('n'), l = _mm_set1_epi8('l'), e = _mm_set1_epi8('e'), d = _mm_set1_epi8('d');
+    while (p < stop && end - p >= 16 + 7) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i v5 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 5));
+        const __m128i v7 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 7));
+        const __m128i hits = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, n), _mm_cmpeq_epi8(v5, l)),
+                                          _mm_and_si128(_mm_cmpeq_epi8(v0, e), _mm_cmpeq_epi8(v7, d)));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (stop - p < 16) mask &= (1u << (stop - p)) - 1;
+        while (mask != 0) {
+            if (look_at(p + __builtin_ctz(mask))) return found;
+            mask &= mask - 1;
+        }
+        p += 16;
+    }
+#endif
+    for (; p < stop; ++p) {
+        if ((*p == 'n' && end - p > 5 && p[5] == 'l') || (*p == 'e' && end - p > 7 && p[7] == 'd')) {
+            if (look_at(p)) return found;
         }
     }
-    return close_facet();
+    return found;
 }
 
-bool is_normal_word(std::string_view text, std::size_t at) {
-    return text.compare(at, 6, "normal") == 0 && (at == 0 || is_stl_space(text[at - 1])) &&
-           (at + 6 == text.size() || is_stl_space(text[at + 6]));
+// Where the facets of the first solid lie: from behind the leading "solid" to the
+// start of the first word that contains "endsolid" (or the end of the file).
+struct SolidBody {
+    std::size_t from = 0;
+    std::size_t limit = 0;
+};
+
+// The binary and "solid" checks, which set body.from; body.limit is left to the caller.
+std::optional<FormatError> find_solid_start(const StlSource& source, const std::string& name, SolidBody& body) {
+    std::vector<char> buffer;
+    std::string_view piece;
+    const FormatError unreadable{name, 0, "cannot be opened"};
+    if (!source.view(0, 512, buffer, piece)) return unreadable;
+    if (binary_stl(piece, source.size())) return FormatError{name, 0, "a binary STL; only ASCII STL is read"};
+    // The first word, read window by window past any blanks before it.
+    std::size_t at = 0;
+    for (;;) {
+        if (!source.view(at, 1 << 16, buffer, piece)) return unreadable;
+        const auto word = std::find_if(piece.begin(), piece.end(), [](char c) { return !is_blank(c); });
+        at += static_cast<std::size_t>(word - piece.begin());
+        if (word != piece.end() || piece.empty()) break;
+    }
+    if (at < source.size()) {
+        if (!source.view(at, 6, buffer, piece)) return unreadable;
+        if (piece.substr(0, 5) == "solid" && (piece.size() == 5 || is_blank(piece[5]))) {
+            body.from = at + 5;
+            return std::nullopt;
+        }
+    }
+    return FormatError{name, source.line_of(at), "no ASCII STL: the file does not begin with \"solid\""};
 }
 
-// The whole words "normal" that start in [from, to): the facets a scan of that piece
-// accepts when it meets no error.
-long count_normal_words(std::string_view text, const char* from, const char* to) {
-    long count = 0;
-    const std::size_t end = static_cast<std::size_t>(to - text.data());
-    for (std::size_t at = text.find("normal", static_cast<std::size_t>(from - text.data())); at < end;
-         at = text.find("normal", at + 1))
-        if (is_normal_word(text, at)) ++count;
-    return count;
+// The start of the word in which the "endsolid" at `endsolid` stands, not before `from`.
+std::size_t word_start(const StlSource& source, std::size_t from, std::size_t endsolid) {
+    std::vector<char> buffer;
+    std::string_view piece;
+    while (endsolid > from) {
+        const std::size_t back = std::min<std::size_t>(endsolid - from, 4096);
+        if (!source.view(endsolid - back, back, buffer, piece) || piece.size() != back) break;
+        std::size_t k = back;
+        while (k > 0 && !is_blank(piece[k - 1])) --k;
+        endsolid -= back - k;
+        if (k > 0) break;
+    }
+    return endsolid;
 }
 
-// The start of the first whole word "normal" at or after `from` and before `to`, or `to`.
-const char* next_normal_word(std::string_view text, const char* from, const char* to) {
-    const std::size_t end = static_cast<std::size_t>(to - text.data());
-    for (std::size_t at = text.find("normal", static_cast<std::size_t>(from - text.data())); at < end;
-         at = text.find("normal", at + 1))
-        if (is_normal_word(text, at)) return text.data() + at;
-    return to;
+// Runs work(0) .. work(count - 1) on `threads` threads (this one among them); each
+// thread brings its own buffer.
+void for_each_index(std::size_t count, int threads, const std::function<void(std::size_t, std::vector<char>&)>& work) {
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        std::vector<char> buffer;
+        for (std::size_t k; (k = next.fetch_add(1)) < count;) work(k, buffer);
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads && static_cast<std::size_t>(t) < count; ++t) helpers.emplace_back(run);
+    run();
+    for (std::thread& t : helpers) t.join();
+}
+
+// The geometry file of held facets, handed to `sink` in pieces of about a megabyte.
+template <typename Sink>
+void geometry_text(const StlSolid& solid, Sink&& sink) {
+    constexpr std::size_t chunk = 1 << 20;
+    TextBuffer out;
+    const long facets = static_cast<long>(solid.facets.size());
+    out.advance_to(put_header(out.room(128), facets));
+    Counter node(1);
+    for (const StlFacet& facet : solid.facets) {
+        out.advance_to(put_facet_nodes(out.room(facet_room), node, facet));
+        if (out.size() >= chunk) {
+            sink(out.text());
+            out.clear();
+        }
+    }
+    for (long i = 1; i <= facets; i += 4096) {
+        const long last = std::min(facets, i + 4095);
+        out.advance_to(put_elements(out.room(static_cast<std::size_t>(last - i + 1) * element_room), i, last));
+        if (out.size() >= chunk) {
+            sink(out.text());
+            out.clear();
+        }
+    }
+    out.advance_to(put_material_line(out.room(64), facets));
+    sink(out.text());
+}
+
+// A slot of the conversion's work: the text made, and a buffer for the input it
+// was made from.
+struct Slot {
+    TextBuffer text;
+    std::vector<char> input;
+};
+
+// The conversion of convert_ascii_stl_text over any source.
+ReadResult<long> convert_ascii_stl(const StlSource& source, const std::string& name, const std::string& target,
+                                   int pieces) {
+    SolidBody body;
+    if (auto error = find_solid_start(source, name, body)) return *error;
+    const std::size_t size = source.size();
+    const FormatError unreadable{name, 0, "cannot be opened"};
+    if (pieces < 1) {
+        // Large geometries are converted side by side.
+        pieces = size < (8u << 20) ? 1 : worker_threads(4);
+    }
+    // The body in pieces of about 128 kB (at least one per thread). The facets of
+    // a piece are those whose "normal" starts in it: each block of the scan begins
+    // at a facet's "normal", so it reads exactly what the whole scan reads there.
+    constexpr std::size_t piece_bytes = 1 << 17;
+    const std::size_t span = size - body.from;
+    const std::size_t piece_count = std::max<std::size_t>(static_cast<std::size_t>(pieces), (span + piece_bytes - 1) / piece_bytes);
+    const std::size_t piece_size = std::max<std::size_t>(1, (span + piece_count - 1) / piece_count);
+    auto piece_from = [&](std::size_t k) { return std::min(size, body.from + k * piece_size); };
+    // One sweep gives the facets of each piece, its first "normal" and the first "endsolid".
+    std::vector<Sweep> swept(piece_count);
+    std::atomic<bool> failed{false};
+    for_each_index(piece_count, pieces, [&](std::size_t k, std::vector<char>& buffer) {
+        const std::size_t from = piece_from(k), to = piece_from(k + 1);
+        if (from >= to) return;
+        const std::size_t base = from > 0 ? from - 1 : 0;
+        std::string_view text;
+        if (!source.view(base, to + 8 - base, buffer, text)) {
+            failed = true;
+            return;
+        }
+        swept[k] = sweep(text, base, size, from, to);
+    });
+    if (failed) return unreadable;
+    std::size_t used = piece_count;  // pieces before the end of the solid
+    body.limit = size;
+    for (std::size_t k = 0; k < piece_count; ++k) {
+        if (swept[k].endsolid != std::string_view::npos) {
+            body.limit = word_start(source, body.from, swept[k].endsolid);
+            used = k + 1;
+            break;
+        }
+    }
+    // Block k runs from the first "normal" of piece k (block 0 from the body's
+    // start) to the start of block k + 1; a piece without one gives an empty block.
+    std::vector<std::size_t> bounds(used + 1, body.limit);
+    for (std::size_t k = used; k-- > 1;)
+        bounds[k] = std::min(body.limit, swept[k].normals > 0 ? swept[k].first_normal : bounds[k + 1]);
+    bounds[0] = body.from;
+    std::vector<long> first(used + 1, 0);  // facets before each block
+    for (std::size_t k = 0; k < used; ++k) first[k + 1] = first[k] + swept[k].normals;
+    const long total = first[used];
+
+    // The header, the node lines block by block, the element lines in runs, the
+    // material-set line; the first block that meets an error stops the writing.
+    constexpr long elements_per_task = 4096;
+    const std::size_t element_tasks = total > 0 ? static_cast<std::size_t>((total + elements_per_task - 1) / elements_per_task) : 0;
+    std::vector<std::optional<FormatError>> errors(used);
+    AtomicFileWriter file;
+    if (total > 0) {
+        file.open(target);
+        char line[128];
+        file.write(line, static_cast<std::size_t>(put_header(line, total) - line));
+    }
+    std::vector<Slot> slots(pieces > 1 ? static_cast<std::size_t>(2 * pieces) : 1);
+    const std::function<bool(std::size_t, std::size_t)> make = [&](std::size_t t, std::size_t slot_index) {
+        Slot& slot = slots[slot_index];
+        slot.text.clear();
+        TextBuffer& out = slot.text;
+        if (t >= used) {
+            const long from = static_cast<long>(t - used) * elements_per_task + 1;
+            const long to = std::min(total, from + elements_per_task - 1);
+            out.advance_to(put_elements(out.room(static_cast<std::size_t>(to - from + 1) * element_room), from, to));
+            if (t + 1 == used + element_tasks) out.advance_to(put_material_line(out.room(64), total));
+            return true;
+        }
+        const std::size_t from = bounds[t], to = bounds[t + 1];
+        // The block and some text behind it, for the numbers of its last facet and
+        // the word that ends it; more where the scan needed all of it.
+        std::optional<Fault> fault;
+        std::string_view text;
+        long scanned = 0;
+        for (std::size_t behind = 1024;; behind *= 4) {
+            if (!source.view(from, to - from + behind, slot.input, text)) {
+                errors[t] = unreadable;
+                return false;
+            }
+            out.clear();
+            out.room(to - from + facet_room);
+            Counter node(4 * first[t] + 1);
+            const char* reached = nullptr;
+            fault = scan_facets(text, text.data(), text.data() + (to - from), scanned, reached, [&](const StlFacet& facet) {
+                out.advance_to(put_facet_nodes(out.room(facet_room), node, facet));
+            });
+            if (reached < text.data() + text.size() || from + text.size() == size) break;
+        }
+        if (fault) {
+            errors[t] = FormatError{name, source.line_of(from + static_cast<std::size_t>(fault->at - text.data())),
+                                    std::move(fault->message)};
+            return false;
+        }
+        if (scanned == swept[t].normals) return true;
+        errors[t] = FormatError{name, 0, "the facets (" + std::to_string(scanned) + ") differ from the words \"normal\" (" +
+                                             std::to_string(swept[t].normals) + ")"};
+        return false;
+    };
+    const std::function<void(std::size_t, std::size_t)> write = [&](std::size_t, std::size_t slot_index) {
+        file.write(slots[slot_index].text.text());
+    };
+    const std::size_t written = run_in_order(used + element_tasks, pieces, slots.size(), make, write);
+    // The writing stops at the first refused block, whose error the whole scan meets first.
+    if (written < used) return *errors[written];
+    if (total == 0) return FormatError{name, source.line_of(body.limit), "the STL holds no facet"};
+    if (!file.commit()) return FormatError{target, 0, "cannot be written"};
+    return total;
 }
 
 }  // namespace
 
 ReadResult<StlSolid> parse_ascii_stl(std::string_view text, const std::string& name) {
+    const TextSource source(text);
     SolidBody body;
-    if (auto error = find_solid_body(text, name, body)) return *error;
+    if (auto error = find_solid_start(source, name, body)) return *error;
+    const Sweep found = sweep(text, 0, text.size(), body.from, text.size());
+    body.limit = found.endsolid != std::string_view::npos ? word_start(source, body.from, found.endsolid) : text.size();
     StlSolid solid;
     long count = 0;
-    if (auto error = scan_facets(text, name, body.from, body.limit, count,
+    const char* reached = nullptr;
+    if (auto fault = scan_facets(text, text.data() + body.from, text.data() + body.limit, count, reached,
                                  [&](const StlFacet& f) { solid.facets.push_back(f); }))
-        return *error;
-    if (count == 0) return FormatError{name, Tokens(text).line_at(body.limit), "the STL holds no facet"};
+        return FormatError{name, source.line_of(static_cast<std::size_t>(fault->at - text.data())), std::move(fault->message)};
+    if (count == 0) return FormatError{name, source.line_of(body.limit), "the STL holds no facet"};
     return solid;
 }
 
-namespace {
-
-// Hands the text of a file to `use` without copying it where the file can be mapped.
-template <typename Use>
-auto with_file_text(const std::string& path, Use&& use) -> decltype(use(std::string_view())) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        struct stat status;
-        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-            const std::size_t size = static_cast<std::size_t>(status.st_size);
-            void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-            ::close(fd);
-            if (mapped != MAP_FAILED) {
-                madvise(mapped, size, MADV_SEQUENTIAL);
-                auto result = use(std::string_view(static_cast<const char*>(mapped), size));
-                munmap(mapped, size);
-                return result;
-            }
-        } else {
-            ::close(fd);
-        }
-    }
+ReadResult<StlSolid> read_ascii_stl(const std::string& path) {
     std::string text;
     if (!read_whole_file(path, text)) return FormatError{path, 0, "cannot be opened"};
-    return use(std::string_view(text));
-}
-
-// The geometry file's text, produced facet by facet and handed to `sink` in pieces
-// of about a megabyte, so a large geometry never sits in memory twice.
-template <typename Sink>
-class GeometryText {
-public:
-    explicit GeometryText(Sink& sink, long first_node = 0) : sink_(sink), node_(first_node) { out_.reserve(chunk + 512); }
-
-    void header(long facets) {
-        out_ += "3 ";
-        append_integer(out_, 4 * facets);
-        out_ += ' ';
-        append_integer(out_, facets);
-        out_ += ' ';
-        append_integer(out_, 12 * facets);
-        out_ += " 1 0 0 0 0\n";
-    }
-
-    void facet(const StlFacet& facet) {
-        const float* p1 = facet.vertex[0];
-        const float* p2 = facet.vertex[1];
-        const float* p3 = facet.vertex[2];
-        // The differences in single precision, the products in double, so the choice
-        // is the same on every machine.
-        const float a[3] = {p3[0] - p1[0], p3[1] - p1[1], p3[2] - p1[2]};
-        const float b[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
-        const double c[3] = {double(a[1]) * b[2] - double(a[2]) * b[1], double(a[2]) * b[0] - double(a[0]) * b[2],
-                             double(a[0]) * b[1] - double(a[1]) * b[0]};
-        const double dot = facet.normal[0] * c[0] + facet.normal[1] * c[1] + facet.normal[2] * c[2];
-        if (dot >= 0) std::swap(p1, p2);
-        float apex[3];
-        for (int k = 0; k < 3; ++k) {
-            const float centroid = (p1[k] + p2[k] + p3[k]) / 3.0f;
-            apex[k] = static_cast<float>(centroid + -0.5 * facet.normal[k]);
-        }
-        node_line(apex);
-        node_line(p1);
-        node_line(p2);
-        node_line(p3);
-        flush(false);
-    }
-
-    void finish(long facets) {
-        for (long i = 1; i <= facets; ++i) {
-            append_integer(out_, i);
-            out_ += " 17\n";
-            for (long k = 3; k >= 0; --k) {
-                append_integer(out_, 4 * i - k);
-                out_ += k ? ' ' : '\n';
-            }
-            flush(false);
-        }
-        out_ += "1 ";
-        append_integer(out_, facets);
-        out_ += " 206000 0.3 4 0\n";
-        flush(true);
-    }
-
-private:
-    static constexpr std::size_t chunk = 1 << 20;
-
-    void node_line(const float* p) {
-        append_integer(out_, ++node_);
-        out_ += " 3 ";
-        append_fixed(out_, p[0]);
-        out_ += ' ';
-        append_fixed(out_, p[1]);
-        out_ += ' ';
-        append_fixed(out_, p[2]);
-        out_ += '\n';
-    }
-public:
-    void flush_all() { flush(true); }
-
-private:
-    void flush(bool always) {
-        if (always || out_.size() >= chunk) {
-            sink_(out_);
-            out_.clear();
-        }
-    }
-
-    Sink& sink_;
-    std::string out_;
-    long node_;
-};
-
-}  // namespace
-
-ReadResult<StlSolid> read_ascii_stl(const std::string& path) {
-    return with_file_text(path, [&](std::string_view text) { return parse_ascii_stl(text, path); });
+    return parse_ascii_stl(text, path);
 }
 
 std::string stl_geometry_text(const StlSolid& solid) {
     std::string text;
-    auto sink = [&](const std::string& piece) { text += piece; };
-    GeometryText<decltype(sink)> geometry(sink);
-    const long f = static_cast<long>(solid.facets.size());
-    geometry.header(f);
-    for (const StlFacet& facet : solid.facets) geometry.facet(facet);
-    geometry.finish(f);
+    geometry_text(solid, [&](std::string_view piece) { text += piece; });
     return text;
 }
 
 bool write_stl_geometry_file(const std::string& path, const StlSolid& solid) {
     AtomicFileWriter file(path);
     if (!file.is_open()) return false;
-    auto sink = [&](const std::string& piece) { file.write(piece); };
-    GeometryText<decltype(sink)> geometry(sink);
-    const long f = static_cast<long>(solid.facets.size());
-    geometry.header(f);
-    for (const StlFacet& facet : solid.facets) geometry.facet(facet);
-    geometry.finish(f);
+    geometry_text(solid, [&](std::string_view piece) { file.write(piece); });
     return file.commit();
 }
 
 ReadResult<long> convert_ascii_stl_text(std::string_view text, const std::string& name, const std::string& target,
                                         int pieces) {
-    SolidBody body;
-    if (auto error = find_solid_body(text, name, body)) return *error;
-    if (pieces < 1) {
-        // Large geometries are converted in pieces side by side; each piece begins at
-        // a facet's "normal", so it reads exactly what the whole scan reads there.
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        pieces = text.size() < (8u << 20) ? 1 : static_cast<int>(std::min(4u, cores));
-    }
-    std::vector<const char*> bounds(static_cast<std::size_t>(pieces) + 1, body.limit);
-    bounds[0] = body.from;
-    for (int k = 1; k < pieces; ++k) {
-        const char* nominal = body.from + (body.limit - body.from) * k / pieces;
-        bounds[k] = next_normal_word(text, std::max(nominal, bounds[k - 1]), body.limit);
-    }
-    std::vector<long> announced(static_cast<std::size_t>(pieces), 0), scanned(announced);
-    std::vector<std::string> texts(static_cast<std::size_t>(pieces));
-    std::vector<std::optional<FormatError>> errors(static_cast<std::size_t>(pieces));
-    auto in_parallel = [pieces](const std::function<void(std::size_t)>& work) {
-        std::vector<std::thread> threads;
-        for (std::size_t k = 1; k < static_cast<std::size_t>(pieces); ++k) threads.emplace_back(work, k);
-        work(0);
-        for (std::thread& t : threads) t.join();
-    };
-    in_parallel([&](std::size_t k) { announced[k] = count_normal_words(text, bounds[k], bounds[k + 1]); });
-    std::vector<long> first(static_cast<std::size_t>(pieces), 0);
-    for (std::size_t k = 1; k < first.size(); ++k) first[k] = first[k - 1] + announced[k - 1];
-    const long total = first.back() + announced.back();
-    in_parallel([&](std::size_t k) {
-        auto sink = [&](const std::string& piece) { texts[k] += piece; };
-        GeometryText<decltype(sink)> geometry(sink, 4 * first[k]);
-        errors[k] = scan_facets(text, name, bounds[k], bounds[k + 1], scanned[k],
-                                [&](const StlFacet& facet) { geometry.facet(facet); });
-        geometry.flush_all();
-    });
-    // The first piece with an error holds the error the whole scan meets first.
-    for (std::size_t k = 0; k < errors.size(); ++k) {
-        if (errors[k]) return *errors[k];
-        if (scanned[k] != announced[k])
-            return FormatError{name, 0, "the facets (" + std::to_string(scanned[k]) + ") differ from the words \"normal\" (" +
-                                            std::to_string(announced[k]) + ")"};
-    }
-    if (total == 0) return FormatError{name, Tokens(text).line_at(body.limit), "the STL holds no facet"};
-    AtomicFileWriter file(target);
-    auto sink = [&](const std::string& piece) { file.write(piece); };
-    GeometryText<decltype(sink)> geometry(sink);
-    geometry.header(total);
-    geometry.flush_all();
-    for (std::string& piece : texts) {
-        file.write(piece);
-        std::string().swap(piece);
-    }
-    geometry.finish(total);
-    if (!file.commit()) return FormatError{target, 0, "cannot be written"};
-    return total;
+    return convert_ascii_stl(TextSource(text), name, target, pieces);
 }
 
 ReadResult<long> convert_ascii_stl_file(const std::string& path, const std::string& target) {
-    return with_file_text(path, [&](std::string_view text) { return convert_ascii_stl_text(text, path, target, 0); });
+    // Read piece by piece where the file is a regular one; anything else whole.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat status;
+        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+            const ReadResult<long> result =
+                convert_ascii_stl(FileSource(fd, static_cast<std::size_t>(status.st_size)), path, target, 0);
+            ::close(fd);
+            return result;
+        }
+        ::close(fd);
+    }
+    std::string text;
+    if (!read_whole_file(path, text)) return FormatError{path, 0, "cannot be opened"};
+    return convert_ascii_stl_text(text, path, target, 0);
 }
 
 std::string ascii_stl_text(const std::vector<StlTriangle>& triangles) {

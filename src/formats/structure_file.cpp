@@ -297,6 +297,13 @@ void StructureTextWriter::restart(const StructureLayout& layout) {
     space_ = true;
 }
 
+void StructureTextWriter::reserve(std::size_t bytes) {
+    if (bytes <= capacity_) return;
+    capacity_ = bytes;
+    buffer_.resize(capacity_);
+    data_ = buffer_.data();
+}
+
 char* StructureTextWriter::claim(std::size_t bytes) {
     if (used_ + bytes > capacity_) {
         capacity_ = std::max(2 * capacity_, used_ + bytes + 4096);
@@ -312,8 +319,10 @@ char* StructureTextWriter::begin_line(char* p) {
     return p;
 }
 
+void StructureTextWriter::follow_header(const StructureHeader& h) { space_ = h.dimension != 2 || layout_.plane_z; }
+
 void StructureTextWriter::header(const StructureHeader& h, std::optional<std::int32_t> ihflag) {
-    space_ = h.dimension != 2 || layout_.plane_z;
+    follow_header(h);
     const int widest = layout_.header_count_width > 0 ? layout_.header_count_width : 0;
     char* const start = claim(11 * (number_room + static_cast<std::size_t>(widest)) + layout_.header_width);
     char* p = begin_line(start);

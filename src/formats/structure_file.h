@@ -193,6 +193,14 @@ public:
     StructureTextWriter& operator=(const StructureTextWriter&) = delete;
     // Starts a new text in the given layout.
     void restart(const StructureLayout& layout);
+    // Node lines as under this header (z only in space), for a text that goes on
+    // one whose header another writer wrote.
+    void follow_header(const StructureHeader& header);
+    // The first line starts with the break of the line before it too, for a text
+    // that goes on one another writer began.
+    void follow_line() { first_ = false; }
+    // Room for `bytes` of text at once, so that a text of known size grows no more.
+    void reserve(std::size_t bytes);
     void header(const StructureHeader& header, std::optional<std::int32_t> ihflag = std::nullopt);
     void node(std::int32_t number, std::int32_t dofs, double x, double y, double z);
     void element(std::int32_t number, std::int32_t type, const std::int32_t* nodes, int count);

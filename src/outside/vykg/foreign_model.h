@@ -4,6 +4,7 @@
 // constraints, nodal forces and pressures.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -21,6 +22,21 @@ void reserve_large(Vector& v, std::size_t count)
 {
     v.reserve(count);
     advise_huge_pages(v.data(), v.capacity() * sizeof(typename Vector::value_type));
+}
+
+// Faults in the pages of [data, data + bytes) for writing, on several threads
+// side by side: the first touch of a page, which the kernel must clear, costs
+// far more than the write itself, and it spreads over processors where a single
+// thread filling an array would take every fault in turn. Small ranges are left
+// to the faults.
+void populate_large(const void* data, std::size_t bytes);
+
+// Faults in the room of a reserved vector up to `count` entries.
+template <typename Vector>
+void prefault(Vector& v, std::size_t count)
+{
+    count = std::min(count, v.capacity());
+    if (count > v.size()) populate_large(v.data() + v.size(), (count - v.size()) * sizeof(typename Vector::value_type));
 }
 
 // The element shapes both formats name. The node lists keep the foreign order:
@@ -63,16 +79,122 @@ struct ForeignPressure {
     int face_number = 0;
 };
 
+// Numbers of up to 64 bits held in 32 while every one fits: element and property
+// numbers are mostly small, and a million of them would otherwise take 8 MB each,
+// whose first touch costs more than reading them.
+class NumberColumn {
+public:
+    using value_type = long;
+    std::size_t size() const { return wide_ ? long_.size() : short_.size(); }
+    bool empty() const { return size() == 0; }
+    long operator[](std::size_t i) const { return wide_ ? long_[i] : short_[i]; }
+    long back() const { return wide_ ? long_.back() : short_.back(); }
+    void push_back(long v)
+    {
+        if (!wide_ && v == static_cast<std::int32_t>(v)) {
+            short_.push_back(static_cast<std::int32_t>(v));
+            return;
+        }
+        widen();
+        long_.push_back(v);
+    }
+    void set_back(long v)
+    {
+        if (!wide_ && v != static_cast<std::int32_t>(v)) widen();
+        if (wide_) {
+            long_.back() = v;
+        } else {
+            short_.back() = static_cast<std::int32_t>(v);
+        }
+    }
+    void append(const NumberColumn& other)
+    {
+        if (other.wide_) widen();
+        if (wide_) {
+            for (std::size_t i = 0; i < other.size(); ++i) long_.push_back(other[i]);
+        } else {
+            short_.insert(short_.end(), other.short_.begin(), other.short_.end());
+        }
+    }
+    // Room for `count` numbers, held the way the column holds them now.
+    void reserve(std::size_t count) { wide_ ? long_.reserve(count) : short_.reserve(count); }
+    const void* data() const { return wide_ ? static_cast<const void*>(long_.data()) : static_cast<const void*>(short_.data()); }
+    std::size_t capacity_bytes() const { return wide_ ? long_.capacity() * sizeof(long) : short_.capacity() * sizeof(std::int32_t); }
+    std::size_t entry_bytes() const { return wide_ ? sizeof(long) : sizeof(std::int32_t); }
+
+private:
+    void widen()
+    {
+        if (wide_) return;
+        long_.reserve(std::max(short_.capacity(), short_.size() + 1));
+        long_.assign(short_.begin(), short_.end());
+        std::vector<std::int32_t>().swap(short_);
+        wide_ = true;
+    }
+    bool wide_ = false;
+    std::vector<std::int32_t> short_;
+    std::vector<long> long_;
+};
+
+// Where each element's nodes start, and one more entry for the end: nothing is
+// held while every element has as many nodes as the first.
+class ElementStarts {
+public:
+    std::size_t size() const { return elements_ + 1; }
+    std::uint32_t operator[](std::size_t i) const
+    {
+        return starts_.empty() ? static_cast<std::uint32_t>(i * uniform_) : starts_[i];
+    }
+    std::uint32_t back() const { return (*this)[elements_]; }
+    // An element of `count` nodes after the last.
+    void add(std::uint32_t count)
+    {
+        if (elements_ == 0 && starts_.empty()) uniform_ = count;
+        if (starts_.empty() && count != uniform_) {
+            starts_.reserve(std::max<std::size_t>(reserved_, elements_ + 2));
+            for (std::size_t i = 0; i <= elements_; ++i) starts_.push_back(static_cast<std::uint32_t>(i * uniform_));
+        }
+        const std::uint32_t end = back() + count;
+        ++elements_;
+        if (!starts_.empty()) starts_.push_back(end);
+    }
+    void append(const ElementStarts& other)
+    {
+        for (std::size_t i = 0; i + 1 < other.size(); ++i) add(other[i + 1] - other[i]);
+    }
+    // Room for `count` elements, used once their node counts differ.
+    void reserve(std::size_t count) { reserved_ = count + 1; }
+
+private:
+    std::size_t elements_ = 0;
+    std::uint32_t uniform_ = 0;
+    std::size_t reserved_ = 0;
+    std::vector<std::uint32_t> starts_;  // empty while the counts are uniform
+};
+
+inline void reserve_large(NumberColumn& v, std::size_t count)
+{
+    v.reserve(count);
+    advise_huge_pages(v.data(), v.capacity_bytes());
+}
+inline void reserve_large(ElementStarts& v, std::size_t count) { v.reserve(count); }
+inline void prefault(NumberColumn& v, std::size_t count)
+{
+    const std::size_t bytes = std::min(count * v.entry_bytes(), v.capacity_bytes());
+    const std::size_t used = v.size() * v.entry_bytes();
+    if (bytes > used) populate_large(static_cast<const char*>(v.data()) + used, bytes - used);
+}
+
 struct ForeignModel {
     // Grid points: ids and coordinates in file order.
     std::vector<long> node_id;
     std::vector<double> x, y, z;
 
     // Elements in file order; element i's nodes are nodes[start[i] .. start[i + 1]).
-    std::vector<long> element_id;
+    NumberColumn element_id;
     std::vector<Shape> element_shape;
-    std::vector<long> element_property;
-    std::vector<std::uint32_t> element_start{0};
+    NumberColumn element_property;
+    ElementStarts element_start;
     std::vector<std::int32_t> element_nodes;  // grid numbers below 2^31, as both formats allow
 
     std::unordered_map<long, ForeignProperty> properties;
@@ -97,7 +219,7 @@ struct ForeignModel {
         element_shape.push_back(shape);
         element_property.push_back(property);
         for (int k = 0; k < count; ++k) element_nodes.push_back(static_cast<std::int32_t>(nodes[k]));
-        element_start.push_back(static_cast<std::uint32_t>(element_nodes.size()));
+        element_start.add(static_cast<std::uint32_t>(count));
     }
 };
 

@@ -1,11 +1,16 @@
 #include "vykg/model_conversion.h"
 
 #include "formats/element_types.h"
+#include "platform/atomic_file.h"
+#include "platform/ordered_work.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <memory>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -113,9 +118,28 @@ private:
     Point point_of(std::int32_t number) const;
     std::int32_t extra_node(std::uint64_t key, const Point& p);
     std::int32_t edge_node(std::int32_t a, std::int32_t b);
-    bool build_nodes(const std::vector<std::size_t>& selected);
+    bool build_nodes();
+    // The foreign elements taken, in output order: all of them in file order, or a list.
+    std::size_t selected_count() const { return all_selected_ ? m_.element_total() : selected_.size(); }
+    std::size_t selected_at(std::size_t i) const { return all_selected_ ? i : selected_[i]; }
+    // Where each foreign element went: kept in arrays unless every element is taken
+    // in file order and gives one output element, whose number is then its index + 1.
+    std::int32_t first_output(std::size_t source) const
+    {
+        return one_to_one_ ? static_cast<std::int32_t>(source + 1) : first_output_[source];
+    }
+    int output_count(std::size_t source) const { return one_to_one_ ? 1 : output_count_[source]; }
+    std::size_t source_of(std::size_t output) const
+    {
+        return one_to_one_ ? output : static_cast<std::size_t>(source_of_[output]);
+    }
     void emit(std::size_t source, int type, const std::int32_t* nodes, int count);
     void emit_element(std::size_t source);
+    // The output element of a tetrahedron or hexahedron: its type, its nodes into
+    // `out` (as many as the foreign element has). Reads shared state only.
+    int solid_output(std::size_t source, std::int32_t* out) const;
+    // One output element per foreign tetrahedron and hexahedron, made side by side.
+    void emit_solids_side_by_side();
     void emit_penta(std::size_t source, const std::int32_t* n, bool quadratic);
     void material_sets();
     void constraints();
@@ -134,6 +158,9 @@ private:
     std::vector<Point> extra_;
     std::unordered_map<std::uint64_t, std::int32_t> extra_by_key_;
     std::map<std::array<std::int32_t, 4>, std::int32_t> face_centre_;
+    bool all_selected_ = false;
+    bool one_to_one_ = false;
+    std::vector<std::size_t> selected_;
     std::vector<std::int32_t> source_of_;  // per output element, its foreign element index
     std::vector<std::int32_t> first_output_;  // per foreign element, its first output element (0: none)
     std::vector<std::uint8_t> output_count_;
@@ -178,7 +205,7 @@ std::int32_t Converter::edge_node(std::int32_t a, std::int32_t b)
     return extra_node(key, {(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2});
 }
 
-bool Converter::build_nodes(const std::vector<std::size_t>& selected)
+bool Converter::build_nodes()
 {
     const std::size_t count = m_.node_id.size();
     long max_id = 0;
@@ -190,7 +217,8 @@ bool Converter::build_nodes(const std::vector<std::size_t>& selected)
         for (std::size_t i = 0; i < count; ++i) hashed_[m_.node_id[i]] = static_cast<std::int32_t>(i);
     }
     number_.assign(count, 0);
-    for (std::size_t e : selected) {
+    for (std::size_t i = 0; i < selected_count(); ++i) {
+        const std::size_t e = selected_at(i);
         for (std::uint32_t k = m_.element_start[e]; k < m_.element_start[e + 1]; ++k) {
             const long f = foreign_index(m_.element_nodes[k]);
             if (f < 0) {
@@ -212,8 +240,8 @@ bool Converter::build_nodes(const std::vector<std::size_t>& selected)
         std::stable_sort(order.begin(), order.end(),
                          [&](std::int32_t a, std::int32_t b) { return m_.node_id[a] < m_.node_id[b]; });
     }
-    used_nodes_ = order;
     for (std::size_t k = 0; k < order.size(); ++k) number_[order[k]] = static_cast<std::int32_t>(k + 1);
+    used_nodes_ = std::move(order);
     return true;
 }
 
@@ -225,6 +253,7 @@ void Converter::emit(std::size_t source, int type, const std::int32_t* nodes, in
     s.element_type.push_back(type);
     s.element_start.push_back(static_cast<std::int32_t>(s.connectivity.size()));
     for (int k = 0; k < count; ++k) s.connectivity.push_back(nodes[k]);
+    if (one_to_one_) return;
     source_of_.push_back(static_cast<std::int32_t>(source));
     if (first_output_[source] == 0) first_output_[source] = number;
     ++output_count_[source];
@@ -325,33 +354,68 @@ void Converter::emit_penta(std::size_t source, const std::int32_t* n, bool quadr
     }
 }
 
-void Converter::emit_element(std::size_t source)
+int Converter::solid_output(std::size_t source, std::int32_t* out) const
 {
-    const Shape shape = m_.element_shape[source];
     const int count = m_.node_count_of(source);
     std::int32_t n[20];
     for (int k = 0; k < count; ++k) n[k] = number_[foreign_index(m_.element_nodes[m_.element_start[source] + k])];
-    switch (shape) {
-    case Shape::tetra: {
+    if (m_.element_shape[source] == Shape::tetra) {
         Point p[4];
         for (int k = 0; k < 4; ++k) p[k] = point_of(n[k]);
         // NASTRAN's mid-side order 1-2, 2-3, 3-1, 1-4, 2-4, 3-4 is the program's.
         orient_tetra(p, n, count == 10);
-        emit(source, count == 10 ? 16 : 17, n, count);
+        std::copy(n, n + count, out);
+        return count == 10 ? 16 : 17;
+    }
+    if (count == 20) {
+        // NASTRAN gives the vertical edges before the top ones.
+        std::copy(n, n + 12, out);
+        std::copy(n + 16, n + 20, out + 12);
+        std::copy(n + 12, n + 16, out + 16);
+        return 10;
+    }
+    std::copy(n, n + 8, out);
+    return 1;
+}
+
+void Converter::emit_solids_side_by_side()
+{
+    // Every foreign element gives one output element with as many nodes, in the
+    // same order: the output arrays are the foreign ones' shape, filled in runs.
+    StructureFile& s = out_.structure;
+    const std::size_t total = m_.element_total();
+    s.element_number.resize(total);
+    s.element_type.resize(total);
+    s.element_start.resize(total);
+    s.connectivity.resize(m_.element_nodes.size());
+    const std::size_t threads = static_cast<std::size_t>(worker_threads(4));
+    auto run = [&](std::size_t k) {
+        const std::size_t last = total * (k + 1) / threads;
+        for (std::size_t e = total * k / threads; e < last; ++e) {
+            s.element_start[e] = static_cast<std::int32_t>(m_.element_start[e]);
+            s.element_number[e] = static_cast<std::int32_t>(e + 1);
+            s.element_type[e] = solid_output(e, s.connectivity.data() + s.element_start[e]);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < threads; ++k) helpers.emplace_back(run, k);
+    run(0);
+    for (std::thread& t : helpers) t.join();
+}
+
+void Converter::emit_element(std::size_t source)
+{
+    const Shape shape = m_.element_shape[source];
+    const int count = m_.node_count_of(source);
+    if (shape == Shape::tetra || shape == Shape::hexa) {
+        std::int32_t out[20];
+        const int type = solid_output(source, out);
+        emit(source, type, out, count);
         return;
     }
-    case Shape::hexa:
-        if (count == 20) {
-            // NASTRAN gives the vertical edges before the top ones.
-            std::int32_t o[20];
-            std::copy(n, n + 12, o);
-            std::copy(n + 16, n + 20, o + 12);
-            std::copy(n + 12, n + 16, o + 16);
-            emit(source, 10, o, 20);
-        } else {
-            emit(source, 1, n, 8);
-        }
-        return;
+    std::int32_t n[20];
+    for (int k = 0; k < count; ++k) n[k] = number_[foreign_index(m_.element_nodes[m_.element_start[source] + k])];
+    switch (shape) {
     case Shape::penta: emit_penta(source, n, count == 15); return;
     default: break;
     }
@@ -394,7 +458,7 @@ void Converter::material_sets()
     bool cached = false, cached_missing = false;
     double young = 210000.0, poisson = 0.3, thickness = 1.0;
     for (std::size_t e = 0; e < total; ++e) {
-        const std::size_t s = static_cast<std::size_t>(source_of_[e]);
+        const std::size_t s = source_of(e);
         const long pid = m_.element_property[s];
         if (!cached || pid != cached_pid) {
             young = 210000.0, poisson = 0.3, thickness = 1.0;
@@ -473,11 +537,12 @@ void Converter::constraints()
     }
     ConstraintBlock block;
     block.has_header = false;
+    block.lines.reserve(lines.size());
     for (const auto& [key, value] : lines) {
         block.lines.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), value});
     }
-    out_.constraints.blocks.push_back(block);
-    say(std::to_string(block.lines.size()) + " Randbedingungen / constraints and forces");
+    out_.constraints.blocks.push_back(std::move(block));
+    say(std::to_string(lines.size()) + " Randbedingungen / constraints and forces");
     if (dropped > 0) {
         say(std::to_string(dropped) +
             " Randbedingungen an fremden Knoten oder Freiheitsgraden uebergangen / constraints on other nodes or DOF passed over");
@@ -492,9 +557,24 @@ void Converter::pressures()
     // than the whole conversion of a large model.
     std::unordered_map<long, std::size_t> by_id;
     for (const ForeignPressure& p : m_.pressures) by_id.emplace(p.element, static_cast<std::size_t>(-1));
-    if (!by_id.empty()) {
+    if (!by_id.empty() && all_selected_) {
+        // Every element taken, in the order of their numbers: the first of a number
+        // is found by halving.
+        for (auto& [id, source] : by_id) {
+            std::size_t low = 0, high = m_.element_total();
+            while (low < high) {
+                const std::size_t middle = low + (high - low) / 2;
+                if (m_.element_id[middle] < id) {
+                    low = middle + 1;
+                } else {
+                    high = middle;
+                }
+            }
+            if (low < m_.element_total() && m_.element_id[low] == id) source = low;
+        }
+    } else if (!by_id.empty()) {
         for (std::size_t e = 0; e < m_.element_total(); ++e) {
-            if (first_output_[e] == 0) continue;
+            if (first_output(e) == 0) continue;
             const auto it = by_id.find(m_.element_id[e]);
             if (it != by_id.end() && it->second == static_cast<std::size_t>(-1)) it->second = e;
         }
@@ -508,7 +588,7 @@ void Converter::pressures()
             continue;
         }
         const std::size_t s = it->second;
-        const std::int32_t first = first_output_[s];
+        const std::int32_t first = first_output(s);
         const int type = structure.element_type[first - 1];
         const SurfaceRowLayout layout = surface_row_layout(type);
         if (layout.load_values == 0) {
@@ -519,7 +599,7 @@ void Converter::pressures()
             // Plates and shells take the pressure on the whole element.
             SurfaceLoadRow row{first, p.value, 0, 0, {}};
             for (int k = 0; k < layout.node_count; ++k) row.nodes.push_back(node_at(first, k));
-            block.rows.push_back(row);
+            block.rows.push_back(std::move(row));
             continue;
         }
         if (type != 1 && type != 10 && type != 16 && type != 17) {
@@ -578,7 +658,7 @@ void Converter::pressures()
         }
         // Every output face whose corners all lie on the loaded face.
         bool found = false;
-        for (std::int32_t e = first; e < first + output_count_[s]; ++e) {
+        for (std::int32_t e = first; e < first + output_count(s); ++e) {
             const int t = structure.element_type[e - 1];
             for (const ElementFace& f : element_faces(t)) {
                 if (f.edge) continue;
@@ -595,7 +675,7 @@ void Converter::pressures()
                         row.nodes.push_back(node_at(e, t == 16 ? tet10_mid(a, b) : hex20_mid(a, b)));
                     }
                 }
-                block.rows.push_back(row);
+                block.rows.push_back(std::move(row));
                 found = true;
             }
         }
@@ -624,28 +704,39 @@ Conversion Converter::run()
         fail("Keine " + format_ + "-Karte gefunden / no " + format_ + " card found");
         return std::move(out_);
     }
-    std::vector<std::size_t> selected;
-    reserve_large(selected, m_.element_total());
-    for (std::size_t e = 0; e < m_.element_total(); ++e) {
-        if (accepts(kind_, m_.element_shape[e], m_.quads_may_be_plane)) selected.push_back(e);
-    }
-    if (selected.size() < m_.element_total()) {
-        say(std::to_string(m_.element_total() - selected.size()) +
-            " Elemente anderer Art uebergangen / elements of another kind passed over");
-    }
+    // Mostly every element is of the kind and the file gives them in the order of
+    // their numbers: then no list of them is made.
     const auto by_id = [&](std::size_t a, std::size_t b) { return m_.element_id[a] < m_.element_id[b]; };
-    if (!std::is_sorted(selected.begin(), selected.end(), by_id)) {
-        std::stable_sort(selected.begin(), selected.end(), by_id);
+    all_selected_ = true;
+    for (std::size_t e = 0; e < m_.element_total() && all_selected_; ++e) {
+        all_selected_ = accepts(kind_, m_.element_shape[e], m_.quads_may_be_plane) && (e == 0 || !by_id(e, e - 1));
     }
-    first_output_.assign(m_.element_total(), 0);
-    output_count_.assign(m_.element_total(), 0);
-    if (!build_nodes(selected)) {
+    if (!all_selected_) {
+        reserve_large(selected_, m_.element_total());
+        for (std::size_t e = 0; e < m_.element_total(); ++e) {
+            if (accepts(kind_, m_.element_shape[e], m_.quads_may_be_plane)) selected_.push_back(e);
+        }
+        if (selected_.size() < m_.element_total()) {
+            say(std::to_string(m_.element_total() - selected_.size()) +
+                " Elemente anderer Art uebergangen / elements of another kind passed over");
+        }
+        if (!std::is_sorted(selected_.begin(), selected_.end(), by_id)) {
+            std::stable_sort(selected_.begin(), selected_.end(), by_id);
+        }
+    }
+    one_to_one_ = all_selected_;
+    for (std::size_t e = 0; e < m_.element_total() && one_to_one_; ++e) one_to_one_ = m_.element_shape[e] != Shape::penta;
+    if (!one_to_one_) {
+        first_output_.assign(m_.element_total(), 0);
+        output_count_.assign(m_.element_total(), 0);
+    }
+    if (!build_nodes()) {
         out_.log += element_count_lines(kind_, 0);
         return std::move(out_);
     }
     std::size_t outputs = 0, links = 0;
-    for (std::size_t e : selected) {
-        const std::size_t parts = m_.element_shape[e] == Shape::penta ? 3 : 1;
+    for (std::size_t i = 0; i < selected_count(); ++i) {
+        const std::size_t parts = m_.element_shape[selected_at(i)] == Shape::penta ? 3 : 1;
         outputs += parts;
         links += parts * 20;
     }
@@ -654,8 +745,20 @@ Conversion Converter::run()
     reserve_large(built.element_type, outputs);
     reserve_large(built.element_start, outputs);
     reserve_large(built.connectivity, std::min(links, m_.element_nodes.size() * 3 + 64));
-    reserve_large(source_of_, outputs);
-    for (std::size_t e : selected) emit_element(e);
+    if (!one_to_one_) reserve_large(source_of_, outputs);
+    prefault(built.element_number, outputs);
+    prefault(built.element_type, outputs);
+    prefault(built.element_start, outputs);
+    prefault(built.connectivity, m_.element_nodes.size());
+    // Solids of a large model that all become one element each are made side by side.
+    bool solids = one_to_one_ && kind_ == Kind::tetra && m_.element_total() >= 100000;
+    for (std::size_t e = 0; e < m_.element_total() && solids; ++e)
+        solids = m_.element_shape[e] == Shape::tetra || m_.element_shape[e] == Shape::hexa;
+    if (solids) {
+        emit_solids_side_by_side();
+    } else {
+        for (std::size_t i = 0; i < selected_count(); ++i) emit_element(selected_at(i));
+    }
     out_.element_count = static_cast<long>(out_.structure.element_total());
     out_.log += element_count_lines(kind_, out_.element_count);
     if (out_.element_count == 0) {
@@ -729,16 +832,54 @@ bool write_conversion(const std::string& folder, const Conversion& c)
     model.node_count = static_cast<long>(s.node_total());
     model.element_type = [&s](long e) { return static_cast<int>(s.element_type[static_cast<std::size_t>(e - 1)]); };
     // Written in blocks: a model of a million elements is not held twice as text.
-    StructureFileWriter writer;
-    if (!writer.open(folder + "/vyki1.txt", s.header, s.ihflag)) return false;
-    for (std::size_t n = 0; n < s.node_total(); ++n) writer.node(s.node_number[n], s.node_dofs[n], s.x[n], s.y[n], s.z[n]);
-    for (std::size_t e = 0; e < s.element_total(); ++e) {
-        const std::size_t start = static_cast<std::size_t>(s.element_start[e]);
-        const std::size_t end = e + 1 < s.element_total() ? static_cast<std::size_t>(s.element_start[e + 1]) : s.connectivity.size();
-        writer.element(s.element_number[e], s.element_type[e], s.connectivity.data() + start, static_cast<int>(end - start));
-    }
-    for (const MaterialSetLine& line : s.material_sets) writer.material_set(line);
-    if (!writer.commit()) return false;
+    // The lines are those of StructureFileWriter; the element lines of a large
+    // model are made in runs side by side and written in their order.
+    AtomicFileWriter out;
+    if (!out.open(folder + "/vyki1.txt")) return false;
+    StructureTextWriter text;
+    text.header(s.header, s.ihflag);
+    // Runs of node lines, then runs of element lines.
+    const std::size_t nodes = s.node_total(), total = s.element_total();
+    constexpr std::size_t node_run = 16384, element_run = 16384;
+    const std::size_t node_runs = (nodes + node_run - 1) / node_run;
+    const std::size_t element_runs = (total + element_run - 1) / element_run;
+    const int threads = nodes + total >= 200000 ? worker_threads(4) : 1;
+    // Each run in a writer of its own, its first line beginning with the break of
+    // the line before.
+    std::vector<std::unique_ptr<StructureTextWriter>> runs(threads > 1 ? 2 * static_cast<std::size_t>(threads) : 1);
+    for (auto& w : runs) w = std::make_unique<StructureTextWriter>();
+    const std::function<bool(std::size_t, std::size_t)> make = [&](std::size_t run, std::size_t slot) {
+        StructureTextWriter& w = *runs[slot];
+        w.restart(StructureLayout{});
+        w.follow_line();
+        // Room for a run of lines of up to 96 bytes at once (a text grown step by
+        // step would take fresh memory at every step); longer ones still fit.
+        w.reserve(std::max(node_run, element_run) * 96);
+        if (run < node_runs) {
+            w.follow_header(s.header);
+            const std::size_t last = std::min(nodes, (run + 1) * node_run);
+            for (std::size_t n = run * node_run; n < last; ++n) w.node(s.node_number[n], s.node_dofs[n], s.x[n], s.y[n], s.z[n]);
+            return true;
+        }
+        run -= node_runs;
+        const std::size_t last = std::min(total, (run + 1) * element_run);
+        for (std::size_t e = run * element_run; e < last; ++e) {
+            const std::size_t start = static_cast<std::size_t>(s.element_start[e]);
+            const std::size_t end = e + 1 < total ? static_cast<std::size_t>(s.element_start[e + 1]) : s.connectivity.size();
+            w.element(s.element_number[e], s.element_type[e], s.connectivity.data() + start, static_cast<int>(end - start));
+        }
+        return true;
+    };
+    const std::function<void(std::size_t, std::size_t)> use = [&](std::size_t, std::size_t slot) {
+        out.write(text.text());
+        text.clear();
+        out.write(runs[slot]->text());
+    };
+    run_in_order(node_runs + element_runs, threads, runs.size(), make, use);
+    for (const MaterialSetLine& line : s.material_sets) text.material_set(line);
+    text.finish();
+    out.write(text.text());
+    if (!out.commit()) return false;
     return write_constraints(folder + "/vyki2.txt", c.constraints) &&
            write_solver_parameters(folder + "/vyki3.txt", c.parameters) &&
            write_surface_loads(folder + "/vyki5.txt", c.surface_loads, model);

@@ -1,42 +1,74 @@
 #include "vykg/nastran_reader.h"
 
+#include "platform/ordered_work.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <charconv>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace vykg {
 
 namespace {
 
-std::string_view trim(std::string_view s)
+// The high bit of each byte of `v` that equals `c`, without carries between bytes.
+inline std::uint64_t bytes_equal(std::uint64_t v, unsigned char c)
 {
+    const std::uint64_t x = v ^ (0x0101010101010101ull * c);
+    return ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
+}
+
+// Blanks and tabs off the front, and those and returns off the back.
+inline std::string_view trim(std::string_view s)
+{
+    if (s.size() == 8) {
+        // A small field, all eight bytes at once: the first that is no blank or tab,
+        // and the last that is neither nor a return.
+        std::uint64_t v;
+        std::memcpy(&v, s.data(), 8);
+        const std::uint16_t probe = 1;
+        unsigned char first_byte;
+        std::memcpy(&first_byte, &probe, 1);
+        if (first_byte != 1) v = __builtin_bswap64(v);  // byte 0 lowest
+        const std::uint64_t lead = bytes_equal(v, ' ') | bytes_equal(v, '\t');
+        const std::uint64_t kept_front = ~lead & 0x8080808080808080ull;
+        const std::uint64_t kept_back = ~(lead | bytes_equal(v, '\r')) & 0x8080808080808080ull;
+        if (kept_front == 0 || kept_back == 0) return std::string_view();
+        const std::size_t first = static_cast<std::size_t>(__builtin_ctzll(kept_front)) / 8;
+        const std::size_t last = static_cast<std::size_t>(63 - __builtin_clzll(kept_back)) / 8;
+        return last < first ? std::string_view() : s.substr(first, last - first + 1);
+    }
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
+
+// std::toupper of the "C" locale, which vykg keeps.
+inline char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 bool equals_upper(std::string_view field, const char* word)
 {
     const std::size_t n = std::strlen(word);
     if (field.size() != n) return false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (std::toupper(static_cast<unsigned char>(field[i])) != word[i]) return false;
+        if (upper_ascii(field[i]) != word[i]) return false;
     }
     return true;
 }
 
-// An integer field; false when it is empty or no integer.
-bool parse_int(std::string_view field, long& value)
+// An integer field already trimmed; false when it is empty or no integer.
+bool parse_trimmed_int(std::string_view field, long& value)
 {
-    field = trim(field);
     if (field.empty()) return false;
     bool negative = false;
     std::size_t i = 0;
@@ -55,6 +87,9 @@ bool parse_int(std::string_view field, long& value)
     return true;
 }
 
+// An integer field; false when it is empty or no integer.
+bool parse_int(std::string_view field, long& value) { return parse_trimmed_int(trim(field), value); }
+
 // One card: its name and data fields (field 2 on of each line, continuations appended).
 struct Card {
     std::string_view name;
@@ -64,7 +99,7 @@ struct Card {
     std::string_view at(std::size_t k) const { return k < fields.size() ? trim(fields[k]) : std::string_view(); }
     long integer(std::size_t k, long fallback = 0) const {
         long v = fallback;
-        return parse_int(at(k), v) ? v : fallback;
+        return parse_trimmed_int(at(k), v) ? v : fallback;
     }
     bool real(std::size_t k, double& v) const { return parse_nastran_real(at(k), v); }
     bool blank(std::size_t k) const { return at(k).empty(); }
@@ -102,9 +137,25 @@ void pad_to_line(std::vector<std::string_view>& fields, std::size_t per_line)
     while (fields.size() % per_line != 0) fields.push_back(std::string_view());
 }
 
+// What a part of the bulk data, read beside the others, leaves to be applied in
+// file order when the parts are joined: property and material cards (a later card
+// changes what an earlier one gave) and the sign changes of CTRIAX6 cards that
+// concern the element before the part's first.
+struct PartLog {
+    struct Property {
+        long id;
+        long material;
+        bool has_thickness;
+        double thickness;
+    };
+    std::vector<Property> properties;
+    std::vector<std::pair<long, ForeignMaterial>> materials;
+    std::vector<long> ring_signs;  // element numbers
+};
+
 class CardReader {
 public:
-    explicit CardReader(ForeignModel& model) : model_(model) {}
+    explicit CardReader(ForeignModel& model, PartLog* log = nullptr) : model_(model), log_(log) {}
 
     void line(std::string_view raw)
     {
@@ -159,7 +210,7 @@ private:
     void element(const Card& c, Shape shape, std::size_t max_nodes, int corners, int full)
     {
         long id = 0;
-        if (!parse_int(c.at(0), id) || id < 1) return fault(c, "no element number");
+        if (!parse_trimmed_int(c.at(0), id) || id < 1) return fault(c, "no element number");
         const long property = c.integer(1, id);
         // The node fields, trailing blanks dropped; a blank inside counts as missing.
         long nodes[20];
@@ -170,7 +221,7 @@ private:
             long v = 0;
             if (f.empty()) {
                 v = 0;
-            } else if (!parse_int(f, v) || v < 0 || v > 2147483647L) {
+            } else if (!parse_trimmed_int(f, v) || v < 0 || v > 2147483647L) {
                 return fault(c, "a node field is no number");
             }
             nodes[count++] = v;
@@ -235,20 +286,31 @@ private:
             // The second field names the material itself.
             element(c, Shape::triax, 6, 6, 6);
             if (!model_.element_property.empty() && model_.element_id.back() == c.integer(0)) {
-                model_.element_property.back() = -model_.element_property.back();
+                model_.element_property.set_back(-model_.element_property.back());
+            } else if (log_ != nullptr && model_.element_property.empty()) {
+                log_->ring_signs.push_back(c.integer(0));
             }
         } else if (equals_upper(n, "PSOLID")) {
             long id = 0;
             if (!parse_int(c.at(0), id)) return fault(c, "no property number");
-            model_.properties[id].material = c.integer(1);
+            if (log_ != nullptr) {
+                log_->properties.push_back({id, c.integer(1), false, 0.0});
+            } else {
+                model_.properties[id].material = c.integer(1);
+            }
             ++model_.known_cards;
         } else if (equals_upper(n, "PSHELL")) {
             long id = 0;
             if (!parse_int(c.at(0), id)) return fault(c, "no property number");
-            ForeignProperty& p = model_.properties[id];
-            p.material = c.integer(1);
             double t = 0;
-            if (c.real(2, t)) p.thickness = t;
+            const bool thick = c.real(2, t);
+            if (log_ != nullptr) {
+                log_->properties.push_back({id, c.integer(1), thick, t});
+            } else {
+                ForeignProperty& p = model_.properties[id];
+                p.material = c.integer(1);
+                if (thick) p.thickness = t;
+            }
             ++model_.known_cards;
         } else if (equals_upper(n, "MAT1")) {
             long id = 0;
@@ -258,7 +320,11 @@ private:
             if (!has_e && has_g && has_nu) e = 2.0 * g * (1.0 + nu);
             if (has_e && has_g && !has_nu && g != 0.0) nu = e / (2.0 * g) - 1.0;
             if (!has_e && !(has_g && has_nu)) return fault(c, "no Young's modulus");
-            model_.materials[id] = {e, nu};
+            if (log_ != nullptr) {
+                log_->materials.push_back({id, {e, nu}});
+            } else {
+                model_.materials[id] = {e, nu};
+            }
             ++model_.known_cards;
         } else if (equals_upper(n, "SPC")) {
             for (std::size_t k = 1; k <= 4; k += 3) {
@@ -348,6 +414,7 @@ private:
     }
 
     ForeignModel& model_;
+    PartLog* log_;
     Card card_;
     bool open_ = false;
 };
@@ -368,6 +435,33 @@ void advise_huge_pages(const void* data, std::size_t bytes)
     if (data != nullptr && end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+void populate_large(const void* data, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr int populate_write = MADV_POPULATE_WRITE;
+#else
+    constexpr int populate_write = 23;  // Linux 5.14 on; older kernels refuse it, and the faults come as before
+#endif
+    constexpr std::uintptr_t page = 4096, huge = 2u << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
+    if (data == nullptr || end <= begin || end - begin < 4 * huge) return;
+    const std::uintptr_t threads = static_cast<std::uintptr_t>(worker_threads(4));
+    // Pieces on huge page bounds, so that no two threads fault one huge page.
+    std::vector<std::uintptr_t> bounds(threads + 1, end);
+    bounds[0] = begin;
+    for (std::uintptr_t k = 1; k < threads; ++k)
+        bounds[k] = std::max(bounds[k - 1], std::min(end, (begin + (end - begin) * k / threads + huge - 1) & ~(huge - 1)));
+    auto populate = [&bounds](std::uintptr_t k) {
+        if (bounds[k + 1] > bounds[k])
+            ::madvise(reinterpret_cast<void*>(bounds[k]), bounds[k + 1] - bounds[k], populate_write);
+    };
+    std::vector<std::thread> helpers;
+    for (std::uintptr_t k = 1; k < threads; ++k) helpers.emplace_back(populate, k);
+    populate(0);
+    for (std::thread& t : helpers) t.join();
+}
+
 bool parse_nastran_real(std::string_view field, double& value)
 {
     field = trim(field);
@@ -385,6 +479,21 @@ bool parse_nastran_real(std::string_view field, double& value)
         buffer[used++] = c;
     }
     buffer[used] = '\0';
+    // Plain decimals go to from_chars, which rounds as strtod does; anything else
+    // (a leading "+", hexadecimals, words, values out of range) to strtod itself.
+    bool plain = buffer[0] != '+';
+    for (std::size_t i = 0; i < used && plain; ++i) {
+        const char c = buffer[i];
+        plain = (c >= '0' && c <= '9') || c == '.' || c == 'E' || c == 'e' || c == '+' || c == '-';
+    }
+    if (plain) {
+        double quick = 0;
+        const auto result = std::from_chars(buffer, buffer + used, quick);
+        if (result.ec == std::errc() && result.ptr == buffer + used) {
+            value = quick;
+            return true;
+        }
+    }
     char* end = nullptr;
     const double v = std::strtod(buffer, &end);
     if (end != buffer + used) return false;
@@ -392,23 +501,28 @@ bool parse_nastran_real(std::string_view field, double& value)
     return true;
 }
 
-void read_nastran_text(std::string_view text, ForeignModel& model)
+namespace {
+
+bool is_begin_bulk(std::string_view line)
 {
-    // Executive and case control stand before "BEGIN BULK" when the file has it.
-    std::size_t pos = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(at, end - at);
-        if (starts_with_upper(line, "BEGIN") && line.find("BULK") != std::string_view::npos) {
-            pos = end + 1;
-            break;
-        }
-        at = end + 1;
-    }
-    // Room for a file of element cards, so that the arrays never move while they grow
-    // (pages that are never written cost no memory).
-    const std::size_t cards = (text.size() - std::min(pos, text.size())) / 40 + 16;
+    return starts_with_upper(line, "BEGIN") && line.find("BULK") != std::string_view::npos;
+}
+
+// Whether a line opens a card, so that the card before it is complete: not empty
+// (but for its return), no comment and no continuation.
+bool opens_card(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) return false;
+    const char first = line[0];
+    return first != '$' && first != '+' && first != '*' && first != ',' && first != ' ' && first != '\t';
+}
+
+// Room for a file of element cards, so that the arrays never move while they grow
+// (pages that are never written cost no memory).
+void reserve_for_bulk(std::size_t bulk_bytes, ForeignModel& model)
+{
+    const std::size_t cards = bulk_bytes / 40 + 16;
     reserve_large(model.element_id, cards);
     reserve_large(model.element_shape, cards);
     reserve_large(model.element_property, cards);
@@ -418,41 +532,322 @@ void read_nastran_text(std::string_view text, ForeignModel& model)
     reserve_large(model.x, cards / 4);
     reserve_large(model.y, cards / 4);
     reserve_large(model.z, cards / 4);
-    CardReader reader(model);
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (starts_with_upper(line, "ENDDATA")) break;
-        reader.line(line);
-    }
-    reader.finish();
 }
+
+// The bulk data line by line up to "ENDDATA".
+class BulkReader {
+public:
+    explicit BulkReader(ForeignModel& model, PartLog* log = nullptr) : reader_(model, log) {}
+
+    // The lines of `text`, the last one also without its line break; false once
+    // "ENDDATA" ended the bulk data.
+    bool lines(std::string_view text)
+    {
+        for (std::size_t pos = 0; pos < text.size();) {
+            std::size_t end = text.find('\n', pos);
+            if (end == std::string_view::npos) end = text.size();
+            const std::string_view line = text.substr(pos, end - pos);
+            pos = end + 1;
+            if (starts_with_upper(line, "ENDDATA")) return false;
+            reader_.line(line);
+        }
+        return true;
+    }
+    // Uses the open card, whose fields point into the text read so far.
+    void finish() { reader_.finish(); }
+
+private:
+    CardReader reader_;
+};
+
+}  // namespace
+
+void read_nastran_text(std::string_view text, ForeignModel& model)
+{
+    // Executive and case control stand before "BEGIN BULK" when the file has it.
+    std::size_t pos = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        if (is_begin_bulk(text.substr(at, end - at))) {
+            pos = end + 1;
+            break;
+        }
+        at = end + 1;
+    }
+    reserve_for_bulk(text.size() - std::min(pos, text.size()), model);
+    BulkReader bulk(model);
+    bulk.lines(text.substr(std::min(pos, text.size())));
+    bulk.finish();
+}
+
+namespace {
+
+// A file read front to back into one buffer, which grows only for a piece that
+// does not fit.
+class FileBuffer {
+public:
+    FileBuffer(int fd, std::size_t size) : fd_(fd), size_(size), buffer_(std::min<std::size_t>(size, std::size_t(1) << 20) + 1) {}
+
+    // Starts again at `offset` with an empty buffer.
+    void restart(std::size_t offset)
+    {
+        offset_ = std::min(offset, size_);
+        held_ = 0;
+    }
+    // Reads more bytes behind those held; false at the end of the file (or when
+    // it cannot be read, which failed() then tells).
+    bool more()
+    {
+        if (offset_ >= size_ || failed_) return false;
+        if (held_ == buffer_.size()) buffer_.resize(2 * buffer_.size());
+        ssize_t n;
+        do {
+            n = ::pread(fd_, buffer_.data() + held_, buffer_.size() - held_, static_cast<off_t>(offset_));
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) failed_ = true;
+        if (n <= 0) {
+            size_ = offset_;  // a file that shrank ends here
+            return false;
+        }
+        held_ += static_cast<std::size_t>(n);
+        offset_ += static_cast<std::size_t>(n);
+        return true;
+    }
+    // Drops the first bytes held.
+    void drop(std::size_t bytes)
+    {
+        std::memmove(buffer_.data(), buffer_.data() + bytes, held_ - bytes);
+        held_ -= bytes;
+    }
+    std::string_view held() const { return std::string_view(buffer_.data(), held_); }
+    std::size_t start() const { return offset_ - held_; }  // the file offset of the first byte held
+    std::size_t size() const { return size_; }
+    bool failed() const { return failed_; }
+
+private:
+    int fd_;
+    std::size_t size_;
+    std::vector<char> buffer_;
+    std::size_t held_ = 0;
+    std::size_t offset_ = 0;
+    bool failed_ = false;
+};
+
+// The offset of the bulk data: behind the line "BEGIN BULK", or 0 without one.
+std::size_t find_bulk(FileBuffer& file)
+{
+    file.restart(0);
+    std::size_t checked = 0;  // bytes held whose lines were looked at
+    for (;;) {
+        const bool more = file.more();
+        const std::string_view text = file.held();
+        for (std::size_t nl; (nl = text.find('\n', checked)) != std::string_view::npos; checked = nl + 1) {
+            if (is_begin_bulk(text.substr(checked, nl - checked))) return file.start() + nl + 1;
+        }
+        if (!more) {
+            // The last line, without its line break.
+            if (checked < text.size() && is_begin_bulk(text.substr(checked))) return file.start() + text.size() + 1;
+            return 0;
+        }
+        file.drop(checked);
+        checked = 0;
+    }
+}
+
+// The start of the last whole line of `text` that opens a card, or 0.
+std::size_t last_card_start(std::string_view text)
+{
+    std::size_t end = text.rfind('\n');  // the break of the line looked at
+    while (end != std::string_view::npos && end > 0) {
+        const std::size_t before = text.rfind('\n', end - 1);
+        const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+        if (start > 0 && opens_card(text.substr(start, end - start))) return start;
+        if (before == std::string_view::npos) break;
+        end = before;
+    }
+    return 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Reads the cards of the bulk data whose lines start in [from, to) of the file
+// (both the start of a line that opens a card, or the end of the file). False
+// when the file cannot be read; `ended` tells whether "ENDDATA" stopped it.
+bool read_cards(FileBuffer& file, std::size_t from, std::size_t to, BulkReader& reader, bool& ended)
+{
+    // A card is used only once the line that opens the next is read, so the
+    // buffer is handed on up to the last line that opens one.
+    ended = false;
+    file.restart(from);
+    for (;;) {
+        const bool more = file.more();
+        if (file.failed()) return false;
+        std::string_view text = file.held();
+        const bool last = !more || file.start() + text.size() >= to;
+        if (last) text = text.substr(0, std::min(text.size(), to - std::min(to, file.start())));
+        const std::size_t cut = last ? text.size() : last_card_start(text);
+        if (!last && cut == 0) continue;  // one card fills the buffer: read on
+        const bool going = reader.lines(text.substr(0, cut));
+        reader.finish();
+        file.drop(cut);
+        if (!going) {
+            ended = true;
+            return true;
+        }
+        if (last) return true;
+    }
+}
+
+// The start of the first line at or after `offset` (or at a line start) that
+// opens a card, or the end of the file.
+std::size_t next_card_start(FileBuffer& file, std::size_t offset)
+{
+    file.restart(offset - 1);  // the byte before tells whether `offset` starts a line
+    std::size_t at = 0;        // of the bytes held: the start of the line looked at
+    bool line_start = false;
+    for (;;) {
+        const bool more = file.more();
+        const std::string_view text = file.held();
+        if (!line_start) {
+            const std::size_t nl = text.find('\n');
+            if (nl == std::string_view::npos) {
+                if (!more) return file.size();
+                continue;
+            }
+            at = nl + 1;
+            line_start = true;
+        }
+        for (std::size_t nl; (nl = text.find('\n', at)) != std::string_view::npos; at = nl + 1) {
+            if (opens_card(text.substr(at, nl - at))) return file.start() + at;
+        }
+        if (!more) return at < text.size() && opens_card(text.substr(at)) ? file.start() + at : file.size();
+        file.drop(at);
+        at = 0;
+    }
+}
+
+// Joins part k > 0 onto the model made of the parts before it.
+void join_part(ForeignModel& model, ForeignModel& part, const PartLog& log)
+{
+    for (long id : log.ring_signs) {
+        if (!model.element_property.empty() && model.element_id.back() == id)
+            model.element_property.set_back(-model.element_property.back());
+    }
+    model.node_id.insert(model.node_id.end(), part.node_id.begin(), part.node_id.end());
+    model.x.insert(model.x.end(), part.x.begin(), part.x.end());
+    model.y.insert(model.y.end(), part.y.begin(), part.y.end());
+    model.z.insert(model.z.end(), part.z.begin(), part.z.end());
+    model.element_id.append(part.element_id);
+    model.element_shape.insert(model.element_shape.end(), part.element_shape.begin(), part.element_shape.end());
+    model.element_property.append(part.element_property);
+    model.element_start.append(part.element_start);
+    model.element_nodes.insert(model.element_nodes.end(), part.element_nodes.begin(), part.element_nodes.end());
+    model.loads.insert(model.loads.end(), part.loads.begin(), part.loads.end());
+    model.pressures.insert(model.pressures.end(), part.pressures.begin(), part.pressures.end());
+    model.known_cards += part.known_cards;
+    for (const auto& [name, count] : part.unknown_cards) model.unknown_cards[name] += count;
+    model.faults.insert(model.faults.end(), part.faults.begin(), part.faults.end());
+}
+
+// Applies the property and material cards of a part's log, in file order.
+void apply_log(ForeignModel& model, const PartLog& log)
+{
+    for (const PartLog::Property& op : log.properties) {
+        ForeignProperty& p = model.properties[op.id];
+        p.material = op.material;
+        if (op.has_thickness) p.thickness = op.thickness;
+    }
+    for (const auto& [id, material] : log.materials) model.materials[id] = material;
+}
+
+}  // namespace
 
 bool read_nastran_file(const std::string& path, ForeignModel& model)
 {
-    // Mapped rather than read: a file of a million elements is read once, front to
-    // back, and copying it first would cost as much as reading its cards.
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    // Read piece by piece into buffers: a file of a million elements is read
+    // once, front to back, and neither mapping it nor holding it whole pays.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return false;
     }
-    const std::size_t size = static_cast<std::size_t>(info.st_size);
-    if (size == 0) {
+    FileBuffer file(fd, static_cast<std::size_t>(info.st_size));
+    const std::size_t bulk = std::min(find_bulk(file), file.size());
+    if (file.failed()) {
         ::close(fd);
-        return true;
+        return false;
     }
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    const std::size_t size = file.size();
+    // Large bulk data is read in parts side by side, each from a line that opens a
+    // card, and the parts are joined in file order.
+    const std::size_t parts = size - bulk < (std::size_t(16) << 20) ? 1 : static_cast<std::size_t>(worker_threads(4));
+    std::vector<std::size_t> bounds(parts + 1, size);
+    bounds[0] = bulk;
+    for (std::size_t k = 1; k < parts; ++k)
+        bounds[k] = std::max(bounds[k - 1], next_card_start(file, bulk + (size - bulk) * k / parts));
+    if (file.failed()) {
+        ::close(fd);
+        return false;
+    }
+    reserve_for_bulk(size - bulk, model);
+    bool ended = false;
+    bool ok = true;
+    if (parts == 1) {
+        BulkReader reader(model);
+        ok = read_cards(file, bulk, size, reader, ended);
+    } else {
+        std::vector<ForeignModel> part(parts - 1);
+        std::vector<PartLog> logs(parts);
+        std::vector<char> read(parts, 0), stopped(parts, 0);
+        auto read_part = [&](std::size_t k) {
+            ForeignModel& into = k == 0 ? model : part[k - 1];
+            if (k > 0) reserve_for_bulk(bounds[k + 1] - bounds[k], into);
+            FileBuffer own(fd, size);
+            BulkReader reader(into, &logs[k]);
+            bool part_ended = false;
+            read[k] = read_cards(own, bounds[k], bounds[k + 1], reader, part_ended);
+            stopped[k] = part_ended;
+        };
+        std::vector<std::thread> threads;
+        for (std::size_t k = 1; k < parts; ++k) threads.emplace_back(read_part, k);
+        read_part(0);
+        for (std::thread& t : threads) t.join();
+        // The room the joined parts take, faulted in side by side.
+        std::size_t elements = model.element_total(), links = model.element_nodes.size(), grids = model.node_id.size();
+        for (std::size_t k = 1; k < parts && !stopped[k - 1]; ++k) {
+            elements += part[k - 1].element_total();
+            links += part[k - 1].element_nodes.size();
+            grids += part[k - 1].node_id.size();
+        }
+        prefault(model.element_id, elements);
+        prefault(model.element_shape, elements);
+        prefault(model.element_property, elements);
+        prefault(model.element_nodes, links);
+        prefault(model.node_id, grids);
+        prefault(model.x, grids);
+        prefault(model.y, grids);
+        prefault(model.z, grids);
+        // The parts up to the one that met "ENDDATA", in file order.
+        for (std::size_t k = 0; k < parts; ++k) {
+            if (!read[k]) {
+                ok = false;
+                break;
+            }
+            if (k > 0) {
+                join_part(model, part[k - 1], logs[k]);
+                part[k - 1] = ForeignModel();
+            }
+            apply_log(model, logs[k]);
+            if (stopped[k]) break;
+        }
+    }
     ::close(fd);
-    if (data == MAP_FAILED) return false;
-    ::madvise(data, size, MADV_SEQUENTIAL);
-    read_nastran_text(std::string_view(static_cast<const char*>(data), size), model);
-    ::munmap(data, size);
-    return true;
+    return ok;
 }
 
 }  // namespace vykg

@@ -28,16 +28,20 @@ int run(const std::string& folder, const std::vector<std::string>& arguments)
     }
     const bool nastran = arguments[0] == "-nas";
     const std::string input = nastran ? "vykg.nas" : "vykg.cos";
-    ForeignModel model;
-    const bool read = nastran ? read_nastran_file(folder + "/" + input, model)
-                              : read_cosmos_file(folder + "/" + input, model);
-    if (!read) {
-        const std::string text = "### " + input + " nicht lesbar / cannot be read ###\n";
-        write_file_atomically(log_path, text);
-        std::fputs(text.c_str(), stderr);
-        return 1;
+    Conversion conversion;
+    {
+        // The model goes before the files are written: its memory serves them.
+        ForeignModel model;
+        const bool read = nastran ? read_nastran_file(folder + "/" + input, model)
+                                  : read_cosmos_file(folder + "/" + input, model);
+        if (!read) {
+            const std::string text = "### " + input + " nicht lesbar / cannot be read ###\n";
+            write_file_atomically(log_path, text);
+            std::fputs(text.c_str(), stderr);
+            return 1;
+        }
+        conversion = convert_model(model, kind, nastran ? "NASTRAN" : "COSMOS");
     }
-    Conversion conversion = convert_model(model, kind, nastran ? "NASTRAN" : "COSMOS");
     bool written = false;
     if (conversion.ok) {
         written = write_conversion(folder, conversion);

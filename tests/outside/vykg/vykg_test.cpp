@@ -430,4 +430,103 @@ TEST(VykgCosmos, ShellsAreCountedUnderElementsDone)
     EXPECT_EQ(s.material_sets[0].more_value(0), 0.2);
 }
 
+
+// A large file is read in parts side by side: what it gives must be what one pass
+// over its text gives, with cards of every layout, continuations, comments,
+// properties and materials given again later, ring triangles that fail beside the
+// element before them, loads, pressures, faults and unknown cards spread over it.
+TEST(NastranLargeFiles, ThePartsReadSideBySideGiveWhatOnePassGives)
+{
+    std::ostringstream text;
+    text << "SOL 101\nCEND\nBEGIN BULK\n";
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    const int grids = 40000;
+    for (int i = 1; i <= grids; ++i) {
+        if (i % 10 == 0) {
+            text << "GRID," << i << ",," << i * 0.5 << "," << i * 0.25 << "," << -0.125 * i << "\n";
+        } else if (i % 10 == 1) {
+            char line[120];
+            std::snprintf(line, sizeof line, "GRID*   %-16d%-16s%-16g%-16g\n*       %-16g\n", i, "", i * 0.5, 1.5, 2.5);
+            text << line;
+        } else {
+            text << card({"GRID", std::to_string(i), "", std::to_string(i % 97) + ".5", "1.-3", std::to_string(i % 13)});
+        }
+    }
+    long element = 0;
+    while (text.tellp() < std::streampos(20 << 20)) {
+        const std::string id = std::to_string(++element);
+        std::vector<std::string> n;
+        for (int k = 0; k < 10; ++k) n.push_back(std::to_string(1 + next(grids)));
+        switch (next(12)) {
+        case 0: text << card({"CTETRA", id, "1", n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9]}); break;
+        case 1: text << card({"CHEXA", id, "2", n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]}) << "$ a comment\n\n"; break;
+        case 2: text << "CTETRA," << id << ",1," << n[0] << "," << n[1] << "," << n[2] << "," << n[3] << "\n"; break;
+        case 3: text << card({"CTRIAX6", id, "3", n[0], n[1], n[2], n[3], n[4], n[5]}); break;
+        case 4: text << card({"CTRIAX6", std::to_string(element - 1), "3", n[0], "x"}); break;
+        case 5: text << card({"PSHELL", "2", std::to_string(7 + next(2)), next(2) ? ".5" : ""}); break;
+        case 6: text << card({"MAT1", std::to_string(7 + next(2)), std::to_string(1000 + next(9)) + ".", "", ".3"}); break;
+        case 7: text << card({"PLOAD4", "1", n[0], "2.5", "", "", "", n[1], n[2]}); break;
+        case 8:
+            text << card({"SPC1", "1", "123", n[0], "THRU", std::to_string(std::stol(n[0]) + 3)})
+                 << card({"FORCE", "1", n[2], "", "10.", "1.", "0.", "0."});
+            break;
+        case 9: text << card({"CBAR", id}) << card({"PSOLID", "1", std::to_string(7 + next(2))}); break;
+        default: text << card({"ctetra", id, "1", n[0], n[1], n[2], n[3]}); break;
+        }
+    }
+    text << "ENDDATA\n" << card({"GRID", "1"});
+    TempFolder folder;
+    write_text_file(folder.file("vykg.nas"), text.str());
+    vykg::ForeignModel parts, whole;
+    ASSERT_TRUE(vykg::read_nastran_file(folder.file("vykg.nas"), parts));
+    vykg::read_nastran_text(text.str(), whole);
+    ASSERT_EQ(parts.node_id, whole.node_id);
+    EXPECT_EQ(parts.x, whole.x);
+    EXPECT_EQ(parts.y, whole.y);
+    EXPECT_EQ(parts.z, whole.z);
+    ASSERT_EQ(parts.element_total(), whole.element_total());
+    EXPECT_GT(whole.element_total(), 100000u);
+    for (std::size_t e = 0; e < whole.element_total(); ++e) {
+        ASSERT_EQ(parts.element_id[e], whole.element_id[e]) << e;
+        ASSERT_EQ(parts.element_shape[e], whole.element_shape[e]) << e;
+        ASSERT_EQ(parts.element_property[e], whole.element_property[e]) << e;
+        ASSERT_EQ(parts.element_start[e + 1], whole.element_start[e + 1]) << e;
+    }
+    EXPECT_EQ(parts.element_nodes, whole.element_nodes);
+    ASSERT_EQ(parts.properties.size(), whole.properties.size());
+    for (const auto& [id, p] : whole.properties) {
+        EXPECT_EQ(parts.properties[id].material, p.material) << id;
+        EXPECT_EQ(parts.properties[id].thickness, p.thickness) << id;
+    }
+    ASSERT_EQ(parts.materials.size(), whole.materials.size());
+    for (const auto& [id, m] : whole.materials) {
+        EXPECT_EQ(parts.materials[id].young, m.young) << id;
+        EXPECT_EQ(parts.materials[id].poisson, m.poisson) << id;
+    }
+    ASSERT_EQ(parts.loads.size(), whole.loads.size());
+    for (std::size_t k = 0; k < whole.loads.size(); ++k) {
+        EXPECT_EQ(parts.loads[k].node, whole.loads[k].node);
+        EXPECT_EQ(parts.loads[k].dof, whole.loads[k].dof);
+        EXPECT_EQ(parts.loads[k].value, whole.loads[k].value);
+        EXPECT_EQ(parts.loads[k].from_range, whole.loads[k].from_range);
+    }
+    ASSERT_EQ(parts.pressures.size(), whole.pressures.size());
+    for (std::size_t k = 0; k < whole.pressures.size(); ++k) {
+        EXPECT_EQ(parts.pressures[k].element, whole.pressures[k].element);
+        EXPECT_EQ(parts.pressures[k].face_node_a, whole.pressures[k].face_node_a);
+    }
+    EXPECT_EQ(parts.known_cards, whole.known_cards);
+    EXPECT_EQ(parts.unknown_cards, whole.unknown_cards);
+    EXPECT_EQ(parts.faults, whole.faults);
+    // And what one pass converts, written as the program writes it.
+    const vykg::Conversion a = vykg::convert_model(parts, vykg::Kind::torus, "NASTRAN");
+    const vykg::Conversion b = vykg::convert_model(whole, vykg::Kind::torus, "NASTRAN");
+    EXPECT_EQ(a.log, b.log);
+    EXPECT_TRUE(a.structure == b.structure);
+}
+
 }  // namespace
