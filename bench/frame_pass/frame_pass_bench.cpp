@@ -10,8 +10,10 @@
 //     and x in turn) over the time extract_surface takes on the same model. Target at
 //     most 2.0.
 // Every time is the median of five, printed in milliseconds with the ratio; a redraw and
-// its floor are timed in turns, so that both see the same load of the machine. Run it
-// under xvfb-run -s "-screen 0 1600x1200x24".
+// its floor are timed in turns, so that both see the same load of the machine. With a
+// result shown, how many mesh edges and band faces the last rotated frame drew (those
+// turned away from the viewer are left out; -1 faces: none left out). Run it under
+// xvfb-run -s "-screen 0 1600x1200x24".
 #define GL_GLEXT_PROTOTYPES 1
 #include "vykorvane/model/dimension_file.h"
 #include "vykorvane/model/display_settings.h"
@@ -306,6 +308,11 @@ void report_frames(const char* name, long elements, int display, bool coloured_f
                 width, height);
     std::printf("%s: first frame %.0f ms (%ld builds), geometry builds during the timed rotated frames: %ld\n", name,
                 first, first_builds, rebuilt);
+    if (display != display_shaded) {
+        if (g_post_mesh_overlay == post_mesh_on)
+            std::printf("%s: %ld mesh edges drawn in the last rotated frame\n", name, kept_mesh_edges_drawn());
+        std::printf("%s: %ld band faces drawn in the last rotated frame\n", name, kept_band_faces_drawn());
+    }
     std::printf("%s: rotated redraw %.1f ms, surface triangles from one vertex buffer %.1f ms (medians of five)\n",
                 name, pass, least);
     std::printf("%s: ratio %.2f (target at most 1.5)\n", name, pass / least);

@@ -3,6 +3,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/structure_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -54,28 +55,62 @@ double largest_absolute_bound(int count) {
 }
 
 // A signature of the drawn coordinates, taken while they are written: multiply-xor
-// chains, four per axis taking the nodes in turn, so that twelve run side by side and
-// a million nodes a frame cost little more than writing them.
-class CoordinateSignature {
-public:
-    void add(int axis, std::int32_t node, double value) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        std::uint64_t& lane = lane_[4 * axis + (node & 3)];
-        lane = (lane ^ bits) * 0x100000001b3ULL;
-    }
-    std::uint64_t value(std::int32_t count) const {
-        std::uint64_t v = 0;
-        for (std::uint64_t lane : lane_) v = v * 31 + lane;
-        return v * 31 + static_cast<std::uint64_t>(count);
-    }
+// chains, four per axis taking the nodes in turn (node i into chain i mod 4), so that
+// twelve run side by side and a million nodes a frame cost little more than writing
+// them. The chains stay in registers over whole groups of four nodes.
+constexpr std::uint64_t signature_prime = 0x100000001b3ULL;
+constexpr std::uint64_t signature_start[12] = {
+    0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9ce484222325cbf2ULL, 0x2325cbf29ce48422ULL,
+    0xcbf29ce484222326ULL, 0x84222325cbf29ce5ULL, 0x9ce484222325cbf3ULL, 0x2325cbf29ce48423ULL,
+    0xcbf29ce484222327ULL, 0x84222325cbf29ce6ULL, 0x9ce484222325cbf4ULL, 0x2325cbf29ce48424ULL};
 
-private:
-    std::uint64_t lane_[12] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9ce484222325cbf2ULL,
-                               0x2325cbf29ce48422ULL, 0xcbf29ce484222326ULL, 0x84222325cbf29ce5ULL,
-                               0x9ce484222325cbf3ULL, 0x2325cbf29ce48423ULL, 0xcbf29ce484222327ULL,
-                               0x84222325cbf29ce6ULL, 0x9ce484222325cbf4ULL, 0x2325cbf29ce48424ULL};
-};
+inline void chain(std::uint64_t& lane, double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    lane = (lane ^ bits) * signature_prime;
+}
+
+// Writes g_draw_x/y/z of nodes 1 to g_node_count from position(i, x, y, z) and returns
+// the signature of what it wrote.
+template <class Position>
+std::uint64_t write_drawn_coordinates(Position position) {
+    std::uint64_t lane[12];
+    std::copy(signature_start, signature_start + 12, lane);
+    const std::int32_t count = g_node_count;
+    auto one = [&](std::int32_t i) {
+        double x, y, z;
+        position(i, x, y, z);
+        g_draw_x[i] = x;
+        g_draw_y[i] = y;
+        g_draw_z[i] = z;
+        chain(lane[i & 3], x);
+        chain(lane[4 + (i & 3)], y);
+        chain(lane[8 + (i & 3)], z);
+    };
+    std::int32_t i = 1;
+    for (; i <= count && (i & 3) != 0; ++i) one(i);
+    std::uint64_t x0 = lane[0], x1 = lane[1], x2 = lane[2], x3 = lane[3];
+    std::uint64_t y0 = lane[4], y1 = lane[5], y2 = lane[6], y3 = lane[7];
+    std::uint64_t z0 = lane[8], z1 = lane[9], z2 = lane[10], z3 = lane[11];
+    for (; i + 3 <= count; i += 4) {
+        double x[4], y[4], z[4];
+        for (int k = 0; k < 4; ++k) {
+            position(i + k, x[k], y[k], z[k]);
+            g_draw_x[i + k] = x[k];
+            g_draw_y[i + k] = y[k];
+            g_draw_z[i + k] = z[k];
+        }
+        chain(x0, x[0]), chain(x1, x[1]), chain(x2, x[2]), chain(x3, x[3]);
+        chain(y0, y[0]), chain(y1, y[1]), chain(y2, y[2]), chain(y3, y[3]);
+        chain(z0, z[0]), chain(z1, z[1]), chain(z2, z[2]), chain(z3, z[3]);
+    }
+    const std::uint64_t registers[12] = {x0, x1, x2, x3, y0, y1, y2, y3, z0, z1, z2, z3};
+    std::copy(registers, registers + 12, lane);
+    for (; i <= count; ++i) one(i);
+    std::uint64_t v = 0;
+    for (std::uint64_t l : lane) v = v * 31 + l;
+    return v * 31 + static_cast<std::uint64_t>(count);
+}
 
 }  // namespace
 
@@ -136,30 +171,28 @@ int compute_model_extent() {
 int compute_undeformed_display_coordinates() {
     check_node_count();
     if (g_node_count == 1) g_display_scale[0] = g_display_scale[1] = g_display_scale[2] = 1.0;
-    const double* c = g_model_centre;
-    const double* s = g_display_scale;
-    CoordinateSignature signature;
-    for (std::int32_t i = 1; i <= g_node_count; ++i) {
-        signature.add(0, i, g_draw_x[i] = (g_node_x[i] - c[0]) * s[0]);
-        signature.add(1, i, g_draw_y[i] = (g_node_y[i] - c[1]) * s[1]);
-        signature.add(2, i, g_draw_z[i] = (g_node_z[i] - c[2]) * s[2]);
-    }
-    g_draw_coordinates_signature = signature.value(g_node_count);
+    const double c[3] = {g_model_centre[0], g_model_centre[1], g_model_centre[2]};
+    const double s[3] = {g_display_scale[0], g_display_scale[1], g_display_scale[2]};
+    const double *nx = g_node_x, *ny = g_node_y, *nz = g_node_z;
+    g_draw_coordinates_signature = write_drawn_coordinates([&](std::int32_t i, double& x, double& y, double& z) {
+        x = (nx[i] - c[0]) * s[0];
+        y = (ny[i] - c[1]) * s[1];
+        z = (nz[i] - c[2]) * s[2];
+    });
     return 0;
 }
 
 int compute_deformed_display_coordinates() {
     check_node_count();
-    const double* c = g_model_centre;
-    const double* s = g_display_scale;
-    const double* m = g_magnification;
-    CoordinateSignature signature;
-    for (std::int32_t i = 1; i <= g_node_count; ++i) {
-        signature.add(0, i, g_draw_x[i] = (g_node_x[i] + m[0] * g_disp_x[i] - c[0]) * s[0]);
-        signature.add(1, i, g_draw_y[i] = (g_node_y[i] + m[1] * g_disp_y[i] - c[1]) * s[1]);
-        signature.add(2, i, g_draw_z[i] = (g_node_z[i] + m[2] * g_disp_z[i] - c[2]) * s[2]);
-    }
-    g_draw_coordinates_signature = signature.value(g_node_count);
+    const double c[3] = {g_model_centre[0], g_model_centre[1], g_model_centre[2]};
+    const double s[3] = {g_display_scale[0], g_display_scale[1], g_display_scale[2]};
+    const double m[3] = {g_magnification[0], g_magnification[1], g_magnification[2]};
+    const double *nx = g_node_x, *ny = g_node_y, *nz = g_node_z, *dx = g_disp_x, *dy = g_disp_y, *dz = g_disp_z;
+    g_draw_coordinates_signature = write_drawn_coordinates([&](std::int32_t i, double& x, double& y, double& z) {
+        x = (nx[i] + m[0] * dx[i] - c[0]) * s[0];
+        y = (ny[i] + m[1] * dy[i] - c[1]) * s[1];
+        z = (nz[i] + m[2] * dz[i] - c[2]) * s[2];
+    });
     return 0;
 }
 

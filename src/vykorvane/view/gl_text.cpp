@@ -76,19 +76,27 @@ void draw_gl_text(double x, double y, double z, const char* text, double scale, 
         draw_stroke_text(x, y, z, text, scale, line_width);
         return;
     }
-    const ContextFont* font = font_of_current_context();
-    if (g_font_lists_built == 0 || !font) {
-        build_bitmap_font_lists();
-        font = font_of_current_context();
-    }
-    if (g_font_lists_built == 0 || !font) return;
-    // Only codes with a glyph are called: a byte of 128 or above would otherwise name a
-    // list beyond the font's own.
+    // The lists are made in every context as before (with the unpack alignment they
+    // leave), though the text below no longer calls them.
+    if (g_font_lists_built == 0 || !font_of_current_context()) build_bitmap_font_lists();
+    // Only codes with a glyph are drawn.
     const std::string codes = raster_font_codes(text);
     if (codes.empty()) return;
     glRasterPos3d(x, y, z);
-    glPushAttrib(GL_LIST_BIT);
-    glListBase(font->base);
-    glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_BYTE, codes.data());
-    glPopAttrib();
+    // The glyphs go to glBitmap one by one, as the font lists would replay them (Mesa
+    // replays a compiled bitmap with the default unpacking, rows of single bytes): the
+    // same bitmaps at the same raster positions, but a list call per glyph costs Mesa
+    // some ten times a direct call, and a legend of a dozen lines drew in a millisecond.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (const char code : codes)
+        glBitmap(bitmap_glyph_width, bitmap_glyph_rows, 0.0f, static_cast<GLfloat>(bitmap_glyph_origin_y),
+                 static_cast<GLfloat>(bitmap_glyph_advance), 0.0f,
+                 bitmap_glyph_for_code(static_cast<unsigned char>(code)));
+    glPopClientAttrib();
 }

@@ -1,7 +1,7 @@
 // Text in every GL view, with the program's own fonts (gl_font_glyphs): the raster
-// font compiled once per GL context into 128 display lists, whose glyphs keep their
-// pixel size at any zoom, and the stroke font drawn as lines, which scales with the
-// model.
+// font, whose glyphs keep their pixel size at any zoom (also compiled once per GL
+// context into 128 display lists), and the stroke font drawn as lines, which scales
+// with the model.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,8 @@ void build_bitmap_font_lists();
 // Draws `text` starting at (x, y, z) in the current colour: `mode` 1 with the stroke
 // font (grid unit `scale`, lines `line_width` wide; the width is left set), any other
 // mode with the raster font at the raster position (x, y, z), which goes through the
-// current matrices. Letters are drawn as capitals; characters without a glyph draw
+// current matrices, a glBitmap per glyph (the bitmaps the font lists hold, drawn
+// directly: a list call costs Mesa some ten times as much; the pixel-store state is
+// left as it was). Letters are drawn as capitals; characters without a glyph draw
 // nothing and take no room. Must not be called between glBegin and glEnd.
 void draw_gl_text(double x, double y, double z, const char* text, double scale, double line_width, int mode);

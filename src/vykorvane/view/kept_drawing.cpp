@@ -21,13 +21,17 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 namespace {
 
 bool g_kept_on = true;
+bool g_culling_on = true;
 long g_geometry_builds = 0;
 long g_colour_builds = 0;
 long g_cut_builds = 0;
+long g_edges_drawn = 0;
+long g_faces_drawn = -1;
 std::uint64_t g_invalidations = 0;
 // The context the buffers were made in; names of another context mean nothing here.
 GLXContext g_buffer_context = nullptr;
@@ -128,10 +132,30 @@ struct NodeIndexed {
     std::uint64_t stream_version = 0;
     bool built = false;
     std::vector<std::int32_t> nodes;  // the stream's nodes, each once
+    std::vector<std::uint32_t> numbers;  // each vertex's place in `nodes`, as uploaded
     IndexBuffer indices;
     PositionSlot slots[2];
     long uses = 0;
     KeptColours colours;
+};
+
+// What of a stream drawn by node (edges, or faces) may be seen, at one set of drawn
+// coordinates (visible_faces.h: FaceFacing, EdgeFacing): its vertex numbers in runs
+// with their bins, and those a frame draws, chosen again only when a bin turns
+// towards or away from the viewer.
+struct FacingSlot {
+    bool filled = false;
+    std::uint64_t coordinates = 0, stream_version = 0;
+    long used = 0;
+    bool culls = false;  // whether anything may be left out
+    DirectionBins bins;
+    std::vector<std::uint32_t> numbers;  // vertex numbers into the node list, run by run
+    std::vector<FacingKey> keys;         // the bins of each run
+    std::vector<std::size_t> ends;       // run k ends before numbers[ends[k]]
+    bool chosen = false;
+    std::vector<std::uint8_t> away;  // the bins facing away when `drawn` was chosen
+    IndexBuffer drawn;
+    GLsizei drawn_count = 0;
 };
 
 struct KeptStream {
@@ -141,6 +165,9 @@ struct KeptStream {
     long uses = 0;
     bool opened_by_cut = false;  // its builds count as cut builds too
     NodeIndexed by_node;
+    // What of it may be seen, at two sets of drawn coordinates, as the positions.
+    FacingSlot facing[2];
+    long facing_uses = 0;
 
     void count_build() const {
         ++g_geometry_builds;
@@ -192,6 +219,7 @@ struct KeptStream {
             numbers[v] = static_cast<std::uint32_t>(at);
         }
         by_node.indices.upload(numbers);
+        by_node.numbers = std::move(numbers);
         for (PositionSlot& slot : by_node.slots) slot.filled = false;
         by_node.colours.valid = false;
         by_node.stream_version = version;
@@ -282,6 +310,20 @@ struct KeptOutlines {
 };
 
 SeenFaces g_seen;
+
+// Whether every two drawn elements sharing a left-out face lie on either side of it at
+// the drawn coordinates (visible_faces.h: shared_faces_separate), for the two sets of
+// coordinates used last.
+struct Separation {
+    bool valid = false;
+    StructureKey key;
+    std::uint64_t coordinates = 0;
+    bool separate = false;
+    long used = 0;
+};
+Separation g_separation[2];
+long g_separation_uses = 0;
+
 KeptFaces g_shaded(ElementPass::shaded);
 KeptFaces g_mesh(ElementPass::mesh);
 KeptOutlines g_outlines;
@@ -312,6 +354,7 @@ const DrawnBox& drawn_box() {
 
 void forget_all() {
     g_seen = SeenFaces{};
+    for (Separation& known : g_separation) known = Separation{};
     g_shaded = KeptFaces(ElementPass::shaded);
     g_mesh = KeptFaces(ElementPass::mesh);
     g_outlines = KeptOutlines{};
@@ -498,6 +541,140 @@ public:
     }
 };
 
+// The direction towards the viewer in drawn coordinates, when the frame is drawn so
+// that a face looking away from it lies behind the faces in front of it: depth tested
+// nearer-wins, under an orthographic projection along the eye's z axis (glOrtho) and
+// an affine model-view transformation.
+bool direction_to_viewer(double toward[3]) {
+    if (!glIsEnabled(GL_DEPTH_TEST)) return false;
+    GLint depth_function = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depth_function);
+    if (depth_function != GL_LESS && depth_function != GL_LEQUAL) return false;
+    GLdouble p[16], m[16], range[2];
+    glGetDoublev(GL_DEPTH_RANGE, range);
+    if (!(range[0] < range[1])) return false;
+    glGetDoublev(GL_PROJECTION_MATRIX, p);
+    if (p[3] != 0 || p[7] != 0 || p[11] != 0 || p[15] != 1 || p[8] != 0 || p[9] != 0 || !(p[10] < 0)) return false;
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return false;
+    // The eye's +z in drawn coordinates: A d = (0, 0, 1) for the rows r0, r1, r2 of the
+    // model-view's linear part A, d = (r0 x r1) / det A.
+    const double r0[3] = {m[0], m[4], m[8]}, r1[3] = {m[1], m[5], m[9]}, r2[3] = {m[2], m[6], m[10]};
+    const double c[3] = {r0[1] * r1[2] - r0[2] * r1[1], r0[2] * r1[0] - r0[0] * r1[2], r0[0] * r1[1] - r0[1] * r1[0]};
+    const double determinant = r2[0] * c[0] + r2[1] * c[1] + r2[2] * c[2];
+    if (!std::isfinite(determinant) || determinant == 0) return false;
+    for (int a = 0; a < 3; ++a) toward[a] = c[a] / determinant;
+    return std::isfinite(toward[0]) && std::isfinite(toward[1]) && std::isfinite(toward[2]);
+}
+
+bool faces_separate(const StructureKey& key) {
+    ++g_separation_uses;
+    for (Separation& known : g_separation)
+        if (known.valid && known.key == key && known.coordinates == g_draw_coordinates_signature) {
+            known.used = g_separation_uses;
+            return known.separate;
+        }
+    Separation& slot = g_separation[0].used <= g_separation[1].used ? g_separation[0] : g_separation[1];
+    slot.separate = shared_faces_separate(seen_faces(key).partners);
+    slot.key = key;
+    slot.coordinates = g_draw_coordinates_signature;
+    slot.valid = true;
+    slot.used = g_separation_uses;
+    return slot.separate;
+}
+
+// The facing of `stream` (the faces of `kept`, or their edges) at the drawn
+// coordinates, built when first needed.
+FacingSlot& facing_slot(KeptFaces& kept, KeptStream& stream) {
+    const bool edges = &stream == &kept.edges;
+    NodeIndexed& form = stream.indexed();
+    const std::uint64_t coordinates = g_draw_coordinates_signature;
+    ++stream.facing_uses;
+    for (FacingSlot& slot : stream.facing)
+        if (slot.filled && slot.coordinates == coordinates && slot.stream_version == stream.version) {
+            slot.used = stream.facing_uses;
+            return slot;
+        }
+    FacingSlot& slot = stream.facing[0].used <= stream.facing[1].used ? stream.facing[0] : stream.facing[1];
+    slot.numbers.clear();
+    slot.keys.clear();
+    slot.ends.clear();
+    if (edges) {
+        EdgeFacing facing = edge_facing(kept.faces.stream, stream.stream.nodes);
+        slot.culls = facing.any_bins;
+        slot.bins = std::move(facing.bins);
+        slot.numbers.reserve(2 * facing.order.size());
+        for (const EdgeFacing::Group& group : facing.groups) {
+            for (std::int32_t k = group.first; k < group.first + group.count; ++k) {
+                const std::size_t edge = static_cast<std::size_t>(facing.order[static_cast<std::size_t>(k)]);
+                slot.numbers.push_back(form.numbers[2 * edge]);
+                slot.numbers.push_back(form.numbers[2 * edge + 1]);
+            }
+            slot.keys.push_back(group.bins);
+            slot.ends.push_back(slot.numbers.size());
+        }
+    } else {
+        // Faces by vertex numbers keep their order, so that faces meeting at equal depth
+        // cover each other as before; only streams of triangles are drawn by number
+        // alone (a quadrilateral drawn by numbers is split along another diagonal).
+        slot.culls = true;
+        for (const FaceRun& run : stream.stream.runs) slot.culls = slot.culls && run.kind == PrimitiveKind::triangles;
+        FaceFacing facing = slot.culls ? face_facing(stream.stream) : FaceFacing{};
+        slot.culls = slot.culls && facing.any_bins;
+        slot.bins = std::move(facing.bins);
+        if (slot.culls) {
+            slot.numbers = form.numbers;
+            // Neighbouring faces of equal bins make one run.
+            for (std::size_t p = 0; p < facing.primitives.size(); ++p) {
+                if (slot.keys.empty() || !(slot.keys.back() == facing.primitives[p])) {
+                    slot.keys.push_back(facing.primitives[p]);
+                    slot.ends.push_back(0);
+                }
+                slot.ends.back() = 3 * (p + 1);
+            }
+        }
+    }
+    slot.culls = slot.culls && faces_separate(kept.key);
+    slot.chosen = false;
+    slot.filled = true;
+    slot.coordinates = coordinates;
+    slot.stream_version = stream.version;
+    slot.used = stream.facing_uses;
+    stream.count_build();
+    return slot;
+}
+
+// What of `stream` (the faces of `kept` drawn by node, or their edges) may be seen in
+// this frame: where the model is not cut open, the faces that look away from the
+// viewer and the edges only such faces meet are left out (visible_faces.h). Null when
+// the frame does not allow it or nothing can be left out.
+const FacingSlot* seen_part(KeptFaces& kept, KeptStream& stream) {
+    if (kept.cut_now || stream.stream.runs.empty()) return nullptr;
+    if (!g_culling_on) return nullptr;
+    double toward[3];
+    if (!direction_to_viewer(toward)) return nullptr;
+    FacingSlot& slot = facing_slot(kept, stream);
+    if (!slot.culls) return nullptr;
+    static std::vector<std::uint8_t> away;
+    bins_facing_away(slot.bins, toward, away);
+    if (!slot.chosen || away != slot.away) {
+        static std::vector<std::uint32_t> numbers;
+        numbers.clear();
+        std::size_t from = 0;
+        for (std::size_t run = 0; run < slot.keys.size(); ++run) {
+            if (may_be_seen(slot.keys[run], away))
+                numbers.insert(numbers.end(), slot.numbers.begin() + static_cast<std::ptrdiff_t>(from),
+                               slot.numbers.begin() + static_cast<std::ptrdiff_t>(slot.ends[run]));
+            from = slot.ends[run];
+        }
+        slot.drawn.upload(numbers);
+        slot.drawn_count = static_cast<GLsizei>(numbers.size());
+        slot.away = away;
+        slot.chosen = true;
+    }
+    return &slot;
+}
+
 enum class BandSource { nodes, elements };
 
 // What the band colours of every vertex are made from: the bands and the band colours.
@@ -556,15 +733,26 @@ void update_node_colours(NodeIndexed& form, std::uint64_t key) {
 // quadrilateral drawn by vertex numbers along another diagonal than one drawn vertex by
 // vertex (which shades it otherwise): both are drawn vertex by vertex. The positions
 // vertex by vertex are kept either way, so that a change of result builds colours only.
-void draw_coloured(KeptStream& stream, KeptColours& colours, BandSource source, std::uint64_t key) {
+// With `kept`, the faces of `stream` that look away from the viewer are left out where
+// they can be (seen_part).
+void draw_coloured(KeptStream& stream, KeptColours& colours, BandSource source, std::uint64_t key,
+                   KeptFaces* kept = nullptr) {
     ArrayScope arrays;
     stream.positions(false);
     if (source == BandSource::nodes && !has_quads(stream.stream)) {
         const PositionSlot& slot = stream.node_positions();
         NodeIndexed& form = stream.indexed();
         update_node_colours(form, key);
+        const FacingSlot* seen = kept ? seen_part(*kept, stream) : nullptr;
         arrays.positions(slot);
         arrays.colours(form.colours.buffer);
+        if (seen) {
+            g_faces_drawn = seen->drawn_count / 3;
+            if (seen->drawn_count == 0) return;
+            arrays.indices(seen->drawn);
+            glDrawElements(GL_TRIANGLES, seen->drawn_count, GL_UNSIGNED_INT, nullptr);
+            return;
+        }
         arrays.indices(form.indices);
         draw_indexed_runs(stream.stream);
         return;
@@ -579,7 +767,8 @@ void draw_coloured(KeptStream& stream, KeptColours& colours, BandSource source, 
 void draw_band_faces(BandSource source) {
     KeptFaces& kept = kept_faces(g_shaded, false);
     const std::uint64_t key = colour_key(source);
-    draw_coloured(kept.faces, kept.colours, source, key);
+    g_faces_drawn = -1;
+    draw_coloured(kept.faces, kept.colours, source, key, &kept);
     if (KeptStream* cut = cut_faces(kept)) draw_coloured(*cut, kept.cut_now->colours, source, key);
 }
 
@@ -614,10 +803,13 @@ bool element_labels_on() { return g_label_mode == label_elements || g_label_mode
 }  // namespace
 
 void set_kept_drawing(bool on) { g_kept_on = on; }
+void set_kept_culling(bool on) { g_culling_on = on; }
 bool kept_drawing() { return g_kept_on; }
 long kept_geometry_builds() { return g_geometry_builds; }
 long kept_colour_builds() { return g_colour_builds; }
 long kept_cut_builds() { return g_cut_builds; }
+long kept_mesh_edges_drawn() { return g_edges_drawn; }
+long kept_band_faces_drawn() { return g_faces_drawn; }
 
 void forget_kept_buffers() {
     forget_all();
@@ -668,8 +860,22 @@ void draw_element_band_faces_kept() {
 void draw_mesh_edges_kept() {
     if (!g_kept_on || g_mesh_marked_red == 1) return draw_mesh_lines();
     KeptFaces& kept = kept_faces(g_mesh, true);
+    if (const FacingSlot* seen = seen_part(kept, kept.edges)) {
+        const PositionSlot& positions = kept.edges.node_positions();
+        g_edges_drawn = seen->drawn_count / 2;
+        if (seen->drawn_count == 0) return;
+        ArrayScope arrays;
+        arrays.positions(positions);
+        arrays.indices(seen->drawn);
+        glDrawElements(GL_LINES, seen->drawn_count, GL_UNSIGNED_INT, nullptr);
+        return;
+    }
+    g_edges_drawn = static_cast<long>(kept.edges.stream.nodes.size() / 2);
     draw_plain(kept.edges);
-    if (KeptStream* cut = cut_edges(kept)) draw_plain(*cut);
+    if (KeptStream* cut = cut_edges(kept)) {
+        g_edges_drawn += static_cast<long>(cut->stream.nodes.size() / 2);
+        draw_plain(*cut);
+    }
 }
 
 void draw_mesh_fill_kept() {

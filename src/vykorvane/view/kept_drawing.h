@@ -15,6 +15,11 @@
 void set_kept_drawing(bool on);
 bool kept_drawing();
 
+// On by default: where the model is not cut open, the band faces (by node, of
+// triangles) that look away from the viewer and the mesh edges only such faces meet
+// are left out (visible_faces.h). Off, they are drawn: the pictures can be compared.
+void set_kept_culling(bool on);
+
 // How often geometry (faces, edges, positions, normals) and result colours were built
 // into buffers since the program started.
 long kept_geometry_builds();
@@ -23,6 +28,15 @@ long kept_colour_builds();
 // and positions): they depend on the camera, and are built again only when a turn or
 // zoom moves the plane out of the slab around the plane they were built for.
 long kept_cut_builds();
+
+// The edges the last kept pass of the mesh edges drew as lines (draw_mesh_edges_kept):
+// where the model is not cut open, the edges only faces turned away from the viewer
+// meet are left out.
+long kept_mesh_edges_drawn();
+// The band faces the last kept pass of node band faces drew where it left out those
+// turned away from the viewer (draw_node_band_faces_kept on a stream of triangles),
+// else -1.
+long kept_band_faces_drawn();
 
 // Forgets every buffer without deleting it: the GL context they belonged to is gone
 // (the realize handler of a new GL area calls it).
@@ -41,8 +55,10 @@ void draw_elements_shaded_kept();
 void draw_node_band_faces_kept();
 void draw_element_band_faces_kept();
 
-// draw_mesh_lines in polygon mode GL_LINE (the edges, each once, as lines) and in
-// polygon mode GL_FILL. With g_mesh_marked_red set, both draw element by element.
+// draw_mesh_lines in polygon mode GL_LINE (the edges, each once, as lines; where the
+// model is not cut open and the frame is drawn depth tested under an orthographic
+// projection, only those a face turned towards the viewer meets) and in polygon mode
+// GL_FILL. With g_mesh_marked_red set, both draw element by element.
 void draw_mesh_edges_kept();
 void draw_mesh_fill_kept();
 

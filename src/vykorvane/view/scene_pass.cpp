@@ -357,6 +357,9 @@ void draw_band_faces(bool per_element) {
     else
         draw_node_band_faces_kept();
     glDisable(GL_POLYGON_OFFSET_FILL);
+    // The faces go to GL's own threads to be filled while the mesh is binned (see the
+    // flush after the clear).
+    if (g_dimension == 3 && g_post_mesh_overlay == post_mesh_on) glFlush();
     draw_mesh_overlay();
 }
 
@@ -459,6 +462,10 @@ bool draw_main_view_scene(int width, int height) {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glClearColor(g_background_color[0], g_background_color[1], g_background_color[2], g_background_color[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A software GL (Mesa's llvmpipe) bins what a frame draws on this thread and leaves
+    // the pixels to threads of its own once it is flushed: handed over now, the clear is
+    // done while the coordinates are computed and the model is binned.
+    glFlush();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 

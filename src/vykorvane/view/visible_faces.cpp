@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -387,4 +388,334 @@ std::vector<std::uint8_t> faces_opened_by_cut(const std::vector<std::uint8_t>& c
         }
     }
     return opened;
+}
+
+namespace {
+
+// The direction cube of the bins: each of its six sides split into cells x cells.
+constexpr int facing_cells = 16;
+constexpr int facing_bins = 6 * facing_cells * facing_cells;
+// How far (radians) every normal of a bin must look away beyond edge-on before its
+// faces count as looking away: far above the rounding of positions to float.
+constexpr double facing_margin = 1e-3;
+const FacingKey no_bins{-1, -1, -1, -1};
+
+int direction_bin(const double n[3]) {
+    int a = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::fabs(n[k]) > std::fabs(n[a])) a = k;
+    const double m = std::fabs(n[a]);
+    auto cell = [](double t) {
+        return std::clamp(static_cast<int>((t + 1.0) * 0.5 * facing_cells), 0, facing_cells - 1);
+    };
+    const int side = 2 * a + (n[a] < 0 ? 1 : 0);
+    return (side * facing_cells + cell(n[(a + 1) % 3] / m)) * facing_cells + cell(n[(a + 2) % 3] / m);
+}
+
+double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void drawn_point(std::int32_t node, double p[3]) {
+    p[0] = g_draw_x[node];
+    p[1] = g_draw_y[node];
+    p[2] = g_draw_z[node];
+}
+
+// The unit normal of the triangle (a, b, c) at the drawn coordinates; false for a
+// triangle without area.
+bool triangle_normal(std::int32_t a, std::int32_t b, std::int32_t c, double n[3], double corner[3]) {
+    double q[3], r[3];
+    drawn_point(a, corner);
+    drawn_point(b, q);
+    drawn_point(c, r);
+    const double ab[3] = {q[0] - corner[0], q[1] - corner[1], q[2] - corner[2]};
+    const double ac[3] = {r[0] - corner[0], r[1] - corner[1], r[2] - corner[2]};
+    n[0] = ab[1] * ac[2] - ab[2] * ac[1];
+    n[1] = ab[2] * ac[0] - ab[0] * ac[2];
+    n[2] = ab[0] * ac[1] - ab[1] * ac[0];
+    const double length = std::sqrt(dot3(n, n));
+    const double size = std::max(dot3(ab, ab), dot3(ac, ac));
+    if (!(size > 0) || !(length > 1e-12 * size)) return false;
+    for (int k = 0; k < 3; ++k) n[k] /= length;
+    return true;
+}
+
+constexpr int corner_triangles[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
+
+// The unit normals of the triangles of a face of `element` through `nodes` (three, or
+// four for a quadrilateral: its four corner triangles), each turned away from the
+// element: every corner of the element off the face lies on its back side, at least
+// one strictly. False when that does not hold for some triangle (a flat or tangled
+// element, a face not of this element). Triangles without area give no normal.
+bool outward_normals(const std::int32_t* nodes, int count, const DrawnElement& element, double normals[4][3],
+                     int& normal_count) {
+    int corners[8];
+    const int corner_count = element_corner_nodes(element.type, corners);
+    double off[8][3];
+    int off_count = 0;
+    for (int k = 0; k < corner_count; ++k) {
+        const std::int32_t node = element.nodes[corners[k] - 1];
+        if (std::find(nodes, nodes + count, node) == nodes + count) drawn_point(node, off[off_count++]);
+    }
+    if (off_count == 0) return false;
+    normal_count = 0;
+    for (int t = 0; t < (count == 4 ? 4 : 1); ++t) {
+        double n[3], a[3];
+        if (!triangle_normal(nodes[corner_triangles[t][0]], nodes[corner_triangles[t][1]],
+                             nodes[corner_triangles[t][2]], n, a))
+            continue;
+        // Heights of the element's other corners over the triangle's plane.
+        double lowest = 0, highest = 0, reach = 0;
+        for (int k = 0; k < off_count; ++k) {
+            const double d[3] = {off[k][0] - a[0], off[k][1] - a[1], off[k][2] - a[2]};
+            const double h = dot3(d, n);
+            lowest = k == 0 ? h : std::min(lowest, h);
+            highest = k == 0 ? h : std::max(highest, h);
+            reach = std::max(reach, std::sqrt(dot3(d, d)));
+        }
+        const double tolerance = 1e-9 * reach;
+        if (highest <= tolerance && lowest < -tolerance) {
+            // Already outward.
+        } else if (lowest >= -tolerance && highest > tolerance) {
+            for (double& v : n) v = -v;
+        } else {
+            return false;
+        }
+        std::copy(n, n + 3, normals[normal_count++]);
+    }
+    return true;
+}
+
+// The bins of every primitive of a stream, in stream order, and the bins' cones.
+struct PrimitiveBins {
+    DirectionBins bins;
+    std::vector<FacingKey> keys;
+    bool any_bins = false;
+};
+
+PrimitiveBins primitive_bins(const FaceStream& faces) {
+    PrimitiveBins result;
+    std::vector<double> normals;
+    std::vector<std::int32_t> normal_bins;
+    DrawnElement element{};
+    std::int32_t element_number = 0;
+    bool volume = false;
+    for (const FaceRun& run : faces.runs) {
+        const int per = primitive_vertex_count(run.kind);
+        for (std::int32_t first = run.first; first < run.first + run.count; first += per) {
+            FacingKey key = no_bins;
+            result.keys.push_back(key);
+            if (per == 2) continue;
+            const std::int32_t number = faces.elements[first];
+            if (number != element_number) {
+                element_number = number;
+                volume = take_drawn_element(number, element) && volume_face_count(element.type) > 0;
+            }
+            double n[4][3];
+            int normal_count = 0;
+            if (!volume || !outward_normals(&faces.nodes[first], per, element, n, normal_count) || normal_count == 0)
+                continue;
+            int bins = 0;
+            for (int k = 0; k < normal_count; ++k) {
+                normals.insert(normals.end(), n[k], n[k] + 3);
+                const std::int32_t bin = direction_bin(n[k]);
+                normal_bins.push_back(bin);
+                if (std::find(key.begin(), key.begin() + bins, bin) == key.begin() + bins) key[bins++] = bin;
+            }
+            for (int k = 1; k < bins; ++k)
+                for (int m = k; m > 0 && key[m - 1] > key[m]; --m) std::swap(key[m - 1], key[m]);
+            result.keys.back() = key;
+            result.any_bins = true;
+        }
+    }
+    // The cone of each bin: the mean direction of its normals, and the largest angle
+    // between it and one of them, widened by the margin.
+    DirectionBins& cones = result.bins;
+    cones.axes.assign(3 * facing_bins, 0.0);
+    cones.reach.assign(facing_bins, 2.0);
+    for (std::size_t k = 0; k < normal_bins.size(); ++k)
+        for (int a = 0; a < 3; ++a) cones.axes[3 * normal_bins[k] + a] += normals[3 * k + a];
+    for (int b = 0; b < facing_bins; ++b) {
+        double* axis = &cones.axes[3 * b];
+        const double length = std::sqrt(dot3(axis, axis));
+        if (length > 0)
+            for (int a = 0; a < 3; ++a) axis[a] /= length;
+    }
+    std::vector<double> least_cosine(facing_bins, 2.0);
+    for (std::size_t k = 0; k < normal_bins.size(); ++k) {
+        const std::int32_t b = normal_bins[k];
+        least_cosine[b] = std::min(least_cosine[b], dot3(&cones.axes[3 * b], &normals[3 * k]));
+    }
+    for (int b = 0; b < facing_bins; ++b) {
+        if (least_cosine[b] > 1.5) continue;  // an empty bin
+        const double spread = std::acos(std::clamp(least_cosine[b], -1.0, 1.0)) + facing_margin;
+        cones.reach[b] = spread < 1.5 ? std::sin(spread) : 2.0;
+    }
+    return result;
+}
+
+}  // namespace
+
+void bins_facing_away(const DirectionBins& bins, const double toward[3], std::vector<std::uint8_t>& away) {
+    const std::size_t count = bins.reach.size();
+    away.assign(count, 0);
+    const double length = std::sqrt(dot3(toward, toward));
+    if (!(length > 0) || !std::isfinite(length)) return;
+    const double unit[3] = {toward[0] / length, toward[1] / length, toward[2] / length};
+    for (std::size_t b = 0; b < count; ++b)
+        away[b] = bins.reach[b] <= 1.0 && dot3(&bins.axes[3 * b], unit) < -bins.reach[b];
+}
+
+bool may_be_seen(const FacingKey& key, const std::vector<std::uint8_t>& away) {
+    if (key[0] < 0) return true;
+    for (std::int32_t bin : key)
+        if (bin >= 0 && (static_cast<std::size_t>(bin) >= away.size() || !away[static_cast<std::size_t>(bin)]))
+            return true;
+    return false;
+}
+
+FaceFacing face_facing(const FaceStream& faces) {
+    PrimitiveBins bins = primitive_bins(faces);
+    FaceFacing facing;
+    facing.bins = std::move(bins.bins);
+    facing.primitives = std::move(bins.keys);
+    facing.any_bins = bins.any_bins;
+    return facing;
+}
+
+EdgeFacing edge_facing(const FaceStream& faces, const std::vector<std::int32_t>& pairs) {
+    const PrimitiveBins bins = primitive_bins(faces);
+    EdgeFacing facing;
+    facing.bins = bins.bins;
+    // (side of a primitive as a node pair, one of its bins or -1: always drawn).
+    std::vector<std::pair<std::uint64_t, std::int32_t>> sides;
+    std::size_t primitive = 0;
+    for (const FaceRun& run : faces.runs) {
+        const int per = primitive_vertex_count(run.kind);
+        for (std::int32_t first = run.first; first < run.first + run.count; first += per, ++primitive) {
+            const std::int32_t* node = &faces.nodes[first];
+            const FacingKey& key = bins.keys[primitive];
+            for (int v = 0; v < (per == 2 ? 1 : per); ++v) {
+                const std::uint64_t side = packed_pair(node[v], node[(v + 1) % per]);
+                if (key[0] < 0) {
+                    sides.emplace_back(side, -1);
+                    continue;
+                }
+                for (std::int32_t bin : key)
+                    if (bin >= 0) sides.emplace_back(side, bin);
+            }
+        }
+    }
+    std::sort(sides.begin(), sides.end());
+    const std::size_t edge_count = pairs.size() / 2;
+    std::vector<std::pair<std::uint64_t, std::int32_t>> edges(edge_count);
+    for (std::size_t k = 0; k < edge_count; ++k)
+        edges[k] = {packed_pair(pairs[2 * k], pairs[2 * k + 1]), static_cast<std::int32_t>(k)};
+    std::sort(edges.begin(), edges.end());
+    // Each edge keyed by its bins (unused slots past the last bin, so that they sort
+    // after it), edges without bins first.
+    std::vector<std::pair<FacingKey, std::int32_t>> keyed(edge_count);
+    std::size_t s = 0;
+    for (std::size_t e = 0; e < edge_count; ++e) {
+        const std::uint64_t edge = edges[e].first;
+        while (s < sides.size() && sides[s].first < edge) ++s;
+        FacingKey key{facing_bins, facing_bins, facing_bins, facing_bins};
+        int count = 0;
+        bool always = s == sides.size() || sides[s].first != edge;
+        for (std::size_t k = s; k < sides.size() && sides[k].first == edge && !always; ++k) {
+            const std::int32_t bin = sides[k].second;
+            if (count > 0 && key[count - 1] == bin) continue;
+            if (bin < 0 || count == 4) always = true;
+            else key[count++] = bin;
+        }
+        keyed[e] = {always ? no_bins : key, edges[e].second};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    facing.order.resize(edge_count);
+    for (std::size_t e = 0; e < edge_count; ++e) {
+        facing.order[e] = keyed[e].second;
+        if (e > 0 && keyed[e].first == keyed[e - 1].first) {
+            ++facing.groups.back().count;
+            continue;
+        }
+        EdgeFacing::Group group;
+        group.first = static_cast<std::int32_t>(e);
+        group.count = 1;
+        if (keyed[e].first[0] >= 0) {
+            for (int k = 0; k < 4; ++k) group.bins[k] = keyed[e].first[k] < facing_bins ? keyed[e].first[k] : -1;
+            facing.any_bins = true;
+        }
+        facing.groups.push_back(group);
+    }
+    return facing;
+}
+
+bool shared_faces_separate(const std::vector<std::int32_t>& partners) {
+    test_drawn_element_count();
+    const std::int32_t last = std::min<std::int32_t>(g_element_count, static_cast<std::int32_t>(partners.size() / 8) - 1);
+    if (last < 1) return true;
+    // The corners and volume faces of each type, looked up once.
+    struct TypeFaces {
+        bool known = false;
+        int corner_count = 0, corners[8] = {};
+        int face_count = 0, sizes[6] = {}, faces[6][4] = {};
+    };
+    TypeFaces types[32];
+    auto type_faces = [&](int type) -> const TypeFaces& {
+        TypeFaces& t = types[type >= 0 && type < 32 ? type : 0];
+        if (!t.known) {
+            t.corner_count = element_corner_nodes(type, t.corners);
+            t.face_count = volume_face_count(type);
+            for (int f = 0; f < t.face_count; ++f) t.sizes[f] = volume_face_corners(type, f, t.faces[f]);
+            t.known = true;
+        }
+        return t;
+    };
+    // The centre of the corners of every element with a partner.
+    std::vector<double> centres(3 * (static_cast<std::size_t>(last) + 1), 0.0);
+    DrawnElement element{};
+    for (std::int32_t e = 1; e <= last; ++e) {
+        const std::int32_t* partner = &partners[8 * static_cast<std::size_t>(e)];
+        if (std::all_of(partner, partner + 8, [](std::int32_t p) { return p == 0; })) continue;
+        if (!take_drawn_element(e, element) || element.type < 0 || element.type >= 32) return false;
+        const TypeFaces& t = type_faces(element.type);
+        double* c = &centres[3 * static_cast<std::size_t>(e)];
+        for (int k = 0; k < t.corner_count; ++k) {
+            const std::int32_t node = element.nodes[t.corners[k] - 1];
+            c[0] += g_draw_x[node];
+            c[1] += g_draw_y[node];
+            c[2] += g_draw_z[node];
+        }
+        for (int a = 0; a < 3 && t.corner_count > 0; ++a) c[a] /= t.corner_count;
+    }
+    // Each shared face once: the two centres on either side of its plane (the plane
+    // through its corners by Newell's normal, which a warped quadrilateral has too).
+    for (std::int32_t e = 1; e <= last; ++e) {
+        const std::int32_t* partner = &partners[8 * static_cast<std::size_t>(e)];
+        bool any = false;
+        for (int f = 0; f < 8; ++f) any = any || (partner[f] > e && partner[f] <= last);
+        if (!any) continue;
+        take_drawn_element(e, element);
+        const TypeFaces& t = type_faces(element.type);
+        for (int f = 0; f < t.face_count && f < 8; ++f) {
+            const std::int32_t other = partner[f];
+            if (other <= e || other > last) continue;
+            double p[4][3], n[3] = {0, 0, 0}, middle[3] = {0, 0, 0};
+            const int count = t.sizes[f];
+            for (int v = 0; v < count; ++v) drawn_point(element.nodes[t.corners[t.faces[f][v] - 1] - 1], p[v]);
+            for (int v = 0; v < count; ++v) {
+                const double* a = p[v];
+                const double* b = p[(v + 1) % count];
+                n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+                n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+                n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+                for (int k = 0; k < 3; ++k) middle[k] += a[k] / count;
+            }
+            const double* mine = &centres[3 * static_cast<std::size_t>(e)];
+            const double* theirs = &centres[3 * static_cast<std::size_t>(other)];
+            const double d1[3] = {mine[0] - middle[0], mine[1] - middle[1], mine[2] - middle[2]};
+            const double d2[3] = {theirs[0] - middle[0], theirs[1] - middle[1], theirs[2] - middle[2]};
+            if (!(dot3(d1, n) * dot3(d2, n) < 0)) return false;
+        }
+    }
+    return true;
 }

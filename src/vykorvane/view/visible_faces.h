@@ -8,10 +8,13 @@
 // A plane that cuts the model (the near clipping plane) opens such faces to view:
 // every face of an element it cuts is then kept too. Faces of plates and beams are
 // never shared.
+//
+// Of the kept faces, which look away from the viewer (FaceFacing, EdgeFacing below).
 #pragma once
 
 #include "vykorvane/view/element_drawing_rules.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -110,3 +113,73 @@ std::vector<std::int32_t> outline_edges(bool filtered);
 // a x + b y + c z + d = 0 at the drawn coordinates, or within `margin` of it on both
 // sides; returns whether any is marked.
 bool elements_cut_by_plane(const double plane[4], double margin, bool filtered, std::vector<std::uint8_t>& cut);
+
+// Which way the drawn faces look, for leaving out what can only be seen from behind.
+// The drawn volume faces bound the volume of the drawn elements (a face two elements
+// share from either side is left out, every other one stays). Where the model is not
+// cut open, a point of a face that looks away from the viewer, its element on the
+// viewer's side of it, lies behind a face that looks towards the viewer: the ray to it
+// enters the volume before, through a drawn face whose element lies behind it. So a
+// face that looks away, and an edge that only such faces meet, is hidden whatever the
+// camera. That holds while every element lies on its own side of its faces and every
+// left-out face parts its two elements (shared_faces_separate); a folded deformation
+// may break it.
+//
+// Each face is taken as the triangles of its corners (a triangle's one, a
+// quadrilateral's four: any three of its corners, whichever diagonal GL splits it
+// along), each with its normal turned away from the element it bounds (every other
+// corner of the element lies behind it, one at least strictly), so that the node order
+// does not matter. A face of a plate, a line, and a face whose element does not lie
+// clearly behind it are always drawn. The normals are sorted into bins of nearby
+// directions, each bin with the cone that holds its normals, so that which faces look
+// away is decided per bin, not per face, each frame.
+struct DirectionBins {
+    // Per bin three floats of the unit axis of its cone, and the sine of the angle by
+    // which every normal of the bin must turn away from the viewer more than the axis
+    // does: the bin's faces all look away when axis . toward < -reach (never when reach
+    // is above 1).
+    std::vector<double> axes;
+    std::vector<double> reach;
+};
+
+// Marks with 1 (entry b) the bins whose faces all look away from a viewer that looks
+// along -toward (toward need not be of unit length; a zero vector marks none).
+void bins_facing_away(const DirectionBins& bins, const double toward[3], std::vector<std::uint8_t>& away);
+
+// The bins of one primitive or edge: ascending, -1 where unused. Without bins (entry 0
+// below 0) it is always drawn.
+using FacingKey = std::array<std::int32_t, 4>;
+
+// Whether something with these bins can be seen: it has none, or one of them is not
+// marked away.
+bool may_be_seen(const FacingKey& key, const std::vector<std::uint8_t>& away);
+
+// The facing of every primitive of `faces` in stream order (lines and plates without
+// bins), at the drawn coordinates.
+struct FaceFacing {
+    DirectionBins bins;
+    std::vector<FacingKey> primitives;
+    bool any_bins = false;  // whether any primitive has bins
+};
+FaceFacing face_facing(const FaceStream& faces);
+
+// The facing of the edges `pairs` (node pairs, as stream_edges gives them) of the
+// faces of `faces`: each edge with the bins of all faces it is a side of (always drawn
+// when one of them has no bins, or they hold more than four bins), in groups of equal
+// bins.
+struct EdgeFacing {
+    struct Group {
+        std::int32_t first = 0, count = 0;  // edge numbers order[first], ..., in `order`
+        FacingKey bins{-1, -1, -1, -1};
+    };
+    DirectionBins bins;
+    std::vector<Group> groups;
+    std::vector<std::int32_t> order;  // every edge number (pair k of the edge list) once
+    bool any_bins = false;            // whether any group has bins
+};
+EdgeFacing edge_facing(const FaceStream& faces, const std::vector<std::int32_t>& pairs);
+
+// Whether, at the drawn coordinates, every two elements that share a face from either
+// side (partners from seen_volume_faces) lie on either side of its plane: the centres
+// of their corners on opposite sides of each triangle of its corners.
+bool shared_faces_separate(const std::vector<std::int32_t>& partners);

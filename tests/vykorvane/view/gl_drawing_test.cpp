@@ -21,6 +21,7 @@
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/element_drawing.h"
 #include "vykorvane/view/element_drawing_rules.h"
+#include "vykorvane/view/gl_font_glyphs.h"
 #include "vykorvane/view/gl_text.h"
 #include "vykorvane/view/logo_drawing.h"
 #include "vykorvane/view/result_legend.h"
@@ -31,6 +32,7 @@
 #include <gtkgl/gtkglarea.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -644,6 +646,46 @@ TEST_F(GlDrawing, RasterTextCallsOneGlyphPerKnownCharacter) {
     EXPECT_EQ(count(strokes, GL_BITMAP_TOKEN), 0);
     EXPECT_GT(count(strokes, GL_LINE_TOKEN), 0);
     EXPECT_TRUE(feedback([] { draw_gl_text(0, 0, 0, "", 0.5, 1, 1); }).empty());
+}
+
+// The raster text draws its glyphs by glBitmap directly: the pixels are those of the
+// font's display lists called at the same raster position, wherever in a pixel it
+// falls and whatever unpacking the caller left set.
+TEST_F(GlDrawing, RasterTextDrawsWhatTheFontListsDraw) {
+    g_font_lists_built = 0;
+    build_bitmap_font_lists();
+    const GLuint base = static_cast<GLuint>(g_font_list_base);
+    const char* texts[] = {"v.Mises stresses", "-1.25E+03 ... 7,5", "x=1,5 (AB CD)", "0123456789"};
+    for (const char* text : texts)
+        for (double x : {-9.0, -8.96, -7.5, -3.04, 0.0})
+            for (double y : {-9.0, -4.52, 0.0, 6.01}) {
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glColor3f(1, 0.5f, 0.25f);
+                const std::string codes = raster_font_codes(text);
+                glRasterPos3d(x, y, 0.0);
+                glPushAttrib(GL_LIST_BIT);
+                glListBase(base);
+                glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_BYTE, codes.data());
+                glPopAttrib();
+                const Pixels lists = read_back_buffer();
+                glClear(GL_COLOR_BUFFER_BIT);
+                // An unpacking that would garble the glyphs if the text took it over.
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+                glPixelStorei(GL_UNPACK_LSB_FIRST, GL_TRUE);
+                draw_gl_text(x, y, 0.0, text, 1.0, 1.0, 0);
+                GLint alignment = 0, lsb_first = 0;
+                glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+                glGetIntegerv(GL_UNPACK_LSB_FIRST, &lsb_first);
+                EXPECT_EQ(alignment, 4) << "the caller's unpacking stays";
+                EXPECT_EQ(lsb_first, GL_TRUE);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+                const Pixels direct = read_back_buffer();
+                EXPECT_TRUE(lists == direct) << text << " at " << x << ", " << y;
+                EXPECT_NE(std::count(direct.begin(), direct.end(), 255), 0) << text << " drew";
+            }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(GlDrawing, LegendBoxesInBandColoursWithTheirTexts) {

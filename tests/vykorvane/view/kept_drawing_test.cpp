@@ -360,6 +360,99 @@ TEST_F(KeptDrawing, TheSurfaceViewDrawsWhatTheElementPassesDraw) {
     switch_surface_set();
 }
 
+// The kept picture with what looks away left out against the kept picture of
+// everything: the same but for a few pixels where a face turned away meets the outline
+// of the model.
+Difference compare_culling() {
+    set_kept_culling(false);
+    draw_main_view_scene(view_width, view_height);
+    glFinish();
+    Picture all(static_cast<std::size_t>(view_width) * view_height * 3);
+    glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, all.data());
+    set_kept_culling(true);
+    draw_main_view_scene(view_width, view_height);
+    glFinish();
+    Picture culled(all.size());
+    glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, culled.data());
+    Difference d;
+    for (int y = 0; y < view_height; ++y)
+        for (int x = 0; x < view_width; ++x) {
+            const std::size_t i = 3 * (static_cast<std::size_t>(y) * view_width + x);
+            if (std::equal(&all[i], &all[i] + 3, &culled[i])) continue;
+            ++d.differing;
+            d.on_boundary += on_colour_boundary(all, x, y) || on_colour_boundary(culled, x, y);
+        }
+    return d;
+}
+
+// Where the model is not cut open, the band faces that look away from the viewer and
+// the mesh edges only such faces meet are left out, and the picture stays the one the
+// element passes draw. A cube of 3 x 3 x 3 cubes of tetrahedra seen from (50, 40, 70):
+// the sides +x, +y and +z, 3 x 18 of the 108 outer triangles and 3 x 33 - 9 of the 162
+// edges. Cut open, or folded so that two elements lie on one side of the face they
+// share, everything is drawn.
+TEST_F(KeptDrawing, FacesAndEdgesTurnedAwayAreLeftOut) {
+    ASSERT_EQ(load_structure(tetrahedron_grid(3)), 0);
+    set_displacements();
+    g_display_mode = display_displacement_magnitude;
+    g_structure_view_mode = view_undeformed;
+    slanted_camera();
+    Difference d = compare();
+    EXPECT_EQ(kept_band_faces_drawn(), 54);
+    EXPECT_EQ(kept_mesh_edges_drawn(), 90);
+    EXPECT_GT(d.model, 1000);
+    EXPECT_LE(d.differing, 60) << d.differing << " of " << d.model;
+    EXPECT_EQ(d.on_boundary, d.differing);
+    // Other views, the sides seen at a slant, nearly edge-on as a small turn from the
+    // start view leaves them and edge-on (kept: only what looks away beyond edge-on is
+    // left out), against the kept picture of everything: they differ at most in a few
+    // pixels along the outline, where a face or edge turned away showed at the edge of
+    // one turned towards the viewer. A turn builds nothing.
+    const struct {
+        double eye[3];
+        long faces, edges;
+    } views[] = {{{50, 40, 70}, 54, 90},        {{-50, 40, 70}, 54, 90},
+                 {{-30, -60, -40}, 54, 90},     {{0.5, 0.3, 100}, 54, 90},
+                 {{0.4, -0.3, -100}, 54, 90},   {{0, 0, 100}, 18 + 4 * 18, 162 - 21}};
+    for (int display : {display_displacement_magnitude, display_hidden_line}) {
+        g_display_mode = display;
+        render();
+        const long builds = kept_geometry_builds();
+        for (const auto& view : views) {
+            std::copy(view.eye, view.eye + 3, g_camera.eye);
+            d = compare_culling();
+            const std::string where = std::to_string(display) + " from " + std::to_string(view.eye[0]) + " " +
+                                      std::to_string(view.eye[1]) + " " + std::to_string(view.eye[2]);
+            if (display != display_hidden_line) {
+                EXPECT_EQ(kept_band_faces_drawn(), view.faces) << where;
+            }
+            EXPECT_EQ(kept_mesh_edges_drawn(), view.edges) << where;
+            EXPECT_LE(d.differing, 20) << where;
+            EXPECT_EQ(d.on_boundary, d.differing) << where;
+        }
+        EXPECT_EQ(kept_geometry_builds(), builds);
+    }
+    g_display_mode = display_displacement_magnitude;
+    slanted_camera();
+    // Cut open by the near plane.
+    g_ortho_near = -5;
+    d = compare();
+    EXPECT_EQ(kept_band_faces_drawn(), -1);
+    EXPECT_GT(kept_mesh_edges_drawn(), 162);
+    EXPECT_LE(d.differing, 60) << d.differing << " of " << d.model;
+    EXPECT_EQ(d.on_boundary, d.differing);
+    g_ortho_near = -100;
+    // Node 1, the corner at the origin, shared by one element only, pulled through the
+    // cube towards the far corner: its element folds over its neighbours. (The kept
+    // path leaves out the faces two elements share, which a fold brings to view: the
+    // picture is not the element passes' one, whatever is left out.)
+    g_node_x[1] = g_node_y[1] = g_node_z[1] = 2.5;
+    d = compare_culling();
+    EXPECT_EQ(kept_band_faces_drawn(), -1);
+    EXPECT_EQ(kept_mesh_edges_drawn(), 162);
+    EXPECT_EQ(d.differing, 0);
+}
+
 // What each change builds again, and that the picture after it is still the one the
 // element passes draw (nothing stale stays on the screen).
 struct ChangeCase {

@@ -386,4 +386,108 @@ TEST_F(VisibleFaces, TheCoordinateSignatureFollowsTheCoordinates) {
     EXPECT_EQ(g_draw_coordinates_signature, undeformed);
 }
 
+// The faces of a 2 x 2 x 2 block by the way they look: seen from above and a little
+// from +x and +y, the 12 quadrilaterals of the sides -x, -y and -z look away and only
+// the 18 edges none of the other sides has are left out; seen straight from above, the
+// four sides are edge-on and stay, and of the bottom only its 4 inner edges go.
+TEST_F(VisibleFaces, FacesAndEdgesLookingAwayAreFoundByTheirBins) {
+    load(hexahedron_grid(2, 2, 2));
+    const FaceStream faces = build_face_stream(ElementPass::mesh, true, seen_volume_faces(true), nullptr);
+    const std::vector<std::int32_t> pairs = stream_edges(faces);
+    const FaceFacing facing = face_facing(faces);
+    const EdgeFacing edges = edge_facing(faces, pairs);
+    ASSERT_TRUE(facing.any_bins);
+    ASSERT_TRUE(edges.any_bins);
+    ASSERT_EQ(facing.primitives.size(), 24u);
+    std::vector<std::int32_t> order = edges.order;
+    std::sort(order.begin(), order.end());
+    for (std::size_t k = 0; k < order.size(); ++k) EXPECT_EQ(order[k], static_cast<std::int32_t>(k));
+    struct Case {
+        double toward[3];
+        int faces_away, edges_away;
+    };
+    for (const Case& c : {Case{{0.2, 0.3, 1.0}, 12, 18}, Case{{0, 0, 1}, 4, 4}, Case{{0, 0, -1}, 4, 4},
+                          Case{{-1, -1, -1}, 12, 18}}) {
+        std::vector<std::uint8_t> away;
+        bins_facing_away(facing.bins, c.toward, away);
+        int faces_away = 0;
+        for (std::size_t p = 0; p < facing.primitives.size(); ++p) {
+            const bool seen = may_be_seen(facing.primitives[p], away);
+            faces_away += !seen;
+            // A quadrilateral looks away when its first corner triangle does.
+            const std::int32_t* n = &faces.nodes[4 * p];
+            const double ab[3] = {g_draw_x[n[1]] - g_draw_x[n[0]], g_draw_y[n[1]] - g_draw_y[n[0]],
+                                  g_draw_z[n[1]] - g_draw_z[n[0]]};
+            const double ac[3] = {g_draw_x[n[2]] - g_draw_x[n[0]], g_draw_y[n[2]] - g_draw_y[n[0]],
+                                  g_draw_z[n[2]] - g_draw_z[n[0]]};
+            const double normal[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
+                                      ab[0] * ac[1] - ab[1] * ac[0]};
+            // Outward: away from the block's centre, the drawn origin.
+            const double centre[3] = {g_draw_x[n[0]], g_draw_y[n[0]], g_draw_z[n[0]]};
+            const double outward = normal[0] * centre[0] + normal[1] * centre[1] + normal[2] * centre[2] < 0 ? -1 : 1;
+            const double facing_viewer =
+                outward * (normal[0] * c.toward[0] + normal[1] * c.toward[1] + normal[2] * c.toward[2]);
+            if (!seen) {
+                EXPECT_LT(facing_viewer, 0) << p;
+            }
+        }
+        int edges_away = 0;
+        for (const EdgeFacing::Group& group : edges.groups)
+            if (!may_be_seen(group.bins, away)) edges_away += group.count;
+        EXPECT_EQ(faces_away, c.faces_away) << c.toward[0] << " " << c.toward[1] << " " << c.toward[2];
+        EXPECT_EQ(edges_away, c.edges_away) << c.toward[0] << " " << c.toward[1] << " " << c.toward[2];
+    }
+    // Without a direction nothing looks away.
+    std::vector<std::uint8_t> away;
+    const double none[3] = {0, 0, 0};
+    bins_facing_away(facing.bins, none, away);
+    EXPECT_EQ(std::count(away.begin(), away.end(), 1), 0);
+}
+
+// Plates and beams have no side to look away with; a tangled element (a corner pushed
+// through the opposite face) has none either, and the faces around a fold no longer
+// part the elements that share them.
+TEST_F(VisibleFaces, PlatesBeamsAndTangledElementsAreAlwaysDrawn) {
+    MeshText mesh;
+    const int a = mesh.node(0, 0, 0), b = mesh.node(1, 0, 0), c = mesh.node(1, 1, 0), d = mesh.node(0, 1, 0),
+              e = mesh.node(0, 0, 1);
+    mesh.element(7, {a, b, c, d, a, b, c, d});
+    mesh.element(13, {a, e});
+    load(mesh.text());
+    const FaceStream plates = build_face_stream(ElementPass::mesh, true, seen_volume_faces(true), nullptr);
+    ASSERT_FALSE(plates.nodes.empty());
+    const FaceFacing plate_facing = face_facing(plates);
+    EXPECT_FALSE(plate_facing.any_bins);
+    EXPECT_FALSE(edge_facing(plates, stream_edges(plates)).any_bins);
+
+    // Two hexahedra in a row; the corner (0, 0, 1) of the first, node 7, pushed below
+    // its bottom: its bottom face has corners of the element on either side.
+    load(hexahedron_grid(2, 1, 1));
+    std::vector<std::int32_t> partners;
+    const std::vector<std::uint8_t> seen = seen_volume_faces(true, &partners);
+    EXPECT_TRUE(shared_faces_separate(partners));
+    g_node_x[7] = g_node_y[7] = 0.5;
+    g_node_z[7] = -1;
+    compute_undeformed_display_coordinates();
+    const FaceStream faces = build_face_stream(ElementPass::mesh, true, seen, nullptr);
+    const FaceFacing facing = face_facing(faces);
+    EXPECT_TRUE(facing.any_bins);
+    int without = 0;
+    for (std::size_t p = 0; p < facing.primitives.size(); ++p)
+        if (facing.primitives[p][0] < 0) {
+            ++without;
+            EXPECT_EQ(faces.elements[4 * p], 1) << "only the tangled element's faces";
+        }
+    EXPECT_GT(without, 0);
+    // The far end of the second folded back over the first: the two lie on one side
+    // of the face they share.
+    g_node_x[7] = g_node_y[7] = 0;
+    g_node_z[7] = 1;
+    compute_undeformed_display_coordinates();
+    EXPECT_TRUE(shared_faces_separate(partners));
+    for (int node : {3, 6, 9, 12}) g_node_x[node] = 0.5;
+    compute_undeformed_display_coordinates();
+    EXPECT_FALSE(shared_faces_separate(partners));
+}
+
 }  // namespace
