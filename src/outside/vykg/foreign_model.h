@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -79,59 +80,118 @@ struct ForeignPressure {
     int face_number = 0;
 };
 
-// Numbers of up to 64 bits held in 32 while every one fits: element and property
-// numbers are mostly small, and a million of them would otherwise take 8 MB each,
-// whose first touch costs more than reading them.
+// Numbers of up to 64 bits, held as compactly as they allow: as a first number
+// and a step of 0 or 1 while they run so (one property for every element,
+// elements numbered on), else in 32 bits while every one fits. Element and
+// property numbers mostly do, and a million of them would otherwise take 8 MB
+// each, whose first touch costs more than reading them.
 class NumberColumn {
 public:
     using value_type = long;
-    std::size_t size() const { return wide_ ? long_.size() : short_.size(); }
-    bool empty() const { return size() == 0; }
-    long operator[](std::size_t i) const { return wide_ ? long_[i] : short_[i]; }
-    long back() const { return wide_ ? long_.back() : short_.back(); }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    long operator[](std::size_t i) const
+    {
+        if (held_ == Held::run) return run_at(i);
+        return held_ == Held::narrow ? short_[i] : long_[i];
+    }
+    long back() const { return (*this)[count_ - 1]; }
     void push_back(long v)
     {
-        if (!wide_ && v == static_cast<std::int32_t>(v)) {
-            short_.push_back(static_cast<std::int32_t>(v));
-            return;
+        if (held_ == Held::run) {
+            if (count_ == 0) {
+                first_ = v;
+                ++count_;
+                return;
+            }
+            if (count_ == 1) step_ = first_ < LONG_MAX && v == first_ + 1 ? 1 : 0;
+            if (v == run_at(count_)) {
+                ++count_;
+                return;
+            }
+            hold_each();
         }
-        widen();
-        long_.push_back(v);
+        if (held_ == Held::narrow && v != static_cast<std::int32_t>(v)) widen();
+        if (held_ == Held::narrow) {
+            short_.push_back(static_cast<std::int32_t>(v));
+        } else {
+            long_.push_back(v);
+        }
+        ++count_;
     }
     void set_back(long v)
     {
-        if (!wide_ && v != static_cast<std::int32_t>(v)) widen();
-        if (wide_) {
-            long_.back() = v;
-        } else {
+        if (v == back()) return;
+        if (held_ == Held::run && count_ > 1) hold_each();
+        if (held_ == Held::run) {
+            first_ = v;
+            return;
+        }
+        if (held_ == Held::narrow && v != static_cast<std::int32_t>(v)) widen();
+        if (held_ == Held::narrow) {
             short_.back() = static_cast<std::int32_t>(v);
+        } else {
+            long_.back() = v;
         }
     }
     void append(const NumberColumn& other)
     {
-        if (other.wide_) widen();
-        if (wide_) {
-            for (std::size_t i = 0; i < other.size(); ++i) long_.push_back(other[i]);
-        } else {
-            short_.insert(short_.end(), other.short_.begin(), other.short_.end());
-        }
+        for (std::size_t i = 0; i < other.size(); ++i) push_back(other[i]);
     }
-    // Room for `count` numbers, held the way the column holds them now.
-    void reserve(std::size_t count) { wide_ ? long_.reserve(count) : short_.reserve(count); }
-    const void* data() const { return wide_ ? static_cast<const void*>(long_.data()) : static_cast<const void*>(short_.data()); }
-    std::size_t capacity_bytes() const { return wide_ ? long_.capacity() * sizeof(long) : short_.capacity() * sizeof(std::int32_t); }
-    std::size_t entry_bytes() const { return wide_ ? sizeof(long) : sizeof(std::int32_t); }
+    // Room for `count` numbers once they are held one by one.
+    void reserve(std::size_t count) { reserved_ = std::max(reserved_, count); }
+    // The numbers held one by one (null while they run): for faulting their room in.
+    const void* data() const
+    {
+        if (held_ == Held::run) return nullptr;
+        return held_ == Held::narrow ? static_cast<const void*>(short_.data()) : static_cast<const void*>(long_.data());
+    }
+    std::size_t capacity_bytes() const
+    {
+        if (held_ == Held::run) return 0;
+        return held_ == Held::narrow ? short_.capacity() * sizeof(std::int32_t) : long_.capacity() * sizeof(long);
+    }
+    std::size_t entry_bytes() const { return held_ == Held::wide ? sizeof(long) : sizeof(std::int32_t); }
 
 private:
+    enum class Held { run, narrow, wide };
+    // Number i of the run, counted without overflow (a run never reaches past the
+    // largest number, as its numbers were given).
+    long run_at(std::size_t i) const
+    {
+        return static_cast<long>(static_cast<unsigned long>(first_) + static_cast<unsigned long>(i) * static_cast<unsigned long>(step_));
+    }
+    // From a run to one number each, in 32 bits where they fit.
+    void hold_each()
+    {
+        const long last = back();
+        const bool narrow = count_ == 0 || (first_ == static_cast<std::int32_t>(first_) && last == static_cast<std::int32_t>(last));
+        const std::size_t room = std::max(reserved_, count_ + 1);
+        if (narrow) {
+            short_.reserve(room);
+            advise_huge_pages(short_.data(), short_.capacity() * sizeof(std::int32_t));
+            for (std::size_t i = 0; i < count_; ++i) short_.push_back(static_cast<std::int32_t>(run_at(i)));
+            held_ = Held::narrow;
+        } else {
+            long_.reserve(room);
+            advise_huge_pages(long_.data(), long_.capacity() * sizeof(long));
+            for (std::size_t i = 0; i < count_; ++i) long_.push_back(run_at(i));
+            held_ = Held::wide;
+        }
+    }
     void widen()
     {
-        if (wide_) return;
-        long_.reserve(std::max(short_.capacity(), short_.size() + 1));
+        long_.reserve(std::max({reserved_, short_.capacity(), short_.size() + 1}));
+        advise_huge_pages(long_.data(), long_.capacity() * sizeof(long));
         long_.assign(short_.begin(), short_.end());
         std::vector<std::int32_t>().swap(short_);
-        wide_ = true;
+        held_ = Held::wide;
     }
-    bool wide_ = false;
+    Held held_ = Held::run;
+    std::size_t count_ = 0;
+    long first_ = 0;
+    long step_ = 0;
+    std::size_t reserved_ = 0;
     std::vector<std::int32_t> short_;
     std::vector<long> long_;
 };
@@ -172,11 +232,7 @@ private:
     std::vector<std::uint32_t> starts_;  // empty while the counts are uniform
 };
 
-inline void reserve_large(NumberColumn& v, std::size_t count)
-{
-    v.reserve(count);
-    advise_huge_pages(v.data(), v.capacity_bytes());
-}
+inline void reserve_large(NumberColumn& v, std::size_t count) { v.reserve(count); }
 inline void reserve_large(ElementStarts& v, std::size_t count) { v.reserve(count); }
 inline void prefault(NumberColumn& v, std::size_t count)
 {

@@ -846,7 +846,7 @@ bool write_conversion(const std::string& folder, const Conversion& c)
     const int threads = nodes + total >= 200000 ? worker_threads(4) : 1;
     // Each run in a writer of its own, its first line beginning with the break of
     // the line before.
-    std::vector<std::unique_ptr<StructureTextWriter>> runs(threads > 1 ? 2 * static_cast<std::size_t>(threads) : 1);
+    std::vector<std::unique_ptr<StructureTextWriter>> runs(threads > 1 ? static_cast<std::size_t>(threads) + 2 : 1);
     for (auto& w : runs) w = std::make_unique<StructureTextWriter>();
     const std::function<bool(std::size_t, std::size_t)> make = [&](std::size_t run, std::size_t slot) {
         StructureTextWriter& w = *runs[slot];

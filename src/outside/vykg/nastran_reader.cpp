@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -807,10 +808,11 @@ bool read_nastran_file(const std::string& path, ForeignModel& model)
         auto read_part = [&](std::size_t k) {
             ForeignModel& into = k == 0 ? model : part[k - 1];
             if (k > 0) reserve_for_bulk(bounds[k + 1] - bounds[k], into);
-            FileBuffer own(fd, size);
+            // The first part reads through the buffer that found the parts.
+            std::unique_ptr<FileBuffer> own(k == 0 ? nullptr : new FileBuffer(fd, size));
             BulkReader reader(into, &logs[k]);
             bool part_ended = false;
-            read[k] = read_cards(own, bounds[k], bounds[k + 1], reader, part_ended);
+            read[k] = read_cards(k == 0 ? file : *own, bounds[k], bounds[k + 1], reader, part_ended);
             stopped[k] = part_ended;
         };
         std::vector<std::thread> threads;

@@ -431,6 +431,38 @@ TEST(VykgCosmos, ShellsAreCountedUnderElementsDone)
 }
 
 
+
+// Element and property numbers beyond 32 bits (large field gives 16 digits) and
+// elements of differing node counts keep their values, also when the first
+// elements were small ones held compactly.
+TEST(NastranLargeFiles, NumbersBeyond32BitsAndMixedNodeCountsAreKept)
+{
+    std::string text = "BEGIN BULK\n";
+    for (int i = 1; i <= 10; ++i) text += card({"GRID", std::to_string(i), "", std::to_string(i), "0.", "0."});
+    text += card({"CTETRA", "1", "5", "1", "2", "3", "4"});
+    text += card({"CTETRA", "2", "5", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+    char line[160];
+    std::snprintf(line, sizeof line, "CTETRA* %-16s%-16s%-16s%-16s\n*       %-16s%-16s\n", "3000000001", "4000000002", "1", "2",
+                  "3", "4");
+    text += line;
+    // Fails, and so turns the sign of the element before it, which has its number.
+    std::snprintf(line, sizeof line, "CTRIAX6*%-16s%-16s%-16s%-16s\n", "3000000001", "7", "1", "x");
+    text += line;
+    text += card({"CTETRA", "4", "6", "1", "2", "3", "4"});
+    vykg::ForeignModel m;
+    vykg::read_nastran_text(text, m);
+    ASSERT_EQ(m.element_total(), 4u) << (m.faults.empty() ? "" : m.faults[0]);
+    EXPECT_EQ(m.element_id[0], 1);
+    EXPECT_EQ(m.element_id[2], 3000000001L);
+    EXPECT_EQ(m.element_property[2], -4000000002L);
+    EXPECT_EQ(m.element_id[3], 4);
+    EXPECT_EQ(m.element_property[3], 6);
+    const int counts[] = {4, 10, 4, 4};
+    for (std::size_t e = 0; e < 4; ++e) EXPECT_EQ(m.node_count_of(e), counts[e]) << e;
+    EXPECT_EQ(m.element_nodes.size(), 22u);
+    EXPECT_EQ(m.element_nodes[m.element_start[3]], 1);
+}
+
 // A large file is read in parts side by side: what it gives must be what one pass
 // over its text gives, with cards of every layout, continuations, comments,
 // properties and materials given again later, ring triangles that fail beside the
