@@ -434,6 +434,8 @@ private:
 
 // The binary test on the first 512 bytes of a file of `size` bytes.
 bool binary_stl(std::string_view head, std::size_t size) {
+    // An empty text may come without any storage behind it: memchr must not see its null pointer.
+    if (head.empty()) return false;
     if (std::memchr(head.data(), '\0', std::min<std::size_t>(head.size(), 512)) != nullptr) return true;
     if (size < 84 || head.size() < 84) return false;
     std::uint32_t count = 0;

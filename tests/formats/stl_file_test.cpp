@@ -129,6 +129,10 @@ TEST(StlReader, WhatIsReadAndWhatIsRefused) {
             EXPECT_EQ(solid.error().line, r.line) << r.name << ": " << solid.error().text();
         }
     }
+    // A text with no storage behind it at all, as an empty file can be handed over.
+    const ReadResult<StlSolid> nothing = parse_ascii_stl(std::string_view(), "t.stl");
+    ASSERT_FALSE(nothing.ok());
+    EXPECT_NE(nothing.error().message.find("does not begin with \"solid\""), std::string::npos);
     const ReadResult<StlSolid> exponent = parse_ascii_stl(rows[2].text, "t.stl");
     EXPECT_FLOAT_EQ(exponent->facets[0].vertex[0][0], 150.0f);
     EXPECT_FLOAT_EQ(exponent->facets[0].vertex[0][2], 3.0f);
