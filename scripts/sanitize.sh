@@ -24,4 +24,8 @@ cmake -S . -B build-sanitize -DVYK_SANITIZE=ON -DVYK_BENCH=OFF -DCMAKE_BUILD_TYP
 cmake --build build-sanitize -j "$jobs"
 cmake --install build-sanitize >/dev/null
 cd build-sanitize
-xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$jobs"
+# Even so, LeakSanitizer's own tracer now and then dies at a window test's exit
+# ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal error") after the
+# test body has passed: a fault of the sanitizer, seen about once in a thousand window
+# tests. A test that fails is run once more; a real finding fails both times.
+xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$jobs" --repeat until-pass:2
