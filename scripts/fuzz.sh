@@ -6,13 +6,13 @@
 # is a finding: the input is kept under build-fuzz/findings/<target>/ and the script
 # fails after every target has run. Further arguments name the targets to run
 # (without "fuzz_"); by default all of them run. Targets run side by side, one per
-# two cores (VYK_JOBS sets the number of cores to count).
+# core (VYK_JOBS sets the number of cores to count).
 #   bash scripts/fuzz.sh 600 abaqus_deck apdl
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh fuzz
 # VYK_JOBS sets the number of parallel jobs (default: one per core).
 jobs=${VYK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 root=$(pwd)
@@ -25,7 +25,10 @@ fi
 
 # Only the programs that run are built (with the libraries they need), not the
 # converters' own programs.
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVYK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Ninja when the tree is new (a tree made with another generator keeps it).
+generator=()
+if [ ! -f build-fuzz/CMakeCache.txt ]; then generator=(-G Ninja); fi
+CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" -DVYK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 if command -v llvm-symbolizer-14 >/dev/null; then
@@ -40,9 +43,9 @@ fi
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:allocator_release_to_os_interval_ms=-1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# Each target is one process on one core: half the jobs run side by side, which
-# leaves room for the one-second limit on a busy machine.
-at_once=$(( (jobs + 1) / 2 ))
+# Each target is one process on one core. The stage runs alone, so a target has its
+# core to itself and the one-second limit holds.
+at_once=$jobs
 fuzz_one() {
   local target=$1
   # New inputs go into a corpus of the build tree; the checked-in seeds stay as they are.

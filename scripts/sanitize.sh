@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds vykorvane with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-sanitize/ and runs the whole test suite there (the window tests under
-# xvfb-run, as in the normal tree). Any finding fails the test that made it.
+# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-sanitize/ and runs the whole test suite there, the window tests on virtual
+# displays as in the normal tree. Any finding fails the test that made it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 # VYK_JOBS sets the number of parallel jobs (default: one per core).
 jobs=${VYK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 root=$(pwd)
@@ -19,13 +19,21 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # moment ("Tracer caught signal 11", a fatal error of the sanitizer, not a finding).
 # With the rasteriser on the drawing thread the window tests end with one thread.
 export LP_NUM_THREADS=0
-# The tree only runs the tests: the benchmark programs are left out.
-cmake -S . -B build-sanitize -DVYK_SANITIZE=ON -DVYK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-sanitize -j "$jobs"
-cmake --install build-sanitize >/dev/null
+# The tree builds only what the tests run (no benchmarks, no installation). -O1 with
+# line tables only: the sanitizers' reports still name file and line, and building
+# and running the suite costs less than at -O2 with full debug information.
+opt=${VYK_SANITIZE_OPT:--O1 -g1}
+# Ninja when the tree is new (a tree made with another generator keeps it).
+generator=()
+if [ ! -f build-sanitize/CMakeCache.txt ]; then generator=(-G Ninja); fi
+cmake -S . -B build-sanitize "${generator[@]}" -DVYK_SANITIZE=ON -DVYK_TESTS=ON -DVYK_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt -DNDEBUG"
+cmake --build build-sanitize -j "$jobs" --target vyk_tests
 cd build-sanitize
 # Even so, LeakSanitizer's own tracer now and then dies at a window test's exit
 # ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal error") after the
 # test body has passed: a fault of the sanitizer, seen about once in a thousand window
 # tests. A test that fails is run once more; a real finding fails both times.
-xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$jobs" --repeat until-pass:2
+bash ../scripts/with-displays.sh "$jobs" displays.json \
+  ctest --output-on-failure -j "$jobs" --resource-spec-file displays.json --repeat until-pass:2
