@@ -21,6 +21,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/post/result_files.h"
+#include "vykorvane/project/scene_memory.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
@@ -362,7 +363,7 @@ int main(int argc, char** argv) {
     limits.MAXE = static_cast<std::int32_t>(std::max(hexahedra, tetrahedra) + 10);
     limits.MAXKOI = static_cast<std::int32_t>(std::max(8 * hexahedra, 4 * tetrahedra) + 10);
     limits.MAXOTE = 200000;
-    if (alloc_model_memory(0) != 0) {
+    if (alloc_scene_memory(0) != 0) {
         std::fprintf(stderr, "frame_pass_bench: the model arrays cannot be allocated\n");
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/project/scene_memory.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
@@ -15,8 +16,8 @@
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/scene_pass.h"
-#include "vykorvane/view/view_commands.h"
 #include "vykorvane/view/surface_model.h"
+#include "vykorvane/view/view_commands.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
     limits.MAXE = static_cast<std::int32_t>(elements + 10);
     limits.MAXKOI = static_cast<std::int32_t>(8 * elements + 10);
     limits.MAXOTE = static_cast<std::int32_t>(2L * (nx * ny + nx * nz + ny * nz) + 1000);
-    if (alloc_model_memory(0) != 0) {
+    if (alloc_scene_memory(0) != 0) {
         std::fprintf(stderr, "scene_pass_bench: the model arrays cannot be allocated\n");
         return 1;
     }

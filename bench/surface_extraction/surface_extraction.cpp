@@ -5,6 +5,7 @@
 #include "vykorvane/model/dimension_file.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/project/scene_memory.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     limits.MAXE = static_cast<std::int32_t>(elements + 10);
     limits.MAXKOI = static_cast<std::int32_t>(4 * elements + 10);
     limits.MAXOTE = static_cast<std::int32_t>(12L * n * n + 1000);
-    if (alloc_model_memory(0) != 0) {
+    if (alloc_scene_memory(0) != 0) {
         std::fprintf(stderr, "surface_extraction: the model arrays cannot be allocated\n");
         return 1;
     }

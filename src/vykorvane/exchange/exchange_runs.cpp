@@ -11,10 +11,10 @@
 #include "vykorvane/model/management_file.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/model/project_upgrade.h"
+#include "vykorvane/project/project_folder.h"
+#include "vykorvane/project/project_upgrade.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/surface_model.h"
 

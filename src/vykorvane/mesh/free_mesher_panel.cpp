@@ -2,19 +2,19 @@
 
 #include "formats/structure_file.h"
 #include "platform/file_commands.h"
-#include "vykorvane/view/tool_panel.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
-#include "vykorvane/model/structure_reload.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/structure_reload.h"
 #include "vykorvane/shell/dialog_support.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/surface_model.h"
+#include "vykorvane/view/tool_panel.h"
 
 #include <cstdlib>
 #include <string>

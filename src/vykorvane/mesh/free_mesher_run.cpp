@@ -13,7 +13,7 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
-#include "vykorvane/model/structure_reload.h"
+#include "vykorvane/project/structure_reload.h"
 #include "vykorvane/solver/run_support.h"
 
 #include <cmath>

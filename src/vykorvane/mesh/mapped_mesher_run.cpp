@@ -7,9 +7,9 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_file.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/project_upgrade.h"
+#include "vykorvane/project/project_folder.h"
+#include "vykorvane/project/project_upgrade.h"
 #include "vykorvane/solver/run_support.h"
 
 #include <cstdlib>

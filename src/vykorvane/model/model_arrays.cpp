@@ -2,9 +2,6 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/post/colour_bands.h"
-#include "vykorvane/view/surface_adjacency.h"
-#include "vykorvane/view/surface_model.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -304,15 +301,7 @@ int alloc_fixed_buffers(int mode) {
 
 int alloc_maxote_arrays(int mode) {
     static ArrayGroup group;
-    // The face lists of the nodes hang off the heads that zeroing clears: free them
-    // first, or every closed project would leave its lists behind.
-    if (mode == 1) clear_node_face_adjacency();
-    if (mode == 0) {
-        g_surface_memory_bytes = 0;
-        const int lists = alloc_surface_lists();
-        if (lists != 0) return lists;
-    }
-    const int result = group.run(mode, [](ArrayGroup& g) {
+    return group.run(mode, [](ArrayGroup& g) {
         const DimensionLimits& l = allocated_limits();
         const long long faces = l.MAXOTE;
         g.add(g_face_queue, 4 * faces);
@@ -323,19 +312,10 @@ int alloc_maxote_arrays(int mode) {
         g.add(g_face_work_records, faces);
         g.add(g_node_face_lists, static_cast<long long>(l.MAXK));
     });
-    if (mode == 0 && result == 0) {
-        // Surface memory counts the arrays by their use, which is nothing yet.
-        g_model_memory_bytes += g_surface_memory_bytes;
-    }
-    return result;
 }
 
-int alloc_model_memory(int mode) {
-    // New or zeroed arrays: every result held before is gone.
-    note_result_changed();
+int alloc_model_memory(int mode, int (*more)(int mode)) {
     if (mode == 0) {
-        // The face lists hang off heads sized by the limits of the allocation before.
-        clear_node_face_adjacency();
         g_model_memory_bytes = 0;
         limits_at_allocation() = g_dimension_limits;
     }
@@ -348,6 +328,7 @@ int alloc_model_memory(int mode) {
     for (Group group : groups) {
         if (group(mode) != 0) return 3220;
     }
+    if (more && more(mode) != 0) return 3220;
     g_model_memory_bytes = std::floor(g_model_memory_bytes / 1048576.0);
     return 0;
 }

@@ -110,8 +110,11 @@ extern double g_model_memory_bytes;
 const DimensionLimits& allocated_limits();
 
 // Mode 0 allocates every array from g_dimension_limits, mode 1 zeroes them in place:
-// 0, or 3220 when a group fails.
-int alloc_model_memory(int mode);
+// 0, or 3220 when a group fails. `more` runs after the groups with the same mode and
+// the new limits in place, for the arrays that the layers above the model keep; what
+// it adds to g_model_memory_bytes counts before the total becomes megabytes, and a
+// non-zero answer fails the allocation.
+int alloc_model_memory(int mode, int (*more)(int mode) = nullptr);
 
 // The groups, in the order alloc_model_memory calls them: 0 done, 1 an allocation
 // failed (the surface group may return its own code), 2 an unknown mode.

@@ -2,7 +2,6 @@
 
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
-#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -42,7 +41,6 @@ void reset_project_state(ProjectReset reset) {
     g_legend_selected_forces = 0;
     g_geometry_loaded = 0;
     g_structure_loaded = 0;
-    g_surface_extracted = 0;
     g_surface_view_state = 0;
     g_element_parameter_row_count = 0;
     g_display_mode = display_shaded;
@@ -50,7 +48,6 @@ void reset_project_state(ProjectReset reset) {
     g_displacements_state = displacements_stale;
     g_o8_stresses_state = o8_stresses_stale;
     g_nodal_forces_state = nodal_forces_stale;
-    g_extent_state = extent_to_compute;
     g_thermal_view_state = thermal_view_stale;
     g_constraints_state = constraints_stale;
     g_surface_loads_state = surface_loads_stale;

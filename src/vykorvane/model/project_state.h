@@ -48,7 +48,7 @@ extern int g_bad_element_filter;       // 0 off, 1 marked hidden, 2 only marked 
 enum class ProjectReset { close, start_dialog_cancel, remove_data };
 
 // Sets the project state (here and the surface-view state of the view) to its start
-// values as `reset` asks. The model arrays, the
+// values as `reset` asks. The model arrays, the surface model, the extent, the
 // side panel, the notebook pages and the zoom are the callers' to reset.
 void reset_project_state(ProjectReset reset);
 

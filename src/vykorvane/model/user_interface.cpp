@@ -1,7 +1,5 @@
 #include "vykorvane/model/user_interface.h"
 
-#include "vykorvane/view/camera.h"
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,7 +26,8 @@ void no_main_window() {}
 void no_path_status_bar(const char*) {}
 void no_redraw() {}
 void no_pages() {}
-void console_reset_zoom() { reset_camera(); }
+// The camera is the core's to reset; without a window there is no zoom to show.
+void no_zoom() {}
 // A run asked for without a display was asked for on purpose: it starts.
 bool console_solver_start(const char*) { return true; }
 void no_solver_start_box() {}
@@ -56,7 +55,7 @@ UserInterface console_user_interface() {
     ui.push_path_status_text = no_path_status_bar;
     ui.redraw_main_view = no_redraw;
     ui.remove_project_pages = no_pages;
-    ui.reset_zoom = console_reset_zoom;
+    ui.reset_zoom = no_zoom;
     ui.ask_solver_start = console_solver_start;
     ui.close_solver_start_box = no_solver_start_box;
     ui.show_pending_boxes = no_pending_boxes;

@@ -2,11 +2,12 @@
 
 #include "vykorvane/material/project_materials.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/project_commands.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/project_commands.h"
+#include "vykorvane/project/project_folder.h"
+#include "vykorvane/project/scene_memory.h"
 #include "vykorvane/shell/dialog_support.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/message_boxes.h"
@@ -83,7 +84,7 @@ void reset_after_start_dialog_cancel() {
     const UserInterface& ui = user_interface();
     ui.remove_project_pages();
     ui.reset_zoom();
-    reset_project_state(ProjectReset::start_dialog_cancel);
+    reset_scene_state(ProjectReset::start_dialog_cancel);
 }
 
 // The kind-1 test of the chosen folder that lets the command go on: an empty folder

@@ -7,9 +7,10 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/project_folder.h"
+#include "vykorvane/project/scene_memory.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/start_dialog.h"
@@ -52,7 +53,7 @@ int run_vykorvane(int argc, char** argv) {
         return 1;
     }
 
-    g_last_result = alloc_model_memory(0);
+    g_last_result = alloc_scene_memory(0);
     if (g_last_result != 0) {
         ensure_toolkit(&argc, &argv);
         show_error_message(g_last_result);

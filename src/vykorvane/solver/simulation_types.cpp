@@ -1,11 +1,11 @@
 #include "vykorvane/solver/simulation_types.h"
 
+#include "platform/file_commands.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
-#include "platform/file_commands.h"
 #include "vykorvane/model/management_file.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/project/project_folder.h"
 
 #include <filesystem>
 #include <string>

@@ -3,9 +3,9 @@
 // writes the management file.
 #include "platform/file_commands.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/project_folder.h"
 #include "vykorvane/shell/dialog_support.h"
 #include "vykorvane/shell/modal.h"
 #include "vykorvane/solver/simulation_types.h"

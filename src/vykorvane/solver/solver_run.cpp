@@ -1,9 +1,9 @@
 #include "vykorvane/solver/solver_run.h"
 
 #include "formats/solver_parameters_file.h"
+#include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
-#include "platform/atomic_file.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
@@ -13,8 +13,9 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
-#include "vykorvane/model/structure_reload.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/scene_memory.h"
+#include "vykorvane/project/structure_reload.h"
 #include "vykorvane/solver/input_checks.h"
 #include "vykorvane/solver/run_support.h"
 #include "vykorvane/solver/solver_options.h"
@@ -81,7 +82,7 @@ bool reload_renumbered_structure() {
     }
     if (result == 0) {
         g_constraints_shown = constraints_hidden;
-        alloc_maxote_arrays(1);
+        zero_surface_work_arrays();
         switch_surface_set();
         build_node_face_adjacency();
     }

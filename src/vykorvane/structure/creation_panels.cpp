@@ -8,11 +8,12 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/options_settings.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/project_folder.h"
+#include "vykorvane/project/scene_memory.h"
 #include "vykorvane/shell/dialog_support.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/modal.h"
@@ -583,7 +584,7 @@ void drop_creation() {
     StructureCreation& creation = structure_creation();
     creation = StructureCreation{};
     g_created_next_node = 1;
-    alloc_model_memory(1);
+    alloc_scene_memory(1);
     alloc_maxstrugeoele_arrays(1);
     g_node_count = 0;
     g_element_count = 0;

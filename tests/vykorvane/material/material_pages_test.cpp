@@ -12,16 +12,17 @@
 #include "dialog_test_support.h"
 #include "temp_folder.h"
 #include "vykorvane/material/project_materials.h"
+#include "vykorvane/model/dimension_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_file.h"
-#include "vykorvane/model/dimension_file.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/user_interface.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/project_commands.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/project_commands.h"
+#include "vykorvane/project/project_folder.h"
+#include "vykorvane/project/scene_memory.h"
 #include "vykorvane/shell/launcher_handlers.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/project_dialogs.h"
@@ -504,7 +505,7 @@ void lower_limit_and_report_on_console(std::int32_t DimensionLimits::*limit, std
     ui.show_options_dialog = [](unsigned) { return 0; };
     install_user_interface(ui);
     g_dimension_limits.*limit = value;
-    alloc_model_memory(0);
+    alloc_scene_memory(0);
 }
 
 // A pair dialog answered with two values and Add.

@@ -5,19 +5,19 @@
 #include "stl_shapes.h"
 #include "temp_folder.h"
 #include "vykorvane/mesh/free_mesher_panel.h"
-#include "vykorvane/view/tool_panel.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/project/project_folder.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/surface_model.h"
+#include "vykorvane/view/tool_panel.h"
 
 #include <gtest/gtest.h>
 

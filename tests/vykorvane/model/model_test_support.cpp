@@ -4,6 +4,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/project/scene_memory.h"
 
 #include <cstdio>
 
@@ -27,7 +28,7 @@ void set_up_small_model(long maxk, long maxe, long maxkoi) {
     g_language = 2;
     ASSERT_EQ(open_log_and_read_language(), 0);
     ASSERT_EQ(read_dimension_file(), 0);
-    ASSERT_EQ(alloc_model_memory(0), 0);
+    ASSERT_EQ(alloc_scene_memory(0), 0);
 }
 
 int load_structure(const std::string& text) {

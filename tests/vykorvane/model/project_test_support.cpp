@@ -1,7 +1,7 @@
 #include "project_test_support.h"
 
 #include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/project_upgrade.h"
+#include "vykorvane/project/project_upgrade.h"
 
 #include <filesystem>
 

@@ -6,6 +6,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/scene_memory.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/modal.h"
@@ -77,7 +78,7 @@ void start_dialog_tests() {
     write_text_file("vyk.dyn", small_dimension_file());
     ASSERT_EQ(open_log_and_read_language(), 0);
     ASSERT_EQ(read_dimension_file(), 0);
-    ASSERT_EQ(alloc_model_memory(0), 0);
+    ASSERT_EQ(alloc_scene_memory(0), 0);
     g_started = true;
 }
 

@@ -9,11 +9,12 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/project_folder.h"
+#include "vykorvane/project/scene_memory.h"
 #include "vykorvane/solver/solver_options.h"
 #include "vykorvane/solver/solver_run.h"
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     if (!platform::change_to_program_folder()) return 100;
     g_log_file = std::fopen("vyko.log", "w");
     g_language = number("language", 2);
-    if (read_dimension_file() != 0 || alloc_model_memory(0) != 0) return 101;
+    if (read_dimension_file() != 0 || alloc_scene_memory(0) != 0) return 101;
 
     UserInterface ui = console_user_interface();
     ui.show_message_box = print_box;

@@ -5,6 +5,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/project/scene_memory.h"
 #include "vykorvane/view/surface_adjacency.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -65,11 +66,11 @@ TEST_F(SurfaceAdjacency, EveryCornerListsItsFacesInAscendingOrder) {
 // their heads, so no closed project leaves memory behind.
 TEST_F(SurfaceAdjacency, ZeroingTheModelFreesTheLists) {
     load_surface(hexahedron_grid(3, 3, 3));
-    ASSERT_EQ(alloc_maxote_arrays(1), 0);
+    ASSERT_EQ(zero_surface_work_arrays(), 0);
     const std::size_t before = heap_bytes_in_use();
     ASSERT_EQ(build_node_face_adjacency(), 0);
     EXPECT_GT(heap_bytes_in_use(), before);
-    ASSERT_EQ(alloc_model_memory(1), 0);
+    ASSERT_EQ(alloc_scene_memory(1), 0);
     EXPECT_EQ(heap_bytes_in_use(), before);
     EXPECT_EQ(g_node_face_lists[0], nullptr);
 }

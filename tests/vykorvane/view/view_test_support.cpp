@@ -5,6 +5,7 @@
 #include "vykorvane/model/dimension_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/project/scene_memory.h"
 
 #include <cstdio>
 
@@ -17,7 +18,7 @@ void set_up_view_model(long maxk, long maxe, long maxkoi, long maxote) {
     g_language = 2;
     ASSERT_EQ(open_log_and_read_language(), 0);
     ASSERT_EQ(read_dimension_file(), 0);
-    ASSERT_EQ(alloc_model_memory(0), 0);
+    ASSERT_EQ(alloc_scene_memory(0), 0);
 }
 
 int MeshText::node(double x, double y, double z) {

@@ -1,16 +1,20 @@
 #include "model_test_support.h"
-#include "project_test_support.h"
 #include "platform/program_folder.h"
+#include "project_test_support.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/project_commands.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/project_commands.h"
+#include "vykorvane/project/project_folder.h"
+#include "vykorvane/project/scene_memory.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
+#include "vykorvane/view/surface_model.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +230,7 @@ TEST_F(ProjectCommands, CloseProjectResetsTheProjectAndKeepsItsPaths) {
     g_display_mode = 136;
     g_bad_element_filter = 2;
     g_flag_randstart = 0;
+    g_camera.eye[2] = 7.0;
     close_project();
     EXPECT_EQ(g_project_open, 0);
     EXPECT_EQ(g_project_dir_chosen, 0);
@@ -236,6 +241,7 @@ TEST_F(ProjectCommands, CloseProjectResetsTheProjectAndKeepsItsPaths) {
     EXPECT_EQ(g_bad_element_filter, 0);
     EXPECT_EQ(g_flag_randstart, 1);
     EXPECT_EQ(g_pages_removed, 1);
+    EXPECT_DOUBLE_EQ(g_camera.eye[2], 100.0);
     EXPECT_EQ(g_project_dir, folder_.project());
     EXPECT_EQ(g_project_paths[path_structure], folder_.project_file("vyki1.txt"));
     ASSERT_FALSE(g_path_texts.empty());
@@ -264,7 +270,9 @@ TEST(ProjectState, EachCommandResetsItsColumn) {
         g_material_sort_mode = 3;
         g_structure_view_mode = 123;
         g_constraints_state = constraints_loaded;
-        reset_project_state(row.reset);
+        g_surface_extracted = 1;
+        g_extent_state = extent_computed;
+        reset_scene_state(row.reset);
         const int which = static_cast<int>(row.reset);
         EXPECT_EQ(g_project_open, row.project_open) << which;
         EXPECT_EQ(g_node_count, row.node_count) << which;
@@ -273,6 +281,8 @@ TEST(ProjectState, EachCommandResetsItsColumn) {
         EXPECT_EQ(g_material_sort_mode, row.material_sort) << which;
         EXPECT_EQ(g_structure_view_mode, 120) << which;
         EXPECT_EQ(g_constraints_state, constraints_stale) << which;
+        EXPECT_EQ(g_surface_extracted, 0) << which;
+        EXPECT_EQ(g_extent_state, extent_to_compute) << which;
     }
 }
 

@@ -1,15 +1,15 @@
 #include "model_test_support.h"
-#include "project_test_support.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
+#include "project_test_support.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/management_file.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/project/project_folder.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <gtest/gtest.h>

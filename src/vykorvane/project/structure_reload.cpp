@@ -1,4 +1,4 @@
-#include "vykorvane/model/structure_reload.h"
+#include "vykorvane/project/structure_reload.h"
 
 #include "formats/reader_stream.h"
 

@@ -1,6 +1,6 @@
 #include "project_test_support.h"
 #include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/project_upgrade.h"
+#include "vykorvane/project/project_upgrade.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "vykorvane/model/project_folder.h"
+#include "vykorvane/project/project_folder.h"
 
+#include "formats/text_lines.h"
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/environment_file.h"
@@ -9,11 +10,10 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/model/project_upgrade.h"
 #include "vykorvane/model/structure_file.h"
-#include "vykorvane/model/structure_reload.h"
-#include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/project_upgrade.h"
+#include "vykorvane/project/structure_reload.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/surface_model.h"
 

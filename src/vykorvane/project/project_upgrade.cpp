@@ -1,16 +1,16 @@
-#include "vykorvane/model/project_upgrade.h"
+#include "vykorvane/project/project_upgrade.h"
 
-#include "formats/solver_parameters_file.h"
-#include "platform/file_commands.h"
-#include "platform/atomic_file.h"
-#include "vykorvane/model/environment_file.h"
-#include "vykorvane/model/management_file.h"
-#include "vykorvane/model/project_paths.h"
 #include "formats/element_parameters_file.h"
 #include "formats/material_assignment_file.h"
 #include "formats/material_file.h"
+#include "formats/solver_parameters_file.h"
 #include "formats/structure_file.h"
 #include "formats/text_lines.h"
+#include "platform/atomic_file.h"
+#include "platform/file_commands.h"
+#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/project_paths.h"
 
 #include <cstdio>
 #include <cstdlib>

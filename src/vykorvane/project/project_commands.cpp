@@ -1,15 +1,16 @@
-#include "vykorvane/model/project_commands.h"
+#include "vykorvane/project/project_commands.h"
 
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/model/project_upgrade.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/project_folder.h"
+#include "vykorvane/project/project_upgrade.h"
+#include "vykorvane/project/scene_memory.h"
+#include "vykorvane/view/camera.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,9 +39,10 @@ SaveTargetCheck refused(const char* german, const char* english) {
 void close_project() {
     const UserInterface& ui = user_interface();
     ui.remove_project_pages();
-    alloc_model_memory(1);
+    alloc_scene_memory(1);
+    reset_camera();
     ui.reset_zoom();
-    reset_project_state(ProjectReset::close);
+    reset_scene_state(ProjectReset::close);
 
     std::string value;
     g_flag_randstart = read_environment_flag("FLAG", "RANDSTART", value) == 0 ? std::atoi(value.c_str()) : 0;
@@ -150,10 +152,11 @@ int remove_project_data() {
     }
 
     const UserInterface& ui = user_interface();
-    reset_project_state(ProjectReset::remove_data);
+    reset_scene_state(ProjectReset::remove_data);
     cleanup_work_dir();
     for (std::int32_t& flag : g_condition_read_flags) flag = 0;
-    alloc_model_memory(1);
+    alloc_scene_memory(1);
+    reset_camera();
     ui.reset_zoom();
     upgrade_project_files();
     ui.push_status_text(" ");

@@ -4,9 +4,9 @@
 // Arguments: the project folder and the loaded-structure flag (0 or 1).
 #include "platform/program_folder.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
+#include "vykorvane/project/project_folder.h"
 
 #include <cstdio>
 #include <cstdlib>
