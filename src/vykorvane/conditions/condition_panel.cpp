@@ -1,5 +1,7 @@
 #include "vykorvane/conditions/condition_panel.h"
 
+#include "formats/reader_stream.h"
+#include "formats/surface_loads_file.h"
 #include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
@@ -16,7 +18,6 @@
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/result_context.h"
-#include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
@@ -25,8 +26,8 @@
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/view/tool_panel.h"
 #include "vykorvane/view/view_commands.h"
-#include "formats/reader_stream.h"
-#include "formats/surface_loads_file.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,25 +49,6 @@ void panel_status(const char* german, const char* english) {
 void clear_picking() {
     std::fill(g_node_picked, g_node_picked + std::max(g_node_count, 0), 0);
     std::fill(g_element_selected, g_element_selected + std::max(g_element_count, 0), 0);
-}
-
-GtkWidget* combo(const std::vector<std::string>& rows, int active) {
-    GtkWidget* box = gtk_combo_box_new_text();
-    for (const std::string& row : rows) gtk_combo_box_append_text(GTK_COMBO_BOX(box), row.c_str());
-    gtk_combo_box_set_active(GTK_COMBO_BOX(box), active);
-    return box;
-}
-
-void attach(GtkWidget* table, GtkWidget* child, guint column, guint row) {
-    gtk_table_attach_defaults(GTK_TABLE(table), child, column, column + 1, row, row + 1);
-}
-
-GtkWidget* new_table(guint rows, guint columns) {
-    GtkWidget* table = gtk_table_new(rows, columns, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), 4);
-    gtk_table_set_col_spacings(GTK_TABLE(table), 4);
-    gtk_container_set_border_width(GTK_CONTAINER(table), 4);
-    return table;
 }
 
 std::string padded(const char* text, std::size_t width) {
@@ -189,44 +171,44 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     const int first_type = model.element_count >= 1 ? model.types[1] : 0;
 
     // 1. the condition
-    GtkWidget* conditions = new_table(6, 2);
-    attach(conditions, gtk_label_new(in_language("Randbedingung:", "Constraint:")), 0, 0);
-    attach(conditions, gtk_label_new(""), 1, 0);
-    attach(conditions, gtk_label_new(in_language("Typ", "Type")), 0, 1);
-    g_widgets.kind = combo(condition_kind_rows(g_bc_element_family, first_type, is_german()), 0);
-    attach(conditions, g_widgets.kind, 1, 1);
-    attach(conditions, gtk_label_new(""), 0, 2);
-    g_widgets.operation = combo({in_language("Hinzufuegen", "Add"), in_language("Entfernen", "Delete")}, 0);
-    attach(conditions, g_widgets.operation, 1, 2);
-    attach(conditions, gtk_label_new(in_language("Wert", "Value")), 0, 3);
+    GtkWidget* conditions = new_table(6, 2, 4, 4);
+    attach_cell(conditions, gtk_label_new(in_language("Randbedingung:", "Constraint:")), 0, 0);
+    attach_cell(conditions, gtk_label_new(""), 1, 0);
+    attach_cell(conditions, gtk_label_new(in_language("Typ", "Type")), 0, 1);
+    g_widgets.kind = new_text_combo(condition_kind_rows(g_bc_element_family, first_type, is_german()), 0);
+    attach_cell(conditions, g_widgets.kind, 1, 1);
+    attach_cell(conditions, gtk_label_new(""), 0, 2);
+    g_widgets.operation = new_text_combo({in_language("Hinzufuegen", "Add"), in_language("Entfernen", "Delete")}, 0);
+    attach_cell(conditions, g_widgets.operation, 1, 2);
+    attach_cell(conditions, gtk_label_new(in_language("Wert", "Value")), 0, 3);
     g_widgets.value = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(g_widgets.value), "0");
-    attach(conditions, g_widgets.value, 1, 3);
-    attach(conditions, gtk_label_new(in_language("Bereinigen: ", "Purge: ")), 0, 4);
-    g_widgets.purge = combo({"--", in_language("Verschiebung", "Constraint"), in_language("Kraft", "Force"),
+    attach_cell(conditions, g_widgets.value, 1, 3);
+    attach_cell(conditions, gtk_label_new(in_language("Bereinigen: ", "Purge: ")), 0, 4);
+    g_widgets.purge = new_text_combo({"--", in_language("Verschiebung", "Constraint"), in_language("Kraft", "Force"),
                              in_language("Druck", "Pressure")},
                             0);
-    attach(conditions, g_widgets.purge, 1, 4);
-    attach(conditions, gtk_label_new(in_language("Kraftverteilung: ", "force allocation: ")), 0, 5);
-    g_widgets.distribution = combo({in_language("Verteilung nach FE-Regeln", "Calculation with FE-rules"),
+    attach_cell(conditions, g_widgets.purge, 1, 4);
+    attach_cell(conditions, gtk_label_new(in_language("Kraftverteilung: ", "force allocation: ")), 0, 5);
+    g_widgets.distribution = new_text_combo({in_language("Verteilung nach FE-Regeln", "Calculation with FE-rules"),
                                     in_language("Gleichverteilung", "Same value for every node")},
                                    1);
-    attach(conditions, g_widgets.distribution, 1, 5);
+    attach_cell(conditions, g_widgets.distribution, 1, 5);
 
     // 2. the node selection
-    GtkWidget* selection = new_table(3, 2);
-    attach(selection, gtk_label_new(in_language("Knotenauswahl:", "Nodeselection:")), 0, 0);
-    attach(selection, gtk_label_new(in_language("Winkel [\xc2\xb0]", "Angle [\xc2\xb0]")), 0, 1);
+    GtkWidget* selection = new_table(3, 2, 4, 4);
+    attach_cell(selection, gtk_label_new(in_language("Knotenauswahl:", "Nodeselection:")), 0, 0);
+    attach_cell(selection, gtk_label_new(in_language("Winkel [\xc2\xb0]", "Angle [\xc2\xb0]")), 0, 1);
     g_widgets.angle = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(g_widgets.angle), "0");
     gtk_widget_set_sensitive(g_widgets.angle, g_surface_view_state == 1);
-    attach(selection, g_widgets.angle, 1, 1);
+    attach_cell(selection, g_widgets.angle, 1, 1);
     g_widgets.calculate = new_command_button("../../ico/berechnen_12.png", "Berechnen", "Calculate", "Knoten berechnen",
                                              "Calculate nodes", G_CALLBACK(on_bc_calculate_clicked));
     g_widgets.unselect = new_command_button("../../ico/unselect_12.png", "Abwaehlen", "Unselect", "Knoten Abwaehlen",
                                             "Unselect nodes", G_CALLBACK(on_bc_unselect_clicked));
-    attach(selection, g_widgets.calculate, 1, 2);
-    attach(selection, g_widgets.unselect, 0, 2);
+    attach_cell(selection, g_widgets.calculate, 1, 2);
+    attach_cell(selection, g_widgets.unselect, 0, 2);
 
     // 3. the view
     GtkWidget* view = gtk_vbox_new(FALSE, 0);

@@ -13,10 +13,10 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/shell/icon_label_box.h"
-#include "vykorvane/shell/modal.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/surface_model.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
 
 #include <cstdlib>
 #include <string>

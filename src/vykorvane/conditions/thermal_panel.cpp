@@ -11,7 +11,6 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
@@ -19,6 +18,8 @@
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/view/tool_panel.h"
 #include "vykorvane/view/view_commands.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
 
 #include <algorithm>
 #include <string>
@@ -31,13 +32,6 @@ ThermalPanelWidgets g_widgets;
 
 void say(const std::string& text) { user_interface().push_status_text(text.c_str()); }
 void say(const char* german, const char* english) { say(std::string(in_language(german, english))); }
-
-GtkWidget* combo(std::initializer_list<const char*> rows) {
-    GtkWidget* box = gtk_combo_box_new_text();
-    for (const char* row : rows) gtk_combo_box_append_text(GTK_COMBO_BOX(box), row);
-    gtk_combo_box_set_active(GTK_COMBO_BOX(box), 0);
-    return box;
-}
 
 void row(GtkWidget* table, guint r, GtkWidget* left, GtkWidget* right) {
     gtk_table_attach_defaults(GTK_TABLE(table), left, 0, 1, r, r + 1);
@@ -85,20 +79,18 @@ void show_thermal_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     init_condition_tables_whole_model(g_node_count, current_condition_model().element_count);
     std::fill(g_node_picked, g_node_picked + std::max(g_node_count, 0), 0);
 
-    GtkWidget* table = gtk_table_new(8, 2, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), 4);
-    gtk_table_set_col_spacings(GTK_TABLE(table), 4);
-    gtk_container_set_border_width(GTK_CONTAINER(table), 4);
+    GtkWidget* table = new_table(8, 2, 4, 4);
     row(table, 0, gtk_label_new(in_language("Randbedingung:", "Constrain:")), nullptr);
-    g_widgets.kind = is_german() ? combo({"Temperatur [C]", "Temperatur [K]"}) : combo({"Temperature [C]", "Temperature [K]"});
+    g_widgets.kind = is_german() ? new_text_combo({"Temperatur [C]", "Temperatur [K]"})
+                                 : new_text_combo({"Temperature [C]", "Temperature [K]"});
     row(table, 1, gtk_label_new(in_language("Typ", "typ")), g_widgets.kind);
-    g_widgets.operation = combo({"+", "-"});
+    g_widgets.operation = new_text_combo({"+", "-"});
     row(table, 2, gtk_label_new(""), g_widgets.operation);
     g_widgets.value = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(g_widgets.value), "0");
     row(table, 3, gtk_label_new(in_language("Wert", "value")), g_widgets.value);
-    g_widgets.purge = is_german() ? combo({"--", "Temperatur [C]", "Temperatur [K]"})
-                                  : combo({"--", "Temperature [C]", "Temperature [K]"});
+    g_widgets.purge = is_german() ? new_text_combo({"--", "Temperatur [C]", "Temperatur [K]"})
+                                  : new_text_combo({"--", "Temperature [C]", "Temperature [K]"});
     row(table, 4, gtk_label_new(in_language("loeschen", "delete")), g_widgets.purge);
     g_widgets.angle = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(g_widgets.angle), "0");

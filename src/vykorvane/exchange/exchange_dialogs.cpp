@@ -11,15 +11,15 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/scene_pass.h"
-#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/view/view_commands.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/modal.h"
 
 #include <GL/gl.h>
 #include <gtkgl/gtkglarea.h>

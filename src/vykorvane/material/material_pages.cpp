@@ -11,18 +11,21 @@
 #include "vykorvane/material/material_editors.h"
 #include "vykorvane/material/project_materials.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/model/launchers.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/icon_label_box.h"
-#include "vykorvane/shell/launcher_handlers.h"
-#include "vykorvane/shell/main_toolbar.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
+#include "vykorvane/widgets/status_bars.h"
 
 namespace {
+
+// The overview text of analyses, elements and material laws in the editor.
+void on_compatibility_help_clicked(GtkWidget*, gpointer) { start_launcher(compatibility_help_argv()); }
 
 MaterialDatabasePageWidgets g_db;
 MaterialAssignmentPageWidgets g_assign;
@@ -129,15 +132,8 @@ bool selected_database_row(GtkWidget* view, long& number, std::string& name) {
     return true;
 }
 
-GtkWidget* new_text_combo(const std::vector<const char*>& texts) {
-    GtkWidget* combo = gtk_combo_box_text_new();
-    for (const char* text : texts) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
-    if (!texts.empty()) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
-    return combo;
-}
-
 // The material laws the simulation type offers.
-std::vector<const char*> law_texts() {
+std::vector<std::string> law_texts() {
     if (g_simulation_type == 1 || g_simulation_type == 3 || g_simulation_type == 4)
         return {in_language("Hookescher Werkstoff", "Hooke material")};
     if (g_simulation_type == 2)
@@ -560,12 +556,6 @@ GtkWidget* content_box(GtkWidget* dialog) {
     return box;
 }
 
-GtkWidget* new_entry(const std::string& text) {
-    GtkWidget* entry = gtk_entry_new();
-    gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
-    return entry;
-}
-
 void answer_accept(GtkWidget*, gpointer dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT); }
 
 // One pair dialog: two entries and an Add button; false when it was closed.
@@ -868,8 +858,7 @@ GtkWidget* build_assignment_controls() {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(g_assign.all_elements), TRUE);
     pack(column, g_assign.all_elements);
     pack(column, gtk_hseparator_new());
-    const std::vector<const char*> laws = law_texts();
-    g_assign.law_combo = new_text_combo(laws);
+    g_assign.law_combo = new_text_combo(law_texts());
     pack(column, labelled_table("Materialgesetz: ", "Constitutive law: ", g_assign.law_combo));
     pack(column, gtk_hseparator_new());
     g_assign.add =

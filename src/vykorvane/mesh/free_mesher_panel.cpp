@@ -9,12 +9,12 @@
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/structure_reload.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/view/tool_panel.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
 
 #include <cstdlib>
 #include <string>
@@ -45,12 +45,6 @@ void remove_widget(GtkWidget*& w) {
 }
 
 void forget_widgets(GtkWidget*, gpointer) { g_widgets = {}, g_row = nullptr; }
-
-GtkWidget* new_entry(const char* text) {
-    GtkWidget* entry = gtk_entry_new();
-    gtk_entry_set_text(GTK_ENTRY(entry), text);
-    return entry;
-}
 
 // Builds the parameter panel of the chosen mesher in place of the one shown.
 void show_parameters(FreeMesher mesher) {

@@ -5,13 +5,13 @@
 #include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/icon_label_box.h"
-#include "vykorvane/shell/modal.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/view/tool_panel.h"
 #include "vykorvane/view/view_commands.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
 
 #include <algorithm>
 #include <string>
@@ -41,10 +41,9 @@ void pack(GtkWidget* box, GtkWidget* child, guint gap) { gtk_box_pack_start(GTK_
 void forget_widgets(GtkWidget*, gpointer) { g_w = {}; }
 
 GtkWidget* combo(std::initializer_list<std::pair<const char*, const char*>> texts, int active) {
-    GtkWidget* c = gtk_combo_box_text_new();
-    for (const auto& t : texts) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(c), in_language(t.first, t.second));
-    gtk_combo_box_set_active(GTK_COMBO_BOX(c), active);
-    return c;
+    std::vector<std::string> rows;
+    for (const auto& t : texts) rows.emplace_back(in_language(t.first, t.second));
+    return new_text_combo(rows, active);
 }
 
 GtkWidget* division_combo(int active) {

@@ -3,19 +3,19 @@
 #include "formats/bad_elements_file.h"
 #include "platform/file_commands.h"
 #include "vykorvane/mesh/element_shapes.h"
-#include "vykorvane/view/tool_panel.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/icon_label_box.h"
-#include "vykorvane/shell/modal.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/surface_model.h"
+#include "vykorvane/view/tool_panel.h"
 #include "vykorvane/view/view_commands.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
 
 #include <cstdio>
 

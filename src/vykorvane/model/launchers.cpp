@@ -1,5 +1,6 @@
 #include "vykorvane/model/launchers.h"
 
+#include "platform/process.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
@@ -138,4 +139,23 @@ std::vector<std::string> compatibility_help_argv() {
     if (argv[0] == "notepad") argv[0] = "xdg-open";
     argv.push_back(path);
     return argv;
+}
+
+namespace {
+
+LauncherCatcher g_launcher_catcher = nullptr;
+
+}  // namespace
+
+void set_launcher_catcher(LauncherCatcher catcher) { g_launcher_catcher = catcher; }
+
+void start_launcher(const std::vector<std::string>& argv) {
+    if (argv.empty()) return;
+    if (g_launcher_catcher) {
+        g_launcher_catcher(argv);
+        return;
+    }
+    // The result is not shown: a program that does not start leaves the user where
+    // he was.
+    platform::start_detached(argv);
 }

@@ -1,6 +1,6 @@
 // The command words that open the manuals, the worked examples, the help videos,
-// the project's web pages and the overview text in outside programs. Only the words
-// are built here; the user interface starts them detached. An empty list means
+// the project's web pages and the overview text in outside programs. The words are
+// built here and started detached by argv, never through a shell. An empty list means
 // there is nothing to start: the program's PATH line is missing or empty, or the
 // document does not exist.
 #pragma once
@@ -55,3 +55,9 @@ std::vector<std::string> web_argv(WebPage page);
 // The editor of the project path table and the overview text of the elements and
 // material laws, "../../docu/vykorvane/vykwat.dyn".
 std::vector<std::string> compatibility_help_argv();
+
+// Starts the words detached; an empty list starts nothing. Tests may catch the
+// words instead: the catcher receives every list that would be started.
+void start_launcher(const std::vector<std::string>& argv);
+using LauncherCatcher = void (*)(const std::vector<std::string>& argv);
+void set_launcher_catcher(LauncherCatcher catcher);

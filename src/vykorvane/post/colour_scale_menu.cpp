@@ -4,10 +4,10 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/result_range.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/modal.h"
-#include "vykorvane/view/projection.h"
 #include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/projection.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/modal.h"
 
 #include <array>
 #include <string>

@@ -7,12 +7,12 @@
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/node_results.h"
 #include "vykorvane/post/second_view.h"
-#include "vykorvane/shell/icon_label_box.h"
-#include "vykorvane/shell/modal.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/node_information.h"
 #include "vykorvane/view/selection_popup.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
 
 #include <string>
 

@@ -7,13 +7,13 @@
 #include "vykorvane/post/histogram.h"
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/post/statistics_page.h"
-#include "vykorvane/shell/icon_label_box.h"
-#include "vykorvane/shell/main_toolbar.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/view_commands.h"
 #include "vykorvane/view/view_dialogs.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/status_bars.h"
 
 #include <string>
 #include <vector>

@@ -12,14 +12,14 @@
 #include "vykorvane/post/histogram.h"
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/post/result_files.h"
-#include "vykorvane/shell/icon_label_box.h"
-#include "vykorvane/shell/modal.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/gl_text.h"
 #include "vykorvane/view/logo_bitmap.h"
 #include "vykorvane/view/logo_drawing.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
 
 #include <GL/gl.h>
 #include <gtkgl/gtkglarea.h>

@@ -4,9 +4,9 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/topology_view.h"
-#include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
+#include "vykorvane/widgets/icon_label_box.h"
 
 #include <string>
 #include <vector>

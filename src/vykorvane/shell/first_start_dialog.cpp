@@ -2,9 +2,9 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
-#include "vykorvane/shell/dialog_support.h"
 #include "vykorvane/shell/help_dialogs.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/modal.h"
 
 #include <gtk/gtk.h>
 

@@ -1,11 +1,11 @@
 #include "vykorvane/shell/help_dialogs.h"
 
 #include "vykorvane/model/language.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/launcher_handlers.h"
-#include "vykorvane/shell/modal.h"
 #include "vykorvane/shell/project_dialogs.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
 
 #include <cstdint>
 #include <cstdio>

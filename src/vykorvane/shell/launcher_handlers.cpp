@@ -1,31 +1,11 @@
 #include "vykorvane/shell/launcher_handlers.h"
 
-#include "platform/process.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/main_window.h"
-#include "vykorvane/shell/modal.h"
 #include "vykorvane/shell/start_dialog.h"
-
-namespace {
-
-LauncherCatcher g_launcher_catcher = nullptr;
-
-}  // namespace
-
-void set_launcher_catcher(LauncherCatcher catcher) { g_launcher_catcher = catcher; }
-
-void start_launcher(const std::vector<std::string>& argv) {
-    if (argv.empty()) return;
-    if (g_launcher_catcher) {
-        g_launcher_catcher(argv);
-        return;
-    }
-    // The result is not shown: a program that does not start leaves the user where
-    // he was.
-    platform::start_detached(argv);
-}
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
 
 #define VYK_DOCUMENT_HANDLER(name, document) \
     void name(GtkWidget*, gpointer) { start_launcher(document_argv(Document::document)); }
@@ -60,8 +40,6 @@ void on_video_node_information_clicked(GtkWidget*, gpointer) {
 void on_menu_homepage(GtkWidget*, gpointer) { start_launcher(web_argv(WebPage::homepage)); }
 void on_menu_bulletin_board(GtkWidget*, gpointer) { start_launcher(web_argv(WebPage::bulletin_board)); }
 void on_menu_email(GtkWidget*, gpointer) { start_launcher(web_argv(WebPage::email)); }
-
-void on_compatibility_help_clicked(GtkWidget*, gpointer) { start_launcher(compatibility_help_argv()); }
 
 void show_quickstart_help() {
     GtkWidget* dialog =

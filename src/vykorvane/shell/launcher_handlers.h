@@ -11,12 +11,6 @@
 #include <string>
 #include <vector>
 
-// Starts the words detached; an empty list starts nothing. Tests may catch the
-// words instead: the catcher receives every list that would be started.
-void start_launcher(const std::vector<std::string>& argv);
-using LauncherCatcher = void (*)(const std::vector<std::string>& argv);
-void set_launcher_catcher(LauncherCatcher catcher);
-
 // Help > Examples.
 void on_menu_example_piston_rod(GtkWidget* widget, gpointer data);
 void on_menu_example_electrical_tower(GtkWidget* widget, gpointer data);
@@ -47,9 +41,6 @@ void on_video_node_information_clicked(GtkWidget* widget, gpointer data);
 void on_menu_homepage(GtkWidget* widget, gpointer data);
 void on_menu_bulletin_board(GtkWidget* widget, gpointer data);
 void on_menu_email(GtkWidget* widget, gpointer data);
-
-// The overview text of analyses, elements and material laws in the editor.
-void on_compatibility_help_clicked(GtkWidget* widget, gpointer data);
 
 // The quick-start window; Cancel gives the user a fresh start dialog.
 void show_quickstart_help();

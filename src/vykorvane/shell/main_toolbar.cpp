@@ -1,8 +1,6 @@
-// The main toolbar below the menu bar and the two status bars at the bottom of the
-// main window. Buttons whose command is not part of this build yet carry their
-// handler's name in a comment and do nothing until it is filled in.
-#include "vykorvane/shell/main_toolbar.h"
-
+// The main toolbar below the menu bar. Buttons whose command is not part of this
+// build yet carry their handler's name in a comment and do nothing until it is
+// filled in.
 #include "vykorvane/model/language.h"
 #include "vykorvane/post/postprocessor_panel.h"
 #include "vykorvane/shell/help_dialogs.h"
@@ -14,9 +12,6 @@
 #include "vykorvane/view/view_commands.h"
 
 #include <string>
-
-GtkWidget* g_path_status_bar = nullptr;
-GtkWidget* g_status_bar = nullptr;
 
 namespace {
 
@@ -56,18 +51,7 @@ const ToolbarButton main_toolbar_buttons[] = {
     {"exit16x16.png", "Beenden", "Quit", G_CALLBACK(on_quit_clicked), true},
 };
 
-guint status_context(GtkWidget* bar) { return gtk_statusbar_get_context_id(GTK_STATUSBAR(bar), "START"); }
-
 }  // namespace
-
-void build_status_bars() {
-    g_path_status_bar = gtk_statusbar_new();
-    g_status_bar = gtk_statusbar_new();
-    gtk_statusbar_push(GTK_STATUSBAR(g_path_status_bar), status_context(g_path_status_bar),
-                       in_language("Vyk Orvane V1c: Projektmappe waehlen",
-                                   "Vyk Orvane V1c: Choose working-directory"));
-    status_context(g_status_bar);
-}
 
 GtkWidget* build_main_toolbar() {
     GtkWidget* toolbar = gtk_toolbar_new();
@@ -84,20 +68,3 @@ GtkWidget* build_main_toolbar() {
     }
     return toolbar;
 }
-
-void push_status_text(const char* text) {
-    if (!g_status_bar) return;
-    gtk_statusbar_push(GTK_STATUSBAR(g_status_bar), status_context(g_status_bar), text ? text : "");
-}
-
-void push_path_status_text(const char* text) {
-    if (!g_path_status_bar) return;
-    gtk_statusbar_push(GTK_STATUSBAR(g_path_status_bar), status_context(g_path_status_bar), text ? text : "");
-}
-
-const char* not_implemented_text() {
-    return in_language("Dieses Funktionalitaet ist nicht implementiert",
-                       "this funktionality does not work at the moment");
-}
-
-void on_not_implemented(GtkWidget* /*widget*/, gpointer /*data*/) { push_status_text(not_implemented_text()); }

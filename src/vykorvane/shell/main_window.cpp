@@ -7,6 +7,7 @@
 #include "vykorvane/post/postprocessor_panel.h"
 #include "vykorvane/post/second_view.h"
 #include "vykorvane/solver/solver_page.h"
+#include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/view/gl_area.h"
@@ -142,6 +143,7 @@ static void connect_view_hooks() {
     g_view_key_hooks.show_solver_page = [] { show_solver_page(); };
     g_view_key_hooks.active_main_panel = [] { return g_active_main_panel; };
     g_view_key_hooks.show_selection_menu = [](GdkEventKey* event) { show_selection_popup(event); };
+    g_view_key_hooks.show_project_information = [] { on_menu_project_information(nullptr, nullptr); };
     g_redraw_second_view = redraw_second_view;
 }
 

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/status_bars.h"
 
 #include <gtk/gtk.h>
 
-extern GtkWidget* g_main_window;       // the top-level window, parent of every dialog
 extern GtkWidget* g_main_vbox;         // fills the window
 extern GtkWidget* g_toolbar_box;       // the main toolbar and the side toolbars
 extern GtkWidget* g_notebook_scroller; // scrolled window around the notebook
@@ -16,8 +17,6 @@ extern GtkWidget* g_work_hbox;         // page 0: the tool-panel box, then a sid
 extern GtkWidget* g_tool_panel_box;    // the GL area, then the open tool panel below it
 extern GtkWidget* g_side_panel_box;    // the open side panel (replaced by each builder)
 extern GtkWidget* g_side_panel_frame;  // empty; hidden by the side-panel builders
-extern GtkWidget* g_path_status_bar;   // shows the project folder
-extern GtkWidget* g_status_bar;        // messages under the context "START"
 
 // Check items that handlers of their group and other parts set or read.
 extern GtkWidget* g_menu_constraints_all_item;
@@ -70,9 +69,7 @@ bool create_main_gl_area();
 // The menu bar with every menu, built in the language of g_language.
 GtkWidget* build_menu_bar();
 
-// The two status bars (with the first text of the path status bar) and the main
-// toolbar inside its own horizontal box.
-void build_status_bars();
+// The main toolbar inside its own horizontal box.
 GtkWidget* build_main_toolbar();
 
 // Packs the GL area, the notebook with the 3-D view page, the toolbar box and the
@@ -83,8 +80,3 @@ void assemble_main_window(GtkWidget* menu_bar);
 // read: false, with nothing shown, when the display offers no OpenGL.
 bool build_main_window();
 
-// A line on the message status bar under the context "START"; an empty text blanks it.
-void push_status_text(const char* text);
-
-// A line on the path status bar (the project folder) under the context "START".
-void push_path_status_text(const char* text);

@@ -3,9 +3,9 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/first_start_dialog.h"
-#include "vykorvane/shell/main_toolbar.h"
+#include "vykorvane/widgets/status_bars.h"
 #include "vykorvane/shell/main_window.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/shell/options_dialog.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/solver/solver_page.h"
@@ -16,7 +16,6 @@
 #include <deque>
 #include <string>
 
-GtkWidget* g_main_window = nullptr;
 
 namespace {
 

@@ -1,10 +1,9 @@
 // The GTK side of the boxes that the model core asks for.
 #pragma once
 
-#include <gtk/gtk.h>
+#include "vykorvane/widgets/dialog_support.h"
 
-// The top-level main window, parent of every dialog; nullptr before it exists.
-extern GtkWidget* g_main_window;
+#include <gtk/gtk.h>
 
 // Initialises the toolkit with the command line and installs the GTK boxes; false
 // when there is no display, in which case the console boxes stay in use.

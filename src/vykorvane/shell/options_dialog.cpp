@@ -11,9 +11,9 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/model/display_settings.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/icon_label_box.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,14 +58,6 @@ OptionsWidgets* g_widgets = nullptr;
 void pack(GtkWidget* box, GtkWidget* child, guint gap, gboolean expand = FALSE) {
     gtk_box_pack_start(GTK_BOX(box), child, expand, expand, gap);
 }
-
-GtkWidget* new_entry(const std::string& text) {
-    GtkWidget* entry = gtk_entry_new();
-    gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
-    return entry;
-}
-
-std::string entry_text(GtkWidget* entry) { return gtk_entry_get_text(GTK_ENTRY(entry)); }
 
 void append_page(GtkWidget* page, const char* german, const char* english) {
     gtk_notebook_append_page(GTK_NOTEBOOK(g_options_notebook), page, gtk_label_new(in_language(german, english)));

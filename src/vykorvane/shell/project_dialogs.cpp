@@ -8,10 +8,10 @@
 #include "vykorvane/project/project_commands.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/scene_memory.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/icon_label_box.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/shell/message_boxes.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/shell/project_information.h"
 #include "vykorvane/shell/start_dialog.h"
 

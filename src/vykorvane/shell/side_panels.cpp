@@ -18,8 +18,9 @@
 #include "vykorvane/post/temperature_page.h"
 #include "vykorvane/post/topology_panel.h"
 #include "vykorvane/post/topology_view.h"
-#include "vykorvane/shell/icon_label_box.h"
-#include "vykorvane/shell/main_toolbar.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/status_bars.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/material_commands.h"
 #include "vykorvane/shell/structure_commands.h"
@@ -43,17 +44,7 @@ constexpr int side_panel_width = 300;
 
 void pack(GtkWidget* panel, GtkWidget* child) { gtk_box_pack_start(GTK_BOX(panel), child, FALSE, FALSE, 3); }
 
-GtkWidget* new_button_table(guint rows, guint columns) {
-    GtkWidget* table = gtk_table_new(rows, columns, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), 3);
-    gtk_table_set_col_spacings(GTK_TABLE(table), 3);
-    gtk_container_set_border_width(GTK_CONTAINER(table), 3);
-    return table;
-}
-
-void attach(GtkWidget* table, GtkWidget* child, guint column, guint row) {
-    gtk_table_attach_defaults(GTK_TABLE(table), child, column, column + 1, row, row + 1);
-}
+GtkWidget* new_button_table(guint rows, guint columns) { return new_table(rows, columns, 3, 3); }
 
 // One button of a panel. A command that this build does not hold yet leaves its
 // button without a handler: it is shown and does nothing.
@@ -111,8 +102,8 @@ const PanelButton dxf_export = {"DXF erzeugen", "Export DXF", "../../ico/dxf.png
                                 "Export DXF file", G_CALLBACK(on_menu_export_dxf)};
 
 void add_column_labels(GtkWidget* table) {
-    attach(table, gtk_label_new(in_language("Geometrie:", "Geometry:")), 0, 0);
-    attach(table, gtk_label_new(in_language("FE-Struktur:", "FE-structure:")), 1, 0);
+    attach_cell(table, gtk_label_new(in_language("Geometrie:", "Geometry:")), 0, 0);
+    attach_cell(table, gtk_label_new(in_language("FE-Struktur:", "FE-structure:")), 1, 0);
 }
 
 void fill_import_export_panel(GtkWidget* panel) {
@@ -122,17 +113,17 @@ void fill_import_export_panel(GtkWidget* panel) {
     const PanelButton* geometry[] = {&step_import, &stl_import, &dxf_import};
     const PanelButton* structures[] = {&nastran_import, &abaqus_import, &ansys_import, &cosmos_import,
                                        &structure_import};
-    for (guint i = 0; i < 3; ++i) attach(imports, new_panel_button(*geometry[i]), 0, i + 1);
-    for (guint i = 0; i < 5; ++i) attach(imports, new_panel_button(*structures[i]), 1, i + 1);
+    for (guint i = 0; i < 3; ++i) attach_cell(imports, new_panel_button(*geometry[i]), 0, i + 1);
+    for (guint i = 0; i < 5; ++i) attach_cell(imports, new_panel_button(*structures[i]), 1, i + 1);
     pack(panel, imports);
     pack(panel, gtk_hseparator_new());
 
     pack(panel, gtk_label_new("Export:"));
     GtkWidget* exports = new_button_table(3, 2);
     add_column_labels(exports);
-    attach(exports, new_panel_button(stl_export), 0, 1);
-    attach(exports, new_panel_button(dxf_export), 0, 2);
-    attach(exports, new_panel_button(abaqus_export), 1, 1);
+    attach_cell(exports, new_panel_button(stl_export), 0, 1);
+    attach_cell(exports, new_panel_button(dxf_export), 0, 2);
+    attach_cell(exports, new_panel_button(abaqus_export), 1, 1);
     pack(panel, exports);
     pack(panel, gtk_hseparator_new());
 }
@@ -167,29 +158,29 @@ const PanelButton manage_loadcases = {"seperat", "seperate", "../../ico/separier
 void fill_preprocessor_panel(GtkWidget* panel) {
     pack(panel, gtk_label_new(in_language("FE-Stukturerstellung:", "Create FE-structure:")));
     GtkWidget* creation = new_button_table(1, 1);
-    attach(creation, new_panel_button(rods_and_beams), 0, 0);
+    attach_cell(creation, new_panel_button(rods_and_beams), 0, 0);
     pack(panel, creation);
     pack(panel, gtk_hseparator_new());
 
     pack(panel, gtk_label_new(in_language("Vernetzung:", "Mesh generation:")));
     GtkWidget* meshers = new_button_table(2, 2);
-    attach(meshers, gtk_label_new("free-mesher:"), 0, 0);
-    attach(meshers, gtk_label_new("mapped-mesher:"), 1, 0);
-    attach(meshers, new_panel_button(tetrahedron), 0, 1);
-    attach(meshers, new_panel_button(superelement), 1, 1);
+    attach_cell(meshers, gtk_label_new("free-mesher:"), 0, 0);
+    attach_cell(meshers, gtk_label_new("mapped-mesher:"), 1, 0);
+    attach_cell(meshers, new_panel_button(tetrahedron), 0, 1);
+    attach_cell(meshers, new_panel_button(superelement), 1, 1);
     pack(panel, meshers);
     pack(panel, gtk_hseparator_new());
 
     GtkWidget* parameters = new_button_table(2, 1);
-    attach(parameters, gtk_label_new(in_language("Elementparameter:", "Parameters of elements:")), 0, 0);
-    attach(parameters, new_panel_button(element_parameters), 0, 1);
+    attach_cell(parameters, gtk_label_new(in_language("Elementparameter:", "Parameters of elements:")), 0, 0);
+    attach_cell(parameters, new_panel_button(element_parameters), 0, 1);
     pack(panel, parameters);
     pack(panel, gtk_hseparator_new());
 
     pack(panel, gtk_label_new("Material:"));
     GtkWidget* materials = new_button_table(2, 1);
-    attach(materials, new_panel_button(material_database), 0, 0);
-    attach(materials, new_panel_button(material_assignment), 0, 1);
+    attach_cell(materials, new_panel_button(material_database), 0, 0);
+    attach_cell(materials, new_panel_button(material_assignment), 0, 1);
     pack(panel, materials);
     pack(panel, gtk_hseparator_new());
 
@@ -200,9 +191,9 @@ void fill_preprocessor_panel(GtkWidget* panel) {
     if (g_simulation_type != 1) return;
     pack(panel, gtk_label_new(in_language("Lastfaelle:", "Loadcases:")));
     GtkWidget* loadcases = new_button_table(1, 3);
-    attach(loadcases, new_panel_button(add_loadcase), 0, 0);
-    attach(loadcases, new_panel_button(remove_loadcase), 1, 0);
-    attach(loadcases, new_panel_button(manage_loadcases), 2, 0);
+    attach_cell(loadcases, new_panel_button(add_loadcase), 0, 0);
+    attach_cell(loadcases, new_panel_button(remove_loadcase), 1, 0);
+    attach_cell(loadcases, new_panel_button(manage_loadcases), 2, 0);
     pack(panel, loadcases);
     build_loadcase_list(panel, 1, 1);
 }

@@ -7,7 +7,7 @@
 #include "vykorvane/mesh/free_mesher_panel.h"
 #include "vykorvane/mesh/mapped_mesher_panel.h"
 #include "vykorvane/mesh/mesh_check.h"
-#include "vykorvane/shell/main_toolbar.h"
+#include "vykorvane/widgets/status_bars.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/material_commands.h"
 #include "vykorvane/shell/structure_commands.h"

@@ -3,7 +3,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/text_view_rows.h"
-#include "vykorvane/shell/icon_label_box.h"
+#include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 

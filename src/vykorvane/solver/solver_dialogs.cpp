@@ -6,8 +6,8 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/project_folder.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/solver/simulation_types.h"
 #include "vykorvane/solver/solver_options.h"
 #include "vykorvane/solver/solver_page.h"
@@ -25,14 +25,6 @@ GtkWidget* new_dialog(const char* title, const char* icon) {
 }
 
 void pack_row(GtkWidget* box, GtkWidget* child) { gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, 3); }
-
-GtkWidget* new_entry(const std::string& text) {
-    GtkWidget* entry = gtk_entry_new();
-    gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
-    return entry;
-}
-
-std::string entry_text(GtkWidget* entry) { return gtk_entry_get_text(GTK_ENTRY(entry)); }
 
 bool is_active(GtkWidget* toggle) { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle)) != FALSE; }
 

@@ -14,9 +14,9 @@
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/scene_memory.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/icon_label_box.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/structure/structure_creation.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
@@ -88,8 +88,6 @@ void picking_redraw() {
     g_display_mode = display_picking;
     redraw_main_view();
 }
-
-std::string entry_text(GtkWidget* entry) { return entry ? gtk_entry_get_text(GTK_ENTRY(entry)) : ""; }
 
 void pack(GtkWidget* box, GtkWidget* child, guint space = 0) {
     gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, space);

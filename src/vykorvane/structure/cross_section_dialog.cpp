@@ -5,9 +5,9 @@
 #include "formats/numbers.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/icon_label_box.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/structure/cross_section.h"
 #include "vykorvane/view/gl_area.h"
 

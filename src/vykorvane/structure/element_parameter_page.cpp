@@ -12,7 +12,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/shell/icon_label_box.h"
+#include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/structure/cross_section_dialog.h"
 #include "vykorvane/structure/element_parameters.h"
 #include "vykorvane/view/gl_area.h"

@@ -2,8 +2,8 @@
 
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/shell/dialog_support.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/view/colour_schemes.h"
 #include "vykorvane/view/gl_area.h"
 

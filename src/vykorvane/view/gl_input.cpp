@@ -1,6 +1,5 @@
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/gl_input.h"
@@ -83,7 +82,9 @@ void run_commands(const std::vector<ViewCommand>& commands, GdkEventKey* event) 
             case ViewCommand::postprocessor_panel:
                 if (g_view_key_hooks.show_postprocessor_panel) g_view_key_hooks.show_postprocessor_panel();
                 break;
-            case ViewCommand::project_information: on_menu_project_information(nullptr, nullptr); break;
+            case ViewCommand::project_information:
+                if (g_view_key_hooks.show_project_information) g_view_key_hooks.show_project_information();
+                break;
             case ViewCommand::toggle_surface_set: toggle_surface_set(); break;
         }
     }

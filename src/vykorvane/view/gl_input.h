@@ -18,6 +18,7 @@ extern double g_aux_view_shift_y;
 // postprocessor stage and returns false, showing nothing, in any other.
 struct ViewKeyHooks {
     void (*show_selection_menu)(GdkEventKey* event) = nullptr;
+    void (*show_project_information)() = nullptr;
     bool (*show_color_scale_popup)(GdkEventKey* event) = nullptr;
     void (*show_import_export_panel)() = nullptr;
     void (*show_preprocessor_panel)() = nullptr;

@@ -4,7 +4,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/shell/icon_label_box.h"
+#include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/view_commands.h"

@@ -21,7 +21,7 @@
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/view/camera.h"

@@ -36,7 +36,7 @@
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/tool_panel.h"
 #include "vykorvane/view/tool_panel.h"

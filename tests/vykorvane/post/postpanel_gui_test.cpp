@@ -22,7 +22,7 @@
 #include "vykorvane/post/second_view.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"

@@ -9,7 +9,7 @@
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/view/camera.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/shell/main_toolbar.h"
+#include "vykorvane/widgets/status_bars.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/view/camera.h"

@@ -4,7 +4,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/modal.h"
 
 #include "german_locale.h"
 

@@ -13,7 +13,7 @@
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/main_window.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/options_dialog.h"
 #include "vykorvane/shell/side_toolbars.h"

@@ -5,7 +5,7 @@
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/post/postprocessor_panel.h"
 #include "vykorvane/post/second_view.h"
-#include "vykorvane/shell/main_toolbar.h"
+#include "vykorvane/widgets/status_bars.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/language.h"

@@ -7,7 +7,7 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/shell/first_start_dialog.h"
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/shell/options_dialog.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/start_dialog.h"

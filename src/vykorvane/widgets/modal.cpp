@@ -1,4 +1,4 @@
-#include "vykorvane/shell/modal.h"
+#include "vykorvane/widgets/modal.h"
 
 namespace {
 ModalAnswerer g_answerer_for_tests = nullptr;

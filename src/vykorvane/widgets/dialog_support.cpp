@@ -1,6 +1,6 @@
-#include "vykorvane/shell/dialog_support.h"
+#include "vykorvane/widgets/dialog_support.h"
 
-#include "vykorvane/shell/message_boxes.h"
+GtkWidget* g_main_window = nullptr;
 
 namespace {
 
@@ -63,3 +63,18 @@ GtkWidget* new_table(guint rows, guint columns, guint spacing, guint border) {
 void attach_cell(GtkWidget* table, GtkWidget* child, guint column, guint row) {
     gtk_table_attach_defaults(GTK_TABLE(table), child, column, column + 1, row, row + 1);
 }
+
+GtkWidget* new_text_combo(const std::vector<std::string>& texts, int active) {
+    GtkWidget* combo = gtk_combo_box_text_new();
+    for (const std::string& text : texts) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text.c_str());
+    if (active >= 0 && active < static_cast<int>(texts.size())) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), active);
+    return combo;
+}
+
+GtkWidget* new_entry(const std::string& text) {
+    GtkWidget* entry = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
+    return entry;
+}
+
+std::string entry_text(GtkWidget* entry) { return entry ? gtk_entry_get_text(GTK_ENTRY(entry)) : ""; }

@@ -4,6 +4,10 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#include <vector>
+
+// The top-level main window, parent of every dialog; nullptr before it exists.
+extern GtkWidget* g_main_window;
 
 // Keeps `*slot` pointing at `widget` only while the widget lives: when it is
 // destroyed (by a button handler, by its window frame or with its parent) the slot
@@ -35,3 +39,10 @@ GtkWidget* new_table(guint rows, guint columns, guint spacing, guint border);
 
 // Puts `child` into the one cell of `table` at `column`, `row`.
 void attach_cell(GtkWidget* table, GtkWidget* child, guint column, guint row);
+
+// A combo box of the texts, with entry `active` chosen when the list holds it.
+GtkWidget* new_text_combo(const std::vector<std::string>& texts, int active = 0);
+
+// An entry holding `text`, and the text an entry holds (empty without an entry).
+GtkWidget* new_entry(const std::string& text);
+std::string entry_text(GtkWidget* entry);

@@ -1,4 +1,4 @@
-#include "vykorvane/shell/icon_label_box.h"
+#include "vykorvane/widgets/icon_label_box.h"
 
 #include "vykorvane/model/language.h"
 
