@@ -15,22 +15,22 @@
 // turned away from the viewer are left out; -1 faces: none left out). Run it under
 // xvfb-run -s "-screen 0 1600x1200x24".
 #define GL_GLEXT_PROTOTYPES 1
-#include "vykorvane/model/dimension_file.h"
-#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/dimension_limits.h"
+#include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/model/structure_file.h"
-#include "vykorvane/post/result_files.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/post/result_loading.h"
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
-#include "vykorvane/view/gl_area.h"
-#include "vykorvane/view/kept_drawing.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/kept_drawing.h"
+#include "vykorvane/view/gui/scene_pass.h"
+#include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/view/projection.h"
-#include "vykorvane/view/scene_pass.h"
 #include "vykorvane/view/surface_model.h"
-#include "vykorvane/view/view_commands.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -3,21 +3,21 @@
 // against the floor of the same GL context calling one compiled display list that holds
 // exactly the faces the pass draws (same state, same camera). Prints the ratio of the
 // two times per redraw. Needs a display: run it under xvfb-run.
-#include "vykorvane/model/dimension_file.h"
-#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/dimension_limits.h"
+#include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
-#include "vykorvane/view/element_drawing.h"
-#include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/gui/element_drawing.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/scene_pass.h"
+#include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/view/projection.h"
-#include "vykorvane/view/scene_pass.h"
 #include "vykorvane/view/surface_model.h"
-#include "vykorvane/view/view_commands.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -3,10 +3,10 @@
 // against a plain line-by-line read of the same file without parsing: medians of five
 // runs of each, in milliseconds, and their ratio.
 #include "platform/file_commands.h"
-#include "vykorvane/model/dimension_file.h"
+#include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 
 #include <algorithm>
 #include <chrono>

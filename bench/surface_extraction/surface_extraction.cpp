@@ -2,9 +2,9 @@
 // tetrahedra (a cube grid, each cube split into six tetrahedra around its diagonal)
 // and prints how long extract_surface takes against a plain std::sort of the same
 // model's face keys (the sorted corner triple of every tetrahedron face).
-#include "vykorvane/model/dimension_file.h"
+#include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/view/surface_model.h"
 

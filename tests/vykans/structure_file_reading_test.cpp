@@ -2,10 +2,10 @@
 // golden file back with the program's own structure-file reader.
 #include <gtest/gtest.h>
 
-#include "vykorvane/model/dimension_file.h"
-#include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/structure_file.h"
 #include "test_folder.h"
+#include "vykorvane/model/dimension_limits.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/structure_loading.h"
 
 namespace {
 

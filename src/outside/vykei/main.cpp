@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "vykr/solver_run.h"
+#include "vykr/solver_programs.h"
 
 int main(int argc, char** argv)
 {

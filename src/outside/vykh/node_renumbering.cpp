@@ -16,7 +16,7 @@
 #include "formats/structure_file.h"
 #include "formats/surface_loads_file.h"
 #include "platform/file_commands.h"
-#include "vykr/result_files.h"
+#include "vykr/result_output.h"
 
 namespace vykh {
 

@@ -1,18 +1,18 @@
 #include "vykorvane/conditions/condition_commands.h"
 
+#include "platform/file_commands.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/loadcase_state.h"
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/surface_model.h"
-#include "platform/file_commands.h"
 
 #include <algorithm>
 #include <cstdio>

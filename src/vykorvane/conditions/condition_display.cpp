@@ -1,13 +1,13 @@
 #include "vykorvane/conditions/condition_display.h"
 
+#include "formats/constraints_file.h"
+#include "formats/surface_loads_file.h"
+#include "formats/text_lines.h"
+#include "platform/file_commands.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/model/structure_file.h"
-#include "formats/constraints_file.h"
-#include "formats/surface_loads_file.h"
-#include "platform/file_commands.h"
-#include "formats/text_lines.h"
+#include "vykorvane/model/structure_loading.h"
 
 #include <algorithm>
 

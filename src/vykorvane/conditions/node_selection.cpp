@@ -1,11 +1,11 @@
 #include "vykorvane/conditions/node_selection.h"
 
 #include "vykorvane/conditions/condition_commands.h"
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/surface_adjacency.h"
 #include "vykorvane/view/surface_model.h"

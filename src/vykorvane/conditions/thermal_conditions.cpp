@@ -1,9 +1,9 @@
 #include "vykorvane/conditions/thermal_conditions.h"
 
+#include "formats/thermal_conditions_file.h"
 #include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/structure_file.h"
-#include "formats/thermal_conditions_file.h"
+#include "vykorvane/model/structure_loading.h"
 
 #include <cstdio>
 #include <cstdlib>

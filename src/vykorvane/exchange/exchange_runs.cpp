@@ -8,7 +8,7 @@
 #include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/material/project_materials.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"

@@ -4,10 +4,10 @@
 
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/surface_model.h"
 

@@ -5,7 +5,7 @@
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/project/project_folder.h"

@@ -1,7 +1,7 @@
 #include "vykorvane/model/launchers.h"
 
 #include "platform/process.h"
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 

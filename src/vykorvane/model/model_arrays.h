@@ -6,7 +6,7 @@
 // count before it writes and otherwise calls report_memory_overflow.
 #pragma once
 
-#include "vykorvane/model/dimension_file.h"
+#include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/record_types.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "vykorvane/model/program_log.h"
 
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/message_tables.h"
 

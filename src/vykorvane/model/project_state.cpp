@@ -1,7 +1,7 @@
 #include "vykorvane/model/project_state.h"
 
 #include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/surface_model.h"
 

@@ -1,10 +1,10 @@
 #include "vykorvane/post/colour_bands.h"
 
-#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/model/structure_file.h"
-#include "vykorvane/post/result_files.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 
 #include <algorithm>
 #include <cerrno>

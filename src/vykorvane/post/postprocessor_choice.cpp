@@ -1,10 +1,10 @@
 #include "vykorvane/post/postprocessor_choice.h"
 
+#include "formats/text_lines.h"
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
-#include "formats/text_lines.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"

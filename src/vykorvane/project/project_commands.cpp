@@ -2,7 +2,7 @@
 
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"

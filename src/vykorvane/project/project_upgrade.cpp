@@ -8,8 +8,8 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
-#include "vykorvane/model/environment_file.h"
-#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/environment_settings.h"
+#include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/project_paths.h"
 
 #include <cstdio>

@@ -2,14 +2,14 @@
 // build yet carry their handler's name in a comment and do nothing until it is
 // filled in.
 #include "vykorvane/model/language.h"
-#include "vykorvane/post/postprocessor_panel.h"
+#include "vykorvane/post/gui/postprocessor_panel.h"
 #include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/side_panels.h"
-#include "vykorvane/solver/solver_page.h"
-#include "vykorvane/view/gl_area.h"
-#include "vykorvane/view/view_commands.h"
+#include "vykorvane/solver/gui/solver_page.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/view_commands.h"
 
 #include <string>
 

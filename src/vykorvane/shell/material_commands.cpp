@@ -1,6 +1,6 @@
 #include "vykorvane/shell/material_commands.h"
 
-#include "vykorvane/material/material_pages.h"
+#include "vykorvane/material/gui/material_pages.h"
 #include "vykorvane/shell/main_window.h"
 
 void on_show_material_database(GtkWidget*, gpointer) { show_material_database_page(g_main_notebook); }

@@ -3,14 +3,14 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/first_start_dialog.h"
-#include "vykorvane/widgets/status_bars.h"
 #include "vykorvane/shell/main_window.h"
-#include "vykorvane/widgets/modal.h"
 #include "vykorvane/shell/options_dialog.h"
 #include "vykorvane/shell/side_panels.h"
-#include "vykorvane/solver/solver_page.h"
-#include "vykorvane/view/gl_area.h"
-#include "vykorvane/view/view_commands.h"
+#include "vykorvane/solver/gui/solver_page.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/view_commands.h"
+#include "vykorvane/widgets/modal.h"
+#include "vykorvane/widgets/status_bars.h"
 
 #include <clocale>
 #include <deque>

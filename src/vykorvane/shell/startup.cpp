@@ -1,8 +1,8 @@
 #include "vykorvane/shell/startup.h"
 
-#include "vykorvane/model/dimension_file.h"
-#include "vykorvane/model/display_settings.h"
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/dimension_limits.h"
+#include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
@@ -15,7 +15,7 @@
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/start_dialog.h"
 #include "vykorvane/view/camera.h"
-#include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/projection.h"
 
 #include <gtk/gtk.h>

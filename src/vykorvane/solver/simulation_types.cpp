@@ -1,9 +1,9 @@
 #include "vykorvane/solver/simulation_types.h"
 
 #include "platform/file_commands.h"
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/project/project_folder.h"
 

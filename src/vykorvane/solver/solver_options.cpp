@@ -3,7 +3,7 @@
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/user_interface.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "formats/element_types.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 
 std::int32_t g_box_enabled = 0;
 double g_box_size[3] = {0.0, 0.0, 0.0};

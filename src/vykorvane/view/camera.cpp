@@ -1,6 +1,6 @@
 #include "vykorvane/view/camera.h"
 
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "vykorvane/view/colour_schemes.h"
 
-#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/display_appearance.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/result_legend_layout.h"
 

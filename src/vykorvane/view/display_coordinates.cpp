@@ -1,7 +1,7 @@
 #include "vykorvane/view/display_coordinates.h"
 
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "vykorvane/view/surface_adjacency.h"
 
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <algorithm>

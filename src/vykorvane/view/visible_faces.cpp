@@ -3,7 +3,7 @@
 #include "formats/element_types.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // A model imported from ANSYS in N-mm-t units keeps its density through the
 // converter's material file and vibrates as the same model written directly.
-#include "vykr/solver_run.h"
+#include "vykr/solver_programs.h"
 
 #include <gtest/gtest.h>
 

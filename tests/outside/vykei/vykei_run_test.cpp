@@ -1,6 +1,6 @@
 // vykei on real CalculiX runs: the first bending frequency of a cantilever, the
 // mode-shape file, and the failures.
-#include "vykr/solver_run.h"
+#include "vykr/solver_programs.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/result_files.h"
+#include "formats/result_reports.h"
+#include "formats/run_record.h"
 #include "model_test_support.h"
 #include "solver_models.h"
 #include "temp_folder.h"
@@ -16,11 +19,8 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/result_context.h"
-#include "vykorvane/post/result_files.h"
-#include "vykr/solver_run.h"
-#include "formats/result_files.h"
-#include "formats/result_reports.h"
-#include "formats/run_record.h"
+#include "vykorvane/post/result_loading.h"
+#include "vykr/solver_programs.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // vykr and vykei write their logs in the language of the dimension file, read as the
 // program reads it: the shipped file names both words in a comment line before the
 // language word, and that comment must not decide.
-#include "vykr/solver_run.h"
+#include "vykr/solver_programs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // vykr on real CalculiX runs: cantilevers against beam theory, uniform tension in
 // every solid element type, a truss against hand statics, and every way a run fails.
-#include "vykr/solver_run.h"
+#include "vykr/solver_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/process.h"
-#include "vykr/solver_inputs.h"
 #include "solver_models.h"
 #include "temp_folder.h"
+#include "vykr/solver_inputs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "temp_folder.h"
 #include "vykorvane/mesh/element_shapes.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 
 #include <gtest/gtest.h>

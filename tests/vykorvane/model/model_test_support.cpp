@@ -3,7 +3,7 @@
 #include "temp_folder.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/scene_memory.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Small builders of the settings files for the model tests.
 #pragma once
 
-#include "vykorvane/model/dimension_file.h"
+#include "vykorvane/model/dimension_limits.h"
 
 #include <malloc.h>
 

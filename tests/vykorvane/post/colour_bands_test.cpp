@@ -1,10 +1,10 @@
 #include "result_test_support.h"
 
-#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/colour_bands.h"
-#include "vykorvane/post/result_files.h"
+#include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/post/histogram.h"
-#include "vykorvane/post/result_files.h"
+#include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
 

@@ -4,7 +4,7 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/node_results.h"
 
 #include <climits>

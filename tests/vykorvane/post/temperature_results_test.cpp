@@ -2,11 +2,11 @@
 // the colours and legend of the thermal conditions, and nodes outside the model.
 #include "result_test_support.h"
 
-#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/temperature_results.h"
 

@@ -5,7 +5,7 @@
 #include "platform/program_folder.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/project_folder.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/structure_reload.h"
 #include "vykorvane/solver/solver_run.h"

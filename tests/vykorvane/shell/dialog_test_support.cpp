@@ -1,7 +1,7 @@
 #include "dialog_test_support.h"
 
-#include "vykorvane/model/dimension_file.h"
-#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/dimension_limits.h"
+#include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
@@ -9,8 +9,8 @@
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
-#include "vykorvane/widgets/modal.h"
 #include "vykorvane/view/camera.h"
+#include "vykorvane/widgets/modal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The launchers reached from the help dialogs and the quick-start window: each
 // button hands its command words to the detached start, in the user's language.
-#include "temp_folder.h"
 #include "dialog_test_support.h"
+#include "temp_folder.h"
 
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/shell/help_dialogs.h"

@@ -1,7 +1,7 @@
 // The command words of the launchers in both languages, and what happens when there
 // is nothing to start; the rows in which the text views show a file.
 #include "temp_folder.h"
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/launchers.h"
 #include "vykorvane/model/project_paths.h"

@@ -2,17 +2,17 @@
 // both languages, the toolbar, the status bars, the layout and the GL area.
 #include "dialog_test_support.h"
 #include "temp_folder.h"
-#include "vykorvane/model/display_settings.h"
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/widgets/status_bars.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
-#include "vykorvane/view/gl_area.h"
+#include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/projection.h"
+#include "vykorvane/widgets/status_bars.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"

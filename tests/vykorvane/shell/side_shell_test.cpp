@@ -2,16 +2,15 @@
 // this process under the virtual display.
 #include "dialog_test_support.h"
 #include "temp_folder.h"
-#include "vykorvane/post/postprocessor_choice.h"
-#include "vykorvane/post/postprocessor_panel.h"
-#include "vykorvane/post/second_view.h"
-#include "vykorvane/widgets/status_bars.h"
-#include "vykorvane/model/display_settings.h"
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/gui/postprocessor_panel.h"
+#include "vykorvane/post/gui/second_view.h"
+#include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/side_panels.h"
@@ -19,6 +18,7 @@
 #include "vykorvane/shell/text_viewers.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_state.h"
+#include "vykorvane/widgets/status_bars.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // Open into a project, Cancel back to a fresh start dialog, or the frame.
 #include "dialog_test_support.h"
 
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/shell/first_start_dialog.h"
-#include "vykorvane/widgets/modal.h"
 #include "vykorvane/shell/options_dialog.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/start_dialog.h"
 #include "vykorvane/view/display_state.h"
+#include "vykorvane/widgets/modal.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // WORKPATH at the examples folder (or the folder given), never over an existing file.
 #include "platform/process.h"
 #include "temp_folder.h"
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 
 #include <gtest/gtest.h>
 

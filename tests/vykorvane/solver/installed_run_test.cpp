@@ -3,13 +3,13 @@
 // files; the add-on folder holds the real vykei. The project is a copy of the
 // example cantilever. CalculiX computes.
 #include "model_test_support.h"
+#include "platform/process.h"
 #include "project_test_support.h"
 #include "temp_folder.h"
-#include "platform/process.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/post/result_context.h"
-#include "vykorvane/post/result_files.h"
+#include "vykorvane/post/result_loading.h"
 
 #include <gtest/gtest.h>
 

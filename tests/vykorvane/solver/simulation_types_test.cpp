@@ -5,7 +5,7 @@
 #include "solver_test_support.h"
 #include "temp_folder.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/management_file.h"
+#include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/project_paths.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "platform/process.h"
 #include "program_screen.h"
 #include "temp_folder.h"
-#include "vykorvane/model/display_settings.h"
+#include "vykorvane/model/display_appearance.h"
 #include "vykorvane/post/postprocessor_choice.h"
 
 #include <gtest/gtest.h>

@@ -5,13 +5,13 @@
 // Arguments: key=value words: project, language, type, solver, criterion,
 // integration, sorts, loadcases, answer (ok or close), fields (five, comma-separated).
 #include "platform/program_folder.h"
-#include "vykorvane/model/dimension_file.h"
+#include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/scene_memory.h"

@@ -8,7 +8,7 @@
 #include "temp_folder.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/solver/vibration_run.h"
 
 #include <gtest/gtest.h>

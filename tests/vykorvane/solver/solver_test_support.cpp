@@ -1,7 +1,7 @@
 #include "solver_test_support.h"
 
-#include "vykorvane/model/management_file.h"
 #include "formats/text_lines.h"
+#include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/user_interface.h"
 
 namespace {

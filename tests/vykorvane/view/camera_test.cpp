@@ -1,5 +1,5 @@
 // The camera of the main view: default views, pan and trackball rotation.
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/view/camera.h"
 
 #include <gtest/gtest.h>

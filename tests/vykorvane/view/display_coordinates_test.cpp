@@ -4,7 +4,7 @@
 #include "temp_folder.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/display_coordinates.h"
 
 #include <gtest/gtest.h>

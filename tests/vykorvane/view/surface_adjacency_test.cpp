@@ -4,7 +4,7 @@
 #include "temp_folder.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/view/surface_adjacency.h"
 #include "vykorvane/view/surface_model.h"

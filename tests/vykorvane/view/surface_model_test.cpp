@@ -2,11 +2,11 @@
 
 #include "../model/model_test_support.h"
 #include "temp_folder.h"
-#include "vykorvane/model/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/surface_model.h"
 

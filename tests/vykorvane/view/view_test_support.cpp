@@ -2,7 +2,7 @@
 
 #include "../model/model_test_support.h"
 #include "temp_folder.h"
-#include "vykorvane/model/dimension_file.h"
+#include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/project/scene_memory.h"

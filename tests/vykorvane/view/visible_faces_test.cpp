@@ -8,7 +8,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/model/structure_file.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/visible_faces.h"
 

@@ -1,0 +1,755 @@
+#include "vykr/solver_programs.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
+
+#include "formats/run_record.h"
+#include "platform/process.h"
+#include "vykaexp/deck_writer.h"
+#include "vykaexp/face_loads.h"
+#include "vykaexp/model_readers.h"
+#include "vykaexp/solver_deck.h"
+#include "vykr/beam_reactions.h"
+#include "vykr/calculix_output.h"
+#include "vykr/result_output.h"
+#include "vykr/run_judgement.h"
+#include "vykr/solver_inputs.h"
+#include "vykr/stress_measures.h"
+
+namespace vykr {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const deck_name = "vykr_ccx";
+
+const char* axis_name(int direction)
+{
+    return direction == 1 ? "x" : direction == 2 ? "y" : "z";
+}
+
+// The cause of every refused solution names the structure that is not held.
+Text not_held_text(const std::string& german, const std::string& english)
+{
+    return {"### Die Struktur ist nicht gehalten: " + german,
+            "### The model is not held: " + english};
+}
+
+std::string in_folder(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+bool file_exists(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (f != nullptr) {
+        std::fclose(f);
+    }
+    return f != nullptr;
+}
+
+// The log of one run: kept in memory, printed as it grows, and written as a whole
+// at the end, so that the caller always finds a complete log.
+class RunLog {
+public:
+    RunLog(std::string folder, std::string name, bool german)
+        : folder_(std::move(folder)), name_(std::move(name)), german_(german)
+    {
+    }
+    bool german() const { return german_; }
+    void line(const std::string& text)
+    {
+        text_ += text;
+        text_ += '\n';
+        std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
+    }
+    void say(const Text& text) { line(german_ ? text.german : text.english); }
+    void write() const
+    {
+        OutputSet set(folder_);
+        std::FILE* out = set.open(name_);
+        if (out != nullptr) {
+            std::fputs(text_.c_str(), out);
+        }
+        std::string failed;
+        if (!set.commit(failed)) {
+            std::fprintf(stderr, "### cannot write %s\n", name_.c_str());
+        }
+    }
+
+private:
+    std::string folder_;
+    std::string name_;
+    bool german_;
+    std::string text_;
+};
+
+Text structure_text(int code)
+{
+    switch (code) {
+    case vykaexp::structure_missing:
+        return {"### Datei vyki1.txt fehlt oder ist nicht lesbar",
+                "### File vyki1.txt is missing or cannot be read"};
+    case vykaexp::bad_dimension:
+        return {"### vyki1.txt: Dimension ist nicht 2 oder 3", "### vyki1.txt: dimension is not 2 or 3"};
+    case vykaexp::bad_node_line:
+        return {"### vyki1.txt: Knotenzeile fehlt oder ist fehlerhaft",
+                "### vyki1.txt: a node line is missing or faulty"};
+    case vykaexp::bad_element_line:
+        return {"### vyki1.txt: Elementzeile fehlt oder ist fehlerhaft",
+                "### vyki1.txt: an element line is missing or faulty"};
+    case vykaexp::bad_element_node:
+        return {"### vyki1.txt: ein Element nennt einen Knoten, den es nicht gibt",
+                "### vyki1.txt: an element names a node that does not exist"};
+    case vykaexp::bad_material_line:
+        return {"### vyki1.txt: Materialzeile fehlt", "### vyki1.txt: a material-set line is missing"};
+    case vykaexp::out_of_memory:
+        return {"### Speicher reicht nicht", "### Not enough memory"};
+    default:
+        return {"### vyki1.txt fehlerhaft (Code " + std::to_string(code) + ")",
+                "### vyki1.txt is faulty (code " + std::to_string(code) + ")"};
+    }
+}
+
+struct PreparedRun {
+    vykaexp::ExportModel model;
+    std::vector<MaterialRow> materials;
+    std::vector<SectionRow> sections;
+    LoadCaseHeader load_case;
+    SolverParameters parameters;
+    vykaexp::SolverDeckOptions options;
+};
+
+// Reads and checks every working copy; false with the exit status in code.
+bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, RunLog& log,
+                 int& code)
+{
+    Text error;
+    vykaexp::ExportModel& model = run.model;
+    code = exit_input;
+    if (!size_model_from_files(folder, model.limits, error)) {
+        log.say(error);
+        return false;
+    }
+    if (vykaexp::allocate_export_model(model, vykaexp::ExportConsole{}) != vykaexp::read_ok) {
+        log.say(structure_text(vykaexp::out_of_memory));
+        return false;
+    }
+    int result = vykaexp::load_export_structure(folder, model);
+    if (result != vykaexp::read_ok) {
+        log.say(structure_text(result));
+        return false;
+    }
+    const vykaexp::StructureHeader& h = model.header;
+    log.say({"Struktur: " + std::to_string(h.node_count) + " Knoten, " +
+                 std::to_string(h.element_count) + " Elemente, Dimension " +
+                 std::to_string(h.dimension),
+             "structure: " + std::to_string(h.node_count) + " nodes, " +
+                 std::to_string(h.element_count) + " elements, dimension " +
+                 std::to_string(h.dimension)});
+
+    // Every element must have a CalculiX counterpart before anything is computed.
+    for (int32_t e = 1; e <= h.element_count; ++e) {
+        const int32_t type = model.element_type[e];
+        if (vykaexp::calculix_element_type(type, 2) == nullptr) {
+            log.say({"### Elementtyp " + std::to_string(type) + " (Element " + std::to_string(e) +
+                         ") ist mit CalculiX nicht berechenbar",
+                     "### Element type " + std::to_string(type) + " (element " + std::to_string(e) +
+                         ") cannot be computed with CalculiX"});
+            code = exit_element_type;
+            return false;
+        }
+    }
+    if (h.element_count < 1) {
+        log.say({"### vyki1.txt enthaelt keine Elemente", "### vyki1.txt holds no elements"});
+        return false;
+    }
+
+    if (vykaexp::load_export_constraints(folder, model) != vykaexp::read_ok) {
+        log.say({"### Datei vyki2.txt fehlt oder ist fehlerhaft",
+                 "### File vyki2.txt is missing or faulty"});
+        return false;
+    }
+    if (!read_load_case_header(folder, run.load_case, error)) {
+        log.say(error);
+        return false;
+    }
+    if (!frequency) {
+        // Without a surface-load file the load case has no surface loads.
+        if (file_exists(in_folder(folder, "vyki5.txt"))) {
+            result = vykaexp::load_export_surface_loads(folder, model, vykaexp::ExportConsole{});
+            if (result != vykaexp::read_ok) {
+                log.say({"### Datei vyki5.txt fehlerhaft", "### File vyki5.txt is faulty"});
+                return false;
+            }
+            result = vykaexp::convert_surface_loads_to_nodal_forces(model);
+            if (result != vykaexp::face_load_ok) {
+                log.say({"### Flaechenlasten nicht umrechenbar (Code " + std::to_string(result) + ")",
+                         "### Surface loads cannot be converted (code " + std::to_string(result) +
+                             ")"});
+                return false;
+            }
+        } else {
+            log.say({"vyki5.txt fehlt: keine Flaechenlasten", "vyki5.txt is missing: no surface loads"});
+        }
+    }
+
+    if (!frequency) {
+        // The solver-parameter file comes first; the management file stands in for it.
+        SolverParameters& p = run.parameters;
+        if (!read_solver_parameters(folder, p)) {
+            if (!read_manage_int(folder, "NINTO", p.integration_order) ||
+                !read_manage_int(folder, "ISFLAG", p.stress_criterion)) {
+                log.say({"### vyki3.txt fehlt und vykmanage.txt nennt NINTO und ISFLAG nicht",
+                         "### vyki3.txt is missing and vykmanage.txt names no NINTO and ISFLAG"});
+                return false;
+            }
+        }
+        if (p.integration_order < 0 || p.stress_criterion < 0 || p.stress_criterion > 5) {
+            log.say({"### Integrationsordnung oder Spannungsart unzulaessig",
+                     "### Integration order or stress criterion out of range"});
+            return false;
+        }
+        run.options.integration_order = p.integration_order;
+    }
+
+    if (!read_material_rows(folder, run.materials, error) ||
+        !read_section_rows(folder, run.sections, error) ||
+        !assign_sections(model, run.materials, run.sections, run.options, error)) {
+        log.say(error);
+        return false;
+    }
+
+    bool supported = false;
+    for (int32_t g = 1; g <= model.limits.maxnfg && !supported; ++g) {
+        supported = model.dof_state[g] == vykaexp::dof_displacement;
+    }
+    if (!supported && !frequency) {
+        log.say({"### Keine Lagerung: die Struktur ist frei beweglich",
+                 "### No supports: the structure can move freely"});
+        return false;
+    }
+
+    bool mass_needed = frequency;
+    const double* g = run.load_case.gravity;
+    if (!frequency && run.load_case.mass_flag == 1 && (g[0] != 0.0 || g[1] != 0.0 || g[2] != 0.0)) {
+        run.options.gravity_on = true;
+        for (int k = 0; k < 3; ++k) run.options.gravity[k] = g[k];
+        mass_needed = true;
+    }
+    if (mass_needed) {
+        for (const vykaexp::DeckSection& section : run.options.sections) {
+            if (!(run.options.materials[static_cast<std::size_t>(section.material)].density > 0.0)) {
+                log.say({"### Material " + run.materials[static_cast<std::size_t>(section.material)].file +
+                             " hat keine Dichte",
+                         "### Material " + run.materials[static_cast<std::size_t>(section.material)].file +
+                             " has no density"});
+                return false;
+            }
+        }
+    }
+    if (!frequency) {
+        // Loads along an axis that nothing holds cannot be carried: CalculiX would
+        // only turn them into huge or endless numbers.
+        double spread[3] = {0.0, 0.0, 0.0};
+        if (run.options.gravity_on) {
+            for (int k = 0; k < 3; ++k) spread[k] = run.options.gravity[k];
+        }
+        const int free_axis = unsupported_load_direction(vykaexp::deck_translations(model), spread);
+        if (free_axis != 0) {
+            const std::string axis = axis_name(free_axis);
+            log.say(not_held_text("Last in Richtung " + axis + ", aber kein Lager in dieser Richtung",
+                                  "load along " + axis + " but no support along it"));
+            return false;
+        }
+    }
+    code = exit_ok;
+    return true;
+}
+
+void remove_file(const std::string& path)
+{
+    std::remove(path.c_str());
+}
+
+void remove_calculix_files(const std::string& folder)
+{
+    for (const char* extension : {".dat", ".frd", ".sta", ".cvg", ".12d", ".inp", ".log"}) {
+        remove_file(in_folder(folder, std::string(deck_name) + extension));
+    }
+    remove_file(in_folder(folder, "spooles.out"));
+}
+
+// Runs CalculiX on the deck; false with the reason in the log.
+bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, RunLog& log,
+                  CalculixResults& results, double& seconds)
+{
+    const std::string& folder = environment.folder;
+    int32_t bad_type = 0;
+    const int written = vykaexp::write_solver_deck_file(
+        in_folder(folder, std::string(deck_name) + ".inp"), run.model, run.options, bad_type);
+    if (written == vykaexp::deck_element_type) {
+        log.say({"### Elementtyp " + std::to_string(bad_type) + " ist mit CalculiX nicht berechenbar",
+                 "### Element type " + std::to_string(bad_type) + " cannot be computed with CalculiX"});
+        return false;
+    }
+    if (written != vykaexp::deck_ok) {
+        log.say({"### Kann die CalculiX-Eingabe nicht schreiben", "### Cannot write the CalculiX input"});
+        return false;
+    }
+
+    // The processors go to CalculiX's own environment; this process keeps its own.
+    std::string icore;
+    const bool has_icore = read_manage_text(folder, "ICORE", icore);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const int cpus = solver_cpu_count(icore, online > 0 ? static_cast<int>(online) : 1);
+    log.say({"Prozessoren fuer CalculiX: " + std::to_string(cpus) + " (ICORE " + (has_icore ? icore : "-") + ")",
+             "processors for CalculiX: " + std::to_string(cpus) + " (ICORE " + (has_icore ? icore : "-") + ")"});
+    std::string unused;
+    if (read_manage_text(folder, "DUMPMAX", unused) || read_manage_text(folder, "OUTPATH", unused))
+        log.say({"DUMPMAX und OUTPATH werden nicht verwendet: CalculiX loest im Arbeitsspeicher",
+                 "DUMPMAX and OUTPATH are not used: CalculiX solves in core"});
+
+    platform::ProgramRun ccx;
+    ccx.program = environment.ccx_program;
+    ccx.args = {"-i", deck_name};
+    ccx.environment = {"OMP_NUM_THREADS=" + std::to_string(cpus),
+                       "CCX_NPROC_EQUATION_SOLVER=" + std::to_string(cpus)};
+    ccx.working_folder = folder.empty() ? "." : folder;
+    ccx.output_file = in_folder(folder, std::string(deck_name) + ".log");
+    const Clock::time_point start = Clock::now();
+    const int status = platform::run_program(ccx);
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    log.line("CalculiX: " + environment.ccx_program + " -i " + deck_name + ", status " +
+             std::to_string(status));
+
+    // The status, then the error lines, then the results decide.
+    std::ifstream ccx_log(ccx.output_file);
+    std::string line;
+    bool error_seen = false;
+    while (std::getline(ccx_log, line)) {
+        if (line.find("*ERROR") != std::string::npos) {
+            error_seen = true;
+            log.line("### CalculiX: " + line);
+        }
+    }
+    if (status == platform::program_not_started) {
+        log.say({"### Das Solverprogramm " + environment.ccx_program +
+                     " wurde nicht gefunden: CalculiX mit \"apt-get install calculix-ccx\" "
+                     "installieren oder das Programm in VYK_CCX nennen",
+                 "### The solver program " + environment.ccx_program +
+                     " was not found: install CalculiX with \"apt-get install calculix-ccx\" "
+                     "or name the program in VYK_CCX"});
+        return false;
+    }
+    const SolverTrouble trouble = solver_trouble(ccx.output_file, status != 0);
+    if (trouble == SolverTrouble::not_converged) {
+        log.say(not_held_text("der iterative Gleichungsloeser konvergiert nicht",
+                              "the iterative equation solver does not converge"));
+        return false;
+    }
+    if (trouble == SolverTrouble::singular) {
+        log.say(not_held_text("das Gleichungssystem ist singulaer",
+                              "the system of equations is singular"));
+        return false;
+    }
+    if (status != 0) {
+        log.say({"### CalculiX endete mit Status " + std::to_string(status),
+                 "### CalculiX ended with status " + std::to_string(status)});
+        return false;
+    }
+    if (error_seen) {
+        log.say({"### CalculiX meldet Fehler", "### CalculiX reports errors"});
+        return false;
+    }
+    if (!read_calculix_dat(in_folder(folder, std::string(deck_name) + ".dat"),
+                           run.model.header.node_count, results) ||
+        results.displacements.empty()) {
+        log.say({"### CalculiX hat keine Ergebnisse geschrieben", "### CalculiX wrote no results"});
+        return false;
+    }
+    // Every node of an element must have its displacements, and all of them finite:
+    // a singular system can leave numbers that are no result.
+    const vykaexp::ExportModel& model = run.model;
+    for (const NodeVectorTable& table : results.displacements) {
+        for (int32_t e = 1; e <= model.header.element_count; ++e) {
+            const int nodes = vykaexp::calculix_node_count(model.element_type[e]);
+            for (int k = 1; k <= nodes; ++k) {
+                if (!table.present[model.element_node(e, k)]) {
+                    log.say({"### CalculiX hat nicht alle Verschiebungen geschrieben",
+                             "### CalculiX did not write every displacement"});
+                    return false;
+                }
+            }
+        }
+        for (double v : table.values) {
+            if (!std::isfinite(v)) {
+                log.say({"### CalculiX: Verschiebungen sind keine Zahlen",
+                         "### CalculiX: displacements are not numbers"});
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// At a beam node whose rotations are held the force along the beam comes from the
+// beam's normal force in the result file (the deck asked for it exactly then).
+bool correct_beam_reactions(const std::string& folder, const vykaexp::ExportModel& model,
+                            NodeVectorTable& forces, RunLog& log)
+{
+    const std::vector<uint8_t> held = vykaexp::beam_nodes_with_held_rotations(model);
+    bool any = false;
+    for (uint8_t h : held) any = any || h != 0;
+    if (!any) {
+        return true;
+    }
+    SectionForceTable table;
+    // The file also holds the middle nodes the deck gave the shafts.
+    if (!read_section_forces_file(in_folder(folder, std::string(deck_name) + ".frd"),
+                                  vykaexp::deck_node_count(model), table)) {
+        log.say({"### CalculiX-Ergebnisdatei " + std::string(deck_name) +
+                     ".frd fehlt oder ist beschaedigt",
+                 "### CalculiX result file " + std::string(deck_name) +
+                     ".frd is missing or damaged"});
+        return false;
+    }
+    std::vector<int32_t> shared;
+    int32_t missing = 0;
+    if (!correct_held_beam_reactions(model, held, table, forces, shared, missing)) {
+        log.say({"### CalculiX hat keine Schnittkraefte am Knoten " + std::to_string(missing) +
+                     " geschrieben",
+                 "### CalculiX wrote no section forces at node " + std::to_string(missing)});
+        return false;
+    }
+    for (int32_t node : shared) {
+        log.say({"Knoten " + std::to_string(node) +
+                     ": mehrere Balken an gehaltenen Drehungen, Kraft wie von CalculiX",
+                 "node " + std::to_string(node) +
+                     ": several beams at held rotations, force as CalculiX printed it"});
+    }
+    return true;
+}
+
+// A held shaft node that CalculiX joins rigidly to the shaft's solid gets its force
+// from the structure's equilibrium; with several such nodes the split between them
+// is not to be had, and the balance of what CalculiX printed judges the run.
+void correct_shaft_reactions(const vykaexp::ExportModel& model, NodeVectorTable& forces, RunLog& log)
+{
+    const std::vector<int32_t> joined = rigidly_joined_shaft_nodes(model);
+    if (balance_joined_shaft_reaction(model, joined, forces)) {
+        return;
+    }
+    for (int32_t node : joined) {
+        log.say({"Knoten " + std::to_string(node) +
+                     ": mehrere Wellen an gehaltenen Drehungen, Kraft wie von CalculiX",
+                 "node " + std::to_string(node) +
+                     ": several shafts at held rotations, force as CalculiX printed it"});
+    }
+}
+
+void write_run_record(const std::string& folder, const std::string& name,
+                      const std::vector<std::pair<std::string, std::string>>& keys)
+{
+    RunRecord record;
+    record.entries = keys;
+    ::write_run_record(in_folder(folder, name), record);
+}
+
+// Writes the named result files in order; on the first failure removes the ones
+// already written and returns the failed name, else returns empty.
+std::string write_static_results(
+    const std::string& folder,
+    const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>>& files)
+{
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!files[i].second(in_folder(folder, files[i].first))) {
+            for (std::size_t k = 0; k < i; ++k) {
+                remove_file(in_folder(folder, files[k].first));
+            }
+            return files[i].first;
+        }
+    }
+    return {};
+}
+
+std::string seconds_text(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
+const char* const static_results[] = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt",
+                                      "vyko4.txt", "vyko5.txt", "vyko8.txt"};
+
+}  // namespace
+
+std::string default_ccx_program()
+{
+    const char* program = std::getenv("VYK_CCX");
+    return (program != nullptr && *program != '\0') ? program : "ccx";
+}
+
+int vykr_main(const std::vector<std::string>& args, const RunEnvironment& environment)
+{
+    const Clock::time_point started = Clock::now();
+    const std::string& folder = environment.folder;
+    RunLog log(folder, "vykr.log", folder_language_is_german(folder));
+    log.say({"vykr: linearer Solver mit CalculiX", "vykr: linear solver on CalculiX"});
+
+    // Old results of the folder never pass for results of this run.
+    for (const char* name : static_results) {
+        remove_file(in_folder(folder, name));
+    }
+
+    bool compute = false;
+    std::string solver;
+    bool usable = !args.empty() && args.size() <= 2 && (args[0] == "-t" || args[0] == "-c");
+    if (usable) {
+        compute = args[0] == "-c";
+        const std::string word = args.size() == 2 ? args[1] : std::string();
+        if (word == "-choly") solver = "SPOOLES";
+        else if (word == "-siccg") solver = "ITERATIVE CHOLESKY";
+        else if (word == "-sorcg") solver = "ITERATIVE SCALING";
+        // This CalculiX has no PARDISO: its direct solver stands in for it.
+        else if (word == "-parao") solver = "SPOOLES";
+        else if (!word.empty()) usable = false;
+    }
+    if (!usable) {
+        log.say({"### Aufruf: vykr -t|-c [-choly|-siccg|-sorcg|-parao]",
+                 "### Usage: vykr -t|-c [-choly|-siccg|-sorcg|-parao]"});
+        log.write();
+        return exit_usage;
+    }
+    if (solver.empty()) {
+        int32_t icflag = 0;
+        read_manage_int(folder, "ICFLAG", icflag);
+        solver = icflag == 1 ? "ITERATIVE CHOLESKY" : icflag == 2 ? "ITERATIVE SCALING" : "SPOOLES";
+    }
+
+    PreparedRun run;
+    int code = exit_ok;
+    if (!prepare_run(folder, false, run, log, code)) {
+        log.write();
+        write_run_record(folder, "vykr.dyn", {{"PROGRAM", "vykr"}, {"MODE", args[0]}, {"STATUS", std::to_string(code)}});
+        return code;
+    }
+    run.options.analysis = vykaexp::DeckAnalysis::linear_static;
+    run.options.equation_solver = solver;
+    const int32_t criterion = effective_criterion(run.parameters.stress_criterion);
+    log.say({"Gleichungsloeser " + solver + ", Integrationsordnung " +
+                 std::to_string(run.parameters.integration_order) + ", Spannungsart " +
+                 std::to_string(criterion),
+             "equation solver " + solver + ", integration order " +
+                 std::to_string(run.parameters.integration_order) + ", stress criterion " +
+                 std::to_string(criterion)});
+    log.say({"Eingabe geprueft", "input checked"});
+
+    std::vector<std::pair<std::string, std::string>> record = {
+        {"PROGRAM", "vykr"},
+        {"MODE", args[0]},
+        {"SOLVER", "\"" + solver + "\""},
+        {"NODES", std::to_string(run.model.header.node_count)},
+        {"ELEMENTS", std::to_string(run.model.header.element_count)},
+        {"NINTO", std::to_string(run.parameters.integration_order)},
+        {"ISFLAG", std::to_string(criterion)},
+        {"LOADCASE", std::to_string(run.load_case.number)},
+    };
+    if (!compute) {
+        record.push_back({"STATUS", "0"});
+        write_run_record(folder, "vykr.dyn", record);
+        log.write();
+        return exit_ok;
+    }
+
+    remove_calculix_files(folder);
+    CalculixResults results;
+    double ccx_seconds = 0.0;
+    Text error;
+    StressResults stresses;
+    bool ok = run_calculix(environment, run, log, results, ccx_seconds);
+    if (ok && results.forces.empty()) {
+        log.say({"### CalculiX hat keine Knotenkraefte geschrieben", "### CalculiX wrote no nodal forces"});
+        ok = false;
+    }
+    if (ok && !correct_beam_reactions(folder, run.model, results.forces.back(), log)) {
+        ok = false;
+    }
+    if (ok) {
+        correct_shaft_reactions(run.model, results.forces.back(), log);
+    }
+    if (ok && !run.options.gravity_on) {
+        // Gravity puts part of its load on the held nodes themselves, where the
+        // printed force is load and reaction in one; without it the reactions
+        // must carry the loads.
+        const std::vector<uint8_t> held = vykaexp::beam_nodes_with_held_rotations(run.model);
+        bool beam_reactions = false;
+        for (uint8_t h : held) beam_reactions = beam_reactions || h != 0;
+        double tolerance = beam_reactions ? beam_balance_tolerance : balance_tolerance;
+        if (solver != "SPOOLES") tolerance = std::max(tolerance, iterative_balance_tolerance);
+        const Imbalance off = reaction_imbalance(vykaexp::deck_translations(run.model), results.forces.back(),
+                                                 run.model.header.node_count, tolerance);
+        if (off.direction != 0) {
+            char numbers[96];
+            std::snprintf(numbers, sizeof numbers, "%.6g / %.6g", off.reactions, off.loads);
+            const std::string axis = axis_name(off.direction);
+            log.say(not_held_text("Reaktionen und Lasten in Richtung " + axis +
+                                      " heben sich nicht auf (" + numbers + ")",
+                                  "reactions and loads along " + axis + " do not balance (" +
+                                      numbers + ")"));
+            ok = false;
+        }
+    }
+    if (ok && !build_stress_results(run.model, results, criterion, stresses, error, &run.options)) {
+        log.say(error);
+        ok = false;
+    }
+    if (!ok) {
+        record.push_back({"STATUS", std::to_string(exit_calculix)});
+        write_run_record(folder, "vykr.dyn", record);
+        log.write();
+        return exit_calculix;
+    }
+
+    ResultLabels labels;
+    labels.german = log.german();
+    labels.load_case = run.load_case.number;
+    labels.integration_order = run.parameters.integration_order;
+    // All results or none: what was written before a failure goes again.
+    const std::string failed = write_static_results(
+        folder, {{"vyko0.txt", [&](const std::string& path) {
+                      return write_prepared_input_file(
+                          path, prepared_input_results(run.model, run.materials, run.options, labels));
+                  }},
+                 {"vyko1.txt", [&](const std::string& path) {
+                      return write_prepared_constraints_file(path, prepared_constraints_results(run.model, labels));
+                  }},
+                 {"vyko2.txt", [&](const std::string& path) {
+                      return write_displacement_file(
+                          path, displacement_results(run.model, results.displacements.back(), labels));
+                  }},
+                 {"vyko3.txt", [&](const std::string& path) {
+                      return write_stress_table_file(path, stress_table_results(stresses, labels));
+                  }},
+                 {"vyko4.txt", [&](const std::string& path) {
+                      return write_nodal_force_file(path,
+                                                    nodal_force_results(run.model, results.forces.back(), labels));
+                  }},
+                 {"vyko5.txt", [&](const std::string& path) {
+                      return write_gauss_stress_file(path, gauss_stress_results(run.model, stresses, labels));
+                  }},
+                 {"vyko8.txt", [&](const std::string& path) {
+                      return write_corner_stress_file(path, corner_stress_results(run.model, stresses, labels));
+                  }}});
+    if (!failed.empty()) {
+        log.say({"### Kann " + failed + " nicht schreiben", "### Cannot write " + failed});
+        record.push_back({"STATUS", std::to_string(exit_output)});
+        write_run_record(folder, "vykr.dyn", record);
+        log.write();
+        return exit_output;
+    }
+    remove_calculix_files(folder);
+
+    // The time in CalculiX and the time of the conversions around it, for the
+    // engineer who wonders where a long run went.
+    const double total = std::chrono::duration<double>(Clock::now() - started).count();
+    const std::string ccx_time = seconds_text(ccx_seconds);
+    const std::string own_time = seconds_text(total - ccx_seconds);
+    record.push_back({"STATUS", "0"});
+    record.push_back({"TIMECCX", ccx_time});
+    record.push_back({"TIMEOWN", own_time});
+    write_run_record(folder, "vykr.dyn", record);
+    log.say({"Ergebnisse geschrieben: vyko0.txt bis vyko5.txt, vyko8.txt",
+             "results written: vyko0.txt to vyko5.txt, vyko8.txt"});
+    log.say({"Zeit: CalculiX " + ccx_time + " s, vykr ohne CalculiX " + own_time + " s",
+             "time: CalculiX " + ccx_time + " s, vykr outside CalculiX " + own_time + " s"});
+    log.say({"vykr: Berechnung abgeschlossen", "vykr: calculation finished"});
+    log.write();
+    return exit_ok;
+}
+
+int vykei_main(const std::vector<std::string>& args, const RunEnvironment& environment)
+{
+    const std::string& folder = environment.folder;
+    RunLog log(folder, "vykei.log", folder_language_is_german(folder));
+    log.say({"vykei: Eigenschwingungen mit CalculiX", "vykei: free vibration on CalculiX"});
+    remove_file(in_folder(folder, "vykeio0.txt"));
+    remove_file(in_folder(folder, "vyko6.bny"));
+    if (!args.empty()) {
+        log.say({"### Aufruf: vykei ohne Argumente", "### Usage: vykei without arguments"});
+        log.write();
+        return exit_usage;
+    }
+
+    PreparedRun run;
+    int code = exit_ok;
+    if (!prepare_run(folder, true, run, log, code)) {
+        log.write();
+        return code;
+    }
+    int32_t eigen_count = 0;
+    if (!read_manage_int(folder, "EIGNUM", eigen_count) || eigen_count < 1) {
+        log.say({"### vykmanage.txt nennt keine Anzahl an Eigenwerten (EIGNUM)",
+                 "### vykmanage.txt names no number of eigenvalues (EIGNUM)"});
+        log.write();
+        return exit_input;
+    }
+    run.options.analysis = vykaexp::DeckAnalysis::frequency;
+    run.options.eigen_count = eigen_count;
+    log.say({"Eigenwerte gesucht: " + std::to_string(eigen_count),
+             "eigenvalues wanted: " + std::to_string(eigen_count)});
+
+    remove_calculix_files(folder);
+    CalculixResults results;
+    double seconds = 0.0;
+    if (!run_calculix(environment, run, log, results, seconds)) {
+        log.write();
+        return exit_calculix;
+    }
+    if (results.frequencies.empty() || results.displacements.size() < results.frequencies.size()) {
+        log.say({"### CalculiX hat keine Eigenfrequenzen geschrieben",
+                 "### CalculiX wrote no eigenfrequencies"});
+        log.write();
+        return exit_calculix;
+    }
+
+    ResultLabels labels;
+    labels.german = log.german();
+    const std::string failed = write_static_results(
+        folder, {{"vykeio0.txt", [&](const std::string& path) {
+                      return write_eigenfrequency_file(path, eigenfrequency_results(results.frequencies, labels));
+                  }},
+                 {"vyko6.bny", [&](const std::string& path) {
+                      return write_mode_shape_file(path, mode_shape_results(run.model.header.node_count,
+                                                                            results.frequencies,
+                                                                            results.displacements));
+                  }}});
+    if (!failed.empty()) {
+        log.say({"### Kann " + failed + " nicht schreiben", "### Cannot write " + failed});
+        log.write();
+        return exit_output;
+    }
+    remove_calculix_files(folder);
+    for (std::size_t i = 0; i < results.frequencies.size(); ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%lu %.9g", static_cast<unsigned long>(i + 1),
+                      results.frequencies[i]);
+        log.line(text);
+    }
+    log.say({"vykei: Berechnung abgeschlossen", "vykei: calculation finished"});
+    log.write();
+    return exit_ok;
+}
+
+}  // namespace vykr

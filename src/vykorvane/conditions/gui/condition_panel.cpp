@@ -1,0 +1,363 @@
+#include "vykorvane/conditions/gui/condition_panel.h"
+
+#include "formats/reader_stream.h"
+#include "formats/surface_loads_file.h"
+#include "vykorvane/conditions/condition_commands.h"
+#include "vykorvane/conditions/condition_display.h"
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/conditions/gui/loadcase_dialogs.h"
+#include "vykorvane/conditions/loadcase_state.h"
+#include "vykorvane/conditions/node_selection.h"
+#include "vykorvane/mesh/gui/free_mesher_panel.h"
+#include "vykorvane/model/error_box.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/options_settings.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/result_context.h"
+#include "vykorvane/view/condition_symbol_rules.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/selection_popup.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
+#include "vykorvane/view/gui/view_commands.h"
+#include "vykorvane/view/surface_adjacency.h"
+#include "vykorvane/view/surface_model.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+ConditionPanelWidgets g_widgets;
+
+void say(const std::string& text) { user_interface().push_status_text(text.c_str()); }
+void say(const char* german, const char* english) { say(std::string(in_language(german, english))); }
+
+void panel_status(const char* german, const char* english) {
+    if (!g_widgets.status) return;
+    const guint context = gtk_statusbar_get_context_id(GTK_STATUSBAR(g_widgets.status), "START");
+    gtk_statusbar_push(GTK_STATUSBAR(g_widgets.status), context, in_language(german, english));
+}
+
+void clear_picking() {
+    std::fill(g_node_picked, g_node_picked + std::max(g_node_count, 0), 0);
+    std::fill(g_element_selected, g_element_selected + std::max(g_element_count, 0), 0);
+}
+
+std::string padded(const char* text, std::size_t width) {
+    std::string s = text;
+    if (s.size() < width) s.append(width - s.size(), ' ');
+    return s;
+}
+
+int active_row(GtkWidget* box) { return box ? gtk_combo_box_get_active(GTK_COMBO_BOX(box)) : 0; }
+
+void forget_widgets(GtkWidget*, gpointer) {
+    g_widgets = ConditionPanelWidgets{};
+    g_bc_panel_open = 0;
+}
+
+// The view after a change: the conditions as edited, drawn over the mesh.
+void show_condition_view() {
+    g_display_mode = g_surface_extracted == 1 ? display_hidden_line : display_wire_frame;
+    g_constraints_shown = constraints_shown;
+    g_constraint_filter = constraint_filter_all;
+}
+
+// The value entry as a number; a text that is not one wholly is refused with the
+// message of the number check.
+bool read_entry_number(GtkWidget* entry, const char* german_field, const char* english_field, double& value) {
+    const std::string text = entry ? gtk_entry_get_text(GTK_ENTRY(entry)) : "0";
+    if (parse_whole_number_text(text, value)) return true;
+    const char* field = in_language(german_field, english_field);
+    std::string message = number_entry_message(text, field);
+    if (message.empty()) message = number_entry_message("", field);
+    say(message);
+    return false;
+}
+
+}  // namespace
+
+bool parse_whole_number_text(const std::string& text, double& value) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    const std::size_t last = text.find_last_not_of(" \t");
+    const std::string trimmed = text.substr(first, last - first + 1);
+    char* end = nullptr;
+    const double v = std::strtod(trimmed.c_str(), &end);
+    if (end == trimmed.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+const ConditionPanelWidgets& condition_panel_widgets() { return g_widgets; }
+
+void load_chosen_case_conditions() {
+    mark_loadcase_data_stale();
+    ResultContext context = current_result_context();
+    {
+        ReaderStream file(g_constraints_file, g_project_paths[path_constraints], "r");
+        if (file.is_open()) read_loadcase_constraints(context);
+    }
+    const ConditionModel model = current_condition_model();
+    init_condition_tables_whole_model(g_node_count, model.element_count);
+    // The face rows go back into the slots they are written from, whatever their type.
+    SurfaceLoadModel loads_model;
+    loads_model.element_count = model.element_count;
+    loads_model.node_count = model.node_count;
+    const std::int32_t* types = model.types;
+    loads_model.element_type = [types](long e) { return static_cast<int>(types[e]); };
+    const ReadResult<SurfaceLoads> loads = read_surface_loads(g_project_paths[path_surface_loads], loads_model);
+    if (loads) {
+        const SurfaceLoadBlock* block =
+            g_simulation_type == 1 ? loads->find_case(std::max<long>(g_selected_loadcase, 1))
+                                   : (loads->blocks.empty() ? nullptr : &loads->blocks.front());
+        if (block) {
+            store_surface_rows(model, *block, g_node_conditions, g_element_face_loads);
+            if (!block->rows.empty()) g_surface_load_flag = 1;
+        }
+    }
+    g_loadcase_constraints_read = 1;
+    g_surface_loads_read = 1;
+    g_constraints_state = constraints_loaded;
+    g_surface_loads_state = surface_loads_loaded;
+}
+
+void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (g_free_mesher_open == 1 && g_tool_panel_open == 1) close_tool_panel();
+    if (g_structure_loaded != 1) {
+        say("Kein FE-Netz geladen", "No fe-mesh loaded");
+        return;
+    }
+    if (g_simulation_type == 1 && g_loadcase_count == 0) {
+        say("Bitte ersten Lastfall anlegen...", "Please create first loadcase...");
+        show_loadcase_dialog(0);
+        return;
+    }
+    if (g_simulation_type == 1 && g_selected_loadcase == 0) {
+        say("Kein Lastfall ausgewaehlt", "No load choosen");
+        return;
+    }
+    if (g_loadcase_count > 1) {
+        show_error_message(3320);
+        return;
+    }
+    if (g_tool_panel_open == 1) return;
+    GtkWidget* panel = open_tool_panel(&g_bc_panel_open, false);
+    if (!panel) return;
+    g_signal_connect(G_OBJECT(panel), "destroy", G_CALLBACK(forget_widgets), nullptr);
+    g_widgets.panel = panel;
+    if (g_surface_view_state == 0) {
+        toggle_surface_set();
+        if (g_surface_view_state > 1) toggle_surface_set();
+    }
+    say("Randbedingungsoptionen", "Options for constraints");
+    g_picked_faces.clear();
+    g_display_mode = display_picking;
+    g_constraint_filter = constraint_filter_all;
+    clear_picking();
+
+    const ConditionModel model = current_condition_model();
+    if (!fits_limit(model.element_count, allocated_limits().MAXE)) report_memory_overflow(2);
+    g_bc_element_family = condition_family(model.types, model.element_count);
+    g_element_mix_state = g_bc_element_family == 10 ? 830 : 820;
+    const int first_type = model.element_count >= 1 ? model.types[1] : 0;
+
+    // 1. the condition
+    GtkWidget* conditions = new_table(6, 2, 4, 4);
+    attach_cell(conditions, gtk_label_new(in_language("Randbedingung:", "Constraint:")), 0, 0);
+    attach_cell(conditions, gtk_label_new(""), 1, 0);
+    attach_cell(conditions, gtk_label_new(in_language("Typ", "Type")), 0, 1);
+    g_widgets.kind = new_text_combo(condition_kind_rows(g_bc_element_family, first_type, is_german()), 0);
+    attach_cell(conditions, g_widgets.kind, 1, 1);
+    attach_cell(conditions, gtk_label_new(""), 0, 2);
+    g_widgets.operation = new_text_combo({in_language("Hinzufuegen", "Add"), in_language("Entfernen", "Delete")}, 0);
+    attach_cell(conditions, g_widgets.operation, 1, 2);
+    attach_cell(conditions, gtk_label_new(in_language("Wert", "Value")), 0, 3);
+    g_widgets.value = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(g_widgets.value), "0");
+    attach_cell(conditions, g_widgets.value, 1, 3);
+    attach_cell(conditions, gtk_label_new(in_language("Bereinigen: ", "Purge: ")), 0, 4);
+    g_widgets.purge = new_text_combo({"--", in_language("Verschiebung", "Constraint"), in_language("Kraft", "Force"),
+                             in_language("Druck", "Pressure")},
+                            0);
+    attach_cell(conditions, g_widgets.purge, 1, 4);
+    attach_cell(conditions, gtk_label_new(in_language("Kraftverteilung: ", "force allocation: ")), 0, 5);
+    g_widgets.distribution = new_text_combo({in_language("Verteilung nach FE-Regeln", "Calculation with FE-rules"),
+                                    in_language("Gleichverteilung", "Same value for every node")},
+                                   1);
+    attach_cell(conditions, g_widgets.distribution, 1, 5);
+
+    // 2. the node selection
+    GtkWidget* selection = new_table(3, 2, 4, 4);
+    attach_cell(selection, gtk_label_new(in_language("Knotenauswahl:", "Nodeselection:")), 0, 0);
+    attach_cell(selection, gtk_label_new(in_language("Winkel [\xc2\xb0]", "Angle [\xc2\xb0]")), 0, 1);
+    g_widgets.angle = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(g_widgets.angle), "0");
+    gtk_widget_set_sensitive(g_widgets.angle, g_surface_view_state == 1);
+    attach_cell(selection, g_widgets.angle, 1, 1);
+    g_widgets.calculate = new_command_button("../../ico/berechnen_12.png", "Berechnen", "Calculate", "Knoten berechnen",
+                                             "Calculate nodes", G_CALLBACK(on_bc_calculate_clicked));
+    g_widgets.unselect = new_command_button("../../ico/unselect_12.png", "Abwaehlen", "Unselect", "Knoten Abwaehlen",
+                                            "Unselect nodes", G_CALLBACK(on_bc_unselect_clicked));
+    attach_cell(selection, g_widgets.calculate, 1, 2);
+    attach_cell(selection, g_widgets.unselect, 0, 2);
+
+    // 3. the view
+    GtkWidget* view = gtk_vbox_new(FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(view), gtk_label_new(padded(in_language("Ansicht:", "View:"), is_german() ? 34 : 33).c_str()),
+                       FALSE, FALSE, 2);
+    g_widgets.switch_view = new_command_button("../../ico/wechseln_12.png", "Wechseln", "Switch", "Ansicht wechseln",
+                                               "Change viewing", G_CALLBACK(on_bc_switch_clicked));
+    gtk_box_pack_start(GTK_BOX(view), g_widgets.switch_view, FALSE, FALSE, 2);
+    g_widgets.status = gtk_statusbar_new();
+    gtk_statusbar_set_has_resize_grip(GTK_STATUSBAR(g_widgets.status), FALSE);
+    gtk_box_pack_start(GTK_BOX(view), g_widgets.status, FALSE, FALSE, 2);
+    gtk_box_pack_start(GTK_BOX(view), gtk_hseparator_new(), FALSE, FALSE, 2);
+    gtk_box_pack_start(GTK_BOX(view), gtk_label_new(padded(in_language("Knoten:", "Node:"), 33).c_str()), FALSE, FALSE, 2);
+    g_widgets.node = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(g_widgets.node), "--");
+    gtk_box_pack_start(GTK_BOX(view), g_widgets.node, FALSE, FALSE, 2);
+
+    // 4. the actions
+    GtkWidget* actions = gtk_vbox_new(FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(actions), gtk_label_new("  "), FALSE, FALSE, 2);
+    g_widgets.apply = new_command_button("../../ico/pfeil_gruen.png", "Ausfuehren", "Apply", "Randbedingung aufbringen",
+                                         "Apply constraint", G_CALLBACK(on_bc_apply_clicked));
+    g_widgets.save = new_command_button("../../ico/speichern_12.png", "Speichern", "Save", "Randbedingungen speichern",
+                                        "Save constraints", G_CALLBACK(on_bc_save_clicked));
+    g_widgets.cancel =
+        new_command_button("../../ico/cancel_12.png", "abbrechen", "cancel", "Randbedingungen nicht speichern",
+                           "Do not save constraints", G_CALLBACK(on_bc_cancel_clicked));
+    for (GtkWidget* b : {g_widgets.apply, g_widgets.save, g_widgets.cancel})
+        gtk_box_pack_start(GTK_BOX(actions), b, FALSE, FALSE, 2);
+
+    GtkWidget* row = gtk_hbox_new(FALSE, 0);
+    for (GtkWidget* group : {conditions, selection, view, actions}) {
+        gtk_box_pack_start(GTK_BOX(row), group, FALSE, FALSE, 2);
+        gtk_box_pack_start(GTK_BOX(row), gtk_vseparator_new(), FALSE, FALSE, 2);
+    }
+    gtk_box_pack_start(GTK_BOX(panel), gtk_hseparator_new(), FALSE, FALSE, 2);
+    gtk_box_pack_start(GTK_BOX(panel), row, FALSE, FALSE, 0);
+
+    if (g_constraints_started == 0) {
+        clear_node_face_adjacency();
+        build_node_face_adjacency();
+        g_constraints_started = 1;
+    }
+    // The case's conditions as saved: what Apply adds to and Save writes back.
+    load_chosen_case_conditions();
+    panel_status("Selektion", "Selection");
+    say("Randbedinungen aufgeben", "Apply constraints");
+    g_constraints_shown = constraints_shown;
+    clear_picking();
+    user_interface().show_main_window_again();
+}
+
+void on_bc_apply_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (!g_widgets.panel) return;
+    say("Randbedingungsparameter uebernommen", "Constraint parameter applied");
+    double value = 0.0;
+    if (!read_entry_number(g_widgets.value, "Wert", "Value", value)) return;
+    g_bc_kind = active_row(g_widgets.kind);
+    g_bc_operation = active_row(g_widgets.operation);
+    g_bc_force_distribution = active_row(g_widgets.distribution);
+    g_bc_purge = active_row(g_widgets.purge);
+    g_bc_value = value;
+
+    const std::string node_text = gtk_entry_get_text(GTK_ENTRY(g_widgets.node));
+    if (node_text.empty() || node_text[0] != '-') {
+        if (check_number_entry(node_text, in_language("Knoten", "Node")) != 0) return;
+        std::int32_t node = 0;
+        if (!entry_number(node_text, node) || node > g_node_count) {
+            say("Angegebener Knoten nicht enthalten", "Choosen node not included");
+            return;
+        }
+        g_node_picked[node - 1] = 1;
+        gtk_entry_set_text(GTK_ENTRY(g_widgets.node), "--");
+    }
+
+    const int result = apply_conditions_to_structure();
+    switch (result) {
+    case nothing_selected: say("Keine Knoten selektiert oder ausgewaehlt", "no nodes selected or chosen"); break;
+    case pressure_needs_face:
+        say("Druck kann nicht auf eine Kante aufgebracht werden", "it is impossible to put pressure on a generatrix");
+        break;
+    case pressure_on_single_node:
+        say("Druck kann nicht auf einen einzelnen Knoten aufgebracht werden",
+            "it is impossible to put pressure on a single node");
+        break;
+    case pressure_on_plane_face:
+        say("Druck kann bei diesem Elementtyp nicht auf eine Fl\xc3\xa4" "che aufgebracht werden",
+            "it is impossible to put pressure on a area at this elementtyp");
+        break;
+    case wrong_face_selection:
+    case face_slots_full:
+        g_element_selection_active = 1;
+        return;
+    default:
+        gtk_combo_box_set_active(GTK_COMBO_BOX(g_widgets.purge), 0);
+        show_condition_view();
+        g_constraints_state = constraints_loaded;
+        g_surface_loads_state = surface_loads_loaded;
+        redraw_main_view();
+        return;
+    }
+    g_picked_faces.clear();
+}
+
+void on_bc_save_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (!g_widgets.panel) return;
+    say("", "");
+    g_bc_kind = active_row(g_widgets.kind);
+    g_bc_operation = active_row(g_widgets.operation);
+    close_tool_panel();
+    write_constraint_files();
+    show_condition_view();
+    g_bc_panel_open = 0;
+    redraw_main_view();
+}
+
+void on_bc_cancel_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (!g_widgets.panel) return;
+    say("", "");
+    g_bc_value = 0.0;
+    // Every change since the last save is dropped: the tables are read from the files again.
+    mark_loadcase_data_stale();
+    g_constraints_shown = constraints_shown;
+    g_constraint_filter = constraint_filter_all;
+    close_tool_panel();
+    g_bc_panel_open = 0;
+    redraw_main_view();
+}
+
+void on_bc_switch_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (g_display_mode == display_hidden_line || g_display_mode == display_wire_frame) {
+        g_display_mode = display_picking;
+        panel_status("Selektion", "Selection");
+    } else {
+        show_condition_view();
+        g_constraints_state = constraints_loaded;
+        panel_status("Randbedingungen", "Constraints");
+    }
+    redraw_main_view();
+}
+
+void on_bc_calculate_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
+    double angle = 0.0;
+    if (!read_entry_number(g_widgets.angle, "Winkel", "Angle", angle)) return;
+    select_surface_nodes_by_angle(angle);
+}
+
+void on_bc_unselect_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
+    clear_node_selection();
+    g_element_selection_active = 0;
+    redraw_main_view();
+}

@@ -1,0 +1,176 @@
+#include "vykorvane/conditions/gui/thermal_panel.h"
+
+#include "vykorvane/conditions/condition_commands.h"
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/conditions/gui/condition_panel.h"
+#include "vykorvane/conditions/thermal_conditions.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/options_settings.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/view/condition_symbol_rules.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
+#include "vykorvane/view/gui/view_commands.h"
+#include "vykorvane/view/surface_adjacency.h"
+#include "vykorvane/view/surface_model.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+
+#include <algorithm>
+#include <string>
+
+int g_thermal_panel_open = 0;
+
+namespace {
+
+ThermalPanelWidgets g_widgets;
+
+void say(const std::string& text) { user_interface().push_status_text(text.c_str()); }
+void say(const char* german, const char* english) { say(std::string(in_language(german, english))); }
+
+void row(GtkWidget* table, guint r, GtkWidget* left, GtkWidget* right) {
+    gtk_table_attach_defaults(GTK_TABLE(table), left, 0, 1, r, r + 1);
+    if (right) gtk_table_attach_defaults(GTK_TABLE(table), right, 1, 2, r, r + 1);
+}
+
+void forget_widgets(GtkWidget*, gpointer) {
+    g_widgets = ThermalPanelWidgets{};
+    g_thermal_panel_open = 0;
+    g_bc_panel_open = 0;
+}
+
+void show_conditions() {
+    g_display_mode = g_surface_extracted == 1 ? display_hidden_line : display_wire_frame;
+    g_constraints_shown = constraints_shown;
+    g_constraint_filter = constraint_filter_all;
+    g_constraints_state = constraints_loaded;
+    g_surface_loads_state = surface_loads_loaded;
+    redraw_main_view();
+}
+
+}  // namespace
+
+const ThermalPanelWidgets& thermal_panel_widgets() { return g_widgets; }
+
+void show_thermal_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (g_geometry_loaded == 1 && g_structure_loaded != 1) {
+        say("kein FE-Netz geladen", "no fe-mesh loaded");
+        return;
+    }
+    if (g_thermal_panel_open == 1) return;
+    GtkWidget* panel = open_tool_panel(&g_thermal_panel_open, false);
+    if (!panel) return;
+    g_signal_connect(G_OBJECT(panel), "destroy", G_CALLBACK(forget_widgets), nullptr);
+    g_widgets.panel = panel;
+    if (g_surface_view_state == 0) toggle_surface_set();
+    say("Randbedingungsoptionen", "options for constraints");
+    g_bc_panel_open = 1;
+    g_display_mode = display_picking;
+    g_constraint_filter = constraint_filter_all;
+    g_bc_pick_mode = 801;
+    g_constraints_shown = constraints_shown;
+    g_constraints_state = constraints_stale;
+    g_surface_loads_state = surface_loads_stale;
+    init_condition_tables_whole_model(g_node_count, current_condition_model().element_count);
+    std::fill(g_node_picked, g_node_picked + std::max(g_node_count, 0), 0);
+
+    GtkWidget* table = new_table(8, 2, 4, 4);
+    row(table, 0, gtk_label_new(in_language("Randbedingung:", "Constrain:")), nullptr);
+    g_widgets.kind = is_german() ? new_text_combo({"Temperatur [C]", "Temperatur [K]"})
+                                 : new_text_combo({"Temperature [C]", "Temperature [K]"});
+    row(table, 1, gtk_label_new(in_language("Typ", "typ")), g_widgets.kind);
+    g_widgets.operation = new_text_combo({"+", "-"});
+    row(table, 2, gtk_label_new(""), g_widgets.operation);
+    g_widgets.value = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(g_widgets.value), "0");
+    row(table, 3, gtk_label_new(in_language("Wert", "value")), g_widgets.value);
+    g_widgets.purge = is_german() ? new_text_combo({"--", "Temperatur [C]", "Temperatur [K]"})
+                                  : new_text_combo({"--", "Temperature [C]", "Temperature [K]"});
+    row(table, 4, gtk_label_new(in_language("loeschen", "delete")), g_widgets.purge);
+    g_widgets.angle = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(g_widgets.angle), "0");
+    row(table, 5, gtk_label_new(in_language("Winkel []", "angle []")), g_widgets.angle);
+    row(table, 6, gtk_label_new(in_language("Knotenauwahl:", "Nodeselection:")),
+        new_command_button("../../ico/berechnen_12.png", "berechnen", "calculate", "Knoten berechnen",
+                           "Calculate nodes", G_CALLBACK(on_bc_calculate_clicked)));
+    row(table, 7,
+        new_command_button("../../ico/unselect_12.png", "abwaehlen", "unselect", "Knoten abwaehlen", "Unselect nodes",
+                           G_CALLBACK(on_bc_unselect_clicked)),
+        new_command_button("../../ico/wechseln_12.png", "Wechseln", "Switch", "Ansicht wechseln", "Change view",
+                           G_CALLBACK(on_bc_switch_clicked)));
+    GtkWidget* actions = gtk_vbox_new(FALSE, 2);
+    gtk_box_pack_start(GTK_BOX(actions), gtk_label_new(in_language("Ansicht:", "View:")), FALSE, FALSE, 2);
+    g_widgets.label = gtk_entry_new();
+    gtk_box_pack_start(GTK_BOX(actions), g_widgets.label, FALSE, FALSE, 2);
+    g_widgets.apply = new_command_button("../../ico/plus_12.png", "aufbringen", "apply", "Randbedingung aufbringen",
+                                         "apply constraint", G_CALLBACK(on_thermal_apply_clicked));
+    g_widgets.save = new_command_button("../../ico/speichern_12.png", "speichern", "save", "Randbedingungen speichern",
+                                        "save constraints", G_CALLBACK(on_thermal_save_clicked));
+    g_widgets.close =
+        new_command_button("../../ico/schliessen_12.png", "schliessen", "close", "Randbedingungen nicht speichern",
+                           "Doe not save constraints", G_CALLBACK(on_thermal_close_clicked));
+    for (GtkWidget* b : {g_widgets.apply, g_widgets.save, g_widgets.close})
+        gtk_box_pack_start(GTK_BOX(actions), b, FALSE, FALSE, 2);
+    GtkWidget* status = gtk_statusbar_new();
+    gtk_statusbar_set_has_resize_grip(GTK_STATUSBAR(status), FALSE);
+    gtk_statusbar_push(GTK_STATUSBAR(status), gtk_statusbar_get_context_id(GTK_STATUSBAR(status), "START"),
+                       in_language("Selektion", "Selection"));
+    gtk_box_pack_start(GTK_BOX(actions), status, FALSE, FALSE, 2);
+    GtkWidget* line = gtk_hbox_new(FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(line), table, FALSE, FALSE, 2);
+    gtk_box_pack_start(GTK_BOX(line), gtk_vseparator_new(), FALSE, FALSE, 2);
+    gtk_box_pack_start(GTK_BOX(line), actions, FALSE, FALSE, 2);
+    gtk_box_pack_start(GTK_BOX(panel), gtk_hseparator_new(), FALSE, FALSE, 2);
+    gtk_box_pack_start(GTK_BOX(panel), line, FALSE, FALSE, 0);
+    if (g_constraints_started == 0) {
+        clear_node_face_adjacency();
+        build_node_face_adjacency();
+        g_constraints_started = 1;
+    }
+    say("Randbedinungen aufgeben", "define constraints");
+    user_interface().show_main_window_again();
+}
+
+void on_thermal_apply_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (!g_widgets.panel) return;
+    say("Randbedingungsparameter uebernommen", "Constraint parameter applied");
+    ThermalRequest request;
+    const std::string text = gtk_entry_get_text(GTK_ENTRY(g_widgets.value));
+    if (!parse_whole_number_text(text, request.value)) {
+        say(number_entry_message("", in_language("Wert", "value")));
+        return;
+    }
+    request.kind_row = gtk_combo_box_get_active(GTK_COMBO_BOX(g_widgets.kind));
+    request.operation = gtk_combo_box_get_active(GTK_COMBO_BOX(g_widgets.operation));
+    request.purge = gtk_combo_box_get_active(GTK_COMBO_BOX(g_widgets.purge));
+    request.label = gtk_entry_get_text(GTK_ENTRY(g_widgets.label));
+    apply_thermal_conditions(request);
+    show_conditions();
+}
+
+void on_thermal_save_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (!g_widgets.panel) return;
+    say("Randbedingungsparameter gespeichert", "Constraint parameter saved");
+    if (!write_thermal_condition_file(project_file_path(g_project_dir, "vykti1.txt")))
+        say(std::string(in_language("Kann ", "Cannot write ")) + "vykti1.txt" +
+            in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept"));
+    show_conditions();
+}
+
+void on_thermal_close_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
+    say("", "");
+    g_display_mode = display_shaded;
+    g_constraints_shown = constraints_hidden;
+    g_constraint_filter = constraint_filter_all;
+    g_constraints_state = constraints_stale;
+    g_surface_loads_state = surface_loads_stale;
+    close_tool_panel();
+    g_thermal_panel_open = 0;
+    g_bc_panel_open = 0;
+    redraw_main_view();
+}

@@ -1,0 +1,295 @@
+#include "vykorvane/mesh/gui/free_mesher_panel.h"
+
+#include "formats/structure_file.h"
+#include "platform/file_commands.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/structure_reload.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
+#include "vykorvane/view/surface_model.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+
+#include <cstdlib>
+#include <string>
+
+int g_free_mesher_open = 0;
+double g_mesh_size = 0;
+double g_mesh_fineness = 0;
+
+namespace {
+
+FreeMesherWidgets g_widgets;
+GtkWidget* g_row = nullptr;
+FreeMesher g_chosen = FreeMesher::tetgen;
+bool g_any_chosen = false;
+
+FreeMesherSetup& setup() {
+    static FreeMesherSetup s;
+    return s;
+}
+
+void say(const std::string& text) { user_interface().push_status_text(text.c_str()); }
+
+void pack(GtkWidget* box, GtkWidget* child, guint gap) { gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, gap); }
+
+void remove_widget(GtkWidget*& w) {
+    if (w) gtk_widget_destroy(w);
+    w = nullptr;
+}
+
+void forget_widgets(GtkWidget*, gpointer) { g_widgets = {}, g_row = nullptr; }
+
+// Builds the parameter panel of the chosen mesher in place of the one shown.
+void show_parameters(FreeMesher mesher) {
+    remove_widget(g_widgets.parameters);
+    remove_widget(g_widgets.statistics);
+    g_widgets.size_entry = g_widgets.fineness_entry = g_widgets.quadratic = nullptr;
+    const bool netgen = mesher == FreeMesher::netgen;
+    GtkWidget* table = new_table(5, 2, 5, 5);
+    attach_cell(table, new_left_label(in_language("Netzparameter:", "Meshparameter:")), 0, 0);
+    attach_cell(table, new_left_label(netgen ? in_language("Max. Elementgroesse:", "Max. Element Size:")
+                                             : in_language("Max. Kantenlaenge:", "Max. edgelength:")),
+                0, 1);
+    g_widgets.size_entry = new_entry(netgen ? "1000" : "10");
+    attach_cell(table, g_widgets.size_entry, 1, 1);
+    guint row = 2;
+    if (netgen) {
+        attach_cell(table,
+                    new_left_label(in_language("Fineness Faktor:  0.0 .. 1.0", "Fineness Factor:  0.0 .. 1.0")), 0, 2);
+        g_widgets.fineness_entry = new_entry("0.5");
+        attach_cell(table, g_widgets.fineness_entry, 1, 2);
+        row = 3;
+    }
+    GtkWidget* linear = gtk_radio_button_new_with_label(
+        nullptr, netgen ? in_language("Lineare Tetraeder Nr. 17", "Linear Tetrahedrons No. 17")
+                        : in_language("Lineare Tetraeder Nr. 17", "Linear tetrahedrons No. 17"));
+    g_widgets.quadratic = gtk_radio_button_new_with_label_from_widget(
+        GTK_RADIO_BUTTON(linear), netgen ? in_language("Quadratische Tetraeder Nr. 16", "Quadratic Tetrahedrons No. 16")
+                                         : in_language("Quadratische Tetraeder Nr. 16", "Quadratic tetrahedrons No. 16"));
+    attach_cell(table, linear, 0, row);
+    attach_cell(table, g_widgets.quadratic, 0, row + 1);
+
+    GtkWidget* buttons = gtk_vbox_new(FALSE, 2);
+    pack(buttons, gtk_label_new(" "), 9);
+    pack(buttons,
+         new_command_button("../../ico/netzerstellen_12.png", "Netz erstellen", "Create mesh", "Vernetzung starten",
+                            "start mesh", G_CALLBACK(on_free_mesh_create)),
+         2);
+    pack(buttons,
+         new_command_button("../../ico/netzloeschen_12.png", "Netz loeschen", "Delete mesh",
+                            "zur Geometriedatei zurueckkehren", "go back to geometry input",
+                            G_CALLBACK(on_free_mesh_delete)),
+         2);
+    pack(buttons,
+         new_command_button("../../ico/speichern_12.png", "schliessen", "close", "Vernetzer verlassen",
+                            "leave freemesher", G_CALLBACK(on_free_mesher_close)),
+         2);
+    g_widgets.parameters = gtk_hbox_new(FALSE, 0);
+    pack(g_widgets.parameters, table, 3);
+    pack(g_widgets.parameters, buttons, 3);
+    pack(g_widgets.parameters, gtk_vseparator_new(), 3);
+    pack(g_row, g_widgets.parameters, 5);
+    user_interface().show_main_window_again();
+}
+
+void show_statistics(FreeMesher mesher) {
+    remove_widget(g_widgets.statistics);
+    GtkWidget* left = gtk_vbox_new(FALSE, 1);
+    pack(left, new_left_label(in_language("Netzeigenschaften:", "Meshoptions:")), 8);
+    const std::string nodes = std::string(in_language("Anzahl an Knoten: ", "number of nodes: ")) +
+                              std::to_string(g_node_count);
+    std::string type = in_language("Elementtyp: ", "typ of element: ");
+    if (g_element_count > 0 && (g_element_types[1] == 16 || g_element_types[1] == 17))
+        type += "Typ " + std::to_string(g_element_types[1]);
+    const std::string elements = std::string(in_language("Anzahl an Elementen: ", "number of elements: ")) +
+                                 std::to_string(g_element_count);
+    for (const std::string* text : {&nodes, static_cast<const std::string*>(&type), &elements})
+        pack(left, new_left_label(text->c_str()), 3);
+    GtkWidget* right = gtk_vbox_new(FALSE, 1);
+    pack(right, gtk_label_new(" "), 0);
+    pack(right, new_left_label(in_language("\n Die Netzerstellung erfolgte mit dem", "\n The meshgeneration was to be made")), 3);
+    if (mesher == FreeMesher::netgen) {
+        pack(right, new_left_label(in_language("freien Netzgenerator NETGEN von", "with NETGEN by")), 3);
+        pack(right, new_left_label("Joachim Schoeberl (TU Wien)"), 3);
+    } else {
+        pack(right, new_left_label(in_language("freien Netzgenerator TetGen von",
+                                               "with TetGen by Hang Si (WIAS Berlin)")),
+             3);
+        pack(right, new_left_label(in_language("Hang Si (WIAS Berlin)", " ")), 3);
+    }
+    g_widgets.statistics = gtk_hbox_new(FALSE, 10);
+    pack(g_widgets.statistics, left, 3);
+    pack(g_widgets.statistics, right, 3);
+    pack(g_row, g_widgets.statistics, 5);
+}
+
+// A number entry: the value when the text begins with a number, else `previous`.
+double entry_value(GtkWidget* entry, double previous) {
+    if (!entry) return previous;
+    const char* text = gtk_entry_get_text(GTK_ENTRY(entry));
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    return end == text ? previous : v;
+}
+
+// The new mesh into the model: the whole mesh drawn, its surface held as the other set.
+void load_new_mesh() {
+    g_geometry_loaded = 0;
+    if (reload_structure() != 0) return;
+    g_surface_memory_bytes = 0;
+    if (switch_surface_set() != surface_switch_nothing) switch_surface_set();
+    g_display_mode = display_hidden_line;
+}
+
+}  // namespace
+
+void set_free_mesher_setup(const FreeMesherSetup& s) { setup() = s; }
+
+const FreeMesherWidgets& free_mesher_widgets() { return g_widgets; }
+
+void start_free_mesher(GtkWidget*, gpointer) {
+    if (!platform::file_exists(project_file("vyki1_stl.txt"))) {
+        say(in_language("Vernetzung nicht moeglich - keine Geometriedatei geladen",
+                        "Meshing impossible - no geometry file loaded"));
+        return;
+    }
+    if (g_free_mesher_open == 1) return;
+    GtkWidget* panel = open_tool_panel(&g_free_mesher_open, true);
+    if (!panel) return;
+    g_signal_connect(G_OBJECT(panel), "destroy", G_CALLBACK(forget_widgets), nullptr);
+    g_any_chosen = false;
+    say(in_language("Freemesher waehlen", "Choose Freemesher"));
+
+    GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
+    GtkTreeIter iter;
+    for (const char* name : {"Tetgen", "Netgen"}) {
+        gtk_list_store_append(store, &iter);
+        gtk_list_store_set(store, &iter, 0, name, -1);
+    }
+    g_widgets.list = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    gtk_tree_view_append_column(GTK_TREE_VIEW(g_widgets.list),
+                                gtk_tree_view_column_new_with_attributes("Freemesher", gtk_cell_renderer_text_new(),
+                                                                         "text", 0, nullptr));
+    gtk_tree_view_set_enable_search(GTK_TREE_VIEW(g_widgets.list), FALSE);
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(g_widgets.list));
+    gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
+    g_signal_connect(G_OBJECT(selection), "changed", G_CALLBACK(on_free_mesher_selected), nullptr);
+    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_widget_set_size_request(scroller, -1, 140);
+    gtk_container_add(GTK_CONTAINER(scroller), g_widgets.list);
+
+    g_row = gtk_hbox_new(FALSE, 0);
+    pack(g_row, scroller, 5);
+    pack(g_row, gtk_vseparator_new(), 5);
+    pack(panel, gtk_hseparator_new(), 5);
+    pack(panel, g_row, 0);
+    user_interface().show_main_window_again();
+}
+
+void on_free_mesher_selected(GtkTreeSelection* selection, gpointer) {
+    g_any_chosen = false;
+    GtkTreeModel* model = nullptr;
+    GtkTreeIter iter;
+    if (!gtk_tree_selection_get_selected(selection, &model, &iter)) return;
+    gchar* text = nullptr;
+    gtk_tree_model_get(model, &iter, 0, &text, -1);
+    const char first = text ? text[0] : 0;
+    g_free(text);
+    if (first != 'N' && first != 'T') return;
+    g_chosen = first == 'N' ? FreeMesher::netgen : FreeMesher::tetgen;
+    g_any_chosen = true;
+    show_parameters(g_chosen);
+}
+
+void on_free_mesh_create(GtkWidget*, gpointer) {
+    if (!g_any_chosen) return;
+    // Entries first: nothing is deleted for a request that cannot run.
+    g_mesh_size = entry_value(g_widgets.size_entry, g_mesh_size);
+    if (g_chosen == FreeMesher::netgen) g_mesh_fineness = entry_value(g_widgets.fineness_entry, g_mesh_fineness);
+    FreeMeshRequest request;
+    request.mesher = g_chosen;
+    request.size = g_mesh_size;
+    request.fineness = g_mesh_fineness;
+    request.order = g_widgets.quadratic && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(g_widgets.quadratic)) ? 2 : 1;
+    const std::string refusal = check_free_mesh_request(request);
+    if (!refusal.empty()) return say(refusal);
+
+    // Then the question, before anything of the project is touched.
+    const std::string question = is_german() ? "Starten Sie die Vernetzung\ndurch Druecken des OK-Buttons.\n\n"
+                                               "Das Fenster schliesst sich,\nwenn die Vernetzung abgeschlossen ist."
+                                             : "Start meshing\nby pushing the OK button.\n\nThe window shuts down,\n"
+                                               "after the meshing has finished.";
+    if (!user_interface().ask_solver_start(question.c_str())) return;
+    if (free_mesher_program(request.mesher, setup()).empty()) {
+        user_interface().close_solver_start_box();
+        return say(in_language("Probleme bei der Vernetzung - siehe Log-Datei oder ueberpruefe Pfad zum Modul",
+                               "Errors at meshing - look at Log-File or check path to modul"));
+    }
+    if (request.mesher == FreeMesher::netgen) say(in_language("Vernetzung laeuft...", "Meshing runs..."));
+    delete_stale_model_files(free_mesher_working_folder(setup()));
+    const FreeMeshReport report = run_free_mesher(request, setup());
+    user_interface().close_solver_start_box();
+
+    g_displacements_state = displacements_stale;
+    g_o8_stresses_state = o8_stresses_stale;
+    g_thermal_view_state = thermal_view_stale;
+    if (report.outcome != FreeMeshOutcome::finished) {
+        reload_stl_geometry_file();
+        remove_widget(g_widgets.statistics);
+        g_constraints_state = constraints_stale;
+        g_surface_loads_state = surface_loads_stale;
+        say(std::string(in_language("Probleme bei der Vernetzung - siehe Log-Datei oder ueberpruefe Pfad zum Modul",
+                                    "Errors at meshing - look at Log-File or check path to modul")) +
+            (report.reason.empty() ? "" : ": " + report.reason));
+        redraw_main_view();
+        return;
+    }
+    load_new_mesh();
+    say(in_language("Vernetzung erfolgreich", "meshing successfull"));
+    show_statistics(request.mesher);
+    user_interface().show_main_window_again();
+}
+
+void on_free_mesh_delete(GtkWidget*, gpointer) {
+    delete_stale_model_files(free_mesher_working_folder(setup()));
+    remove_widget(g_widgets.statistics);
+    if (reload_stl_geometry_file() != 0) return;
+    user_interface().show_main_window_again();
+    say(in_language("Geometriefile geladen", "load geometry file"));
+}
+
+void load_previous_mesh() {
+    const std::string previous = project_file("vyki1mesh.txt");
+    if (!platform::file_exists(previous))
+        return say(in_language("keine altes Netz gefunden", "no previous mesh found"));
+    // A broken earlier mesh must not replace a working structure.
+    const ReadResult<StructureFile> readable = read_structure_file(previous);
+    if (!readable) return say(readable.error().text());
+    const std::string structure = g_project_paths[path_structure];
+    // The copy goes through a temporary file: a failed one leaves the structure as it was.
+    const platform::CommandStatus copied = platform::copy_file(previous, structure);
+    if (!copied.ok()) return say(copied.text(is_german() ? platform::Language::german : platform::Language::english));
+    if (reload_structure() != 0) return;
+    // The statistics belong to the open panel; without it there is nowhere to show them.
+    if (g_row) {
+        show_statistics(g_any_chosen ? g_chosen : FreeMesher::tetgen);
+        user_interface().show_main_window_again();
+    }
+    redraw_main_view();
+    say(in_language("altes Netz geladen", "previous mesh loaded"));
+}
+
+void on_free_mesher_close(GtkWidget*, gpointer) {
+    g_any_chosen = false;
+    close_tool_panel();
+    user_interface().show_main_window_again();
+}

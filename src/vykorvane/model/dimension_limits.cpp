@@ -1,0 +1,86 @@
+#include "vykorvane/model/dimension_limits.h"
+
+#include "platform/atomic_file.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/program_log.h"
+
+#include <cstdio>
+#include <string>
+
+DimensionLimits g_dimension_limits;
+
+namespace {
+
+constexpr const char* dimension_file = "vyk.dyn";
+constexpr const char* dimension_temp = "vykdyn.tmp";
+
+int fail_with_closed_log(int log_number, int code) {
+    log_message(0, log_number);
+    close_program_log();
+    return code;
+}
+
+// Rewrites "vyk.dyn" through its temporary file: `change` edits the lines and
+// returns false when the file must stay as it is.
+template <class Change>
+int rewrite_dimension_file(Change change) {
+    std::string text;
+    if (!read_whole_file(dimension_file, text)) return 1;
+    DimensionFile file = dimension_file_lines(text);
+    if (!change(file)) return 1;
+    return save_dimension_file(dimension_file, file, dimension_temp) ? 0 : 1;
+}
+
+}  // namespace
+
+int open_log_and_read_language() {
+    g_log_file = std::fopen("vyko.log", "w+");
+    if (!g_log_file) return 3000;
+    log_message(0, 4000);
+    log_message(0, 4010);
+
+    const ReadResult<DimensionFile> file = load_dimension_file(dimension_file);
+    if (!file) {
+        if (file.error().line == 0) return fail_with_closed_log(4020, 3010);
+        g_language = 2;
+        return fail_with_closed_log(4030, 3020);
+    }
+    if (file->language != language_unset) g_language = file->language;
+    if (g_language == 0) g_language = 2;
+    return 0;
+}
+
+int read_dimension_file() {
+    g_dimension_limits = DimensionLimits{};
+    log_message(0, 4010);
+
+    const ReadResult<DimensionFile> file = load_dimension_file(dimension_file);
+    if (!file && file.error().line == 0) return fail_with_closed_log(4020, 3010);
+    if (file) g_dimension_limits = file->limits;
+    if (!file || first_unusable_limit(g_dimension_limits)) return fail_with_closed_log(4030, 3020);
+
+    log_message(g_dimension_limits.MAXKOI, 4040);
+    log_message(g_dimension_limits.MAXE, 4060);
+    log_message(g_dimension_limits.MAXK, 4050);
+    log_message(0, 4090);
+    log_message(0, 4100);
+    log_message(0, 4130);
+    log_message(0, 4140);
+    return 0;
+}
+
+int write_language_setting() {
+    return rewrite_dimension_file([](DimensionFile& file) {
+        set_dimension_language(file, g_language);
+        return true;
+    });
+}
+
+int write_dimension_limits(const DimensionLimits& limits) {
+    std::string text;
+    if (!read_whole_file(dimension_file, text)) return 1;
+    DimensionFile file = dimension_file_lines(text);
+    // Without a limits block the file is left as it is rather than cut short.
+    if (!set_dimension_limits(file, limits)) return 2;
+    return save_dimension_file(dimension_file, file, dimension_temp) ? 0 : 1;
+}

@@ -1,0 +1,150 @@
+#include "vykorvane/model/environment_settings.h"
+
+#include "platform/file_commands.h"
+#include "platform/program_folder.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/user_interface.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+int g_flag_nodepick = 0;
+int g_flag_randstart = 0;
+int g_toolbar_imp = 0;
+int g_toolbar_view = 0;
+int g_toolbar_pre = 0;
+int g_scroller = 100;
+double g_rotator = 1.0;
+double g_translator = 1.0;
+int g_first_start = 0;
+std::string g_install_dir;
+std::string g_video_player_command;
+std::string g_environment_value_buffer;
+
+namespace {
+
+constexpr const char* environment_file = "vykenviro.dyn";
+constexpr const char* environment_temp = "vykenviro.tmp";
+
+// Rewrites the file through its temporary file after `change` has edited its lines:
+// 0 rewritten, 1 the temporary file cannot be written, 2 no file.
+template <class Change>
+int rewrite_environment(Change change) {
+    ReadResult<EnvironmentFile> file = load_environment_file(environment_file);
+    if (!file) return 2;
+    change(*file);
+    return save_environment_file(environment_file, *file, environment_temp) ? 0 : 1;
+}
+
+int read_int_flag(const char* name, int missing) {
+    std::string value;
+    if (read_environment_flag("FLAG", name, value) != 0) return missing;
+    return std::atoi(value.c_str());
+}
+
+double read_double_flag(const char* name, double missing) {
+    std::string value;
+    if (read_environment_flag("FLAG", name, value) != 0) return missing;
+    return std::atof(value.c_str());
+}
+
+double clamp_speed(double factor) {
+    if (factor <= 0.0) return 1.0;
+    if (factor > 2.0) return 2.0;
+    return factor;
+}
+
+}  // namespace
+
+int load_environment() {
+    if (!load_environment_file(environment_file)) write_default_environment();
+
+    g_flag_nodepick = read_int_flag("NODEPICK", 0);
+    g_flag_randstart = read_int_flag("RANDSTART", 0);
+    g_toolbar_imp = read_int_flag("TOOLBAR_IMP", 0);
+    g_toolbar_view = read_int_flag("TOOLBAR_VIEW", 0);
+    g_toolbar_pre = read_int_flag("TOOLBAR_PRE", 0);
+    g_scroller = read_int_flag("SCROLLER", 100);
+    if (g_scroller <= 0 || g_scroller > 299) g_scroller = 299;
+    g_rotator = clamp_speed(read_double_flag("ROTATOR", 1.0));
+    g_translator = clamp_speed(read_double_flag("TRANSLATOR", 1.0));
+
+    g_video_player_command = "\"" + lookup_environment_path("P02_PLAYER ") + "\" ";
+
+    g_install_dir = find_installation_root();
+    if (g_install_dir.empty()) log_message(0, 4460);
+    else log_message(0, 4470);
+    return 0;
+}
+
+std::string find_installation_root() {
+    // The program folder lies two levels below the installation root.
+    return platform::installation_root();
+}
+
+void write_default_environment() {
+    const UserInterface& ui = user_interface();
+    if (ui.show_first_start_dialog() == 0) end_program(1);
+    // A program folder the user cannot write keeps no settings: asking for a restart
+    // would only bring the welcome back on every start.
+    if (!save_environment_text(environment_file, default_environment_text(g_language))) {
+        const std::string folder = std::filesystem::current_path().string();
+        show_warning_box(in_language(
+            ("Kann " + std::string(environment_file) + " im Programmordner " + folder +
+             " nicht schreiben. Bitte Schreibrechte fuer diesen Ordner vergeben.").c_str(),
+            ("Cannot write " + std::string(environment_file) + " in the program folder " + folder +
+             ". Please make this folder writable.").c_str()));
+        end_program(1);
+    }
+    g_first_start = 1;
+    ui.show_options_dialog(3);
+    show_warning_box(in_language("Vyk Orvane wird beendet. Bitte starten Sie das Programm anschliessend neu.",
+                                 "Vyk Orvane will be closed. Please restart the programm."));
+    end_program(1);
+}
+
+int write_environment_key(const std::string& key, const std::string& value) {
+    if (!platform::file_exists(environment_file))
+        return save_environment_text(environment_file, key + "   " + value + "\n") ? 2 : 1;
+    return rewrite_environment([&](EnvironmentFile& file) { set_environment_key(file, key, value); });
+}
+
+int write_environment_flag(const std::string& first, const std::string& second,
+                           const std::string& value) {
+    return rewrite_environment([&](EnvironmentFile& file) { set_environment_flag(file, first, second, value); });
+}
+
+int read_environment_flag(const std::string& first, const std::string& second, std::string& value) {
+    const ReadResult<EnvironmentFile> file = load_environment_file(environment_file);
+    if (!file) return 2;
+    const std::optional<std::string> found = environment_flag(*file, first, second);
+    if (!found) return 1;
+    value = *found;
+    return 0;
+}
+
+int has_environment_addon(const std::string& name) {
+    const ReadResult<EnvironmentFile> file = load_environment_file(environment_file);
+    return file && has_environment_addon(*file, name) ? 1 : 2;
+}
+
+int read_environment_value(const std::string& name, int /*mode*/, std::string& value) {
+    const ReadResult<EnvironmentFile> file = load_environment_file(environment_file);
+    if (!file) return 2;
+    const std::optional<std::string> folder = environment_addon_folder(*file, name);
+    if (!folder) return 2;
+    value = *folder;
+    return 1;
+}
+
+const std::string& lookup_environment_path(const std::string& key) {
+    const ReadResult<EnvironmentFile> file = load_environment_file(environment_file);
+    if (!file) return g_environment_value_buffer;
+    // When no line matches the buffer keeps what it held.
+    if (const std::optional<std::string> path = environment_path(*file, key)) g_environment_value_buffer = *path;
+    return g_environment_value_buffer;
+}

@@ -1,0 +1,304 @@
+#include "vykorvane/post/gui/postprocessor_panel.h"
+
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/gui/statistics_page.h"
+#include "vykorvane/post/histogram.h"
+#include "vykorvane/post/postprocessor_choice.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/view_commands.h"
+#include "vykorvane/view/gui/view_dialogs.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/status_bars.h"
+
+#include <string>
+#include <vector>
+
+GtkTreeSelection* g_view_list_selection = nullptr;
+GtkAdjustment* g_scale_adjustment = nullptr;
+GtkWidget* g_max_factor_entry = nullptr;
+
+namespace {
+
+constexpr int padding = 3;
+constexpr int view_list_height = 120;
+constexpr int result_list_height = 245;
+constexpr int loadcase_list_height = 100;
+
+enum class Build { opening, rebuild };
+
+// The eleven result items of the Postprocessor menu in the order of the result rows.
+const MenuCheck result_menu_items[] = {
+    MenuCheck::disp_x,         MenuCheck::disp_y,        MenuCheck::disp_z,
+    MenuCheck::disp_magnitude, MenuCheck::stress_corner, MenuCheck::stress_element,
+    MenuCheck::stress_gauss,   MenuCheck::force_x,       MenuCheck::force_y,
+    MenuCheck::force_z,        MenuCheck::force_magnitude,
+};
+
+void pack(GtkWidget* box, GtkWidget* child) { gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, padding); }
+
+void set_check(MenuCheck item, bool active) { user_interface().set_menu_check(item, active); }
+
+// A scrolled window of fixed height around a tree view, through a viewport; the
+// horizontal bar never shows.
+GtkWidget* scrolled_list(GtkWidget* view, int height) {
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_add_with_viewport(GTK_SCROLLED_WINDOW(scrolled), view);
+    gtk_widget_set_size_request(scrolled, -1, height);
+    return scrolled;
+}
+
+// A one-column text list with single selection and no type-ahead search.
+GtkWidget* text_list(const char* title, const std::vector<std::string>& rows, GCallback changed,
+                     GtkTreeSelection** keep) {
+    GtkTreeStore* store = gtk_tree_store_new(1, G_TYPE_STRING);
+    for (const std::string& row : rows) {
+        GtkTreeIter iter;
+        gtk_tree_store_append(store, &iter, nullptr);
+        gtk_tree_store_set(store, &iter, 0, row.c_str(), -1);
+    }
+    GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    GtkCellRenderer* cell = gtk_cell_renderer_text_new();
+    gtk_tree_view_append_column(GTK_TREE_VIEW(view),
+                                gtk_tree_view_column_new_with_attributes(title, cell, "text", 0, nullptr));
+    g_object_set(G_OBJECT(view), "enable-search", FALSE, nullptr);
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
+    gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
+    g_signal_connect(G_OBJECT(selection), "changed", changed, nullptr);
+    if (keep) *keep = selection;
+    return view;
+}
+
+// The text of the chosen row of a one-column list; false when no row is chosen.
+bool chosen_text(GtkTreeSelection* selection, std::string& text) {
+    GtkTreeModel* model = nullptr;
+    GtkTreeIter iter;
+    if (!selection || !gtk_tree_selection_get_selected(selection, &model, &iter)) return false;
+    gchar* value = nullptr;
+    gtk_tree_model_get(model, &iter, 0, &value, -1);
+    text = value ? value : "";
+    g_free(value);
+    return true;
+}
+
+// The load cases, load steps or eigenfrequencies of the results, with the label of
+// the cases the solver computes. Nothing is packed when the management file cannot
+// be read or lacks the keys.
+void pack_loadcase_list(GtkWidget* panel) {
+    std::vector<LoadcaseRow> rows;
+    long load_select = 0;
+    if (result_loadcase_rows(g_simulation_type, rows, load_select) != 0) return;
+    GtkTreeStore* store = gtk_tree_store_new(3, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_INT);
+    for (const LoadcaseRow& row : rows) {
+        GtkTreeIter iter;
+        gtk_tree_store_append(store, &iter, nullptr);
+        gtk_tree_store_set(store, &iter, 0, row.label.c_str(), 1, row.name.c_str(), 2, row.number, -1);
+    }
+    GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    const char* titles[] = {in_language("Lastfall", "Loadcase"), "Name"};
+    for (int column = 0; column < 2; ++column)
+        gtk_tree_view_append_column(GTK_TREE_VIEW(view),
+                                    gtk_tree_view_column_new_with_attributes(titles[column], gtk_cell_renderer_text_new(),
+                                                                             "text", column, nullptr));
+    g_object_set(G_OBJECT(view), "enable-search", FALSE, nullptr);
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
+    gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
+    g_signal_connect(G_OBJECT(selection), "changed", G_CALLBACK(on_result_loadcase_changed), nullptr);
+
+    GtkWidget* box = gtk_vbox_new(FALSE, 0);
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_container_add(GTK_CONTAINER(scrolled), view);
+    gtk_widget_set_size_request(scrolled, -1, loadcase_list_height);
+    pack(box, scrolled);
+    pack(box, gtk_label_new(load_select_label(load_select).c_str()));
+    pack(panel, box);
+}
+
+GtkWidget* panel_button(const char* icon, const char* text, const char* tooltip, GCallback clicked) {
+    GtkWidget* button = new_icon_label_button(icon, text);
+    gtk_widget_set_tooltip_text(button, tooltip);
+    if (clicked) g_signal_connect(G_OBJECT(button), "clicked", clicked, nullptr);
+    return button;
+}
+
+void fill_panel(GtkWidget* panel, Build build) {
+    const bool opening = build == Build::opening;
+    std::vector<std::string> view_texts, result_texts;
+    for (const ViewRow& row : view_rows) view_texts.push_back(in_language(row.german, row.english));
+    for (const ResultRow& row : result_rows) result_texts.push_back(in_language(row.german, row.english));
+    GtkWidget* view_list = text_list(in_language("Darstellung", "View"), view_texts,
+                                     G_CALLBACK(on_view_list_changed), &g_view_list_selection);
+    GtkWidget* result_list = text_list(in_language("Ergebnisse", "Results"), result_texts,
+                                       G_CALLBACK(on_result_list_changed), nullptr);
+
+    // The page size of 1 lets the slider reach the bound minus 1, the largest factor.
+    g_scale_adjustment = GTK_ADJUSTMENT(gtk_adjustment_new(100, 0, g_scale_upper_bound, 10, 1, 1));
+    g_signal_connect(G_OBJECT(g_scale_adjustment), "value-changed", G_CALLBACK(on_scale_slider_changed), nullptr);
+    GtkWidget* slider = gtk_hscale_new(g_scale_adjustment);
+
+    GtkWidget* apply = panel_button(
+        "../../ico/editieren_12.png", opening ? in_language("uebernehmen", "apply") : in_language("uebernehmen", "add"),
+        opening ? in_language("maximalen Faktor uebernehmen", "apply maximum factor")
+                : in_language("Maximal Faktor uebernehmen", "Apply maximum factor"),
+        nullptr);
+    // The handler rebuilds the panel it stands in.
+    g_signal_connect(G_OBJECT(apply), "clicked", G_CALLBACK(on_scale_factor_apply), panel);
+    // The separate X, Y, Z magnifications are the dialog of the view commands.
+    GtkWidget* magnifications = panel_button(
+        "../../ico/separieren.png", in_language("Vergroesserungen", "Magnifications"),
+        opening ? in_language("Separate Faktorisierung", "Seperate factors")
+                : in_language("separate Faktorisierung", "separate factorization"),
+        G_CALLBACK(on_menu_magnifications));
+
+    g_max_factor_entry = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(g_max_factor_entry), max_factor_text().c_str());
+
+    GtkWidget* table_one = gtk_table_new(6, 1, FALSE);
+    gtk_container_set_border_width(GTK_CONTAINER(table_one), 3);
+    gtk_table_attach_defaults(GTK_TABLE(table_one), scrolled_list(view_list, view_list_height), 0, 1, 0, 1);
+    gtk_table_attach_defaults(GTK_TABLE(table_one), slider, 0, 1, 1, 2);
+    gtk_table_attach_defaults(GTK_TABLE(table_one), gtk_label_new("    "), 0, 1, 2, 3);
+
+    GtkWidget* table_two = gtk_table_new(1, 2, TRUE);
+    gtk_container_set_border_width(GTK_CONTAINER(table_two), 3);
+    gtk_table_attach_defaults(GTK_TABLE(table_two), g_max_factor_entry, 0, 1, 0, 1);
+    gtk_table_attach_defaults(GTK_TABLE(table_two), apply, 1, 2, 0, 1);
+    gtk_table_attach_defaults(GTK_TABLE(table_two), magnifications, 1, 2, 1, 2);
+
+    // The load-case list stands at the top of the panel.
+    if (g_simulation_type >= 1 && g_simulation_type <= 3) pack_loadcase_list(panel);
+    pack(panel, table_one);
+    pack(panel, gtk_label_new(in_language("Max. Skalierungsfaktor:", "Max. scaling factor:")));
+    pack(panel, table_two);
+    pack(panel, gtk_hseparator_new());
+    pack(panel, scrolled_list(result_list, result_list_height));
+}
+
+// The panel box gone means the panel's widgets are gone: forget them.
+void forget_panel_widgets(gpointer, GObject*) {
+    g_view_list_selection = nullptr;
+    g_scale_adjustment = nullptr;
+    g_max_factor_entry = nullptr;
+}
+
+void destroy_child(GtkWidget* child, gpointer) { gtk_widget_destroy(child); }
+
+}  // namespace
+
+bool postprocessor_results_available() {
+    if (project_has_results()) return true;
+    user_interface().push_status_text(in_language("Keine Ergebnisse gefunden", "No results were found"));
+    return false;
+}
+
+void fill_postprocessor_panel(GtkWidget* panel) {
+    // The next redraw reads the displacements and stresses of the project afresh.
+    g_displacements_state = displacements_stale;
+    g_o8_stresses_state = o8_stresses_stale;
+    g_gauss_stresses_state = gauss_stresses_stale;
+    g_display_mode = display_shaded;
+    fill_panel(panel, Build::opening);
+    g_object_weak_ref(G_OBJECT(panel), forget_panel_widgets, nullptr);
+    g_constraints_shown = constraints_hidden;
+    g_structure_view_mode = view_undeformed;
+}
+
+void on_scale_factor_apply(GtkWidget* /*widget*/, gpointer data) {
+    const std::string text = g_max_factor_entry ? gtk_entry_get_text(GTK_ENTRY(g_max_factor_entry)) : "";
+    if (apply_max_factor(text) == MaxFactor::too_small) {
+        user_interface().push_status_text(in_language("Faktor zu klein", "Factor too small"));
+        return;
+    }
+    user_interface().push_status_text(in_language("Faktorisierung uebernommen", "Factor updated"));
+    // The panel is filled afresh in its place; unlike opening, the rest of the window
+    // stays alone (the statistics page stays in the notebook), the magnification
+    // keeps its value until the new slider moves, and nothing is redrawn.
+    GtkWidget* panel = static_cast<GtkWidget*>(data);
+    if (!panel) return;
+    gtk_container_foreach(GTK_CONTAINER(panel), destroy_child, nullptr);
+    fill_panel(panel, Build::rebuild);
+    user_interface().show_main_window_without_side_frame();
+}
+
+void on_scale_slider_changed(GtkAdjustment* adjustment, gpointer /*data*/) {
+    const double value = gtk_adjustment_get_value(adjustment);
+    for (double& m : g_magnification) m = value;
+    redraw_main_view();
+}
+
+void on_view_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
+    // Gauss-point stresses are always shown on the undeformed structure.
+    if (g_display_mode == display_stress_gauss_points) return;
+    std::string text;
+    if (!chosen_text(selection, text)) return;
+    // Changing the Deflected item runs its handler at once with the old flag; the
+    // order below leaves the view mode, the item and the flag as the row says.
+    switch (view_mode_for_text(text)) {
+        case view_undeformed:
+            g_structure_view_mode = view_undeformed;
+            set_check(MenuCheck::deflected, false);
+            g_deflected_on = 0;
+            break;
+        case view_deformed:
+            g_structure_view_mode = view_deformed;
+            set_check(MenuCheck::deflected, true);
+            g_deflected_on = 1;
+            break;
+        case view_deformed_over_undeformed:
+            set_check(MenuCheck::deflected, false);
+            g_deflected_on = 0;
+            g_structure_view_mode = view_deformed_over_undeformed;
+            break;
+        default: break;
+    }
+    redraw_main_view();
+}
+
+void on_result_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
+    if (g_saved_structure_view != 0) {
+        g_structure_view_mode = structure_view_for_code(g_saved_structure_view);
+        g_saved_structure_view = 0;
+    }
+    std::string text;
+    const int row = chosen_text(selection, text) ? result_row_for_text(text) : -1;
+    if (row >= 0) {
+        const ResultRow& result = result_rows[row];
+        g_display_mode = result.display_mode;
+        if (result.display_mode == display_stress_gauss_points) {
+            g_saved_structure_view = saved_view_code(g_structure_view_mode);
+            g_structure_view_mode = view_undeformed;
+        }
+        // The items' own handlers return at once under the guard.
+        g_result_menu_guard = 1;
+        for (int item = 0; item < 11; ++item) set_check(result_menu_items[item], item == result.menu_item);
+        g_result_menu_guard = 0;
+        compute_histogram_classes();
+        redraw_main_view();
+        if (result.display_mode == display_stress_corner_nodes || result.display_mode == display_stress_per_element ||
+            result.display_mode == display_stress_gauss_points)
+            user_interface().rebuild_statistics_page();
+    }
+    if (g_display_mode != display_stress_gauss_points) on_view_list_changed(g_view_list_selection, nullptr);
+}
+
+void on_result_loadcase_changed(GtkTreeSelection* selection, gpointer /*data*/) {
+    GtkTreeModel* model = nullptr;
+    GtkTreeIter iter;
+    if (!selection || !gtk_tree_selection_get_selected(selection, &model, &iter)) return;
+    gint number = 0;
+    gtk_tree_model_get(model, &iter, 2, &number, -1);
+    choose_result_loadcase(number);
+    user_interface().show_main_window_without_side_frame();
+    redraw_main_view();
+    // The histogram reads the stresses of the new case at its next expose.
+    g_stats_reload_pending = 1;
+    if (g_simulation_type == 1) redraw_stats_view();
+}

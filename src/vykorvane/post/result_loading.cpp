@@ -1,0 +1,275 @@
+#include "vykorvane/post/result_loading.h"
+
+#include "formats/result_files.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+FILE* g_o2_file = nullptr;
+FILE* g_o2_binary_file = nullptr;
+FILE* g_o8_file = nullptr;
+FILE* g_o5_file = nullptr;
+FILE* g_o4_file = nullptr;
+
+std::int32_t g_result_stress_criterion = 0;
+std::int32_t g_corner_stress_count = 0;
+
+ResultContext current_result_context() {
+    ResultContext context;
+    context.simulation_type = g_simulation_type;
+    // While the surface view is drawn the model's own arrays are the alternates.
+    const bool surface_drawn = g_surface_view_state == 1;
+    context.model_element_count = surface_drawn ? g_alt_element_count : g_element_count;
+    context.model_element_types = surface_drawn ? g_alt_element_types : g_element_types;
+    context.model_connectivity_start = surface_drawn ? g_alt_connectivity_start : g_connectivity_start;
+    context.project_dir = g_project_dir;
+    return context;
+}
+
+ResultContext whole_model_context() {
+    ResultContext context;
+    context.model_element_count = g_element_count;
+    context.model_element_types = g_element_types;
+    context.model_connectivity_start = g_connectivity_start;
+    return context;
+}
+
+namespace {
+
+// Nodes of the loaded structure, tested against the arrays' limit.
+long checked_node_count() {
+    const long n = g_node_count > 0 ? g_node_count : 0;
+    if (!fits_limit(n, allocated_limits().MAXK)) report_memory_overflow(1);
+    return n;
+}
+
+void clear_displacements(long n) {
+    for (long i = 1; i <= n; ++i) g_disp_x[i] = g_disp_y[i] = g_disp_z[i] = g_disp_magnitude[i] = 0.0;
+}
+
+void set_magnitudes(long n) {
+    for (long i = 1; i <= n; ++i)
+        g_disp_magnitude[i] = std::sqrt(g_disp_x[i] * g_disp_x[i] + g_disp_y[i] * g_disp_y[i] + g_disp_z[i] * g_disp_z[i]);
+}
+
+int displacements_not_found(long n) {
+    clear_displacements(n);
+    user_interface().push_status_text(in_language("Keine Ergebnisse gefunden", "No results were found"));
+    return result_case_missing;
+}
+
+// The block of the chosen case: by its load-case number (type 1), its position
+// (type 2) or its frequency (type 3); any other type has one block.
+const DisplacementBlock* chosen_block(const DisplacementFile& file, int type) {
+    for (std::size_t b = 0; b < file.blocks.size(); ++b) {
+        const DisplacementBlock& block = file.blocks[b];
+        if (type == 1) {
+            const std::optional<long> key = displacement_block_case(block);
+            if (key && *key == g_selected_loadcase) return &block;
+        } else if (type == 2) {
+            if (static_cast<long>(b + 1) == g_selected_loadcase) return &block;
+        } else if (type == 3) {
+            // The list shows the frequency rounded: the block whose frequency lies
+            // within 1 of the chosen entry's is the one.
+            const std::optional<double> frequency = displacement_block_frequency(block);
+            if (frequency && std::fabs(*frequency - g_eigenfrequencies[g_selected_loadcase - 1]) < 1.0) return &block;
+        } else {
+            return &block;
+        }
+    }
+    return nullptr;
+}
+
+bool modification_time(const std::string& path, struct timespec& time) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    time = info.st_mtim;
+    return true;
+}
+
+}  // namespace
+
+FILE* open_displacement_binary_twin(const std::string& text_path, const std::string& binary_path,
+                                    int simulation_type) {
+    if (simulation_type != 1) return nullptr;
+    struct timespec text_time {}, binary_time {};
+    if (!modification_time(binary_path, binary_time)) return nullptr;
+    if (modification_time(text_path, text_time)) {
+        const bool older = binary_time.tv_sec < text_time.tv_sec ||
+                           (binary_time.tv_sec == text_time.tv_sec && binary_time.tv_nsec < text_time.tv_nsec);
+        if (older) return nullptr;
+    }
+    return std::fopen(binary_path.c_str(), "rb");
+}
+
+int read_displacements(int binary, const ResultContext& context) {
+    // Every read may write the arrays, found or not (missing cases leave zeros).
+    note_result_changed();
+    log_message(0, 4150);
+    const long n = checked_node_count();
+    const int type = context.simulation_type;
+
+    if (binary == 1) {
+        if (type == 1) {
+            if (g_selected_loadcase == 0) return result_read;
+            if (!g_o2_binary_file) return displacements_not_found(n);
+            const ReadResult<std::vector<DisplacementRecord>> records =
+                read_displacement_binary(g_o2_binary_file, g_project_paths[path_displacements_binary], n);
+            if (!records) return displacements_not_found(n);
+            const DisplacementRecord* found = nullptr;
+            for (const DisplacementRecord& record : *records)
+                if (record.load_case == g_selected_loadcase) found = found ? found : &record;
+            if (!found) return displacements_not_found(n);
+            const std::size_t count = static_cast<std::size_t>(n);
+            std::copy(found->x.begin(), found->x.begin() + count, g_disp_x + 1);
+            std::copy(found->y.begin(), found->y.begin() + count, g_disp_y + 1);
+            std::copy(found->z.begin(), found->z.begin() + count, g_disp_z + 1);
+            set_magnitudes(n);
+        }
+        log_message(0, 4160);
+        return result_read;
+    }
+
+    if ((type == 1 || type == 2 || type == 3) && g_selected_loadcase == 0) return result_read;
+    if (type == 3 && !fits_limit(g_selected_loadcase - 1L, allocated_limits().MAXFREQ)) report_memory_overflow(15);
+    if (!g_o2_file || g_selected_loadcase < 0) return displacements_not_found(n);
+    const bool plate = g_force_3d_flag != 0;
+    // A file cut short or with a broken line counts as holding no results: a later
+    // block must not be shown as zeros nor as another case's values.
+    const ReadResult<DisplacementFile> file =
+        read_displacement_file(g_o2_file, g_project_paths[path_displacements], n, plate);
+    const DisplacementBlock* block = file ? chosen_block(*file, type) : nullptr;
+    if (!block) return displacements_not_found(n);
+    user_interface().push_status_text(in_language("Ergebnisse gefunden", "Results found"));
+    for (long i = 1; i <= n; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i - 1);
+        g_disp_x[i] = block->x[k];
+        g_disp_y[i] = block->y[k];
+        g_disp_z[i] = block->z[k];
+    }
+    if (plate) {
+        // A plate deflects along z only; its magnitude keeps the sign of the deflection.
+        for (long i = 1; i <= n; ++i) g_disp_magnitude[i] = g_disp_z[i];
+    } else {
+        set_magnitudes(n);
+    }
+    log_message(0, 4160);
+    return result_read;
+}
+
+int read_o8_stresses(const ResultContext& context) {
+    note_result_changed();
+    log_message(0, 4170);
+    const bool by_case = context.simulation_type == 1;
+    if (by_case && g_selected_loadcase == 0) return result_read;
+    const auto chosen = [&](const CornerStressBlock& block) {
+        return !by_case || (block.load_case && *block.load_case == g_selected_loadcase);
+    };
+    const ReadResult<CornerStressFile> file = read_corner_stress_file(g_o8_file, g_project_paths[path_stresses]);
+    if (!file) return result_case_missing;
+    const CornerStressBlock* block = nullptr;
+    for (const CornerStressBlock& candidate : file->blocks)
+        if (!block && chosen(candidate)) block = &candidate;
+    if (!block) return result_case_missing;
+
+    // One value per element corner: the corners of a model fit its connectivity, so
+    // a block with more belongs to another model and is refused like a missing case.
+    const long corners = static_cast<long>(block->corners.size());
+    if (!fits_limit(corners, allocated_limits().MAXKOI)) return result_case_missing;
+    g_result_stress_criterion = block->criterion;
+    for (long i = 1; i <= corners; ++i) {
+        const CornerStress& c = block->corners[static_cast<std::size_t>(i - 1)];
+        g_corner_stress_nodes[i] = c.node;
+        g_node_stress[i] = c.stress;
+    }
+    g_corner_stress_count = static_cast<std::int32_t>(corners);
+
+    // The block's own element count says how many element lines it holds; a larger
+    // count would run into the next block.
+    const long elements = static_cast<long>(block->elements.size());
+    if (!fits_limit(elements, allocated_limits().MAXE)) report_memory_overflow(2);
+    for (long i = 1; i <= elements; ++i) g_element_stress[i] = block->elements[static_cast<std::size_t>(i - 1)].stress;
+    const long model_elements = std::min<long>(context.model_element_count, allocated_limits().MAXE - 3);
+    for (long i = elements + 1; i <= model_elements; ++i) g_element_stress[i] = 0.0;
+    log_message(0, 4190);
+    return result_read;
+}
+
+int read_o5_stresses(const ResultContext& context, std::int32_t& point_count) {
+    note_result_changed();
+    const bool by_case = context.simulation_type == 1;
+    if (by_case && g_selected_loadcase == 0) return result_read;
+
+    // The first block, or with load cases the block whose header names the chosen case.
+    const ReadResult<GaussStressFile> file = read_gauss_stress_file(g_o5_file, g_project_paths[path_gauss_stresses]);
+    if (!file) return result_case_missing;
+    const GaussStressBlock* block = nullptr;
+    for (const GaussStressBlock& candidate : file->blocks) {
+        if (!by_case || (candidate.load_case && *candidate.load_case == g_selected_loadcase)) {
+            block = &candidate;
+            break;
+        }
+    }
+    if (!block) return result_case_missing;
+    g_result_stress_criterion = block->criterion;
+    if (block->integration_order == 0) {
+        log_message(0, 4185);
+        return result_no_gauss_points;
+    }
+
+    const long count = static_cast<long>(block->points.size());
+    if (!fits_limit(count, allocated_limits().MAXGP)) report_memory_overflow(4);
+    for (long i = 1; i <= count; ++i) {
+        const GaussPoint& p = block->points[static_cast<std::size_t>(i - 1)];
+        g_gauss_x[i] = p.x;
+        g_gauss_y[i] = p.y;
+        if (block->layout != 2) g_gauss_z[i] = p.z;
+        g_gauss_stress[i] = p.stress;
+    }
+    point_count = static_cast<std::int32_t>(count);
+    return result_read;
+}
+
+int read_nodal_forces() {
+    note_result_changed();
+    FILE* file = g_o4_file;
+    if (!file) return result_read;
+    const long n = checked_node_count();
+    for (long i = 1; i <= n; ++i)
+        for (double& value : g_node_forces[i]) value = 0.0;
+    // A file without its node lines, or cut short within them, gives no forces at all.
+    const ReadResult<NodalForceFile> forces = read_nodal_force_file(file, g_project_paths[path_nodal_forces], n);
+    if (!forces) return result_case_missing;
+    for (long i = 1; i <= n; ++i) {
+        const std::array<double, 3>& f = forces->forces[static_cast<std::size_t>(i - 1)];
+        double* force = g_node_forces[i];
+        force[0] = f[0];
+        force[1] = f[1];
+        force[2] = f[2];
+        force[3] = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    }
+    return result_read;
+}
+
+int add_displacements_to_nodes() {
+    const long n = checked_node_count();
+    for (long i = 1; i <= n; ++i) {
+        g_node_x[i] += g_disp_x[i];
+        g_node_y[i] += g_disp_y[i];
+        g_node_z[i] += g_disp_z[i];
+    }
+    return 0;
+}

@@ -1,0 +1,342 @@
+#include "vykorvane/solver/gui/solver_page.h"
+
+#include "platform/file_commands.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/management_keys.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/solver/simulation_types.h"
+#include "vykorvane/solver/solver_options.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
+
+#include <cstdio>
+#include <vector>
+
+GtkWidget* g_solver_type_combo = nullptr;
+GtkWidget* g_stress_criterion_combo = nullptr;
+GtkWidget* g_integration_order_combo = nullptr;
+GtkWidget* g_solver_param_entries[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+std::int32_t g_nonlinear_page_seen = 0;
+
+namespace {
+
+// The results line of the page, kept so that a finished run can say that results now exist.
+GtkWidget* g_results_label = nullptr;
+// The RUN button of the page, which has the keyboard focus when the page opens.
+GtkWidget* g_run_button = nullptr;
+// The start box of the run in progress.
+GtkWidget* g_start_box = nullptr;
+
+SolverRunSetup& page_run_setup() {
+    static SolverRunSetup setup;
+    return setup;
+}
+
+// The lists of the page and of the question take German only for language 1.
+const char* list_text(const char* german, const char* english) { return g_language == 1 ? german : english; }
+
+struct ListEntry {
+    const char* german;
+    const char* english;
+};
+
+const ListEntry solver_types[] = {
+    {"Cholesky: direkt", "Cholesky: direct"},
+    {"SICCG: sparse, iterativ", "SICCG: sparse, iterative"},
+    {"SORCG: sparse, iterativ", "SORCG: sparse, iterative"},
+    {"Pardiso: sparse, direkt", "Pardiso: sparse, direct"},
+};
+
+const ListEntry stress_criteria[] = {
+    {"Keine Berechnung der Vergleichsspannung", "No calculation of reduced stresses"},
+    {"GEH (von Mises)", "von Mises stresses"},
+    {"Normalspannungs-Hypothese NH (Rankine)", "Principal stresses (Rankine)"},
+    {"Normalspannungs-Hypothese SH (Tresca)", "Tresca stresses"},
+};
+
+const ListEntry integration_orders[] = {
+    {"In den Eckknoten", "In the corner nodes"},
+    {"1 Gausspunkt", "1 Gauss point"},
+    {"2x2(x2) Gausspunkte", "2x2(x2) Gauss points"},
+    {"3x3(x3) Gausspunkte", "3x3(x3) Gauss points"},
+    {"4x4(x4) Gausspunkte", "4x4(x4) Gauss points"},
+    {"3 Gausspunkte", "3 Gauss points"},
+    {"4 Gausspunkte", "4 Gauss points"},
+    {"5 Gausspunkte", "5 Gauss points"},
+    {"7 Gausspunkte", "7 Gauss points"},
+    {"13 Gausspunkte", "13 Gauss points"},
+};
+
+// The free-vibration parameters in the order of the run's five fields, with the key
+// each field is prefilled from.
+struct VibrationField {
+    const char* german;
+    const char* english;
+    const char* key;
+};
+const VibrationField vibration_fields[5] = {
+    {"Anzahl Eigenwerte", "Number of eigenvalues", "EIGNUM"},
+    {"Residuum", "Residuum", "EIGEPS"},
+    {"Differenz der Eigenwerte", "Difference of eigenvalues", "EIGDIFF"},
+    {"Abstand der Eigenwertberechnung", "Step of eigenvalue calculation", "EIGSTEP"},
+    {"Max. Iterationen", "Max. iterations", "MAXITEI"},
+};
+
+template <std::size_t N>
+GtkWidget* new_list(const ListEntry (&entries)[N]) {
+    GtkWidget* combo = gtk_combo_box_text_new();
+    for (const ListEntry& e : entries) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), list_text(e.german, e.english));
+    return combo;
+}
+
+void keep(GtkWidget* widget, GtkWidget** slot) { track_widget(widget, slot); }
+
+// The integer value of a key of the management file; false when it cannot be read.
+bool manage_integer(const char* key, long& value) {
+    std::string text;
+    if (get_manage_value(key, text) != 0) return false;
+    return std::sscanf(text.c_str(), "%ld", &value) == 1;
+}
+
+// A key that cannot be read leaves its list without a choice: the run then asks for one.
+void preselect(GtkWidget* combo, const char* key, int (*entry_for)(long)) {
+    long value = 0;
+    if (manage_integer(key, value)) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), entry_for(value));
+}
+
+int list_entry(long value) { return value >= 0 && value <= 3 ? static_cast<int>(value) : -1; }
+int integration_entry(long value) { return integration_entry_for_order(value); }
+
+void pack(GtkWidget* panel, GtkWidget* child) { gtk_box_pack_start(GTK_BOX(panel), child, FALSE, FALSE, 3); }
+
+GtkWidget* new_face_button(const char* image, const char* text, const char* tooltip) {
+    GtkWidget* button = new_icon_label_button(image, text);
+    gtk_widget_set_tooltip_text(button, tooltip);
+    return button;
+}
+
+void clear_page_globals() {
+    g_solver_type_combo = g_stress_criterion_combo = g_integration_order_combo = nullptr;
+    for (GtkWidget*& entry : g_solver_param_entries) entry = nullptr;
+    g_results_label = nullptr;
+    g_run_button = nullptr;
+}
+
+const char* results_line_text() {
+    FILE* in = std::fopen(g_project_paths[path_displacements].c_str(), "r");
+    if (!in) return in_language("Keine Ergebnisse vorhanden", "No results");
+    std::fclose(in);
+    return in_language("ACHTUNG: \nvorhandene Ergebnisse werden ueberschrieben",
+                       "ATTENTION: \nexisting results will be replaced");
+}
+
+void pack_solver_type_row(GtkWidget* panel, bool with_list) {
+    GtkWidget* table = new_table(1, 2, 2, 5);
+    attach_cell(table, gtk_label_new(in_language("Solvertyp", "Solvertype")), 0, 0);
+    if (with_list) {
+        GtkWidget* combo = new_list(solver_types);
+        keep(combo, &g_solver_type_combo);
+        preselect(combo, "ICFLAG", list_entry);
+        attach_cell(table, combo, 1, 0);
+    }
+    pack(panel, table);
+}
+
+void pack_results_line(GtkWidget* panel) {
+    GtkWidget* label = gtk_label_new(results_line_text());
+    keep(label, &g_results_label);
+    pack(panel, label);
+}
+
+void pack_run_row(GtkWidget* panel) {
+    GtkWidget* table = gtk_table_new(7, 2, FALSE);
+    GtkWidget* run = new_face_button("../../ico/maennchen.png", "RUN", in_language("Solver starten", "Start solver"));
+    g_signal_connect(G_OBJECT(run), "clicked", G_CALLBACK(static_cast<void (*)(GtkWidget*, gpointer)>(start_solver_run)),
+                     nullptr);
+    gtk_table_attach(GTK_TABLE(table), run, 1, 2, 0, 1, GTK_FILL, GTK_FILL, 0, 0);
+    keep(run, &g_run_button);
+    pack(panel, table);
+}
+
+void build_linear_page(GtkWidget* panel) {
+    pack_solver_type_row(panel, true);
+    pack(panel, gtk_hseparator_new());
+
+    GtkWidget* heading = new_table(1, 2, 2, 5);
+    attach_cell(heading, gtk_label_new(in_language("Spannungsparameter", "Stress parameters")), 0, 0);
+    attach_cell(heading, gtk_label_new(" "), 1, 0);
+    pack(panel, heading);
+
+    GtkWidget* criterion = new_list(stress_criteria);
+    keep(criterion, &g_stress_criterion_combo);
+    preselect(criterion, "ISFLAG", list_entry);
+    pack(panel, criterion);
+
+    GtkWidget* integration_row = new_table(1, 2, 2, 5);
+    attach_cell(integration_row, gtk_label_new(in_language("Berechne", "Compute")), 0, 0);
+    GtkWidget* integration = new_list(integration_orders);
+    keep(integration, &g_integration_order_combo);
+    preselect(integration, "NINTO", integration_entry);
+    attach_cell(integration_row, integration, 1, 0);
+    pack(panel, integration_row);
+    pack(panel, gtk_hseparator_new());
+
+    GtkWidget* advanced =
+        new_face_button("../../ico/solver_opt.png", in_language("Erweiterte Optionen", "Advanced options"),
+                        in_language("Erweiterte Optionen und Einstellungen", "Advanced options"));
+    g_signal_connect(G_OBJECT(advanced), "clicked", G_CALLBACK(show_advanced_solver_options), nullptr);
+    pack(panel, advanced);
+    pack(panel, gtk_hseparator_new());
+
+    pack_results_line(panel);
+    pack_run_row(panel);
+    user_interface().push_status_text(in_language("Solver Parameter fuer lineare Festigkeitsrechnung",
+                                                  "Solver parameter for linear strengh determination"));
+}
+
+void build_vibration_page(GtkWidget* panel) {
+    pack_solver_type_row(panel, true);
+    pack(panel, gtk_hseparator_new());
+    GtkWidget* table = new_table(5, 2, 7, 5);
+    for (guint i = 0; i < 5; ++i) {
+        const VibrationField& field = vibration_fields[i];
+        attach_cell(table, gtk_label_new(in_language(field.german, field.english)), 0, i);
+        GtkWidget* entry = gtk_entry_new();
+        std::string value;
+        if (get_manage_value(field.key, value) == 0) gtk_entry_set_text(GTK_ENTRY(entry), value.c_str());
+        keep(entry, &g_solver_param_entries[i]);
+        attach_cell(table, entry, 1, i);
+    }
+    pack(panel, table);
+    pack(panel, gtk_hseparator_new());
+    pack_run_row(panel);
+}
+
+// A project without a type (or of a type that no solver of this program runs): the
+// page says whether results exist and offers RUN, which tells that nothing runs.
+void build_untyped_page(GtkWidget* panel) {
+    pack_solver_type_row(panel, false);
+    pack(panel, gtk_hseparator_new());
+    pack_results_line(panel);
+    pack(panel, gtk_hseparator_new());
+    pack_run_row(panel);
+}
+
+// The list of the question: "--", then the offered types.
+GtkWidget* new_question_list(const std::vector<int>& offered, bool dialog_texts) {
+    GtkWidget* combo = gtk_combo_box_text_new();
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), "--");
+    for (int type : offered) {
+        const char* text = simulation_type_question_text(type);
+        // The dialog of its own spells the static-temperature type differently.
+        if (dialog_texts && type == 4 && g_language != 1) text = "Static temperature analysis";
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
+    }
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+    return combo;
+}
+
+void ask_for_simulation_type(bool dialog_texts) {
+    user_interface().push_status_text(in_language("Keine Simulationsart gewaehlt -> Solver Parameter angeben",
+                                                  "No simulationtype chosen -> check solver parameter "));
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(
+        in_language("Solver - Parameter", "Solver - parameters"), dialog_parent(),
+        GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    const std::vector<int> offered = solver_page_simulation_types();
+    GtkWidget* list = new_question_list(offered, dialog_texts);
+    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), list, FALSE, FALSE, 3);
+    gtk_widget_show_all(dialog);
+    const gint response = run_modal_dialog(GTK_DIALOG(dialog));
+    if (response == GTK_RESPONSE_OK) {
+        const int type = simulation_type_for_question_entry(offered, gtk_combo_box_get_active(GTK_COMBO_BOX(list)));
+        g_simulation_type = type < 0 ? 0 : type;
+        user_interface().redraw_main_view();
+    } else if (response == GTK_RESPONSE_CANCEL) {
+        user_interface().redraw_main_view();
+    }
+    gtk_widget_destroy(dialog);
+}
+
+// A finished run's results are what the page and the next display show.
+void after_run(const SolverRunReport& report) {
+    if (report.outcome != SolverRunOutcome::finished) return;
+    if (g_results_label) gtk_label_set_text(GTK_LABEL(g_results_label), results_line_text());
+    user_interface().redraw_main_view();
+}
+
+}  // namespace
+
+SolverPageStep prepare_solver_page() {
+    g_node_sort_runs = 0;
+    clear_page_globals();
+    if (g_simulation_type == 0) ask_for_simulation_type(false);
+    if (g_simulation_type == 2) {
+        if (g_nonlinear_page_seen != 0) return SolverPageStep::asked_again;
+        g_nonlinear_page_seen = 1;
+        return SolverPageStep::no_page;
+    }
+    if (g_simulation_type == 4) return SolverPageStep::no_page;
+    return SolverPageStep::page;
+}
+
+void fill_solver_page(GtkWidget* panel) {
+    if (g_simulation_type == 1)
+        build_linear_page(panel);
+    else if (g_simulation_type == 3)
+        build_vibration_page(panel);
+    else
+        build_untyped_page(panel);
+}
+
+void focus_solver_page() {
+    // The page's own action is one key away.
+    if (g_run_button) gtk_widget_grab_focus(g_run_button);
+}
+
+void ask_simulation_type(GtkWidget* /*widget*/, gpointer /*data*/) { ask_for_simulation_type(true); }
+
+SolverRunChoices solver_page_choices() {
+    SolverRunChoices choices;
+    if (g_solver_type_combo) choices.solver_type = gtk_combo_box_get_active(GTK_COMBO_BOX(g_solver_type_combo));
+    if (g_stress_criterion_combo)
+        choices.stress_criterion = gtk_combo_box_get_active(GTK_COMBO_BOX(g_stress_criterion_combo));
+    if (g_integration_order_combo)
+        choices.integration_entry = gtk_combo_box_get_active(GTK_COMBO_BOX(g_integration_order_combo));
+    for (int i = 0; i < 5; ++i)
+        if (g_solver_param_entries[i]) choices.parameter_fields[i] = gtk_entry_get_text(GTK_ENTRY(g_solver_param_entries[i]));
+    return choices;
+}
+
+void start_solver_run(GtkWidget* /*widget*/, gpointer /*data*/) {
+    after_run(start_solver_run(solver_page_choices(), page_run_setup()));
+}
+
+void set_solver_page_run_setup(const SolverRunSetup& setup) { page_run_setup() = setup; }
+
+bool ask_solver_start_in_box(const char* text) {
+    close_solver_start_in_box();
+    GtkWidget* box = gtk_message_dialog_new(
+        dialog_parent(),
+        static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), GTK_MESSAGE_INFO,
+        GTK_BUTTONS_OK, "%s", text);
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    if (run_modal_dialog(GTK_DIALOG(box)) != GTK_RESPONSE_OK) {
+        gtk_widget_destroy(box);
+        return false;
+    }
+    // The box stays while the run works, without function; it is drawn now, since
+    // the main loop does not run until the run ends.
+    gtk_window_set_modal(GTK_WINDOW(box), FALSE);
+    gtk_widget_set_sensitive(GTK_DIALOG(box)->action_area, FALSE);
+    gtk_widget_show(box);
+    track_widget(box, &g_start_box);
+    while (gtk_events_pending()) gtk_main_iteration();
+    return true;
+}
+
+void close_solver_start_in_box() { destroy_tracked(&g_start_box); }

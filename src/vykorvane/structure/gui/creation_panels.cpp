@@ -1,0 +1,681 @@
+#include "vykorvane/structure/gui/creation_panels.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/options_settings.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/project_folder.h"
+#include "vykorvane/project/scene_memory.h"
+#include "vykorvane/structure/structure_creation.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
+#include "vykorvane/view/gui/view_commands.h"
+#include "vykorvane/view/node_picking.h"
+#include "vykorvane/view/surface_model.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
+
+int g_creation_panel_open = 0;
+
+namespace {
+
+enum class PanelKind { nodes, elements };
+
+// The widgets of the panel that stands; every build replaces them.
+struct PanelWidgets {
+    PanelKind kind = PanelKind::nodes;
+    GtkWidget* entries[3] = {nullptr, nullptr, nullptr};  // x, y, z or node 1, node 2
+    GtkWidget* node_label = nullptr;
+    GtkWidget* type_combo = nullptr;
+};
+PanelWidgets g_panel;
+bool g_rebuilt = false;  // every build after the opening one shows the rebuild texts
+// The change a rebuild follows: a few tooltips read differently after an add or a delete.
+enum class Change { other, node_added, node_deleted, element_added };
+Change g_change = Change::other;
+
+void say(const std::string& text) { user_interface().push_status_text(text.c_str()); }
+
+CreationLimits limits() {
+    const DimensionLimits& l = allocated_limits();
+    return CreationLimits{l.MAXSTRUGEOELE, l.MAXK, l.MAXE, l.MAXKOI};
+}
+
+CreationModel model() {
+    CreationModel m;
+    m.x = g_node_x, m.y = g_node_y, m.z = g_node_z;
+    m.element_types = g_element_types;
+    m.connectivity_start = g_connectivity_start;
+    m.connectivity = g_connectivity;
+    m.node_count = &g_node_count;
+    m.element_count = &g_element_count;
+    m.dimension = g_dimension;
+    return m;
+}
+
+void overflow_or_say(const CreationOutcome& outcome) {
+    if (outcome.overflow) report_memory_overflow(outcome.overflow);
+    if (!outcome.message.empty()) say(outcome.message);
+}
+
+// The drawn model follows the tables; the pick pass offers nodes 1 to next - 1.
+void mirror() {
+    StructureCreation& creation = structure_creation();
+    const CreationOutcome outcome = mirror_creation(creation, limits(), model());
+    if (outcome.overflow) report_memory_overflow(outcome.overflow);
+    g_created_next_node = static_cast<int>(creation.nodes.size()) + 1;
+    g_element_types[0] = node_creation_marker;
+}
+
+void clear_selection_bytes() {
+    const long count = std::max<long>(g_node_count, static_cast<long>(structure_creation().nodes.size()));
+    const long room = allocated_limits().MAXK;
+    if (g_node_picked) std::memset(g_node_picked, 0, static_cast<std::size_t>(std::min(count + 1, room)));
+}
+
+void picking_redraw() {
+    g_display_mode = display_picking;
+    redraw_main_view();
+}
+
+void pack(GtkWidget* box, GtkWidget* child, guint space = 0) {
+    gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, space);
+}
+
+GtkWidget* scrolled_table(GtkWidget* view) {
+    GtkWidget* window = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(window), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_add_with_viewport(GTK_SCROLLED_WINDOW(window), view);
+    gtk_widget_set_size_request(window, 330, 150);
+    return window;
+}
+
+GtkWidget* new_list(const std::vector<const char*>& titles, const std::vector<std::vector<std::string>>& rows,
+                    GCallback on_changed) {
+    GtkListStore* store = gtk_list_store_new(4, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
+    GtkTreeIter iter;
+    for (const std::vector<std::string>& row : rows) {
+        gtk_list_store_append(store, &iter);
+        gtk_list_store_set(store, &iter, 0, row[0].c_str(), 1, row[1].c_str(), 2, row[2].c_str(), 3,
+                           row[3].c_str(), -1);
+    }
+    GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    for (int c = 0; c < 4; ++c)
+        gtk_tree_view_append_column(GTK_TREE_VIEW(view), gtk_tree_view_column_new_with_attributes(
+                                                             titles[static_cast<std::size_t>(c)],
+                                                             gtk_cell_renderer_text_new(), "text", c, nullptr));
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
+    gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
+    g_signal_connect(G_OBJECT(selection), "changed", on_changed, nullptr);
+    return view;
+}
+
+// The texts of the selected row, or false when none is selected.
+bool selected_row(GtkTreeSelection* selection, std::string out[4]) {
+    GtkTreeModel* store = nullptr;
+    GtkTreeIter iter;
+    if (!gtk_tree_selection_get_selected(selection, &store, &iter)) return false;
+    for (int c = 0; c < 4; ++c) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(store, &iter, c, &text, -1);
+        out[c] = text ? text : "";
+        g_free(text);
+    }
+    return true;
+}
+
+GtkWidget* panel_container() {
+    GtkWidget* panel = current_tool_panel();
+    if (panel && g_creation_panel_open == 1) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(panel));
+        for (GList* l = children; l; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
+        g_list_free(children);
+        return panel;
+    }
+    // The creation takes the place of any other tool panel.
+    if (panel) close_tool_panel();
+    GtkWidget* opened = open_tool_panel(&g_creation_panel_open, true);
+    // Whoever removes the panel ends the picking of created nodes with it.
+    if (opened)
+        g_signal_connect(G_OBJECT(opened), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {
+                             if (g_element_types) g_element_types[0] = 0;
+                         }),
+                         nullptr);
+    return opened;
+}
+
+void on_creation_close_clicked(GtkWidget*, gpointer);
+void show_element_panel(GtkWidget*, gpointer);
+void on_element_panel_nodes_clicked(GtkWidget*, gpointer);
+
+// --- node panel ---
+
+void build_node_panel(const std::string texts[3], std::int32_t shown_node);
+
+void rebuild_nodes(const std::string texts[3] = nullptr, std::int32_t shown_node = 0) {
+    static const std::string empty[3];
+    g_rebuilt = true;
+    build_node_panel(texts ? texts : empty, shown_node);
+}
+
+void node_texts(std::int32_t node, std::string texts[3]) {
+    const CreationNode& row = structure_creation().nodes[static_cast<std::size_t>(node - 1)];
+    texts[0] = row.x, texts[1] = row.y, texts[2] = row.z;
+}
+
+void set_node_entries(std::int32_t node) {
+    std::string texts[3];
+    node_texts(node, texts);
+    for (int k = 0; k < 3; ++k) gtk_entry_set_text(GTK_ENTRY(g_panel.entries[k]), texts[k].c_str());
+    const std::string label = std::string(in_language("Knoten: ", "Node: ")) + std::to_string(node);
+    gtk_label_set_text(GTK_LABEL(g_panel.node_label), label.c_str());
+}
+
+std::int32_t chosen_node() {
+    const std::size_t count = structure_creation().nodes.size();
+    return g_node_picked ? highest_selected_node(g_node_picked, count) : 0;
+}
+
+void after_node_change(const CreationOutcome& outcome, bool keep_entries, std::int32_t node,
+                       Change change = Change::other) {
+    mirror();
+    g_change = change;
+    if (keep_entries) {
+        std::string texts[3];
+        node_texts(node, texts);
+        rebuild_nodes(texts, 0);
+    } else {
+        rebuild_nodes();
+    }
+    say(outcome.message);
+    g_view_draw_state = 21;
+    g_extent_state = 150;
+    picking_redraw();
+}
+
+void on_node_add_clicked(GtkWidget*, gpointer) {
+    StructureCreation& creation = structure_creation();
+    const CreationOutcome outcome = add_node(creation, limits(), entry_text(g_panel.entries[0]),
+                                             entry_text(g_panel.entries[1]), entry_text(g_panel.entries[2]));
+    if (!outcome.done) return overflow_or_say(outcome);
+    after_node_change(outcome, false, 0, Change::node_added);
+}
+
+void on_node_edit_clicked(GtkWidget*, gpointer) {
+    const std::int32_t node = chosen_node();
+    const CreationOutcome outcome = edit_node(structure_creation(), node, entry_text(g_panel.entries[0]),
+                                              entry_text(g_panel.entries[1]), entry_text(g_panel.entries[2]));
+    if (!outcome.done) return overflow_or_say(outcome);
+    after_node_change(outcome, true, node);
+}
+
+void on_node_delete_clicked(GtkWidget*, gpointer) {
+    const std::int32_t node = chosen_node();
+    clear_selection_bytes();
+    const CreationOutcome outcome = delete_node(structure_creation(), node);
+    if (!outcome.done) return overflow_or_say(outcome);
+    after_node_change(outcome, false, 0, Change::node_deleted);
+}
+
+void on_node_select_clicked(GtkWidget*, gpointer) {
+    const std::int32_t node = chosen_node();
+    if (node == 0) return say(in_language("keine Knoten selektiert", "no nodes selected"));
+    set_node_entries(node);
+    say(in_language("Knoten selektiert", "node selected"));
+    picking_redraw();
+}
+
+void on_node_clear_clicked(GtkWidget*, gpointer) {
+    clear_selection_bytes();
+    for (GtkWidget* entry : g_panel.entries)
+        if (entry) gtk_entry_set_text(GTK_ENTRY(entry), "");
+    gtk_label_set_text(GTK_LABEL(g_panel.node_label), "   ");
+    say(in_language("Koordinatenwerte zurueckgesetzt", "values of the coordinates cleared"));
+    picking_redraw();
+}
+
+void on_node_table_selection_changed(GtkTreeSelection* selection, gpointer) {
+    std::string row[4];
+    if (!selected_row(selection, row)) return;
+    int node = 0;
+    try {
+        node = std::stoi(row[0]);
+    } catch (...) {
+        return;
+    }
+    if (node < 1 || static_cast<std::size_t>(node) > structure_creation().nodes.size()) return;
+    clear_selection_bytes();
+    g_node_picked[node - 1] = 1;
+    set_node_entries(node);
+    say(in_language("Knoten gewaehlt", "node chosen"));
+    picking_redraw();
+}
+
+GtkWidget* side_column(bool nodes_panel) {
+    GtkWidget* column = gtk_vbox_new(FALSE, 0);
+    if (nodes_panel) {
+        pack(column,
+             new_command_button("../../ico/elemente_12.png", "Elemente", "elements", "zu Elementen wechseln",
+                                "switch to elements", G_CALLBACK(show_element_panel)),
+             3);
+        pack(column, gtk_label_new("   "));
+        pack(column,
+             new_command_button("../../ico/schliessen_12.png", "schliessen", "close", "Erstellung beenden",
+                                "close creation", G_CALLBACK(on_creation_close_clicked)),
+             3);
+    } else {
+        const bool added = g_change == Change::element_added;
+        pack(column,
+             new_command_button(
+                 "../../ico/knoten_12.png", "Knoten", "nodes", added ? "Zu Knoten wechseln" : "zu Knoten wechseln",
+                 added ? "Change to nodes" : "change to nodes", G_CALLBACK(on_element_panel_nodes_clicked)),
+             3);
+        pack(column,
+             new_command_button("../../ico/fensterschliessen_12.png", "schliessen", "close", "Erstellung beenden",
+                                added ? "Close creation" : "close creation", G_CALLBACK(on_creation_close_clicked)),
+             3);
+    }
+    return column;
+}
+
+GtkWidget* panel_row(GtkWidget* container) {
+    GtkWidget* row = gtk_hbox_new(FALSE, 0);
+    pack(container, gtk_hseparator_new(), 5);
+    pack(container, row);
+    pack(row, gtk_hseparator_new(), 5);
+    return row;
+}
+
+void build_node_panel(const std::string texts[3], std::int32_t shown_node) {
+    GtkWidget* container = panel_container();
+    if (!container) return;
+    g_panel = PanelWidgets{};
+    g_panel.kind = PanelKind::nodes;
+    StructureCreation& creation = structure_creation();
+    GtkWidget* row = panel_row(container);
+    pack(row, side_column(true));
+    pack(row, gtk_hseparator_new(), 5);
+
+    std::vector<std::vector<std::string>> rows;
+    if (creation.active)
+        for (std::size_t n = 0; n < creation.nodes.size(); ++n)
+            rows.push_back({std::to_string(n + 1), creation.nodes[n].x, creation.nodes[n].y, creation.nodes[n].z});
+    pack(row, scrolled_table(new_list({in_language("Knoten", "Node"), "x", "y", "z"}, rows,
+                                      G_CALLBACK(on_node_table_selection_changed))));
+
+    GtkWidget* entry_box = gtk_hbox_new(FALSE, 0);
+    GtkWidget* table = gtk_table_new(2, 3, FALSE);
+    const char* labels[3] = {"  x      ", "  y      ", "  z      "};
+    for (int k = 0; k < 3; ++k) {
+        gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new(labels[k]), 0, 1, k, k + 1);
+        g_panel.entries[k] = gtk_entry_new();
+        gtk_entry_set_text(GTK_ENTRY(g_panel.entries[k]), texts[k].c_str());
+        gtk_table_attach_defaults(GTK_TABLE(table), g_panel.entries[k], 1, 2, k, k + 1);
+    }
+    gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new("   "), 0, 1, 3, 4);
+    g_panel.node_label = gtk_label_new("   ");
+    gtk_table_attach_defaults(GTK_TABLE(table), g_panel.node_label, 1, 2, 3, 4);
+    gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new("   "), 0, 1, 4, 5);
+    pack(entry_box, table);
+    pack(entry_box, gtk_hseparator_new(), 5);
+    GtkWidget* buttons = gtk_vbox_new(FALSE, 0);
+    pack(buttons, new_command_button("../../ico/plus_12.png", "hinzufuegen", "add", "Knoten hinzufuegen", "add node",
+                                     G_CALLBACK(on_node_add_clicked)));
+    pack(buttons, new_command_button("../../ico/editieren_12.png", "editieren", "edit", "selektierten Knoten editieren",
+                                     "edit selected node", G_CALLBACK(on_node_edit_clicked)));
+    const bool deleted = g_change == Change::node_deleted;
+    pack(buttons, new_command_button("../../ico/select_12.png", "selektieren", "select",
+                                     deleted ? "selektierten Knoten uebernehmen" : "selektierten Knoten waehlen",
+                                     deleted ? "apply selected node" : "choose selected node",
+                                     G_CALLBACK(on_node_select_clicked)));
+    pack(buttons, new_command_button("../../ico/minus_12.png", "loeschen", "delete", "selektierten Knoten entfernen",
+                                     g_change == Change::node_added ? "remove selected node" : "delete selected node",
+                                     G_CALLBACK(on_node_delete_clicked)));
+    pack(buttons, new_command_button("../../ico/loeschen_12.png", "bereinigen", "clear", "Eingabefelder bereiningen",
+                                     g_rebuilt ? "clear input data fields" : "clear input fields",
+                                     G_CALLBACK(on_node_clear_clicked)));
+    pack(entry_box, buttons);
+    pack(row, entry_box);
+    if (shown_node > 0) set_node_entries(shown_node);
+    g_change = Change::other;
+    user_interface().show_main_window();
+}
+
+void show_node_panel() {
+    say(in_language("Knoten erstellen/editieren/loeschen", "create/edit/delete nodes"));
+    g_element_types[0] = node_creation_marker;
+    clear_selection_bytes();
+    g_rebuilt = false;
+    static const std::string empty[3];
+    build_node_panel(empty, 0);
+    g_view_draw_state = 21;
+    g_extent_state = 150;
+    picking_redraw();
+}
+
+// --- element panel ---
+
+const char* const* type_names(bool rebuilt) {
+    static const char* const german_first[] = {"--", "Stab Nr. 9 (2D)", "Stab Nr. 4 (3D)", "Balken Nr. 13 (2D)",
+                                               "Balken Nr. 2 (3D)", "Welle Nr. 5"};
+    static const char* const english_first[] = {"--", "Truss No. 9 (2D)", "Truss No. 4 (3D)", "Beam No. 13 (2D)",
+                                                "Beam No. 2 (3D)", "Shaft No. 5"};
+    static const char* const german_rebuilt[] = {"--", "Stab 2D (Typ 9)", "Stab 3D (Typ 4)", "Balken 2D (Typ 13)",
+                                                 "Balken 3D (Typ 2)", "Welle (Typ 5)"};
+    static const char* const english_rebuilt[] = {"--", "Truss 2D (type 9)", "Truss 3D (type 4)", "Beam 2D (type 13)",
+                                                  "Beam 3D (type 2)", "Shaft (type 5)"};
+    if (is_german()) return rebuilt ? german_rebuilt : german_first;
+    return rebuilt ? english_rebuilt : english_first;
+}
+
+void build_element_panel(const std::string& node1, const std::string& node2);
+
+int combo_choice() {
+    return g_panel.type_combo ? gtk_combo_box_get_active(GTK_COMBO_BOX(g_panel.type_combo)) : 0;
+}
+
+void after_element_change(const CreationOutcome& outcome, Change change = Change::other) {
+    mirror();
+    clear_selection_bytes();
+    g_rebuilt = true;
+    g_change = change;
+    build_element_panel("", "");
+    say(outcome.message);
+    picking_redraw();
+}
+
+void on_element_add_clicked(GtkWidget*, gpointer) {
+    const CreationOutcome outcome = add_element(structure_creation(), limits(), combo_choice(),
+                                                entry_text(g_panel.entries[0]), entry_text(g_panel.entries[1]));
+    if (!outcome.done) return overflow_or_say(outcome);
+    after_element_change(outcome, Change::element_added);
+}
+
+void on_element_edit_clicked(GtkWidget*, gpointer) {
+    const CreationOutcome outcome = edit_element(structure_creation(), combo_choice(), entry_text(g_panel.entries[0]),
+                                                 entry_text(g_panel.entries[1]));
+    if (!outcome.done) return overflow_or_say(outcome);
+    after_element_change(outcome);
+}
+
+void on_element_delete_clicked(GtkWidget*, gpointer) {
+    const CreationOutcome outcome = delete_element(structure_creation());
+    if (!outcome.done) return overflow_or_say(outcome);
+    after_element_change(outcome);
+}
+
+void on_element_select_clicked(GtkWidget*, gpointer) {
+    structure_creation().type_choice = combo_choice();
+    std::vector<std::int32_t> picked;
+    const std::size_t count = structure_creation().nodes.size();
+    for (std::size_t n = 0; n < count && picked.size() < 2; ++n)
+        if (g_node_picked[n] == 1) picked.push_back(static_cast<std::int32_t>(n + 1));
+    if (picked.size() < 2) return say(in_language("keine 2 Knoten gewaehlt", "no nodes selected"));
+    gtk_entry_set_text(GTK_ENTRY(g_panel.entries[0]), std::to_string(picked[0]).c_str());
+    gtk_entry_set_text(GTK_ENTRY(g_panel.entries[1]), std::to_string(picked[1]).c_str());
+    picking_redraw();
+}
+
+void on_element_clear_clicked(GtkWidget*, gpointer) {
+    structure_creation().type_choice = combo_choice();
+    clear_selection_bytes();
+    gtk_entry_set_text(GTK_ENTRY(g_panel.entries[0]), "");
+    gtk_entry_set_text(GTK_ENTRY(g_panel.entries[1]), "");
+    say(in_language("Eintraege bereinigt", "Entries cleared"));
+    picking_redraw();
+}
+
+void on_element_table_selection_changed(GtkTreeSelection* selection, gpointer) {
+    StructureCreation& creation = structure_creation();
+    std::string row[4];
+    if (creation.elements.empty() || !selected_row(selection, row)) return;
+    int number = 0;
+    try {
+        number = std::stoi(row[0]);
+    } catch (...) {
+        return;
+    }
+    if (number < 1 || static_cast<std::size_t>(number) > creation.elements.size()) return;
+    clear_selection_bytes();
+    creation.selected_element = number;
+    const CreationElement& element = creation.elements[static_cast<std::size_t>(number - 1)];
+    for (std::int32_t node : {element.node1, element.node2})
+        if (node >= 1 && static_cast<std::size_t>(node) <= creation.nodes.size()) g_node_picked[node - 1] = 1;
+    creation.type_choice = choice_of_type(element.type);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(g_panel.type_combo), creation.type_choice);
+    gtk_entry_set_text(GTK_ENTRY(g_panel.entries[0]), row[2].c_str());
+    gtk_entry_set_text(GTK_ENTRY(g_panel.entries[1]), row[3].c_str());
+    say(in_language("Element selektiert", "element selected"));
+    picking_redraw();
+}
+
+void build_element_panel(const std::string& node1, const std::string& node2) {
+    GtkWidget* container = panel_container();
+    if (!container) return;
+    g_panel = PanelWidgets{};
+    g_panel.kind = PanelKind::elements;
+    StructureCreation& creation = structure_creation();
+    GtkWidget* row = panel_row(container);
+    pack(row, side_column(false));
+    pack(row, gtk_hseparator_new(), 5);
+
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t e = 0; e < creation.elements.size(); ++e) {
+        const CreationElement& element = creation.elements[e];
+        rows.push_back({std::to_string(e + 1), std::to_string(element.type), std::to_string(element.node1),
+                        std::to_string(element.node2)});
+    }
+    pack(row, scrolled_table(new_list({"Element", in_language("Typ", "Type"), in_language("Knoten 1", "Node 1"),
+                                       in_language("Knoten 2", "Node 2")},
+                                      rows, G_CALLBACK(on_element_table_selection_changed))));
+
+    GtkWidget* entry_box = gtk_hbox_new(FALSE, 0);
+    GtkWidget* table = gtk_table_new(2, 3, FALSE);
+    gtk_table_attach_defaults(GTK_TABLE(table),
+                              gtk_label_new(g_rebuilt ? in_language("Elementtyp festlegen:", "Edit Element Type:")
+                                                      : in_language("Elementtyp festlegen:", "Choose Element Type:")),
+                              1, 2, 0, 1);
+    g_panel.type_combo = gtk_combo_box_new_text();
+    const char* const* names = type_names(g_rebuilt);
+    for (int k = 0; k < 6; ++k) gtk_combo_box_append_text(GTK_COMBO_BOX(g_panel.type_combo), names[k]);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(g_panel.type_combo), creation.type_choice);
+    gtk_table_attach_defaults(GTK_TABLE(table), g_panel.type_combo, 1, 2, 1, 2);
+    gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new(in_language("  Knoten 1: ", "  node 1: ")), 0, 1, 2, 3);
+    gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new(in_language("  Knoten 2: ", "  node 2: ")), 0, 1, 3, 4);
+    for (int k = 0; k < 2; ++k) {
+        g_panel.entries[k] = gtk_entry_new();
+        gtk_entry_set_text(GTK_ENTRY(g_panel.entries[k]), (k == 0 ? node1 : node2).c_str());
+        gtk_table_attach_defaults(GTK_TABLE(table), g_panel.entries[k], 1, 2, 2 + k, 3 + k);
+    }
+    gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new("   "), 0, 1, 4, 5);
+    pack(entry_box, table);
+    pack(entry_box, gtk_hseparator_new(), 5);
+
+    GtkWidget* node_column = gtk_vbox_new(FALSE, 0);
+    pack(node_column, gtk_label_new(g_rebuilt ? in_language("Knotenauswahl:", "Nodes selektion:")
+                                              : in_language("Knotenauswahl:", "Nodes selection:")));
+    pack(node_column,
+         new_command_button("../../ico/select_12.png", "selektieren", "select", "selektierte Knoten waehlen",
+                            "choose selected nodes", G_CALLBACK(on_element_select_clicked)));
+    pack(node_column,
+         new_command_button("../../ico/loeschen_12.png", "bereinigen", "clear", "Eingabefelder bereiningen",
+                            g_change == Change::element_added ? "Clear input data fields" : "clear input data fields",
+                            G_CALLBACK(on_element_clear_clicked)));
+    GtkWidget* list_column = gtk_vbox_new(FALSE, 0);
+    pack(list_column, gtk_label_new(g_rebuilt ? in_language("Elementliste bearbeiten:", "Edit Element List:")
+                                              : in_language("Elementliste bearbeiten:", "Edit element list:")));
+    pack(list_column, new_command_button("../../ico/plus_12.png", "hinzufuegen", "create", "Element hinzufuegen",
+                                         "add element", G_CALLBACK(on_element_add_clicked)));
+    pack(list_column,
+         new_command_button("../../ico/editieren_12.png", "editieren", "edit", "selektiertes Element editieren",
+                            "edit selected element", G_CALLBACK(on_element_edit_clicked)));
+    pack(list_column,
+         new_command_button("../../ico/minus_12.png", "loeschen", "delete",
+                            g_rebuilt ? "selektiertes Element entfernen" : "Selektiertes Element entfernen",
+                            g_rebuilt ? "delete selected element" : "Delete selected element",
+                            G_CALLBACK(on_element_delete_clicked)));
+    GtkWidget* columns = gtk_hbox_new(FALSE, 0);
+    pack(columns, node_column);
+    pack(columns, gtk_hseparator_new(), 5);
+    pack(columns, list_column);
+    pack(entry_box, columns);
+    pack(row, entry_box);
+    g_change = Change::other;
+    user_interface().show_main_window();
+}
+
+void show_element_panel(GtkWidget*, gpointer) {
+    clear_selection_bytes();
+    say(in_language("Elemente erstellen/editieren/loeschen", "create/edit/delete elements"));
+    mirror();
+    g_rebuilt = false;
+    build_element_panel("", "");
+    picking_redraw();
+}
+
+void on_element_panel_nodes_clicked(GtkWidget*, gpointer) {
+    const std::string wrong = creation_type_message(model());
+    if (!wrong.empty()) return say(wrong);
+    show_node_panel();
+}
+
+// --- save dialog ---
+
+void end_creation() {
+    close_tool_panel();
+    g_element_types[0] = 0;
+    clear_selection_bytes();
+}
+
+void save_creation() {
+    StructureCreation& creation = structure_creation();
+    say(in_language("Erstellte FE-Struktur speichern", "save created FE-structure"));
+    const std::string& path = g_project_paths[path_structure];
+    if (!write_creation_structure_file(path, creation)) {
+        // The creation stays open, so nothing typed is lost.
+        say(cannot_write_message(path));
+        return;
+    }
+    creation.active = false;
+    end_creation();
+    load_project_structure();
+    toggle_surface_set();
+    g_display_mode = display_shaded;
+    redraw_main_view();
+}
+
+void drop_creation() {
+    say(in_language("Erstellte FE-Struktur verworfen", "created FE-structure droped"));
+    end_creation();
+    StructureCreation& creation = structure_creation();
+    creation = StructureCreation{};
+    g_created_next_node = 1;
+    alloc_scene_memory(1);
+    alloc_maxstrugeoele_arrays(1);
+    g_node_count = 0;
+    g_element_count = 0;
+    g_display_mode = display_shaded;
+    redraw_main_view();
+}
+
+void on_creation_close_clicked(GtkWidget*, gpointer) {
+    say(in_language("Erstellte FE-Struktur speichern/verwerfen oder abbrechen",
+                    "save/drop or cancel created FE-structure"));
+    GtkWidget* dialog = gtk_dialog_new();
+    prepare_dialog(dialog, "", nullptr);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    GtkWidget* buttons = gtk_hbox_new(FALSE, 0);
+    const struct {
+        const char* icon;
+        const char* german;
+        const char* english;
+        const char* tip_german;
+        const char* tip_english;
+        gint response;
+    } faces[] = {
+        {"../../ico/speichern_12.png", "speichern", "save", "Struktur speichern", "save structure",
+         creation_response_save},
+        {"../../ico/loeschen_12.png", "verwerfen", "drop", "Struktur verwerfen", "drop structure",
+         creation_response_drop},
+        {"../../ico/cancel_12.png", "abbrechen", "cancel", "zurueckkehren", "go back", GTK_RESPONSE_CANCEL},
+    };
+    for (const auto& face : faces) {
+        GtkWidget* b = new_icon_label_button(face.icon, in_language(face.german, face.english));
+        gtk_widget_set_tooltip_text(b, in_language(face.tip_german, face.tip_english));
+        g_object_set_data(G_OBJECT(b), "creation-response", GINT_TO_POINTER(face.response));
+        g_signal_connect(G_OBJECT(b), "clicked", G_CALLBACK(+[](GtkWidget* clicked, gpointer d) {
+                             gtk_dialog_response(GTK_DIALOG(d), GPOINTER_TO_INT(g_object_get_data(
+                                                                    G_OBJECT(clicked), "creation-response")));
+                         }),
+                         dialog);
+        pack(buttons, b, 5);
+    }
+    GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
+    gtk_box_pack_start(GTK_BOX(content), gtk_label_new("   "), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(content), buttons, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(content), gtk_label_new("   "), TRUE, TRUE, 0);
+    gtk_widget_show_all(dialog);
+    const gint response = run_modal_dialog(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    redraw_main_view();
+    // Closing the window goes back to the panel, as cancel does.
+    if (response == creation_response_save) save_creation();
+    else if (response == creation_response_drop) drop_creation();
+}
+
+}  // namespace
+
+void open_rod_beam_creation(GtkWidget*, gpointer) {
+    if (g_surface_view_state == 1) toggle_surface_set();
+    load_project_structure();
+    StructureCreation& creation = structure_creation();
+    if (g_structure_loaded == 1) {
+        const CreationOutcome outcome = load_creation(model(), limits(), creation);
+        if (outcome.overflow) report_memory_overflow(outcome.overflow);
+        if (!outcome.done) return say(outcome.message);
+        say(outcome.message);
+    } else {
+        // A project without a structure file, or one closed since: start afresh but
+        // keep the type chosen last.
+        const int choice = creation.type_choice;
+        if (static_cast<std::size_t>(g_created_next_node) != creation.nodes.size() + 1) creation = StructureCreation{};
+        creation.elements.clear();
+        creation.type_choice = choice;
+    }
+    g_created_next_node = static_cast<int>(creation.nodes.size()) + 1;
+    show_node_panel();
+}
+
+void end_rod_beam_creation() {
+    if (g_creation_panel_open == 1) close_tool_panel();
+    const int choice = structure_creation().type_choice;
+    structure_creation() = StructureCreation{};
+    structure_creation().type_choice = choice;
+    if (g_element_types) g_element_types[0] = 0;
+}
+
+int reload_creation_tables() {
+    const CreationOutcome outcome = load_creation(model(), limits(), structure_creation());
+    if (outcome.overflow) report_memory_overflow(outcome.overflow);
+    return outcome.done ? 0 : 1;
+}
+
+void cancel_rod_beam_creation() {
+    if (g_creation_panel_open == 1) close_tool_panel();
+    user_interface().show_main_window_again();
+    g_display_mode = display_shaded;
+    redraw_main_view();
+    say(in_language("Stab/Balken-Erstellung abgebrochen", "rod/beam creation terminated"));
+}

@@ -1,0 +1,172 @@
+#include "vykorvane/structure/gui/cross_section_dialog.h"
+
+#include <string>
+
+#include "formats/numbers.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/structure/cross_section.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
+
+namespace {
+
+// What outlives the dialog for the whole run: the profile chosen last, the
+// dimensions typed and the results of the last calculation.
+struct CalculatorState {
+    int profile = 0;
+    std::string inputs[cross_section_input_count];
+    bool calculated = false;
+    CrossSectionValues results;
+};
+CalculatorState g_state;
+
+CrossSectionDialog g_dialog;
+int g_applied = 0;  // the profile applied in this opening, 0 none
+
+void say(const std::string& text) { user_interface().push_status_text(text.c_str()); }
+
+const char* profile_picture(int profile) {
+    static const char* const pictures[] = {"../../ico/Fragezeichen_100.png", "../../ico/Kreis.png",
+                                           "../../ico/Rohr.png",             "../../ico/Rechteck.png",
+                                           "../../ico/Vierkantprofil.png",   "../../ico/I-Profil.png",
+                                           "../../ico/Kreuzprofil.png"};
+    return pictures[profile >= 0 && profile <= 6 ? profile : 0];
+}
+
+GtkWidget* g_picture = nullptr;
+GtkWidget* g_results_heading = nullptr;
+
+void show_applied(int profile) {
+    g_applied = profile;
+    gtk_image_set_from_file(GTK_IMAGE(g_picture), profile_picture(profile));
+    for (int k = 0; k < cross_section_input_count; ++k) {
+        const bool used = profile_uses_input(profile, k);
+        gtk_widget_set_sensitive(g_dialog.inputs[k], used);
+        gtk_entry_set_text(GTK_ENTRY(g_dialog.inputs[k]), used ? "0" : "");
+    }
+    for (GtkWidget* label : g_dialog.results) gtk_label_set_text(GTK_LABEL(label), "0");
+    gtk_label_set_text(GTK_LABEL(g_results_heading), in_language("berechnete Ergebnisse", "calculated results"));
+}
+
+void on_apply_clicked(GtkWidget*, gpointer) {
+    const int chosen = gtk_combo_box_get_active(GTK_COMBO_BOX(g_dialog.profile_list));
+    g_state.profile = chosen < 0 ? 0 : chosen;
+    say(in_language("Elementgeometrie gewaehlt", "Element geometry chosen"));
+    show_applied(g_state.profile);
+}
+
+void show_results() {
+    const double values[7] = {g_state.results.area, g_state.results.iyy, g_state.results.ymax, g_state.results.izz,
+                              g_state.results.zmax, g_state.results.it,  g_state.results.wt};
+    for (int k = 0; k < 7; ++k)
+        gtk_label_set_text(GTK_LABEL(g_dialog.results[k]), cross_section_text(values[k]).c_str());
+    gtk_label_set_text(GTK_LABEL(g_results_heading), in_language("Ergebnisse", "results"));
+}
+
+void on_calculate_clicked(GtkWidget*, gpointer) {
+    const int chosen = gtk_combo_box_get_active(GTK_COMBO_BOX(g_dialog.profile_list));
+    if (chosen <= 0 || g_applied == 0) return;
+    // Another profile chosen but not applied: its inputs are not shown yet.
+    if (chosen != g_applied) return on_apply_clicked(nullptr, nullptr);
+    double values[cross_section_input_count] = {0, 0, 0, 0, 0, 0};
+    for (int k = 0; k < cross_section_input_count; ++k) {
+        if (!profile_uses_input(g_applied, k)) continue;
+        const std::string text = gtk_entry_get_text(GTK_ENTRY(g_dialog.inputs[k]));
+        const std::string message = cross_section_input_message(text, k, values[k]);
+        if (!message.empty()) return say(message);
+        g_state.inputs[k] = text;
+    }
+    const std::string relation = cross_section_relation_message(g_applied, values);
+    if (!relation.empty()) return say(relation);
+    g_state.results = compute_cross_section(g_applied, values);
+    g_state.calculated = true;
+    say(in_language("Parameter fuer Elementgeometrie berechnet", "Paramter for element geometry calculated"));
+    show_results();
+}
+
+GtkWidget* build_content() {
+    GtkWidget* content = gtk_hbox_new(FALSE, 0);
+    GtkWidget* first = gtk_vbox_new(FALSE, 0);
+    GtkWidget* choice = gtk_hbox_new(FALSE, 0);
+    g_dialog.profile_list = gtk_combo_box_new_text();
+    const char* const german[] = {"--", "Kreis", "Rohr", "Rechteck", "Vierkantprofil", "I-Profil", "Kreuzprofil"};
+    const char* const english[] = {"--",         "Circle",  "Tubing",       "Rectangle", "Rectangular profile",
+                                   "I-profile", "Cross profile"};
+    for (int k = 0; k <= 6; ++k)
+        gtk_combo_box_append_text(GTK_COMBO_BOX(g_dialog.profile_list), in_language(german[k], english[k]));
+    gtk_combo_box_set_active(GTK_COMBO_BOX(g_dialog.profile_list), g_state.profile);
+    gtk_box_pack_start(GTK_BOX(choice), g_dialog.profile_list, FALSE, FALSE, 0);
+    g_dialog.apply = new_icon_label_button("../../ico/editieren_12.png", in_language("uebernehmen", "apply"));
+    gtk_widget_set_tooltip_text(g_dialog.apply, in_language("Geometrieauswahl uebernehmen", "apply selected geometry"));
+    g_signal_connect(G_OBJECT(g_dialog.apply), "clicked", G_CALLBACK(on_apply_clicked), nullptr);
+    gtk_box_pack_start(GTK_BOX(choice), g_dialog.apply, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(first), choice, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(first), gtk_hseparator_new(), FALSE, FALSE, 3);
+    g_picture = gtk_image_new_from_file(profile_picture(0));
+    gtk_box_pack_start(GTK_BOX(first), g_picture, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(content), first, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(content), gtk_vseparator_new(), FALSE, FALSE, 3);
+
+    GtkWidget* second = gtk_vbox_new(FALSE, 0);
+    GtkWidget* inputs = gtk_table_new(6, 2, FALSE);
+    const char* const letters[] = {"  D:  ", "  d:  ", "  B:  ", "  b:  ", "  H:  ", "  h:  "};
+    for (int k = 0; k < cross_section_input_count; ++k) {
+        gtk_table_attach_defaults(GTK_TABLE(inputs), gtk_label_new(letters[k]), 0, 1, k, k + 1);
+        g_dialog.inputs[k] = gtk_entry_new();
+        gtk_widget_set_sensitive(g_dialog.inputs[k], FALSE);
+        gtk_table_attach_defaults(GTK_TABLE(inputs), g_dialog.inputs[k], 1, 2, k, k + 1);
+    }
+    gtk_box_pack_start(GTK_BOX(second), inputs, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(second), gtk_hseparator_new(), FALSE, FALSE, 3);
+    g_dialog.calculate = new_icon_label_button("../../ico/run_12.png", in_language("berechnen", "calculate"));
+    gtk_widget_set_tooltip_text(g_dialog.calculate,
+                                in_language("Geometrieparameter berechnen", "calculate geometry parameter"));
+    g_signal_connect(G_OBJECT(g_dialog.calculate), "clicked", G_CALLBACK(on_calculate_clicked), nullptr);
+    gtk_box_pack_start(GTK_BOX(second), g_dialog.calculate, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(content), second, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(content), gtk_vseparator_new(), FALSE, FALSE, 3);
+
+    GtkWidget* third = gtk_table_new(8, 2, FALSE);
+    g_results_heading = gtk_label_new(in_language("berechnete Ergebnisse", "calculated results"));
+    gtk_table_attach_defaults(GTK_TABLE(third), g_results_heading, 0, 1, 0, 1);
+    const char* const names[] = {"  A:  ", "  Iyy:  ", "  y(max):  ", "  Izz:  ", "  z(max):  ", "  It:  ", "  Wt:  "};
+    for (int k = 0; k < 7; ++k) {
+        gtk_table_attach_defaults(GTK_TABLE(third), gtk_label_new(names[k]), 0, 1, k + 1, k + 2);
+        g_dialog.results[k] = gtk_label_new("0");
+        gtk_table_attach_defaults(GTK_TABLE(third), g_dialog.results[k], 1, 2, k + 1, k + 2);
+    }
+    gtk_box_pack_start(GTK_BOX(content), third, FALSE, FALSE, 0);
+    return content;
+}
+
+}  // namespace
+
+const CrossSectionDialog& cross_section_dialog() { return g_dialog; }
+
+void run_cross_section_calculator(GtkWidget* const value_entries[7]) {
+    g_applied = 0;
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(in_language("Elementgeometrie", "element geometry"), nullptr,
+                                                    GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK,
+                                                    GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
+    prepare_dialog(dialog, in_language("Elementgeometrie", "element geometry"), "../../ico/elementgeo_12.png");
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    g_dialog.dialog = dialog;
+    say(in_language("Parameter fuer Elementgeometrie berechnen", "calculate parameter for element geometry"));
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), build_content(), TRUE, TRUE, 0);
+    gtk_widget_show_all(dialog);
+    const gint response = run_modal_dialog(GTK_DIALOG(dialog));
+    if (response == GTK_RESPONSE_OK && g_state.calculated) {
+        const double values[7] = {g_state.results.area, g_state.results.iyy, g_state.results.ymax,
+                                  g_state.results.izz,  g_state.results.zmax, g_state.results.it,
+                                  g_state.results.wt};
+        // Every digit goes on, so that the element-parameter file gets the value computed.
+        for (int k = 0; k < 7; ++k)
+            if (value_entries[k]) gtk_entry_set_text(GTK_ENTRY(value_entries[k]), format_double(values[k]).c_str());
+    }
+    gtk_widget_destroy(dialog);
+    g_dialog = CrossSectionDialog{};
+    redraw_main_view();
+}

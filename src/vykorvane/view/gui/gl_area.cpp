@@ -1,0 +1,60 @@
+#include "vykorvane/view/gui/gl_area.h"
+
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/gui/gl_text.h"
+#include "vykorvane/view/gui/kept_drawing.h"
+#include "vykorvane/view/projection.h"
+
+#include <GL/gl.h>
+#include <gtkgl/gtkglarea.h>
+
+int g_gl_attributes[] = {GDK_GL_RGBA,      GDK_GL_RED_SIZE,   1, GDK_GL_GREEN_SIZE, 1,
+                         GDK_GL_BLUE_SIZE, 1, GDK_GL_DEPTH_SIZE, 1, GDK_GL_DOUBLEBUFFER,
+                         GDK_GL_NONE};
+static_assert(sizeof(g_gl_attributes) / sizeof(int) == 11, "the attribute list");
+
+GtkWidget* g_main_gl_widget = nullptr;
+
+void redraw_main_view() { user_interface().redraw_main_view(); }
+
+void on_gl_area_realize(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (!g_main_gl_widget || !gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return;
+    // Display lists belong to one context: a new context needs the font again.
+    g_font_lists_built = 0;
+    build_bitmap_font_lists();
+    // So do buffer objects.
+    forget_kept_buffers();
+    keep_frame_memory();
+}
+
+gboolean on_gl_area_configure(GtkWidget* /*widget*/, GdkEventConfigure* /*event*/, gpointer /*data*/) {
+    if (!g_main_gl_widget || !gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return TRUE;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(g_main_gl_widget, &allocation);
+    set_view_size(allocation.width, allocation.height);
+
+    glViewport(0, 0, g_view_width, g_view_height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    g_origin_depth = camera_origin_depth(g_camera);
+    glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom, g_ortho_top, g_ortho_near + g_origin_depth,
+            g_ortho_far + g_origin_depth);
+    glMatrixMode(GL_MODELVIEW);
+    redraw_main_view();
+    return TRUE;
+}
+
+gboolean on_gl_area_motion(GtkWidget* /*widget*/, GdkEventMotion* event, gpointer /*data*/) {
+    const bool changed = record_pointer_motion(event->x, event->y, event->state & GDK_BUTTON1_MASK,
+                                               event->state & GDK_BUTTON2_MASK,
+                                               event->state & GDK_BUTTON3_MASK);
+    if (changed) redraw_main_view();
+    return TRUE;
+}
+
+gboolean on_main_window_delete(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer /*data*/) {
+    // Only the main loop of start-up ends here; outside it there is nothing to leave.
+    if (gtk_main_level() > 0) gtk_main_quit();
+    return TRUE;
+}

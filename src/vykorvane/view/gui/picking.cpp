@@ -1,0 +1,297 @@
+#include "vykorvane/view/gui/picking.h"
+
+#include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/environment_settings.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/condition_symbol_rules.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/element_drawing_rules.h"
+#include "vykorvane/view/gui/element_drawing.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/scene_pass.h"
+#include "vykorvane/view/gui/view_commands.h"
+#include "vykorvane/view/node_picking.h"
+#include "vykorvane/view/pick_hits.h"
+#include "vykorvane/view/projection.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+
+std::int32_t g_nearest_hit_node = 0;
+std::vector<std::int32_t> g_hit_names;
+std::int32_t g_hit_name_count = 0;
+std::int32_t g_box_degenerate = 0;
+std::int32_t g_pick_x = 0;
+std::int32_t g_pick_y = 0;
+int g_pick_add = 0;
+int g_pick_remove = 0;
+double g_zoom_box_corners[4] = {0.0, 0.0, 0.0, 0.0};
+void (*g_redraw_second_view)() = nullptr;
+
+namespace {
+
+// The selection buffer; a pass that overflows it runs again with twice the room, up
+// to a bound that no model within the array limits reaches.
+std::vector<GLuint> g_select_buffer(select_buffer_words);
+std::size_t g_select_start_words = select_buffer_words;
+constexpr std::size_t select_buffer_max_words = std::size_t{1} << 27;
+
+
+// The size of a pick point, which is also the side of the click region (pixels).
+float pick_point_size() {
+    const double factor = symbol_extent_factor(g_model_bounds, g_model_max_abs, g_dimension);
+    return usable_point_size(g_pick_point_size * g_zoom_scale * factor);
+}
+
+void view_size(int& width, int& height) {
+    width = g_view_width;
+    height = g_view_height;
+    if (g_main_gl_widget) {
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(g_main_gl_widget, &allocation);
+        width = allocation.width;
+        height = allocation.height;
+    }
+}
+
+// The main view's projection and camera, as the scene pass sets them.
+void load_view_matrices() {
+    glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom, g_ortho_top, g_ortho_near + g_origin_depth,
+            g_ortho_far + g_origin_depth);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    gluLookAt(g_camera.eye[0], g_camera.eye[1], g_camera.eye[2], g_camera.centre[0], g_camera.centre[1],
+              g_camera.centre[2], g_camera.up[0], g_camera.up[1], g_camera.up[2]);
+    glScaled(g_zoom_scale, g_zoom_scale, g_zoom_scale);
+}
+
+// One target: named in the selection pass (names cannot change inside glBegin/glEnd),
+// inside the open point run of the display otherwise.
+void draw_target(std::int32_t node, bool selection) {
+    if (g_node_picked && g_node_picked[node - 1] == 1)
+        glColor3f(1.0f, 0.0f, 0.0f);
+    else
+        glColor3f(0.0f, 0.0f, 0.0f);
+    if (selection) {
+        glPushName(static_cast<GLuint>(node - 1));
+        glBegin(GL_POINTS);
+        glVertex3d(g_draw_x[node], g_draw_y[node], g_draw_z[node]);
+        glEnd();
+        glPopName();
+    } else {
+        glVertex3d(g_draw_x[node], g_draw_y[node], g_draw_z[node]);
+    }
+}
+
+void draw_targets(bool selection) {
+    const DimensionLimits& limits = allocated_limits();
+    if (!fits_limit(g_element_count, limits.MAXE)) report_memory_overflow(2);
+    if (!selection) glBegin(GL_POINTS);
+    if (g_element_types[0] == node_creation_marker) {
+        // While nodes are created one by one, the created nodes are the targets.
+        for (std::int32_t node = 1; node < g_created_next_node && node <= g_node_count; ++node)
+            draw_target(node, selection);
+    } else {
+        const bool mid_side = g_flag_nodepick == 1;
+        int local[20];
+        for (std::int32_t e = 1; e <= g_element_count; ++e) {
+            if (g_element_selected && !element_passes_filter(g_bad_element_filter, g_element_selected[e - 1]))
+                continue;
+            const std::int32_t start = g_connectivity_start[e];
+            if (start < 1) continue;
+            const int count = pick_target_nodes(g_element_types[e], mid_side, local);
+            for (int k = 0; k < count; ++k) {
+                const long index = static_cast<long>(start) + local[k] - 1;
+                if (!fits_limit(index, limits.MAXKOI)) report_memory_overflow(3);
+                const std::int32_t node = g_connectivity[index];
+                if (!fits_limit(node, limits.MAXK)) report_memory_overflow(1);
+                if (node < 1 || node > g_node_count) continue;
+                draw_target(node, selection);
+            }
+        }
+    }
+    if (!selection) glEnd();
+}
+
+}  // namespace
+
+int draw_pick_targets(int selection) {
+    const float size = pick_point_size();
+    if (selection == 1) {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        if (g_mouse_drag_state == 2) {
+            const PickBox box = box_pick_region(g_pointer_x, g_pointer_y, g_pick_x, g_pick_y);
+            g_box_degenerate = box.width == 0 || box.height == 0 ? 1 : 0;
+            // A box without area picks nothing; it is not handed on, since a pick
+            // region without area would leave the whole view as the region.
+            if (g_box_degenerate == 0)
+                gluPickMatrix(box.centre_x, viewport[3] - box.centre_y, box.width, box.height, viewport);
+        } else {
+            gluPickMatrix(g_pick_x, viewport[3] - g_pick_y, size, size, viewport);
+        }
+        load_view_matrices();
+    }
+    glEnable(GL_DEPTH_TEST);
+    if (selection != 1) {
+        glLineWidth(g_hidden_line_width);
+        glDisable(GL_NORMALIZE);
+        glDisable(GL_LIGHTING);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glColor3fv(g_hidden_line_color);
+        g_mesh_marked_red = 1;
+        draw_mesh_lines();
+    }
+    // The faces filled in the background colour hide the points behind them.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(g_hidden_line_offset[0], g_hidden_line_offset[1]);
+    glColor3f(g_background_color[0], g_background_color[1], g_background_color[2]);
+    if (g_pick_mesh_wireframe == 1)
+        draw_element_outlines();
+    else
+        draw_mesh_lines();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    glLineWidth(1.0f);
+    glPointSize(size);
+    glEnable(GL_POLYGON_OFFSET_POINT);
+    glPolygonOffset(2 * g_hidden_line_offset[0], 2 * g_hidden_line_offset[1]);
+    draw_targets(selection == 1);
+    glDisable(GL_POLYGON_OFFSET_POINT);
+    glDisable(GL_DEPTH_TEST);
+    if (selection == 1) {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glFinish();
+    }
+    return 0;
+}
+
+int process_pick_hits() {
+    g_hit_name_count = 0;
+    g_hit_names.clear();
+    const GLint records = glRenderMode(GL_RENDER);
+    glFinish();
+    const bool box = g_mouse_drag_state == 2;
+    if (box && g_box_degenerate != 1 && !fits_limit(g_node_count, allocated_limits().MAXK))
+        report_memory_overflow(1);
+    PickPass pass;
+    pass.box = box;
+    pass.degenerate = g_box_degenerate == 1;
+    pass.add = g_pick_add == 1;
+    pass.remove = g_pick_remove == 1;
+    pass.surface_view = g_surface_view_state == 1;
+    pass.surface_nodes = g_surface_node_list;
+    pass.surface_node_count = g_surface_node_count;
+    PickResult result =
+        process_pick_hits(g_select_buffer.data(), records, g_select_buffer.size(), pass, g_node_picked, g_node_count);
+    if (result.overflow) return -1;
+    if (result.nearest >= 0) g_nearest_hit_node = result.nearest;
+    g_hit_names = std::move(result.names);
+    g_hit_name_count = static_cast<std::int32_t>(g_hit_names.size());
+    return 0;
+}
+
+int toggle_picked_node() {
+    if (g_hit_name_count != 0) toggle_node_by_name(g_node_picked, g_node_count, g_nearest_hit_node);
+    redraw_main_view();
+    if (g_redraw_second_view) g_redraw_second_view();
+    return 0;
+}
+
+void set_select_buffer_words(std::size_t words) {
+    g_select_start_words = std::max<std::size_t>(words, 4);
+    g_select_buffer.assign(g_select_start_words, 0u);
+}
+
+int pick_nodes() {
+    // Every node is drawn once per element that holds it, so a box over a large model
+    // can fill the buffer: then the pass runs again with a larger one instead of
+    // silently selecting nothing.
+    for (;;) {
+        std::fill(g_select_buffer.begin(), g_select_buffer.end(), 0u);
+        glSelectBuffer(static_cast<GLsizei>(g_select_buffer.size()), g_select_buffer.data());
+        glRenderMode(GL_SELECT);
+        glInitNames();
+        draw_pick_targets(1);
+        if (process_pick_hits() == 0) break;
+        if (g_select_buffer.size() >= select_buffer_max_words) break;
+        g_select_buffer.assign(g_select_buffer.size() * 2, 0u);
+    }
+    if (g_mouse_drag_state != 2) toggle_picked_node();
+    return 0;
+}
+
+namespace {
+
+// The two corners of a rubber band in view units: the start as it is, the end
+// clamped into the clipping box.
+void rubber_band_corners(double pointer_x, double pointer_y, double& sx, double& sy, double& ex, double& ey) {
+    int width = 0, height = 0;
+    view_size(width, height);
+    g_pick_x = static_cast<std::int32_t>(g_drag_start_x);
+    g_pick_y = static_cast<std::int32_t>(g_drag_start_y);
+    pixel_to_view_units(g_drag_start_x, g_drag_start_y, width, height, g_ortho_left, g_ortho_right, g_ortho_bottom,
+                        g_ortho_top, sx, sy);
+    pixel_to_view_units(pointer_x, pointer_y, width, height, g_ortho_left, g_ortho_right, g_ortho_bottom,
+                        g_ortho_top, ex, ey);
+    ex = std::clamp(ex, std::min(g_ortho_left, g_ortho_right), std::max(g_ortho_left, g_ortho_right));
+    ey = std::clamp(ey, std::min(g_ortho_bottom, g_ortho_top), std::max(g_ortho_bottom, g_ortho_top));
+}
+
+void draw_rubber_band(double sx, double sy, double ex, double ey) {
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glLineWidth(1.0f);
+    glPushAttrib(GL_LINE_BIT);
+    glLineStipple(3, 0xAAAA);
+    glEnable(GL_LINE_STIPPLE);
+    // Just in front of the far plane, in eye coordinates.
+    const double z = -(g_ortho_far + g_origin_depth - 1.0);
+    glBegin(GL_LINE_STRIP);
+    glVertex3d(sx, sy, z);
+    glVertex3d(sx, ey, z);
+    glVertex3d(ex, ey, z);
+    glVertex3d(ex, sy, z);
+    glVertex3d(sx, sy, z);
+    glEnd();
+    glPopAttrib();
+}
+
+}  // namespace
+
+int draw_selection_box(double pointer_x, double pointer_y) {
+    double sx = 0, sy = 0, ex = 0, ey = 0;
+    rubber_band_corners(pointer_x, pointer_y, sx, sy, ex, ey);
+    pick_nodes();
+    draw_rubber_band(sx, sy, ex, ey);
+    // A camera drag that follows must not jump.
+    set_trackball_anchor(pointer_x, pointer_y);
+    return 0;
+}
+
+int draw_zoom_box(double pointer_x, double pointer_y) {
+    double sx = 0, sy = 0, ex = 0, ey = 0;
+    rubber_band_corners(pointer_x, pointer_y, sx, sy, ex, ey);
+    draw_rubber_band(sx, sy, ex, ey);
+    g_zoom_box_corners[0] = std::max(sx, ex);
+    g_zoom_box_corners[1] = std::min(sx, ex);
+    g_zoom_box_corners[2] = std::min(sy, ey);
+    g_zoom_box_corners[3] = std::max(sy, ey);
+    return 0;
+}

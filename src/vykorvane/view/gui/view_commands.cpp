@@ -1,0 +1,217 @@
+#include "vykorvane/view/gui/view_commands.h"
+
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/condition_symbol_rules.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/element_drawing_rules.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/node_information.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <algorithm>
+
+int g_axis_triad_shown = triad_shown;
+int g_post_mesh_overlay = post_mesh_on;
+int g_deflected_on = 0;
+int g_post_mesh_off = 0;
+int g_pick_mesh_wireframe = 0;
+int g_label_saved_display_mode = 0;
+
+int reset_zoom() {
+    g_zoom_scale = 1.0;
+    reset_camera();
+    redraw_main_view();
+    return 0;
+}
+
+int toggle_surface_set() {
+    const int result = switch_surface_set();
+    if (result == surface_switch_swapped) g_view_draw_state = 21;
+    if (result != surface_switch_nothing) redraw_main_view();
+    return 0;
+}
+
+namespace {
+
+void show_display_mode(int mode) {
+    g_display_mode = mode;
+    redraw_main_view();
+}
+
+// The eleven result items behave like a radio group: the chosen one sets its mode and
+// unchecks the others, whose own "toggled" handlers return at once under the guard.
+struct ResultItem {
+    MenuCheck item;
+    int mode;
+};
+const ResultItem result_items[] = {
+    {MenuCheck::disp_x, display_displacement_x},         {MenuCheck::disp_y, display_displacement_y},         {MenuCheck::disp_z, display_displacement_z},
+    {MenuCheck::disp_magnitude, display_displacement_magnitude}, {MenuCheck::stress_corner, display_stress_corner_nodes},  {MenuCheck::stress_element, display_stress_per_element},
+    {MenuCheck::stress_gauss, display_stress_gauss_points},   {MenuCheck::force_x, display_nodal_force_x},        {MenuCheck::force_y, display_nodal_force_y},
+    {MenuCheck::force_z, display_nodal_force_z},        {MenuCheck::force_magnitude, display_nodal_force_magnitude},
+};
+
+void choose_result(int mode) {
+    if (g_result_menu_guard == 1) return;
+    g_result_menu_guard = 1;
+    g_display_mode = mode;
+    for (const ResultItem& r : result_items)
+        if (r.mode != mode) user_interface().set_menu_check(r.item, false);
+    redraw_main_view();
+    g_result_menu_guard = 0;
+}
+
+void set_check(MenuCheck item, bool active) { user_interface().set_menu_check(item, active); }
+
+// The twelve filter items behave like a radio group too; unchecking an item by
+// program emits its "activate", which the guard turns away.
+struct FilterItem {
+    MenuCheck item;
+    int filter;
+};
+const FilterItem filter_items[] = {
+    {MenuCheck::constraints_all, constraint_filter_all},
+    {MenuCheck::constraints_u1, 218},
+    {MenuCheck::constraints_u2, 220},
+    {MenuCheck::constraints_u3, 222},
+    {MenuCheck::constraints_u4, 224},
+    {MenuCheck::constraints_u5, 226},
+    {MenuCheck::constraints_u6, 228},
+    {MenuCheck::constraints_u_given, 230},
+    {MenuCheck::constraints_surface_loads, 232},
+    {MenuCheck::constraints_forces_x, 234},
+    {MenuCheck::constraints_forces_y, 236},
+    {MenuCheck::constraints_forces_z, 238},
+};
+
+void choose_filter(int filter) {
+    if (g_constraint_menu_guard == 1) return;
+    g_constraint_menu_guard = 1;
+    for (const FilterItem& f : filter_items)
+        if (f.filter != filter) set_check(f.item, false);
+    g_constraint_menu_guard = 0;
+    g_constraint_filter = filter;
+    redraw_main_view();
+}
+
+// "Zoom +" multiplies and "Zoom -" divides by the same factor, so one undoes the
+// other up to rounding.
+void scale_size(double& size, double factor, bool enlarge) {
+    if (enlarge)
+        size *= factor;
+    else
+        size /= factor;
+    redraw_main_view();
+}
+
+}  // namespace
+
+void on_menu_autoscale(GtkWidget* /*widget*/, gpointer /*data*/) { reset_zoom(); }
+void on_menu_shaded(GtkWidget* /*widget*/, gpointer /*data*/) { show_display_mode(display_shaded); }
+void on_menu_surface_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
+    g_pick_mesh_wireframe = 0;
+    show_display_mode(display_hidden_line);
+}
+void on_menu_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
+    g_pick_mesh_wireframe = 1;
+    show_display_mode(display_wire_frame);
+}
+void on_menu_picking(GtkWidget* /*widget*/, gpointer /*data*/) { show_display_mode(display_picking); }
+
+void on_menu_coordinate_system(GtkWidget* /*widget*/, gpointer /*data*/) {
+    g_axis_triad_shown = g_axis_triad_shown == triad_hidden ? triad_shown : triad_hidden;
+    redraw_main_view();
+}
+
+void on_menu_deflected(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (g_deflected_on == 0) {
+        g_structure_view_mode = view_deformed;
+        g_deflected_on = 1;
+    } else {
+        g_structure_view_mode = view_undeformed;
+        g_deflected_on = 0;
+    }
+    redraw_main_view();
+}
+
+void on_menu_post_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (g_post_mesh_off == 0) {
+        g_post_mesh_overlay = post_mesh_off;
+        g_post_mesh_off = 1;
+    } else {
+        g_post_mesh_overlay = post_mesh_on;
+        g_post_mesh_off = 0;
+    }
+    redraw_main_view();
+}
+
+void on_menu_surface_solid_view(GtkWidget* /*widget*/, gpointer /*data*/) { toggle_surface_set(); }
+
+void on_menu_no_labels(GtkWidget* /*widget*/, gpointer /*data*/) {
+    if (g_label_menu_guard == 1) return;
+    g_label_mode = label_none;
+    // Before any Labels item stored a mode there is nothing to go back to: keep the
+    // display as it is rather than draw no model at all.
+    if (g_label_saved_display_mode != 0) g_display_mode = g_label_saved_display_mode;
+    if (g_node_picked && g_node_count > 0) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+    remove_node_info_panel();
+    g_label_menu_guard = 1;
+    set_check(MenuCheck::label_pick_nodes, false);
+    set_check(MenuCheck::label_elements, false);
+    set_check(MenuCheck::label_all, false);
+    set_check(MenuCheck::label_nodes, false);
+    set_check(MenuCheck::no_labels, true);
+    g_label_menu_guard = 0;
+    redraw_main_view();
+}
+
+void on_menu_displacement_x(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_displacement_x); }
+void on_menu_displacement_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_displacement_y); }
+void on_menu_displacement_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_displacement_z); }
+void on_menu_displacement_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_displacement_magnitude); }
+void on_menu_stress_corner_nodes(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_stress_corner_nodes); }
+void on_menu_stress_per_element(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_stress_per_element); }
+void on_menu_stress_gauss_points(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_stress_gauss_points); }
+void on_menu_nodal_force_x(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_x); }
+void on_menu_nodal_force_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_y); }
+void on_menu_nodal_force_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_z); }
+void on_menu_nodal_force_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_magnitude); }
+
+int clear_selection() {
+    if (g_node_picked && g_node_count > 0) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+    if (g_element_selected && g_element_count > 0)
+        std::fill(g_element_selected, g_element_selected + g_element_count, 0);
+    redraw_main_view();
+    return 0;
+}
+
+void on_menu_constraints_all(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(constraint_filter_all); }
+void on_menu_constraints_u1(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(218); }
+void on_menu_constraints_u2(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(220); }
+void on_menu_constraints_u3(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(222); }
+void on_menu_constraints_u4(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(224); }
+void on_menu_constraints_u5(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(226); }
+void on_menu_constraints_u6(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(228); }
+void on_menu_constraints_u_given(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(230); }
+void on_menu_constraints_surface_loads(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(232); }
+void on_menu_constraints_forces_x(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(234); }
+void on_menu_constraints_forces_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(236); }
+void on_menu_constraints_forces_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(238); }
+
+void on_menu_constraint_size_up(GtkWidget* /*widget*/, gpointer /*data*/) { scale_size(g_constraint_symbol_size, 1.5, true); }
+void on_menu_constraint_size_down(GtkWidget* /*widget*/, gpointer /*data*/) {
+    scale_size(g_constraint_symbol_size, 1.5, false);
+}
+void on_menu_gauss_point_size_up(GtkWidget* /*widget*/, gpointer /*data*/) { scale_size(g_gauss_point_size, 1.5, true); }
+void on_menu_gauss_point_size_down(GtkWidget* /*widget*/, gpointer /*data*/) {
+    scale_size(g_gauss_point_size, 1.5, false);
+}
+void on_menu_pick_point_size_up(GtkWidget* /*widget*/, gpointer /*data*/) { scale_size(g_pick_point_size, 1.3, true); }
+void on_menu_pick_point_size_down(GtkWidget* /*widget*/, gpointer /*data*/) {
+    scale_size(g_pick_point_size, 1.3, false);
+}

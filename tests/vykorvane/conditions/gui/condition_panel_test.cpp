@@ -1,0 +1,534 @@
+// The condition panel, the load-case list with Add and Remove, and the selection
+// popup's surface items in the main window built in this process under the virtual
+// display, on a copy of the example project, reached through the real menu, panel and
+// toolbar.
+#include "../../shell/dialog_test_support.h"
+#include "model_test_support.h"
+#include "temp_folder.h"
+#include "vykorvane/conditions/condition_commands.h"
+#include "vykorvane/conditions/condition_display.h"
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/conditions/gui/condition_panel.h"
+#include "vykorvane/conditions/gui/loadcase_dialogs.h"
+#include "vykorvane/conditions/gui/loadcase_list.h"
+#include "vykorvane/conditions/gui/thermal_panel.h"
+#include "vykorvane/conditions/thermal_conditions.h"
+#include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/message_boxes.h"
+#include "vykorvane/shell/side_panels.h"
+#include "vykorvane/shell/side_toolbars.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gui/selection_popup.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
+#include "vykorvane/view/surface_adjacency.h"
+#include "vykorvane/view/surface_model.h"
+#include "vykorvane/widgets/modal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)); }
+
+class ConditionPanel : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { start_dialog_tests(); }
+
+    void SetUp() override {
+        fs::create_directories(root.file("bin/linux64"));
+        fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
+        ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
+        project = root.file("cantilever");
+        fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
+        g_language = 2;
+        reset_display_settings();
+        g_draw_area_width = 400;
+        g_draw_area_height = 300;
+        reset_camera();
+        reset_project_paths();
+        g_project_dir = project;
+        g_simulation_type = 1;
+        point_project_paths_at_folder();
+        ASSERT_TRUE(build_main_window());
+        install_gtk_user_interface();
+        ASSERT_EQ(load_structure(read_text_file(project + "/vyki1.txt")), 0);
+        g_view_draw_state = 21;
+        g_display_mode = display_shaded;
+        g_selected_loadcase = 0;
+        g_loadcase_count = 0;
+        g_combination_display = 0;
+        g_condition_tables_state = condition_tables_reset;
+        g_constraints_shown = constraints_hidden;
+        process_events();
+    }
+
+    void TearDown() override {
+        if (current_tool_panel()) close_tool_panel();
+        remove_side_panel();
+        if (g_surface_view_state == 1) switch_surface_set();
+        g_surface_view_state = 0;
+        g_surface_view_initialized = 0;
+        g_surface_extracted = 0;
+        g_constraints_started = 0;
+        clear_node_face_adjacency();
+        if (g_main_window) gtk_widget_destroy(g_main_window);
+        g_main_window = nullptr;
+        process_events();
+        g_side_panel_kind = side_panel_none;
+        g_tool_panel_open = 0;
+        set_modal_answerer(nullptr);
+        g_language = 1;
+    }
+
+    std::string file(const std::string& name) const { return read_text_file(project + "/" + name); }
+
+    void press(GtkWidget* root_widget, const std::string& face) {
+        GtkWidget* b = find_button(root_widget, face);
+        ASSERT_NE(b, nullptr) << face;
+        gtk_button_clicked(GTK_BUTTON(b));
+        process_events();
+    }
+
+    // Chooses row `row` of the load-case list of the side panel (row 0 is "--").
+    void choose_row(int row) {
+        ASSERT_NE(g_loadcase_list_box, nullptr);
+        GtkWidget* view = find_widget(g_loadcase_list_box, GTK_TYPE_TREE_VIEW);
+        ASSERT_NE(view, nullptr);
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+        gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
+        gtk_tree_path_free(path);
+        process_events();
+    }
+
+    std::vector<std::string> list_names() {
+        std::vector<std::string> names;
+        GtkWidget* view = find_widget(g_loadcase_list_box, GTK_TYPE_TREE_VIEW);
+        GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+        GtkTreeIter iter;
+        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+            gchar* name = nullptr;
+            gtk_tree_model_get(model, &iter, 1, &name, -1);
+            names.emplace_back(name ? name : "");
+            g_free(name);
+        }
+        return names;
+    }
+
+    void pick_only(std::initializer_list<int> nodes) {
+        std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+        for (int n : nodes) g_node_picked[n - 1] = 1;
+    }
+
+    std::vector<int> picked() const {
+        std::vector<int> out;
+        for (int n = 1; n <= g_node_count; ++n)
+            if (g_node_picked[n - 1] == 1) out.push_back(n);
+        return out;
+    }
+
+    // Sum of the force values of degree of freedom `dof` in the constraints file.
+    double force_sum(int dof) {
+        std::istringstream in(file("vyki2.txt"));
+        std::string header;
+        std::getline(in, header);
+        double sum = 0.0;
+        long node = 0;
+        int d = 0, kind = 0;
+        double value = 0.0;
+        while (in >> node >> d >> kind >> value)
+            if (d == dof && kind == 1) sum += value;
+        return sum;
+    }
+
+    // An item of the menu bar's Preprocessor menu (the Toolbars menu has an item of that name too).
+    GtkWidget* preprocessor_item(const std::string& text) {
+        for (GtkWidget* top : children_of(children_of(g_main_vbox).at(0))) {
+            GtkWidget* label = gtk_bin_get_child(GTK_BIN(top));
+            GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(top));
+            if (label && GTK_IS_LABEL(label) && std::string(gtk_label_get_text(GTK_LABEL(label))) == "Preprocessor" &&
+                submenu)
+                return find_menu_item(submenu, text);
+        }
+        return nullptr;
+    }
+
+    TempFolder root;
+    std::string project;
+};
+
+// The button of a side toolbar with the tooltip `tip`, or nullptr.
+GtkWidget* toolbar_button(GtkWidget* toolbar, const std::string& tip) {
+    for (GtkWidget* b : widgets_of(toolbar, GTK_TYPE_BUTTON)) {
+        GtkTooltipsData* data = gtk_tooltips_data_get(b);
+        const std::string text = data && data->tip_text ? data->tip_text : tooltip_of(b);
+        if (text == tip) return b;
+    }
+    return nullptr;
+}
+
+DialogAnswer name_answer(const std::string& name) {
+    return [name](GtkDialog* dialog) {
+        GtkWidget* entry = find_widget(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
+        if (entry) gtk_entry_set_text(GTK_ENTRY(entry), name.c_str());
+        return GTK_RESPONSE_OK;
+    };
+}
+
+// The whole road on the example: a new case, the end face chosen by its angle, a force
+// of 100 in z shared by the rules, Save; then an edit that Cancel drops.
+TEST_F(ConditionPanel, AForceOnTheEndFaceIsSavedAndACancelledEditIsNot) {
+    show_preprocessor_panel();
+    ASSERT_NE(g_side_panel_box, nullptr);
+    ASSERT_EQ(list_names(), (std::vector<std::string>{"--", "Lastfall_1"}));
+    // One case at a time: the example's case goes first.
+    choose_row(1);
+    press(g_side_panel_box, "Remove");
+    EXPECT_EQ(file("vyki2.txt"), "");
+    EXPECT_EQ(file("vyki5.txt"), "");
+    EXPECT_EQ(g_loadcase_count, 0);
+    {
+        ScriptedAnswers answers({name_answer("")});
+        press(g_side_panel_box, "Add");
+        EXPECT_EQ(answers.answered(), 1u);
+    }
+    EXPECT_EQ(file("vyki2.txt"), "0 1 0 0 0 0 Case_1\n");
+    EXPECT_NE(file("vykmanage.txt").find("LOADCASE"), std::string::npos);
+    ASSERT_EQ(list_names(), (std::vector<std::string>{"--", "Case_1"}));
+    choose_row(1);
+    EXPECT_EQ(g_selected_loadcase, 1);
+
+    GtkWidget* constraints_item = preprocessor_item("Constraints");
+    ASSERT_NE(constraints_item, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(constraints_item));
+    process_events();
+    const ConditionPanelWidgets& w = condition_panel_widgets();
+    ASSERT_NE(w.panel, nullptr);
+    EXPECT_EQ(g_bc_panel_open, 1);
+    EXPECT_EQ(g_surface_view_state, 1);
+    EXPECT_EQ(g_display_mode, display_picking);
+
+    // The end face x = 1000: its nine nodes, from its middle node and an angle of 1 degree.
+    pick_only({55});
+    gtk_entry_set_text(GTK_ENTRY(w.angle), "1");
+    gtk_button_clicked(GTK_BUTTON(w.calculate));
+    EXPECT_EQ(picked(), (std::vector<int>{11, 22, 33, 44, 55, 66, 77, 88, 99}));
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w.kind), 3);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w.distribution), 0);
+    gtk_entry_set_text(GTK_ENTRY(w.value), "100");
+    gtk_button_clicked(GTK_BUTTON(w.apply));
+    EXPECT_EQ(g_display_mode, display_hidden_line);
+    gtk_button_clicked(GTK_BUTTON(w.save));
+    process_events();
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    EXPECT_EQ(g_bc_panel_open, 0);
+    EXPECT_NEAR(force_sum(3), 100.0, 1e-9);
+    const std::string saved2 = file("vyki2.txt");
+    const std::string saved5 = file("vyki5.txt");
+    EXPECT_EQ(saved2.substr(0, saved2.find('\n')), "9 1 0 0 0 0 Case_1");
+
+    // An edit, then Cancel: the files and the conditions drawn are those saved.
+    press(g_side_panel_box, "Apply constraints");
+    ASSERT_NE(condition_panel_widgets().panel, nullptr);
+    pick_only({1, 12, 23});
+    gtk_combo_box_set_active(GTK_COMBO_BOX(condition_panel_widgets().kind), 5);
+    gtk_entry_set_text(GTK_ENTRY(condition_panel_widgets().value), "0");
+    gtk_button_clicked(GTK_BUTTON(condition_panel_widgets().apply));
+    EXPECT_EQ(g_node_conditions[1].kind[1], 2);
+    // A rotation edited as well (a beam model's degrees of freedom 4 to 6) goes too.
+    g_node_conditions[1].kind[4] = 2;
+    gtk_button_clicked(GTK_BUTTON(condition_panel_widgets().cancel));
+    process_events();
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    EXPECT_EQ(file("vyki2.txt"), saved2);
+    EXPECT_EQ(file("vyki5.txt"), saved5);
+    EXPECT_EQ(g_constraints_shown, constraints_shown);
+    // The redraw reads the files again; without an expose yet they are read as it would.
+    if (g_condition_tables_state == condition_tables_reset) load_chosen_case_conditions();
+    EXPECT_EQ(g_node_conditions[1].kind[1], 0);
+    EXPECT_EQ(g_node_conditions[1].kind[4], 0);
+    EXPECT_EQ(g_node_conditions[11].kind[3], 1);
+    EXPECT_NEAR(g_node_conditions[55].value[3], 25.0, 1e-9);  // the middle node of four faces
+}
+
+TEST_F(ConditionPanel, RemoveWithoutAChosenCaseChangesNothing) {
+    const std::string constraints = file("vyki2.txt");
+    const std::string loads = file("vyki5.txt");
+    const std::string manage = file("vykmanage.txt");
+    show_preprocessor_panel();
+    press(g_side_panel_box, "Remove");
+    EXPECT_EQ(status_text(), "No load choosen");
+    choose_row(0);  // the "--" row chooses no case either
+    press(g_side_panel_box, "Remove");
+    EXPECT_EQ(status_text(), "No load choosen");
+    EXPECT_EQ(file("vyki2.txt"), constraints);
+    EXPECT_EQ(file("vyki5.txt"), loads);
+    EXPECT_EQ(file("vykmanage.txt"), manage);
+    EXPECT_EQ(g_loadcase_count, 1);
+}
+
+TEST_F(ConditionPanel, ASecondCaseIsRefusedAndADoubleClickRenames) {
+    show_preprocessor_panel();
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        press(g_side_panel_box, "Add");
+        ASSERT_EQ(answers.titles(), std::vector<std::string>{"warning"});
+    }
+    EXPECT_EQ(g_loadcase_count, 1);
+    choose_row(1);
+    {
+        ScriptedAnswers answers({name_answer("end load")});
+        GtkWidget* view = find_widget(g_loadcase_list_box, GTK_TYPE_TREE_VIEW);
+        GtkTreePath* path = gtk_tree_path_new_from_indices(1, -1);
+        gtk_tree_view_row_activated(GTK_TREE_VIEW(view), path, gtk_tree_view_get_column(GTK_TREE_VIEW(view), 0));
+        gtk_tree_path_free(path);
+        process_events();
+        ASSERT_EQ(answers.titles(), std::vector<std::string>{"Edit loadcase"});
+    }
+    const std::string constraints = file("vyki2.txt");
+    EXPECT_EQ(constraints.substr(0, constraints.find('\n')), "36 1 0 0 0 0 end_load");
+    EXPECT_EQ(file("vyki5.txt"), "0 1 end_load\n");
+    EXPECT_EQ(list_names(), (std::vector<std::string>{"--", "end_load"}));
+}
+
+TEST_F(ConditionPanel, TheSideToolbarAndPanelRefuseWithoutAChosenCaseAndBadValues) {
+    show_preprocessor_panel();
+    press(g_side_panel_box, "Apply constraints");
+    EXPECT_EQ(status_text(), "No load choosen");
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    choose_row(1);
+    build_preprocessor_toolbar();
+    GtkWidget* add_constraints = toolbar_button(g_preprocessor_toolbar, "Add constraints");
+    ASSERT_NE(add_constraints, nullptr);
+    gtk_button_clicked(GTK_BUTTON(add_constraints));
+    process_events();
+    const ConditionPanelWidgets& w = condition_panel_widgets();
+    ASSERT_NE(w.panel, nullptr);
+    // A second opening changes nothing.
+    press(g_side_panel_box, "Apply constraints");
+    EXPECT_EQ(condition_panel_widgets().panel, w.panel);
+    pick_only({11});
+    for (const char* text : {"abc", "12abc", ""}) {
+        gtk_entry_set_text(GTK_ENTRY(w.value), text);
+        gtk_button_clicked(GTK_BUTTON(w.apply));
+        EXPECT_EQ(status_text(), "Please insert number at \"Value\"") << text;
+    }
+    gtk_entry_set_text(GTK_ENTRY(w.angle), "abc");
+    gtk_button_clicked(GTK_BUTTON(w.calculate));
+    EXPECT_EQ(status_text(), "Please insert number at \"Angle\"");
+    EXPECT_EQ(picked(), std::vector<int>{11});
+    // A typed node beyond the model.
+    gtk_entry_set_text(GTK_ENTRY(w.value), "2.5e3");
+    gtk_entry_set_text(GTK_ENTRY(w.node), "120");
+    gtk_button_clicked(GTK_BUTTON(w.apply));
+    EXPECT_EQ(status_text(), "Choosen node not included");
+    EXPECT_EQ(g_node_conditions[11].kind[1], 0);
+    // The typed node joins the selection; the value is read whole.
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w.kind), 1);
+    gtk_entry_set_text(GTK_ENTRY(w.node), "1");
+    gtk_button_clicked(GTK_BUTTON(w.apply));
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(w.node)), "--");
+    EXPECT_DOUBLE_EQ(g_node_conditions[1].value[1], 2500.0);
+    EXPECT_DOUBLE_EQ(g_node_conditions[11].value[1], 2500.0);
+    EXPECT_EQ(g_node_conditions[1].kind[1], 1);
+}
+
+TEST_F(ConditionPanel, ShowConstraintsDrawsTheChosenCase) {
+    gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Show constraints")));
+    process_events();
+    ASSERT_NE(g_loadcase_list_box, nullptr);
+    choose_row(1);
+    EXPECT_EQ(g_selected_loadcase, 1);
+    EXPECT_EQ(g_constraints_shown, constraints_shown);
+    // The redraw reads the case; without an expose yet it is read as the redraw would.
+    if (g_constraints_state == constraints_stale) load_chosen_case_conditions();
+    EXPECT_EQ(g_node_conditions[99].kind[2], 1);
+    EXPECT_DOUBLE_EQ(g_node_conditions[99].value[2], -100.0);
+    EXPECT_EQ(g_node_conditions[1].kind[1], 2);
+}
+
+TEST_F(ConditionPanel, TheSolverPageClosesTheConditionPanelWithoutWritingIt) {
+    show_preprocessor_panel();
+    choose_row(1);
+    gtk_menu_item_activate(GTK_MENU_ITEM(preprocessor_item("Constraints")));
+    process_events();
+    ASSERT_EQ(g_bc_panel_open, 1);
+    ASSERT_NE(current_tool_panel(), nullptr);
+    const std::string constraints = file("vyki2.txt");
+    g_simulation_type = 4;  // a type without a page of its own asks nothing
+    show_solver_page();
+    process_events();
+    EXPECT_EQ(g_bc_panel_open, 0);
+    EXPECT_EQ(g_tool_panel_open, 0);
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    EXPECT_EQ(file("vyki2.txt"), constraints);
+}
+
+void select_row(GtkWidget* view, int row) {
+    ASSERT_NE(view, nullptr);
+    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
+    gtk_tree_path_free(path);
+}
+
+std::string manage_value(const std::string& text, const std::string& key) {
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos) return "";
+    const std::size_t value = text.find_first_not_of(" \t", at + key.size());
+    return text.substr(value, text.find_first_of(" \t\r\n", value) - value);
+}
+
+TEST_F(ConditionPanel, CombinationsAreMadeInTheirDialog) {
+    g_language = 1;
+    show_preprocessor_panel();
+    std::string file_after_adding, file_after_second, file_after_delete;
+    std::int32_t chosen_after_delete = -1;
+    {
+        ScriptedAnswers answers({[&](GtkDialog* dialog) {
+            GtkWidget* root_widget = GTK_WIDGET(dialog);
+            auto click = [&](const char* face) {
+                GtkWidget* b = find_button(root_widget, face);
+                EXPECT_NE(b, nullptr) << face;
+                if (b) gtk_button_clicked(GTK_BUTTON(b));
+            };
+            click("neu");
+            select_row(combination_list_view(), 0);
+            select_row(find_widget(root_widget, GTK_TYPE_TREE_VIEW), 0);  // load case 1
+            click("hinzufuegen");
+            click("hinzufuegen");
+            EXPECT_EQ(status_text(), "Fall schon hinzugefuegt");
+            file_after_adding = file("vykloadcase.txt");
+            click("neu");
+            file_after_second = file("vykloadcase.txt");
+            select_row(combination_list_view(), 0);
+            click("entfernen");
+            file_after_delete = file("vykloadcase.txt");
+            chosen_after_delete = g_selected_combination;
+            click("entfernen");
+            EXPECT_EQ(status_text(), "Keine Kombinationslastfall ausgewaehlt");
+            return GTK_RESPONSE_OK;
+        }});
+        press(g_side_panel_box, "seperat");
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"Lastfallverwaltung"});
+    }
+    EXPECT_EQ(file_after_adding, "1\n1\n");
+    EXPECT_EQ(file_after_second, "1\n1\n0\n");
+    EXPECT_EQ(file_after_delete, "0\n");
+    EXPECT_EQ(chosen_after_delete, 0);
+    EXPECT_EQ(manage_value(file("vykmanage.txt"), "LOADSELECT"), "1");
+    // The side panel's list is built again and still chooses the project's case.
+    ASSERT_NE(g_loadcase_list_box, nullptr);
+    EXPECT_EQ(list_names(), (std::vector<std::string>{"--", "Lastfall_1"}));
+}
+
+// No menu offers the thermal panel; it is opened here by its handler.
+TEST_F(ConditionPanel, TheThermalPanelWritesCelsiusLinesOnSave) {
+    for (std::int32_t n = 0; n <= g_node_count; ++n) g_node_thermal_conditions[n] = NodeThermalRecord{};
+    g_node_thermal_labels.clear();
+    show_thermal_condition_panel(nullptr, nullptr);
+    const ThermalPanelWidgets& w = thermal_panel_widgets();
+    ASSERT_NE(w.panel, nullptr);
+    EXPECT_EQ(g_thermal_panel_open, 1);
+    pick_only({3, 5});
+    gtk_entry_set_text(GTK_ENTRY(w.value), "20");
+    gtk_entry_set_text(GTK_ENTRY(w.label), "Rand");
+    gtk_button_clicked(GTK_BUTTON(w.apply));
+    pick_only({4});
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w.kind), 1);
+    gtk_entry_set_text(GTK_ENTRY(w.value), "293.15");
+    gtk_button_clicked(GTK_BUTTON(w.apply));
+    gtk_entry_set_text(GTK_ENTRY(w.value), "abc");
+    gtk_button_clicked(GTK_BUTTON(w.apply));
+    EXPECT_EQ(status_text(), "Please insert number at \"value\"");
+    gtk_button_clicked(GTK_BUTTON(w.save));
+    EXPECT_EQ(file("vykti1.txt"), "3\n3 12 20 Rand\n4 12 20 Rand\n5 12 20 Rand\n");
+    // Purging the kelvin temperatures, then closing: nothing more is written.
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w.purge), 2);
+    gtk_entry_set_text(GTK_ENTRY(w.value), "0");
+    gtk_button_clicked(GTK_BUTTON(w.apply));
+    gtk_button_clicked(GTK_BUTTON(w.close));
+    process_events();
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    EXPECT_EQ(g_thermal_panel_open, 0);
+    EXPECT_EQ(file("vykti1.txt"), "3\n3 12 20 Rand\n4 12 20 Rand\n5 12 20 Rand\n");
+    EXPECT_EQ(g_node_thermal_conditions[4].kind, 0);
+}
+
+// --- the selection popup's surface items ---
+
+GtkWidget* popup_item(const std::string& text) {
+    show_selection_popup(nullptr);
+    GtkWidget* menu = selection_popup_menu();
+    EXPECT_NE(menu, nullptr);
+    return menu ? find_menu_item(menu, text) : nullptr;
+}
+
+TEST_F(ConditionPanel, ThePopupSelectsNodesOntoASurfaceByTheirAngle) {
+    ASSERT_EQ(switch_surface_set(), surface_switch_built);
+    pick_only({55});
+    GtkWidget* item = popup_item("Nodes onto a surface ...");
+    ASSERT_NE(item, nullptr);
+    {
+        ScriptedAnswers answers({[](GtkDialog* dialog) {
+            GtkWidget* entry = find_widget(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
+            EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "0.0");
+            gtk_entry_set_text(GTK_ENTRY(entry), "1");
+            return GTK_RESPONSE_OK;
+        }});
+        gtk_menu_item_activate(GTK_MENU_ITEM(item));
+        process_events();
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"Angle"});
+    }
+    EXPECT_EQ(picked(), (std::vector<int>{11, 22, 33, 44, 55, 66, 77, 88, 99}));
+    EXPECT_EQ(status_text(), "Nodes caclulated");
+    EXPECT_EQ(g_constraints_started, 1);
+    // Cancel leaves the selection.
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_CANCEL)});
+        gtk_menu_item_activate(GTK_MENU_ITEM(popup_item("Nodes onto a surface ...")));
+        process_events();
+    }
+    EXPECT_EQ(picked().size(), 9u);
+}
+
+TEST_F(ConditionPanel, ThePopupGrowsByRuleBAndChoosesEverySurfaceNode) {
+    ASSERT_EQ(switch_surface_set(), surface_switch_built);
+    // Every node but the nine inner ones of the 11 x 3 x 3 grid lies on the surface.
+    gtk_menu_item_activate(GTK_MENU_ITEM(popup_item("Choose all surface nodes")));
+    process_events();
+    EXPECT_EQ(picked().size(), 90u);
+    EXPECT_EQ(g_node_picked[46 - 1], 0);  // x = 100, the middle of the section
+    EXPECT_EQ(status_text(), "alle surfacenodes selected");
+
+    // Rule B on a marked face of the surface set: the nodes of its hexahedron, marks cleared.
+    pick_only({});
+    std::fill(g_element_selected, g_element_selected + g_element_count, 0);
+    g_element_selected[0] = 1;
+    g_element_selection_active = 1;
+    const std::int32_t owner = g_surface_face_elements[0];
+    GtkWidget* grow = popup_item("Nodesgrowing: Rule B (surface)");
+    ASSERT_NE(grow, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(grow));
+    std::vector<int> expected;
+    for (int k = 0; k < 8; ++k) expected.push_back(g_connectivity[g_alt_connectivity_start[owner] + k]);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(picked(), expected);
+    EXPECT_EQ(g_element_selected[0], 0);
+    EXPECT_EQ(g_element_selection_active, 1);
+}
+
+}  // namespace

@@ -1,0 +1,510 @@
+// The import and export commands in the main window built in this process, started
+// from the real File menu, the import/export side toolbar and the import/export
+// panel; file choosers and boxes are answered through the modal answerer, and
+// stand-in converters (shell scripts) or none at all do the converting.
+#include "dialog_test_support.h"
+#include "temp_folder.h"
+#include "vykorvane/exchange/gui/exchange_dialogs.h"
+#include "vykorvane/exchange/import_routines.h"
+#include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/project/project_folder.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/side_panels.h"
+#include "vykorvane/shell/side_toolbars.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const cube_structure =
+    "3 8 1 24 1 0 0 0 0\n"
+    "1 3 1 1 1\n2 3 0 1 1\n3 3 0 0 1\n4 3 1 0 1\n5 3 1 1 0\n6 3 0 1 0\n7 3 0 0 0\n8 3 1 0 0\n"
+    "1 1\n1 2 3 4 5 6 7 8\n"
+    "1 1 206000 0.3 2\n";
+
+const char* const one_facet_stl =
+    "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid t\n";
+
+// Waits until the chooser reports `path` as its file (it looks folders up in the
+// background, as it does for a user).
+bool wait_for_chosen(GtkWidget* chooser, const std::string& path) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        process_events();
+        gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+        const bool same = name && path == name;
+        g_free(name);
+        if (same) return true;
+        g_usleep(5000);
+    }
+    return false;
+}
+
+// Picks `path` in the dialog's chooser (its own or an embedded one), sets the kind
+// list when there is one, then answers OK.
+DialogAnswer pick(const std::string& path, int kind = -1, bool save = false) {
+    return [=](GtkDialog* dialog) -> gint {
+        GtkWidget* chooser = GTK_IS_FILE_CHOOSER(dialog) ? GTK_WIDGET(dialog)
+                                                         : find_widget(GTK_WIDGET(dialog), GTK_TYPE_FILE_CHOOSER_WIDGET);
+        EXPECT_NE(chooser, nullptr);
+        if (!chooser) return GTK_RESPONSE_CANCEL;
+        if (save) {
+            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), fs::path(path).parent_path().c_str());
+            process_events();
+            gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), fs::path(path).filename().c_str());
+        } else {
+            gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), path.c_str());
+        }
+        EXPECT_TRUE(wait_for_chosen(chooser, path)) << path;
+        // The list of kinds stands last; the chooser has combo boxes of its own.
+        if (kind >= 0) gtk_combo_box_set_active(GTK_COMBO_BOX(widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX).back()), kind);
+        return GTK_RESPONSE_OK;
+    };
+}
+
+// Answers a box after keeping its label texts.
+DialogAnswer keep_box(std::vector<std::string>& texts) {
+    return [&texts](GtkDialog* dialog) -> gint {
+        for (const std::string& t : label_texts(GTK_WIDGET(dialog))) texts.push_back(t);
+        return GTK_RESPONSE_OK;
+    };
+}
+
+bool contains_text(const std::vector<std::string>& texts, const std::string& part) {
+    for (const std::string& t : texts)
+        if (t.find(part) != std::string::npos) return true;
+    return false;
+}
+
+class ExchangeDialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { start_dialog_tests(); }
+
+    void SetUp() override {
+        prepare_panel_test(install.root(), VYK_ICON_DIR);
+        project = install.make_folder("project");
+        work = install.make_folder("work");
+        outside = install.make_folder("outside");
+        write_text_file(project + "/vykmanage.txt", read_text_file(std::string(VYK_SOURCE_DIR) +
+                                                                   "/examples/cantilever/vykmanage.txt"));
+        ASSERT_EQ(set_project_folder(0, project), 0);
+        load_project_structure();
+        ASSERT_EQ(g_structure_loaded, 0);
+        setup.working_folder = work;
+        set_exchange_setup(setup);
+        ASSERT_TRUE(build_main_window());
+    }
+
+    void TearDown() override {
+        remove_side_panel();
+        if (g_main_window) gtk_widget_destroy(g_main_window);
+        process_events();
+        g_side_panel_kind = side_panel_none;
+        g_language = 2;
+        set_exchange_setup({});
+    }
+
+    std::string program(const std::string& name, const std::string& body) {
+        const std::string path = install.root() + "/" + name;
+        write_text_file(path, "#!/bin/sh\n" + body);
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }
+    std::string chosen(const std::string& name, const std::string& text) {
+        write_text_file(outside + "/" + name, text);
+        return outside + "/" + name;
+    }
+    void activate(const std::string& item, const std::string& within) {
+        gtk_menu_item_activate(GTK_MENU_ITEM(menu_item(item, within)));
+        process_events();
+    }
+    void load_cube() {
+        write_text_file(project + "/vyki1.txt", cube_structure);
+        ASSERT_EQ(load_project_structure(), 0);
+        ASSERT_EQ(g_structure_loaded, 1);
+    }
+    // The import/export toolbar button with the tooltip.
+    GtkWidget* toolbar_button(const std::string& tip) {
+        if (!g_import_export_toolbar) on_menu_toolbar_import_export(nullptr, nullptr);
+        // The side toolbars keep their tips in the toolbar's own tooltips.
+        for (GtkWidget* w : widgets_of(g_import_export_toolbar, GTK_TYPE_BUTTON)) {
+            GtkTooltipsData* data = gtk_tooltips_data_get(w);
+            if (data && data->tip_text && tip == data->tip_text) return w;
+        }
+        ADD_FAILURE() << "no toolbar button " << tip;
+        return nullptr;
+    }
+
+    InstallationFolder install;
+    std::string project, work, outside;
+    ExchangeSetup setup;
+};
+
+TEST_F(ExchangeDialogs, AbaqusImportThroughTheMenuLoadsTheModelAndShowsSkippedKeywords) {
+    setup.vykainp = program("vykainp", std::string("printf '") + cube_structure +
+                                           "' > vyki1.txt\nprintf 'Start\\nWarnung: vyk.inp, Zeile 3: *Orientation wird "
+                                           "nicht uebernommen (warning: line 3: *Orientation is not imported)\\n' > vykainp.log\n");
+    set_exchange_setup(setup);
+    const std::string file = chosen("cube.inp", "*Heading\n");
+    std::vector<std::string> box;
+    {
+        ScriptedAnswers answers({pick(file), keep_box(box)});
+        activate("ABAQUS-files (*.INP)", "Import");
+        EXPECT_EQ(answers.unexpected(), 0);
+        EXPECT_EQ(answers.titles().at(0), "Abaqus structure");
+    }
+    EXPECT_TRUE(contains_text(box, "*Orientation is not imported")) << "the skipped keyword is shown";
+    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_node_count, 8);
+    EXPECT_EQ(g_shell.status.back(), "Abaqus-File: " + file + " chosen");
+    EXPECT_TRUE(fs::exists(project + "/cube.inp"));
+    EXPECT_TRUE(fs::exists(project + "/vykainp.log"));
+
+    // A second import is refused before any dialog opens.
+    ScriptedAnswers none({});
+    activate("ABAQUS-files (*.INP)", "Import");
+    EXPECT_EQ(none.answered(), 0u);
+    EXPECT_EQ(g_shell.status.back(), "FE-structure loaded -> open empty project");
+}
+
+TEST_F(ExchangeDialogs, EveryImportWithItsConverterMissingOrSilentEndsInItsFailure) {
+    // Outputs of an earlier run lie in the working folder; none may pass as this run's.
+    const std::string silent = program("silent", "exit 0\n");
+    const std::string missing = install.root() + "/no-such-converter";
+    const struct {
+        const char* name;
+        const char* item;
+        std::string file;
+        std::string ExchangeSetup::*slot;
+        std::string converter;
+        std::vector<gint> boxes;     // boxes after the chooser; the chooser's Cancel ends a retry loop
+        bool chooser_again;
+        std::string status_part;
+    } rows[] = {
+        {"abaqus_silent", "ABAQUS-files (*.INP)", "m.inp", &ExchangeSetup::vykainp, silent, {GTK_RESPONSE_OK}, false,
+         "error in Abaqus-file: "},
+        {"abaqus_missing", "ABAQUS-files (*.INP)", "m.inp", &ExchangeSetup::vykainp, missing, {GTK_RESPONSE_OK}, false,
+         "error in Abaqus-file: "},
+        {"ansys_silent", "ANSYS-files (*.ANS*)", "m.ans", &ExchangeSetup::vykans, silent, {GTK_RESPONSE_OK}, true,
+         "vykans wrote no vyki1.txt"},
+        {"ansys_missing", "ANSYS-files (*.ANS*)", "m.ans", &ExchangeSetup::vykans, missing, {}, true, "vykans not found"},
+        {"nastran_silent", "NASTRAN-files (*.BDF, *.NAS)", "m.nas", &ExchangeSetup::vykg, silent, {GTK_RESPONSE_OK}, true,
+         "vykg wrote no vykg.log"},
+        {"cosmos_missing", "COSMOS-files (*.COS)", "m.cos", &ExchangeSetup::vykg, missing, {GTK_RESPONSE_OK}, true,
+         "vykg not found"},
+        {"dxf_silent", "DXF-files (*.DXF)", "m.dxf", &ExchangeSetup::vykx, silent, {}, false, "vykx wrote no vykx.log"},
+        {"dxf_missing", "DXF-files (*.DXF)", "m.dxf", &ExchangeSetup::vykx, missing, {}, false, "vykx not found"},
+        {"step_silent", "Geometry (*.STP, *STEP)", "m.step", &ExchangeSetup::vykgeocon, silent, {}, true,
+         "### Mistake during geometry import!"},
+        {"step_missing", "Geometry (*.STP, *STEP)", "m.step", &ExchangeSetup::vykgeocon, missing, {}, true,
+         "vykGeoCon not found"},
+    };
+    for (const auto& r : rows) {
+        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt", "vykni.txt", "vykg.log", "vykx.log"})
+            write_text_file(work + "/" + name, std::string(name) == "vyki1.txt" ? cube_structure : "stale\n");
+        write_text_file(project + "/vykGeocon.stl", one_facet_stl);
+        ExchangeSetup s = setup;
+        s.*r.slot = r.converter;
+        set_exchange_setup(s);
+        const std::string file = chosen(r.file, "content\n");
+        std::vector<DialogAnswer> answers = {pick(file)};
+        for (gint box : r.boxes) answers.push_back(respond(box));
+        if (r.chooser_again) answers.push_back(respond(GTK_RESPONSE_CANCEL));
+        g_shell.status.clear();
+        {
+            ScriptedAnswers scripted(answers);
+            activate(r.item, "Import");
+            EXPECT_EQ(scripted.unexpected(), 0) << r.name;
+            EXPECT_EQ(scripted.answered(), answers.size()) << r.name;
+        }
+        EXPECT_TRUE(contains_text(g_shell.status, r.status_part)) << r.name;
+        EXPECT_EQ(g_structure_loaded, 0) << r.name;
+        EXPECT_FALSE(fs::exists(project + "/vyki1.txt")) << r.name;
+        EXPECT_FALSE(fs::exists(project + "/vyki1_stl.txt")) << r.name;
+        if (std::string(r.name).rfind("step", 0) == 0) {
+            EXPECT_FALSE(fs::exists(project + "/vykGeocon.stl")) << r.name;
+        }
+    }
+}
+
+TEST_F(ExchangeDialogs, NastranImportConvertsTheGroupPressuresOfThisImportOnly) {
+    // An 8-node plate element of type 20 with a pressure in its material-set line.
+    // The tenth header value 1 says the set lines carry values behind the section.
+    std::string plate = "3 8 1 24 1 0 0 0 0 1\n";
+    for (int n = 1; n <= 8; ++n) plate += std::to_string(n) + " 3 " + std::to_string(n) + " 0 0\n";
+    plate += "1 20\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2 10 0.5\n";
+    setup.vykg = program("vykg", "printf '" + plate + "' > vyki1.txt; echo '1 plate detected' > vykg.log\n");
+    set_exchange_setup(setup);
+    const std::string file = chosen("plate.nas", "GRID\n");
+    {
+        ScriptedAnswers answers({pick(file, 2)});
+        activate("NASTRAN-files (*.BDF, *.NAS)", "Import");
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    EXPECT_EQ(g_shell.status.back(), "Nastran-File: " + file + " chosen");
+    EXPECT_EQ(read_text_file(project + "/vyki5.txt"), "1  1 case_1\n1 0.5 1 2 3 4 5 6 7 8\n");
+
+    // A later import of a model without pressures keeps vykg's own surface loads.
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"}) fs::remove(project + "/" + name);
+    load_project_structure();
+    std::string plain = plate.substr(0, plate.rfind("1 1 206000")) + "1 1 206000 0.3 2 10\n";
+    setup.vykg = program("vykg", "printf '" + plain + "' > vyki1.txt; printf '1\\n1 2.0 1 2 3 4 5 6 7 8\\n' > vyki5.txt;"
+                                 " echo '1 plate detected' > vykg.log\n");
+    set_exchange_setup(setup);
+    {
+        ScriptedAnswers answers({pick(file, 2)});
+        activate("NASTRAN-files (*.BDF, *.NAS)", "Import");
+    }
+    EXPECT_EQ(read_text_file(project + "/vyki5.txt"), "1 1\n1 2.0 1 2 3 4 5 6 7 8\n");
+}
+
+TEST_F(ExchangeDialogs, StlImportFromTheToolbarAndAGeometryCountsAsNoStructure) {
+    const std::string file = chosen("part.stl", one_facet_stl);
+    {
+        ScriptedAnswers answers({pick(file)});
+        gtk_button_clicked(GTK_BUTTON(toolbar_button("Import:\nSTL (*.stl)")));
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"geometry file"});
+    }
+    EXPECT_EQ(g_geometry_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_node_count, 4);
+    EXPECT_EQ(g_shell.status.back(), "geometry file \"" + file + "\" chosen");
+    EXPECT_TRUE(fs::exists(project + "/vyki1_stl.txt"));
+
+    // Every export refuses a geometry.
+    for (const char* item : {"Geometry (*.STL)", "DXF (*.DXF)", "ABAQUS (*.INP)"}) {
+        ScriptedAnswers none({});
+        activate(item, "Export");
+        EXPECT_EQ(none.answered(), 0u) << item;
+        EXPECT_EQ(g_shell.status.back(), "no FE Structure loaded -> export canceled") << item;
+    }
+    // A second geometry is refused with box 3340.
+    std::vector<std::string> box;
+    {
+        ScriptedAnswers answers({pick(file), keep_box(box)});
+        activate("stl-files (*.STL)", "Import");
+    }
+    EXPECT_TRUE(contains_text(box, "Structure is already imported!"));
+}
+
+TEST_F(ExchangeDialogs, StepImportWithAnOpenSurfaceShowsItsMessage) {
+    setup.vykgeocon = program("vykGeoCon", std::string("printf '") + one_facet_stl +
+                                               "' > \"$2\"\necho 'Oberflaeche nicht geschlossen: 3 freie Kanten, 0 falsch "
+                                               "orientierte Kanten (surface not closed: 3 free edges, 0 badly oriented "
+                                               "edges)'\nexit 2\n");
+    set_exchange_setup(setup);
+    const std::string file = chosen("part.stp", "ISO-10303-21;\n");
+    std::vector<std::string> box;
+    {
+        ScriptedAnswers answers({pick(file), keep_box(box)});
+        activate("Geometry (*.STP, *STEP)", "Import");
+        EXPECT_EQ(answers.titles().at(0), "step-file");
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    EXPECT_TRUE(contains_text(box, "surface not closed: 3 free edges"));
+    EXPECT_NE(g_shell.status.back().find("surface not closed: 3 free edges"), std::string::npos);
+    EXPECT_EQ(g_geometry_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_node_count, 4);
+    EXPECT_TRUE(fs::exists(project + "/vykGeocon.stl"));
+    EXPECT_TRUE(fs::exists(project + "/part.stp"));
+}
+
+TEST_F(ExchangeDialogs, ABinaryStlFromThePanelShowsWhyAndWritesNoGeometry) {
+    const std::string file = chosen("binary.stl", std::string("solid x\0\0\0", 10) + std::string(90, 'b'));
+    std::vector<std::string> box;
+    show_import_export_panel();
+    {
+        ScriptedAnswers answers({pick(file), keep_box(box)});
+        gtk_button_clicked(GTK_BUTTON(find_button(g_side_panel_box, "STL-File")));
+    }
+    EXPECT_TRUE(contains_text(box, "Structure file not found!"));
+    EXPECT_TRUE(contains_text(g_shell.status, "binary STL"));
+    EXPECT_FALSE(fs::exists(project + "/vyki1_stl.txt"));
+}
+
+TEST_F(ExchangeDialogs, VykFilesFromThePanel) {
+    show_import_export_panel();
+    const std::string constraints = chosen("old2.txt", "1\n3 1 2 0.0\n");
+    {
+        ScriptedAnswers answers({pick(constraints, 2)});
+        gtk_button_clicked(GTK_BUTTON(find_button(g_side_panel_box, "Vyk-File")));
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"Vyk-input file"});
+    }
+    EXPECT_EQ(read_text_file(project + "/vyki2.txt"), "1 1 0 0 0 0 Loadcase_1\n3 1 2 0.0\n");
+    EXPECT_EQ(g_shell.status.back(), "vyki2.txt imported");
+
+    // A broken file writes nothing and says why.
+    const std::string broken = chosen("bad2.txt", "5\n3 1 2 0.0\n");
+    {
+        ScriptedAnswers answers({pick(broken, 2)});
+        on_menu_import_input_file(nullptr, nullptr);
+    }
+    EXPECT_EQ(read_text_file(project + "/vyki2.txt"), "1 1 0 0 0 0 Loadcase_1\n3 1 2 0.0\n");
+    EXPECT_NE(g_shell.status.back().find("asks for more lines than the file holds"), std::string::npos);
+
+    // A structure file through the menu is loaded.
+    const std::string structure = chosen("cube.txt", cube_structure);
+    {
+        ScriptedAnswers answers({pick(structure, 0)});
+        activate("Vyk-files (*.TXT)", "Import");
+    }
+    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(read_text_file(project + "/vyki1.txt"), cube_structure);
+}
+
+TEST_F(ExchangeDialogs, DxfImportAndExportThroughTheMenu) {
+    setup.vykx = program("vykx", std::string("case \"$1\" in -i1fx) printf '") + cube_structure +
+                                     "' > vyki1.txt;; -i1tx) cp vyki1.txt vykx.dxf;; esac\n");
+    set_exchange_setup(setup);
+    const std::string file = chosen("cube.dxf", "0\nEOF\n");
+    {
+        ScriptedAnswers answers({pick(file, 0)});
+        activate("DXF-files (*.DXF)", "Import");
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"DXF structure"});
+    }
+    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_shell.status.back(), "DXF-file: " + file + " chosen");
+
+    const std::string folder = install.make_folder("dxf-out");
+    {
+        ScriptedAnswers answers({[&](GtkDialog* dialog) -> gint {
+            GtkWidget* chooser = find_widget(GTK_WIDGET(dialog), GTK_TYPE_FILE_CHOOSER_WIDGET);
+            set_chooser_folder(chooser, folder);
+            return GTK_RESPONSE_OK;
+        }});
+        activate("DXF (*.DXF)", "Export");
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"DXF Export FE Structure"});
+    }
+    EXPECT_EQ(read_text_file(folder + "/vykx.dxf"), cube_structure);
+    EXPECT_EQ(g_shell.status.back(), "FE Structure exported to " + folder);
+}
+
+TEST_F(ExchangeDialogs, AFailingAbaqusExportKeepsTheTargetAndSaysWhy) {
+    load_cube();
+    const std::string target = chosen("deck.inp", "the user's deck\n");
+    write_text_file(work + "/vyk.inp", "a deck of another model\n");
+    setup.vykaexp = program("vykaexp", "echo 'Programm wurde mit Rueckgabewert 5 ausgefuehrt.'; exit 5\n");
+    set_exchange_setup(setup);
+    {
+        ScriptedAnswers answers({pick(target, -1, true)});
+        activate("ABAQUS (*.INP)", "Export");
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"Abaqus export FE structure"});
+    }
+    EXPECT_EQ(read_text_file(target), "the user's deck\n");
+    EXPECT_EQ(g_shell.status.back(), "Programm wurde mit Rueckgabewert 5 ausgefuehrt.");
+
+    setup.vykaexp = program("vykaexp", "cp vyki1.txt vyk.inp\n");
+    set_exchange_setup(setup);
+    {
+        ScriptedAnswers answers({pick(target, -1, true)});
+        gtk_button_clicked(GTK_BUTTON(toolbar_button("Export:\nAbaqus (*.inp)")));
+    }
+    EXPECT_EQ(read_text_file(target), cube_structure);
+    EXPECT_EQ(g_shell.status.back(), "FE Structure exported to " + target);
+}
+
+TEST_F(ExchangeDialogs, StlExportWritesTheOuterSurfaceAndLeavesTheDrawnSetAsItWas) {
+    load_cube();
+    const int drawn = g_surface_view_state;
+    const std::string target = outside + "/cube.stl";
+    {
+        ScriptedAnswers answers({pick(target, -1, true)});
+        activate("Geometry (*.STL)", "Export");
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"STL export FE Structure"});
+    }
+    EXPECT_EQ(g_shell.status.back(), "FE Structure exported to geometry in file " + target);
+    const std::string stl = read_text_file(target);
+    EXPECT_EQ(stl.rfind("solid onlysolid\n", 0), 0u);
+    std::size_t facets = 0;
+    for (std::size_t at = stl.find("facet normal"); at != std::string::npos; at = stl.find("facet normal", at + 1)) ++facets;
+    EXPECT_EQ(facets, 12u);
+    EXPECT_EQ(g_surface_view_state == 1, drawn == 1);
+}
+
+TEST_F(ExchangeDialogs, APictureOfTheViewReadsBackWithTheViewsPixels) {
+    load_cube();
+    gtk_widget_show_all(g_main_window);
+    process_events();
+    ASSERT_TRUE(gtk_widget_get_realized(g_main_gl_widget));
+    // The view at 401 x 300: a width whose rows need padding.
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(g_main_gl_widget, &allocation);
+    allocation.width = 401;
+    allocation.height = 300;
+    gtk_widget_size_allocate(g_main_gl_widget, &allocation);
+    std::vector<unsigned char> view;
+    int width = 0, height = 0;
+    ASSERT_TRUE(read_main_view_pixels(view, width, height));
+    ASSERT_EQ(width, 401);
+    ASSERT_EQ(height, 300);
+
+    const std::string chosen_name = outside + "/view";
+    {
+        ScriptedAnswers answers({pick(chosen_name, -1, true)});
+        activate("Image (*.BMP)", "Export");
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"picture-file"});
+    }
+    EXPECT_EQ(g_shell.status.back(), "visualisation saved in File " + chosen_name);
+    const std::string file = chosen_name + ".bmp";
+    EXPECT_EQ(fs::file_size(file), 54u + 1204u * 300u);
+    GError* error = nullptr;
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file(file.c_str(), &error);
+    ASSERT_NE(picture, nullptr) << (error ? error->message : "");
+    ASSERT_EQ(gdk_pixbuf_get_width(picture), 401);
+    ASSERT_EQ(gdk_pixbuf_get_height(picture), 300);
+    const int stride = gdk_pixbuf_get_rowstride(picture);
+    const int channels = gdk_pixbuf_get_n_channels(picture);
+    const guchar* pixels = gdk_pixbuf_get_pixels(picture);
+    long differing = 0, unlike_the_first = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 401; ++x) {
+            // The view's rows run from the bottom, the picture's from the top.
+            const unsigned char* v = view.data() + 3 * (static_cast<std::size_t>(299 - y) * 401 + x);
+            const guchar* p = pixels + y * stride + x * channels;
+            if (v[0] != p[0] || v[1] != p[1] || v[2] != p[2]) ++differing;
+            if (v[0] != view[0] || v[1] != view[1] || v[2] != view[2]) ++unlike_the_first;
+        }
+    g_object_unref(picture);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(unlike_the_first, 1000) << "the view shows the model, not one colour";
+
+    // A file that cannot be created is said so.
+    const std::string gone = install.make_folder("gone");
+    {
+        ScriptedAnswers answers({[&](GtkDialog* dialog) -> gint {
+            const gint response = pick(gone + "/view.bmp", -1, true)(dialog);
+            fs::remove_all(gone);
+            return response;
+        }});
+        on_menu_export_picture(nullptr, nullptr);
+    }
+    EXPECT_EQ(g_shell.status.back(), gone + "/view.bmp cannot be written");
+    EXPECT_FALSE(fs::exists(gone + "/view.bmp"));
+
+    // With a side panel open the picture is refused.
+    show_import_export_panel();
+    ScriptedAnswers none({});
+    gtk_button_clicked(GTK_BUTTON(toolbar_button("Export:\nPicture (*.bmp)")));
+    EXPECT_EQ(none.answered(), 0u);
+    EXPECT_EQ(g_shell.status.back(), "please close sidemenu first");
+}
+
+}  // namespace

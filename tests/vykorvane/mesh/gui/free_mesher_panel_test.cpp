@@ -1,0 +1,316 @@
+// The free meshing panel in the main window built in this process, opened through
+// the real Preprocessor menu; the confirmation is answered through the modal
+// answerer and the runs start the real TetGen add-on or a stand-in that fails.
+#include "dialog_test_support.h"
+#include "stl_shapes.h"
+#include "temp_folder.h"
+#include "vykorvane/mesh/gui/free_mesher_panel.h"
+#include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/project/project_folder.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/side_panels.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The geometry as the STL import leaves it: one type-17 element per facet.
+const char* const geometry_structure =
+    "3 4 1 12 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n1 17\n1 2 3 4\n1 1 206000 0.3 1\n";
+
+const char* const old_structure =
+    "3 8 1 24 1 0 0 0 0\n"
+    "1 3 1 1 1\n2 3 0 1 1\n3 3 0 0 1\n4 3 1 0 1\n5 3 1 1 0\n6 3 0 1 0\n7 3 0 0 0\n8 3 1 0 0\n"
+    "1 1\n1 2 3 4 5 6 7 8\n"
+    "1 1 206000 0.3 2\n";
+
+class FreeMesherPanel : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { start_dialog_tests(); }
+
+    void SetUp() override {
+        prepare_panel_test(install.root(), VYK_ICON_DIR);
+        project = install.make_folder("project");
+        work = install.make_folder("work");
+        write_text_file(project + "/vykmanage.txt", read_text_file(std::string(VYK_SOURCE_DIR) +
+                                                                   "/examples/cantilever/vykmanage.txt"));
+        write_text_file(project + "/vyki1_stl.txt", geometry_structure);
+        write_text_file(project + "/vyki1.txt", old_structure);
+        for (const char* name : {"vyki2.txt", "vyki3.txt", "vyko2.txt", "vykmat.txt"})
+            write_text_file(project + "/" + name, std::string("old ") + name);
+        ASSERT_EQ(set_project_folder(0, project), 0);
+        ASSERT_EQ(load_project_structure(), 0);
+        g_stl_path = project + "/vykGeocon.stl";
+        write_text_file(g_stl_path, box_stl(2, 1, 1));
+        ASSERT_TRUE(build_main_window());
+        set_free_mesher_setup({work, VYK_TETGEN_ADAPTER, ""});
+    }
+
+    void TearDown() override {
+        if (g_main_window) gtk_widget_destroy(g_main_window);
+        process_events();
+        g_side_panel_kind = side_panel_none;
+        g_display_mode = display_shaded;
+        g_language = 2;
+        g_mesh_size = 0;
+        g_mesh_fineness = 0;
+        set_free_mesher_setup({});
+    }
+
+    void open_from_menu() { gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Mesh: Tetrahedrons"))); }
+
+    void choose(int row) {
+        GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(free_mesher_widgets().list));
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+        gtk_tree_selection_select_path(selection, path);
+        gtk_tree_path_free(path);
+    }
+
+    void set_size(const char* text) { gtk_entry_set_text(GTK_ENTRY(free_mesher_widgets().size_entry), text); }
+
+    void create(std::vector<DialogAnswer> answers) {
+        ScriptedAnswers scripted(std::move(answers));
+        gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "Create mesh")));
+        asked = scripted.answered();
+    }
+
+    // The project's files with their contents.
+    std::map<std::string, std::string> project_files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(project))
+            if (e.is_regular_file()) files[e.path().filename().string()] = read_text_file(e.path().string());
+        return files;
+    }
+
+    std::string failing_mesher() {
+        const std::string script = work + "/failing_tetgen";
+        write_text_file(script, "#!/bin/sh\necho '### tetgen: the surface is not closed'\nexit 1\n");
+        fs::permissions(script, fs::perms::owner_all);
+        return script;
+    }
+
+    InstallationFolder install;
+    std::string project, work;
+    std::size_t asked = 0;
+};
+
+TEST_F(FreeMesherPanel, WithoutGeometryThePanelIsNotBuilt) {
+    fs::remove(project + "/vyki1_stl.txt");
+    open_from_menu();
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    EXPECT_EQ(g_shell.status.back(), "Meshing impossible - no geometry file loaded");
+}
+
+TEST_F(FreeMesherPanel, ChoosingNetgenThenTetgenShowsOnlyTheTetgenParameters) {
+    open_from_menu();
+    ASSERT_NE(current_tool_panel(), nullptr);
+    EXPECT_EQ(g_free_mesher_open, 1);
+    EXPECT_EQ(g_shell.status.back(), "Choose Freemesher");
+    choose(1);
+    EXPECT_TRUE(has_label(current_tool_panel(), "Max. Element Size:"));
+    EXPECT_TRUE(has_label(current_tool_panel(), "Fineness Factor:  0.0 .. 1.0"));
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(free_mesher_widgets().size_entry)), "1000");
+    choose(0);
+    EXPECT_TRUE(has_label(current_tool_panel(), "Max. edgelength:"));
+    EXPECT_FALSE(has_label(current_tool_panel(), "Max. Element Size:"));
+    EXPECT_EQ(free_mesher_widgets().fineness_entry, nullptr);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(free_mesher_widgets().size_entry)), "10");
+    EXPECT_EQ(tooltip_of(find_button(current_tool_panel(), "Create mesh")), "start mesh");
+    EXPECT_EQ(tooltip_of(find_button(current_tool_panel(), "Delete mesh")), "go back to geometry input");
+    EXPECT_EQ(tooltip_of(find_button(current_tool_panel(), "close")), "leave freemesher");
+}
+
+TEST_F(FreeMesherPanel, CancelInTheConfirmationDeletesNothing) {
+    open_from_menu();
+    choose(0);
+    const auto before = project_files();
+    create({respond(GTK_RESPONSE_DELETE_EVENT)});
+    EXPECT_EQ(asked, 1u);
+    EXPECT_EQ(project_files(), before);
+    EXPECT_EQ(g_structure_loaded, 1);
+}
+
+TEST_F(FreeMesherPanel, ASizeThatIsNoNumberIsRefusedBeforeAnythingIsAskedOrDeleted) {
+    open_from_menu();
+    choose(0);
+    const auto before = project_files();
+    for (const char* text : {"abc", "0", "-5"}) {
+        set_size(text);
+        create({});
+        EXPECT_EQ(asked, 0u) << text;
+        EXPECT_EQ(g_shell.status.back(), "Invalid mesh size: please enter a number above 0") << text;
+    }
+    choose(1);
+    gtk_entry_set_text(GTK_ENTRY(free_mesher_widgets().fineness_entry), "1.5");
+    create({});
+    EXPECT_EQ(asked, 0u);
+    EXPECT_EQ(g_shell.status.back(), "Invalid fineness factor: please enter a number from 0.0 to 1.0");
+    EXPECT_EQ(project_files(), before);
+}
+
+TEST_F(FreeMesherPanel, AFailingEngineShowsTheMeshingErrorAndTheGeometryAgain) {
+    set_free_mesher_setup({work, failing_mesher(), ""});
+    open_from_menu();
+    choose(0);
+    create({respond(GTK_RESPONSE_OK)});
+    EXPECT_EQ(g_shell.status.back(), "Errors at meshing - look at Log-File or check path to modul: "
+                                     "### tetgen: the surface is not closed");
+    EXPECT_FALSE(fs::exists(project + "/vyki1.txt"));
+    EXPECT_EQ(read_text_file(project + "/tetgen.log"), "### tetgen: the surface is not closed\n");
+    EXPECT_EQ(g_geometry_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_element_count, 1);
+}
+
+TEST_F(FreeMesherPanel, WithoutTheAddonLineNothingIsDeleted) {
+    write_text_file("vykenviro.dyn", "ADDONS   A01_GEOCON   ../../addons/geocon/\n");
+    set_free_mesher_setup({work, "", ""});
+    open_from_menu();
+    choose(0);
+    const auto before = project_files();
+    create({respond(GTK_RESPONSE_OK)});
+    EXPECT_EQ(g_shell.status.back(), "Errors at meshing - look at Log-File or check path to modul");
+    EXPECT_EQ(project_files(), before);
+}
+
+TEST_F(FreeMesherPanel, TetgenMeshesTheGeometryIntoTheProject) {
+    open_from_menu();
+    choose(0);
+    set_size("2");
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(free_mesher_widgets().quadratic), TRUE);
+    create({respond(GTK_RESPONSE_OK)});
+    EXPECT_EQ(g_shell.status.back(), "meshing successfull");
+    EXPECT_DOUBLE_EQ(g_mesh_size, 2);
+    const auto files = project_files();
+    for (const char* gone : {"vyki2.txt", "vyki3.txt", "vyko2.txt"}) EXPECT_EQ(files.count(gone), 0u) << gone;
+    EXPECT_EQ(files.at("vykmat.txt"), "0\n");
+    EXPECT_NE(files.at("tetgen.log").find("tetrahedra of 10 nodes"), std::string::npos);
+    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_geometry_loaded, 0);
+    EXPECT_EQ(g_display_mode, display_hidden_line);
+    ASSERT_GT(g_element_count, 10);
+    EXPECT_EQ(g_element_types[1], 16);
+    EXPECT_TRUE(has_label(current_tool_panel(), "typ of element: Typ 16"));
+    // The counts are the whole mesh's as the project's file holds it, not its surface's.
+    const auto mesh = read_structure_file(project + "/vyki1.txt");
+    ASSERT_TRUE(mesh.ok());
+    ASSERT_NE(mesh->element_total(), static_cast<std::size_t>(g_alt_element_count));
+    EXPECT_EQ(g_element_count, static_cast<std::int32_t>(mesh->element_total()));
+    EXPECT_TRUE(has_label(current_tool_panel(), "number of elements: " + std::to_string(mesh->element_total())));
+    EXPECT_TRUE(has_label(current_tool_panel(), "number of nodes: " + std::to_string(mesh->node_total())));
+    EXPECT_TRUE(has_label(current_tool_panel(), "with TetGen by Hang Si (WIAS Berlin)"));
+
+    // Delete mesh: back to the geometry, without the statistics.
+    gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "Delete mesh")));
+    EXPECT_EQ(g_shell.status.back(), "load geometry file");
+    EXPECT_FALSE(fs::exists(project + "/vyki1.txt"));
+    EXPECT_EQ(g_geometry_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_element_count, 1);
+    EXPECT_EQ(free_mesher_widgets().statistics, nullptr);
+}
+
+TEST_F(FreeMesherPanel, NetgenMeshesTheGeometryWithItsSizeFinenessAndOrder) {
+    set_free_mesher_setup({work, VYK_TETGEN_ADAPTER, VYK_NETGEN_ADAPTER});
+    open_from_menu();
+    choose(1);
+    set_size("1");
+    gtk_entry_set_text(GTK_ENTRY(free_mesher_widgets().fineness_entry), "0.3");
+    create({respond(GTK_RESPONSE_OK)});
+    EXPECT_EQ(g_shell.status.back(), "meshing successfull");
+    EXPECT_DOUBLE_EQ(g_mesh_fineness, 0.3);
+    EXPECT_NE(read_text_file(project + "/netgen.log").find("netgen vyki1.stl maxh 1 fineness 0.3 order 1"),
+              std::string::npos);
+    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_element_types[1], 17);
+    EXPECT_TRUE(has_label(current_tool_panel(), "typ of element: Typ 17"));
+    EXPECT_TRUE(has_label(current_tool_panel(), "with NETGEN by"));
+}
+
+TEST_F(FreeMesherPanel, ClosingBringsBackThePreprocessorPanelItHid) {
+    show_preprocessor_panel();
+    ASSERT_EQ(g_side_panel_kind, side_panel_preprocessor);
+    // The Preprocessor panel's own button opens the mesher.
+    gtk_button_clicked(GTK_BUTTON(find_button(g_side_panel_box, "tetrahedron")));
+    ASSERT_NE(current_tool_panel(), nullptr);
+    EXPECT_EQ(g_side_panel_kind, side_panel_none);
+    choose(0);
+    gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "close")));
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    EXPECT_EQ(g_free_mesher_open, 0);
+    EXPECT_EQ(g_tool_panel_open, 0);
+    EXPECT_EQ(g_side_panel_kind, side_panel_preprocessor);
+
+    // Opened without the side panel, closing leaves the place empty.
+    remove_side_panel();
+    open_from_menu();
+    choose(0);
+    gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "close")));
+    EXPECT_EQ(g_side_panel_kind, side_panel_none);
+}
+
+// Two tetrahedra of type 17 over five nodes.
+const char* const previous_tet_mesh =
+    "3 5 2 15 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n5 3 1 1 1\n"
+    "1 17\n1 2 3 4\n2 17\n2 3 5 4\n1 2 206000 0.3 1\n";
+
+TEST_F(FreeMesherPanel, APreviousMeshIsLoadedWithItsStatistics) {
+    open_from_menu();
+    choose(0);
+    write_text_file(project + "/vyki1mesh.txt", previous_tet_mesh);
+    load_previous_mesh();
+    EXPECT_EQ(g_shell.status.back(), "previous mesh loaded");
+    EXPECT_EQ(read_text_file(project + "/vyki1.txt"), previous_tet_mesh);
+    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_element_count, 2);
+    EXPECT_TRUE(has_label(current_tool_panel(), "number of nodes: 5"));
+    EXPECT_TRUE(has_label(current_tool_panel(), "typ of element: Typ 17"));
+    EXPECT_TRUE(has_label(current_tool_panel(), "number of elements: 2"));
+    EXPECT_TRUE(has_label(current_tool_panel(), "with TetGen by Hang Si (WIAS Berlin)"));
+
+    // A mesh whose first element is no tetrahedron names no type.
+    write_text_file(project + "/vyki1mesh.txt", old_structure);
+    load_previous_mesh();
+    EXPECT_EQ(g_element_count, 1);
+    EXPECT_TRUE(has_label(current_tool_panel(), "typ of element: "));
+    EXPECT_FALSE(has_label(current_tool_panel(), "typ of element: Typ 17"));
+    EXPECT_TRUE(has_label(current_tool_panel(), "number of elements: 1"));
+}
+
+TEST_F(FreeMesherPanel, WithoutAReadablePreviousMeshTheProjectStaysAsItWas) {
+    const struct {
+        const char* name;
+        const char* content;  // nullptr: no file
+        const char* says;
+    } rows[] = {
+        {"missing", nullptr, "no previous mesh found"},
+        {"cut_short", "3 5 2 15 1 0 0 0 0\n1 3 0 0 0\n", "vyki1mesh.txt"},
+    };
+    const std::int32_t drawn = g_element_count;
+    for (const auto& row : rows) {
+        if (row.content) write_text_file(project + "/vyki1mesh.txt", row.content);
+        load_previous_mesh();
+        EXPECT_NE(g_shell.status.back().find(row.says), std::string::npos) << row.name << ": " << g_shell.status.back();
+        EXPECT_EQ(read_text_file(project + "/vyki1.txt"), old_structure) << row.name;
+        EXPECT_EQ(g_element_count, drawn) << row.name;
+        EXPECT_EQ(g_structure_loaded, 1) << row.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include "temp_folder.h"
+#include "vykorvane/model/environment_settings.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/user_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class EnvironmentFile : public ::testing::Test {
+protected:
+    void SetUp() override { g_environment_value_buffer.clear(); }
+    TempFolder folder;
+};
+
+TEST_F(EnvironmentFile, DefaultFileIsExact) {
+    EXPECT_EQ(default_environment_text(1),
+              "#Projektverzeichnis\n\nWORKPATH           /tmp/\n\n"
+              "#Addons die hinzugeschaltet werden koennen\n\n"
+              "ADDONS   A01_GEOCON   ..\\..\\addons\\geocon\\\n"
+              "ADDONS   A02_TETGEN   ..\\..\\addons\\tetgen\\\n"
+              "ADDONS   A03_NETGEN   ..\\..\\addons\\netgen\\\n\n"
+              "#FLAGS zum Ansteuern der verschiedenen Optionen\n\n"
+              "FLAG   NODEPICK       0\nFLAG   RANDSTART      0\nFLAG   LANG           1\n"
+              "FLAG   CPU            1\nFLAG   OOC_MEM     2000\nFLAG   OOC_PATH    /tmp/\n"
+              "FLAG   TOOLBAR_IMP    0\nFLAG   TOOLBAR_VIEW   1\nFLAG   TOOLBAR_PRE    0\n"
+              "FLAG   SCROLLER     150\nFLAG   ROTATOR        1\nFLAG   TRANSLATOR     1\n\n"
+              "#PFADE zu externen Programmen\n\n"
+              "PATH   P01_ACROBAT   xdg-open\nPATH   P02_PLAYER    xdg-open\nPATH   P03_BROWSER   xdg-open\n\n");
+    EXPECT_NE(default_environment_text(2).find("FLAG   LANG           2\n"), std::string::npos);
+}
+
+TEST_F(EnvironmentFile, DefaultFileGivesTheFirstStartFlags) {
+    write_text_file("vykenviro.dyn", default_environment_text(2));
+    ASSERT_EQ(load_environment(), 0);
+    EXPECT_EQ(g_flag_nodepick, 0);
+    EXPECT_EQ(g_toolbar_view, 1);
+    EXPECT_EQ(g_toolbar_imp, 0);
+    EXPECT_EQ(g_scroller, 150);
+    EXPECT_DOUBLE_EQ(g_rotator, 1.0);
+    EXPECT_EQ(g_video_player_command, "\"xdg-open\" ");
+}
+
+struct FlagCase {
+    const char* name;
+    const char* lines;
+    int scroller;
+    double rotator;
+    double translator;
+};
+std::ostream& operator<<(std::ostream& out, const FlagCase& c) { return out << c.name; }
+
+
+class FlagClamps : public EnvironmentFile, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(FlagClamps, BringFlagsIntoRange) {
+    write_text_file("vykenviro.dyn", GetParam().lines);
+    ASSERT_EQ(load_environment(), 0);
+    EXPECT_EQ(g_scroller, GetParam().scroller);
+    EXPECT_DOUBLE_EQ(g_rotator, GetParam().rotator);
+    EXPECT_DOUBLE_EQ(g_translator, GetParam().translator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlagClamps,
+    ::testing::Values(
+        FlagCase{"missing_lines", "# nothing\n", 100, 1.0, 1.0},
+        FlagCase{"scroller_zero", "FLAG SCROLLER 0\n", 299, 1.0, 1.0},
+        FlagCase{"scroller_negative", "FLAG SCROLLER -5\n", 299, 1.0, 1.0},
+        FlagCase{"scroller_300", "FLAG SCROLLER 300\n", 299, 1.0, 1.0},
+        FlagCase{"scroller_in_range", "FLAG SCROLLER 299\n", 299, 1.0, 1.0},
+        FlagCase{"rotator_zero", "FLAG ROTATOR 0\nFLAG TRANSLATOR 0.5\n", 100, 1.0, 0.5},
+        FlagCase{"rotator_above_two", "FLAG ROTATOR 2.5\nFLAG TRANSLATOR -1\n", 100, 2.0, 1.0},
+        FlagCase{"rotator_negative", "FLAG ROTATOR -1\nFLAG TRANSLATOR 3\n", 100, 1.0, 2.0},
+        FlagCase{"first_flag_line_wins", "FLAG SCROLLER 20\nFLAG SCROLLER 30\n", 20, 1.0, 1.0},
+        FlagCase{"comment_is_skipped", "#FLAG SCROLLER 20\nFLAG SCROLLER 30\n", 30, 1.0, 1.0}),
+    [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EnvironmentFile, PathsKeepTheirBlanksAndTheLastLineWins) {
+    write_text_file("vykenviro.dyn",
+                    "PATH   P01_ACROBAT   /usr/bin/old reader\n"
+                    "WORKPATH   /home/a b/project\n"
+                    "PATH   P01_ACROBAT   /opt/my reader/bin/reader --flag\n"
+                    "#PATH   P01_ACROBAT   /commented\n");
+    EXPECT_EQ(lookup_environment_path("P01_ACROBAT "), "/opt/my reader/bin/reader --flag");
+    // No match keeps what the buffer held.
+    EXPECT_EQ(lookup_environment_path("P02_PLAYER "), "/opt/my reader/bin/reader --flag");
+}
+
+TEST_F(EnvironmentFile, LookupsWithoutAFile) {
+    std::string value = "unchanged";
+    EXPECT_EQ(read_environment_flag("FLAG", "CPU", value), 2);
+    EXPECT_EQ(value, "unchanged");
+    EXPECT_EQ(has_environment_addon("vykei"), 2);
+    EXPECT_EQ(read_environment_value("vykei", 1, value), 2);
+    EXPECT_EQ(lookup_environment_path("P01_ACROBAT "), "");
+    EXPECT_EQ(write_environment_flag("FLAG", "CPU", "4"), 2);
+    EXPECT_EQ(read_text_file("vykenviro.dyn"), "<missing>");
+}
+
+TEST_F(EnvironmentFile, AddonsAreFoundByName) {
+    write_text_file("vykenviro.dyn",
+                    "#ADDONS A09 ../../addons/vykei/ vykei\n"
+                    "ADDONS   A02_TETGEN   ../../addons/tetgen/\n"
+                    "ADDONS   A05_VYKEI   ../../addons/vykei/\n");
+    EXPECT_EQ(has_environment_addon("vykei"), 1);
+    EXPECT_EQ(has_environment_addon("vyknl"), 2);
+    std::string folder;
+    EXPECT_EQ(read_environment_value("vykei", 1, folder), 1);
+    EXPECT_EQ(folder, "../../addons/vykei/");
+    EXPECT_EQ(read_environment_value("A02_TETGEN", 1, folder), 1);
+    EXPECT_EQ(folder, "../../addons/tetgen/");
+}
+
+TEST_F(EnvironmentFile, FlagRewriteAlsoRewritesComments) {
+    write_text_file("vykenviro.dyn", "#FLAG SCROLLER old comment\nFLAG   SCROLLER     150\nFLAG   CPU   1\n");
+    ASSERT_EQ(write_environment_flag("FLAG", "SCROLLER", "42"), 0);
+    EXPECT_EQ(read_text_file("vykenviro.dyn"), "FLAG   SCROLLER   42\nFLAG   SCROLLER   42\nFLAG   CPU   1\n");
+    EXPECT_EQ(read_text_file("vykenviro.tmp"), "<missing>");
+}
+
+TEST_F(EnvironmentFile, KeyRewriteNeverAddsALine) {
+    write_text_file("vykenviro.dyn", "WORKPATH           C:\\\nFLAG   CPU   1\n");
+    ASSERT_EQ(write_environment_key("WORKPATH", "/home/user/model"), 0);
+    EXPECT_EQ(read_text_file("vykenviro.dyn"), "WORKPATH   /home/user/model\nFLAG   CPU   1\n");
+    ASSERT_EQ(write_environment_key("NOSUCHKEY", "x"), 0);
+    EXPECT_EQ(read_text_file("vykenviro.dyn"), "WORKPATH   /home/user/model\nFLAG   CPU   1\n");
+}
+
+TEST_F(EnvironmentFile, KeyRewriteCreatesAMissingFile) {
+    EXPECT_EQ(write_environment_key("WORKPATH", "/data/p1"), 2);
+    EXPECT_EQ(read_text_file("vykenviro.dyn"), "WORKPATH   /data/p1\n");
+}
+
+TEST_F(EnvironmentFile, FirstStartClosedWithoutOkWritesNothing) {
+    EXPECT_EXIT(load_environment(), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(read_text_file("vykenviro.dyn"), "<missing>");
+}
+
+TEST_F(EnvironmentFile, FirstStartWritesTheDefaultFileAndAsksForARestart) {
+    EXPECT_EXIT(
+        {
+            UserInterface ui = console_user_interface();
+            ui.show_first_start_dialog = [] { return 1; };
+            ui.show_options_dialog = [](unsigned page) {
+                std::fprintf(stderr, "[options page %u first start %d]", page, g_first_start);
+                return 0;
+            };
+            install_user_interface(ui);
+            g_language = 1;
+            load_environment();
+        },
+        ::testing::ExitedWithCode(1),
+        "\\[options page 3 first start 1\\].*Vyk Orvane wird beendet. Bitte starten Sie das Programm anschliessend neu.");
+    EXPECT_EQ(read_text_file("vykenviro.dyn"), default_environment_text(1));
+}
+
+TEST_F(EnvironmentFile, AFirstStartThatCannotWriteSaysSoInsteadOfAskingForARestart) {
+    // A folder in the file's place stands for a program folder nobody may write:
+    // the tests run as root, who may write everywhere else.
+    std::filesystem::create_directory("vykenviro.dyn");
+    write_text_file("vykenviro.dyn/keep", "x");
+    EXPECT_EXIT(
+        {
+            UserInterface ui = console_user_interface();
+            ui.show_first_start_dialog = [] { return 1; };
+            ui.show_options_dialog = [](unsigned page) {
+                std::fprintf(stderr, "[options page %u]", page);
+                return 0;
+            };
+            install_user_interface(ui);
+            g_language = 2;
+            write_default_environment();
+        },
+        ::testing::ExitedWithCode(1), "Cannot write vykenviro.dyn in the program folder /");
+}
+
+TEST_F(EnvironmentFile, InstallationRootIsLogged) {
+    write_text_file("vykenviro.dyn", "FLAG CPU 1\n");
+    g_log_file = std::fopen("vyko.log", "w+");
+    g_language = 2;
+    ASSERT_EQ(load_environment(), 0);
+    close_program_log();
+    EXPECT_FALSE(g_install_dir.empty());
+    EXPECT_EQ(read_text_file("vyko.log"), "\nInstall directory found!\nThe directory is: " + g_install_dir);
+}
+
+}  // namespace

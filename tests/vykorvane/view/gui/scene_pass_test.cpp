@@ -1,0 +1,1266 @@
+// The scene pass of the main view in a real GL context under Xvfb, on the example
+// project: what each display mode leaves in the back buffer before the swap, the early
+// ends of the pass, the zoom step, and the display commands and keys around it.
+#include "../view_test_support.h"
+#include "gl_test_window.h"
+
+#include "../../model/model_test_support.h"
+#include "temp_folder.h"
+#include "vykorvane/conditions/condition_display.h"
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/environment_settings.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/side_panels.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/condition_symbol_rules.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/element_drawing_rules.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/gl_input.h"
+#include "vykorvane/view/gui/gl_text.h"
+#include "vykorvane/view/gui/picking.h"
+#include "vykorvane/view/gui/scene_pass.h"
+#include "vykorvane/view/gui/view_commands.h"
+#include "vykorvane/view/logo_bitmap.h"
+#include "vykorvane/view/projection.h"
+#include "vykorvane/view/surface_model.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+#include <gtkgl/gtkglarea.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int view_width = 320;
+constexpr int view_height = 240;
+
+GtkWidget* g_test_window = nullptr;
+
+using Pixels = std::vector<unsigned char>;
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+Rgb at(const Pixels& p, int x, int y) {
+    const unsigned char* q = &p[(y * view_width + x) * 3];
+    return {q[0], q[1], q[2]};
+}
+
+const Rgb background{255, 255, 255};
+
+int pixels_unlike(const Pixels& p, const Rgb& colour) {
+    int n = 0;
+    for (int y = 0; y < view_height; ++y)
+        for (int x = 0; x < view_width; ++x) n += !(at(p, x, y) == colour);
+    return n;
+}
+
+int pixels_differing(const Pixels& a, const Pixels& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); i += 3) n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return n;
+}
+
+void set_colour(float* target, std::initializer_list<float> values) {
+    int i = 0;
+    for (float v : values) target[i++] = v;
+}
+
+class ScenePass : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        g_test_window = open_main_view_window(view_width, view_height, 16);
+        ASSERT_NE(g_test_window, nullptr) << "the scene pass tests need a display (xvfb-run) with OpenGL";
+    }
+    static void TearDownTestSuite() { close_main_view_window(g_test_window); }
+
+    void SetUp() override {
+        // The menu items built here are kept in step through the window's own hook.
+        UserInterface ui = console_user_interface();
+        ui.set_menu_check = set_menu_check_item;
+        install_user_interface(ui);
+        ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+        set_up_view_model();
+        const std::string example = std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vyki1.txt";
+        ASSERT_EQ(load_structure(read_text_file(example)), 0);
+        g_surface_extracted = g_surface_view_state = g_surface_view_initialized = 0;
+        g_mesh_check_open = 0;
+        g_bad_element_filter = 0;
+        g_label_mode = label_none;
+        g_view_draw_state = 21;
+        g_extent_state = extent_to_compute;
+        g_display_mode = 130;
+        g_structure_view_mode = 120;
+        g_constraints_shown = constraints_hidden;
+        g_displacements_state = displacements_stale;
+        g_o8_stresses_state = o8_stresses_stale;
+        g_gauss_stresses_state = gauss_stresses_stale;
+        g_nodal_forces_state = nodal_forces_stale;
+        g_selected_loadcase = 0;
+        g_axis_triad_shown = triad_shown;
+        g_logo_image = nullptr;
+        g_zoom_scale = 1.0;
+        g_drag_kind = 0;
+        g_mouse_drag_state = 0;
+        g_pointer_x = g_pointer_y = 0;
+        g_vfont_use = 0;
+        reset_camera();
+        set_view_size(view_width, view_height);
+        glViewport(0, 0, view_width, view_height);
+
+        set_colour(g_background_color, {1, 1, 1, 1});
+        set_colour(g_hidden_line_color, {0, 0, 0});
+        set_colour(g_hidden_line_offset, {1, 1});
+        g_hidden_line_width = 1;
+        set_colour(g_light0_diffuse, {0.8f, 0.8f, 0.8f, 1});
+        set_colour(g_light0_ambient, {0.2f, 0.2f, 0.2f, 1});
+        set_colour(g_light0_position, {0, 0, 1, 0});
+        set_colour(g_light0_specular, {0, 0, 0, 1});
+        set_colour(g_light1_diffuse, {0, 0, 0, 1});
+        set_colour(g_light1_ambient, {0, 0, 0, 1});
+        set_colour(g_light1_specular, {0, 0, 0, 1});
+        set_colour(g_light2_specular, {0, 0, 0, 1});
+        set_colour(g_material_diffuse, {0.3f, 0.5f, 0.9f, 1});
+        set_colour(g_material_specular, {0, 0, 0, 1});
+        g_material_shininess = 0;
+    }
+    void TearDown() override {
+        if (g_surface_view_state == 1) switch_surface_set();
+        g_surface_view_state = 0;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        install_user_interface(console_user_interface());
+        close_program_log();
+    }
+
+    // One pass, read back from the back buffer before any swap.
+    Pixels render(bool* drawn = nullptr) {
+        const bool result = draw_main_view_scene(view_width, view_height);
+        if (drawn) *drawn = result;
+        glFinish();
+        Pixels pixels(view_width * view_height * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    // The model lies around the middle of the view; the corners stay background.
+    static void expect_model_shown(const Pixels& p) {
+        int model = 0;
+        for (int y = view_height / 2 - 20; y < view_height / 2 + 20; ++y)
+            for (int x = view_width / 2 - 40; x < view_width / 2 + 40; ++x) model += !(at(p, x, y) == background);
+        EXPECT_GT(model, 100) << "no model drawn in the middle of the view";
+        EXPECT_EQ(at(p, 0, 0), background);
+        EXPECT_EQ(at(p, view_width - 1, 0), background);
+        EXPECT_EQ(at(p, 0, view_height - 1), background);
+        EXPECT_EQ(at(p, view_width - 1, view_height - 1), background);
+    }
+
+    // Marks the elements of the front layer (the largest z, nearest to the default eye),
+    // which the default view shows; returns how many.
+    static int mark_front_elements(unsigned char value) {
+        double front = -1e300;
+        for (std::int32_t n = 1; n <= g_node_count; ++n) front = std::max(front, g_node_z[n]);
+        int marked = 0;
+        for (std::int32_t e = 1; e <= g_element_count; ++e) {
+            bool on_front = false;
+            for (int k = 0; k < 8; ++k) on_front = on_front || g_node_z[g_connectivity[g_connectivity_start[e] + k]] == front;
+            g_element_selected[e - 1] = on_front ? value : 0;
+            marked += on_front;
+        }
+        return marked;
+    }
+
+    // Pixels of the model region (the caption and the corners left out).
+    static int model_pixels(const Pixels& p) {
+        int n = 0;
+        for (int y = 40; y < view_height - 40; ++y)
+            for (int x = 0; x < view_width; ++x) n += !(at(p, x, y) == background);
+        return n;
+    }
+
+    TempFolder folder;
+};
+
+struct ModeCase {
+    const char* name;
+    int display_mode;
+};
+
+class ScenePassMode : public ScenePass, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ScenePassMode, DrawsTheModelInTheMiddleAndLeavesTheCornersBackground) {
+    g_display_mode = GetParam().display_mode;
+    bool drawn = false;
+    const Pixels p = render(&drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(g_extent_state, extent_computed);
+    expect_model_shown(p);
+}
+
+TEST_P(ScenePassMode, AfterARotationTheModelLooksDifferentAndTheCornersStayBackground) {
+    g_display_mode = GetParam().display_mode;
+    const Pixels before = render();
+    // A right-button drag: the first pass anchors the trackball, the next one rotates.
+    g_drag_kind = drag_rotate;
+    g_mouse_drag_state = 1;
+    g_pointer_x = 160;
+    g_pointer_y = 120;
+    render();
+    EXPECT_EQ(g_mouse_drag_state, 2);
+    g_pointer_x = 200;
+    g_pointer_y = 150;
+    const Pixels after = render();
+    EXPECT_GT(pixels_differing(before, after), 100);
+    expect_model_shown(after);
+}
+
+INSTANTIATE_TEST_SUITE_P(StructureDisplays, ScenePassMode,
+                         ::testing::Values(ModeCase{"shaded", 130}, ModeCase{"hidden_line", 131},
+                                           ModeCase{"wire_frame", 132}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
+
+TEST_F(ScenePass, TheThreeStructureDisplaysDifferFromEachOther) {
+    // Seen at a slant, so the hidden-line display has edges to hide.
+    g_camera.eye[0] = 50;
+    g_camera.eye[1] = 40;
+    g_camera.eye[2] = 70;
+    std::vector<Pixels> shots;
+    for (int mode : {130, 131, 132}) {
+        g_display_mode = mode;
+        shots.push_back(render());
+    }
+    EXPECT_GT(pixels_differing(shots[0], shots[1]), 100) << "shaded and hidden-line";
+    EXPECT_GT(pixels_differing(shots[0], shots[2]), 100) << "shaded and wire-frame";
+    EXPECT_GT(pixels_differing(shots[1], shots[2]), 10) << "hidden-line and wire-frame";
+}
+
+TEST_F(ScenePass, AnEmptyViewShowsOnlyTheBackground) {
+    g_view_draw_state = 20;
+    bool drawn = true;
+    const Pixels p = render(&drawn);
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(pixels_unlike(p, background), 0);
+}
+
+TEST_F(ScenePass, TheCaptionIsWrittenAtTheLowerLeft) {
+    const Pixels p = render();
+    int dark = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 120; ++x) dark += at(p, x, y).r < 100;
+    EXPECT_GT(dark, 20);
+}
+
+// The status texts of a pass.
+std::vector<std::string> g_status_texts;
+void record_status_text(const char* text) { g_status_texts.push_back(text ? text : ""); }
+
+// Corner-node and element stresses of load case 1 on every node and element.
+std::string stress_file(int loadcase) {
+    std::string text = std::to_string(g_node_count) + " 1 Loadcase " + std::to_string(loadcase) + "\n";
+    for (int n = 1; n <= g_node_count; ++n) text += std::to_string(n) + " 1 " + std::to_string(n * 10.0) + "\n";
+    text += std::to_string(g_element_count) + "\n";
+    for (int e = 1; e <= g_element_count; ++e) text += std::to_string(e) + " " + std::to_string(e * 5.0) + "\n";
+    return text;
+}
+
+struct StressCase {
+    const char* name;
+    int display_mode;
+    int file_case;  // load case of the file written; 0: no file
+    bool drawn;     // the pass drew a model
+    int mode_after;
+    bool loaded;    // the marker says loaded
+    bool no_stresses_message;
+};
+
+class ScenePassStress : public ScenePass, public ::testing::WithParamInterface<StressCase> {};
+
+TEST_P(ScenePassStress, ReadsOrReportsTheStressesOfTheDisplay) {
+    const StressCase& c = GetParam();
+    if (c.file_case != 0) write_text_file("vyko8.txt", stress_file(c.file_case));
+    g_selected_loadcase = 1;
+    UserInterface ui = console_user_interface();
+    ui.push_status_text = record_status_text;
+    install_user_interface(ui);
+    g_status_texts.clear();
+    g_display_mode = c.display_mode;
+    bool drawn = false;
+    const Pixels p = render(&drawn);
+    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(g_display_mode, c.mode_after);
+    EXPECT_EQ(g_o8_stresses_state, c.loaded ? o8_stresses_loaded : o8_stresses_stale);
+    const bool message = std::find(g_status_texts.begin(), g_status_texts.end(), "no stresses found") !=
+                         g_status_texts.end();
+    EXPECT_EQ(message, c.no_stresses_message);
+    if (c.drawn)
+        expect_model_shown(p);
+    else
+        EXPECT_EQ(pixels_unlike(p, background), 0) << "a cleared view";
+    // The next pass draws a model whatever happened.
+    expect_model_shown(render());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, ScenePassStress,
+    ::testing::Values(StressCase{"corner_nodes_without_file", 133, 0, false, 130, false, false},
+                      StressCase{"per_element_without_file", 134, 0, false, 130, false, false},
+                      StressCase{"corner_nodes_case_not_in_file", 133, 2, true, 130, false, true},
+                      StressCase{"corner_nodes_read", 133, 1, true, 133, true, false},
+                      StressCase{"per_element_read", 134, 1, true, 134, true, false}),
+    [](const ::testing::TestParamInfo<StressCase>& info) { return info.param.name; });
+
+TEST_F(ScenePass, GaussStressesWithoutTheirFileClearTheViewAndFallBackToShaded) {
+    g_selected_loadcase = 1;
+    g_display_mode = 135;
+    bool drawn = true;
+    const Pixels p = render(&drawn);
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(pixels_unlike(p, background), 0);
+    EXPECT_EQ(g_display_mode, 130);
+    EXPECT_EQ(g_gauss_stresses_state, gauss_stresses_stale);
+}
+
+TEST_F(ScenePass, NodalForcesWithoutTheirFileStayEmptyOnEveryPass) {
+    g_display_mode = 145;
+    for (int pass = 0; pass < 2; ++pass) {
+        bool drawn = true;
+        const Pixels p = render(&drawn);
+        EXPECT_FALSE(drawn);
+        EXPECT_EQ(pixels_unlike(p, background), 0);
+        EXPECT_EQ(g_display_mode, 145);
+        EXPECT_EQ(g_nodal_forces_state, nodal_forces_stale);
+    }
+}
+
+// The nodal forces of the example as the solver writes them, whole or cut short.
+std::string nodal_force_text(std::size_t keep_lines) {
+    const std::string whole = read_text_file(fixture_path("postpanel/cantilever/vyko4.txt"));
+    std::size_t end = 0;
+    for (std::size_t line = 0; line < keep_lines && end != std::string::npos; ++line) {
+        end = whole.find('\n', end);
+        if (end != std::string::npos) ++end;
+    }
+    return end == std::string::npos ? whole : whole.substr(0, end);
+}
+
+struct ForceCase {
+    const char* name;
+    std::size_t file_lines;  // lines of the solver's file kept
+    int language;            // 1 German, 2 English
+    bool loaded;
+    const char* message;     // the status text, "" for none
+};
+
+class ScenePassForces : public ScenePass, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ScenePassForces, ReadsTheForcesOrFallsBackToTheShadedModel) {
+    const ForceCase& c = GetParam();
+    write_text_file("vyko4.txt", nodal_force_text(c.file_lines));
+    g_language = c.language;
+    UserInterface ui = console_user_interface();
+    ui.push_status_text = record_status_text;
+    install_user_interface(ui);
+    g_status_texts.clear();
+    g_display_mode = 145;
+    bool drawn = false;
+    const Pixels p = render(&drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(g_nodal_forces_state, c.loaded ? nodal_forces_loaded : nodal_forces_stale);
+    EXPECT_EQ(g_display_mode, c.loaded ? 145 : 130);
+    auto shown = [](const std::string& text) {
+        return std::find(g_status_texts.begin(), g_status_texts.end(), text) != g_status_texts.end();
+    };
+    if (*c.message != '\0') {
+        EXPECT_TRUE(shown(c.message));
+    } else {
+        EXPECT_FALSE(shown("no force nodes found"));
+        EXPECT_FALSE(shown("keine Knotenkraefte gefunden"));
+    }
+    expect_model_shown(p);
+    // Without forces the pass draws what the shaded display draws: no bands, no legend.
+    g_display_mode = 130;
+    const Pixels shaded = render();
+    if (c.loaded)
+        EXPECT_GT(pixels_differing(p, shaded), 0);
+    else
+        EXPECT_EQ(pixels_differing(p, shaded), 0);
+    g_language = 2;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScenePassForces,
+    ::testing::Values(ForceCase{"whole_file", 100000, 2, true, ""},
+                      ForceCase{"cut_within_the_node_lines", 30, 2, false, "no force nodes found"},
+                      ForceCase{"cut_within_the_node_lines_in_german", 30, 1, false, "keine Knotenkraefte gefunden"},
+                      ForceCase{"without_its_dashed_lines", 2, 2, false, "no force nodes found"}),
+    [](const ::testing::TestParamInfo<ForceCase>& info) { return info.param.name; });
+
+TEST_F(ScenePass, DeformedViewWithoutDisplacementsClearsTheViewAndGoesBackToUndeformed) {
+    g_structure_view_mode = 122;
+    g_display_mode = 131;
+    bool drawn = true;
+    render(&drawn);
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(g_structure_view_mode, 120);
+    EXPECT_EQ(g_display_mode, 130);
+    EXPECT_EQ(g_displacements_state, displacements_stale);
+}
+
+TEST_F(ScenePass, DisplacementsAreReadOnceAndColouredWithTheLegend) {
+    // Every node moved by its own x in z: the bands then cover the whole beam.
+    std::string text = "header\nheader\nLoadcase 1\nheader\nheader\n";
+    for (int n = 1; n <= g_node_count; ++n)
+        text += std::to_string(n) + " 0 0 " + std::to_string(g_node_x[n] / 1000.0) + "\n";
+    write_text_file("vyko2.txt", text);
+    for (int band = 0; band <= 11; ++band) {
+        g_band_color_red[band] = band / 11.0f;
+        g_band_color_green[band] = 0.2f;
+        g_band_color_blue[band] = 1.0f - band / 11.0f;
+    }
+    // The upper left corner, where the legend goes, holds nothing in the shaded display.
+    auto legend_pixels = [](const Pixels& p) {
+        int n = 0;
+        for (int y = view_height - 100; y < view_height - 4; ++y)
+            for (int x = 4; x < 40; ++x) n += !(at(p, x, y) == background);
+        return n;
+    };
+    EXPECT_EQ(legend_pixels(render()), 0);
+    g_selected_loadcase = 1;
+    g_display_mode = 138;
+    bool drawn = false;
+    const Pixels p = render(&drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(g_displacements_state, displacements_loaded);
+    expect_model_shown(p);
+    EXPECT_GT(legend_pixels(p), 200) << "the eleven band boxes";
+    EXPECT_NEAR(g_disp_z[g_node_count], g_node_x[g_node_count] / 1000.0, 1e-9);
+    // A second pass reads nothing again: the file may go.
+    std::remove("vyko2.txt");
+    render(&drawn);
+    EXPECT_TRUE(drawn);
+}
+
+TEST_F(ScenePass, TheDeformedViewMovesTheModel) {
+    std::string text = "header\nheader\nLoadcase 1\nheader\nheader\n";
+    for (int n = 1; n <= g_node_count; ++n) text += std::to_string(n) + " 0 0.2 0\n";
+    write_text_file("vyko2.txt", text);
+    g_selected_loadcase = 1;
+    const Pixels undeformed = render();
+    g_structure_view_mode = 122;
+    const Pixels deformed = render();
+    EXPECT_GT(pixels_differing(undeformed, deformed), 100);
+    expect_model_shown(deformed);
+}
+
+TEST_F(ScenePass, TheRealizeHandlerBuildsTheFontOfTheContext) {
+    g_font_lists_built = 0;
+    on_gl_area_realize(g_main_gl_widget, nullptr);
+    EXPECT_EQ(g_font_lists_built, 1);
+}
+
+struct ZoomCase {
+    const char* name;
+    double scale_before, last_y, pointer_y, scale_after;
+};
+
+class ScenePassZoom : public ScenePass, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(ScenePassZoom, TakesTheZoomStepOfThePointer) {
+    const ZoomCase& c = GetParam();
+    g_drag_kind = drag_zoom;
+    g_zoom_scale = c.scale_before;
+    g_zoom_drag_last_y = c.last_y;
+    g_pointer_y = c.pointer_y;
+    render();
+    EXPECT_NEAR(g_zoom_scale, c.scale_after, 1e-12);
+    EXPECT_EQ(g_zoom_drag_last_y, c.pointer_y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ScenePassZoom,
+    ::testing::Values(ZoomCase{"pointer_up_enlarges", 1.0, 100, 68, 1.1},
+                      ZoomCase{"pointer_down_shrinks", 1.0, 100, 132, 0.9},
+                      ZoomCase{"never_below_five_hundredths", 0.06, 0, 200, 0.05},
+                      ZoomCase{"a_jump_of_300_only_resynchronises", 1.0, 0, 300, 1.0}),
+    [](const ::testing::TestParamInfo<ZoomCase>& info) { return info.param.name; });
+
+TEST_F(ScenePass, MarkedElementsAreRedInThePickingDisplay) {
+    g_display_mode = 139;
+    g_axis_triad_shown = triad_hidden;  // its X arrow is red too
+    g_pick_mesh_wireframe = 0;
+    auto red = [](const Pixels& p) {
+        int n = 0;
+        for (int y = 0; y < view_height; ++y)
+            for (int x = 0; x < view_width; ++x) {
+                const Rgb c = at(p, x, y);
+                n += c.r > 200 && c.g < 60 && c.b < 60;
+            }
+        return n;
+    };
+    EXPECT_EQ(red(render()), 0);
+    ASSERT_GT(mark_front_elements(1), 0);
+    const Pixels p = render();
+    mark_front_elements(0);
+    EXPECT_GT(red(p), 10);
+    expect_model_shown(p);
+    EXPECT_EQ(g_mesh_marked_red, 0) << "the red request is one-shot";
+}
+
+TEST_F(ScenePass, TheMeshCheckFilterShowsOnlyTheMarkedElements) {
+    const int all = model_pixels(render());
+    // The front layer is marked; seen at a slant, either half alone looks different
+    // from the whole beam and from the other half.
+    g_camera.eye[0] = 50;
+    g_camera.eye[1] = 40;
+    g_camera.eye[2] = 70;
+    const Pixels whole = render();
+    ASSERT_GT(mark_front_elements(1), 0);
+    g_bad_element_filter = 2;
+    const Pixels marked = render();
+    g_bad_element_filter = 1;
+    const Pixels unmarked = render();
+    mark_front_elements(0);
+    g_bad_element_filter = 0;
+    EXPECT_GT(all, 100);
+    EXPECT_GT(pixels_differing(whole, marked), 20);
+    EXPECT_GT(pixels_differing(whole, unmarked), 20);
+    EXPECT_GT(pixels_differing(marked, unmarked), 20);
+    EXPECT_LT(model_pixels(marked), model_pixels(whole));
+}
+
+TEST_F(ScenePass, NodeAndElementNumbersAreWrittenInTheWireFrameDisplay) {
+    set_colour(g_node_label_color, {1, 0, 0});
+    g_display_mode = 132;
+    const Pixels plain = render();
+    g_label_mode = label_nodes;
+    g_node_label_first = 1;
+    g_node_label_last = g_node_count;
+    const Pixels labelled = render();
+    g_label_mode = label_elements;
+    g_element_label_first = 1;
+    g_element_label_last = g_element_count;
+    set_colour(g_element_label_color, {0, 0.6f, 0});
+    const Pixels numbered = render();
+    g_label_mode = label_none;
+    EXPECT_GT(pixels_differing(plain, labelled), 50);
+    EXPECT_GT(pixels_differing(plain, numbered), 50);
+    EXPECT_GT(pixels_differing(labelled, numbered), 50);
+    // The shaded display writes no node numbers.
+    g_display_mode = 130;
+    g_label_mode = label_nodes;
+    const Pixels shaded_plain_labels = render();
+    g_label_mode = label_none;
+    EXPECT_EQ(pixels_differing(shaded_plain_labels, render()), 0);
+}
+
+TEST_F(ScenePass, DeformedOverUndeformedDrawsBothShapes) {
+    std::string text = "header\nheader\nLoadcase 1\nheader\nheader\n";
+    for (int n = 1; n <= g_node_count; ++n) text += std::to_string(n) + " 0 0.2 0\n";
+    write_text_file("vyko2.txt", text);
+    g_selected_loadcase = 1;
+    const Pixels undeformed = render();
+    g_structure_view_mode = 123;
+    bool drawn = false;
+    const Pixels both = render(&drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(g_displacements_state, displacements_loaded);
+    EXPECT_GT(pixels_differing(undeformed, both), 50);
+    expect_model_shown(both);
+}
+
+TEST_F(ScenePass, TheWheelFeedsTheZoomStepOfTheNextPass) {
+    g_scroller = 32;
+    g_pointer_y = 100;
+    g_zoom_drag_last_y = 100;
+    GdkEventScroll event{};
+    event.type = GDK_SCROLL;
+    event.direction = GDK_SCROLL_DOWN;
+    on_gl_area_scroll(nullptr, &event, nullptr);
+    EXPECT_EQ(g_drag_kind, drag_zoom);
+    render();
+    EXPECT_NEAR(g_zoom_scale, 1.0 + 32.0 / view_width, 1e-12);
+    event.direction = GDK_SCROLL_UP;
+    on_gl_area_scroll(nullptr, &event, nullptr);
+    render();
+    EXPECT_NEAR(g_zoom_scale, 1.0, 1e-12);
+}
+
+TEST_F(ScenePass, ConditionSymbolsGoAwayOverResultsAndStayAway) {
+    std::string text = "header\nheader\nLoadcase 1\nheader\nheader\n";
+    for (int n = 1; n <= g_node_count; ++n) text += std::to_string(n) + " 0 0.1 0\n";
+    write_text_file("vyko2.txt", text);
+    g_selected_loadcase = 1;
+    g_constraints_shown = 210;
+    g_display_mode = 145;  // nodal forces keep them
+    render();
+    EXPECT_EQ(g_constraints_shown, 210);
+    g_display_mode = 136;
+    render();
+    EXPECT_EQ(g_constraints_shown, constraints_hidden);
+    g_display_mode = 130;
+    render();
+    EXPECT_EQ(g_constraints_shown, constraints_hidden);
+}
+
+TEST_F(ScenePass, TheExposeHandlerDrawsAndSwaps) {
+    EXPECT_TRUE(on_gl_area_expose(g_main_gl_widget, nullptr, nullptr));
+    EXPECT_EQ(g_extent_state, extent_computed);
+}
+
+// --- commands ---
+
+TEST_F(ScenePass, SurfaceSolidViewBuildsTheSurfaceOnceAndThenSwaps) {
+    const std::int32_t elements = g_element_count;
+    toggle_surface_set();
+    EXPECT_EQ(g_surface_view_state, 1);
+    EXPECT_GT(g_element_count, 0);
+    EXPECT_NE(g_element_count, elements);
+    const Pixels surface = render();
+    expect_model_shown(surface);
+    toggle_surface_set();
+    EXPECT_EQ(g_surface_view_state, 2);
+    EXPECT_EQ(g_element_count, elements);
+    toggle_surface_set();
+    EXPECT_EQ(g_surface_view_state, 1);
+}
+
+TEST_F(ScenePass, SurfaceSwitchDoesNothingWhileTheMeshCheckIsOpen) {
+    g_mesh_check_open = 1;
+    const std::int32_t elements = g_element_count;
+    toggle_surface_set();
+    g_mesh_check_open = 0;
+    EXPECT_EQ(g_surface_view_state, 0);
+    EXPECT_EQ(g_element_count, elements);
+}
+
+TEST_F(ScenePass, DisplayCommandsAndTogglesSetTheirCodes) {
+    on_menu_mesh(nullptr, nullptr);
+    EXPECT_EQ(g_display_mode, 132);
+    EXPECT_EQ(g_pick_mesh_wireframe, 1);
+    on_menu_surface_mesh(nullptr, nullptr);
+    EXPECT_EQ(g_display_mode, 131);
+    EXPECT_EQ(g_pick_mesh_wireframe, 0);
+    on_menu_picking(nullptr, nullptr);
+    EXPECT_EQ(g_display_mode, 139);
+    on_menu_shaded(nullptr, nullptr);
+    EXPECT_EQ(g_display_mode, 130);
+
+    on_menu_coordinate_system(nullptr, nullptr);
+    EXPECT_EQ(g_axis_triad_shown, triad_hidden);
+    on_menu_coordinate_system(nullptr, nullptr);
+    EXPECT_EQ(g_axis_triad_shown, triad_shown);
+
+    g_deflected_on = 0;
+    on_menu_deflected(nullptr, nullptr);
+    EXPECT_EQ(g_structure_view_mode, 122);
+    on_menu_deflected(nullptr, nullptr);
+    EXPECT_EQ(g_structure_view_mode, 120);
+
+    g_post_mesh_off = 0;
+    on_menu_post_mesh(nullptr, nullptr);
+    EXPECT_EQ(g_post_mesh_overlay, post_mesh_off);
+    on_menu_post_mesh(nullptr, nullptr);
+    EXPECT_EQ(g_post_mesh_overlay, post_mesh_on);
+
+    g_zoom_scale = 3.0;
+    g_camera.eye[0] = 50;
+    on_menu_autoscale(nullptr, nullptr);
+    EXPECT_EQ(g_zoom_scale, 1.0);
+    EXPECT_EQ(g_camera.eye[0], 0.0);
+    EXPECT_EQ(g_camera.eye[2], 100.0);
+}
+
+TEST_F(ScenePass, AResultItemUnchecksTheOthers) {
+    GtkWidget** items[] = {&g_menu_disp_x_item,         &g_menu_disp_y_item,        &g_menu_disp_z_item,
+                           &g_menu_disp_magnitude_item, &g_menu_stress_corner_item, &g_menu_stress_element_item,
+                           &g_menu_stress_gauss_item,   &g_menu_force_x_item,       &g_menu_force_y_item,
+                           &g_menu_force_z_item,        &g_menu_force_magnitude_item};
+    void (*handlers[])(GtkWidget*, gpointer) = {
+        on_menu_displacement_x,      on_menu_displacement_y,     on_menu_displacement_z,
+        on_menu_displacement_magnitude, on_menu_stress_corner_nodes, on_menu_stress_per_element,
+        on_menu_stress_gauss_points, on_menu_nodal_force_x,      on_menu_nodal_force_y,
+        on_menu_nodal_force_z,       on_menu_nodal_force_magnitude};
+    for (int i = 0; i < 11; ++i) {
+        *items[i] = gtk_check_menu_item_new_with_label("result");
+        g_object_ref_sink(*items[i]);
+        g_signal_connect(G_OBJECT(*items[i]), "toggled", G_CALLBACK(handlers[i]), nullptr);
+    }
+    auto active = [&](int i) { return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(*items[i])) == TRUE; };
+
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_force_y_item), TRUE);
+    EXPECT_EQ(g_display_mode, 145);
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), TRUE);
+    EXPECT_EQ(g_display_mode, 133);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(active(i), i == 4) << "item " << i;
+    // Unchecking the checked item keeps its mode and leaves no item checked.
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), FALSE);
+    EXPECT_EQ(g_display_mode, 133);
+    for (int i = 0; i < 11; ++i) EXPECT_FALSE(active(i)) << "item " << i;
+    EXPECT_EQ(g_result_menu_guard, 0);
+
+    for (GtkWidget** item : items) {
+        gtk_widget_destroy(*item);
+        g_object_unref(*item);
+        *item = nullptr;
+    }
+}
+
+TEST_F(ScenePass, NoLabelsClearsTheLabelsAndTheNodeSelection) {
+    g_label_mode = label_all;
+    g_node_picked[0] = 1;
+    g_display_mode = 132;
+    g_label_saved_display_mode = 0;
+    on_menu_no_labels(nullptr, nullptr);
+    EXPECT_EQ(g_label_mode, label_none);
+    EXPECT_EQ(g_node_picked[0], 0);
+    EXPECT_EQ(g_display_mode, 132) << "no stored mode: the display stays";
+    g_label_saved_display_mode = 131;
+    on_menu_no_labels(nullptr, nullptr);
+    EXPECT_EQ(g_display_mode, 131);
+}
+
+// "No labels" unchecks the four Labels items and checks itself, also when the user
+// unchecks it; the handlers of the items it changes see the guard and do nothing.
+TEST_F(ScenePass, NoLabelsUnchecksTheLabelItemsAndStaysChecked) {
+    GtkWidget** labels[] = {&g_menu_label_pick_nodes_item, &g_menu_label_nodes_item, &g_menu_label_elements_item,
+                            &g_menu_label_all_item};
+    static int other_handler_runs = 0;
+    other_handler_runs = 0;
+    auto count_unguarded = +[](GtkWidget*, gpointer) {
+        if (g_label_menu_guard != 1) ++other_handler_runs;
+    };
+    for (GtkWidget** item : labels) {
+        *item = gtk_check_menu_item_new_with_label("label");
+        g_object_ref_sink(*item);
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(*item), TRUE);
+        g_signal_connect(G_OBJECT(*item), "toggled", G_CALLBACK(count_unguarded), nullptr);
+    }
+    g_menu_no_labels_item = gtk_check_menu_item_new_with_label("No labels");
+    g_object_ref_sink(g_menu_no_labels_item);
+    g_signal_connect(G_OBJECT(g_menu_no_labels_item), "toggled", G_CALLBACK(on_menu_no_labels), nullptr);
+    auto active = [](GtkWidget* item) { return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)) == TRUE; };
+
+    g_label_saved_display_mode = 132;
+    g_label_mode = label_nodes;
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_no_labels_item), TRUE);
+    for (GtkWidget** item : labels) EXPECT_FALSE(active(*item));
+    EXPECT_TRUE(active(g_menu_no_labels_item));
+    EXPECT_EQ(g_label_mode, label_none);
+    EXPECT_EQ(g_display_mode, 132);
+    EXPECT_EQ(other_handler_runs, 0);
+    EXPECT_EQ(g_label_menu_guard, 0);
+
+    // Choosing the checked item again unchecks it; the handler checks it again.
+    g_label_mode = label_all;
+    g_node_picked[2] = 1;
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_no_labels_item), FALSE);
+    EXPECT_TRUE(active(g_menu_no_labels_item));
+    EXPECT_EQ(g_label_mode, label_none);
+    EXPECT_EQ(g_node_picked[2], 0);
+    EXPECT_EQ(g_label_menu_guard, 0);
+
+    for (GtkWidget** item : labels) {
+        gtk_widget_destroy(*item);
+        g_object_unref(*item);
+        *item = nullptr;
+    }
+    gtk_widget_destroy(g_menu_no_labels_item);
+    g_object_unref(g_menu_no_labels_item);
+    g_menu_no_labels_item = nullptr;
+}
+
+struct KeyCase {
+    const char* name;
+    guint key;
+    int display_mode;
+};
+
+class ScenePassKey : public ScenePass, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ScenePassKey, DisplayKeysActLikeTheirMenuItems) {
+    g_display_mode = 135;
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    event.keyval = GetParam().key;
+    EXPECT_FALSE(on_main_window_key_press(nullptr, &event, nullptr)) << "keys go on to the focused widget";
+    EXPECT_EQ(g_display_mode, GetParam().display_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ScenePassKey,
+                         ::testing::Values(KeyCase{"F1_shaded", GDK_F1, 130}, KeyCase{"F2_hidden_line", GDK_F2, 131},
+                                           KeyCase{"F3_wire_frame", GDK_F3, 132}, KeyCase{"F4_picking", GDK_F4, 139},
+                                           KeyCase{"other_key_changes_nothing", GDK_a, 135}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+TEST_F(ScenePass, HomeResetsTheZoomAndEndSwitchesTheSurface) {
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    g_zoom_scale = 2.5;
+    event.keyval = GDK_Home;
+    on_main_window_key_press(nullptr, &event, nullptr);
+    EXPECT_EQ(g_zoom_scale, 1.0);
+    event.keyval = GDK_End;
+    on_main_window_key_press(nullptr, &event, nullptr);
+    EXPECT_EQ(g_surface_view_state, 1);
+}
+
+// --- condition symbols, triad and picking ---
+
+// Band k in (20 k, 255 - 20 k, 128): eleven colours no model pixel has.
+Rgb band_rgb(int k) { return {20 * k, 255 - 20 * k, 128}; }
+
+void set_distinct_band_colours() {
+    for (int k = 1; k <= 11; ++k) {
+        const Rgb c = band_rgb(k);
+        g_band_color_red[k] = c.r / 255.0f;
+        g_band_color_green[k] = c.g / 255.0f;
+        g_band_color_blue[k] = c.b / 255.0f;
+    }
+}
+
+// Pixels of a colour (within one step of rounding) in the columns from x_from on.
+int pixels_of(const Pixels& p, const Rgb& colour, int x_from = 0, int x_to = view_width) {
+    int n = 0;
+    for (int y = 0; y < view_height; ++y)
+        for (int x = x_from; x < x_to; ++x) {
+            const Rgb c = at(p, x, y);
+            n += std::abs(c.r - colour.r) <= 1 && std::abs(c.g - colour.g) <= 1 && std::abs(c.b - colour.b) <= 1;
+        }
+    return n;
+}
+
+class ConditionSymbols : public ScenePass {
+protected:
+    void SetUp() override {
+        ScenePass::SetUp();
+        const std::string example = std::string(VYK_SOURCE_DIR) + "/examples/cantilever/";
+        write_text_file("vyki2.txt", read_text_file(example + "vyki2.txt"));
+        write_text_file("vyki5.txt", read_text_file(example + "vyki5.txt"));
+        set_distinct_band_colours();
+        g_simulation_type = 1;
+        g_selected_loadcase = 1;
+        g_combination_display = 0;
+        g_loadcase_constraints_read = g_surface_loads_read = 0;
+        g_condition_tables_state = condition_tables_reset;
+        g_constraints_state = constraints_stale;
+        g_surface_loads_state = surface_loads_stale;
+        g_constraints_shown = constraints_shown;
+        g_constraint_filter = constraint_filter_all;
+        g_axis_triad_shown = triad_hidden;
+        g_display_mode = 132;
+    }
+    void TearDown() override {
+        g_constraint_filter = constraint_filter_all;
+        g_constraints_shown = constraints_hidden;
+        ScenePass::TearDown();
+    }
+    // Symbols lie right of the legend's boxes.
+    static constexpr int symbols_from_x = 40;
+};
+
+TEST_F(ConditionSymbols, TheExampleShowsItsFixedEndAndTipLoadWithTheLegend) {
+    render();
+    const Pixels p = render();  // the legend takes the projection of the pass before
+    EXPECT_EQ(g_constraints_state, constraints_loaded);
+    EXPECT_EQ(g_surface_loads_state, surface_loads_loaded);
+    EXPECT_GT(pixels_of(p, band_rgb(1), symbols_from_x), 0) << "fixed end (U1=UX=0)";
+    EXPECT_GT(pixels_of(p, band_rgb(10), symbols_from_x), 0) << "tip load (forces Y)";
+    EXPECT_EQ(pixels_of(p, band_rgb(5), symbols_from_x), 0) << "no node has a fixed rotation";
+    // The legend holds a box of every class, the ones no node shows included.
+    for (int k = 1; k <= 11; ++k) EXPECT_GT(pixels_of(p, band_rgb(k), 0, symbols_from_x), 20) << "legend row " << k;
+}
+
+TEST_F(ConditionSymbols, TheFilterItemsChangeWhatIsDrawn) {
+    render();
+    on_menu_constraints_u1(nullptr, nullptr);
+    EXPECT_EQ(g_constraint_filter, 218);
+    Pixels p = render();
+    EXPECT_GT(pixels_of(p, band_rgb(1), symbols_from_x), 0);
+    EXPECT_EQ(pixels_of(p, band_rgb(10), symbols_from_x), 0);
+    on_menu_constraints_forces_y(nullptr, nullptr);
+    EXPECT_EQ(g_constraint_filter, 236);
+    p = render();
+    EXPECT_EQ(pixels_of(p, band_rgb(1), symbols_from_x), 0);
+    EXPECT_GT(pixels_of(p, band_rgb(10), symbols_from_x), 0);
+    on_menu_constraints_forces_x(nullptr, nullptr);
+    p = render();
+    EXPECT_EQ(pixels_of(p, band_rgb(1), symbols_from_x) + pixels_of(p, band_rgb(10), symbols_from_x), 0);
+    EXPECT_EQ(g_constraints_shown, constraints_shown) << "the filter never hides or shows the symbols";
+}
+
+TEST_F(ConditionSymbols, HiddenSymbolsDrawNeitherPointsNorLegend) {
+    render();
+    g_constraints_shown = constraints_hidden;
+    const Pixels p = render();
+    for (int k = 1; k <= 11; ++k) EXPECT_EQ(pixels_of(p, band_rgb(k)), 0) << "class " << k;
+}
+
+TEST_F(ConditionSymbols, LargerSymbolsCoverMorePixels) {
+    render();
+    const int small = pixels_of(render(), band_rgb(10), symbols_from_x);
+    on_menu_constraint_size_up(nullptr, nullptr);
+    const int large = pixels_of(render(), band_rgb(10), symbols_from_x);
+    on_menu_constraint_size_down(nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(g_constraint_symbol_size, 8.0);
+    EXPECT_GT(large, small);
+}
+
+TEST_F(ConditionSymbols, TheTriadIsDrawnInItsColoursAndGoesWithItsItem) {
+    g_constraints_shown = constraints_hidden;
+    const float magenta[3] = {1, 0, 1};
+    for (auto& colour : g_triad_colors) std::copy(magenta, magenta + 3, colour);
+    g_axis_triad_shown = triad_shown;
+    EXPECT_GT(pixels_of(render(), Rgb{255, 0, 255}), 5);
+    on_menu_coordinate_system(nullptr, nullptr);
+    EXPECT_EQ(pixels_of(render(), Rgb{255, 0, 255}), 0);
+    const float defaults[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    std::copy(&defaults[0][0], &defaults[0][0] + 9, &g_triad_colors[0][0]);
+}
+
+TEST_F(ScenePass, FilterItemsBehaveLikeARadioGroup) {
+    GtkWidget** items[] = {&g_menu_constraints_all_item,      &g_menu_constraints_u1_item,
+                           &g_menu_constraints_u2_item,       &g_menu_constraints_u3_item,
+                           &g_menu_constraints_u4_item,       &g_menu_constraints_u5_item,
+                           &g_menu_constraints_u6_item,       &g_menu_constraints_u_given_item,
+                           &g_menu_constraints_surface_loads_item, &g_menu_constraints_forces_x_item,
+                           &g_menu_constraints_forces_y_item, &g_menu_constraints_forces_z_item};
+    void (*handlers[])(GtkWidget*, gpointer) = {
+        on_menu_constraints_all,     on_menu_constraints_u1,           on_menu_constraints_u2,
+        on_menu_constraints_u3,      on_menu_constraints_u4,           on_menu_constraints_u5,
+        on_menu_constraints_u6,      on_menu_constraints_u_given,      on_menu_constraints_surface_loads,
+        on_menu_constraints_forces_x, on_menu_constraints_forces_y,    on_menu_constraints_forces_z};
+    for (int i = 0; i < 12; ++i) {
+        *items[i] = gtk_check_menu_item_new_with_label("filter");
+        g_object_ref_sink(*items[i]);
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(*items[i]), i == 0);
+        g_signal_connect(G_OBJECT(*items[i]), "activate", G_CALLBACK(handlers[i]), nullptr);
+    }
+    auto checked = [&]() {
+        std::vector<int> on;
+        for (int i = 0; i < 12; ++i)
+            if (gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(*items[i]))) on.push_back(i);
+        return on;
+    };
+    const int shown = g_constraints_shown;
+    gtk_menu_item_activate(GTK_MENU_ITEM(g_menu_constraints_u1_item));
+    EXPECT_EQ(g_constraint_filter, 218);
+    EXPECT_EQ(checked(), std::vector<int>{1});
+    gtk_menu_item_activate(GTK_MENU_ITEM(g_menu_constraints_forces_z_item));
+    EXPECT_EQ(g_constraint_filter, 238);
+    EXPECT_EQ(checked(), std::vector<int>{11});
+    // Choosing the checked item again unchecks it and keeps its filter.
+    gtk_menu_item_activate(GTK_MENU_ITEM(g_menu_constraints_forces_z_item));
+    EXPECT_EQ(g_constraint_filter, 238);
+    EXPECT_TRUE(checked().empty());
+    gtk_menu_item_activate(GTK_MENU_ITEM(g_menu_constraints_all_item));
+    EXPECT_EQ(g_constraint_filter, constraint_filter_all);
+    EXPECT_EQ(checked(), std::vector<int>{0});
+    EXPECT_EQ(g_constraint_menu_guard, 0);
+    EXPECT_EQ(g_constraints_shown, shown);
+    for (GtkWidget** item : items) {
+        gtk_widget_destroy(*item);
+        g_object_unref(*item);
+        *item = nullptr;
+    }
+}
+
+struct SizeCase {
+    const char* name;
+    void (*handler)(GtkWidget*, gpointer);
+    double* size;
+    double start;
+    int presses;
+    double expected;
+};
+
+class SizeItems : public ScenePass, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SizeItems, MultiplyOrDivideTheirSize) {
+    const SizeCase& c = GetParam();
+    const double saved = *c.size;
+    *c.size = c.start;
+    for (int i = 0; i < c.presses; ++i) c.handler(nullptr, nullptr);
+    EXPECT_NEAR(*c.size, c.expected, 1e-12);
+    *c.size = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, SizeItems,
+    ::testing::Values(SizeCase{"constraints_up_twice", on_menu_constraint_size_up, &g_constraint_symbol_size, 8.0, 2, 18.0},
+                      SizeCase{"constraints_down", on_menu_constraint_size_down, &g_constraint_symbol_size, 8.0, 1, 8.0 / 1.5},
+                      SizeCase{"gauss_up", on_menu_gauss_point_size_up, &g_gauss_point_size, 0.25, 1, 0.375},
+                      SizeCase{"gauss_down", on_menu_gauss_point_size_down, &g_gauss_point_size, 0.25, 1, 0.25 / 1.5},
+                      SizeCase{"pick_up", on_menu_pick_point_size_up, &g_pick_point_size, 8.0, 1, 10.4},
+                      SizeCase{"pick_down", on_menu_pick_point_size_down, &g_pick_point_size, 8.0, 1, 8.0 / 1.3}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+
+TEST_F(ScenePass, TheConditionButtonOfOtherAnalysesShowsAndHidesTheSymbols) {
+    g_simulation_type = 2;
+    g_constraints_shown = constraints_hidden;
+    on_toolbar_constraints_panel(nullptr, nullptr);
+    EXPECT_EQ(g_constraints_shown, constraints_shown);
+    on_toolbar_constraints_panel(nullptr, nullptr);
+    EXPECT_EQ(g_constraints_shown, constraints_hidden);
+    g_simulation_type = 1;
+}
+
+// In a linear-strength project the button opens the load-case list beside the view,
+// 300 pixels wide, closes it on the next press, and replaces another side panel.
+TEST_F(ScenePass, TheConditionButtonOfALinearAnalysisOpensAndClosesTheLoadCasePanel) {
+    g_simulation_type = 1;
+    write_text_file("vykmanage.txt", "GLOBAL START\n  SIMCASE 1\n  LOADCASE 2\n  LOADSELECT 0\nGLOBAL END\n");
+    g_work_hbox = gtk_hbox_new(FALSE, 0);
+    g_object_ref_sink(g_work_hbox);
+    g_side_panel_kind = side_panel_none;
+    g_side_panel_box = nullptr;
+    g_display_mode = 132;
+    g_constraints_shown = constraints_hidden;
+    auto children = [] {
+        GList* list = gtk_container_get_children(GTK_CONTAINER(g_work_hbox));
+        const guint n = g_list_length(list);
+        g_list_free(list);
+        return n;
+    };
+
+    on_toolbar_constraints_panel(nullptr, nullptr);
+    EXPECT_EQ(g_side_panel_kind, side_panel_loadcases);
+    ASSERT_NE(g_side_panel_box, nullptr);
+    EXPECT_EQ(gtk_widget_get_parent(g_side_panel_box), g_work_hbox);
+    gint width = 0, height = 0;
+    gtk_widget_get_size_request(g_side_panel_box, &width, &height);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, -1);
+    gboolean expand = TRUE, fill = TRUE;
+    guint padding = 0;
+    GtkPackType pack = GTK_PACK_END;
+    gtk_box_query_child_packing(GTK_BOX(g_work_hbox), g_side_panel_box, &expand, &fill, &padding, &pack);
+    EXPECT_FALSE(expand);
+    EXPECT_FALSE(fill);
+    EXPECT_EQ(padding, 3u);
+    EXPECT_EQ(pack, GTK_PACK_START);
+    EXPECT_EQ(g_display_mode, 132) << "the view codes stay";
+    EXPECT_EQ(g_constraints_shown, constraints_hidden);
+
+    on_toolbar_constraints_panel(nullptr, nullptr);
+    EXPECT_EQ(g_side_panel_kind, side_panel_none);
+    EXPECT_EQ(children(), 0u);
+
+    // Another panel in the place is replaced, not joined.
+    begin_side_panel(side_panel_preprocessor);
+    finish_side_panel();
+    ASSERT_EQ(children(), 1u);
+    on_toolbar_constraints_panel(nullptr, nullptr);
+    EXPECT_EQ(g_side_panel_kind, side_panel_loadcases);
+    EXPECT_EQ(children(), 1u);
+    EXPECT_EQ(gtk_widget_get_parent(g_side_panel_box), g_work_hbox);
+
+    remove_side_panel();
+    gtk_widget_destroy(g_work_hbox);
+    g_object_unref(g_work_hbox);
+    g_work_hbox = nullptr;
+}
+
+GdkEventKey key_event(guint key) {
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    event.keyval = key;
+    return event;
+}
+
+void press(guint key) {
+    GdkEventKey event = key_event(key);
+    on_main_window_key_press(nullptr, &event, nullptr);
+}
+
+void release(guint key) {
+    GdkEventKey event = key_event(key);
+    event.type = GDK_KEY_RELEASE;
+    on_main_window_key_release(nullptr, &event, nullptr);
+}
+
+TEST_F(ScenePass, AltGrThenDClearsTheSelectionAndOnlyWhileHeld) {
+    auto select_some = [] {
+        g_node_picked[0] = g_node_picked[4] = 1;
+        g_element_selected[1] = 1;
+    };
+    select_some();
+    press(GDK_d);
+    EXPECT_EQ(g_node_picked[0], 1) << "d alone is no shortcut";
+    press(GDK_ISO_Level3_Shift);
+    release(GDK_ISO_Level3_Shift);
+    press(GDK_d);
+    EXPECT_EQ(g_node_picked[0], 1) << "AltGr released before the letter";
+    press(GDK_ISO_Level3_Shift);
+    press(GDK_d);
+    EXPECT_EQ(g_node_picked[0], 0);
+    EXPECT_EQ(g_node_picked[4], 0);
+    EXPECT_EQ(g_element_selected[1], 0);
+    EXPECT_EQ(g_altgr_armed, 0);
+    select_some();
+    clear_selection();
+    EXPECT_EQ(g_node_picked[4] + g_element_selected[1], 0);
+}
+
+struct BoxKeyCase {
+    const char* name;
+    guint key;
+    int add, remove;
+};
+
+class BoxKeys : public ScenePass, public ::testing::WithParamInterface<BoxKeyCase> {};
+
+TEST_P(BoxKeys, HoldingABoxKeyPicksAndReleasingEndsIt) {
+    g_display_mode = 130;
+    press(GetParam().key);
+    EXPECT_EQ(g_display_mode, 139);
+    EXPECT_EQ(g_box_pick_active, 1);
+    EXPECT_EQ(g_pick_add, GetParam().add);
+    EXPECT_EQ(g_pick_remove, GetParam().remove);
+    EXPECT_EQ(g_mouse_drag_state, 1);
+    release(GetParam().key);
+    EXPECT_EQ(g_box_pick_active + g_pick_add + g_pick_remove + g_mouse_drag_state, 0);
+    EXPECT_EQ(g_display_mode, 139) << "the picking display stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BoxKeys,
+                         ::testing::Values(BoxKeyCase{"left_alt_selects", GDK_Alt_L, 0, 0},
+                                           BoxKeyCase{"left_shift_adds", GDK_Shift_L, 1, 0},
+                                           BoxKeyCase{"f7_removes", GDK_F7, 1, 1},
+                                           BoxKeyCase{"less_removes", GDK_less, 1, 1}),
+                         [](const ::testing::TestParamInfo<BoxKeyCase>& info) { return info.param.name; });
+
+TEST_F(ScenePass, F5HoldsTheZoomBoxAndItsReleaseWithoutCornersChangesNothing) {
+    g_zoom_scale = 1.5;
+    press(GDK_F5);
+    EXPECT_EQ(g_zoom_box_active, 1);
+    EXPECT_EQ(g_mouse_drag_state, 1);
+    release(GDK_F5);
+    EXPECT_EQ(g_zoom_box_active, 2);
+    EXPECT_EQ(g_zoom_scale, 1.5);
+    g_zoom_box_active = 0;
+    g_mouse_drag_state = 0;
+}
+
+class Picking : public ScenePass {
+protected:
+    void SetUp() override {
+        ScenePass::SetUp();
+        g_display_mode = 139;
+        g_axis_triad_shown = triad_hidden;
+        std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+    }
+    void TearDown() override {
+        g_box_pick_active = g_pick_add = g_pick_remove = 0;
+        g_mouse_drag_state = 0;
+        g_drag_kind = 0;
+        std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+        ScenePass::TearDown();
+    }
+    // The pixel (y downwards) where node n is drawn, with the matrices the pass left.
+    static void window_position(int n, double& x, double& y) {
+        GLdouble model[16], projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        GLdouble wx = 0, wy = 0, wz = 0;
+        gluProject(g_draw_x[n], g_draw_y[n], g_draw_z[n], model, projection, viewport, &wx, &wy, &wz);
+        x = wx;
+        y = view_height - wy;
+    }
+    static gboolean click(double x, double y, bool ctrl) {
+        GdkEventButton event{};
+        event.type = GDK_BUTTON_PRESS;
+        event.x = x;
+        event.y = y;
+        event.state = ctrl ? GDK_CONTROL_MASK : 0;
+        return on_gl_area_button_press(g_main_gl_widget, &event, nullptr);
+    }
+    static int selected() { return static_cast<int>(std::count(g_node_picked, g_node_picked + g_node_count, 1)); }
+};
+
+TEST_F(Picking, PointsAreBlackAndSelectedOnesRed) {
+    Pixels p = render();
+    EXPECT_EQ(pixels_of(p, Rgb{255, 0, 0}), 0);
+    // The last node lies at the free end, in front; hidden ones are covered by the faces.
+    g_node_picked[g_node_count - 1] = 1;
+    p = render();
+    EXPECT_GT(pixels_of(p, Rgb{255, 0, 0}), 0);
+}
+
+TEST_F(Picking, CtrlClickTogglesTheNodeUnderThePointer) {
+    render();
+    // The last node lies at the free end, in front.
+    const int node = g_node_count;
+    double x = 0, y = 0;
+    window_position(node, x, y);
+    EXPECT_FALSE(click(x, y, false));
+    EXPECT_EQ(selected(), 0) << "a click without Ctrl picks nothing";
+    click(x, y, true);
+    EXPECT_EQ(g_node_picked[node - 1], 1);
+    EXPECT_EQ(selected(), 1);
+    EXPECT_EQ(g_nearest_hit_node, node - 1);
+    click(x, y, true);
+    EXPECT_EQ(selected(), 0);
+    // Far from every node: nothing is hit and nothing toggles.
+    click(2, 2, true);
+    EXPECT_EQ(g_hit_name_count, 0);
+    EXPECT_EQ(selected(), 0);
+    g_box_pick_active = 1;
+    click(x, y, true);
+    EXPECT_EQ(selected(), 0) << "no single picks while a box mode is held";
+}
+
+TEST_F(Picking, TheRubberBandSelectsWhatItSpansWhileTheDragLasts) {
+    render();
+    g_box_pick_active = 1;
+    g_drag_kind = drag_pan;
+    g_mouse_drag_state = 2;
+    g_drag_start_x = 1;
+    g_drag_start_y = 1;
+    g_pointer_x = view_width - 2;
+    g_pointer_y = view_height - 2;
+    render();
+    EXPECT_EQ(selected(), g_node_count) << "the box over the whole view takes every node";
+    // A box without width changes nothing, the clearing included.
+    g_pointer_x = g_drag_start_x;
+    render();
+    EXPECT_EQ(g_box_degenerate, 1);
+    EXPECT_EQ(selected(), g_node_count);
+    // The left half of the view: the nodes there only.
+    g_pointer_x = view_width / 2;
+    render();
+    EXPECT_GT(selected(), 0);
+    EXPECT_LT(selected(), g_node_count);
+    // After the button went up the band is not picked again on redraw.
+    const int before = selected();
+    g_mouse_drag_state = 0;
+    g_pointer_x = view_width - 2;
+    render();
+    render();
+    EXPECT_EQ(selected(), before);
+}
+
+}  // namespace
