@@ -43,15 +43,19 @@ TEST_F(SceneMemory, EveryRenewalFreesTheFaceListsAndOutdatesTheResults) {
         {"surface work arrays", zero_surface_work_arrays, false},
     };
     for (const Row& row : rows) {
-        ASSERT_EQ(load_structure(hexahedron_grid(2, 2, 2)), 0) << row.name;
+        // 216 surface faces: their lists take tens of kilobytes, one small block each.
+        ASSERT_EQ(load_structure(hexahedron_grid(6, 6, 6)), 0) << row.name;
         g_surface_extracted = 0;
         extract_surface();
+        const std::size_t heap_before = heap_bytes_in_use();
         ASSERT_EQ(build_node_face_adjacency(), 0) << row.name;
         ASSERT_NE(g_node_face_lists[0], nullptr) << row.name;
-        const std::uint64_t before = result_generation();
+        ASSERT_GT(heap_bytes_in_use(), heap_before + 8 * 1024) << row.name;
+        const std::uint64_t generation = result_generation();
         ASSERT_EQ(row.renew(), 0) << row.name;
         EXPECT_EQ(g_node_face_lists[0], nullptr) << row.name;
-        EXPECT_EQ(result_generation() > before, row.results_outdated) << row.name;
+        EXPECT_LT(heap_bytes_in_use(), heap_before + 1024) << row.name;
+        EXPECT_EQ(result_generation() > generation, row.results_outdated) << row.name;
     }
 }
 
