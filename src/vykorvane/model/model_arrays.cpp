@@ -1,5 +1,6 @@
 #include "vykorvane/model/model_arrays.h"
 
+#include "platform/mapped_memory.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
@@ -11,8 +12,6 @@
 #include <cstring>
 #include <functional>
 #include <vector>
-
-#include <sys/mman.h>
 
 double *g_node_x, *g_node_y, *g_node_z;
 double *g_disp_x, *g_disp_y, *g_disp_z, *g_disp_magnitude;
@@ -98,8 +97,7 @@ constexpr std::size_t mapped_threshold = 1 << 20;
 
 void* allocate_zeroed(std::size_t bytes) {
     if (bytes < mapped_threshold) return std::calloc(bytes ? bytes : 1, 1);
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
+    return platform::map_memory(bytes);
 }
 
 void release(void* p, std::size_t bytes) {
@@ -107,11 +105,11 @@ void release(void* p, std::size_t bytes) {
     if (bytes < mapped_threshold)
         std::free(p);
     else
-        munmap(p, bytes);
+        platform::unmap_memory(p, bytes);
 }
 
 void zero_in_place(void* p, std::size_t bytes) {
-    if (bytes < mapped_threshold || madvise(p, bytes, MADV_DONTNEED) != 0) std::memset(p, 0, bytes);
+    if (bytes < mapped_threshold || !platform::drop_pages(p, bytes)) std::memset(p, 0, bytes);
 }
 
 DimensionLimits& limits_at_allocation() {
