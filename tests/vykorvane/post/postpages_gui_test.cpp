@@ -4,6 +4,7 @@
 // entries and CSV exports, the histogram's bars, the GL texts of several views and
 // the pictures the series writes.
 #include "../shell/dialog_test_support.h"
+#include "cantilever_window.h"
 #include "formats/bmp_picture.h"
 #include "german_locale.h"
 #include "platform/process.h"
@@ -67,14 +68,6 @@ namespace {
 
 using Pixels = std::vector<unsigned char>;
 
-struct Rgb {
-    int r, g, b;
-};
-
-const Rgb band_colours[12] = {{0, 0, 0},     {0, 0, 255},   {0, 96, 255},  {0, 192, 255},
-                              {0, 255, 160}, {0, 255, 64},  {96, 255, 0},  {192, 255, 0},
-                              {255, 224, 0}, {255, 160, 0}, {255, 96, 0},  {255, 0, 0}};
-
 std::vector<std::string> rows_of(GtkWidget* view, int column = 0) {
     std::vector<std::string> rows;
     GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
@@ -120,74 +113,19 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-class PostPages : public ::testing::Test {
+class PostPages : public CantileverWindow {
 protected:
-    static void SetUpTestSuite() { start_dialog_tests(); }
-
-    void SetUp() override {
-        fs::create_directories(root.file("bin/linux64"));
-        fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
-        ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
-        project = root.file("cantilever");
-        fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
-        for (const char* name : {"vyko2.txt", "vyko8.txt", "vyko4.txt", "vyko5.txt"})
-            fs::copy_file(fixture_path(std::string("postpanel/cantilever/") + name), project + "/" + name);
-
-        g_language = 2;
-        reset_display_settings();
-        g_draw_area_width = 400;
-        g_draw_area_height = 300;
-        reset_camera();
-        reset_project_paths();
-        g_project_dir = project;
-        g_simulation_type = 1;
-        point_project_paths_at_folder();
-        ASSERT_TRUE(build_main_window());
-        install_gtk_user_interface();
-        ASSERT_EQ(load_structure(read_text_file(project + "/vyki1.txt")), 0);
-        for (int k = 0; k < 12; ++k) {
-            g_band_color_red[k] = band_colours[k].r / 255.0f;
-            g_band_color_green[k] = band_colours[k].g / 255.0f;
-            g_band_color_blue[k] = band_colours[k].b / 255.0f;
-        }
-        for (int k = 0; k < 4; ++k) g_background_color[k] = 1.0f;
-        for (int k = 0; k < 3; ++k) g_hidden_line_color[k] = 0.0f;
-        g_view_draw_state = 21;
-        g_extent_state = extent_to_compute;
-        g_display_mode = 130;
-        g_structure_view_mode = 120;
-        g_axis_triad_shown = triad_hidden;
-        g_selected_loadcase = 0;
-        g_combination_display = 0;
+    void set_start_state() override {
         g_displacements_state = displacements_stale;
         g_o8_stresses_state = o8_stresses_stale;
         g_gauss_stresses_state = gauss_stresses_stale;
-        g_constraints_shown = constraints_hidden;
-        g_logo_image = nullptr;
         g_stats_class_count = 11;
         g_stats_reload_pending = 0;
-        for (double& m : g_magnification) m = 100;
         g_zoom_scale = 1;
         g_aux_view_shift_x = g_aux_view_shift_y = 0;
         g_aux_view_pan_x = g_aux_view_pan_y = 0;
         g_thermal_view_state = thermal_view_stale;
         g_drag_kind = 0;
-        process_events();
-    }
-
-    void TearDown() override {
-        if (current_tool_panel()) gtk_widget_destroy(current_tool_panel());
-        remove_side_panel();
-        remove_statistics_page();
-        if (g_picture_window) gtk_widget_destroy(g_picture_window);
-        remove_second_view_page();
-        if (g_main_window) gtk_widget_destroy(g_main_window);
-        g_main_window = nullptr;
-        process_events();
-        g_side_panel_kind = side_panel_none;
-        g_tool_panel_open = 0;
-        set_modal_answerer(nullptr);
-        g_language = 1;
     }
 
     // The tree view of the node results panel.
@@ -297,9 +235,6 @@ protected:
         height = allocation.height;
         return read_back(width, height);
     }
-
-    TempFolder root;
-    std::string project;
 };
 
 // Pixels unlike the white background, and the mean column of them.

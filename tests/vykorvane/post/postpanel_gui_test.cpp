@@ -3,6 +3,7 @@
 // hand-written results: the panel's lists and buttons, what each choice sets, the
 // pictures of the main view, the range dialog and the force sum of a selection.
 #include "../shell/dialog_test_support.h"
+#include "cantilever_window.h"
 #include "model_test_support.h"
 #include "temp_folder.h"
 #include "vykorvane/conditions/condition_tables.h"
@@ -119,87 +120,21 @@ int checked_result_item() {
 
 using Pixels = std::vector<unsigned char>;
 
-struct Rgb {
-    int r, g, b;
-};
-
-// Eleven band colours far apart from each other, from the white background and from
-// the black mesh lines.
-const Rgb band_colours[12] = {{0, 0, 0},       {0, 0, 255},     {0, 96, 255},   {0, 192, 255},
-                              {0, 255, 160},   {0, 255, 64},    {96, 255, 0},   {192, 255, 0},
-                              {255, 224, 0},   {255, 160, 0},   {255, 96, 0},   {255, 0, 0}};
-
-class PostPanel : public ::testing::Test {
+class PostPanel : public CantileverWindow {
 protected:
-    static void SetUpTestSuite() { start_dialog_tests(); }
-
-    void SetUp() override {
-        fs::create_directories(root.file("bin/linux64"));
-        fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
-        ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
-        project = root.file("cantilever");
-        fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
-        for (const char* name : {"vyko2.txt", "vyko8.txt", "vyko4.txt", "vyko5.txt"})
-            fs::copy_file(fixture_path(std::string("postpanel/cantilever/") + name), project + "/" + name);
-
-        g_language = 2;
-        reset_display_settings();
-        g_draw_area_width = 400;
-        g_draw_area_height = 300;
-        reset_camera();
-        reset_project_paths();
-        g_project_dir = project;
-        g_simulation_type = 1;
-        point_project_paths_at_folder();
-        ASSERT_TRUE(build_main_window());
-        install_gtk_user_interface();
-
-        ASSERT_EQ(load_structure(read_text_file(project + "/vyki1.txt")), 0);
-        for (int k = 0; k < 12; ++k) {
-            g_band_color_red[k] = band_colours[k].r / 255.0f;
-            g_band_color_green[k] = band_colours[k].g / 255.0f;
-            g_band_color_blue[k] = band_colours[k].b / 255.0f;
-        }
-        for (int k = 0; k < 4; ++k) g_background_color[k] = 1.0f;
-        for (int k = 0; k < 3; ++k) g_hidden_line_color[k] = 0.0f;
-        g_view_draw_state = 21;
-        g_extent_state = extent_to_compute;
-        g_display_mode = 130;
-        g_structure_view_mode = 120;
+    void set_start_state() override {
         g_deflected_on = 0;
-        // The triad's arrows share colours with the bands; the pictures here are the model's.
-        g_axis_triad_shown = triad_hidden;
-        g_selected_loadcase = 0;
-        g_combination_display = 0;
         g_displacements_state = displacements_loaded;
         g_o8_stresses_state = o8_stresses_loaded;
         g_gauss_stresses_state = gauss_stresses_loaded;
         g_nodal_forces_state = nodal_forces_stale;
-        g_constraints_shown = 210;
-        g_logo_image = nullptr;
+        g_constraints_shown = constraints_shown;
         g_scale_upper_bound = 1001;
         g_saved_structure_view = 0;
         g_result_menu_state = range_item_off;
         g_user_range_enabled = 0;
         for (int k = 0; k < range_field_count; ++k) range_field_value(k) = 0.0;
         g_legend_selected_forces = 0;
-        for (double& m : g_magnification) m = 100;
-        process_events();
-    }
-
-    void TearDown() override {
-        remove_side_panel();
-        remove_second_view_page();
-        if (g_main_window) gtk_widget_destroy(g_main_window);
-        g_main_window = nullptr;
-        process_events();
-        g_side_panel_kind = side_panel_none;
-        g_statistics_page_shown = 0;
-        g_statistics_page = nullptr;
-        g_active_main_panel = 0;
-        g_result_menu_guard = 0;
-        set_modal_answerer(nullptr);
-        g_language = 1;
     }
 
     // One pass of the main view's scene, read back from the back buffer.
@@ -237,8 +172,6 @@ protected:
         return n;
     }
 
-    TempFolder root;
-    std::string project;
     int width = 0, height = 0;
 };
 
