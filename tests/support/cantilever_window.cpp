@@ -8,6 +8,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/post/picture_series.h"
 #include "vykorvane/post/second_view.h"
@@ -17,7 +18,7 @@
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/logo_bitmap.h"
 #include "vykorvane/view/tool_panel.h"
@@ -44,14 +45,14 @@ void CantileverWindow::SetUp() {
     for (const char* name : {"vyko2.txt", "vyko8.txt", "vyko4.txt", "vyko5.txt"})
         fs::copy_file(fixture_path(std::string("postpanel/cantilever/") + name), project + "/" + name);
 
-    g_language = 2;
+    g_language = language_english;
     reset_display_settings();
     g_draw_area_width = 400;
     g_draw_area_height = 300;
     reset_camera();
     reset_project_paths();
     g_project_dir = project;
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
     point_project_paths_at_folder();
     ASSERT_TRUE(build_main_window());
     install_gtk_user_interface();
@@ -64,14 +65,14 @@ void CantileverWindow::SetUp() {
     }
     for (int k = 0; k < 4; ++k) g_background_color[k] = 1.0f;
     for (int k = 0; k < 3; ++k) g_hidden_line_color[k] = 0.0f;
-    g_view_draw_state = 21;
+    g_view_draw_state = view_model_loaded;
     g_extent_state = extent_to_compute;
     g_display_mode = display_shaded;
     g_structure_view_mode = view_undeformed;
     // The triad's arrows share colours with the bands; the pictures are the model's.
     g_axis_triad_shown = triad_hidden;
-    g_selected_loadcase = 0;
-    g_combination_display = 0;
+    g_selected_loadcase = no_loadcase_chosen;
+    g_combination_display = flag_off;
     g_constraints_shown = constraints_hidden;
     g_logo_image = nullptr;
     for (double& m : g_magnification) m = 100;
@@ -89,11 +90,11 @@ void CantileverWindow::TearDown() {
     g_main_window = nullptr;
     process_events();
     g_side_panel_kind = side_panel_none;
-    g_statistics_page_shown = 0;
+    g_statistics_page_shown = flag_off;
     g_statistics_page = nullptr;
-    g_tool_panel_open = 0;
-    g_active_main_panel = 0;
-    g_result_menu_guard = 0;
+    g_tool_panel_open = flag_off;
+    g_active_main_panel = stage_none;
+    g_result_menu_guard = flag_off;
     set_modal_answerer(nullptr);
-    g_language = 1;
+    g_language = language_german;
 }

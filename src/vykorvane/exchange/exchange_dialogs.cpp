@@ -9,11 +9,12 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/dialog_support.h"
 #include "vykorvane/shell/modal.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/scene_pass.h"
@@ -38,11 +39,11 @@ std::string text(const char* german, const char* english) { return in_language(g
 // The shared guards of the model imports: no loaded structure, a chosen project.
 bool model_import_allowed() {
     status(" ");
-    if (g_structure_loaded == 1) {
+    if (g_structure_loaded == flag_on) {
         status(text("FE-Struktur geladen -> leere Projektmappe oeffnen", "FE-structure loaded -> open empty project"));
         return false;
     }
-    if (g_project_dir_chosen == 0) {
+    if (g_project_dir_chosen == flag_off) {
         status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
         return false;
     }
@@ -157,17 +158,17 @@ bool ended_without_file(GtkWidget* dialog, Choice choice) {
 
 // Reads the geometry the STEP and STL imports left in the project.
 void read_imported_geometry() {
-    g_geometry_loaded = 1;
+    g_geometry_loaded = flag_on;
     g_view_rotation[0] = g_view_rotation[1] = g_view_rotation[2] = 0;
     g_zoom_step = 1;
     reload_stl_geometry_file();
 }
 
 void mark_geometry_stale() {
-    g_view_draw_state = 20;
+    g_view_draw_state = view_nothing_to_draw;
     g_displacements_state = displacements_stale;
     g_o8_stresses_state = o8_stresses_stale;
-    g_extent_state = 150;
+    g_extent_state = extent_to_compute;
     redraw();
 }
 
@@ -282,7 +283,8 @@ void on_menu_import_dxf(GtkWidget*, gpointer) {
 void on_menu_import_step_iges(GtkWidget*, gpointer) {
     std::string reason;
     if (geocon_program(reason).empty()) return status(reason);
-    if (g_project_dir_chosen == 0) return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
+    if (g_project_dir_chosen == flag_off)
+        return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
     status("");
     status(text("Geometriedatei waehlen", "choose geometry file"));
     GtkWidget* dialog = new_file_dialog(text("STEP-Datei", "step-file"), "../../ico/stp.png", GTK_FILE_CHOOSER_ACTION_OPEN);
@@ -319,7 +321,7 @@ void on_menu_import_step_iges(GtkWidget*, gpointer) {
 }
 
 void on_menu_import_stl(GtkWidget*, gpointer) {
-    if (g_project_dir_chosen == 0) return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
+    if (g_project_dir_chosen == flag_off) return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
     status("");
     status(text("Geometriedatei waehlen", "chose geometry file"));
     GtkWidget* dialog = new_file_dialog(text("Geometriedatei", "geometry file"), "../../ico/stl.png", GTK_FILE_CHOOSER_ACTION_OPEN);
@@ -348,7 +350,7 @@ void on_menu_import_stl(GtkWidget*, gpointer) {
 
 void on_menu_import_input_file(GtkWidget*, gpointer) {
     status(" ");
-    if (g_project_dir_chosen == 0) return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
+    if (g_project_dir_chosen == flag_off) return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
     status(text("Vyk-Eingabedatei waehlen", "choose Vyk-input file"));
     KindDialog d = new_kind_dialog(
         text("Vyk-Eingabedatei", "Vyk-input file"), text("Vyk-Eingabedatei waehlen:", "choose Vyk-input file:"),
@@ -405,7 +407,7 @@ namespace {
 
 bool export_allowed(const char* german_prompt, const char* english_prompt) {
     status(" ");
-    if (g_structure_loaded != 1) {
+    if (g_structure_loaded != flag_on) {
         status(text("keine FE-Struktur geladen -> Export abgebrochen", "no FE Structure loaded -> export canceled"));
         return false;
     }
@@ -436,7 +438,7 @@ void on_menu_export_stl(GtkWidget*, gpointer) {
     if (file.empty()) return;
     status(text("Export gestartet", "export started"));
     redraw();
-    const bool switched = g_surface_view_state == 0;
+    const bool switched = g_surface_view_state == surface_view_not_built;
     if (switched) toggle_surface_set();
     const ExchangeOutcome outcome = export_surface_stl(file);
     if (switched) toggle_surface_set();

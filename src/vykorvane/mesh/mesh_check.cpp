@@ -3,6 +3,7 @@
 #include "formats/bad_elements_file.h"
 #include "platform/file_commands.h"
 #include "vykorvane/mesh/element_shapes.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/view/tool_panel.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
@@ -12,7 +13,7 @@
 #include "vykorvane/shell/dialog_support.h"
 #include "vykorvane/shell/icon_label_box.h"
 #include "vykorvane/shell/modal.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/view/view_commands.h"
@@ -93,13 +94,13 @@ bool export_marked_elements(const std::string& path) {
 }
 
 void show_mesh_check_dialog(GtkWidget*, gpointer) {
-    if (g_tool_panel_open == 1) return;
-    if (g_structure_loaded != 1) {
+    if (g_tool_panel_open == flag_on) return;
+    if (g_structure_loaded != flag_on) {
         say(in_language("Keine FE-Struktur geladen", "No FE-structure loaded"));
         return;
     }
     // The counts refer to the whole model; the switch refuses once the checker is open.
-    if (g_surface_view_state == 1) toggle_surface_set();
+    if (g_surface_view_state == surface_view_surface) toggle_surface_set();
     GtkWidget* panel = open_tool_panel(&g_mesh_check_open, false);
     if (!panel) return;
 

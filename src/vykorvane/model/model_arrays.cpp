@@ -30,7 +30,7 @@ NodeThermalRecord* g_node_thermal_conditions;
 
 double* g_element_stress;
 std::int32_t* g_element_types;
-std::int32_t g_element_mix_state = 0;
+std::int32_t g_element_mix_state = element_mix_unknown;
 std::int32_t* g_connectivity_start;
 std::int32_t* g_element_band;
 std::int32_t* g_alt_connectivity_start;
@@ -371,7 +371,7 @@ const char* memory_overflow_text(unsigned code) {
         "Memory overflow! Increase MAXSTLK!",   "Memory overflow! Increase MAXSTAT!",
         "Memory overflow! Increase MAXFREQ!",   "Memory overflow! Increase MAXOTE!",
         "Memory overflow! Increase MAXPRT!"};
-    if (code >= 1 && code <= 17) return g_language == 1 ? german[code - 1] : english[code - 1];
+    if (code >= 1 && code <= 17) return g_language == language_german ? german[code - 1] : english[code - 1];
     return in_language("Speicherueberlauf! DYN-Konstante unbekannt!", "Memory overflow! DYN-Konstante unknown!");
 }
 

@@ -9,6 +9,7 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/project_upgrade.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 
 #include <cstdlib>
@@ -122,7 +123,7 @@ int save_project_as(const std::string& chosen, bool delete_target_files) {
 }
 
 int remove_project_data() {
-    if (g_project_open != 1) {
+    if (g_project_open != flag_on) {
         report_refusal(in_language("Keine Projektmappe geoeffnet", "No project opened"));
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "vykorvane/model/environment_file.h"
 #include "vykorvane/model/management_file.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "formats/element_parameters_file.h"
 #include "formats/material_assignment_file.h"
 #include "formats/material_file.h"
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-int g_group_line_pressures = 0;
+int g_group_line_pressures = flag_off;
 
 namespace {
 
@@ -174,12 +175,12 @@ long upgrade_constraints_file(const std::string& path) {
 void upgrade_surface_load_file(const std::string& path, long& iqflag) {
     std::string text;
     if (!read_whole_file(path, text)) {
-        if (g_group_line_pressures == 0) iqflag = 0;
+        if (g_group_line_pressures == flag_off) iqflag = 0;
         return;
     }
     const std::vector<std::string> lines = split_lines(text);
     if (lines.empty()) {
-        if (g_group_line_pressures == 0) iqflag = 0;
+        if (g_group_line_pressures == flag_off) iqflag = 0;
         return;
     }
     const std::string first = without_line_break(lines[0]);
@@ -357,7 +358,7 @@ int upgrade_project_files() {
             for (const MaterialSetLine& set : structure.set_lines) {
                 // The seventh value of a set line is a pressure on its elements.
                 if (set.fields >= 7 && set.more_value(1) != 0.0) {
-                    g_group_line_pressures = 1;
+                    g_group_line_pressures = flag_on;
                     values.IQFLAG = 1;
                     values.LOADCASE = 1;
                 }
@@ -367,7 +368,7 @@ int upgrade_project_files() {
 
     upgrade_surface_load_file(project_file("vyki5.txt"), values.IQFLAG);
 
-    if (g_simulation_type == 3) {
+    if (g_simulation_type == simulation_free_vibration) {
         values.NEG = 0;
         if (platform::file_exists(project_file("vyki2.txt"))) {
             std::string neg;
@@ -389,7 +390,7 @@ int upgrade_project_files() {
     }
     g_project_paths[path_material_assignment] = project_file("vykmat.txt");
 
-    if (g_simulation_type != 1) return 0;
+    if (g_simulation_type != simulation_linear_strength) return 0;
     g_project_paths[path_result0] = project_file("vyko0.txt");
     g_project_paths[path_result1] = project_file("vyko1.txt");
     g_project_paths[path_displacements] = project_file("vyko2.txt");

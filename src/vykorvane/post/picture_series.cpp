@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/post/result_context.h"
 #include "vykorvane/post/result_files.h"
 #include "vykorvane/model/display_settings.h"
@@ -12,7 +13,7 @@
 #include "vykorvane/post/temperature_page.h"
 #include "vykorvane/view/condition_drawing.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/gl_text.h"
 #include "vykorvane/view/projection.h"
@@ -43,7 +44,7 @@ constexpr std::size_t bmp_header_bytes = 54;
 
 void on_picture_area_realize(GtkWidget* widget, gpointer /*data*/) {
     if (!gtk_gl_area_make_current(GTK_GL_AREA(widget))) return;
-    g_font_lists_built = 0;
+    g_font_lists_built = flag_off;
     build_bitmap_font_lists();
 }
 

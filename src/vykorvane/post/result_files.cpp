@@ -1,9 +1,12 @@
 #include "vykorvane/post/result_files.h"
 
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_file.h"
 #include "formats/result_files.h"
 #include "vykorvane/model/user_interface.h"
@@ -31,7 +34,7 @@ ResultContext current_result_context() {
     ResultContext context;
     context.simulation_type = g_simulation_type;
     // While the surface view is drawn the model's own arrays are the alternates.
-    const bool surface_drawn = g_surface_view_state == 1;
+    const bool surface_drawn = g_surface_view_state == surface_view_surface;
     context.model_element_count = surface_drawn ? g_alt_element_count : g_element_count;
     context.model_element_types = surface_drawn ? g_alt_element_types : g_element_types;
     context.model_connectivity_start = surface_drawn ? g_alt_connectivity_start : g_connectivity_start;
@@ -124,7 +127,7 @@ int read_displacements(int binary, const ResultContext& context) {
 
     if (binary == 1) {
         if (type == 1) {
-            if (g_selected_loadcase == 0) return result_read;
+            if (g_selected_loadcase == no_loadcase_chosen) return result_read;
             if (!g_o2_binary_file) return displacements_not_found(n);
             const ReadResult<std::vector<DisplacementRecord>> records =
                 read_displacement_binary(g_o2_binary_file, g_project_paths[path_displacements_binary], n);
@@ -143,10 +146,10 @@ int read_displacements(int binary, const ResultContext& context) {
         return result_read;
     }
 
-    if ((type == 1 || type == 2 || type == 3) && g_selected_loadcase == 0) return result_read;
+    if ((type == 1 || type == 2 || type == 3) && g_selected_loadcase == no_loadcase_chosen) return result_read;
     if (type == 3 && !fits_limit(g_selected_loadcase - 1L, allocated_limits().MAXFREQ)) report_memory_overflow(15);
     if (!g_o2_file || g_selected_loadcase < 0) return displacements_not_found(n);
-    const bool plate = g_force_3d_flag != 0;
+    const bool plate = g_force_3d_flag != flag_off;
     // A file cut short or with a broken line counts as holding no results: a later
     // block must not be shown as zeros nor as another case's values.
     const ReadResult<DisplacementFile> file =
@@ -174,7 +177,7 @@ int read_o8_stresses(const ResultContext& context) {
     note_result_changed();
     log_message(0, 4170);
     const bool by_case = context.simulation_type == 1;
-    if (by_case && g_selected_loadcase == 0) return result_read;
+    if (by_case && g_selected_loadcase == no_loadcase_chosen) return result_read;
     const auto chosen = [&](const CornerStressBlock& block) {
         return !by_case || (block.load_case && *block.load_case == g_selected_loadcase);
     };
@@ -211,7 +214,7 @@ int read_o8_stresses(const ResultContext& context) {
 int read_o5_stresses(const ResultContext& context, std::int32_t& point_count) {
     note_result_changed();
     const bool by_case = context.simulation_type == 1;
-    if (by_case && g_selected_loadcase == 0) return result_read;
+    if (by_case && g_selected_loadcase == no_loadcase_chosen) return result_read;
 
     // The first block, or with load cases the block whose header names the chosen case.
     const ReadResult<GaussStressFile> file = read_gauss_stress_file(g_o5_file, g_project_paths[path_gauss_stresses]);

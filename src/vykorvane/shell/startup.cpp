@@ -9,6 +9,7 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_folder.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
@@ -104,8 +105,8 @@ int run_vykorvane(int argc, char** argv) {
         return 1;
     }
 
-    if (g_project_open == 0) show_start_dialog();
-    if (g_project_open == 1) {
+    if (g_project_open == flag_off) show_start_dialog();
+    if (g_project_open == flag_on) {
         gtk_main();
         cleanup_work_dir();
         return 0;

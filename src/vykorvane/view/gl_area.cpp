@@ -1,5 +1,6 @@
 #include "vykorvane/view/gl_area.h"
 
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/gl_text.h"
@@ -21,7 +22,7 @@ void redraw_main_view() { user_interface().redraw_main_view(); }
 void on_gl_area_realize(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (!g_main_gl_widget || !gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return;
     // Display lists belong to one context: a new context needs the font again.
-    g_font_lists_built = 0;
+    g_font_lists_built = flag_off;
     build_bitmap_font_lists();
     // So do buffer objects.
     forget_kept_buffers();

@@ -1,5 +1,6 @@
 #include "vykorvane/view/projection.h"
 
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/view/display_coordinates.h"
 
 int g_view_width = 0;
@@ -11,9 +12,9 @@ double g_origin_depth = 0.0;
 double g_pointer_x = 0.0;
 double g_pointer_y = 0.0;
 int g_drag_kind = drag_zoom;
-int g_mouse_drag_state = 0;
-int g_box_pick_active = 0;
-int g_zoom_box_active = 0;
+int g_mouse_drag_state = drag_idle;
+int g_box_pick_active = flag_off;
+int g_zoom_box_active = zoom_box_unused;
 
 void scale_projection_base(double fycor) {
     g_ortho_bottom_base *= fycor;
@@ -38,7 +39,7 @@ bool record_pointer_motion(double x, double y, bool button1, bool button2, bool 
         g_pointer_x = x;
         g_pointer_y = y;
         g_drag_kind = kinds[i];
-        if (g_mouse_drag_state != 2) g_mouse_drag_state = 1;
+        if (g_mouse_drag_state != drag_moving) g_mouse_drag_state = drag_started;
     }
     return any;
 }

@@ -29,11 +29,18 @@ constexpr int drag_zoom = 110;    // middle button or wheel
 constexpr int drag_pan = 112;     // left button: pan, or the rubber band of a box mode
 constexpr int drag_rotate = 114;  // right button
 extern int g_drag_kind;
-extern int g_mouse_drag_state;    // 0 idle, 1 drag started, 2 drag in progress
+extern int g_mouse_drag_state;    // drag_idle, drag_started or drag_moving
+constexpr int drag_idle = 0;
+constexpr int drag_started = 1;   // a button went down: the next motion begins the drag
+constexpr int drag_moving = 2;    // the drag is in progress
 
-// 1 while a box-picking key, or the zoom-box key, is held.
+// 1 while a box-picking key is held.
 extern int g_box_pick_active;
+// The zoom box: never used, its key held, or released and its box applied.
 extern int g_zoom_box_active;
+constexpr int zoom_box_unused = 0;
+constexpr int zoom_box_held = 1;
+constexpr int zoom_box_applied = 2;
 
 // Scales the base vertical limits once by the FYCOR value of the display settings.
 void scale_projection_base(double fycor);

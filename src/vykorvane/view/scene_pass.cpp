@@ -3,6 +3,7 @@
 #include "formats/reader_stream.h"
 
 #include "vykorvane/conditions/condition_display.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/post/view_sharing.h"
 #include "vykorvane/model/display_settings.h"
 #include "vykorvane/model/error_box.h"
@@ -19,7 +20,7 @@
 #include "vykorvane/view/condition_drawing.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/element_drawing.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gl_area.h"
@@ -148,7 +149,7 @@ bool classify_result_into_bands() {
     const int mode = g_display_mode;
     if (mode == display_stress_corner_nodes && g_o8_stresses_state == o8_stresses_loaded) return classify_corner_stress_bands(), true;
     if (mode == display_stress_per_element && g_o8_stresses_state == o8_stresses_loaded)
-        return classify_element_stress_bands(g_surface_view_state == 1), true;
+        return classify_element_stress_bands(g_surface_view_state == surface_view_surface), true;
     if (mode == display_stress_gauss_points && g_gauss_stresses_state == gauss_stresses_loaded)
         return classify_gauss_stress_bands(g_gauss_point_count), true;
     if (mode == display_displacement_x) return classify_displacement_x_bands(), true;
@@ -320,7 +321,7 @@ void draw_hidden_line_pair() {
 // of the hidden-line pair is not needed here, and it would fight with the coloured
 // faces where it splits a quadrilateral along the other diagonal.
 void draw_mesh_overlay() {
-    if (g_dimension != 3 || g_post_mesh_overlay != post_mesh_on) return;
+    if (g_dimension != space_model || g_post_mesh_overlay != post_mesh_on) return;
     lighting_off();
     glLineWidth(g_hidden_line_width);
     glDepthFunc(GL_LEQUAL);
@@ -359,7 +360,7 @@ void draw_band_faces(bool per_element) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     // The faces go to GL's own threads to be filled while the mesh is binned (see the
     // flush after the clear).
-    if (g_dimension == 3 && g_post_mesh_overlay == post_mesh_on) glFlush();
+    if (g_dimension == space_model && g_post_mesh_overlay == post_mesh_on) glFlush();
     draw_mesh_overlay();
 }
 
@@ -443,10 +444,10 @@ void draw_front_layer(bool result_legend) {
 }  // namespace
 
 void draw_view_caption() {
-    const char* structure = g_structure_loaded == 1   ? in_language("Struktur: FE", "Structure: FE")
-                            : g_geometry_loaded == 1 ? in_language("Struktur: Geometrie", "Structure: geometry")
+    const char* structure = g_structure_loaded == flag_on   ? in_language("Struktur: FE", "Structure: FE")
+                            : g_geometry_loaded == flag_on ? in_language("Struktur: Geometrie", "Structure: geometry")
                                                      : in_language("Struktur: -", "Structure: -");
-    const char* view = g_surface_view_state == 1
+    const char* view = g_surface_view_state == surface_view_surface
                            ? in_language("Darstellung: Rand (Oberflaechenelemente)", "View: Surface (elements of surface)")
                            : in_language("Darstellung: Voll (alle Elemente)", "View: Solid (all elements)");
     glColor3f(0.0f, 0.0f, 0.0f);
@@ -469,7 +470,7 @@ bool draw_main_view_scene(int width, int height) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    if (g_view_draw_state == 20) return false;
+    if (g_view_draw_state == view_nothing_to_draw) return false;
     if (g_extent_state == extent_to_compute) compute_model_extent();
     if (!read_stale_data()) return false;
     prepare_topology_view();
@@ -487,12 +488,12 @@ bool draw_main_view_scene(int width, int height) {
     // The lights are set under the identity, so they stay fixed to the viewer.
     if (g_display_mode == display_shaded) set_lights();
 
-    if (g_mouse_drag_state == 1) {
-        g_mouse_drag_state = 2;
+    if (g_mouse_drag_state == drag_started) {
+        g_mouse_drag_state = drag_moving;
         g_drag_start_x = g_pointer_x;
         g_drag_start_y = g_pointer_y;
         // The first motion of a drag must not jump.
-        if (g_zoom_box_active != 1) set_trackball_anchor(g_pointer_x, g_pointer_y);
+        if (g_zoom_box_active != zoom_box_held) set_trackball_anchor(g_pointer_x, g_pointer_y);
     }
 
     glMatrixMode(GL_MODELVIEW);
@@ -506,7 +507,7 @@ bool draw_main_view_scene(int width, int height) {
     }
     if (g_drag_kind == drag_rotate)
         camera_from_mouse_motion(g_pointer_x, g_pointer_y, width, height, 0, camera_motion_rotate, g_camera);
-    if (g_drag_kind == drag_pan && g_box_pick_active != 1 && g_zoom_box_active != 1)
+    if (g_drag_kind == drag_pan && g_box_pick_active != flag_on && g_zoom_box_active != zoom_box_held)
         camera_from_mouse_motion(g_pointer_x, g_pointer_y, width, height, 0, camera_motion_pan, g_camera);
 
     glMatrixMode(GL_PROJECTION);
@@ -534,14 +535,14 @@ bool draw_main_view_scene(int width, int height) {
     draw_model();
     if (g_structure_view_mode == view_deformed_over_undeformed) draw_deformed_overlay();
     if ((g_label_mode == label_nodes || g_label_mode == label_all) &&
-        (g_display_mode == display_wire_frame || (g_display_mode == display_hidden_line && g_dimension == 3)))
+        (g_display_mode == display_wire_frame || (g_display_mode == display_hidden_line && g_dimension == space_model)))
         draw_node_labels();
     draw_front_layer(result_legend);
     if (g_drag_kind == drag_pan) {
         glLoadIdentity();
         // The rubber band and its pick pass only while a drag is under way: a pass at
         // the box start after the button went up would toggle a node on every redraw.
-        if (g_box_pick_active == 1 && g_mouse_drag_state == 2) draw_selection_box(g_pointer_x, g_pointer_y);
+        if (g_box_pick_active == flag_on && g_mouse_drag_state == drag_moving) draw_selection_box(g_pointer_x, g_pointer_y);
     }
     return true;
 }

@@ -18,6 +18,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/post/histogram.h"
 #include "vykorvane/post/picture_series.h"
@@ -43,7 +44,7 @@
 #include "vykorvane/view/tool_panel.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gl_area.h"
 #include "vykorvane/view/gl_text.h"
 #include "vykorvane/view/logo_bitmap.h"
@@ -120,7 +121,7 @@ protected:
         g_o8_stresses_state = o8_stresses_stale;
         g_gauss_stresses_state = gauss_stresses_stale;
         g_stats_class_count = 11;
-        g_stats_reload_pending = 0;
+        g_stats_reload_pending = flag_off;
         g_zoom_scale = 1;
         g_aux_view_shift_x = g_aux_view_shift_y = 0;
         g_aux_view_pan_x = g_aux_view_pan_y = 0;
@@ -180,7 +181,7 @@ protected:
 
     // Result files of a temperature analysis, every node at 300 K, without conditions.
     void write_thermal_results() {
-        g_simulation_type = 4;
+        g_simulation_type = simulation_static_temperature;
         point_project_paths_at_folder();
         std::string temperatures = "h\nh\nh\nh\nh\n";
         for (int i = 1; i <= g_node_count; ++i) temperatures += std::to_string(i) + " 300\n";
@@ -260,7 +261,7 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Node information", "Postprocessor")));
     process_events();
     ASSERT_NE(current_tool_panel(), nullptr);
-    EXPECT_EQ(g_tool_panel_open, 1);
+    EXPECT_EQ(g_tool_panel_open, flag_on);
     EXPECT_EQ(g_display_mode, display_picking);
     EXPECT_EQ(status_text(), "Show nodes results -> through picking");
     EXPECT_EQ(tooltip_of(find_button(current_tool_panel(), "Show")), "Show nodenummer and koordinate");
@@ -322,17 +323,17 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     EXPECT_EQ(status_text(), "Show node results");
     // Close is the node information's close: the selection cleared, "Pick nodes"
     // unchecked without its handler, the hidden-line display, an empty status line.
-    g_label_menu_guard = 1;
+    g_label_menu_guard = flag_on;
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_label_pick_nodes_item), TRUE);
-    g_label_menu_guard = 0;
-    g_pick_mesh_wireframe = 1;
+    g_label_menu_guard = flag_off;
+    g_pick_mesh_wireframe = flag_on;
     press("Close");
     EXPECT_EQ(current_tool_panel(), nullptr);
-    EXPECT_EQ(g_tool_panel_open, 0);
+    EXPECT_EQ(g_tool_panel_open, flag_off);
     EXPECT_EQ(g_display_mode, display_hidden_line);
     EXPECT_EQ(g_node_picked[6], 0);
     EXPECT_FALSE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(g_menu_label_pick_nodes_item)));
-    EXPECT_EQ(g_pick_mesh_wireframe, 0);
+    EXPECT_EQ(g_pick_mesh_wireframe, flag_off);
     EXPECT_EQ(status_text(), " ");
     // The panel opens again, with an empty table.
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Node information", "Postprocessor")));
@@ -379,7 +380,7 @@ TEST_F(PostPages, NodeEntryOfThePanelTakesOnlyNodesOfTheModel) {
 TEST_F(PostPages, StatisticsPageComesWithThePanelAndRefusesBadClassCounts) {
     gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Postprocessor")));
     process_events();
-    ASSERT_EQ(g_statistics_page_shown, 1);
+    ASSERT_EQ(g_statistics_page_shown, flag_on);
     ASSERT_NE(g_statistics_page, nullptr);
     const gint page = gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page);
     EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(g_main_notebook), g_statistics_page), "Statistics");
@@ -497,10 +498,10 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseAtItsNextExpose) {
 
     choose_row(lists.front(), "loadcase 2");
     EXPECT_EQ(g_selected_loadcase, 2);
-    EXPECT_EQ(g_stats_reload_pending, 1);
+    EXPECT_EQ(g_stats_reload_pending, flag_on);
     // The statistics page is shown: the histogram area alone is exposed, and reads.
     process_events();
-    EXPECT_EQ(g_stats_reload_pending, 0);
+    EXPECT_EQ(g_stats_reload_pending, flag_off);
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
     EXPECT_DOUBLE_EQ(g_stats_max, 200);
     GtkWidget* table = widgets_of(g_statistics_page, GTK_TYPE_TREE_VIEW).back();
@@ -518,11 +519,11 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseAtItsNextExpose) {
     fs::rename(project + "/vyko8.txt", project + "/vyko8.away");
     choose_row(lists.front(), "loadcase 1");
     process_events();
-    EXPECT_EQ(g_stats_reload_pending, 1);
+    EXPECT_EQ(g_stats_reload_pending, flag_on);
     fs::rename(project + "/vyko8.away", project + "/vyko8.txt");
     redraw_stats_view();
     process_events();
-    EXPECT_EQ(g_stats_reload_pending, 0);
+    EXPECT_EQ(g_stats_reload_pending, flag_off);
     EXPECT_DOUBLE_EQ(g_stats_max, 100);
 }
 
@@ -709,7 +710,7 @@ TEST_F(PostPages, PictureSeriesOnTheExampleProjectWithTheProgramsSettings) {
 }
 
 TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
-    g_simulation_type = 4;
+    g_simulation_type = simulation_static_temperature;
     point_project_paths_at_folder();
     std::string temperatures = "h\nh\nh\nh\nh\n";
     for (int i = 1; i <= g_node_count; ++i) temperatures += std::to_string(i) + " " + std::to_string(250 + i) + "\n";
@@ -722,7 +723,7 @@ TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
 
     show_temperature_window();
     process_events();
-    ASSERT_EQ(g_second_view_open, 1);
+    ASSERT_EQ(g_second_view_open, flag_on);
     ASSERT_NE(g_second_view_page, nullptr);
     EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(g_main_notebook), g_second_view_page), "Thermo");
     GtkWidget* list = find_widget(g_second_view_page, GTK_TYPE_TREE_VIEW);
@@ -773,7 +774,7 @@ TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
 
 // The page's own area answers the mouse: Alt spans a selection box there.
 TEST_F(PostPages, TemperatureAreaStartsABoxOnAnAltPress) {
-    g_simulation_type = 4;
+    g_simulation_type = simulation_static_temperature;
     point_project_paths_at_folder();
     std::string temperatures = "h\nh\nh\nh\nh\n";
     for (int i = 1; i <= g_node_count; ++i) temperatures += std::to_string(i) + " 300\n";
@@ -786,8 +787,8 @@ TEST_F(PostPages, TemperatureAreaStartsABoxOnAnAltPress) {
     show_temperature_window();
     process_events();
     ASSERT_NE(g_second_view_area, nullptr);
-    g_display_mode = 130;
-    g_mouse_drag_state = 0;
+    g_display_mode = display_shaded;
+    g_mouse_drag_state = drag_idle;
 
     GdkEventButton event{};
     event.type = GDK_BUTTON_PRESS;
@@ -798,18 +799,18 @@ TEST_F(PostPages, TemperatureAreaStartsABoxOnAnAltPress) {
     event.y = 21.2;
     gboolean handled = FALSE;
     g_signal_emit_by_name(g_second_view_area, "button_press_event", &event, &handled);
-    EXPECT_EQ(g_display_mode, 139);
-    EXPECT_EQ(g_mouse_drag_state, 1);
-    EXPECT_EQ(g_pick_add, 1);
+    EXPECT_EQ(g_display_mode, display_picking);
+    EXPECT_EQ(g_mouse_drag_state, drag_started);
+    EXPECT_EQ(g_pick_add, flag_on);
     EXPECT_EQ(g_drag_start_x, 40.0);
     EXPECT_EQ(g_drag_start_y, 21.0);
-    g_pick_add = 0;
-    g_mouse_drag_state = 0;
-    g_display_mode = 130;
+    g_pick_add = flag_off;
+    g_mouse_drag_state = drag_idle;
+    g_display_mode = display_shaded;
 }
 
 TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {
-    g_simulation_type = 5;
+    g_simulation_type = simulation_topology_optimisation;
     point_project_paths_at_folder();
     g_project_paths[path_thermal_results] = project + "/vykto0.txt";
     // Without the step file: no panel.
@@ -841,9 +842,9 @@ TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {
     // back to the unoptimised model and the program runs on.
     write_text_file(project + "/vyktoo1_1.txt", "0.5\n");
     gtk_entry_set_text(GTK_ENTRY(entries[0]), "0.9");
-    g_topology_read_once = 0;
+    g_topology_read_once = flag_off;
     choose_row(lists[1], "Schritt 1");
-    EXPECT_EQ(g_display_mode, 143);
+    EXPECT_EQ(g_display_mode, display_topology);
     EXPECT_EQ(g_topology_view, topology_optimised);
     EXPECT_DOUBLE_EQ(g_topology_upper_limit, 0.9);
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
@@ -852,10 +853,10 @@ TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {
     EXPECT_EQ(answers.answered(), 1u);
     EXPECT_EQ(g_topology_view, topology_unoptimised);
     EXPECT_EQ(g_display_mode, display_shaded);
-    EXPECT_EQ(g_topology_read_once, 1);
+    EXPECT_EQ(g_topology_read_once, flag_on);
     draw_main_view_scene(400, 300);
     EXPECT_EQ(answers.unexpected(), 0);
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // Drags in the page's own area zoom, pan and turn its view; a pointer moved by the
@@ -919,7 +920,7 @@ TEST_F(PostPages, TemperatureAreaZoomsPansAndTurnsByItsOwnDrags) {
     temperature_picture(w, h);
     EXPECT_DOUBLE_EQ(g_aux_view_pan_x, 90);
     EXPECT_DOUBLE_EQ(g_aux_view_pan_y, 30);
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The page's structure by display mode: outlines, and the hidden-line mesh of solid
@@ -956,9 +957,9 @@ TEST_F(PostPages, TemperatureAreaDrawsOutlinesAndTheHiddenLineMesh) {
             EXPECT_GT(drawn.pixels, 300);
         }
     }
-    g_dimension = 3;
-    g_display_mode = 130;
-    g_simulation_type = 1;
+    g_dimension = space_model;
+    g_display_mode = display_shaded;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // A picture window's drags: button 1 sets the zoom from the pointer's x, button 3 the
@@ -1035,7 +1036,7 @@ TEST_F(PostPages, PicturesShowTheThermalConditionPoints) {
     write_thermal_results();
     write_text_file(project + "/vykti1.txt", "2\n1 1 0 -20 cold\n99 1 0 20 warm\n");
     open_temperature_page();
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
     g_zoom_scale = 2;
     for (int shown : {constraints_hidden, constraints_shown}) {
         g_constraints_shown = shown;
@@ -1133,7 +1134,7 @@ TEST_F(PostPages, TopologyPassesColourElementsByDensity) {
 // The panel's switch button and slider: the optimised view says it is not available
 // and the unoptimised model returns; the slider sets the display limit.
 TEST_F(PostPages, TopologySwitchSaysTheOptimisedViewIsNotAvailable) {
-    g_simulation_type = 5;
+    g_simulation_type = simulation_topology_optimisation;
     point_project_paths_at_folder();
     g_project_paths[path_thermal_results] = project + "/vykto0.txt";
     write_text_file(project + "/vykto0.txt", "3\n");
@@ -1145,7 +1146,7 @@ TEST_F(PostPages, TopologySwitchSaysTheOptimisedViewIsNotAvailable) {
     EXPECT_TRUE(has_label(g_side_panel_box, "boarder for visualisation"));
 
     g_topology_view = topology_unoptimised;
-    g_topology_read_once = 1;
+    g_topology_read_once = flag_on;
     gtk_button_clicked(GTK_BUTTON(switch_button));
     EXPECT_EQ(g_topology_view, topology_optimised);
     EXPECT_EQ(g_topology_state, topology_to_read);
@@ -1175,7 +1176,7 @@ TEST_F(PostPages, TopologySwitchSaysTheOptimisedViewIsNotAvailable) {
     EXPECT_DOUBLE_EQ(gtk_range_get_value(GTK_RANGE(slider)), 50);
     gtk_range_set_value(GTK_RANGE(slider), 30);
     EXPECT_DOUBLE_EQ(g_topology_display_limit, 0.3);
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // A left drag begun with Alt spans the zoom box in the page: the dotted rubber band
@@ -1186,7 +1187,7 @@ TEST_F(PostPages, TemperatureAreaDrawsTheZoomBoxOfAnAltDrag) {
     open_temperature_page();
     int w = 0, h = 0;
     temperature_picture(w, h);
-    g_mouse_drag_state = 0;
+    g_mouse_drag_state = drag_idle;
     // Black pixels of rows y0..y1 (from the top) and columns x0..x1.
     auto black_in = [](const Pixels& p, int width, int height, int x0, int x1, int y0, int y1) {
         int n = 0;
@@ -1207,7 +1208,7 @@ TEST_F(PostPages, TemperatureAreaDrawsTheZoomBoxOfAnAltDrag) {
     event.y = 15.2;
     gboolean handled = FALSE;
     g_signal_emit_by_name(g_second_view_area, "button_press_event", &event, &handled);
-    ASSERT_EQ(g_mouse_drag_state, 1);
+    ASSERT_EQ(g_mouse_drag_state, drag_started);
     move_pointer(g_second_view_area, 140, 75, GDK_BUTTON1_MASK);
     process_events();
     EXPECT_EQ(g_drag_kind, drag_zoom);
@@ -1236,15 +1237,15 @@ TEST_F(PostPages, TemperatureAreaDrawsTheZoomBoxOfAnAltDrag) {
 
     // A plain press ends the box: the same drag zooms and draws no band.
     press_button(g_second_view_area, 1, 20, 15);
-    EXPECT_EQ(g_mouse_drag_state, 0);
+    EXPECT_EQ(g_mouse_drag_state, drag_idle);
     move_pointer(g_second_view_area, 140, 75, GDK_BUTTON1_MASK);
     process_events();
     const Pixels zoomed = temperature_picture(w, h);
     EXPECT_NEAR(g_zoom_scale, 1 + 120.0 / w, 1e-9);
     EXPECT_EQ(black_in(zoomed, w, h, 26, 134, 13, 17), 0);
-    g_display_mode = 130;
-    g_pick_add = 0;
-    g_simulation_type = 1;
+    g_display_mode = display_shaded;
+    g_pick_add = flag_off;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The page's condition points: shown with the condition symbols only, read again when
@@ -1291,8 +1292,8 @@ TEST_F(PostPages, TemperatureConditionPointsFollowTheSymbolSwitchAndTheCondition
     }
     g_constraints_shown = constraints_hidden;
     g_thermal_result_kind = thermal_kind_none;
-    g_display_mode = 130;
-    g_simulation_type = 1;
+    g_display_mode = display_shaded;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // A condition point is a square of symbol size x the drawn width of the model x FAZOO
@@ -1304,7 +1305,7 @@ TEST_F(PostPages, TemperatureConditionPointsTakeTheSymbolSizeOfTheModelsWidth) {
     g_bc_pick_mode = 801;
     g_constraints_shown = constraints_shown;
     open_temperature_page();
-    g_display_mode = 132;
+    g_display_mode = display_wire_frame;
     int w = 0, h = 0;
     temperature_picture(w, h);
     double bounds[6];
@@ -1342,15 +1343,15 @@ TEST_F(PostPages, TemperatureConditionPointsTakeTheSymbolSizeOfTheModelsWidth) {
     g_constraint_symbol_size = 8;
     g_fazoo = 0.1;
     g_constraints_shown = constraints_hidden;
-    g_display_mode = 130;
-    g_simulation_type = 1;
+    g_display_mode = display_shaded;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The panel decides what the density view draws: the slider's display limit which
 // elements are filled, "beides" the original mesh outlined around them, without
 // changing the view or the display mode.
 TEST_F(PostPages, TopologySliderAndBothModelsChooseWhatTheDensityViewDraws) {
-    g_simulation_type = 5;
+    g_simulation_type = simulation_topology_optimisation;
     point_project_paths_at_folder();
     g_project_paths[path_thermal_results] = project + "/vykto0.txt";
     write_text_file(project + "/vykto0.txt", "3\n");
@@ -1362,7 +1363,7 @@ TEST_F(PostPages, TopologySliderAndBothModelsChooseWhatTheDensityViewDraws) {
     ASSERT_EQ(lists.size(), 2u);
     const int overlay = g_post_mesh_overlay;
     g_post_mesh_overlay = post_mesh_off;
-    g_dimension = 3;
+    g_dimension = space_model;
     // The fixed half of the beam full, the free half at 0.6 (ten elements a row along x).
     std::vector<double> density(g_element_count + 1, 0.6);
     for (int e = 1; e <= g_element_count; ++e)
@@ -1412,11 +1413,11 @@ TEST_F(PostPages, TopologySliderAndBothModelsChooseWhatTheDensityViewDraws) {
         EXPECT_EQ(pixels_like(p, Rgb{0, 0, 0}) > 300, r.mesh) << r.step;
     }
     g_post_mesh_overlay = overlay;
-    g_topology_show_both = 0;
+    g_topology_show_both = flag_off;
     g_topology_view = topology_unoptimised;
     g_display_mode = display_shaded;
     g_topology_display_limit = 0.5;
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The page's legends: the band texts in the legend text colour with the line "in
@@ -1433,7 +1434,7 @@ TEST_F(PostPages, TemperatureLegendsAndBandsOfEveryElement) {
     auto draw_kind = [&](int kind) {
         g_thermal_result_kind = kind;
         g_last_drawn_view = second_view_number;
-        g_display_mode = 142;
+        g_display_mode = display_temperatures;
         return temperature_picture(w, h);
     };
     // Magenta pixels of the legend between `from` and `to` view units below the page's top.
@@ -1497,13 +1498,13 @@ TEST_F(PostPages, TemperatureLegendsAndBandsOfEveryElement) {
     };
     const int unfiltered = model_pixels(draw_kind(thermal_kind_temperature));
     EXPECT_GT(unfiltered, 1000);
-    g_bad_element_filter = 2;
+    g_bad_element_filter = element_filter_only_marked;
     EXPECT_EQ(model_pixels(draw_kind(thermal_kind_temperature)), unfiltered);
     g_post_mesh_overlay = overlay;
-    g_bad_element_filter = 0;
+    g_bad_element_filter = element_filter_off;
     g_thermal_result_kind = thermal_kind_none;
-    g_display_mode = 130;
-    g_simulation_type = 1;
+    g_display_mode = display_shaded;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // With the zoom-box key held, an Alt drag in the page spans the box from where the
@@ -1535,8 +1536,8 @@ TEST_F(PostPages, TemperatureZoomBoxOfTheZoomKeyMovesThePage) {
     ASSERT_GT(before.pixels, 300);
     // A box around the model's left half.
     const int bx0 = before.x0 - 4, by0 = before.y0 - 4, bx1 = (before.x0 + before.x1) / 2, by1 = before.y1 + 4;
-    g_mouse_drag_state = 0;
-    g_zoom_box_active = 0;
+    g_mouse_drag_state = drag_idle;
+    g_zoom_box_active = zoom_box_unused;
     g_drag_start_x = 300;
     g_drag_start_y = 200;
     GdkEventKey key{};
@@ -1545,8 +1546,8 @@ TEST_F(PostPages, TemperatureZoomBoxOfTheZoomKeyMovesThePage) {
     key.keyval = GDK_F5;
     gboolean handled = FALSE;
     g_signal_emit_by_name(g_main_window, "key-press-event", &key, &handled);
-    ASSERT_EQ(g_zoom_box_active, 1);
-    ASSERT_EQ(g_mouse_drag_state, 1);
+    ASSERT_EQ(g_zoom_box_active, zoom_box_held);
+    ASSERT_EQ(g_mouse_drag_state, drag_started);
 
     GdkEventButton event{};
     event.type = GDK_BUTTON_PRESS;
@@ -1566,20 +1567,20 @@ TEST_F(PostPages, TemperatureZoomBoxOfTheZoomKeyMovesThePage) {
 
     key.type = GDK_KEY_RELEASE;
     g_signal_emit_by_name(g_main_window, "key-release-event", &key, &handled);
-    EXPECT_EQ(g_zoom_box_active, 2);
+    EXPECT_EQ(g_zoom_box_active, zoom_box_applied);
     EXPECT_DOUBLE_EQ(g_aux_view_shift_x, -(band.corners[0] + band.corners[1]) / 2);
     EXPECT_DOUBLE_EQ(g_aux_view_shift_y, -(band.corners[2] + band.corners[3]) / 2);
     EXPECT_GT(g_zoom_scale, 1.5);
     // The model's left half fills the page's width: its left end near the left edge,
     // the rest beyond the right one.
     g_last_drawn_view = second_view_number;
-    g_display_mode = 130;
+    g_display_mode = display_shaded;
     const Extent after = extent(temperature_picture(w, h));
     EXPECT_LT(after.x0, w / 10);
     EXPECT_EQ(after.x1, w - 1);
     EXPECT_GT(after.pixels, 2 * before.pixels);
-    g_pick_add = 0;
-    g_simulation_type = 1;
+    g_pick_add = flag_off;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The main toolbar's condition button switches the page's condition points too, and
@@ -1598,11 +1599,11 @@ TEST_F(PostPages, TemperatureConditionPointsFollowTheToolbarsConditionButton) {
         EXPECT_NE(pending, nullptr) << shown;
         if (pending) gdk_region_destroy(pending);
         g_last_drawn_view = second_view_number;
-        g_display_mode = 130;
+        g_display_mode = display_shaded;
         int w = 0, h = 0;
         EXPECT_EQ(pixels_like(temperature_picture(w, h), band_colours[1]) > 10, shown == constraints_shown) << shown;
     }
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // Conditions read for a larger model draw no points at stale coordinates once the model
@@ -1612,7 +1613,7 @@ TEST_F(PostPages, TemperatureConditionPointsOfNodesBeyondTheModelAreLeftOut) {
     write_text_file(project + "/vykti1.txt", "2\n1 1 0 -20 cold\n83 1 0 20 warm\n");
     g_constraints_shown = constraints_shown;
     open_temperature_page();
-    g_display_mode = 132;
+    g_display_mode = display_wire_frame;
     int w = 0, h = 0;
     const Pixels all = temperature_picture(w, h);
     EXPECT_GT(pixels_like(all, band_colours[11]), 10);  // node 83
@@ -1623,8 +1624,8 @@ TEST_F(PostPages, TemperatureConditionPointsOfNodesBeyondTheModelAreLeftOut) {
     EXPECT_GT(pixels_like(fewer, band_colours[1]), 10);  // node 1 still
     EXPECT_EQ(pixels_like(fewer, band_colours[11]), 0);
     g_constraints_shown = constraints_hidden;
-    g_display_mode = 130;
-    g_simulation_type = 1;
+    g_display_mode = display_shaded;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The condition legend of the page: one line per distinct value in the colour of its
@@ -1661,7 +1662,7 @@ TEST_F(PostPages, TemperatureConditionLegendHasALinePerDistinctValue) {
         return n;
     };
     auto same = [](Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
-    g_display_mode = 132;
+    g_display_mode = display_wire_frame;
     g_last_drawn_view = second_view_number;
     const Pixels two = temperature_picture(w, h);
     EXPECT_EQ(g_bc_pick_mode, 802);
@@ -1690,8 +1691,8 @@ TEST_F(PostPages, TemperatureConditionLegendHasALinePerDistinctValue) {
     // The page's area has font lists of its own: the main view's texts still draw.
     EXPECT_EQ(main_view_text(), text_before);
     g_constraints_shown = constraints_hidden;
-    g_display_mode = 130;
-    g_simulation_type = 1;
+    g_display_mode = display_shaded;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The GdkPixbuf BMP of pictures of several widths has the bytes of the tabled layout:

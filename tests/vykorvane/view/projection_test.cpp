@@ -11,7 +11,7 @@ protected:
     void SetUp() override {
         g_ortho_bottom_base = -100;
         g_ortho_top_base = 100;
-        g_mouse_drag_state = 0;
+        g_mouse_drag_state = drag_idle;
         g_drag_kind = drag_zoom;
     }
 };
@@ -46,18 +46,18 @@ class PointerMotion : public ::testing::TestWithParam<Motion> {};
 TEST_P(PointerMotion, LastHeldButtonDecides) {
     const Motion& m = GetParam();
     g_drag_kind = drag_zoom;
-    g_mouse_drag_state = 0;
+    g_mouse_drag_state = drag_idle;
     g_pointer_x = g_pointer_y = -1;
     const bool changed = record_pointer_motion(12, 34, m.b1, m.b2, m.b3);
     EXPECT_EQ(changed, m.kind != 0);
     if (m.kind) {
         EXPECT_EQ(g_drag_kind, m.kind);
-        EXPECT_EQ(g_mouse_drag_state, 1);
+        EXPECT_EQ(g_mouse_drag_state, drag_started);
         EXPECT_EQ(g_pointer_x, 12);
         EXPECT_EQ(g_pointer_y, 34);
     } else {
         EXPECT_EQ(g_drag_kind, drag_zoom);
-        EXPECT_EQ(g_mouse_drag_state, 0);
+        EXPECT_EQ(g_mouse_drag_state, drag_idle);
         EXPECT_EQ(g_pointer_x, -1);
     }
 }
@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PointerMotion,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Projection, DragInProgressStaysInProgress) {
-    g_mouse_drag_state = 2;
+    g_mouse_drag_state = drag_moving;
     record_pointer_motion(1, 1, true, false, false);
-    EXPECT_EQ(g_mouse_drag_state, 2);
+    EXPECT_EQ(g_mouse_drag_state, drag_moving);
 }
 
 }  // namespace

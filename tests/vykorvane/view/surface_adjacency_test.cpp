@@ -4,6 +4,7 @@
 #include "temp_folder.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_file.h"
 #include "vykorvane/view/surface_adjacency.h"
 #include "vykorvane/view/surface_model.h"
@@ -25,7 +26,7 @@ class SurfaceAdjacency : public ::testing::Test {
 protected:
     void SetUp() override {
         set_up_view_model();
-        g_surface_extracted = 0;
+        g_surface_extracted = flag_off;
     }
     void TearDown() override {
         clear_node_face_adjacency();
