@@ -191,14 +191,14 @@ void start_view(int display) {
     g_drag_kind = drag_rotate;
     g_mouse_drag_state = drag_started;
     rotate_a_little(0);
-    draw_main_view_scene(width, height);
+    render_main_view(width, height);
     glFinish();
 }
 
 double rotated_frame(int step) {
     rotate_a_little(step);
     return milliseconds([] {
-        draw_main_view_scene(width, height);
+        render_main_view(width, height);
         glFinish();
     });
 }
@@ -324,7 +324,7 @@ void report_result_change(long elements) {
     start_view(display_displacement_magnitude);
     for (int warm = 0; warm < 4; ++warm) {
         g_display_mode = warm % 2 == 0 ? display_displacement_x : display_displacement_magnitude;
-        draw_main_view_scene(width, height);
+        render_main_view(width, height);
         glFinish();
     }
     const long geometry = kept_geometry_builds(), colours = kept_colour_builds();
@@ -332,7 +332,7 @@ void report_result_change(long elements) {
         const int mode = run % 2 == 0 ? display_displacement_x : display_displacement_magnitude;
         return milliseconds([mode] {
             g_display_mode = mode;
-            draw_main_view_scene(width, height);
+            render_main_view(width, height);
             glFinish();
         });
     });

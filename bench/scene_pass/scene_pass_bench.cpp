@@ -176,14 +176,14 @@ int main(int argc, char** argv) {
     g_drag_kind = drag_rotate;
     g_mouse_drag_state = drag_started;
     rotate_a_little(0);
-    draw_main_view_scene(width, height);  // anchors the drag and computes the extent
+    render_main_view(width, height);  // anchors the drag and computes the extent
 
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     double pass = 1e30;
     for (int f = 1; f <= frames; ++f) {
         rotate_a_little(f);
         const auto start = std::chrono::steady_clock::now();
-        draw_main_view_scene(width, height);
+        render_main_view(width, height);
         glFinish();
         pass = std::min(pass, seconds_since(start));
     }

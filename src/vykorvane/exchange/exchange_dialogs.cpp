@@ -492,7 +492,7 @@ bool read_main_view_pixels(std::vector<unsigned char>& rgb, int& width, int& hei
     // The view is drawn afresh, so the back buffer holds what the window shows.
     set_view_size(width, height);
     glViewport(0, 0, width, height);
-    draw_main_view_scene(width, height);
+    render_main_view(width, height);
     glFinish();
     rgb.assign(3 * static_cast<std::size_t>(width) * height, 0);
     glReadBuffer(GL_BACK);

@@ -1,7 +1,10 @@
 #include "vykorvane/post/result_files.h"
 
+#include "formats/reader_stream.h"
+#include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_state.h"
+#include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
@@ -11,6 +14,8 @@
 #include "formats/result_files.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
+#include "vykorvane/post/topology_view.h"
+#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <sys/stat.h>
@@ -275,4 +280,105 @@ int add_displacements_to_nodes() {
         g_node_z[i] += g_disp_z[i];
     }
     return 0;
+}
+
+namespace {
+
+bool is_displacement_mode(int mode) {
+    return is_displacement_component_mode(mode) || mode == display_displacement_magnitude;
+}
+
+void push_no_stresses_found() {
+    user_interface().push_status_text(in_language("keine Spannungen gefunden", "no stresses found"));
+    g_display_mode = display_shaded;
+}
+
+// Reads every stale data set the current display needs. False when a result file the
+// display cannot do without is missing.
+bool read_stale_data() {
+    const ResultContext context = current_result_context();
+    if (g_displacements_state == displacements_stale &&
+        (g_structure_view_mode == view_deformed || g_structure_view_mode == view_deformed_over_undeformed ||
+         is_displacement_mode(g_display_mode))) {
+        ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r");
+        if (!text.is_open()) {
+            show_error_message(3060);
+            log_message(0, 4230);
+            return false;
+        }
+        g_o2_binary_file = open_displacement_binary_twin(g_project_paths[path_displacements],
+                                                         g_project_paths[path_displacements_binary],
+                                                         context.simulation_type);
+        const int binary = g_o2_binary_file ? 1 : 0;
+        read_displacements(binary, context);
+        if (g_o2_binary_file) std::fclose(g_o2_binary_file);
+        g_o2_binary_file = nullptr;
+        // Set even when the reader found nothing, so a missing case is not read again and again.
+        g_displacements_state = displacements_loaded;
+    }
+    if (g_constraints_state == constraints_stale && g_constraints_shown == constraints_shown) {
+        ReaderStream file(g_constraints_file, g_project_paths[path_constraints], "r");
+        if (file.is_open()) {
+            read_loadcase_constraints(context);
+            g_constraints_state = constraints_loaded;
+            g_condition_tables_state = 800;
+        }
+    }
+    if (g_surface_loads_state == surface_loads_stale && g_constraints_shown == constraints_shown) {
+        ReaderStream file(g_surface_loads_file, g_project_paths[path_surface_loads], "r");
+        if (file.is_open()) {
+            read_surface_loads_for_display(context);
+            g_surface_loads_state = surface_loads_loaded;
+        }
+    }
+    if (g_o8_stresses_state == o8_stresses_stale && (g_display_mode == display_stress_corner_nodes || g_display_mode == display_stress_per_element)) {
+        ReaderStream file(g_o8_file, g_project_paths[path_stresses], "r");
+        if (!file.is_open()) {
+            show_error_message(3070);
+            log_message(0, 4240);
+            return false;
+        }
+        if (read_o8_stresses(context) != result_read)
+            push_no_stresses_found();
+        else
+            g_o8_stresses_state = o8_stresses_loaded;
+    }
+    if (g_gauss_stresses_state == gauss_stresses_stale && g_display_mode == display_stress_gauss_points) {
+        ReaderStream file(g_o5_file, g_project_paths[path_gauss_stresses], "r");
+        if (!file.is_open()) {
+            show_error_message(3075);
+            log_message(0, 4245);
+            return false;
+        }
+        if (read_o5_stresses(context, g_gauss_point_count) != result_read)
+            push_no_stresses_found();
+        else
+            g_gauss_stresses_state = gauss_stresses_loaded;
+    }
+    if (g_nodal_forces_state == nodal_forces_stale && is_nodal_force_mode(g_display_mode)) {
+        ReaderStream file(g_o4_file, g_project_paths[path_nodal_forces], "r");
+        if (!file.is_open()) return false;  // no message: the view stays empty until the mode changes
+        // A file cut short holds no forces: bands of zeros would pass for a result.
+        if (read_nodal_forces() != result_read) {
+            user_interface().push_status_text(in_language("keine Knotenkraefte gefunden", "no force nodes found"));
+            g_display_mode = display_shaded;
+        } else {
+            g_nodal_forces_state = nodal_forces_loaded;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool prepare_displayed_results() {
+    if (!read_stale_data()) return false;
+    prepare_topology_view();
+    divert_topology_passes();
+    // Condition symbols are never shown over stresses or displacements: results drawn
+    // as bands hide the constraint symbols.
+    const int mode = g_display_mode;
+    if ((mode >= display_stress_corner_nodes && mode <= display_displacement_z) || mode == display_displacement_magnitude)
+        g_constraints_shown = constraints_hidden;
+    return true;
 }

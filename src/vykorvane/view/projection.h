@@ -52,3 +52,17 @@ void set_view_size(int width, int height);
 // Records a pointer motion with the held buttons, tested in the order 1, 2, 3 so the
 // last held one decides the drag kind; false when no button is held (nothing changes).
 bool record_pointer_motion(double x, double y, bool button1, bool button2, bool button3);
+
+// The pointer height at the last zoom step of a drag or wheel turn.
+extern double g_zoom_drag_last_y;
+// Where the current drag began (pixels); the rubber band of box picking starts there.
+extern double g_drag_start_x;
+extern double g_drag_start_y;
+
+// Carries the drag on to the recorded pointer, once per frame of the main view (a
+// view of `width` x `height` pixels) before it is drawn, so the pointer motions
+// between two frames make one step: a drag just started begins at the pointer; a
+// zoom drag scales the view by the pointer's rise (a jump of 300 pixels or more only
+// resynchronises; never below 0.05); a rotation turns the camera; a pan moves it
+// unless a box key or the zoom box is held.
+void advance_pointer_drag(int width, int height);

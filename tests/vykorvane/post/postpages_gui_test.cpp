@@ -849,12 +849,12 @@ TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {
     EXPECT_DOUBLE_EQ(g_topology_upper_limit, 0.9);
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
     ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
-    draw_main_view_scene(400, 300);
+    render_main_view(400, 300);
     EXPECT_EQ(answers.answered(), 1u);
     EXPECT_EQ(g_topology_view, topology_unoptimised);
     EXPECT_EQ(g_display_mode, display_shaded);
     EXPECT_EQ(g_topology_read_once, flag_on);
-    draw_main_view_scene(400, 300);
+    render_main_view(400, 300);
     EXPECT_EQ(answers.unexpected(), 0);
     g_simulation_type = simulation_linear_strength;
 }
@@ -1153,7 +1153,7 @@ TEST_F(PostPages, TopologySwitchSaysTheOptimisedViewIsNotAvailable) {
     EXPECT_EQ(g_display_mode, display_topology);
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
     ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
-    EXPECT_TRUE(draw_main_view_scene(400, 300));
+    EXPECT_TRUE(render_main_view(400, 300));
     EXPECT_EQ(status_text(), "Optimizing of topology not available! STOP !");
     EXPECT_EQ(g_topology_view, topology_unoptimised);
     EXPECT_EQ(g_display_mode, display_shaded);
@@ -1166,7 +1166,7 @@ TEST_F(PostPages, TopologySwitchSaysTheOptimisedViewIsNotAvailable) {
     EXPECT_EQ(g_display_mode, display_shaded);
     gtk_button_clicked(GTK_BUTTON(switch_button));
     gtk_statusbar_push(GTK_STATUSBAR(g_status_bar), 0, "-");
-    draw_main_view_scene(400, 300);
+    render_main_view(400, 300);
     EXPECT_EQ(status_text(), "Optimizing of topology not available! STOP !");
     EXPECT_LE(answers.answered(), 1u);
     EXPECT_EQ(answers.unexpected(), 0);

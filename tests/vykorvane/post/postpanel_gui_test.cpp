@@ -147,7 +147,7 @@ protected:
         height = allocation.height;
         set_view_size(width, height);
         glViewport(0, 0, width, height);
-        draw_main_view_scene(width, height);
+        render_main_view(width, height);
         glFinish();
         Pixels pixels(static_cast<std::size_t>(width) * height * 3);
         glReadBuffer(GL_BACK);

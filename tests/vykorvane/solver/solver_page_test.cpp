@@ -739,7 +739,7 @@ TEST_F(SolverPage, RunFromThePageBringsResultsThatTheCornerNodeStressesShowInLeg
     process_events();
     ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
     const int width = g_main_gl_widget->allocation.width, height = g_main_gl_widget->allocation.height;
-    ASSERT_TRUE(draw_main_view_scene(width, height));
+    ASSERT_TRUE(render_main_view(width, height));
     glFinish();
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
     glReadBuffer(GL_BACK);

@@ -226,7 +226,7 @@ protected:
     }
 
     static Picture render() {
-        draw_main_view_scene(view_width, view_height);
+        render_main_view(view_width, view_height);
         glFinish();
         Picture p(static_cast<std::size_t>(view_width) * view_height * 3);
         glReadBuffer(GL_BACK);
@@ -366,12 +366,12 @@ TEST_F(KeptDrawing, TheSurfaceViewDrawsWhatTheElementPassesDraw) {
 // of the model.
 Difference compare_culling() {
     set_kept_culling(false);
-    draw_main_view_scene(view_width, view_height);
+    render_main_view(view_width, view_height);
     glFinish();
     Picture all(static_cast<std::size_t>(view_width) * view_height * 3);
     glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, all.data());
     set_kept_culling(true);
-    draw_main_view_scene(view_width, view_height);
+    render_main_view(view_width, view_height);
     glFinish();
     Picture culled(all.size());
     glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, culled.data());
@@ -626,7 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"magnified", display_stress_corner_nodes,
                  [] {
                      g_structure_view_mode = view_deformed;
-                     draw_main_view_scene(view_width, view_height);
+                     render_main_view(view_width, view_height);
                      g_magnification[1] = 300;
                  },
                  false},
@@ -643,7 +643,7 @@ INSTANTIATE_TEST_SUITE_P(
                      g_user_range_enabled = flag_on;
                      g_user_range_min = -50;
                      g_user_range_max = 50;
-                     draw_main_view_scene(view_width, view_height);
+                     render_main_view(view_width, view_height);
                      g_user_range_max = 80;
                  },
                  true},
@@ -652,7 +652,7 @@ INSTANTIATE_TEST_SUITE_P(
                      g_user_range_enabled = flag_on;
                      g_user_range_min = -50;
                      g_user_range_max = 50;
-                     draw_main_view_scene(view_width, view_height);
+                     render_main_view(view_width, view_height);
                      g_user_range_enabled = flag_off;
                  },
                  true},

@@ -141,7 +141,7 @@ protected:
 
     // One pass read back from GL_BACK before any swap.
     std::vector<unsigned char> render() {
-        draw_main_view_scene(view_width, view_height);
+        render_main_view(view_width, view_height);
         glFinish();
         std::vector<unsigned char> pixels(view_width * view_height * 3);
         glReadBuffer(GL_BACK);

@@ -156,7 +156,7 @@ protected:
 
     // One pass, read back from the back buffer before any swap.
     Pixels render(bool* drawn = nullptr) {
-        const bool result = draw_main_view_scene(view_width, view_height);
+        const bool result = render_main_view(view_width, view_height);
         if (drawn) *drawn = result;
         glFinish();
         Pixels pixels(view_width * view_height * 3);

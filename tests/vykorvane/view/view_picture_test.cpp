@@ -175,7 +175,7 @@ protected:
     }
 
     Picture render() {
-        draw_main_view_scene(view_width, view_height);
+        render_main_view(view_width, view_height);
         glFinish();
         Picture p;
         glReadBuffer(GL_BACK);
