@@ -19,12 +19,13 @@
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/kept_drawing.h"
 #include "vykorvane/view/gui/scene_pass.h"
@@ -89,10 +90,10 @@ void generate_hexahedra(int n) {
                                         id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
                 std::copy(corners, corners + 8, g_connectivity + g_connectivity_start[element]);
             }
-    g_dimension = 3;
+    g_dimension = space_model;
     g_node_count = node;
     g_element_count = element;
-    g_structure_loaded = 1;
+    g_structure_loaded = flag_on;
 }
 
 // n^3 cubes of six four-node tetrahedra around the main diagonal.
@@ -125,10 +126,10 @@ void generate_tetrahedra(int n) {
                         corner[s + 1] = id(p[0], p[1], p[2]);
                     }
                 }
-    g_dimension = 3;
+    g_dimension = space_model;
     g_node_count = node;
     g_element_count = element;
-    g_structure_loaded = 1;
+    g_structure_loaded = flag_on;
 }
 
 // Corner stresses as the stress reader leaves them: one value per element corner.
@@ -181,24 +182,24 @@ void rotate_a_little(int step) {
 
 // The view users start in, one frame drawn to build what the pass keeps.
 void start_view(int display) {
-    g_view_draw_state = 21;
+    g_view_draw_state = view_model_loaded;
     g_extent_state = extent_to_compute;
     g_display_mode = display;
     g_structure_view_mode = view_undeformed;
-    g_surface_view_state = 0;
+    g_surface_view_state = surface_view_not_built;
     g_axis_triad_shown = triad_hidden;
     reset_camera();
     g_drag_kind = drag_rotate;
-    g_mouse_drag_state = 1;
+    g_mouse_drag_state = drag_started;
     rotate_a_little(0);
-    draw_main_view_scene(width, height);
+    render_main_view(width, height);
     glFinish();
 }
 
 double rotated_frame(int step) {
     rotate_a_little(step);
     return milliseconds([] {
-        draw_main_view_scene(width, height);
+        render_main_view(width, height);
         glFinish();
     });
 }
@@ -324,7 +325,7 @@ void report_result_change(long elements) {
     start_view(display_displacement_magnitude);
     for (int warm = 0; warm < 4; ++warm) {
         g_display_mode = warm % 2 == 0 ? display_displacement_x : display_displacement_magnitude;
-        draw_main_view_scene(width, height);
+        render_main_view(width, height);
         glFinish();
     }
     const long geometry = kept_geometry_builds(), colours = kept_colour_builds();
@@ -332,7 +333,7 @@ void report_result_change(long elements) {
         const int mode = run % 2 == 0 ? display_displacement_x : display_displacement_magnitude;
         return milliseconds([mode] {
             g_display_mode = mode;
-            draw_main_view_scene(width, height);
+            render_main_view(width, height);
             glFinish();
         });
     });

@@ -6,12 +6,13 @@
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gui/element_drawing.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/scene_pass.h"
@@ -64,10 +65,10 @@ void generate_model(int nx, int ny, int nz) {
                                         id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
                 std::copy(corners, corners + 8, c);
             }
-    g_dimension = 3;
+    g_dimension = space_model;
     g_node_count = node;
     g_element_count = element;
-    g_structure_loaded = 1;
+    g_structure_loaded = flag_on;
 }
 
 void set_display_settings() {
@@ -166,24 +167,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scene_pass_bench: no surface set\n");
         return 1;
     }
-    g_view_draw_state = 21;
+    g_view_draw_state = view_model_loaded;
     g_extent_state = extent_to_compute;
-    g_display_mode = 130;
-    g_structure_view_mode = 120;
+    g_display_mode = display_shaded;
+    g_structure_view_mode = view_undeformed;
     // The floor draws the faces alone; the triad would be the only other picture.
     g_axis_triad_shown = triad_hidden;
     reset_camera();
     g_drag_kind = drag_rotate;
-    g_mouse_drag_state = 1;
+    g_mouse_drag_state = drag_started;
     rotate_a_little(0);
-    draw_main_view_scene(width, height);  // anchors the drag and computes the extent
+    render_main_view(width, height);  // anchors the drag and computes the extent
 
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     double pass = 1e30;
     for (int f = 1; f <= frames; ++f) {
         rotate_a_little(f);
         const auto start = std::chrono::steady_clock::now();
-        draw_main_view_scene(width, height);
+        render_main_view(width, height);
         glFinish();
         pass = std::min(pass, seconds_since(start));
     }

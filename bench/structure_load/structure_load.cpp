@@ -6,6 +6,7 @@
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ double time_plain_read(const std::string& path, long& lines) {
 double time_structure_read(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
     g_structure_file = std::fopen(path.c_str(), "r");
-    g_structure_loaded = 0;
+    g_structure_loaded = flag_off;
     const int result = read_structure_file();
     std::fclose(g_structure_file);
     g_structure_file = nullptr;

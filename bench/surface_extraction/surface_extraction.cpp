@@ -4,6 +4,7 @@
 // model's face keys (the sorted corner triple of every tetrahedron face).
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/view/surface_model.h"
@@ -51,10 +52,10 @@ void generate_model(int n) {
                         corner[s + 1] = id(p[0], p[1], p[2]);
                     }
                 }
-    g_dimension = 3;
+    g_dimension = space_model;
     g_node_count = node;
     g_element_count = element;
-    g_structure_loaded = 1;
+    g_structure_loaded = flag_on;
 }
 
 using FaceKey = std::array<std::int32_t, 3>;
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
         std::sort(sorted.begin(), sorted.end());
         plain = std::min(plain, seconds_since(start));
 
-        g_surface_extracted = 0;
+        g_surface_extracted = flag_off;
         start = std::chrono::steady_clock::now();
         extract_surface();
         extraction = std::min(extraction, seconds_since(start));

@@ -2,6 +2,10 @@
 // golden file back with the program's own structure-file reader.
 #include <gtest/gtest.h>
 
+#include "vykorvane/model/dimension_limits.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/model/structure_loading.h"
 #include "test_folder.h"
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/model_arrays.h"
@@ -24,7 +28,7 @@ protected:
         vykans_test::TestFolder folder;
         vykans_test::write_file(folder.file("vyki1.txt"), text);
         g_structure_file = std::fopen(folder.file("vyki1.txt").c_str(), "r");
-        g_structure_loaded = 0;
+        g_structure_loaded = flag_off;
         const int result = read_structure_file();
         std::fclose(g_structure_file);
         g_structure_file = nullptr;
@@ -38,7 +42,7 @@ TEST_F(StructureFileReading, GoldenFileLoads) {
     ASSERT_EQ(read(vykans_test::read_file(golden)), 0);
     EXPECT_EQ(g_node_count, 15);
     EXPECT_EQ(g_element_count, 3);
-    EXPECT_EQ(g_surface_load_flag, 1);
+    EXPECT_EQ(g_surface_load_flag, flag_on);
     EXPECT_DOUBLE_EQ(g_node_z[15], -1.0);
     EXPECT_EQ(g_element_types[1], 16);
     EXPECT_EQ(g_element_types[2], 16);

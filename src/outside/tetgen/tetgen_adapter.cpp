@@ -4,15 +4,12 @@
 #include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
+#include "platform/mapped_memory.h"
 #include "platform/process.h"
 #include "tetmesh/tet_mesh.h"
 
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -88,40 +85,7 @@ private:
     const char* end_;
 };
 
-// A file mapped into memory for reading: TetGen's output files of a large mesh are
-// read once, without copying them into fresh memory first.
-class MappedFile {
-public:
-    explicit MappedFile(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        if (fd < 0) return;
-        struct stat status;
-        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-            size_ = static_cast<std::size_t>(status.st_size);
-            if (size_ == 0) {
-                ok_ = true;
-            } else {
-                void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-                if (data != MAP_FAILED) data_ = static_cast<const char*>(data), ok_ = true;
-            }
-        }
-        ::close(fd);
-    }
-    ~MappedFile() {
-        if (data_) ::munmap(const_cast<char*>(data_), size_);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    bool ok() const { return ok_; }
-    const char* begin() const { return data_ ? data_ : ""; }
-    const char* end() const { return begin() + (data_ ? size_ : 0); }
-    std::size_t size() const { return data_ ? size_ : 0; }
-
-private:
-    const char* data_ = nullptr;
-    std::size_t size_ = 0;
-    bool ok_ = false;
-};
+using platform::MappedFile;
 
 // Reads "<base>.node" into the mesh's coordinates: "" or why it failed.
 std::string read_engine_nodes(const std::string& path, tetmesh::TetMesh& mesh, long& first) {

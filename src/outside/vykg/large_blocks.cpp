@@ -5,7 +5,7 @@
 // written into a block when it is made, so room reserved but never used costs no
 // memory; the blocks are listed in a small table of their own. Smaller blocks
 // stay with malloc. Linked into the program only, not into vykg_lib.
-#include <sys/mman.h>
+#include "platform/mapped_memory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::size_t huge_page = std::size_t(2) << 20;
 constexpr std::size_t large_block = std::size_t(256) << 10;
 
 struct Block {
@@ -34,26 +33,17 @@ std::mutex& table_mutex()
 
 void* allocate(std::size_t size)
 {
-    if (size >= large_block && size < (std::size_t(1) << 46)) {
-        const std::size_t length = (size + huge_page - 1) & ~(huge_page - 1);
-        void* mapped = ::mmap(nullptr, length + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped != MAP_FAILED) {
-            const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(mapped);
-            const std::uintptr_t aligned = (begin + huge_page - 1) & ~(huge_page - 1);
-            const std::uintptr_t end = begin + length + huge_page;
-            if (aligned > begin) ::munmap(mapped, aligned - begin);
-            if (end > aligned + length) ::munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
-            {
-                std::lock_guard<std::mutex> lock(table_mutex());
-                for (Block& b : blocks) {
-                    if (b.begin == 0) {
-                        b = {aligned, length};
-                        ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
-                        return reinterpret_cast<void*>(aligned);
-                    }
+    if (size >= large_block) {
+        if (void* block = platform::map_huge_pages(size)) {
+            const std::size_t length = platform::whole_huge_pages(size);
+            std::lock_guard<std::mutex> lock(table_mutex());
+            for (Block& b : blocks) {
+                if (b.begin == 0) {
+                    b = {reinterpret_cast<std::uintptr_t>(block), length};
+                    return block;
                 }
             }
-            ::munmap(reinterpret_cast<void*>(aligned), length);
+            platform::unmap_memory(block, length);
         }
     }
     if (void* p = std::malloc(size != 0 ? size : 1)) return p;
@@ -65,7 +55,7 @@ void release(void* p) noexcept
     if (p == nullptr) return;
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
     // Only a pointer on a 2 MB boundary can be a large block.
-    if ((at & (huge_page - 1)) == 0) {
+    if ((at & (platform::huge_page_size - 1)) == 0) {
         std::size_t length = 0;
         {
             std::lock_guard<std::mutex> lock(table_mutex());
@@ -78,7 +68,7 @@ void release(void* p) noexcept
             }
         }
         if (length != 0) {
-            ::munmap(p, length);
+            platform::unmap_memory(p, length);
             return;
         }
     }

@@ -1,9 +1,9 @@
 #include "vykg/nastran_reader.h"
 
+#include "platform/mapped_memory.h"
 #include "platform/ordered_work.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -428,25 +428,14 @@ bool starts_with_upper(std::string_view line, const char* word)
 
 }  // namespace
 
-void advise_huge_pages(const void* data, std::size_t bytes)
-{
-    constexpr std::uintptr_t huge = 2u << 20;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
-    if (data != nullptr && end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
+void advise_huge_pages(const void* data, std::size_t bytes) { platform::advise_huge_pages(data, bytes); }
 
 void populate_large(const void* data, std::size_t bytes)
 {
-#ifdef MADV_POPULATE_WRITE
-    constexpr int populate_write = MADV_POPULATE_WRITE;
-#else
-    constexpr int populate_write = 23;  // Linux 5.14 on; older kernels refuse it, and the faults come as before
-#endif
-    constexpr std::uintptr_t page = 4096, huge = 2u << 20;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
-    if (data == nullptr || end <= begin || end - begin < 4 * huge) return;
+    constexpr std::uintptr_t huge = platform::huge_page_size;
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t end = begin + bytes;
+    if (data == nullptr || bytes < 4 * huge) return;
     const std::uintptr_t threads = static_cast<std::uintptr_t>(worker_threads(4));
     // Pieces on huge page bounds, so that no two threads fault one huge page.
     std::vector<std::uintptr_t> bounds(threads + 1, end);
@@ -455,7 +444,7 @@ void populate_large(const void* data, std::size_t bytes)
         bounds[k] = std::max(bounds[k - 1], std::min(end, (begin + (end - begin) * k / threads + huge - 1) & ~(huge - 1)));
     auto populate = [&bounds](std::uintptr_t k) {
         if (bounds[k + 1] > bounds[k])
-            ::madvise(reinterpret_cast<void*>(bounds[k]), bounds[k + 1] - bounds[k], populate_write);
+            platform::populate_for_writing(reinterpret_cast<const void*>(bounds[k]), bounds[k + 1] - bounds[k]);
     };
     std::vector<std::thread> helpers;
     for (std::uintptr_t k = 1; k < threads; ++k) helpers.emplace_back(populate, k);

@@ -21,6 +21,7 @@
 // the first element (1 solids and shells, 2 space beams, 3 space trusses, 4 plane beams,
 // 5 plane trusses, 6 plane and ring elements, 7 plates). 0 for a model without elements.
 int condition_family(const std::int32_t* types, std::int32_t element_count);
+constexpr int mixed_element_family = 10;
 
 // The rows of the kind list of `family` for a model whose first element has
 // `first_type` (the ring list of family 6 has no pressure row for type 6).

@@ -4,6 +4,7 @@
 #include "platform/file_commands.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/loadcase_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
@@ -11,6 +12,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/surface_model.h"
@@ -24,13 +26,13 @@ int g_bc_operation = 0;
 int g_bc_force_distribution = 1;
 int g_bc_purge = 0;
 double g_bc_value = 0.0;
-int g_bc_panel_open = 0;
+int g_bc_panel_open = flag_off;
 int g_bc_pick_mode = 801;
 std::vector<PickedFace> g_picked_faces;
 
 ConditionModel current_condition_model() {
     ConditionModel m;
-    const bool surface_drawn = g_surface_view_state == 1;
+    const bool surface_drawn = g_surface_view_state == surface_view_surface;
     m.types = surface_drawn ? g_alt_element_types : g_element_types;
     m.connectivity_start = surface_drawn ? g_alt_connectivity_start : g_connectivity_start;
     m.element_count = surface_drawn ? g_alt_element_count : g_element_count;
@@ -38,7 +40,7 @@ ConditionModel current_condition_model() {
     m.node_count = g_node_count;
     m.x = g_node_x;
     m.y = g_node_y;
-    m.mid_side_nodes = g_flag_nodepick == 1;
+    m.mid_side_nodes = g_flag_nodepick == flag_on;
     return m;
 }
 
@@ -271,13 +273,13 @@ int write_constraint_files() {
     const bool plane = is_plane_model(g_bc_element_family, model.types, model.element_count);
     ConstraintBlock constraints = constraint_block_from_tables(g_node_conditions, model.node_count, plane);
     SurfaceLoadBlock loads = surface_block_from_tables(model, g_element_face_loads);
-    const long load_case = g_simulation_type == 1 ? std::max<long>(g_selected_loadcase, 1) : 1;
+    const long load_case = g_simulation_type == simulation_linear_strength ? std::max<long>(g_selected_loadcase, 1) : 1;
     const ConditionFilesResult written = write_condition_blocks(g_project_dir, g_simulation_type, load_case,
                                                                 g_selected_loadcase_name, constraints, loads, model);
     if (g_load_case_line_counts && written.constraints_written && fits_limit(load_case, allocated_limits().MAXLASTF))
         g_load_case_line_counts[load_case] = static_cast<std::int32_t>(constraints.lines.size());
-    if (!loads.rows.empty()) g_surface_load_flag = 1;
-    if (g_surface_load_flag == 1) set_manage_value(" IQFLAG", "1");
+    if (!loads.rows.empty()) g_surface_load_flag = flag_on;
+    if (g_surface_load_flag == flag_on) set_manage_value(" IQFLAG", "1");
     if (!written.message.empty()) status(written.message);
     return 0;
 }

@@ -8,6 +8,11 @@
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
+#include "formats/constraints_file.h"
+#include "formats/surface_loads_file.h"
+#include "formats/text_lines.h"
+#include "platform/file_commands.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 
 #include <algorithm>
@@ -18,8 +23,8 @@
 
 FILE* g_constraints_file = nullptr;
 FILE* g_surface_loads_file = nullptr;
-std::int32_t g_loadcase_constraints_read = 0;
-std::int32_t g_surface_loads_read = 0;
+std::int32_t g_loadcase_constraints_read = flag_off;
+std::int32_t g_surface_loads_read = flag_off;
 std::int32_t g_surface_load_line_count = 0;
 
 namespace {
@@ -176,7 +181,7 @@ void store_surface_load_row(const SurfaceLoadRow& row, const ResultContext& cont
     long nodes[16] = {};
     const int node_count = static_cast<int>(std::min<std::size_t>(row.nodes.size(), 16));
     for (int k = 0; k < node_count; ++k) nodes[k] = row.nodes[static_cast<std::size_t>(k)];
-    if (shape.sets_value) g_surface_load_flag = 1;
+    if (shape.sets_value) g_surface_load_flag = flag_on;
 
     ElementFaceLoadRecord& record = g_element_face_loads[element];
     const std::int32_t* own = g_connectivity + start;
@@ -218,9 +223,9 @@ ResultContext completed(const ResultContext& context) {
 
 int read_loadcase_constraints(const ResultContext& given) {
     FILE* file = g_constraints_file;
-    if (g_structure_loaded != 1 || !file || g_loadcase_constraints_read != 0) return 0;
+    if (g_structure_loaded != flag_on || !file || g_loadcase_constraints_read != flag_off) return 0;
     const ResultContext context = completed(given);
-    g_loadcase_constraints_read = 1;
+    g_loadcase_constraints_read = flag_on;
     const long case_limit = allocated_limits().MAXLASTF;
     const bool by_case = context.simulation_type == 1;
     const ReadResult<Constraints> constraints = read_constraints(file, file_name::constraints);
@@ -238,7 +243,7 @@ int read_loadcase_constraints(const ResultContext& given) {
                                                                        : nullptr;
     };
 
-    if (g_combination_display == 1) {
+    if (g_combination_display == flag_on) {
         prepare_tables(context);
         for (long number : combination_cases(context)) {
             if (number > case_limit) report_memory_overflow(12);
@@ -279,8 +284,8 @@ int read_surface_loads_for_display(const ResultContext& given) {
         // A file that every program refuses shows no surface loads either.
         std::fprintf(stderr, "%s\n", loads.error().text().c_str());
     }
-    if (g_surface_loads_read == 1) return 0;
-    g_surface_loads_read = 1;
+    if (g_surface_loads_read == flag_on) return 0;
+    g_surface_loads_read = flag_on;
     const long count = block ? static_cast<long>(block->rows.size()) : 0;
     if (count > allocated_limits().MAXK) report_memory_overflow(1);
     prepare_tables(context);
@@ -297,8 +302,8 @@ void mark_loadcase_data_stale() {
     g_nodal_forces_state = nodal_forces_stale;
     g_constraints_state = constraints_stale;
     g_surface_loads_state = surface_loads_stale;
-    g_loadcase_constraints_read = 0;
-    g_surface_loads_read = 0;
+    g_loadcase_constraints_read = flag_off;
+    g_surface_loads_read = flag_off;
     g_condition_tables_state = condition_tables_reset;
 }
 

@@ -2,14 +2,15 @@
 
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 
 #include <cstring>
 
-std::int32_t g_selected_loadcase = 0;
-std::int32_t g_combination_display = 0;
-std::int32_t g_selected_combination = 0;
+std::int32_t g_selected_loadcase = no_loadcase_chosen;
+std::int32_t g_combination_display = flag_off;
+std::int32_t g_selected_combination = no_combination_chosen;
 std::int32_t g_combination_count = 0;
 
 int init_condition_tables_whole_model(std::int32_t node_count, std::int32_t element_count) {
@@ -33,8 +34,8 @@ int toggle_constraint_symbols() {
         is_displacement_component_mode(mode))
         return 0;
     g_constraints_shown = g_constraints_shown == constraints_hidden ? constraints_shown : constraints_hidden;
-    if (g_loadcase_constraints_read != 1) g_constraints_state = constraints_stale;
-    if (g_surface_loads_read != 1) g_surface_loads_state = surface_loads_stale;
+    if (g_loadcase_constraints_read != flag_on) g_constraints_state = constraints_stale;
+    if (g_surface_loads_read != flag_on) g_surface_loads_state = surface_loads_stale;
     user_interface().redraw_main_view();
     return 0;
 }

@@ -10,11 +10,13 @@
 // The chosen entry of the load-case list: a load case (simulation type 1), a load
 // step (2) or an eigenfrequency (3), from 1; 0 when none is chosen.
 extern std::int32_t g_selected_loadcase;
+constexpr std::int32_t no_loadcase_chosen = 0;
 
 // 1 while a load-case combination is chosen for display instead of a single case.
 extern std::int32_t g_combination_display;
 // The chosen combination, from 1, and how many "vykloadcase.txt" holds.
 extern std::int32_t g_selected_combination;
+constexpr std::int32_t no_combination_chosen = 0;
 extern std::int32_t g_combination_count;
 
 // g_condition_tables_state (with the project state) is condition_tables_reset (790)

@@ -1,10 +1,12 @@
 #include "vykorvane/conditions/node_selection.h"
 
 #include "vykorvane/conditions/condition_commands.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/surface_adjacency.h"
@@ -62,12 +64,13 @@ int select_surface_nodes_by_angle(double angle) {
         if (!is_volume_type(model.types[e]))
             return refuse(angle_not_solid, "Diese Funktionalitaet ist f\xc3\xbcr dieses Element nicht vorgesehen",
                           "This Funktion is not made for this elementtyp");
-    if (g_surface_view_state == 0 && switch_surface_set() != surface_switch_nothing) g_constraints_started = 0;
-    if (g_constraints_started == 0) {
+    if (g_surface_view_state == surface_view_not_built && switch_surface_set() != surface_switch_nothing)
+        g_constraints_started = flag_off;
+    if (g_constraints_started == flag_off) {
         // The face lists belong to the surface set just built.
         clear_node_face_adjacency();
         build_node_face_adjacency();
-        g_constraints_started = 1;
+        g_constraints_started = flag_on;
     }
     if (!fits_limit(g_node_count, allocated_limits().MAXK)) report_memory_overflow(1);
     model = current_condition_model();
@@ -77,7 +80,7 @@ int select_surface_nodes_by_angle(double angle) {
         if (g_node_picked[n - 1] == 1) start = n;
     if (start == 0) return angle_no_start;
 
-    if (g_flag_nodepick == 1) {
+    if (g_flag_nodepick == flag_on) {
         for (std::int32_t e = 1; e <= model.element_count; ++e) {
             const int type = model.types[e];
             if (type != 10 && type != 16) continue;
@@ -112,7 +115,7 @@ int select_surface_nodes_by_angle(double angle) {
         if (n >= 1 && n <= g_node_count) g_node_picked[n - 1] = 1;
     g_picked_faces.clear();
     for (std::size_t k = 0; k < owners.size() && k < faces.size(); ++k) g_picked_faces.push_back({owners[k], faces[k]});
-    if (g_flag_nodepick == 1) mark_face_midside_nodes();
+    if (g_flag_nodepick == flag_on) mark_face_midside_nodes();
     status("Knoten berechnet", "Nodes caclulated");
     user_interface().redraw_main_view();
     return angle_nodes_selected;

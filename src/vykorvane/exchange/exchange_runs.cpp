@@ -11,12 +11,14 @@
 #include "platform/process.h"
 #include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/material/project_materials.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/project_upgrade.h"
 #include "vykorvane/view/display_coordinates.h"
@@ -291,7 +293,7 @@ ExchangeOutcome import_stl_geometry(const std::string& file) {
     const std::string copy = project_file(file_name::stl_geometry);
     std::error_code error;
     if (!(fs::exists(copy, error) && fs::equivalent(file, copy, error))) platform::copy_file(file, copy);
-    g_geometry_loaded = 1;
+    g_geometry_loaded = flag_on;
     std::string reason;
     if (convert_stl_to_structure_file(reason) != 0) {
         log_message(0, 4220);
@@ -304,15 +306,15 @@ ExchangeOutcome import_stl_geometry(const std::string& file) {
 
 int reload_imported_model(bool vykg_import) {
     // The pressure flag says what this import's structure carries, not an earlier one's.
-    g_group_line_pressures = 0;
+    g_group_line_pressures = flag_off;
     int result = load_project_structure();
     upgrade_project_files();
     read_project_materials();
-    if (vykg_import && result == 0 && g_group_line_pressures == 1) result = convert_group_pressures();
+    if (vykg_import && result == 0 && g_group_line_pressures == flag_on) result = convert_group_pressures();
     if (result != 0) {
         g_displacements_state = displacements_stale;
         g_o8_stresses_state = o8_stresses_stale;
-        g_extent_state = 150;
+        g_extent_state = extent_to_compute;
         g_thermal_view_state = thermal_view_stale;
         g_constraints_state = constraints_stale;
         g_surface_loads_state = surface_loads_stale;

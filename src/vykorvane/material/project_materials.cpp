@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "formats/project_file_names.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/surface_model.h"
@@ -46,14 +48,15 @@ std::string save_project_materials() {
 }
 
 long assignment_element_count() {
-    return g_surface_extracted != 0 && g_surface_view_state == 1 ? g_alt_element_count : g_element_count;
+    return g_surface_extracted != flag_off && g_surface_view_state == surface_view_surface ? g_alt_element_count
+                                                                                           : g_element_count;
 }
 
 std::string default_integration_order() {
     long count = 0;
-    if (g_surface_view_state == 0 || g_surface_view_state == 2) {
+    if (g_surface_view_state == surface_view_not_built || g_surface_view_state == surface_view_whole_model) {
         count = g_element_count;
-    } else if (g_surface_view_state == 1) {
+    } else if (g_surface_view_state == surface_view_surface) {
         count = g_alt_element_count;
     } else {
         // An unknown element-surface state leaves the mix as it was.
@@ -61,17 +64,17 @@ std::string default_integration_order() {
         std::fflush(stdout);
         count = -1;
     }
-    const bool model = g_element_types && g_structure_loaded == 1;
+    const bool model = g_element_types && g_structure_loaded == flag_on;
     if (count >= 0) {
-        g_element_mix_state = 820;
+        g_element_mix_state = elements_of_one_type;
         for (long e = 2; model && e <= count; ++e)
             if (g_element_types[e] != g_element_types[1]) {
-                g_element_mix_state = 830;
+                g_element_mix_state = elements_of_mixed_types;
                 break;
             }
     }
     if (!model || (count == 0)) return "1";
-    const bool mixed = g_element_mix_state == 830;
+    const bool mixed = g_element_mix_state == elements_of_mixed_types;
     switch (g_element_types[1]) {
         case 1: case 20: return "2";
         case 2: case 3: case 4: case 5: case 6: case 9: case 13: case 17: return "1";

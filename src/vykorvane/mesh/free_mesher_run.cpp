@@ -6,6 +6,7 @@
 #include "platform/file_commands.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
@@ -13,6 +14,7 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/structure_reload.h"
 #include "vykorvane/solver/run_support.h"
@@ -156,7 +158,7 @@ int delete_stale_model_files(const std::string& working_folder) {
 
 int reload_stl_geometry_file() {
     reset_structure_state();
-    g_geometry_loaded = 1;
+    g_geometry_loaded = flag_on;
     int result = 0;
     {
         ReaderStream file(g_structure_file, project_file(file_name::stl_structure));
@@ -168,12 +170,12 @@ int reload_stl_geometry_file() {
         result = read_structure_file();
     }
     if (result != 0) show_error_message(result);
-    else g_view_draw_state = 21;
+    else g_view_draw_state = view_model_loaded;
     g_node_label_first = 1;
     g_node_label_last = g_node_count;
     g_element_label_first = 1;
     g_element_label_last = g_element_count;
-    g_geometry_loaded = 1;
-    g_structure_loaded = 0;
+    g_geometry_loaded = flag_on;
+    g_structure_loaded = flag_off;
     return 0;
 }

@@ -43,11 +43,11 @@ int open_log_and_read_language() {
     const ReadResult<DimensionFile> file = load_dimension_file(dimension_file);
     if (!file) {
         if (file.error().line == 0) return fail_with_closed_log(4020, 3010);
-        g_language = 2;
+        g_language = language_english;
         return fail_with_closed_log(4030, 3020);
     }
     if (file->language != language_unset) g_language = file->language;
-    if (g_language == 0) g_language = 2;
+    if (g_language == language_unset) g_language = language_english;
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 
 #include <cstdio>
@@ -13,15 +14,15 @@
 #include <filesystem>
 #include <string>
 
-int g_flag_nodepick = 0;
-int g_flag_randstart = 0;
-int g_toolbar_imp = 0;
-int g_toolbar_view = 0;
-int g_toolbar_pre = 0;
+int g_flag_nodepick = flag_off;
+int g_flag_randstart = flag_off;
+int g_toolbar_imp = flag_off;
+int g_toolbar_view = flag_off;
+int g_toolbar_pre = flag_off;
 int g_scroller = 100;
 double g_rotator = 1.0;
 double g_translator = 1.0;
-int g_first_start = 0;
+int g_first_start = flag_off;
 std::string g_install_dir;
 std::string g_video_player_command;
 std::string g_environment_value_buffer;
@@ -101,7 +102,7 @@ void write_default_environment() {
              ". Please make this folder writable.").c_str()));
         end_program(1);
     }
-    g_first_start = 1;
+    g_first_start = flag_on;
     ui.show_options_dialog(3);
     show_warning_box(in_language("Vyk Orvane wird beendet. Bitte starten Sie das Programm anschliessend neu.",
                                  "Vyk Orvane will be closed. Please restart the programm."));

@@ -3,7 +3,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/message_tables.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 
 bool is_fatal_error(int code) {
     const MessageRow* row = find_error_row(code);

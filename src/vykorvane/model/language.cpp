@@ -1,3 +1,3 @@
 #include "vykorvane/model/language.h"
 
-int g_language = 2;
+int g_language = language_english;

@@ -1,5 +1,6 @@
 #include "vykorvane/model/model_arrays.h"
 
+#include "platform/mapped_memory.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
 
@@ -8,8 +9,6 @@
 #include <cstring>
 #include <functional>
 #include <vector>
-
-#include <sys/mman.h>
 
 double *g_node_x, *g_node_y, *g_node_z;
 double *g_disp_x, *g_disp_y, *g_disp_z, *g_disp_magnitude;
@@ -28,7 +27,7 @@ NodeThermalRecord* g_node_thermal_conditions;
 
 double* g_element_stress;
 std::int32_t* g_element_types;
-std::int32_t g_element_mix_state = 0;
+std::int32_t g_element_mix_state = element_mix_unknown;
 std::int32_t* g_connectivity_start;
 std::int32_t* g_element_band;
 std::int32_t* g_alt_connectivity_start;
@@ -95,8 +94,7 @@ constexpr std::size_t mapped_threshold = 1 << 20;
 
 void* allocate_zeroed(std::size_t bytes) {
     if (bytes < mapped_threshold) return std::calloc(bytes ? bytes : 1, 1);
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
+    return platform::map_memory(bytes);
 }
 
 void release(void* p, std::size_t bytes) {
@@ -104,11 +102,11 @@ void release(void* p, std::size_t bytes) {
     if (bytes < mapped_threshold)
         std::free(p);
     else
-        munmap(p, bytes);
+        platform::unmap_memory(p, bytes);
 }
 
 void zero_in_place(void* p, std::size_t bytes) {
-    if (bytes < mapped_threshold || madvise(p, bytes, MADV_DONTNEED) != 0) std::memset(p, 0, bytes);
+    if (bytes < mapped_threshold || !platform::drop_pages(p, bytes)) std::memset(p, 0, bytes);
 }
 
 DimensionLimits& limits_at_allocation() {
@@ -354,7 +352,7 @@ const char* memory_overflow_text(unsigned code) {
         "Memory overflow! Increase MAXSTLK!",   "Memory overflow! Increase MAXSTAT!",
         "Memory overflow! Increase MAXFREQ!",   "Memory overflow! Increase MAXOTE!",
         "Memory overflow! Increase MAXPRT!"};
-    if (code >= 1 && code <= 17) return g_language == 1 ? german[code - 1] : english[code - 1];
+    if (code >= 1 && code <= 17) return g_language == language_german ? german[code - 1] : english[code - 1];
     return in_language("Speicherueberlauf! DYN-Konstante unbekannt!", "Memory overflow! DYN-Konstante unknown!");
 }
 

@@ -34,9 +34,12 @@ extern std::int32_t* g_alt_connectivity_start;
 extern std::int32_t* g_element_condition_index;
 extern ElementFaceLoadRecord* g_element_face_loads;
 extern unsigned char* g_element_selected;    // element n at n - 1
-// 820 when the elements looked at last all have the first one's type, 830 when
-// they do not; set by whoever looks at a range before using it.
+// Whether the elements looked at last all have the first one's type; set by whoever
+// looks at a range before using it.
 extern std::int32_t g_element_mix_state;
+constexpr std::int32_t element_mix_unknown = 0;  // nothing looked at yet
+constexpr std::int32_t elements_of_one_type = 820;
+constexpr std::int32_t elements_of_mixed_types = 830;
 
 // --- connectivity (MAXKOI + 1 entries) ---
 extern std::int32_t* g_connectivity;

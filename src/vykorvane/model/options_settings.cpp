@@ -12,6 +12,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 
 #include <cerrno>
@@ -29,7 +30,7 @@ std::string quoted(const std::string& field) { return "\"" + field + "\""; }
 
 // The management file belongs to the open project; without one nothing is written
 // there (a "vykmanage.txt" of the working directory is a solver's working copy).
-bool project_is_open() { return g_project_open == 1 && !g_project_dir.empty(); }
+bool project_is_open() { return g_project_open == flag_on && !g_project_dir.empty(); }
 
 // The General page's own messages: the English integer message reads "integer".
 std::string general_entry_message(const std::string& text, const char* german_field, const char* english_field) {
@@ -137,7 +138,9 @@ std::string cannot_write_message(const std::string& file) {
 GeneralOptions read_general_options() {
     GeneralOptions options;
     const int language = int_flag("LANG ", 0);
-    options.language = language == 1 || language == 2 ? language : (g_language == 1 ? 1 : 2);
+    options.language = language == language_german || language == language_english
+                           ? language
+                           : (g_language == language_german ? language_german : language_english);
     options.cpus = "1";
     read_environment_flag("FLAG", "CPU ", options.cpus);
     options.ooc_memory = "1000";
@@ -148,7 +151,7 @@ GeneralOptions read_general_options() {
 int save_general_options(const GeneralOptions& options, std::string& message) {
     const UserInterface& ui = user_interface();
     // Every text built from here on, the notice included, is in the new language.
-    g_language = options.language == 1 ? 1 : 2;
+    g_language = options.language == language_german ? language_german : language_english;
     if (!write_flag("FLAG", "LANG ", std::to_string(g_language), message)) return 1;
     if (write_language_setting() != 0) return refuse(message, cannot_write_message(file_name::dimensions));
     ui.push_status_text(in_language("Sprache: Deutsch", "Language: English"));

@@ -1,4 +1,5 @@
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 
 #include "formats/project_file_names.h"
 #include "platform/file_commands.h"
@@ -29,9 +30,9 @@ ProjectPaths initial_project_paths() {
 
 ProjectPaths g_project_paths = initial_project_paths();
 std::string g_project_dir;
-std::int32_t g_project_open = 0;
-std::int32_t g_project_dir_chosen = 0;
-std::int32_t g_simulation_type = 1;
+std::int32_t g_project_open = flag_off;
+std::int32_t g_project_dir_chosen = flag_off;
+std::int32_t g_simulation_type = simulation_linear_strength;
 std::string g_stl_path;
 
 void reset_project_paths() { g_project_paths = initial_project_paths(); }
@@ -50,14 +51,16 @@ void point_project_paths_at_folder() {
     g_project_paths[path_solver_params] = project_file(file_name::solver_parameters);
     g_project_paths[path_surface_loads] = project_file(file_name::surface_loads);
     g_project_paths[path_management] = project_file(file_name::management);
-    if (g_simulation_type == 3) g_project_paths[path_eigen_results] = project_file(file_name::eigen_results);
+    if (g_simulation_type == simulation_free_vibration)
+        g_project_paths[path_eigen_results] = project_file(file_name::eigen_results);
     g_project_paths[path_displacements] = project_file(file_name::displacements);
     g_project_paths[path_nodal_forces] = project_file(file_name::nodal_forces);
     g_project_paths[path_gauss_stresses] = project_file(file_name::gauss_stresses);
     g_project_paths[path_stresses] = project_file(file_name::stresses);
     g_project_paths[path_displacements_binary] = project_file(file_name::displacements_binary);
-    if (g_simulation_type == 2) g_project_paths[path_nonlinear_results] = project_file(file_name::nonlinear_results);
-    if (g_simulation_type == 4) {
+    if (g_simulation_type == simulation_nonlinear_strength)
+        g_project_paths[path_nonlinear_results] = project_file(file_name::nonlinear_results);
+    if (g_simulation_type == simulation_static_temperature) {
         g_project_paths[path_thermal_input] = project_file(file_name::thermal_conditions);
         g_project_paths[path_thermal_results] = project_file(file_name::temperatures);
     }

@@ -1,8 +1,9 @@
 #include "vykorvane/model/project_state.h"
 
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
-#include "vykorvane/view/display_state.h"
 #include "vykorvane/view/surface_model.h"
 
 int g_displacements_state = displacements_stale;
@@ -15,14 +16,14 @@ int g_nodal_forces_state = nodal_forces_stale;
 int g_constraints_shown = constraints_hidden;
 int g_condition_tables_state = condition_tables_reset;
 std::int32_t g_condition_read_flags[4] = {0, 0, 0, 0};
-int g_constraints_started = 0;
-int g_user_range_enabled = 0;
+int g_constraints_started = flag_off;
+int g_user_range_enabled = flag_off;
 int g_legend_selected_forces = 0;
-int g_geometry_loaded = 0;
+int g_geometry_loaded = flag_off;
 int g_element_parameter_row_count = 0;
 int g_material_sort_mode = 0;
 int g_created_next_node = 1;
-int g_bad_element_filter = 0;
+int g_bad_element_filter = element_filter_off;
 
 void reset_project_state(ProjectReset reset) {
     const bool close = reset == ProjectReset::close;
@@ -30,18 +31,19 @@ void reset_project_state(ProjectReset reset) {
     const bool remove = reset == ProjectReset::remove_data;
 
     if (close || cancel) {
-        g_project_open = 0;
-        g_project_dir_chosen = 0;
-        g_bad_element_filter = 0;
+        g_project_open = flag_off;
+        g_project_dir_chosen = flag_off;
+        g_bad_element_filter = element_filter_off;
         g_condition_tables_state = condition_tables_reset;
     }
     // Every command: the tools, the loaded data and what the view shows.
-    g_constraints_started = 0;
-    g_user_range_enabled = 0;
+    g_constraints_started = flag_off;
+    g_user_range_enabled = flag_off;
     g_legend_selected_forces = 0;
-    g_geometry_loaded = 0;
-    g_structure_loaded = 0;
-    g_surface_view_state = 0;
+    g_geometry_loaded = flag_off;
+    g_structure_loaded = flag_off;
+    g_surface_extracted = flag_off;
+    g_surface_view_state = surface_view_not_built;
     g_element_parameter_row_count = 0;
     g_display_mode = display_shaded;
     g_structure_view_mode = view_undeformed;

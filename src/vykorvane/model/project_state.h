@@ -4,7 +4,7 @@
 // the model.
 #pragma once
 
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 
 #include <cstdint>
 
@@ -42,7 +42,12 @@ extern int g_geometry_loaded;          // STL or STEP/IGES geometry is loaded
 extern int g_element_parameter_row_count;
 extern int g_material_sort_mode;
 extern int g_created_next_node;        // next node number of the structure creation
-extern int g_bad_element_filter;       // 0 off, 1 marked hidden, 2 only marked shown
+extern int g_bad_element_filter;       // which elements the mark of the mesh check hides
+
+// g_bad_element_filter: every element drawn, the marked elements hidden, or only they drawn.
+constexpr int element_filter_off = 0;
+constexpr int element_filter_marked_hidden = 1;
+constexpr int element_filter_only_marked = 2;
 
 // Which command resets the state: each resets its own set.
 enum class ProjectReset { close, start_dialog_cancel, remove_data };

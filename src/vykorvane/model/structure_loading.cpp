@@ -4,6 +4,7 @@
 #include "formats/project_file_names.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/state_flags.h"
 
 
 std::int32_t g_dimension;
@@ -17,7 +18,7 @@ std::int32_t g_force_3d_flag;
 std::int32_t g_surface_load_flag;
 
 FILE* g_structure_file = nullptr;
-int g_structure_loaded = 0;
+int g_structure_loaded = flag_off;
 
 StructureHeader current_structure_header() {
     return {g_dimension,     g_node_count,    g_element_count, g_dof_count,       g_material_set_count,
@@ -66,13 +67,13 @@ public:
             log_message(limits_.MAXE, 4260);
             report_memory_overflow(2);
         }
-        if (g_dimension != 2 && g_dimension != 3) {
+        if (g_dimension != plane_model && g_dimension != space_model) {
             log_message(0, 4270);
             result = 3100;
             return false;
         }
         if (!fits_limit(g_node_count, limits_.MAXK)) report_memory_overflow(1);
-        space_ = g_dimension == 3;
+        space_ = g_dimension == space_model;
         return true;
     }
 
@@ -86,11 +87,11 @@ public:
     }
 
     bool on_nodes_end() override {
-        if (g_coordinate_flag == 1) {
+        if (g_coordinate_flag == flag_on) {
             for (int n = 1; n <= g_node_count; ++n) cylindrical_to_cartesian(g_node_x[n], g_node_y[n]);
         }
-        if (g_force_3d_flag != 0) {
-            g_dimension = 3;
+        if (g_force_3d_flag != flag_off) {
+            g_dimension = space_model;
             for (int n = 1; n <= g_node_count; ++n) g_node_z[n] = 0.0;
         }
         if (!fits_limit(g_element_count, limits_.MAXE)) report_memory_overflow(2);
@@ -141,8 +142,8 @@ private:
 }  // namespace
 
 int read_structure_file() {
-    g_coordinate_flag = 0;
-    if (g_structure_loaded == 1) return 0;
+    g_coordinate_flag = flag_off;
+    if (g_structure_loaded == flag_on) return 0;
     log_message(0, 4200);
 
     ModelArraySink sink(allocated_limits());
@@ -150,7 +151,7 @@ int read_structure_file() {
     if (status.fault == StructureFault::stopped) return sink.result;
     if (!status.ok()) return reject_damaged_file(status.error.line);
 
-    g_structure_loaded = 1;
+    g_structure_loaded = flag_on;
     log_message(0, 4210);
     return 0;
 }

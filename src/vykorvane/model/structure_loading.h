@@ -8,8 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 
+// The model dimension the structure file names.
+constexpr std::int32_t plane_model = 2;
+constexpr std::int32_t space_model = 3;
+
 // The nine integers of the header line, each in its own global.
-extern std::int32_t g_dimension;           // 2 (plane) or 3 (space)
+extern std::int32_t g_dimension;           // plane_model or space_model
 extern std::int32_t g_node_count;
 extern std::int32_t g_element_count;
 extern std::int32_t g_dof_count;           // kept, not used here

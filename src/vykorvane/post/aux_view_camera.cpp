@@ -53,7 +53,7 @@ void step_thermal_view_drag(AuxViewCamera& camera, int drag_kind, int drag_state
     // A drag just starting spans a zoom box instead of zooming, and does not turn; a
     // pan goes on whatever the state.
     if (drag_kind == drag_zoom) {
-        if (drag_state == 1) return;
+        if (drag_state == drag_started) return;
         if (small_move(camera.zoom_last_x, x)) camera.zoom_scale += (x - camera.zoom_last_x) / width;
         if (camera.zoom_scale < smallest_zoom) camera.zoom_scale = smallest_zoom;
         camera.zoom_last_x = x;
@@ -63,7 +63,7 @@ void step_thermal_view_drag(AuxViewCamera& camera, int drag_kind, int drag_state
         camera.pan_last_x = x;
         camera.pan_last_y = y;
     } else if (drag_kind == drag_rotate) {
-        if (drag_state == 1) return;
+        if (drag_state == drag_started) return;
         camera.pan_x = y;
         camera.pan_y = x;
     }

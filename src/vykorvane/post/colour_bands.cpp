@@ -3,6 +3,7 @@
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/surface_model.h"
@@ -77,7 +78,7 @@ void set_band_limits(Value value, long count, UserRange user, bool zero_range) {
     note_bands_written();
     double lower = 0.0, upper = 0.0;
     // A pair with both ends 0 is no range; a value that is no number is not 0.
-    if (g_user_range_enabled != 0 && !(user.min == 0.0 && user.max == 0.0)) {
+    if (g_user_range_enabled != flag_off && !(user.min == 0.0 && user.max == 0.0)) {
         lower = user.min;
         upper = user.max;
         set_out_of_band_colour(1.0f);
@@ -169,8 +170,8 @@ int classify_gauss_stress_bands(std::int32_t point_count) {
     return 0;
 }
 
-int classify_displacement_x_bands() { return classify_nodes(g_disp_x, g_force_3d_flag != 0); }
-int classify_displacement_y_bands() { return classify_nodes(g_disp_y, g_force_3d_flag != 0); }
+int classify_displacement_x_bands() { return classify_nodes(g_disp_x, g_force_3d_flag != flag_off); }
+int classify_displacement_y_bands() { return classify_nodes(g_disp_y, g_force_3d_flag != flag_off); }
 int classify_displacement_z_bands() { return classify_nodes(g_disp_z); }
 int classify_displacement_magnitude_bands() { return classify_nodes(g_disp_magnitude); }
 

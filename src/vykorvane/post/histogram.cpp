@@ -3,10 +3,11 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ std::int32_t g_stats_frequency_kind = relative_frequency;
 double g_stats_min = 0.0;
 double g_stats_max = 0.0;
 double g_stats_class_width = 0.0;
-std::int32_t g_stats_reload_pending = 0;
+std::int32_t g_stats_reload_pending = flag_off;
 
 namespace {
 

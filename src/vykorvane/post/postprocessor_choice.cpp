@@ -9,14 +9,15 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/state_flags.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 
 std::int32_t g_scale_upper_bound = 1001;
-std::int32_t g_saved_structure_view = 0;
+std::int32_t g_saved_structure_view = no_view_put_aside;
 
 const ResultRow result_rows[result_row_count] = {
     {"--", "--", 130, -1},
@@ -156,7 +157,7 @@ int result_loadcase_rows(int simulation_type, std::vector<LoadcaseRow>& rows, lo
     long count = std::strtol(text.c_str(), nullptr, 10);
     if (count < 0) count = 0;
     if (!read_count_key("LOADSELECT", load_select)) return 2;
-    g_selected_loadcase = 0;
+    g_selected_loadcase = no_loadcase_chosen;
 
     const long limit = simulation_type == 3 ? allocated_limits().MAXFREQ : allocated_limits().MAXLASTF;
     if (simulation_type == 3 && !fits_limit(count, limit)) report_memory_overflow(15);
@@ -190,6 +191,6 @@ std::string load_select_label(long load_select) {
 
 void choose_result_loadcase(std::int32_t number) {
     g_selected_loadcase = number;
-    g_combination_display = 0;
+    g_combination_display = flag_off;
     mark_loadcase_data_stale();
 }

@@ -14,6 +14,7 @@ extern std::int32_t g_scale_upper_bound;
 // 0 nothing put aside; 1, 2 or 3: the structure view 120, 122 or 123 that the
 // Gauss-point display put aside (it always shows the undeformed structure).
 extern std::int32_t g_saved_structure_view;
+constexpr std::int32_t no_view_put_aside = 0;
 
 // One row of the result list.
 struct ResultRow {

@@ -1,13 +1,22 @@
 #include "vykorvane/post/result_loading.h"
 
+#include "formats/reader_stream.h"
 #include "formats/result_files.h"
+#include "vykorvane/conditions/condition_display.h"
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
+#include "formats/result_files.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
+#include "vykorvane/post/topology_view.h"
+#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <sys/stat.h>
@@ -31,7 +40,7 @@ ResultContext current_result_context() {
     ResultContext context;
     context.simulation_type = g_simulation_type;
     // While the surface view is drawn the model's own arrays are the alternates.
-    const bool surface_drawn = g_surface_view_state == 1;
+    const bool surface_drawn = g_surface_view_state == surface_view_surface;
     context.model_element_count = surface_drawn ? g_alt_element_count : g_element_count;
     context.model_element_types = surface_drawn ? g_alt_element_types : g_element_types;
     context.model_connectivity_start = surface_drawn ? g_alt_connectivity_start : g_connectivity_start;
@@ -124,7 +133,7 @@ int read_displacements(int binary, const ResultContext& context) {
 
     if (binary == 1) {
         if (type == 1) {
-            if (g_selected_loadcase == 0) return result_read;
+            if (g_selected_loadcase == no_loadcase_chosen) return result_read;
             if (!g_o2_binary_file) return displacements_not_found(n);
             const ReadResult<std::vector<DisplacementRecord>> records =
                 read_displacement_binary(g_o2_binary_file, g_project_paths[path_displacements_binary], n);
@@ -143,10 +152,10 @@ int read_displacements(int binary, const ResultContext& context) {
         return result_read;
     }
 
-    if ((type == 1 || type == 2 || type == 3) && g_selected_loadcase == 0) return result_read;
+    if ((type == 1 || type == 2 || type == 3) && g_selected_loadcase == no_loadcase_chosen) return result_read;
     if (type == 3 && !fits_limit(g_selected_loadcase - 1L, allocated_limits().MAXFREQ)) report_memory_overflow(15);
     if (!g_o2_file || g_selected_loadcase < 0) return displacements_not_found(n);
-    const bool plate = g_force_3d_flag != 0;
+    const bool plate = g_force_3d_flag != flag_off;
     // A file cut short or with a broken line counts as holding no results: a later
     // block must not be shown as zeros nor as another case's values.
     const ReadResult<DisplacementFile> file =
@@ -174,7 +183,7 @@ int read_o8_stresses(const ResultContext& context) {
     note_result_changed();
     log_message(0, 4170);
     const bool by_case = context.simulation_type == 1;
-    if (by_case && g_selected_loadcase == 0) return result_read;
+    if (by_case && g_selected_loadcase == no_loadcase_chosen) return result_read;
     const auto chosen = [&](const CornerStressBlock& block) {
         return !by_case || (block.load_case && *block.load_case == g_selected_loadcase);
     };
@@ -211,7 +220,7 @@ int read_o8_stresses(const ResultContext& context) {
 int read_o5_stresses(const ResultContext& context, std::int32_t& point_count) {
     note_result_changed();
     const bool by_case = context.simulation_type == 1;
-    if (by_case && g_selected_loadcase == 0) return result_read;
+    if (by_case && g_selected_loadcase == no_loadcase_chosen) return result_read;
 
     // The first block, or with load cases the block whose header names the chosen case.
     const ReadResult<GaussStressFile> file = read_gauss_stress_file(g_o5_file, g_project_paths[path_gauss_stresses]);
@@ -272,4 +281,105 @@ int add_displacements_to_nodes() {
         g_node_z[i] += g_disp_z[i];
     }
     return 0;
+}
+
+namespace {
+
+bool is_displacement_mode(int mode) {
+    return is_displacement_component_mode(mode) || mode == display_displacement_magnitude;
+}
+
+void push_no_stresses_found() {
+    user_interface().push_status_text(in_language("keine Spannungen gefunden", "no stresses found"));
+    g_display_mode = display_shaded;
+}
+
+// Reads every stale data set the current display needs. False when a result file the
+// display cannot do without is missing.
+bool read_stale_data() {
+    const ResultContext context = current_result_context();
+    if (g_displacements_state == displacements_stale &&
+        (g_structure_view_mode == view_deformed || g_structure_view_mode == view_deformed_over_undeformed ||
+         is_displacement_mode(g_display_mode))) {
+        ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r");
+        if (!text.is_open()) {
+            show_error_message(3060);
+            log_message(0, 4230);
+            return false;
+        }
+        g_o2_binary_file = open_displacement_binary_twin(g_project_paths[path_displacements],
+                                                         g_project_paths[path_displacements_binary],
+                                                         context.simulation_type);
+        const int binary = g_o2_binary_file ? 1 : 0;
+        read_displacements(binary, context);
+        if (g_o2_binary_file) std::fclose(g_o2_binary_file);
+        g_o2_binary_file = nullptr;
+        // Set even when the reader found nothing, so a missing case is not read again and again.
+        g_displacements_state = displacements_loaded;
+    }
+    if (g_constraints_state == constraints_stale && g_constraints_shown == constraints_shown) {
+        ReaderStream file(g_constraints_file, g_project_paths[path_constraints], "r");
+        if (file.is_open()) {
+            read_loadcase_constraints(context);
+            g_constraints_state = constraints_loaded;
+            g_condition_tables_state = 800;
+        }
+    }
+    if (g_surface_loads_state == surface_loads_stale && g_constraints_shown == constraints_shown) {
+        ReaderStream file(g_surface_loads_file, g_project_paths[path_surface_loads], "r");
+        if (file.is_open()) {
+            read_surface_loads_for_display(context);
+            g_surface_loads_state = surface_loads_loaded;
+        }
+    }
+    if (g_o8_stresses_state == o8_stresses_stale && (g_display_mode == display_stress_corner_nodes || g_display_mode == display_stress_per_element)) {
+        ReaderStream file(g_o8_file, g_project_paths[path_stresses], "r");
+        if (!file.is_open()) {
+            show_error_message(3070);
+            log_message(0, 4240);
+            return false;
+        }
+        if (read_o8_stresses(context) != result_read)
+            push_no_stresses_found();
+        else
+            g_o8_stresses_state = o8_stresses_loaded;
+    }
+    if (g_gauss_stresses_state == gauss_stresses_stale && g_display_mode == display_stress_gauss_points) {
+        ReaderStream file(g_o5_file, g_project_paths[path_gauss_stresses], "r");
+        if (!file.is_open()) {
+            show_error_message(3075);
+            log_message(0, 4245);
+            return false;
+        }
+        if (read_o5_stresses(context, g_gauss_point_count) != result_read)
+            push_no_stresses_found();
+        else
+            g_gauss_stresses_state = gauss_stresses_loaded;
+    }
+    if (g_nodal_forces_state == nodal_forces_stale && is_nodal_force_mode(g_display_mode)) {
+        ReaderStream file(g_o4_file, g_project_paths[path_nodal_forces], "r");
+        if (!file.is_open()) return false;  // no message: the view stays empty until the mode changes
+        // A file cut short holds no forces: bands of zeros would pass for a result.
+        if (read_nodal_forces() != result_read) {
+            user_interface().push_status_text(in_language("keine Knotenkraefte gefunden", "no force nodes found"));
+            g_display_mode = display_shaded;
+        } else {
+            g_nodal_forces_state = nodal_forces_loaded;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool prepare_displayed_results() {
+    if (!read_stale_data()) return false;
+    prepare_topology_view();
+    divert_topology_passes();
+    // Condition symbols are never shown over stresses or displacements: results drawn
+    // as bands hide the constraint symbols.
+    const int mode = g_display_mode;
+    if ((mode >= display_stress_corner_nodes && mode <= display_displacement_z) || mode == display_displacement_magnitude)
+        g_constraints_shown = constraints_hidden;
+    return true;
 }

@@ -60,8 +60,8 @@ int read_o8_stresses(const ResultContext& context);
 // Gauss points of the chosen case from g_o5_file into g_gauss_x, g_gauss_y,
 // g_gauss_z (not for layout 2) and g_gauss_stress, and their number into
 // `point_count`. 0 read (or no case chosen with type 1), 11 the case is not in the
-// file, 3045 the file holds no Gauss points (integration order 0). The scene pass
-// passes g_gauss_point_count.
+// file, 3045 the file holds no Gauss points (integration order 0). The view passes
+// g_gauss_point_count.
 int read_o5_stresses(const ResultContext& context, std::int32_t& point_count);
 
 // Nodal forces per node from g_o4_file into g_node_forces (x, y, z, magnitude).
@@ -71,3 +71,12 @@ int read_nodal_forces();
 
 // Adds the displacements to the node coordinates in place. Returns 0.
 int add_displacements_to_nodes();
+
+// Makes ready what the main view's display needs before it is drawn: reads every
+// result and condition file that is stale for the display mode and structure view,
+// the topology densities when they are due, and hides the constraint symbols under
+// results drawn as bands. A stress file that holds no stresses, or a nodal-force file
+// cut short, sets the shaded display and says so on the status bar. False when a file
+// the display cannot do without is missing (the displacements and the stresses also
+// raise their error box): the view then shows only its background.
+bool prepare_displayed_results();

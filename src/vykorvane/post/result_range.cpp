@@ -4,6 +4,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
@@ -81,7 +82,7 @@ int apply_range_entries(const std::array<std::string, range_field_count>& texts)
             return field;
         }
     }
-    g_user_range_enabled = 1;
+    g_user_range_enabled = flag_on;
     return -1;
 }
 

@@ -4,6 +4,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/colour_bands.h"
 
@@ -13,7 +14,7 @@
 
 std::int32_t g_thermal_result_kind = thermal_kind_none;
 std::int32_t g_temperature_unit = unit_celsius;
-std::int32_t g_temperatures_in_celsius = 0;
+std::int32_t g_temperatures_in_celsius = flag_off;
 
 namespace {
 
@@ -52,7 +53,7 @@ int read_node_temperatures(const std::string& project_dir) {
         read_node_temperature_file(project_dir + "/" + file_name::temperatures, n);
     if (!temperatures) return 1;
     for (long i = 1; i <= n; ++i) g_node_temperature[i] = (*temperatures)[static_cast<std::size_t>(i - 1)];
-    g_temperatures_in_celsius = 0;
+    g_temperatures_in_celsius = flag_off;
     return 0;
 }
 
@@ -94,12 +95,12 @@ int read_thermal_results(const std::string& project_dir) {
 
 int convert_temperature_unit() {
     const long n = model_node_count();
-    if (g_temperature_unit == unit_celsius && g_temperatures_in_celsius == 0) {
+    if (g_temperature_unit == unit_celsius && g_temperatures_in_celsius == flag_off) {
         for (long i = 1; i <= n; ++i) g_node_temperature[i] -= kelvin_offset;
-        g_temperatures_in_celsius = 1;
-    } else if (g_temperature_unit == unit_kelvin && g_temperatures_in_celsius == 1) {
+        g_temperatures_in_celsius = flag_on;
+    } else if (g_temperature_unit == unit_kelvin && g_temperatures_in_celsius == flag_on) {
         for (long i = 1; i <= n; ++i) g_node_temperature[i] += kelvin_offset;
-        g_temperatures_in_celsius = 0;
+        g_temperatures_in_celsius = flag_off;
     }
     return 0;
 }

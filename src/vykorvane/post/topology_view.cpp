@@ -4,21 +4,22 @@
 #include "formats/thermal_results.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 
 #include <filesystem>
 
 std::int32_t g_topology_view = 0;
 std::int32_t g_topology_state = 0;
-std::int32_t g_topology_read_once = 0;
+std::int32_t g_topology_read_once = flag_off;
 std::int32_t g_topology_step = 0;
 std::int32_t g_topology_step_count = 0;
-std::int32_t g_topology_plot_all = 0;
+std::int32_t g_topology_plot_all = flag_off;
 double g_topology_upper_limit = 0.97;
 double g_topology_lower_limit = 0.03;
 double g_topology_display_limit = 0.5;
-std::int32_t g_topology_show_both = 0;
+std::int32_t g_topology_show_both = flag_off;
 
 namespace {
 
@@ -57,7 +58,8 @@ int read_topology_densities() {
 }
 
 bool divert_topology_passes() {
-    if (g_simulation_type != 5 || g_topology_view != topology_optimised || g_display_mode != display_topology)
+    if (g_simulation_type != simulation_topology_optimisation || g_topology_view != topology_optimised ||
+        g_display_mode != display_topology)
         return false;
     say_unavailable();
     user_interface().push_status_text(unavailable_text());
@@ -66,12 +68,12 @@ bool divert_topology_passes() {
 }
 
 void prepare_topology_view() {
-    if (g_simulation_type != 5 || g_topology_view != topology_optimised || g_topology_state != topology_to_read ||
-        g_topology_read_once != 0)
+    if (g_simulation_type != simulation_topology_optimisation || g_topology_view != topology_optimised || g_topology_state != topology_to_read ||
+        g_topology_read_once != flag_off)
         return;
     read_topology_densities();
     g_topology_state = topology_read;
-    g_topology_read_once = 1;
+    g_topology_read_once = flag_on;
 }
 
 bool read_topology_step_count() {
@@ -114,7 +116,7 @@ TopologyLimits current_topology_limits() {
     limits.lower = g_topology_lower_limit;
     limits.upper = g_topology_upper_limit;
     limits.display = g_topology_display_limit;
-    limits.outline_all = g_topology_plot_all == 1 || g_topology_show_both == 1;
+    limits.outline_all = g_topology_plot_all == flag_on || g_topology_show_both == flag_on;
     return limits;
 }
 

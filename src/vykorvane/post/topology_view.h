@@ -26,7 +26,6 @@ extern double g_topology_display_limit;  // the panel's slider / 100, 0.5 at sta
 // around the optimised elements; 0 at start and after "orginal" or "optimiert".
 extern std::int32_t g_topology_show_both;
 
-constexpr int display_topology = 143;
 
 // The density file of a step in the project folder.
 std::string topology_density_path(const std::string& project_dir, long step);

@@ -1,10 +1,11 @@
 #include "vykorvane/post/view_sharing.h"
 
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/state_flags.h"
 
 #include <utility>
 
-int g_second_view_open = 0;
+int g_second_view_open = flag_off;
 int g_last_drawn_view = main_view_number;
 // The second view starts shaded.
 int g_other_view_display_mode = display_shaded;

@@ -6,6 +6,8 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/project/project_upgrade.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/project_upgrade.h"
@@ -124,7 +126,7 @@ int save_project_as(const std::string& chosen, bool delete_target_files) {
 }
 
 int remove_project_data() {
-    if (g_project_open != 1) {
+    if (g_project_open != flag_on) {
         report_refusal(in_language("Keine Projektmappe geoeffnet", "No project opened"));
         return 1;
     }

@@ -11,6 +11,8 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "formats/text_lines.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/project_upgrade.h"
@@ -59,7 +61,7 @@ void report_refusal(const std::string& text) {
 }
 
 const std::string& status_text(const platform::CommandStatus& status) {
-    return status.text(g_language == 1 ? platform::Language::german : platform::Language::english);
+    return status.text(g_language == language_german ? platform::Language::german : platform::Language::english);
 }
 
 bool in_working_directory() { return is_program_folder(platform::current_folder()); }
@@ -95,8 +97,8 @@ int set_project_folder(int kind, const std::string& chosen) {
 
     write_environment_key("WORKPATH", folder);
     g_project_dir = folder;
-    g_project_open = 1;
-    g_project_dir_chosen = 1;
+    g_project_open = flag_on;
+    g_project_dir_chosen = flag_on;
 
     int result = 0;
     if (platform::file_exists(management_file_path())) {
@@ -104,7 +106,7 @@ int set_project_folder(int kind, const std::string& chosen) {
         const int found = get_manage_value("SIMCASE", value);
         int type = 0;
         if (found == 1) {
-            g_simulation_type = 1;
+            g_simulation_type = simulation_linear_strength;
         } else if (found == 0 && parse_int32(value, type) && type >= 1 && type <= 6) {
             g_simulation_type = type;
         }
@@ -112,7 +114,7 @@ int set_project_folder(int kind, const std::string& chosen) {
         result = 1;
     }
     point_project_paths_at_folder();
-    g_project_dir_chosen = 1;
+    g_project_dir_chosen = flag_on;
     return result;
 }
 
@@ -147,7 +149,7 @@ int load_project_structure() {
 
     // A volume model may start in its surface view; without volume elements the
     // whole model is drawn.
-    if (result == 0 && g_flag_randstart == 1) switch_surface_set();
+    if (result == 0 && g_flag_randstart == flag_on) switch_surface_set();
 
     ui.redraw_main_view();
     return 0;
@@ -164,7 +166,7 @@ int cleanup_work_dir() {
     close_program_log();
 
     // Only a run with a loaded structure leaves its log in the project folder.
-    if (g_structure_loaded == 1 && platform::folder_exists(g_project_dir) && !is_program_folder(g_project_dir))
+    if (g_structure_loaded == flag_on && platform::folder_exists(g_project_dir) && !is_program_folder(g_project_dir))
         platform::copy_file(log_file_name, project_file(log_file_name));
 
     for (const char* extension : work_dir_cleanup_extensions) {

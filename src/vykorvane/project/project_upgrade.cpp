@@ -1,5 +1,13 @@
 #include "vykorvane/project/project_upgrade.h"
 
+#include "formats/project_file_names.h"
+#include "formats/solver_parameters_file.h"
+#include "platform/atomic_file.h"
+#include "platform/file_commands.h"
+#include "vykorvane/model/environment_settings.h"
+#include "vykorvane/model/management_keys.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "formats/element_parameters_file.h"
 #include "formats/material_assignment_file.h"
 #include "formats/material_file.h"
@@ -19,7 +27,7 @@
 #include <string>
 #include <vector>
 
-int g_group_line_pressures = 0;
+int g_group_line_pressures = flag_off;
 
 namespace {
 
@@ -175,12 +183,12 @@ long upgrade_constraints_file(const std::string& path) {
 void upgrade_surface_load_file(const std::string& path, long& iqflag) {
     std::string text;
     if (!read_whole_file(path, text)) {
-        if (g_group_line_pressures == 0) iqflag = 0;
+        if (g_group_line_pressures == flag_off) iqflag = 0;
         return;
     }
     const std::vector<std::string> lines = split_lines(text);
     if (lines.empty()) {
-        if (g_group_line_pressures == 0) iqflag = 0;
+        if (g_group_line_pressures == flag_off) iqflag = 0;
         return;
     }
     const std::string first = without_line_break(lines[0]);
@@ -359,7 +367,7 @@ int upgrade_project_files() {
             for (const MaterialSetLine& set : structure.set_lines) {
                 // The seventh value of a set line is a pressure on its elements.
                 if (set.fields >= 7 && set.more_value(1) != 0.0) {
-                    g_group_line_pressures = 1;
+                    g_group_line_pressures = flag_on;
                     values.IQFLAG = 1;
                     values.LOADCASE = 1;
                 }
@@ -369,7 +377,7 @@ int upgrade_project_files() {
 
     upgrade_surface_load_file(project_file(file_name::surface_loads), values.IQFLAG);
 
-    if (g_simulation_type == 3) {
+    if (g_simulation_type == simulation_free_vibration) {
         values.NEG = 0;
         if (platform::file_exists(project_file(file_name::constraints))) {
             std::string neg;
@@ -392,7 +400,7 @@ int upgrade_project_files() {
     }
     g_project_paths[path_material_assignment] = project_file(file_name::material_assignment);
 
-    if (g_simulation_type != 1) return 0;
+    if (g_simulation_type != simulation_linear_strength) return 0;
     g_project_paths[path_result0] = project_file(file_name::result0);
     g_project_paths[path_result1] = project_file(file_name::result1);
     g_project_paths[path_displacements] = project_file(file_name::displacements);

@@ -6,9 +6,10 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <algorithm>
@@ -24,11 +25,11 @@ void reset_structure_state() {
     g_surface_loads_state = surface_loads_stale;
     g_extent_state = extent_to_compute;
     // The structure is read into the whole model's arrays, never into a drawn surface set.
-    if (g_surface_view_state == 1) switch_surface_set();
-    g_surface_view_state = 0;
-    g_surface_view_initialized = 0;
-    g_surface_extracted = 0;
-    g_structure_loaded = 0;
+    if (g_surface_view_state == surface_view_surface) switch_surface_set();
+    g_surface_view_state = surface_view_not_built;
+    g_surface_view_initialized = flag_off;
+    g_surface_extracted = flag_off;
+    g_structure_loaded = flag_off;
 }
 
 int reload_structure() {
@@ -51,7 +52,7 @@ int reload_structure() {
     g_node_label_last = g_node_count;
     g_element_label_first = 1;
     g_element_label_last = g_element_count;
-    g_view_draw_state = 21;
-    g_structure_loaded = 1;
+    g_view_draw_state = view_model_loaded;
+    g_structure_loaded = flag_on;
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/modal.h"
@@ -9,7 +11,7 @@
 #include <gtk/gtk.h>
 
 int show_first_start_dialog() {
-    g_project_dir_chosen = 0;
+    g_project_dir_chosen = flag_off;
     const char* title = in_language("Vyk Orvane V1c: Willkommen", "Vyk Orvane V1c: Welcome");
     GtkWidget* dialog = gtk_dialog_new_with_buttons(title, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK,
                                                     nullptr);

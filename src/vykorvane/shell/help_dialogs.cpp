@@ -40,7 +40,7 @@ const char* program_description_text() {
 
 const char* program_versions_text() {
     std::string& text = text_buffer();
-    if (g_language == 1)
+    if (g_language == language_german)
         text = std::string("FE-Gleichungsloeser:\t\t") + solver_version_text + "\nPrae- und Postprozessor:\t" + program_title;
     else
         text = std::string("FE-Solver:\t\t\t\t") + solver_version_text + "\nPre- and Postprocessing:\t" + program_title;
@@ -263,8 +263,9 @@ void on_menu_about(GtkWidget*, gpointer) {
     add_credits_box(box);
 
     const std::string versions =
-        g_language == 1 ? std::string("FE-Solver:\t\t\t\t") + solver_version_text + "\nPrae-and Postprozessing:\t" + program_title
-                        : std::string("Solver: ") + solver_version_text + "\nPre-and Postprozessing: " + program_title;
+        g_language == language_german
+            ? std::string("FE-Solver:\t\t\t\t") + solver_version_text + "\nPrae-and Postprozessing:\t" + program_title
+            : std::string("Solver: ") + solver_version_text + "\nPre-and Postprozessing: " + program_title;
     pack(box, gtk_label_new(versions.c_str()), 10);
 
     // The storage sizes of this build: model values are doubles, counts 32-bit.

@@ -9,6 +9,10 @@
 #include "vykorvane/mesh/gui/mesh_check.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/mesh/gui/free_mesher_panel.h"
+#include "vykorvane/mesh/gui/mapped_mesher_panel.h"
+#include "vykorvane/mesh/gui/mesh_check.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/post/gui/colour_scale_menu.h"
 #include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/shell/launcher_handlers.h"
@@ -275,9 +279,9 @@ const MenuDefinition main_menus[] = {
 bool initially_checked(I initial) {
     switch (initial) {
         case I::checked: return true;
-        case I::toolbar_imp: return g_toolbar_imp == 1;
-        case I::toolbar_view: return g_toolbar_view == 1;
-        case I::toolbar_pre: return g_toolbar_pre == 1;
+        case I::toolbar_imp: return g_toolbar_imp == flag_on;
+        case I::toolbar_view: return g_toolbar_view == flag_on;
+        case I::toolbar_pre: return g_toolbar_pre == flag_on;
         default: return false;
     }
 }

@@ -133,7 +133,7 @@ void assemble_main_window(GtkWidget* menu_bar) {
 // solver through these hooks, so the view does not depend on them.
 static void connect_view_hooks() {
     g_view_key_hooks.show_color_scale_popup = [](GdkEventKey* event) {
-        if (g_active_main_panel != 4) return false;
+        if (g_active_main_panel != stage_postprocessor) return false;
         show_color_scale_popup(event);
         return true;
     };

@@ -10,6 +10,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/icon_label_box.h"
@@ -97,7 +98,9 @@ void build_general(OptionsWidgets& w) {
 int save_general(const OptionsWidgets& w, std::string& message) {
     GeneralOptions options;
     const int chosen = gtk_combo_box_get_active(GTK_COMBO_BOX(w.language));
-    options.language = chosen == 0 ? 1 : chosen == 1 ? 2 : (g_language == 1 ? 1 : 2);
+    options.language = chosen == 0   ? language_german
+                       : chosen == 1 ? language_english
+                                     : (g_language == language_german ? language_german : language_english);
     options.cpus = entry_text(w.cpus);
     options.ooc_memory = entry_text(w.ooc_memory);
     return save_general_options(options, message);
@@ -189,7 +192,7 @@ bool is_executable(const GtkFileFilterInfo* info, gpointer) {
 gboolean executable_filter(const GtkFileFilterInfo* info, gpointer data) { return is_executable(info, data); }
 
 const char* program_status(const std::string& path) {
-    const bool chosen = g_first_start != 1 && is_chosen_program(path);
+    const bool chosen = g_first_start != flag_on && is_chosen_program(path);
     return chosen ? in_language("               Pfad ist gewaehlt                        ",
                                 "               Path is selected                         ")
                   : in_language("               Bitte Pfad waehlen                       ",

@@ -4,6 +4,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/project_commands.h"
 #include "vykorvane/project/project_folder.h"
@@ -103,7 +104,7 @@ bool accept_folder_state(ProjectDialogKind kind, int state) {
 
 void run_project_dialog(ProjectDialogKind kind, DialogOrigin origin) {
     const bool is_new = kind == ProjectDialogKind::new_project;
-    if (g_project_open == 1) {
+    if (g_project_open == flag_on) {
         push_status(is_new || origin == DialogOrigin::menu
                         ? in_language("Bitte Projektmappe erst schliessen", "Please close project first")
                         : in_language("Bitte Projektmappe erst schliessen", "please close project first"));
@@ -136,7 +137,7 @@ void run_project_dialog(ProjectDialogKind kind, DialogOrigin origin) {
                 reset_after_start_dialog_cancel();
                 show_start_dialog();
             } else {
-                g_project_dir_chosen = 0;
+                g_project_dir_chosen = flag_off;
             }
             show_main_window();
             return;
@@ -195,7 +196,7 @@ void read_simulation_type_choice() {
         }
     }
     // No row chosen: the only built-in analysis.
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 GtkWidget* build_project_info_panel() {
@@ -289,7 +290,7 @@ bool confirm_remove_project_data() {
 
 void on_menu_remove_project_data(GtkWidget*, gpointer) {
     // Without an open project the command refuses with its own message.
-    if (g_project_open == 1 && !confirm_remove_project_data()) {
+    if (g_project_open == flag_on && !confirm_remove_project_data()) {
         push_status(in_language("Projektdaten nicht geloescht", "Project data not removed"));
         return;
     }

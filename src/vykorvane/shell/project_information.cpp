@@ -52,7 +52,7 @@ std::string first_assigned_material_name(const std::string& assignment_file, con
     const MaterialIndexRecord* record = index->find(number);
     if (!record) return "?";
     // A record too short for its name gives no name.
-    const std::string& name = g_language == 1 ? record->german_name : record->english_name;
+    const std::string& name = g_language == language_german ? record->german_name : record->english_name;
     return name.empty() ? "?" : name;
 }
 

@@ -12,6 +12,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/gui/postprocessor_panel.h"
 #include "vykorvane/post/gui/second_view.h"
@@ -22,10 +23,11 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/material_commands.h"
 #include "vykorvane/shell/structure_commands.h"
+#include "vykorvane/material/gui/material_pages.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/solver/gui/solver_page.h"
 #include "vykorvane/structure/gui/creation_panels.h"
 #include "vykorvane/structure/gui/element_parameter_page.h"
-#include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/widgets/dialog_support.h"
@@ -33,10 +35,10 @@
 #include "vykorvane/widgets/status_bars.h"
 
 int g_side_panel_kind = side_panel_none;
-int g_active_main_panel = 0;
-int g_preprocessor_panel_suspended = 0;
+int g_active_main_panel = stage_none;
+int g_preprocessor_panel_suspended = flag_off;
 GtkWidget* g_statistics_page = nullptr;
-int g_statistics_page_shown = 0;
+int g_statistics_page_shown = flag_off;
 
 namespace {
 
@@ -188,7 +190,7 @@ void fill_preprocessor_panel(GtkWidget* panel) {
     pack(panel, new_panel_button(conditions));
 
     // Load cases belong to the linear strength analysis only.
-    if (g_simulation_type != 1) return;
+    if (g_simulation_type != simulation_linear_strength) return;
     pack(panel, gtk_label_new(in_language("Lastfaelle:", "Loadcases:")));
     GtkWidget* loadcases = new_button_table(1, 3);
     attach_cell(loadcases, new_panel_button(add_loadcase), 0, 0);
@@ -223,13 +225,13 @@ void remove_side_panel() {
 }
 
 void remove_statistics_page() {
-    if (g_statistics_page_shown != 1) return;
+    if (g_statistics_page_shown != flag_on) return;
     if (g_main_notebook && g_statistics_page) {
         const gint page = gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page);
         if (page >= 0) gtk_notebook_remove_page(GTK_NOTEBOOK(g_main_notebook), page);
     }
     g_statistics_page = nullptr;
-    g_statistics_page_shown = 0;
+    g_statistics_page_shown = flag_off;
 }
 
 int show_statistics_panel() {
@@ -240,7 +242,7 @@ int show_statistics_panel() {
                              gtk_label_new(in_language("Statistik", "Statistics")));
     g_statistics_page = page;
     g_object_add_weak_pointer(G_OBJECT(page), reinterpret_cast<gpointer*>(&g_statistics_page));
-    g_statistics_page_shown = 1;
+    g_statistics_page_shown = flag_on;
     if (g_main_window) gtk_widget_show_all(g_main_window);
     redraw_stats_view();
     return 0;
@@ -256,11 +258,11 @@ void rebuild_statistics_page() {
 }
 
 int show_temperature_window() {
-    if (!g_main_notebook || g_second_view_open == 1) return 0;
+    if (!g_main_notebook || g_second_view_open == flag_on) return 0;
     GtkWidget* page = build_temperature_page();
     if (!page) return 0;
     gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), page, gtk_label_new(in_language("3D-Temperatur", "Thermo")));
-    g_second_view_open = 1;
+    g_second_view_open = flag_on;
     if (g_main_window) gtk_widget_show_all(g_main_window);
     redraw_second_view();
     return 0;
@@ -318,7 +320,7 @@ void on_toolbar_preprocessor(GtkWidget*, gpointer) { show_preprocessor_panel(); 
 
 void on_toolbar_constraints_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     // Only the linear analysis has load cases to choose from.
-    if (g_simulation_type != 1) {
+    if (g_simulation_type != simulation_linear_strength) {
         toggle_constraint_symbols();
         return;
     }
@@ -335,7 +337,7 @@ void on_toolbar_constraints_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
 }
 
 int show_postprocessor_panel() {
-    g_active_main_panel = 4;
+    g_active_main_panel = stage_postprocessor;
     // Tested first, also while the panel is up: without results it stays as it is.
     if (!postprocessor_results_available()) return 0;
     if (g_side_panel_kind == side_panel_postprocessor) {
@@ -348,7 +350,9 @@ int show_postprocessor_panel() {
     if (!panel) return 0;
     fill_postprocessor_panel(panel);
     finish_side_panel();
-    if (g_simulation_type == 1 || g_simulation_type == 2 || g_simulation_type == 4) show_statistics_panel();
+    if (g_simulation_type == simulation_linear_strength || g_simulation_type == simulation_nonlinear_strength ||
+        g_simulation_type == simulation_static_temperature)
+        show_statistics_panel();
     show_main_window_without_side_frame();
     redraw_main_view();
     return 0;
@@ -357,10 +361,10 @@ int show_postprocessor_panel() {
 void on_toolbar_postprocessor(GtkWidget*, gpointer) { show_postprocessor_panel(); }
 
 int show_solver_page() {
-    g_active_main_panel = 3;
+    g_active_main_panel = stage_solver;
     // An open condition panel gives way unsaved: its edits are neither written nor
     // dropped from the tables.
-    if (g_bc_panel_open == 1) close_tool_panel();
+    if (g_bc_panel_open == flag_on) close_tool_panel();
     remove_side_panel();
     // The notebook pages of the results give way to the page of the next run.
     remove_statistics_page();
@@ -390,13 +394,13 @@ void on_menu_solver(GtkWidget*, gpointer) { show_solver_page(); }
 bool suspend_preprocessor_panel() {
     if (g_side_panel_kind != side_panel_preprocessor) return false;
     remove_side_panel();
-    g_preprocessor_panel_suspended = 1;
+    g_preprocessor_panel_suspended = flag_on;
     return true;
 }
 
 void resume_preprocessor_panel() {
-    if (g_preprocessor_panel_suspended != 1) return;
-    g_preprocessor_panel_suspended = 0;
+    if (g_preprocessor_panel_suspended != flag_on) return;
+    g_preprocessor_panel_suspended = flag_off;
     if (g_side_panel_kind == side_panel_none) show_preprocessor_panel();
 }
 

@@ -5,7 +5,16 @@
 // this file.
 #pragma once
 
+#include "vykorvane/view/view_keys.h"
+
 #include <gtk/gtk.h>
+
+// The stages of the main toolbar, as g_active_main_panel holds them.
+constexpr int stage_none = 0;
+constexpr int stage_import_export = 1;
+constexpr int stage_preprocessor = 2;
+constexpr int stage_solver = 3;
+constexpr int stage_postprocessor = postprocessor_main_panel;
 
 // Which panel occupies the place.
 constexpr int side_panel_none = 99;
@@ -17,7 +26,7 @@ constexpr int side_panel_import_export = 3;
 constexpr int side_panel_loadcases = 810;
 
 extern int g_side_panel_kind;              // side_panel_none at start
-extern int g_active_main_panel;            // stage last chosen: 1 Import/Export, 2 Preprocessor, ...
+extern int g_active_main_panel;            // the stage last chosen
 extern int g_preprocessor_panel_suspended; // a meshing tool panel hid the Preprocessor panel
 extern GtkWidget* g_statistics_page;       // the postprocessor's statistics page
 extern int g_statistics_page_shown;        // 1 while it is a page of the main notebook

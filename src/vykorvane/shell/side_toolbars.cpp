@@ -7,6 +7,10 @@
 #include "vykorvane/mesh/gui/mesh_check.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/mesh/gui/free_mesher_panel.h"
+#include "vykorvane/mesh/gui/mapped_mesher_panel.h"
+#include "vykorvane/mesh/gui/mesh_check.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/material_commands.h"
 #include "vykorvane/shell/side_panels.h"
@@ -145,9 +149,9 @@ int build_view_toolbar() { return build_toolbar(view_items, &g_view_toolbar); }
 int build_preprocessor_toolbar() { return build_toolbar(preprocessor_items, &g_preprocessor_toolbar); }
 
 void build_side_toolbars_from_flags() {
-    if (g_toolbar_imp == 1) build_import_export_toolbar();
-    if (g_toolbar_view == 1) build_view_toolbar();
-    if (g_toolbar_pre == 1) build_preprocessor_toolbar();
+    if (g_toolbar_imp == flag_on) build_import_export_toolbar();
+    if (g_toolbar_view == flag_on) build_view_toolbar();
+    if (g_toolbar_pre == flag_on) build_preprocessor_toolbar();
 }
 
 void on_menu_toolbar_import_export(GtkWidget*, gpointer) {

@@ -2,6 +2,7 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/widgets/icon_label_box.h"
@@ -12,7 +13,7 @@
 GtkWidget* g_start_dialog = nullptr;
 
 int show_start_dialog() {
-    g_project_dir_chosen = 0;
+    g_project_dir_chosen = flag_off;
     GtkWidget* dialog = gtk_dialog_new();
     prepare_dialog(dialog, "Vyk Orvane V1c", "../../ico/orvane_16.png");
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);

@@ -8,6 +8,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/scene_memory.h"
@@ -105,8 +106,8 @@ int run_vykorvane(int argc, char** argv) {
         return 1;
     }
 
-    if (g_project_open == 0) show_start_dialog();
-    if (g_project_open == 1) {
+    if (g_project_open == flag_off) show_start_dialog();
+    if (g_project_open == flag_on) {
         gtk_main();
         cleanup_work_dir();
         return 0;

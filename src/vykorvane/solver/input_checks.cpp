@@ -3,6 +3,7 @@
 #include "formats/material_assignment_file.h"
 #include "formats/project_file_names.h"
 #include "formats/text_lines.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
@@ -417,7 +418,7 @@ int walk_material_chain(const std::vector<MaterialLine>& rows, long element_coun
             read_long(row.law, law);
             if (order < 1) return 5;
             if (part < 1) return 6;
-            if (law < 0 || (law != 0 && g_simulation_type == 1)) return 7;
+            if (law < 0 || (law != 0 && g_simulation_type == simulation_linear_strength)) return 7;
             last_covered = last;
             next = last + 1;
             found = true;
@@ -431,7 +432,7 @@ int walk_material_chain(const std::vector<MaterialLine>& rows, long element_coun
 }  // namespace
 
 int material_check_element_count() {
-    return g_surface_view_state == 1 ? g_alt_element_count : g_element_count;
+    return g_surface_view_state == surface_view_surface ? g_alt_element_count : g_element_count;
 }
 
 int check_manage_file_at(const std::string& path) {

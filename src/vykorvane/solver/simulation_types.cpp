@@ -29,7 +29,7 @@ namespace {
 // The lists take German only for language 1; every other value is English.
 const char* list_text(const char* german, const char* english) {
     if (!german || !english) return "";
-    return g_language == 1 ? german : english;
+    return g_language == language_german ? german : english;
 }
 
 int type_at(const std::vector<int>& offered, int index) {

@@ -20,7 +20,7 @@
 #include "vykorvane/solver/input_checks.h"
 #include "vykorvane/solver/run_support.h"
 #include "vykorvane/solver/solver_options.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/surface_adjacency.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -209,9 +209,9 @@ SolverRunReport start_solver_run(const SolverRunChoices& choices, const SolverRu
     if (!ui.ask_solver_start(text.c_str())) return report(SolverRunOutcome::cancelled, "");
 
     SolverRunReport result;
-    if (g_simulation_type == 1) {
+    if (g_simulation_type == simulation_linear_strength) {
         result = run_linear_analysis(choices, setup);
-    } else if (g_simulation_type == 3) {
+    } else if (g_simulation_type == simulation_free_vibration) {
         result = run_free_vibration(choices, setup);
     } else {
         // Nothing runs for the other types: never report them as finished.

@@ -2,9 +2,10 @@
 
 #include "formats/element_types.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 
-std::int32_t g_box_enabled = 0;
+std::int32_t g_box_enabled = flag_off;
 double g_box_size[3] = {0.0, 0.0, 0.0};
 std::int32_t g_box_origin_node = 0;
 BoxPoints g_box_corners = {};
@@ -72,7 +73,7 @@ int is_positive_orientation(int p1, int p2, int p3, int p4) {
 }
 
 int add_box_hexahedron8() {
-    if (g_box_enabled == 1) {
+    if (g_box_enabled == flag_on) {
         const double a = g_box_size[0], b = g_box_size[1], c = g_box_size[2];
         if (a * b * c == 0.0) return 0;
         const std::int32_t o = g_box_origin_node;
@@ -97,7 +98,7 @@ int add_box_hexahedron8() {
 }
 
 int add_box_hexahedron20() {
-    if (g_box_enabled == 1) {
+    if (g_box_enabled == flag_on) {
         const double a = g_box_size[0], b = g_box_size[1], c = g_box_size[2];
         if (a * b * c == 0.0) return 0;
         const double x = g_box_corners.x[1], y = g_box_corners.y[1], z = g_box_corners.z[1];

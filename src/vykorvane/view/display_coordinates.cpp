@@ -16,7 +16,6 @@ double g_model_max_abs = 0.0;
 double g_model_centre[3] = {0.0, 0.0, 0.0};
 double g_display_scale[3] = {1.0, 1.0, 1.0};
 double g_magnification[3] = {100.0, 100.0, 100.0};
-std::int32_t g_extent_state = extent_to_compute;
 std::int32_t g_bounds_computed = 0;
 std::int32_t g_gauss_point_count = 0;
 std::uint64_t g_draw_coordinates_signature = 0;
@@ -117,7 +116,7 @@ std::uint64_t write_drawn_coordinates(Position position) {
 int compute_model_extent() {
     ++g_model_extent_generation;
     check_node_count();
-    const bool plane = g_dimension == 2;
+    const bool plane = g_dimension == plane_model;
     widen_bounds(plane);
     const double* b = g_model_bounds;
     double& sx = g_display_scale[0];
@@ -210,8 +209,8 @@ int compute_gauss_display_coordinates() {
 
 int compute_model_bounds() {
     check_node_count();
-    widen_bounds(g_dimension == 2);
-    if (g_dimension == 2) g_model_bounds[4] = g_model_bounds[5] = 0.0;
+    widen_bounds(g_dimension == plane_model);
+    if (g_dimension == plane_model) g_model_bounds[4] = g_model_bounds[5] = 0.0;
     g_bounds_computed = 1;
     return 0;
 }

@@ -6,6 +6,8 @@
 // coordinates; the model coordinates never change.
 #pragma once
 
+#include "vykorvane/model/display_state.h"
+
 #include <cstdint>
 
 // The clipping box of the main view before the window's aspect ratio is applied
@@ -25,10 +27,6 @@ extern double g_model_centre[3];
 extern double g_display_scale[3];
 // Magnification of the displacements per axis (100 each at start).
 extern double g_magnification[3];
-// 150: compute the extent on the next redraw; 152: computed.
-extern std::int32_t g_extent_state;
-constexpr std::int32_t extent_to_compute = 150;
-constexpr std::int32_t extent_computed = 152;
 // 1 once compute_model_bounds ran.
 extern std::int32_t g_bounds_computed;
 // Gauss points held in g_gauss_x, g_gauss_y, g_gauss_z.

@@ -1,9 +1,10 @@
 #include "vykorvane/view/element_drawing_rules.h"
+#include "vykorvane/model/state_flags.h"
 
 #include <utility>
 
 std::int32_t g_label_mode = label_none;
-std::int32_t g_mesh_marked_red = 0;
+std::int32_t g_mesh_marked_red = flag_off;
 
 namespace {
 

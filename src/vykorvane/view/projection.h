@@ -29,11 +29,18 @@ constexpr int drag_zoom = 110;    // middle button or wheel
 constexpr int drag_pan = 112;     // left button: pan, or the rubber band of a box mode
 constexpr int drag_rotate = 114;  // right button
 extern int g_drag_kind;
-extern int g_mouse_drag_state;    // 0 idle, 1 drag started, 2 drag in progress
+extern int g_mouse_drag_state;    // drag_idle, drag_started or drag_moving
+constexpr int drag_idle = 0;
+constexpr int drag_started = 1;   // a button went down: the next motion begins the drag
+constexpr int drag_moving = 2;    // the drag is in progress
 
-// 1 while a box-picking key, or the zoom-box key, is held.
+// 1 while a box-picking key is held.
 extern int g_box_pick_active;
+// The zoom box: never used, its key held, or released and its box applied.
 extern int g_zoom_box_active;
+constexpr int zoom_box_unused = 0;
+constexpr int zoom_box_held = 1;
+constexpr int zoom_box_applied = 2;
 
 // Scales the base vertical limits once by the FYCOR value of the display settings.
 void scale_projection_base(double fycor);
@@ -45,3 +52,17 @@ void set_view_size(int width, int height);
 // Records a pointer motion with the held buttons, tested in the order 1, 2, 3 so the
 // last held one decides the drag kind; false when no button is held (nothing changes).
 bool record_pointer_motion(double x, double y, bool button1, bool button2, bool button3);
+
+// The pointer height at the last zoom step of a drag or wheel turn.
+extern double g_zoom_drag_last_y;
+// Where the current drag began (pixels); the rubber band of box picking starts there.
+extern double g_drag_start_x;
+extern double g_drag_start_y;
+
+// Carries the drag on to the recorded pointer, once per frame of the main view (a
+// view of `width` x `height` pixels) before it is drawn, so the pointer motions
+// between two frames make one step: a drag just started begins at the pointer; a
+// zoom drag scales the view by the pointer's rise (a jump of 300 pixels or more only
+// resynchronises; never below 0.05); a rotation turns the camera; a pan moves it
+// unless a box key or the zoom box is held.
+void advance_pointer_drag(int width, int height);

@@ -1,5 +1,5 @@
 #include "vykorvane/view/result_legend_layout.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 
 #include <cstdio>
 

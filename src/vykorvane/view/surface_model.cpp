@@ -1,8 +1,10 @@
 #include "vykorvane/view/surface_model.h"
 
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
@@ -24,10 +26,7 @@ std::int32_t g_surface_triangle_count = 0;
 std::int32_t g_surface_node_count = 0;
 std::int32_t g_alt_element_count = 0;
 std::int32_t g_alt_node_count = 0;
-std::int32_t g_surface_extracted = 0;
-std::int32_t g_surface_view_state = 0;
-std::int32_t g_surface_view_initialized = 0;
-int g_mesh_check_open = 0;
+int g_mesh_check_open = flag_off;
 std::int32_t g_surface_memory_bytes = 0;
 void* g_surface_array_table[surface_array_table_size] = {};
 
@@ -252,11 +251,11 @@ void extract_surface() {
 
     for (std::int32_t i = 1; i <= element_count; ++i) {
         if (volume_shape(g_element_types[i]).faces != 0) {
-            g_surface_extracted = 1;
+            g_surface_extracted = flag_on;
             break;
         }
     }
-    if (g_surface_extracted != 1) return;
+    if (g_surface_extracted != flag_on) return;
 
     // Every face of every volume element, with its corner nodes in table order.
     const long record_limit = 6 * max_elements - 18;
@@ -330,17 +329,17 @@ void extract_surface() {
 }
 
 int switch_surface_set() {
-    if (g_mesh_check_open == 1) return surface_switch_nothing;
+    if (g_mesh_check_open == flag_on) return surface_switch_nothing;
     const long max_elements = allocated_limits().MAXE;
-    if (g_surface_view_state == 0) {
+    if (g_surface_view_state == surface_view_not_built) {
         g_surface_memory_bytes = 0;
         extract_surface();
-        if (g_surface_face_count == 0 || g_surface_extracted != 1) {
+        if (g_surface_face_count == 0 || g_surface_extracted != flag_on) {
             user_interface().push_status_text(
                 in_language("Randdarstellung nicht moeglich oder unnoetig", "boundary view not possible or not useful"));
             return surface_switch_nothing;
         }
-        g_surface_view_initialized = 1;
+        g_surface_view_initialized = flag_on;
         const std::int32_t faces = g_alt_element_count;
         if (!fits_limit(faces, max_elements)) report_memory_overflow(2);
         for (std::int32_t k = 1; k <= faces; ++k) {
@@ -354,21 +353,22 @@ int switch_surface_set() {
         std::swap(g_element_count, g_alt_element_count);
         // Marks belong to drawn element numbers, which now name other elements.
         std::fill(g_element_selected, g_element_selected + g_element_count, 0);
-        g_surface_view_state = 1;
-        g_flag_randstart = 1;
+        g_surface_view_state = surface_view_surface;
+        g_flag_randstart = flag_on;
         user_interface().push_status_text(in_language("Randberechnung beendet", "surface calculation finished"));
         return surface_switch_built;
     }
-    if (g_structure_loaded != 1 || g_surface_view_initialized != 1) return surface_switch_nothing;
+    if (g_structure_loaded != flag_on || g_surface_view_initialized != flag_on) return surface_switch_nothing;
     std::swap(g_connectivity_start, g_alt_connectivity_start);
     std::swap(g_element_types, g_alt_element_types);
     std::swap(g_element_count, g_alt_element_count);
     if (!fits_limit(g_element_count, max_elements)) report_memory_overflow(2);
     std::fill(g_element_selected, g_element_selected + g_element_count, 0);
-    g_surface_view_state = g_surface_view_state == 1 ? 2 : 1;
+    g_surface_view_state =
+        g_surface_view_state == surface_view_surface ? surface_view_whole_model : surface_view_surface;
     return surface_switch_swapped;
 }
 
 std::int32_t drawn_element_owner(std::int32_t k) {
-    return g_surface_view_state == 1 ? g_surface_face_elements[k - 1] : k;
+    return g_surface_view_state == surface_view_surface ? g_surface_face_elements[k - 1] : k;
 }

@@ -7,6 +7,8 @@
 // (tetrahedra with 10 and 4 nodes) have faces here; every other type adds nothing.
 #pragma once
 
+#include "vykorvane/model/display_state.h"
+
 #include <cstdint>
 
 struct SurfaceFace {
@@ -34,14 +36,6 @@ extern std::int32_t g_surface_node_count;      // entries of g_surface_node_list
 extern std::int32_t g_alt_element_count;       // surface faces (the element count of the other set)
 extern std::int32_t g_alt_node_count;          // entries of g_surface_face_nodes
 
-// 1 once extract_surface found a volume element in the open project; the project
-// commands set it back to 0.
-extern std::int32_t g_surface_extracted;
-
-// 0 no surface set yet (whole model drawn), 1 surface drawn, 2 whole model drawn.
-extern std::int32_t g_surface_view_state;
-// 1 once the surface set was built for the open project.
-extern std::int32_t g_surface_view_initialized;
 // 1 while the mesh-check dialog is open: the surface switch does nothing then.
 extern int g_mesh_check_open;
 

@@ -4,17 +4,14 @@
 
 namespace {
 
-constexpr int mode_shaded = 130, mode_hidden_line = 131, mode_wire_frame = 132, mode_picking = 139;
-constexpr int drag_zoom_kind = 110;
-
 void start_drag(ViewInteraction& s) {
-    if (s.mouse_drag_state == 0) s.mouse_drag_state = 1;
+    if (s.mouse_drag_state == drag_idle) s.mouse_drag_state = drag_started;
 }
 
 // Holding a box key switches to the picking display and asks for a drag; the first
 // motion with the left button then spans the rubber band.
 void start_box_mode(ViewInteraction& s, bool add, bool remove) {
-    s.display_mode = mode_picking;
+    s.display_mode = display_picking;
     s.box_pick_active = 1;
     if (add) s.pick_add = 1;
     if (remove) s.pick_remove = 1;
@@ -50,21 +47,21 @@ std::vector<ViewCommand> view_key_press(ViewInteraction& s, unsigned key, int ac
             if (take_armed(s)) out.push_back(C::options_dialog);
             break;
         case k::f1:
-            s.display_mode = mode_shaded;
+            s.display_mode = display_shaded;
             out.push_back(C::redraw);
             break;
         case k::f2:
-            s.display_mode = mode_hidden_line;
+            s.display_mode = display_hidden_line;
             s.pick_wireframe = 0;
             out.push_back(C::redraw);
             break;
         case k::f3:
-            s.display_mode = mode_wire_frame;
+            s.display_mode = display_wire_frame;
             s.pick_wireframe = 1;
             out.push_back(C::redraw);
             break;
         case k::f4:
-            s.display_mode = mode_picking;
+            s.display_mode = display_picking;
             out.push_back(C::redraw);
             break;
         case k::home:
@@ -95,7 +92,7 @@ std::vector<ViewCommand> view_key_press(ViewInteraction& s, unsigned key, int ac
             break;
         case k::f5:
             start_drag(s);
-            s.zoom_box_active = 1;
+            s.zoom_box_active = zoom_box_held;
             s.altgr_armed = 0;
             break;
         case k::end: out.push_back(C::toggle_surface_set); break;
@@ -108,16 +105,16 @@ std::vector<ViewCommand> view_key_release(ViewInteraction& s, const double ortho
     std::vector<ViewCommand> out;
     s.altgr_armed = 0;
     if (s.box_pick_active == 1 || s.pick_add == 1 || s.pick_remove == 1) {
-        s.mouse_drag_state = 0;
+        s.mouse_drag_state = drag_idle;
         s.box_pick_active = 0;
         s.pick_add = 0;
         s.pick_remove = 0;
         // The rubber band of the ended box must go.
         out.push_back(ViewCommand::redraw);
     }
-    if (s.zoom_box_active == 1) {
-        s.mouse_drag_state = 0;
-        s.zoom_box_active = 2;
+    if (s.zoom_box_active == zoom_box_held) {
+        s.mouse_drag_state = drag_idle;
+        s.zoom_box_active = zoom_box_applied;
         const double x1 = s.zoom_box_corners[0], x2 = s.zoom_box_corners[1];
         const double y1 = s.zoom_box_corners[2], y2 = s.zoom_box_corners[3];
         const double zoom = s.zoom_scale;
@@ -154,17 +151,17 @@ bool thermal_button_press(ViewInteraction& s, const ThermalPress& press, double&
             s.pick_add = 0;
             s.pick_remove = 0;
         }
-        if (s.mouse_drag_state == 0) {
+        if (s.mouse_drag_state == drag_idle) {
             box_x = std::trunc(press.x);
             box_y = std::trunc(press.y);
-            s.display_mode = mode_picking;
+            s.display_mode = display_picking;
         }
-        s.mouse_drag_state = 1;
+        s.mouse_drag_state = drag_started;
         return false;
     }
     s.pick_add = 0;
     s.pick_remove = 0;
-    s.mouse_drag_state = 0;
+    s.mouse_drag_state = drag_idle;
     if (!press.ctrl) return false;
     pick_x = static_cast<int>(std::trunc(press.x));
     pick_y = static_cast<int>(std::trunc(press.y));
@@ -174,6 +171,6 @@ bool thermal_button_press(ViewInteraction& s, const ThermalPress& press, double&
 std::vector<ViewCommand> view_scroll(ViewInteraction& s, ScrollDirection direction, int scroller) {
     const int factor = direction == ScrollDirection::up ? 1 : (direction == ScrollDirection::down ? -1 : 0);
     s.pointer_y += static_cast<double>(scroller) * factor;
-    s.drag_kind = drag_zoom_kind;
+    s.drag_kind = drag_zoom;
     return {ViewCommand::redraw};
 }

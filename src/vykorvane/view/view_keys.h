@@ -4,17 +4,20 @@
 // every key sequence can be checked without a display.
 #pragma once
 
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/view/projection.h"
+
 #include <vector>
 
 // The interaction state the handlers change (the globals of the same meaning).
 struct ViewInteraction {
-    int display_mode = 130;
-    int mouse_drag_state = 0;  // 0 idle, 1 drag requested, 2 drag in progress
-    int drag_kind = 0;         // 110 zoom, 112 pan or box, 114 rotate
+    int display_mode = display_shaded;
+    int mouse_drag_state = drag_idle;  // as g_mouse_drag_state
+    int drag_kind = 0;         // drag_zoom, drag_pan or drag_rotate; 0 before the first drag
     int box_pick_active = 0;
     int pick_add = 0;
     int pick_remove = 0;
-    int zoom_box_active = 0;   // 0 never used, 1 held, 2 released and applied
+    int zoom_box_active = zoom_box_unused;
     int altgr_armed = 0;
     int pick_wireframe = 0;    // mesh under the pick targets: 1 wire-frame, 0 hidden-line
     double pointer_y = 0.0;

@@ -4,6 +4,7 @@
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ protected:
     }
     // Reads with a fresh choice, as the load-case list leaves it.
     void read_fresh() {
-        g_loadcase_constraints_read = 0;
+        g_loadcase_constraints_read = flag_off;
         g_condition_tables_state = condition_tables_reset;
         g_constraints_file = open_fixture("vyki2.txt");
         EXPECT_EQ(read_loadcase_constraints(context), 0);
@@ -43,7 +44,7 @@ protected:
 TEST_F(Constraints, FirstLoadCase) {
     g_selected_loadcase = 1;
     read_fresh();
-    EXPECT_EQ(g_loadcase_constraints_read, 1);
+    EXPECT_EQ(g_loadcase_constraints_read, flag_on);
     expect_condition(1, 1, 2, 0.0);
     expect_condition(1, 2, 2, 0.0);
     expect_condition(1, 3, 2, 0.0);
@@ -69,7 +70,7 @@ TEST_F(Constraints, SecondLoadCaseStartsFromEmptyRecords) {
 // Combination 2 is case 2 then case 1: case 1 overwrites what both set, and keeps
 // what only case 2 set.
 TEST_F(Constraints, CombinationInItsOrder) {
-    g_combination_display = 1;
+    g_combination_display = flag_on;
     g_combination_count = 2;
     g_selected_combination = 2;
     read_fresh();
@@ -84,7 +85,7 @@ TEST_F(Constraints, CombinationInItsOrder) {
 TEST_F(Constraints, CombinationWithoutItsFile) {
     std::remove("vykloadcase.txt");
     g_node_conditions[3].kind[1] = 1;
-    g_combination_display = 1;
+    g_combination_display = flag_on;
     g_combination_count = 2;
     g_selected_combination = 1;
     read_fresh();
@@ -93,13 +94,13 @@ TEST_F(Constraints, CombinationWithoutItsFile) {
 
 TEST_F(Constraints, ReadOnlyOncePerChoiceAndOnlyWithAStructure) {
     g_selected_loadcase = 1;
-    g_structure_loaded = 0;
+    g_structure_loaded = flag_off;
     read_fresh();
-    EXPECT_EQ(g_loadcase_constraints_read, 0);
-    g_structure_loaded = 1;
+    EXPECT_EQ(g_loadcase_constraints_read, flag_off);
+    g_structure_loaded = flag_on;
     g_constraints_file = nullptr;
     EXPECT_EQ(read_loadcase_constraints(context), 0);
-    EXPECT_EQ(g_loadcase_constraints_read, 0);
+    EXPECT_EQ(g_loadcase_constraints_read, flag_off);
     read_fresh();
     g_node_conditions[1].kind[1] = 0;
     EXPECT_EQ(read_loadcase_constraints(context), 0);  // already read: nothing changes
@@ -109,7 +110,7 @@ TEST_F(Constraints, ReadOnlyOncePerChoiceAndOnlyWithAStructure) {
 // Lines that name a node beyond the model are passed over.
 TEST_F(Constraints, LinesThatCannotBeStored) {
     context.simulation_type = 4;
-    g_loadcase_constraints_read = 0;
+    g_loadcase_constraints_read = flag_off;
     g_constraints_file = open_text(
         "4\n"
         "2 4 3 1.5\n"
@@ -128,12 +129,12 @@ TEST_F(Constraints, FaultyFileShowsNoConditions) {
     context.simulation_type = 4;
     for (const char* line : {"2 0 1 5.0", "2 7 1 5.0", "0 1 1 5.0", "-5 1 1 5.0", "x 1 1 5.0", "3 1",
                              "3 1 1 nan"}) {
-        g_loadcase_constraints_read = 0;
+        g_loadcase_constraints_read = flag_off;
         g_condition_tables_state = condition_tables_reset;
         g_node_conditions[3].kind[1] = 1;
         g_constraints_file = open_text(std::string("2\n4 6 1 -2.0\n") + line + "\n");
         EXPECT_EQ(read_loadcase_constraints(context), 0);
-        EXPECT_EQ(g_loadcase_constraints_read, 1);
+        EXPECT_EQ(g_loadcase_constraints_read, flag_on);
         EXPECT_EQ(conditions_set(), 0) << line;
     }
 }
@@ -165,7 +166,7 @@ TEST_F(Constraints, LineCountAtTheLimitEndsTheProgram) {
 class SurfaceLoads : public LoadedModel {
 protected:
     void read(FILE* file) {
-        g_surface_loads_read = 0;
+        g_surface_loads_read = flag_off;
         g_condition_tables_state = condition_tables_reset;
         g_surface_loads_file = file;
         EXPECT_EQ(read_surface_loads_for_display(context), 0);
@@ -201,14 +202,14 @@ protected:
 TEST_F(SurfaceLoads, FirstCaseLoadsOneHexahedronFace) {
     g_selected_loadcase = 1;
     read(open_fixture("vyki5.txt"));
-    EXPECT_EQ(g_surface_loads_read, 1);
+    EXPECT_EQ(g_surface_loads_read, flag_on);
     EXPECT_EQ(g_surface_load_line_count, 1);
     EXPECT_EQ(loaded_slots(2), std::vector<int>({4}));  // face 2-3-7-6 of element 2
     EXPECT_DOUBLE_EQ(g_element_face_loads[2].pressure[4], 2.5);
     EXPECT_EQ(slot_nodes(2, 4, 4), std::vector<int>({9, 10, 12, 11}));
     EXPECT_EQ(pressure_nodes(), std::vector<int>({9, 10, 11, 12}));
     EXPECT_EQ(g_node_conditions[9].pressure, 0.0);  // hexahedra keep the pressure on the face
-    EXPECT_EQ(g_surface_load_flag, 0);
+    EXPECT_EQ(g_surface_load_flag, flag_off);
 }
 
 TEST_F(SurfaceLoads, SecondCasePassesOverTheFirstBlock) {
@@ -226,7 +227,7 @@ TEST_F(SurfaceLoads, CaseWithoutABlockChangesNothing) {
     g_node_conditions[3].pressure_flag = 1;
     g_selected_loadcase = 3;
     read(open_fixture("vyki5.txt"));
-    EXPECT_EQ(g_surface_loads_read, 0);
+    EXPECT_EQ(g_surface_loads_read, flag_off);
     EXPECT_EQ(g_node_conditions[3].pressure_flag, 1);
 }
 
@@ -234,7 +235,7 @@ TEST_F(SurfaceLoads, EmptyBlockClearsTheRecords) {
     context.simulation_type = 4;
     g_node_conditions[3].pressure_flag = 1;
     read(open_text("0\n"));
-    EXPECT_EQ(g_surface_loads_read, 1);
+    EXPECT_EQ(g_surface_loads_read, flag_on);
     EXPECT_TRUE(pressure_nodes().empty());
 }
 
@@ -269,7 +270,7 @@ TEST_F(SurfaceLoads, RefusedRowsShowNothing) {
                             "1 1.0 0.0 0.0 1 2 3 400", "2 x", "1 1.0 0.0 0.0 1 2 3"}) {
         g_node_conditions[3].pressure_flag = 1;
         read(open_text(std::string("2\n2 2.5 0.0 0.0 9 10 12 11 \n") + row + " \n"));
-        EXPECT_EQ(g_surface_loads_read, 1);
+        EXPECT_EQ(g_surface_loads_read, flag_on);
         EXPECT_TRUE(pressure_nodes().empty()) << row;
         EXPECT_TRUE(loaded_slots(2).empty()) << row;
     }
@@ -304,7 +305,7 @@ TEST_F(SurfaceLoads, TwentyNodeHexahedronFaces) {
         read(open_text(std::string("1\n1 2.0 0.0 0.0 ") + row.nodes + " \n"));
         EXPECT_EQ(loaded_slots(1), std::vector<int>({row.slot})) << row.nodes;
     }
-    EXPECT_EQ(g_surface_load_flag, 1);
+    EXPECT_EQ(g_surface_load_flag, flag_on);
     EXPECT_DOUBLE_EQ(g_node_conditions[13].pressure, 2.0);
 }
 
@@ -319,7 +320,7 @@ TEST_F(SurfaceLoads, PlateElementIsLoadedWhole) {
     EXPECT_DOUBLE_EQ(g_element_face_loads[1].pressure[0], -4.0);
     EXPECT_EQ(pressure_nodes(), std::vector<int>({1, 2, 3, 4, 5, 6}));
     EXPECT_DOUBLE_EQ(g_node_conditions[6].pressure, -4.0);
-    EXPECT_EQ(g_surface_load_flag, 1);
+    EXPECT_EQ(g_surface_load_flag, flag_on);
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include "vykorvane/conditions/loadcase_state.h"
 #include "vykorvane/conditions/node_selection.h"
 #include "vykorvane/conditions/thermal_conditions.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/surface_adjacency.h"
 #include "vykorvane/view/surface_model.h"
@@ -58,7 +60,7 @@ ConstraintBlock lines(std::initializer_list<ConstraintLine> list) {
 
 class ConditionFiles : public ::testing::Test {
 protected:
-    void SetUp() override { g_language = 2; }
+    void SetUp() override { g_language = language_english; }
     std::string file(const std::string& name) const { return folder.file(name); }
     // Makes every rewrite of `name` fail: its temporary file's place is taken.
     void block_writes(const std::string& name) const { mkdir(file(name + ".tmp").c_str(), 0755); }
@@ -276,18 +278,18 @@ class LoadedConditions : public LoadedModel {
 protected:
     void SetUp() override {
         LoadedModel::SetUp();
-        g_language = 2;
+        g_language = language_english;
         std::fill(g_node_picked, g_node_picked + g_node_count, 0);
         for (std::int32_t n = 0; n <= g_node_count; ++n) g_node_thermal_conditions[n] = NodeThermalRecord{};
         g_node_thermal_labels.clear();
         g_picked_faces.clear();
     }
     void TearDown() override {
-        if (g_surface_view_state == 1) switch_surface_set();
-        g_surface_view_state = 0;
-        g_surface_view_initialized = 0;
-        g_surface_extracted = 0;
-        g_constraints_started = 0;
+        if (g_surface_view_state == surface_view_surface) switch_surface_set();
+        g_surface_view_state = surface_view_not_built;
+        g_surface_view_initialized = flag_off;
+        g_surface_extracted = flag_off;
+        g_constraints_started = flag_off;
         clear_node_face_adjacency();
         LoadedModel::TearDown();
     }
@@ -339,7 +341,7 @@ TEST_F(LoadedConditions, TemperaturesAreWrittenInCelsius) {
 TEST_F(LoadedConditions, TheAngleSearchSelectsAFlatSideOrTheWholeSurface) {
     pick({12, 1});
     ASSERT_EQ(select_surface_nodes_by_angle(1.0), angle_nodes_selected);
-    EXPECT_EQ(g_surface_view_state, 1);
+    EXPECT_EQ(g_surface_view_state, surface_view_surface);
     const std::vector<int> side = picked();
     ASSERT_GE(side.size(), 4u);
     ASSERT_LT(side.size(), 12u);
@@ -431,7 +433,7 @@ TEST_F(LoadedConditions, CountsBeyondTheLimitsAreNamedBeforeTheProgramEnds) {
 TEST_F(LoadedConditions, SavedConditionsSetTheSurfaceLoadFlag) {
     write_text_file("vykmanage.txt", "DYNAMIC START\n  IQFLAG\t\t\t0\n  LOADCASE\t\t\t1\nDYNAMIC END\n");
     g_project_dir = folder.path();
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
     g_selected_loadcase = 1;
     g_selected_loadcase_name = "Case_1";
     g_bc_element_family = 1;
@@ -441,7 +443,7 @@ TEST_F(LoadedConditions, SavedConditionsSetTheSurfaceLoadFlag) {
     g_bc_purge = 0;
     g_bc_value = 2.5;
     pick({1, 2, 6, 5});
-    g_surface_load_flag = 0;
+    g_surface_load_flag = flag_off;
     ASSERT_EQ(apply_conditions_to_structure(), applied);
     write_constraint_files();
     EXPECT_EQ(read_text_file(folder.file("vyki5.txt")), "1 1 Case_1\n1 2.5 0.0 0.0 1 2 6 5 \n");

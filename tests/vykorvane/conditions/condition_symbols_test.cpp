@@ -5,7 +5,8 @@
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/project_state.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/state_flags.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,8 @@ TEST_P(ToggleSymbols, SwitchesAndMarksWhatIsNotReadYet) {
     EXPECT_EQ(g_constraints_shown, c.shown_after);
     EXPECT_EQ(g_constraints_state, c.constraints_state_after);
     EXPECT_EQ(g_surface_loads_state, c.surface_loads_state_after);
-    g_display_mode = 130;
-    g_loadcase_constraints_read = g_surface_loads_read = 0;
+    g_display_mode = display_shaded;
+    g_loadcase_constraints_read = g_surface_loads_read = flag_off;
 }
 
 INSTANTIATE_TEST_SUITE_P(

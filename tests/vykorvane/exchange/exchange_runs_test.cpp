@@ -24,7 +24,7 @@ const char* const one_facet_stl =
 class ExchangeRuns : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_language = 2;
+        g_language = language_english;
         work = folder.path() + "/work";
         project = folder.path() + "/project";
         outside = folder.path() + "/outside";
@@ -139,7 +139,7 @@ TEST_F(ExchangeRuns, AnsysImportTakesOnlyStatusZero) {
 }
 
 TEST_F(ExchangeRuns, VykgImportsNeedElementsOfTheChosenKindInTheLog) {
-    g_language = 1;
+    g_language = language_german;
     const struct {
         const char* name;
         bool cosmos;

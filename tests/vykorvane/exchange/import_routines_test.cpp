@@ -19,7 +19,7 @@ namespace {
 class ImportRoutines : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_language = 2;
+        g_language = language_english;
         work = folder.path() + "/work";
         project = folder.path() + "/project";
         fs::create_directories(work);
@@ -30,7 +30,7 @@ protected:
     void TearDown() override {
         g_project_dir.clear();
         set_exchange_setup({});
-        g_language = 2;
+        g_language = language_english;
     }
 
     TempFolder folder;
@@ -301,7 +301,7 @@ TEST_F(ImportRoutines, VykainpLogErrorLineWarningsAndTheLogCopy) {
     EXPECT_EQ(text, "### Fehler in Zeile 3 (error in line 3)\n");
     EXPECT_TRUE(warnings.empty());
 
-    g_language = 1;
+    g_language = language_german;
     EXPECT_FALSE(check_vykainp_log(text, warnings));
     EXPECT_EQ(text, "VYKAINP ordnungsgemaess beendet!");
 }

@@ -5,10 +5,12 @@
 #include "../model/model_test_support.h"
 #include "../model/project_test_support.h"
 #include "material_test_support.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -22,7 +24,7 @@ class ProjectMaterials : public ::testing::Test {
 protected:
     ProjectMaterials() : db_("17;S;1.0038;;Stahl;Steel;\n4;A;3.2315;;Aluminium;Aluminium;\n") {
         set_up_small_model();
-        g_language = 2;
+        g_language = language_english;
         material_session().data_folder = db_.data();
         material_session().assignments.clear();
         write_text_file(project_.project_file("vykmanage.txt"), manage_text);
@@ -79,14 +81,14 @@ TEST_F(ProjectMaterials, DefaultIntegrationOrderFollowsTheElementTypes) {
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.expected);
-        g_structure_loaded = 1;
-        g_surface_view_state = 0;
+        g_structure_loaded = flag_on;
+        g_surface_view_state = surface_view_not_built;
         g_element_count = static_cast<std::int32_t>(c.types.size());
         for (std::size_t i = 0; i < c.types.size(); ++i) g_element_types[i + 1] = c.types[i];
         EXPECT_EQ(default_integration_order(), c.expected);
         EXPECT_EQ(g_element_mix_state, c.types.size() > 1 && c.types[0] != c.types[1] ? 830 : 820);
     }
-    g_structure_loaded = 0;
+    g_structure_loaded = flag_off;
     EXPECT_EQ(default_integration_order(), "1");
     g_element_count = 0;
 }
@@ -99,7 +101,7 @@ TEST_F(ProjectMaterials, IntegrationOrderSetsTheMixStateOfTheDrawnSet) {
         int expected_mix;
     };
     // Elements: two 20-node hexahedra; faces: a 20-node hexahedron and a tetrahedron.
-    g_structure_loaded = 1;
+    g_structure_loaded = flag_on;
     g_element_count = 2;
     g_alt_element_count = 1;
     g_element_types[1] = 10;
@@ -108,27 +110,27 @@ TEST_F(ProjectMaterials, IntegrationOrderSetsTheMixStateOfTheDrawnSet) {
     for (const MixCase& c : cases) {
         SCOPED_TRACE(c.view_state);
         g_surface_view_state = c.view_state;
-        g_element_mix_state = 0;
+        g_element_mix_state = element_mix_unknown;
         EXPECT_EQ(default_integration_order(), c.expected_order);
         EXPECT_EQ(g_element_mix_state, c.expected_mix);
     }
     g_element_types[2] = 16;
-    g_surface_view_state = 0;
+    g_surface_view_state = surface_view_not_built;
     EXPECT_EQ(default_integration_order(), "2");
-    EXPECT_EQ(g_element_mix_state, 830);
-    g_surface_view_state = 1;  // one face alone is of one type
+    EXPECT_EQ(g_element_mix_state, elements_of_mixed_types);
+    g_surface_view_state = surface_view_surface;  // one face alone is of one type
     EXPECT_EQ(default_integration_order(), "3");
-    EXPECT_EQ(g_element_mix_state, 820);
+    EXPECT_EQ(g_element_mix_state, elements_of_one_type);
 
     // An unknown surface state says so and keeps the mix state it finds.
     g_surface_view_state = 7;
-    g_element_mix_state = 830;
+    g_element_mix_state = elements_of_mixed_types;
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(default_integration_order(), "2");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\n### Fehler: Kennung RANDVOLL besitzt ungueltigen Wert!");
-    EXPECT_EQ(g_element_mix_state, 830);
-    g_surface_view_state = 0;
-    g_structure_loaded = 0;
+    EXPECT_EQ(g_element_mix_state, elements_of_mixed_types);
+    g_surface_view_state = surface_view_not_built;
+    g_structure_loaded = flag_off;
     g_element_count = 0;
     g_alt_element_count = 0;
 }

@@ -45,7 +45,7 @@ TEST(FreeMesherArguments, TheWordsOfBothMeshers) {
 }
 
 TEST(FreeMesherArguments, SizesThatCannotRunAreRefused) {
-    g_language = 2;
+    g_language = language_english;
     const struct {
         FreeMesher mesher;
         double size, fineness;
@@ -69,7 +69,7 @@ TEST(FreeMesherArguments, SizesThatCannotRunAreRefused) {
 class FreeMesherRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_language = 2;
+        g_language = language_english;
         work = folder.path() + "/work";
         project = folder.path() + "/project";
         fs::create_directories(work);

@@ -12,7 +12,7 @@ namespace {
 
 class DimensionFile : public ::testing::Test {
 protected:
-    void SetUp() override { g_language = 2; }
+    void SetUp() override { g_language = language_english; }
     void TearDown() override { close_program_log(); }
     TempFolder folder;
 };
@@ -20,7 +20,7 @@ protected:
 TEST_F(DimensionFile, ReadsEveryLimitAndLogsTheStartLines) {
     write_text_file("vyk.dyn", dimension_file_text("GERMAN", 50, "MAXK 777\n\tMAXE            888\n"));
     ASSERT_EQ(open_log_and_read_language(), 0);
-    EXPECT_EQ(g_language, 1);
+    EXPECT_EQ(g_language, language_german);
     ASSERT_EQ(read_dimension_file(), 0);
     EXPECT_EQ(g_dimension_limits.MAXK, 777);
     EXPECT_EQ(g_dimension_limits.MAXE, 888);
@@ -89,9 +89,9 @@ TEST_F(DimensionFile, MissingFileAndWrongFirstLine) {
               "start VYKORVANE version 1\nopening file VYK.DYN\n### cannot open VYK.DYN ..stop ###");
 
     write_text_file("vyk.dyn", "GERMAN\nDYNAMIC START\n");
-    g_language = 1;
+    g_language = language_german;
     EXPECT_EQ(open_log_and_read_language(), 3020);
-    EXPECT_EQ(g_language, 2);
+    EXPECT_EQ(g_language, language_english);
 }
 
 struct LanguageCase {
@@ -124,14 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DimensionFile, LanguageRewriteKeepsEveryOtherLine) {
     const std::string before = dimension_file_text("ENGLISH", 10);
     write_text_file("vyk.dyn", before);
-    g_language = 1;
+    g_language = language_german;
     ASSERT_EQ(write_language_setting(), 0);
     std::string expected = before;
     expected.replace(expected.find("ENGLISH\n  COMMON"), 7, "GERMAN");
     EXPECT_EQ(read_text_file("vyk.dyn"), expected);
     EXPECT_EQ(read_text_file("vykdyn.tmp"), "<missing>");
 
-    g_language = 2;
+    g_language = language_english;
     ASSERT_EQ(write_language_setting(), 0);
     EXPECT_EQ(read_text_file("vyk.dyn"), before);
 }
@@ -139,7 +139,7 @@ TEST_F(DimensionFile, LanguageRewriteKeepsEveryOtherLine) {
 TEST_F(DimensionFile, LanguageRewriteWithoutHeadingOrFile) {
     EXPECT_EQ(write_language_setting(), 1);
     write_text_file("vyk.dyn", "DYNAMIC START\nENGLISH\nDYNAMIC END");
-    g_language = 1;
+    g_language = language_german;
     ASSERT_EQ(write_language_setting(), 0);
     EXPECT_EQ(read_text_file("vyk.dyn"), "DYNAMIC START\nENGLISH\nDYNAMIC END");
 }

@@ -13,7 +13,7 @@ class DisplaySettings : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_display_settings();
-        g_language = 2;
+        g_language = language_english;
     }
     TempFolder folder;
 };

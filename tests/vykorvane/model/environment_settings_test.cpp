@@ -2,6 +2,7 @@
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +41,9 @@ TEST_F(EnvironmentFile, DefaultFileIsExact) {
 TEST_F(EnvironmentFile, DefaultFileGivesTheFirstStartFlags) {
     write_text_file("vykenviro.dyn", default_environment_text(2));
     ASSERT_EQ(load_environment(), 0);
-    EXPECT_EQ(g_flag_nodepick, 0);
-    EXPECT_EQ(g_toolbar_view, 1);
-    EXPECT_EQ(g_toolbar_imp, 0);
+    EXPECT_EQ(g_flag_nodepick, flag_off);
+    EXPECT_EQ(g_toolbar_view, flag_on);
+    EXPECT_EQ(g_toolbar_imp, flag_off);
     EXPECT_EQ(g_scroller, 150);
     EXPECT_DOUBLE_EQ(g_rotator, 1.0);
     EXPECT_EQ(g_video_player_command, "\"xdg-open\" ");
@@ -154,7 +155,7 @@ TEST_F(EnvironmentFile, FirstStartWritesTheDefaultFileAndAsksForARestart) {
                 return 0;
             };
             install_user_interface(ui);
-            g_language = 1;
+            g_language = language_german;
             load_environment();
         },
         ::testing::ExitedWithCode(1),
@@ -176,7 +177,7 @@ TEST_F(EnvironmentFile, AFirstStartThatCannotWriteSaysSoInsteadOfAskingForAResta
                 return 0;
             };
             install_user_interface(ui);
-            g_language = 2;
+            g_language = language_english;
             write_default_environment();
         },
         ::testing::ExitedWithCode(1), "Cannot write vykenviro.dyn in the program folder /");
@@ -185,7 +186,7 @@ TEST_F(EnvironmentFile, AFirstStartThatCannotWriteSaysSoInsteadOfAskingForAResta
 TEST_F(EnvironmentFile, InstallationRootIsLogged) {
     write_text_file("vykenviro.dyn", "FLAG CPU 1\n");
     g_log_file = std::fopen("vyko.log", "w+");
-    g_language = 2;
+    g_language = language_english;
     ASSERT_EQ(load_environment(), 0);
     close_program_log();
     EXPECT_FALSE(g_install_dir.empty());

@@ -4,7 +4,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ protected:
         UserInterface ui = console_user_interface();
         ui.show_message_box = record_box;
         install_user_interface(ui);
-        g_language = 2;
+        g_language = language_english;
     }
     void TearDown() override { install_user_interface(console_user_interface()); }
 };
@@ -41,7 +41,7 @@ class FatalCode : public ::testing::TestWithParam<int> {};
 
 // After the box a fatal code ends the program with exit code 1.
 TEST_P(FatalCode, EndsTheProgram) {
-    g_language = 2;
+    g_language = language_english;
     EXPECT_EXIT(show_error_message(GetParam()), ::testing::ExitedWithCode(1), "vykorvane error: ");
 }
 
@@ -60,30 +60,30 @@ TEST_F(ErrorBox, TextsInBothLanguages) {
     EXPECT_STREQ(error_message_text(3020), "VYK.DYN is  wrong!");
     EXPECT_STREQ(error_message_text(3230), "Unknown Error detected!");
     EXPECT_STREQ(error_message_text(840), "\nHint: Entering \"value\", except zero, \nhas no influence at \"Encastre\"! ");
-    g_language = 1;
+    g_language = language_german;
     EXPECT_STREQ(error_message_text(3230), "Unbekannten Fehler endeckt!");
     EXPECT_STREQ(error_message_text(3350), "Das gewaehlte Verzeichnis ist nicht existent!");
 }
 
 TEST_F(ErrorBox, MissingResultFilesResetTheView) {
-    g_structure_view_mode = 123;
-    g_display_mode = 136;
+    g_structure_view_mode = view_deformed_over_undeformed;
+    g_display_mode = display_displacement_x;
     show_error_message(3060);
-    EXPECT_EQ(g_structure_view_mode, 120);
-    EXPECT_EQ(g_display_mode, 130);
+    EXPECT_EQ(g_structure_view_mode, view_undeformed);
+    EXPECT_EQ(g_display_mode, display_shaded);
     for (int code : {3040, 3045, 3070, 3075}) {
-        g_structure_view_mode = 122;
-        g_display_mode = 133;
+        g_structure_view_mode = view_deformed;
+        g_display_mode = display_stress_corner_nodes;
         show_error_message(code);
-        EXPECT_EQ(g_structure_view_mode, 122) << code;
-        EXPECT_EQ(g_display_mode, 130) << code;
+        EXPECT_EQ(g_structure_view_mode, view_deformed) << code;
+        EXPECT_EQ(g_display_mode, display_shaded) << code;
     }
 }
 
 class ProgramLog : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_language = 2;
+        g_language = language_english;
         g_log_file = std::fopen("vyko.log", "w+");
         ASSERT_NE(g_log_file, nullptr);
     }
@@ -97,7 +97,7 @@ protected:
 
 TEST_F(ProgramLog, ValueTakesThePlaceholderInEitherLanguage) {
     log_message(7, 4040);
-    g_language = 1;
+    g_language = language_german;
     log_message(-12, 4250);
     EXPECT_EQ(log_text(),
               "\nMAXKOI = 7\n### Mehr als -12 Knoten, zuwenig Memory ###\n"

@@ -26,9 +26,9 @@ std::ostream& operator<<(std::ostream& out, const OverflowText& c) { return out 
 class OverflowTexts : public ::testing::TestWithParam<OverflowText> {};
 
 TEST_P(OverflowTexts, NameTheLimit) {
-    g_language = 1;
+    g_language = language_german;
     EXPECT_STREQ(memory_overflow_text(GetParam().code), GetParam().german);
-    g_language = 2;
+    g_language = language_english;
     EXPECT_STREQ(memory_overflow_text(GetParam().code), GetParam().english);
 }
 
@@ -57,7 +57,7 @@ TEST(MemoryOverflow, ReportsAndEndsWithExitCode1) {
                 return 0;
             };
             install_user_interface(ui);
-            g_language = 2;
+            g_language = language_english;
             report_memory_overflow(2);
         },
         ::testing::ExitedWithCode(1),

@@ -3,6 +3,7 @@
 #include "temp_folder.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/scene_memory.h"
 
@@ -25,7 +26,7 @@ void set_up_small_model(long maxk, long maxe, long maxkoi) {
     std::string extra = "MAXK " + std::to_string(maxk) + "\nMAXE " + std::to_string(maxe) + "\nMAXKOI " +
                         std::to_string(maxkoi) + "\n";
     write_text_file("vyk.dyn", dimension_file_text("ENGLISH", 1000, extra));
-    g_language = 2;
+    g_language = language_english;
     ASSERT_EQ(open_log_and_read_language(), 0);
     ASSERT_EQ(read_dimension_file(), 0);
     ASSERT_EQ(alloc_scene_memory(0), 0);
@@ -34,7 +35,7 @@ void set_up_small_model(long maxk, long maxe, long maxkoi) {
 int load_structure(const std::string& text) {
     write_text_file("vyki1.txt", text);
     g_structure_file = std::fopen("vyki1.txt", "r");
-    g_structure_loaded = 0;
+    g_structure_loaded = flag_off;
     const int result = read_structure_file();
     std::fclose(g_structure_file);
     g_structure_file = nullptr;

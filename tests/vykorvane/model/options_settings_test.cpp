@@ -11,6 +11,7 @@
 #include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ const std::string dimension_text =
 class OptionsSettings : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_language = 2;
+        g_language = language_english;
         g_status.clear();
         UserInterface ui = console_user_interface();
         ui.push_status_text = record_status;
@@ -48,7 +49,7 @@ protected:
     void TearDown() override {
         install_user_interface(console_user_interface());
         reset_project_globals();
-        g_language = 2;
+        g_language = language_english;
     }
     std::string environment(const char* first, const char* second) {
         std::string value = "<none>";
@@ -86,7 +87,7 @@ class NumberEntry : public ::testing::TestWithParam<NumberCase> {
 protected:
     void TearDown() override {
         install_user_interface(console_user_interface());
-        g_language = 2;
+        g_language = language_english;
     }
 };
 
@@ -221,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MinimumValuesRead, ::testing::ValuesIn(minimum_c
 
 TEST(MinimumValuesFaults, NoFileAMissingFileAndACutShortFile) {
     TempFolder folder;
-    g_language = 2;
+    g_language = language_english;
     MinimumValues values{9, 9, 9, 9};
     std::string message;
     EXPECT_EQ(read_minimum_values("", values, message), 1);
@@ -281,12 +282,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, GeneralSave, ::testing::ValuesIn(general_cases),
                          [](const ::testing::TestParamInfo<GeneralCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsSettings, GeneralWithoutAProjectWritesOnlyTheFlagLines) {
-    g_project_open = 0;
+    g_project_open = flag_off;
     g_project_dir.clear();
     write_text_file("vykmanage.txt", manage_file);  // a solver's working copy
     std::string message;
     ASSERT_EQ(save_general_options({1, "3", "1500"}, message), 0) << message;
-    EXPECT_EQ(g_language, 1);
+    EXPECT_EQ(g_language, language_german);
     EXPECT_EQ(environment("FLAG", "LANG "), "1");
     EXPECT_EQ(environment("FLAG", "CPU "), "3");
     EXPECT_EQ(environment("FLAG", "OOC_MEM "), "1500");
@@ -333,7 +334,7 @@ TEST_F(OptionsSettings, GeneralReadsTheFlagsOrTheirDefaults) {
     EXPECT_EQ(options.cpus, "1");
     EXPECT_EQ(options.ooc_memory, "2000");
     write_text_file("vykenviro.dyn", "FLAG   LANG   7\n");
-    g_language = 1;
+    g_language = language_german;
     options = read_general_options();
     EXPECT_EQ(options.language, 1);
     EXPECT_EQ(options.cpus, "1");
@@ -444,9 +445,9 @@ TEST_F(OptionsSettings, ViewWritesFlagsSpeedsAndTheDrawingArea) {
     EXPECT_EQ(resolution_entry(720, 450), 3);
     std::string message;
     ASSERT_EQ(save_view_options({0, 1, 1, 0, 1}, resolution_entry(1000, 700), message), 0) << message;
-    EXPECT_EQ(g_flag_nodepick, 0);
-    EXPECT_EQ(g_flag_randstart, 1);
-    EXPECT_EQ(g_toolbar_imp, 1);
+    EXPECT_EQ(g_flag_nodepick, flag_off);
+    EXPECT_EQ(g_flag_randstart, flag_on);
+    EXPECT_EQ(g_toolbar_imp, flag_on);
     EXPECT_EQ(environment("FLAG", "NODEPICK"), "0");
     EXPECT_EQ(environment("FLAG", "RANDSTART"), "1");
     EXPECT_EQ(environment("FLAG", "TOOLBAR_PRE"), "1");

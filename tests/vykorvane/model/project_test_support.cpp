@@ -1,6 +1,7 @@
 #include "project_test_support.h"
 
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/project/project_upgrade.h"
 
 #include <filesystem>
@@ -26,10 +27,10 @@ void copy_fixture_files(const std::string& source, const std::string& target) {
 void reset_project_globals() {
     reset_project_paths();
     g_project_dir.clear();
-    g_project_open = 0;
-    g_project_dir_chosen = 0;
-    g_simulation_type = 1;
-    g_group_line_pressures = 0;
+    g_project_open = flag_off;
+    g_project_dir_chosen = flag_off;
+    g_simulation_type = simulation_linear_strength;
+    g_group_line_pressures = flag_off;
 }
 
 ProjectFolderTest::ProjectFolderTest() {
@@ -37,6 +38,6 @@ ProjectFolderTest::ProjectFolderTest() {
     project_ = work_.path() + "/project";
     fs::create_directory(project_);
     g_project_dir = project_;
-    g_project_open = 1;
-    g_project_dir_chosen = 1;
+    g_project_open = flag_on;
+    g_project_dir_chosen = flag_on;
 }

@@ -2,6 +2,7 @@
 #include "temp_folder.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ const char* two_hexahedra =
 
 TEST_F(StructureFile, CartesianHexahedra) {
     ASSERT_EQ(load_structure(two_hexahedra), 0);
-    EXPECT_EQ(g_structure_loaded, 1);
-    EXPECT_EQ(g_dimension, 3);
+    EXPECT_EQ(g_structure_loaded, flag_on);
+    EXPECT_EQ(g_dimension, space_model);
     EXPECT_EQ(g_node_count, 12);
     EXPECT_EQ(g_element_count, 2);
     EXPECT_EQ(g_dof_count, 36);
@@ -60,13 +61,13 @@ TEST_F(StructureFile, CylindricalNodesUseTheShortPi) {
     EXPECT_DOUBLE_EQ(g_node_x[2], 2.0);
     // A second call while loaded reads nothing and leaves the flag at 0.
     EXPECT_EQ(read_structure_file(), 0);
-    EXPECT_EQ(g_coordinate_flag, 0);
+    EXPECT_EQ(g_coordinate_flag, flag_off);
 }
 
 TEST_F(StructureFile, PlaneModelHeldInSpace) {
     g_node_z[1] = 7.0;
     ASSERT_EQ(load_structure("2 2 1 4 0 0 0 1 0\n1 2 1.5 2.5\n2 2 3 4\n1 9\n1 2\n"), 0);
-    EXPECT_EQ(g_dimension, 3);
+    EXPECT_EQ(g_dimension, space_model);
     EXPECT_DOUBLE_EQ(g_node_z[1], 0.0);
     EXPECT_DOUBLE_EQ(g_node_y[1], 2.5);
 }
@@ -87,7 +88,7 @@ TEST_F(StructureFile, ShortMaterialLineKeepsTheOrder) {
 TEST_F(StructureFile, MissingSetLinesAtTheEndKeepTheMesh) {
     g_set_first_element[2] = 0;
     ASSERT_EQ(load_structure("3 2 1 6 2 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\n1 1 210000 0.3 2\n"), 0);
-    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, flag_on);
     EXPECT_EQ(g_element_count, 1);
     EXPECT_EQ(g_set_integration_order[1], 2);
     EXPECT_EQ(g_set_first_element[2], 0);
@@ -96,7 +97,7 @@ TEST_F(StructureFile, MissingSetLinesAtTheEndKeepTheMesh) {
 TEST_F(StructureFile, WrongDimensionStopsAfterTheHeader) {
     g_node_x[1] = 42.0;
     EXPECT_EQ(load_structure("4 2 1 6 0 0 0 0 0\n1 3 1 1 1\n2 3 2 2 2\n1 4\n1 2\n"), 3100);
-    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_structure_loaded, flag_off);
     EXPECT_EQ(g_dimension, 4);
     EXPECT_EQ(g_node_count, 2);
     EXPECT_DOUBLE_EQ(g_node_x[1], 42.0);
@@ -120,7 +121,7 @@ class DamagedStructure : public StructureFile, public ::testing::WithParamInterf
 TEST_P(DamagedStructure, IsRefused) {
     const DamagedCase& c = GetParam();
     EXPECT_EQ(load_structure(c.text), structure_file_damaged);
-    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_structure_loaded, flag_off);
     EXPECT_EQ(g_node_count, 0);
     EXPECT_EQ(g_element_count, 0);
     close_program_log();

@@ -2,6 +2,7 @@
 
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/result_loading.h"
@@ -48,7 +49,7 @@ TEST_P(BandTable, GaussPointsGetTheirBands) {
         g_gauss_stress[i + 1] = row.values[i];
         g_gauss_band[i + 1] = 7;
     }
-    g_user_range_enabled = row.user_range ? 1 : 0;
+    g_user_range_enabled = row.user_range ? flag_on : flag_off;
     g_user_range_min = row.user_min;
     g_user_range_max = row.user_max;
     EXPECT_EQ(classify_gauss_stress_bands(static_cast<std::int32_t>(row.values.size())), 0);
@@ -134,7 +135,7 @@ TEST_F(ColourBands, CornerStressesWithAUserRangeLeaveNodesWhite) {
     g_node_stress[1] = 150.0;
     g_corner_stress_nodes[2] = 5;
     g_node_stress[2] = 50.0;
-    g_user_range_enabled = 1;
+    g_user_range_enabled = flag_on;
     g_user_range_min = 0.0;
     g_user_range_max = 100.0;
     classify_corner_stress_bands();
@@ -175,7 +176,7 @@ class DisplacementBands : public ColourBands, public ::testing::WithParamInterfa
 TEST_P(DisplacementBands, NodesAcrossTheirRange) {
     double* values = *GetParam().values;
     for (int i = 1; i <= 12; ++i) values[i] = (i - 1) * 2.0;  // 0 to 22, steps of 2
-    g_user_range_enabled = 1;  // on, but the displacement pair is 0 to 0
+    g_user_range_enabled = flag_on;  // on, but the displacement pair is 0 to 0
     g_user_range_min = 5.0;
     g_user_range_max = 6.0;
     EXPECT_EQ(GetParam().classify(), 0);
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Components, DisplacementBands,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ColourBands, PlateModelPutsEveryNodeOfTheXDisplayInBandEleven) {
-    g_force_3d_flag = 1;
+    g_force_3d_flag = flag_on;
     for (int i = 1; i <= 12; ++i) {
         g_disp_x[i] = 0.0;
         g_disp_z[i] = -1.0 * i;
@@ -208,7 +209,7 @@ TEST_F(ColourBands, PlateModelPutsEveryNodeOfTheXDisplayInBandEleven) {
     for (int k = 1; k <= 12; ++k) EXPECT_EQ(g_band_limits[k], 0.0);
     for (int i = 1; i <= 12; ++i) EXPECT_EQ(g_node_band[i], 11);
     classify_displacement_z_bands();
-    g_force_3d_flag = 0;
+    g_force_3d_flag = flag_off;
     EXPECT_DOUBLE_EQ(g_band_limits[1], -12.0);
     EXPECT_DOUBLE_EQ(g_band_limits[12], -1.0);
     EXPECT_EQ(g_node_band[12], 1);
@@ -225,7 +226,7 @@ TEST_F(ColourBands, NodalForceMagnitudesFromTheForceFile) {
     EXPECT_EQ(g_node_band[2], 1);
     EXPECT_EQ(g_node_band[12], 11);
     // The force pair of the user range applies to the forces only.
-    g_user_range_enabled = 1;
+    g_user_range_enabled = flag_on;
     g_user_force_range_min = -12.0;
     g_user_force_range_max = 0.0;
     classify_nodal_force_bands(0);

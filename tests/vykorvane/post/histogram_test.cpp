@@ -8,7 +8,7 @@
 #include "vykorvane/post/histogram.h"
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 
 #include <numeric>
 #include <vector>
@@ -57,7 +57,7 @@ TEST(HistogramClasses, StartAtZeroAndCountEveryValueOnce) {
 }
 
 TEST(HistogramClasses, ClassCountEntryTakesOnlyWholeCountsUpToTheLimit) {
-    g_language = 2;
+    g_language = language_english;
     struct Row {
         const char* text;
         bool accepted;
@@ -83,13 +83,13 @@ TEST(HistogramClasses, ClassCountEntryTakesOnlyWholeCountsUpToTheLimit) {
         EXPECT_EQ(e.count, r.count) << r.text;
         EXPECT_EQ(e.message, r.message) << r.text;
     }
-    g_language = 1;
+    g_language = language_german;
     EXPECT_EQ(parse_class_count("x", 50).message, "Bitte Ganzzahl angeben");
     EXPECT_EQ(parse_class_count("51", 50).message, "Hoechstens 50 Unterteilungen (MAXSTAT)");
 }
 
 TEST(HistogramClasses, TitleNamesTheCriterionOrUnknown) {
-    g_language = 2;
+    g_language = language_english;
     struct Row {
         int mode;
         const char* isflag;
@@ -107,7 +107,7 @@ TEST(HistogramClasses, TitleNamesTheCriterionOrUnknown) {
         {136, "1", ""},
     };
     for (const Row& r : rows) EXPECT_EQ(histogram_title(r.mode, r.isflag), r.title) << r.mode << " " << r.isflag;
-    g_language = 1;
+    g_language = language_german;
     EXPECT_EQ(histogram_title(133, "1"), "Vergleichsspannung nach von Mises, berechnet in den Eckknoten");
 }
 

@@ -13,7 +13,7 @@
 class NodeResults : public LoadedModel {};
 
 TEST_F(NodeResults, EntryTakesOnlyNodesOfTheModel) {
-    g_language = 2;
+    g_language = language_english;
     ASSERT_EQ(g_node_count, 12);
     const std::string refused = "Please insert a node number from 1 to 12";
     struct Row {
@@ -44,7 +44,7 @@ TEST_F(NodeResults, EntryTakesOnlyNodesOfTheModel) {
         for (long i = 0; i <= allocated_limits().MAXK; ++i)
             EXPECT_EQ(g_node_picked[i], r.node != 0 && i == r.node - 1 ? 1 : 0) << r.text << " byte " << i;
     }
-    g_language = 1;
+    g_language = language_german;
     EXPECT_EQ(parse_node_entry("99", 12).message, "Bitte Knotennummer von 1 bis 12 angeben");
 }
 

@@ -11,13 +11,14 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/post/result_range.h"
 #include "vykorvane/post/view_sharing.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/result_legend_layout.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ protected:
         g_legend_selected_forces = 0;
     }
     void TearDown() override {
-        g_language = 1;
+        g_language = language_german;
         LoadedModel::TearDown();
     }
 };
@@ -85,7 +86,7 @@ protected:
 TEST_F(RangeDialog, SixNumbersSwitchTheRangeOn) {
     const std::array<std::string, range_field_count> texts = {"-1", "1", "0", "250", "+3", "12abc"};
     EXPECT_EQ(apply_range_entries(texts), -1);
-    EXPECT_EQ(g_user_range_enabled, 1);
+    EXPECT_EQ(g_user_range_enabled, flag_on);
     EXPECT_DOUBLE_EQ(g_user_disp_range_min, -1);
     EXPECT_DOUBLE_EQ(g_user_disp_range_max, 1);
     EXPECT_DOUBLE_EQ(g_user_range_min, 0);
@@ -98,7 +99,7 @@ TEST_F(RangeDialog, SixNumbersSwitchTheRangeOn) {
 }
 
 TEST_F(RangeDialog, ARefusedFieldStopsTheEntryAndKeepsTheSwitch) {
-    g_language = 1;
+    g_language = language_german;
     g_user_range_min = 7;
     g_user_force_range_max = 8;
     const std::array<std::string, range_field_count> texts = {"0.5", "2", "1,5", "250", "1", "2"};
@@ -108,7 +109,7 @@ TEST_F(RangeDialog, ARefusedFieldStopsTheEntryAndKeepsTheSwitch) {
     EXPECT_DOUBLE_EQ(g_user_disp_range_max, 2);
     EXPECT_DOUBLE_EQ(g_user_range_min, 7);
     EXPECT_DOUBLE_EQ(g_user_force_range_max, 8);
-    EXPECT_EQ(g_user_range_enabled, 0);
+    EXPECT_EQ(g_user_range_enabled, flag_off);
     ASSERT_EQ(status_lines().size(), 1u);
     EXPECT_EQ(status_lines()[0], "Bitte Gleitkomma mit \".\" bei \"minimale Spannung\"");
 }
@@ -182,7 +183,7 @@ TEST_F(RangeDialog, TheItemSwitchesBetweenDialogAndAutomaticRange) {
 // --- force sum ---
 
 TEST_F(RangeDialog, ForceSumIsRefusedBeforeTheForcesAreLoaded) {
-    g_language = 2;
+    g_language = language_english;
     g_selection_force_sum[0] = g_selection_force_sum[3] = 5;
     g_node_picked[0] = 1;
     EXPECT_FALSE(sum_selected_nodal_forces());
@@ -194,7 +195,7 @@ TEST_F(RangeDialog, ForceSumIsRefusedBeforeTheForcesAreLoaded) {
 }
 
 TEST_F(RangeDialog, ForceSumAddsTheForcesAndMagnitudesOfTheSelectedNodes) {
-    g_language = 2;
+    g_language = language_english;
     g_o4_file = open_fixture("vyko4.txt");
     ASSERT_EQ(read_nodal_forces(), result_read);
     g_o4_file = nullptr;
@@ -216,7 +217,7 @@ TEST_F(RangeDialog, ForceSumAddsTheForcesAndMagnitudesOfTheSelectedNodes) {
 }
 
 TEST_F(RangeDialog, ForceSumOfNoSelectionIsZeroAndShown) {
-    g_language = 1;
+    g_language = language_german;
     g_nodal_forces_state = nodal_forces_loaded;
     for (std::int32_t n = 0; n < g_node_count; ++n) g_node_picked[n] = 0;
     EXPECT_TRUE(sum_selected_nodal_forces());
@@ -226,12 +227,12 @@ TEST_F(RangeDialog, ForceSumOfNoSelectionIsZeroAndShown) {
 }
 
 TEST(ForceSumLine, TwoPerpendicularForces) {
-    g_language = 2;
+    g_language = language_english;
     const double sums[4] = {100, 100, 0, 200};
     EXPECT_EQ(force_sum_status_line(sums), "Calculated force nodes of selection: x = 100; y = 100; z = 0; Magnitude = 200");
     const double small[4] = {0.25, -1500, 1e-7, 3};
     EXPECT_EQ(force_sum_status_line(small), "Calculated force nodes of selection: x = 0.25; y = -1500; z = 1e-07; Magnitude = 3");
-    g_language = 1;
+    g_language = language_german;
 }
 
 // --- rows of the panel's lists ---
@@ -329,13 +330,13 @@ class ResultLoadcases : public LoadedModel {
 protected:
     void SetUp() override {
         LoadedModel::SetUp();
-        g_language = 2;
+        g_language = language_english;
         g_project_dir = folder.path();
         g_project_paths[path_constraints] = folder.file("vyki2.txt");
         write_text_file(folder.file("vyki2.txt"), read_text_file(result_fixture("vyki2.txt")));
     }
     void TearDown() override {
-        g_language = 1;
+        g_language = language_german;
         LoadedModel::TearDown();
     }
 };
@@ -355,7 +356,7 @@ TEST_F(ResultLoadcases, LoadCasesCarryTheNamesOfTheirBlocks) {
     EXPECT_EQ(g_load_case_line_counts[1], 4);
     EXPECT_EQ(g_load_case_line_counts[2], 3);
     EXPECT_EQ(select, 0);
-    EXPECT_EQ(g_selected_loadcase, 0);  // every build starts without a chosen case
+    EXPECT_EQ(g_selected_loadcase, no_loadcase_chosen);  // every build starts without a chosen case
     EXPECT_EQ(load_select_label(select), "calculate loadcases: all");
     EXPECT_EQ(load_select_label(2), "to calculate: loadcase 2");
 }
@@ -374,7 +375,7 @@ TEST_F(ResultLoadcases, AHeaderWithoutNameShowsTheNumber) {
 }
 
 TEST_F(ResultLoadcases, LoadStepsShowTheirCumulatedPercentage) {
-    g_language = 1;
+    g_language = language_german;
     write_text_file(folder.file("vykmanage.txt"), manage_text("   NLAERH           3\n   LOADSELECT       0\n"));
     std::vector<LoadcaseRow> rows;
     long select = 0;
@@ -417,20 +418,20 @@ TEST_F(ResultLoadcases, ChoosingACaseMarksItsDataStaleAndReadsThatCase) {
     g_nodal_forces_state = nodal_forces_loaded;
     g_constraints_state = constraints_loaded;
     g_surface_loads_state = surface_loads_loaded;
-    g_loadcase_constraints_read = g_surface_loads_read = 1;
-    g_combination_display = 1;
+    g_loadcase_constraints_read = g_surface_loads_read = flag_on;
+    g_combination_display = flag_on;
     g_condition_tables_state = condition_tables_ready;
     choose_result_loadcase(2);
     EXPECT_EQ(g_selected_loadcase, 2);
-    EXPECT_EQ(g_combination_display, 0);
+    EXPECT_EQ(g_combination_display, flag_off);
     EXPECT_EQ(g_displacements_state, displacements_stale);
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_stale);
     EXPECT_EQ(g_gauss_stresses_state, gauss_stresses_stale);
     EXPECT_EQ(g_nodal_forces_state, nodal_forces_stale);
     EXPECT_EQ(g_constraints_state, constraints_stale);
     EXPECT_EQ(g_surface_loads_state, surface_loads_stale);
-    EXPECT_EQ(g_loadcase_constraints_read, 0);
-    EXPECT_EQ(g_surface_loads_read, 0);
+    EXPECT_EQ(g_loadcase_constraints_read, flag_off);
+    EXPECT_EQ(g_surface_loads_read, flag_off);
     EXPECT_EQ(g_condition_tables_state, condition_tables_reset);
 
     // The readers then take the chosen case: node 1 of case 2 is displaced by (-1, 2, 0.75).
@@ -463,23 +464,23 @@ TEST_F(ResultLoadcases, ACaseMissingFromTheResultsGivesElevenAndTheStatusText) {
 
 TEST(ViewSharing, EachViewDrawsWithItsOwnMode) {
     g_last_drawn_view = main_view_number;
-    g_display_mode = 133;
-    g_other_view_display_mode = 130;
+    g_display_mode = display_stress_corner_nodes;
+    g_other_view_display_mode = display_shaded;
     take_display_mode_for_view(main_view_number);  // the main view again: nothing to swap
-    EXPECT_EQ(g_display_mode, 133);
+    EXPECT_EQ(g_display_mode, display_stress_corner_nodes);
     take_display_mode_for_view(second_view_number);
-    EXPECT_EQ(g_display_mode, 130);
-    EXPECT_EQ(g_other_view_display_mode, 133);
+    EXPECT_EQ(g_display_mode, display_shaded);
+    EXPECT_EQ(g_other_view_display_mode, display_stress_corner_nodes);
     EXPECT_EQ(g_last_drawn_view, second_view_number);
-    g_display_mode = 142;  // the second view changes its own mode
+    g_display_mode = display_temperatures;  // the second view changes its own mode
     take_display_mode_for_view(second_view_number);
-    EXPECT_EQ(g_display_mode, 142);
+    EXPECT_EQ(g_display_mode, display_temperatures);
     take_display_mode_for_view(main_view_number);
-    EXPECT_EQ(g_display_mode, 133);
-    EXPECT_EQ(g_other_view_display_mode, 142);
+    EXPECT_EQ(g_display_mode, display_stress_corner_nodes);
+    EXPECT_EQ(g_other_view_display_mode, display_temperatures);
     EXPECT_EQ(g_last_drawn_view, main_view_number);
-    g_display_mode = 130;
-    g_other_view_display_mode = 130;
+    g_display_mode = display_shaded;
+    g_other_view_display_mode = display_shaded;
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "model_test_support.h"
 #include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/result_loading.h"
@@ -127,7 +129,7 @@ TEST_F(Displacements, MissingCaseGivesZerosAndTheStatusText) {
 TEST_F(Displacements, NoCaseChosenReadsNothing) {
     fill_displacements(9.0);
     g_o2_file = open_fixture("vyko2.txt");
-    g_selected_loadcase = 0;
+    g_selected_loadcase = no_loadcase_chosen;
     EXPECT_EQ(read_displacements(0, context), result_read);
     EXPECT_EQ(g_disp_x[5], 9.0);
     EXPECT_TRUE(status_lines().empty());
@@ -146,13 +148,13 @@ TEST_F(Displacements, BlockCutShortCountsAsMissing) {
 }
 
 TEST_F(Displacements, PlateDeflectionKeepsItsSign) {
-    g_force_3d_flag = 1;
+    g_force_3d_flag = flag_on;
     std::string text = " h\n h\n LOADCASE 1\n h\n h\n";
     for (int i = 1; i <= 12; ++i) text += std::to_string(i) + " " + std::to_string(-0.5 * i) + "\n";
     g_o2_file = open_text(text);
     g_selected_loadcase = 1;
     EXPECT_EQ(read_displacements(0, context), result_read);
-    g_force_3d_flag = 0;
+    g_force_3d_flag = flag_off;
     for (int i = 1; i <= 12; ++i) {
         EXPECT_EQ(g_disp_x[i], 0.0);
         EXPECT_EQ(g_disp_y[i], 0.0);
@@ -557,11 +559,11 @@ TEST_F(Displacements, ContextOfTheSurfaceViewNamesTheWholeModel) {
     const std::int32_t saved_alt = g_alt_element_count;
     g_alt_element_count = 2;
     g_element_count = 7;
-    g_surface_view_state = 1;
-    g_simulation_type = 3;
+    g_surface_view_state = surface_view_surface;
+    g_simulation_type = simulation_free_vibration;
     g_project_dir = "/projects/beam";
     const ResultContext drawn = current_result_context();
-    g_surface_view_state = 0;
+    g_surface_view_state = surface_view_not_built;
     g_element_types = model_types;
     g_connectivity_start = model_starts;
     g_element_count = 2;

@@ -4,6 +4,7 @@
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/result_loading.h"
@@ -25,14 +26,14 @@ void LoadedModel::SetUp() {
     ui.push_status_text = keep_status;
     install_user_interface(ui);
     pushed.clear();
-    g_selected_loadcase = 0;
-    g_combination_display = 0;
-    g_selected_combination = 0;
+    g_selected_loadcase = no_loadcase_chosen;
+    g_combination_display = flag_off;
+    g_selected_combination = no_combination_chosen;
     g_combination_count = 0;
     g_condition_tables_state = condition_tables_reset;
-    g_loadcase_constraints_read = 0;
-    g_surface_loads_read = 0;
-    g_user_range_enabled = 0;
+    g_loadcase_constraints_read = flag_off;
+    g_surface_loads_read = flag_off;
+    g_user_range_enabled = flag_off;
     g_user_range_min = g_user_range_max = 0.0;
     g_user_disp_range_min = g_user_disp_range_max = 0.0;
     g_user_force_range_min = g_user_force_range_max = 0.0;

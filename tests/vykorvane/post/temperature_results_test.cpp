@@ -6,6 +6,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/temperature_results.h"
@@ -53,7 +54,7 @@ TEST_F(TemperatureResults, ShowCelsiusFirstAndKelvinBack) {
     g_temperature_unit = unit_kelvin;
     convert_temperature_unit();
     EXPECT_NEAR(g_node_temperature[1], 300, 1e-12);
-    EXPECT_EQ(g_temperatures_in_celsius, 0);
+    EXPECT_EQ(g_temperatures_in_celsius, flag_off);
 
     // A missing file: 1, nothing read.
     std::remove(folder.file("vykto2.txt").c_str());
@@ -63,7 +64,7 @@ TEST_F(TemperatureResults, ShowCelsiusFirstAndKelvinBack) {
 TEST_F(TemperatureResults, NodesOutsideTheModelAreSkippedWithALogLine) {
     write_results();
     g_log_file = std::fopen(folder.file("vyko.log").c_str(), "w");
-    g_language = 2;
+    g_language = language_english;
     ASSERT_EQ(read_thermal_results(folder.path()), 0);
     write_text_file(folder.file("vykti1.txt"), "2\n0 1 0 5 zero\n4 1 0 7 four\n");
     std::vector<ThermalCondition> conditions;
@@ -76,7 +77,7 @@ TEST_F(TemperatureResults, NodesOutsideTheModelAreSkippedWithALogLine) {
     EXPECT_NE(log.find("Node 500 of vykto2.txt is not in the model and is skipped"), std::string::npos) << log;
     EXPECT_NE(log.find("Node 0 of vykti1.txt is not in the model and is skipped"), std::string::npos) << log;
     EXPECT_FALSE(read_model_thermal_conditions(folder.file("missing.txt"), conditions));
-    g_language = 1;
+    g_language = language_german;
 }
 
 TEST_F(TemperatureResults, BandsOfEachKindSpanTheirValues) {
@@ -98,11 +99,11 @@ TEST_F(TemperatureResults, BandsOfEachKindSpanTheirValues) {
     EXPECT_EQ(g_node_band[1], 11);
     EXPECT_EQ(g_node_band[12], 1);
     EXPECT_EQ(classify_thermal_bands(thermal_kind_none), 1);
-    g_language = 2;
+    g_language = language_english;
     EXPECT_EQ(thermal_legend_title(thermal_kind_temperature, unit_celsius), "temperature [C]");
     EXPECT_EQ(thermal_legend_title(thermal_kind_temperature, unit_kelvin), "temperature [K]");
     EXPECT_EQ(thermal_legend_title(thermal_kind_strain, unit_celsius), "thermal strain");
-    g_language = 1;
+    g_language = language_german;
 }
 
 TEST(ThermalConditionColours, DistinctValuesTakeTheColoursInTurn) {
@@ -174,7 +175,7 @@ TEST_F(TemperatureResults, EachReaderFillsItsOwnArrays) {
     ASSERT_EQ(read_node_temperatures(folder.path()), 0);
     EXPECT_EQ(g_node_temperature[1], 300);
     EXPECT_EQ(g_node_thermal_value[3], 0);
-    EXPECT_EQ(g_temperatures_in_celsius, 0);
+    EXPECT_EQ(g_temperatures_in_celsius, flag_off);
     ASSERT_EQ(read_thermal_strains(folder.path()), 0);
     EXPECT_EQ(g_node_thermal_value[3], 1.5e-4);
     EXPECT_EQ(g_node_thermal_vector_x[2], 0);

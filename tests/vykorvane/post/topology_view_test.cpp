@@ -4,9 +4,10 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/topology_view.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 
 #include <string>
 #include <vector>
@@ -27,21 +28,21 @@ protected:
         ui.show_message_box = keep_box;
         install_user_interface(ui);
         g_boxes.clear();
-        g_language = 2;
+        g_language = language_english;
         g_project_dir = folder.path();
-        g_simulation_type = 5;
+        g_simulation_type = simulation_topology_optimisation;
         g_topology_step = 0;
     }
     void TearDown() override {
-        g_language = 1;
-        g_simulation_type = 1;
+        g_language = language_german;
+        g_simulation_type = simulation_linear_strength;
         LoadedModel::TearDown();
     }
     void ask_for_densities() {
         g_topology_view = topology_optimised;
         g_topology_state = topology_to_read;
-        g_topology_read_once = 0;
-        g_display_mode = 143;
+        g_topology_read_once = flag_off;
+        g_display_mode = display_topology;
     }
 };
 
@@ -53,7 +54,7 @@ TEST_F(TopologyView, ADensityFileIsSaidOnceAndTheUnoptimisedViewReturns) {
     EXPECT_EQ(status_lines().back(), "no topologyfile found");
     EXPECT_TRUE(g_boxes.empty());
     EXPECT_EQ(g_topology_state, topology_read);
-    EXPECT_EQ(g_topology_read_once, 1);
+    EXPECT_EQ(g_topology_read_once, flag_on);
     prepare_topology_view();  // once per run
     EXPECT_EQ(status_lines().size(), 1u);
 
@@ -72,10 +73,10 @@ TEST_F(TopologyView, ADensityFileIsSaidOnceAndTheUnoptimisedViewReturns) {
     EXPECT_EQ(g_topology_view, topology_unoptimised);
 
     // Other simulation types never look.
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
     ask_for_densities();
     prepare_topology_view();
-    EXPECT_EQ(g_topology_read_once, 0);
+    EXPECT_EQ(g_topology_read_once, flag_off);
 }
 
 TEST_F(TopologyView, LimitEntriesTakeNumbersWithAPoint) {
@@ -193,6 +194,6 @@ TEST(TopologyLimits, CurrentLimitsAreThePanelsValues) {
     g_topology_lower_limit = 0.03;
     g_topology_upper_limit = 0.97;
     g_topology_display_limit = 0.5;
-    g_topology_plot_all = 0;
-    g_topology_show_both = 0;
+    g_topology_plot_all = flag_off;
+    g_topology_show_both = flag_off;
 }

@@ -6,6 +6,8 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/project_commands.h"
@@ -13,7 +15,6 @@
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +79,8 @@ protected:
 TEST_F(ProjectCommands, RemoveProjectDataEmptiesTheFolderAndWritesFreshFiles) {
     g_node_count = 4;
     g_element_count = 1;
-    g_structure_loaded = 1;
-    g_display_mode = 133;
+    g_structure_loaded = flag_on;
+    g_display_mode = display_stress_corner_nodes;
     const ProjectPaths paths = g_project_paths;
 
     EXPECT_EQ(remove_project_data(), 0);
@@ -88,12 +89,12 @@ TEST_F(ProjectCommands, RemoveProjectDataEmptiesTheFolderAndWritesFreshFiles) {
     EXPECT_EQ(read_text_file(folder_.project() + "/sub/keep.txt"), "sub");
     EXPECT_EQ(read_text_file(folder_.work() + "/sibling.txt"), "sibling");
     // The project stays open; the node count of the removed model stays.
-    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(g_project_open, flag_on);
     EXPECT_EQ(g_project_paths[path_structure], paths[path_structure]);
     EXPECT_EQ(g_node_count, 4);
     EXPECT_EQ(g_element_count, 0);
-    EXPECT_EQ(g_structure_loaded, 0);
-    EXPECT_EQ(g_display_mode, 130);
+    EXPECT_EQ(g_structure_loaded, flag_off);
+    EXPECT_EQ(g_display_mode, display_shaded);
     ASSERT_FALSE(g_status_texts.empty());
     EXPECT_EQ(g_status_texts.back(), " ");
 }
@@ -120,13 +121,13 @@ TEST_F(ProjectCommands, RemoveProjectDataRefusesEveryUnsafeFolder) {
     for (const Row& row : rows) {
         g_project_dir = row.folder;
         g_project_open = row.open;
-        g_display_mode = 133;
+        g_display_mode = display_stress_corner_nodes;
         g_status_texts.clear();
         EXPECT_EQ(remove_project_data(), 1) << row.name;
         // The refusal is the last word on the status bar, and nothing was reset.
         ASSERT_FALSE(g_status_texts.empty()) << row.name;
         EXPECT_NE(g_status_texts.back(), " ") << row.name;
-        EXPECT_EQ(g_display_mode, 133) << row.name;
+        EXPECT_EQ(g_display_mode, display_stress_corner_nodes) << row.name;
         EXPECT_EQ(g_project_open, row.open) << row.name;
     }
     expect_project_intact();
@@ -145,13 +146,13 @@ TEST_F(ProjectCommands, RefusalsAreInTheProgramsLanguage) {
     for (const auto& row : rows) {
         g_language = row.language;
         g_project_dir = "/";
-        g_project_open = 1;
+        g_project_open = flag_on;
         g_status_texts.clear();
         EXPECT_EQ(remove_project_data(), 1);
         ASSERT_FALSE(g_status_texts.empty());
         EXPECT_EQ(g_status_texts.back(), row.text);
     }
-    g_language = 2;
+    g_language = language_english;
 }
 
 TEST_F(ProjectCommands, SaveProjectAsIntoAnEmptyFolder) {
@@ -227,19 +228,19 @@ TEST_F(ProjectCommands, SaveProjectAsRefusals) {
 TEST_F(ProjectCommands, CloseProjectResetsTheProjectAndKeepsItsPaths) {
     write_text_file("vykenviro.dyn", "FLAG   RANDSTART      1\n");
     ASSERT_EQ(load_project_structure(), 0);
-    g_display_mode = 136;
-    g_bad_element_filter = 2;
-    g_flag_randstart = 0;
+    g_display_mode = display_displacement_x;
+    g_bad_element_filter = element_filter_only_marked;
+    g_flag_randstart = flag_off;
     g_camera.eye[2] = 7.0;
     close_project();
-    EXPECT_EQ(g_project_open, 0);
-    EXPECT_EQ(g_project_dir_chosen, 0);
-    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_project_open, flag_off);
+    EXPECT_EQ(g_project_dir_chosen, flag_off);
+    EXPECT_EQ(g_structure_loaded, flag_off);
     EXPECT_EQ(g_node_count, 0);
     EXPECT_EQ(g_element_count, 0);
-    EXPECT_EQ(g_display_mode, 130);
-    EXPECT_EQ(g_bad_element_filter, 0);
-    EXPECT_EQ(g_flag_randstart, 1);
+    EXPECT_EQ(g_display_mode, display_shaded);
+    EXPECT_EQ(g_bad_element_filter, element_filter_off);
+    EXPECT_EQ(g_flag_randstart, flag_on);
     EXPECT_EQ(g_pages_removed, 1);
     EXPECT_DOUBLE_EQ(g_camera.eye[2], 100.0);
     EXPECT_EQ(g_project_dir, folder_.project());
@@ -263,12 +264,12 @@ TEST(ProjectState, EachCommandResetsItsColumn) {
         {ProjectReset::remove_data, 1, 7, 0, 5, 0},
     };
     for (const Row& row : rows) {
-        g_project_open = 1;
+        g_project_open = flag_on;
         g_node_count = 7;
         g_element_count = 9;
         g_condition_tables_state = 5;
         g_material_sort_mode = 3;
-        g_structure_view_mode = 123;
+        g_structure_view_mode = view_deformed_over_undeformed;
         g_constraints_state = constraints_loaded;
         g_surface_extracted = 1;
         g_extent_state = extent_computed;
@@ -279,7 +280,7 @@ TEST(ProjectState, EachCommandResetsItsColumn) {
         EXPECT_EQ(g_element_count, row.element_count) << which;
         EXPECT_EQ(g_condition_tables_state, row.condition_tables) << which;
         EXPECT_EQ(g_material_sort_mode, row.material_sort) << which;
-        EXPECT_EQ(g_structure_view_mode, 120) << which;
+        EXPECT_EQ(g_structure_view_mode, view_undeformed) << which;
         EXPECT_EQ(g_constraints_state, constraints_stale) << which;
         EXPECT_EQ(g_surface_extracted, 0) << which;
         EXPECT_EQ(g_extent_state, extent_to_compute) << which;

@@ -2,12 +2,14 @@
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "project_test_support.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/view/surface_model.h"
@@ -50,7 +52,7 @@ TEST(SetProjectFolder, EmptinessTestChangesNothing) {
     };
     for (const Row& row : rows) {
         EXPECT_EQ(set_project_folder(1, row.path), row.result) << row.name;
-        EXPECT_EQ(g_project_open, 0) << row.name;
+        EXPECT_EQ(g_project_open, flag_off) << row.name;
         EXPECT_EQ(g_project_dir, "") << row.name;
     }
     EXPECT_EQ(read_text_file("vykenviro.dyn"), "<missing>");
@@ -68,9 +70,9 @@ TEST(SetProjectFolder, TakesTheFolderWithItsSimulationType) {
 
     EXPECT_EQ(set_project_folder(0, deep + "/"), 0);
     EXPECT_EQ(g_project_dir, deep);
-    EXPECT_EQ(g_project_open, 1);
-    EXPECT_EQ(g_project_dir_chosen, 1);
-    EXPECT_EQ(g_simulation_type, 3);
+    EXPECT_EQ(g_project_open, flag_on);
+    EXPECT_EQ(g_project_dir_chosen, flag_on);
+    EXPECT_EQ(g_simulation_type, simulation_free_vibration);
     EXPECT_EQ(g_project_paths[path_structure], deep + "/vyki1.txt");
     EXPECT_EQ(g_project_paths[path_management], deep + "/vykmanage.txt");
     EXPECT_EQ(g_project_paths[path_displacements_binary], deep + "/vyko2.bny");
@@ -95,23 +97,23 @@ TEST(SetProjectFolder, SlotsOfOtherTypesKeepTheEarlierFolder) {
 
     EXPECT_EQ(set_project_folder(0, vibration), 0);
     EXPECT_EQ(set_project_folder(0, linear), 0);
-    EXPECT_EQ(g_simulation_type, 1);
+    EXPECT_EQ(g_simulation_type, simulation_linear_strength);
     EXPECT_EQ(g_project_paths[path_eigen_results], vibration + "/vykeio0.txt");
     EXPECT_EQ(g_project_paths[path_structure], linear + "/vyki1.txt");
     // No SIMCASE key: the type of the previous project stays.
-    g_simulation_type = 4;
+    g_simulation_type = simulation_static_temperature;
     EXPECT_EQ(set_project_folder(0, unknown), 0);
-    EXPECT_EQ(g_simulation_type, 4);
+    EXPECT_EQ(g_simulation_type, simulation_static_temperature);
     EXPECT_EQ(g_project_paths[path_thermal_input], unknown + "/vykti1.txt");
     EXPECT_EQ(g_project_paths[path_thermal_results], unknown + "/vykto0.txt");
 }
 
 TEST(SetProjectFolder, InformationKindSaysWhenTheManagementFileIsMissing) {
     ProjectFolderTest folder;
-    g_simulation_type = 2;
+    g_simulation_type = simulation_nonlinear_strength;
     EXPECT_EQ(set_project_folder(2, folder.project()), 1);
-    EXPECT_EQ(g_simulation_type, 2);
-    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(g_simulation_type, simulation_nonlinear_strength);
+    EXPECT_EQ(g_project_open, flag_on);
     EXPECT_EQ(set_project_folder(0, folder.project()), 0);
 }
 
@@ -132,14 +134,14 @@ TEST(LoadProjectStructure, ReadsTheStructureFile) {
     write_text_file(folder.work() + "/vyki2.txt", "working copy");
     g_displacements_state = displacements_loaded;
     EXPECT_EQ(load_project_structure(), 0);
-    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, flag_on);
     EXPECT_EQ(g_node_count, 3);
     EXPECT_EQ(g_element_count, 2);
     EXPECT_EQ(g_node_label_last, 3);
     EXPECT_EQ(g_element_label_last, 2);
-    EXPECT_EQ(g_view_draw_state, 21);
+    EXPECT_EQ(g_view_draw_state, view_model_loaded);
     EXPECT_EQ(g_displacements_state, displacements_stale);
-    EXPECT_EQ(g_flag_nodepick, 1);
+    EXPECT_EQ(g_flag_nodepick, flag_on);
     EXPECT_EQ(g_stl_path, folder.project_file("vykGeocon.stl"));
     // Not in the program folder: the working copies are not touched.
     EXPECT_EQ(read_text_file(folder.work() + "/vyki2.txt"), "working copy");
@@ -152,12 +154,12 @@ TEST(LoadProjectStructure, RandstartShowsTheSurfaceOfAVolumeModel) {
     write_text_file("vykenviro.dyn", "FLAG   RANDSTART      1\n");
     write_text_file(folder.project_file("vyki1.txt"), read_text_file(fixture_path("project/old_single_case/input/vyki1.txt")));
     EXPECT_EQ(load_project_structure(), 0);
-    EXPECT_EQ(g_surface_view_state, 1);
+    EXPECT_EQ(g_surface_view_state, surface_view_surface);
     EXPECT_EQ(g_element_count, 4);  // the four faces of the tetrahedron
     // Loading again starts from the whole model.
     write_text_file("vykenviro.dyn", "FLAG   RANDSTART      0\n");
     EXPECT_EQ(load_project_structure(), 0);
-    EXPECT_EQ(g_surface_view_state, 0);
+    EXPECT_EQ(g_surface_view_state, surface_view_not_built);
     EXPECT_EQ(g_element_count, 1);
     EXPECT_EQ(g_element_types[1], 17);
     close_program_log();
@@ -166,7 +168,7 @@ TEST(LoadProjectStructure, RandstartShowsTheSurfaceOfAVolumeModel) {
 TEST(LoadProjectStructure, FolderWithoutStructureIsUpgraded) {
     ProjectFolderTest folder;
     set_up_small_model();
-    g_structure_loaded = 1;
+    g_structure_loaded = flag_on;
     g_constraints_state = constraints_loaded;
     EXPECT_EQ(load_project_structure(), 1);
     EXPECT_EQ(read_text_file(folder.project_file("vykmanage.txt")),

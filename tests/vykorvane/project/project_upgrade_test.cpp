@@ -1,5 +1,6 @@
 #include "project_test_support.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/project/project_upgrade.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST(UpgradeProjectFilesRules, PressureOnSetLinesIsRemembered) {
     ProjectFolderTest folder;
     copy_fixture_files(fixture_path("project/plate_pressure/input"), folder.project());
     upgrade_project_files();
-    EXPECT_EQ(g_group_line_pressures, 1);
+    EXPECT_EQ(g_group_line_pressures, flag_on);
 }
 
 TEST(UpgradeProjectFilesRules, LinearResultPathsPointIntoTheFolder) {
@@ -73,7 +74,7 @@ TEST(UpgradeProjectFilesRules, LinearResultPathsPointIntoTheFolder) {
 
 TEST(UpgradeProjectFilesRules, ResultFilesOfOtherTypesStayAsTheyAre) {
     ProjectFolderTest folder;
-    g_simulation_type = 2;
+    g_simulation_type = simulation_nonlinear_strength;
     write_text_file(folder.project_file("vyko8.txt"), "4 0\n1 1 10.0\n");
     upgrade_project_files();
     EXPECT_EQ(read_text_file(folder.project_file("vyko8.txt")), "4 0\n1 1 10.0\n");

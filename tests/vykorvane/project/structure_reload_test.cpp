@@ -4,12 +4,13 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/structure_reload.h"
 #include "vykorvane/solver/solver_run.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST(ReloadStructure, EveryCallerResetsTheSameState) {
         use_the_structure();
 
         caller.reload();
-        EXPECT_EQ(g_structure_loaded, 1);
+        EXPECT_EQ(g_structure_loaded, flag_on);
         ASSERT_EQ(g_node_count, 3);
         ASSERT_EQ(g_element_count, 2);
         for (int i = 0; i < g_node_count; ++i) {
@@ -79,7 +80,7 @@ TEST(ReloadStructure, EveryCallerResetsTheSameState) {
         EXPECT_EQ(g_node_label_last, 3);
         EXPECT_EQ(g_element_label_first, 1);
         EXPECT_EQ(g_element_label_last, 2);
-        EXPECT_EQ(g_view_draw_state, 21);
+        EXPECT_EQ(g_view_draw_state, view_model_loaded);
         close_program_log();
     }
 }
@@ -93,7 +94,7 @@ TEST(ReloadStructure, AMissingFileLeavesNoStructureLoaded) {
     use_the_structure();
     g_project_paths[path_structure] = folder.project_file("missing.txt");
     EXPECT_EQ(reload_structure(), structure_file_missing);
-    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_structure_loaded, flag_off);
     EXPECT_EQ(g_displacements_state, displacements_stale);
     EXPECT_EQ(g_constraints_state, constraints_stale);
     close_program_log();

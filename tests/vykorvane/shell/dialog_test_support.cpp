@@ -112,7 +112,7 @@ void install_recording_interface() {
 
 void prepare_panel_test(const std::string& install_root, const std::string& icon_dir) {
     std::filesystem::create_directory_symlink(icon_dir, install_root + "/ico");
-    g_language = 2;
+    g_language = language_english;
     reset_display_settings();
     g_draw_area_width = 600;
     g_draw_area_height = 500;

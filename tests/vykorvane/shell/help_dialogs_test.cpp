@@ -19,8 +19,8 @@ protected:
         install_recording_interface();
         reset_project_paths();
         g_project_dir.clear();
-        g_simulation_type = 1;
-        g_language = 2;
+        g_simulation_type = simulation_linear_strength;
+        g_language = language_english;
     }
     InstallationFolder install;
 };
@@ -65,7 +65,7 @@ TEST_F(HelpDialogs, ProjectInformationOfTheCurrentFolder) {
     g_project_dir = folder;
     point_project_paths_at_folder();
     write_text_file(folder + "/vyko2.txt", "results");
-    g_language = 1;
+    g_language = language_german;
     std::vector<std::vector<std::string>> table;
     ScriptedAnswers answers({[&](GtkDialog* dialog) {
         EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Projektinformationen");

@@ -83,7 +83,7 @@ TEST_F(Launchers, HelpOptionButtonsOpenTheManuals) {
 }
 
 TEST_F(Launchers, AMissingManualStartsNothing) {
-    g_language = 1;  // only the German theory manual exists
+    g_language = language_german;  // only the German theory manual exists
     ScriptedAnswers answers({click("Benutzerhandbuch")});
     on_toolbar_help(nullptr, nullptr);
     EXPECT_TRUE(g_started.empty());
@@ -102,7 +102,7 @@ TEST_F(Launchers, VideoButtonsPlayTheVideoOfTheLanguage) {
 }
 
 TEST_F(Launchers, QuickstartCancelGivesAFreshStartDialog) {
-    g_language = 2;
+    g_language = language_english;
     ScriptedAnswers answers({[](GtkDialog* dialog) {
                                  GtkWidget* video = find_button(GTK_WIDGET(dialog),
                                                                 "Start video - linear strength determination");
@@ -118,7 +118,7 @@ TEST_F(Launchers, QuickstartCancelGivesAFreshStartDialog) {
 }
 
 TEST_F(Launchers, QuickstartClosedByTheFrameLeavesTheStartDialog) {
-    g_language = 1;
+    g_language = language_german;
     ScriptedAnswers answers({respond(GTK_RESPONSE_DELETE_EVENT)});
     show_quickstart_help();
     EXPECT_EQ(answers.titles(), std::vector<std::string>{"Schnellstart Hilfe"});
@@ -126,7 +126,7 @@ TEST_F(Launchers, QuickstartClosedByTheFrameLeavesTheStartDialog) {
 }
 
 TEST_F(Launchers, TheStartDialogsHelpButtonOpensTheQuickstart) {
-    g_language = 2;
+    g_language = language_english;
     ScriptedAnswers answers({click("Quickstart help"), respond(GTK_RESPONSE_DELETE_EVENT)});
     show_start_dialog();
     EXPECT_EQ(answers.titles(), (std::vector<std::string>{"Vyk Orvane V1c", "Quickstart help"}));

@@ -91,12 +91,12 @@ TEST_P(DocumentLauncher, ReaderAndDocumentOfEachLanguage) {
     const std::string english = std::string("../../docu/engl/") + c.english;
     create(german);
     create(english);
-    g_language = 1;
+    g_language = language_german;
     EXPECT_EQ(document_argv(c.document), (Words{reader, german}));
-    g_language = 2;
+    g_language = language_english;
     EXPECT_EQ(document_argv(c.document), (Words{reader, english}));
     // Any language but German takes the English document.
-    g_language = 0;
+    g_language = language_unset;
     EXPECT_EQ(document_argv(c.document), (Words{reader, english}));
 }
 
@@ -126,9 +126,9 @@ TEST_P(VideoLauncher, PlayerAndVideoUnderTheInstallationRoot) {
     const std::string english = root_.string() + "/docu/engl/video/" + c.english;
     create(std::string("../../docu/de/video/") + c.german);
     create(std::string("../../docu/engl/video/") + c.english);
-    g_language = 1;
+    g_language = language_german;
     EXPECT_EQ(video_argv(c.video), (Words{player, german}));
-    g_language = 2;
+    g_language = language_english;
     EXPECT_EQ(video_argv(c.video), (Words{player, english}));
 }
 
@@ -149,7 +149,7 @@ TEST_F(Installation, AFreshEnvironmentFileOpensEverythingWithTheDesktopOpener) {
     ASSERT_EQ(load_environment(), 0);
     g_install_dir = root_.string();
     create("../../docu/engl/userguide.pdf");
-    g_language = 2;
+    g_language = language_english;
     EXPECT_EQ(document_argv(Document::user_manual), (Words{"xdg-open", "../../docu/engl/userguide.pdf"}));
     EXPECT_EQ(web_argv(WebPage::homepage), (Words{"xdg-open", "https://www.vykorvane.org/"}));
     EXPECT_EQ(g_video_player_command, "\"xdg-open\" ");
@@ -174,13 +174,13 @@ TEST_F(Installation, NothingIsStartedWithoutADocument) {
     }
     // A folder of the document's name is no document either.
     fs::create_directories(program_ / "../../docu/engl/userguide.pdf");
-    g_language = 2;
+    g_language = language_english;
     EXPECT_TRUE(document_argv(Document::user_manual).empty());
 }
 
 TEST_F(Installation, NothingIsStartedWithoutThePathLine) {
     create("../../docu/engl/userguide.pdf");
-    g_language = 2;
+    g_language = language_english;
     ASSERT_FALSE(document_argv(Document::user_manual).empty());
     // The browser's line answered last; the reader's line is gone now. The stale
     // answer of the lookup is never taken for the reader.
@@ -199,7 +199,7 @@ TEST_F(Installation, NothingIsStartedWithoutThePathLine) {
 
 TEST_F(Installation, NothingIsStartedWithoutPlayerOrRoot) {
     create("../../docu/engl/video/picking.wmv");
-    g_language = 2;
+    g_language = language_english;
     g_video_player_command = "\"\" ";
     EXPECT_TRUE(video_argv(Video::picking).empty());
     g_video_player_command = std::string("\"") + player + "\" ";

@@ -5,11 +5,12 @@
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/widgets/status_bars.h"
@@ -317,7 +318,7 @@ protected:
     void TearDown() override {
         if (g_main_window) gtk_widget_destroy(g_main_window);
         process_events();
-        g_toolbar_imp = g_toolbar_view = g_toolbar_pre = 0;
+        g_toolbar_imp = g_toolbar_view = g_toolbar_pre = flag_off;
     }
 
     TempFolder root;
@@ -353,8 +354,8 @@ TEST_F(MainWindow, GermanMenuTree) {
 }
 
 TEST_F(MainWindow, ToolbarItemsFollowTheEnvironmentFlags) {
-    g_toolbar_imp = 1;
-    g_toolbar_pre = 1;
+    g_toolbar_imp = flag_on;
+    g_toolbar_pre = flag_on;
     build(2);
     std::vector<std::string> states;
     for (const FoundItem& f : walk_menu_bar())
@@ -391,9 +392,9 @@ TEST_F(MainWindow, CheckItemsAreKeptInTheirGlobals) {
         ASSERT_TRUE(k.item && GTK_IS_CHECK_MENU_ITEM(k.item)) << k.label;
         EXPECT_STREQ(gtk_menu_item_get_label(GTK_MENU_ITEM(k.item)), k.label);
     }
-    EXPECT_EQ(g_result_menu_guard, 0);
-    EXPECT_EQ(g_constraint_menu_guard, 0);
-    EXPECT_EQ(g_label_menu_guard, 0);
+    EXPECT_EQ(g_result_menu_guard, flag_off);
+    EXPECT_EQ(g_constraint_menu_guard, flag_off);
+    EXPECT_EQ(g_label_menu_guard, flag_off);
 }
 
 TEST_F(MainWindow, TheInterfaceChecksTheItemItNames) {
@@ -625,10 +626,10 @@ TEST_F(MainWindow, DefaultViewButtonsAlternateSides) {
     GtkWidget* xy = toolbar_buttons().at(11);
     const double expected_z[] = {20, -20, 20};
     for (double z : expected_z) {
-        g_extent_state = 152;
+        g_extent_state = extent_computed;
         gtk_button_clicked(GTK_BUTTON(xy));
         EXPECT_EQ(g_camera.eye[2], z);
-        EXPECT_EQ(g_extent_state, 150);
+        EXPECT_EQ(g_extent_state, extent_to_compute);
     }
     EXPECT_EQ(g_zoom_scale, 2.5);
 }

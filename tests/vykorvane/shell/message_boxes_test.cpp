@@ -56,7 +56,7 @@ protected:
             started = true;
         }
         g_seen = SeenDialog{};
-        g_language = 2;
+        g_language = language_english;
         set_modal_answerer(answer_ok);
     }
     void TearDown() override { set_modal_answerer(nullptr); }
@@ -72,7 +72,7 @@ TEST_F(MessageBoxes, NumberedErrorIsAnInformationBoxWithoutTitle) {
 }
 
 TEST_F(MessageBoxes, GermanTextsAndUnknownCodes) {
-    g_language = 1;
+    g_language = language_german;
     show_error_message(3300);
     EXPECT_EQ(g_seen.text, "Keine Datei ausgewaehlt!");
     show_error_message(3230);

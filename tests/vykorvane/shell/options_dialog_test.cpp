@@ -10,6 +10,7 @@
 #include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/main_window.h"
@@ -102,11 +103,11 @@ protected:
         start_dialog_tests();
         if (HasFatalFailure()) return;
         install_recording_interface();
-        g_language = 2;
-        g_first_start = 0;
+        g_language = language_english;
+        g_first_start = flag_off;
         reset_project_paths();
         g_project_dir.clear();
-        g_project_open = 0;
+        g_project_open = flag_off;
         write_text_file("vyk.dyn", limits_block(1000));
         write_text_file("vykenviro.dyn", default_environment_text(2));
         write_text_file("vyk.fcd", "VYKO START\n  IW_DRAWAR  1000\n  IH_DRAWAR  700\nVYKO END\n");
@@ -118,8 +119,8 @@ protected:
         if (g_main_window) gtk_widget_destroy(g_main_window);
         process_events();
         close_program_log();
-        g_toolbar_imp = g_toolbar_view = g_toolbar_pre = 0;
-        g_language = 2;
+        g_toolbar_imp = g_toolbar_view = g_toolbar_pre = flag_off;
+        g_language = language_english;
     }
     void build_window() {
         fs::create_directory_symlink(VYK_ICON_DIR, installation.root() + "/ico");
@@ -204,7 +205,7 @@ TEST_F(OptionsDialog, OkSavesAndShowsTheNoticeInTheNewLanguage) {
     EXPECT_EQ(answers.titles().size(), 2u);
     EXPECT_EQ(notice,
               "Die im Optionsmenu geaenderten Werte\nund Einstellungen werden erst durch\neinen Neustart von Vyk Orvane aktiv!");
-    EXPECT_EQ(g_language, 1);
+    EXPECT_EQ(g_language, language_german);
     std::string value;
     ASSERT_EQ(read_environment_flag("FLAG", "CPU ", value), 0);
     EXPECT_EQ(value, "4x");
@@ -277,7 +278,7 @@ TEST_F(OptionsDialog, RaisedLimitIsWrittenButBoundsKeepTheAllocation) {
             for (int n = 1; n <= allocated.MAXK; ++n) text += std::to_string(n) + " 3 " + std::to_string(n) + " 0 0\n";
             write_text_file("vyki1.txt", text + "1 4\n1 2\n1 1 210000 0.3 2\n");
             g_structure_file = std::fopen("vyki1.txt", "r");
-            g_structure_loaded = 0;
+            g_structure_loaded = flag_off;
             read_structure_file();
             std::exit(0);
         },
@@ -392,7 +393,7 @@ TEST_F(OptionsDialog, ProgramChoosersTakeExecutablesOnly) {
         EXPECT_EQ(lookup_environment_path("P01_ACROBAT "), player);
         EXPECT_EQ(lookup_environment_path("P03_BROWSER"), "xdg-open");
     }
-    g_first_start = 0;
+    g_first_start = flag_off;
 }
 
 // --- the View page ---
@@ -481,7 +482,7 @@ TEST_F(OptionsDialog, HelpMenuAndAltGrOOpenTheGeneralPage) {
 // View > Toolbars goes by the toolbar itself, so it removes the one shown instead of
 // adding a second.
 TEST_F(OptionsDialog, ToolbarItemsFollowTheToolbarsNotTheResetFlags) {
-    g_toolbar_view = 1;
+    g_toolbar_view = flag_on;
     build_window();
     if (HasFatalFailure()) return;
     ASSERT_NE(g_view_toolbar, nullptr);
@@ -491,7 +492,7 @@ TEST_F(OptionsDialog, ToolbarItemsFollowTheToolbarsNotTheResetFlags) {
         ScriptedAnswers answers({respond(GTK_RESPONSE_CANCEL)});
         show_options_dialog(options_view);
     }
-    EXPECT_EQ(g_toolbar_view, 0);
+    EXPECT_EQ(g_toolbar_view, flag_off);
     EXPECT_NE(g_view_toolbar, nullptr);
     on_menu_toolbar_view(nullptr, nullptr);
     EXPECT_EQ(g_view_toolbar, nullptr);

@@ -5,6 +5,9 @@
 #include "platform/program_folder.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/project/project_folder.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/project_folder.h"
@@ -12,7 +15,7 @@
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/start_dialog.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +47,10 @@ protected:
         install_recording_interface();
         reset_project_paths();
         g_project_dir.clear();
-        g_project_open = 0;
-        g_project_dir_chosen = 0;
-        g_simulation_type = 1;
-        g_language = 2;
+        g_project_open = flag_off;
+        g_project_dir_chosen = flag_off;
+        g_simulation_type = simulation_linear_strength;
+        g_language = language_english;
         write_text_file("vykenviro.dyn", "#Projektverzeichnis\n\nWORKPATH           C:\\\n\nFLAG   CPU            1\n");
     }
 
@@ -78,9 +81,9 @@ TEST_F(ProjectDialogs, NewOnAnEmptyFolderCreatesTheProject) {
 
     EXPECT_EQ(answers.titles().size(), 1u);
     EXPECT_EQ(combo_text, "Linear strength determination");
-    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(g_project_open, flag_on);
     EXPECT_EQ(g_project_dir, folder);
-    EXPECT_EQ(g_simulation_type, 1);
+    EXPECT_EQ(g_simulation_type, simulation_linear_strength);
     EXPECT_EQ(file_names(folder), (std::set<std::string>{"vykmanage.txt", "vykmat.txt"}));
     EXPECT_NE(read_text_file(folder + "/vykmanage.txt").find("   SIMCASE         1\n"), std::string::npos);
     EXPECT_NE(read_text_file("vykenviro.dyn").find("WORKPATH   " + folder + "\n"), std::string::npos);
@@ -136,8 +139,8 @@ TEST_F(ProjectDialogs, RefusedFoldersRunTheDialogAgain) {
             }
         }
         EXPECT_TRUE(pushed(g_shell.status, row.message)) << row.name;
-        EXPECT_EQ(g_project_open, 0) << row.name;
-        EXPECT_EQ(g_project_dir_chosen, 0) << row.name;
+        EXPECT_EQ(g_project_open, flag_off) << row.name;
+        EXPECT_EQ(g_project_dir_chosen, flag_off) << row.name;
         if (!row.program_folder) {
             EXPECT_EQ(file_names(folder), before) << row.name;
         }
@@ -158,13 +161,13 @@ TEST_F(ProjectDialogs, NewAndOpenRefuseWhileAProjectIsOpen) {
     };
     for (const Row& row : rows) {
         g_shell = ShellRecord{};
-        g_project_open = 1;
+        g_project_open = flag_on;
         ScriptedAnswers answers({});
         row.handler(nullptr, nullptr);
         EXPECT_TRUE(answers.titles().empty()) << row.name;
         EXPECT_EQ(g_shell.status, std::vector<std::string>{row.message}) << row.name;
     }
-    g_language = 1;
+    g_language = language_german;
     g_shell = ShellRecord{};
     ScriptedAnswers answers({});
     on_menu_open_project(nullptr, nullptr);
@@ -173,11 +176,11 @@ TEST_F(ProjectDialogs, NewAndOpenRefuseWhileAProjectIsOpen) {
 
 TEST_F(ProjectDialogs, OpenLoadsTheExampleProject) {
     const std::string folder = open_example();
-    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(g_project_open, flag_on);
     EXPECT_EQ(g_project_dir, folder);
     EXPECT_EQ(g_node_count, 99);
     EXPECT_EQ(g_element_count, 40);
-    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, flag_on);
     EXPECT_TRUE(pushed(g_shell.status, "Project loaded"));
     ASSERT_FALSE(g_shell.path_status.empty());
     EXPECT_EQ(g_shell.path_status.back(), "Project directory: " + folder);
@@ -215,9 +218,9 @@ TEST_F(ProjectDialogs, ProjectInformationInTheOpenDialogTakesTheFolder) {
     EXPECT_EQ(table, expected);
     // The information already made the folder the project; Cancel of the menu
     // dialog keeps it open, so New and Open refuse until Close.
-    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(g_project_open, flag_on);
     EXPECT_EQ(g_project_dir, folder);
-    EXPECT_EQ(g_project_dir_chosen, 0);
+    EXPECT_EQ(g_project_dir_chosen, flag_off);
     g_shell = ShellRecord{};
     on_menu_new_project(nullptr, nullptr);
     EXPECT_EQ(g_shell.status, std::vector<std::string>{"Please close project first"});
@@ -245,7 +248,7 @@ TEST_F(ProjectDialogs, ClosedByTheFrameTheDialogGoesAndNothingChanges) {
         handler(nullptr, nullptr);
         EXPECT_EQ(g_project_dialog, nullptr);
         EXPECT_EQ(g_folder_chooser, nullptr);
-        EXPECT_EQ(g_project_open, 0);
+        EXPECT_EQ(g_project_open, flag_off);
         EXPECT_EQ(g_shell.main_window_shown, 0);
     }
     EXPECT_TRUE(file_names(folder).empty());
@@ -255,11 +258,11 @@ TEST_F(ProjectDialogs, CloseEndsTheProject) {
     const std::string folder = open_example();
     g_shell = ShellRecord{};
     on_menu_close_project(nullptr, nullptr);
-    EXPECT_EQ(g_project_open, 0);
-    EXPECT_EQ(g_project_dir_chosen, 0);
+    EXPECT_EQ(g_project_open, flag_off);
+    EXPECT_EQ(g_project_dir_chosen, flag_off);
     EXPECT_EQ(g_node_count, 0);
     EXPECT_EQ(g_element_count, 0);
-    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_structure_loaded, flag_off);
     EXPECT_EQ(g_shell.path_status, std::vector<std::string>{"Project closed"});
     EXPECT_TRUE(pushed(g_shell.status, " "));
     EXPECT_EQ(g_shell.pages_removed, 1);
@@ -371,7 +374,7 @@ TEST_F(ProjectDialogs, RemoveProjectDataEmptiesTheFolderAndKeepsTheProject) {
     EXPECT_EQ(answers.unexpected(), 0);
     EXPECT_EQ(file_names(folder), (std::set<std::string>{"vykmanage.txt", "vykmat.txt"}));
     EXPECT_EQ(read_text_file(folder + "/vykmat.txt"), "0\n");
-    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(g_project_open, flag_on);
     EXPECT_EQ(g_project_dir, folder);
     EXPECT_EQ(g_element_count, 0);
     EXPECT_EQ(g_node_count, 99);  // the node count of the removed model stays
@@ -420,7 +423,7 @@ TEST_F(ProjectDialogs, FolderThatCannotBeWrittenIsRefused) {
     EXPECT_EQ(set_project_folder(1, "/proc/self"), 2);
     EXPECT_EQ(g_shell.status, std::vector<std::string>{"The project folder cannot be written: /proc/self"});
     EXPECT_EQ(read_text_file("vykenviro.dyn"), environment);
-    EXPECT_EQ(g_project_open, 0);
+    EXPECT_EQ(g_project_open, flag_off);
 }
 
 std::string bar_text(GtkWidget* bar) {

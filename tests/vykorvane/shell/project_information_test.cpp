@@ -46,7 +46,7 @@ TEST(ProjectInformation, FirstAssignedMaterialName) {
                   row.expected)
             << row.name;
     }
-    g_language = 2;
+    g_language = language_english;
 }
 
 TEST(ProjectInformation, ValuesOfTheCurrentFolder) {
@@ -59,8 +59,8 @@ TEST(ProjectInformation, ValuesOfTheCurrentFolder) {
     write_text_file(folder + "/vyki1.txt", "3 1200 310 297 1 0 0 0 0\n");
     write_text_file(folder + "/vykmat.txt", "1\n1 310 2 1 0 17.csv\n");
     write_text_file(folder + "/model.bmp", "BM");
-    g_simulation_type = 1;
-    g_language = 2;
+    g_simulation_type = simulation_linear_strength;
+    g_language = language_english;
 
     ProjectInformation info = read_project_information();
     EXPECT_EQ(info.folder, folder);
@@ -109,13 +109,13 @@ TEST(ProjectInformation, ResultsByType) {
         for (const char* name : {"vyko2.txt", "vykeio0.txt", "vykto0.txt"}) std::remove((install.root() + "/" + name).c_str());
         write_text_file(g_project_paths[row.slot], "result");
         g_simulation_type = row.type;
-        g_language = 1;
+        g_language = language_german;
         EXPECT_EQ(read_project_information().results, row.german) << row.type << " " << row.slot;
-        g_language = 2;
+        g_language = language_english;
         EXPECT_EQ(read_project_information().results, row.english) << row.type << " " << row.slot;
     }
     reset_project_paths();
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 TEST(ProjectInformation, SimulationTypeNames) {
@@ -126,9 +126,9 @@ TEST(ProjectInformation, SimulationTypeNames) {
                              "Free vibriation analysis", "Static temperature analysis", "Topology optimization",
                              "Contact simulation", ""};
     for (int type = 0; type <= 7; ++type) {
-        g_language = 1;
+        g_language = language_german;
         EXPECT_STREQ(simulation_type_name(type), german[type]) << type;
-        g_language = 2;
+        g_language = language_english;
         EXPECT_STREQ(simulation_type_name(type), english[type]) << type;
     }
 }

@@ -4,6 +4,10 @@
 #include "temp_folder.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/environment_settings.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/post/gui/postprocessor_panel.h"
+#include "vykorvane/post/gui/second_view.h"
+#include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
@@ -17,7 +21,7 @@
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/shell/text_viewers.h"
 #include "vykorvane/view/camera.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/widgets/status_bars.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +67,7 @@ protected:
         reset_camera();
         reset_project_paths();
         g_project_dir = root.path();
-        g_simulation_type = 1;
+        g_simulation_type = simulation_linear_strength;
         ASSERT_TRUE(build_main_window());
     }
 
@@ -74,9 +78,9 @@ protected:
         on_text_view_close_o0(nullptr, nullptr);
         if (g_main_window) gtk_widget_destroy(g_main_window);
         process_events();
-        g_toolbar_imp = g_toolbar_view = g_toolbar_pre = 0;
+        g_toolbar_imp = g_toolbar_view = g_toolbar_pre = flag_off;
         g_side_panel_kind = side_panel_none;
-        g_statistics_page_shown = 0;
+        g_statistics_page_shown = flag_off;
         g_statistics_page = nullptr;
     }
 
@@ -184,29 +188,29 @@ TEST_F(SideShell, ImportExportButtonShowsThePanelAndRemovesItAgain) {
     build(2);
     GtkWidget* button = main_toolbar_button("Import/Export");
     ASSERT_NE(button, nullptr);
-    g_display_mode = 133;
-    g_structure_view_mode = 122;
-    g_constraints_shown = 210;
+    g_display_mode = display_stress_corner_nodes;
+    g_structure_view_mode = view_deformed;
+    g_constraints_shown = constraints_shown;
     gtk_button_clicked(GTK_BUTTON(button));
     EXPECT_EQ(g_side_panel_kind, side_panel_import_export);
-    EXPECT_EQ(g_active_main_panel, 1);
+    EXPECT_EQ(g_active_main_panel, stage_import_export);
     ASSERT_NE(g_side_panel_box, nullptr);
     EXPECT_EQ(gtk_widget_get_parent(g_side_panel_box), g_work_hbox);
     gint width = 0;
     gtk_widget_get_size_request(g_side_panel_box, &width, nullptr);
     EXPECT_EQ(width, 300);
-    EXPECT_EQ(g_display_mode, 130);
-    EXPECT_EQ(g_structure_view_mode, 120);
-    EXPECT_EQ(g_constraints_shown, 212);
+    EXPECT_EQ(g_display_mode, display_shaded);
+    EXPECT_EQ(g_structure_view_mode, view_undeformed);
+    EXPECT_EQ(g_constraints_shown, constraints_hidden);
     EXPECT_EQ(children_of(g_work_hbox).size(), 2u);
 
     // The second press removes it and leaves the display as it is.
-    g_display_mode = 136;
+    g_display_mode = display_displacement_x;
     gtk_button_clicked(GTK_BUTTON(button));
     EXPECT_EQ(g_side_panel_kind, side_panel_none);
     EXPECT_EQ(g_side_panel_box, nullptr);
     EXPECT_EQ(children_of(g_work_hbox).size(), 1u);
-    EXPECT_EQ(g_display_mode, 136);
+    EXPECT_EQ(g_display_mode, display_displacement_x);
 }
 
 TEST_F(SideShell, PreprocessorReplacesImportExportAndTakesTheResultPages) {
@@ -215,17 +219,17 @@ TEST_F(SideShell, PreprocessorReplacesImportExportAndTakesTheResultPages) {
     GtkWidget* statistics = gtk_label_new("statistics");
     gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), statistics, gtk_label_new("Statistik"));
     g_statistics_page = statistics;
-    g_statistics_page_shown = 1;
+    g_statistics_page_shown = flag_on;
     g_second_view_page = gtk_hbox_new(FALSE, 0);
     gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), g_second_view_page, gtk_label_new("2"));
-    g_second_view_open = 1;
+    g_second_view_open = flag_on;
 
     gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Preprocessor")));
     EXPECT_EQ(g_side_panel_kind, side_panel_preprocessor);
-    EXPECT_EQ(g_active_main_panel, 2);
+    EXPECT_EQ(g_active_main_panel, stage_preprocessor);
     EXPECT_EQ(children_of(g_work_hbox).size(), 2u) << "one panel replaces the other";
-    EXPECT_EQ(g_statistics_page_shown, 0);
-    EXPECT_EQ(g_second_view_open, 0);
+    EXPECT_EQ(g_statistics_page_shown, flag_off);
+    EXPECT_EQ(g_second_view_open, flag_off);
     EXPECT_EQ(g_second_view_page, nullptr);
     EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), 1);
     EXPECT_NE(find_button(g_side_panel_box, "Apply constraints"), nullptr);
@@ -282,12 +286,12 @@ INSTANTIATE_TEST_SUITE_P(Languages, ImportExportPanel, ::testing::Values(1, 2),
 
 TEST_F(SideShell, LoadCasesOnlyForTheLinearAnalysis) {
     build(2);
-    g_simulation_type = 3;
+    g_simulation_type = simulation_free_vibration;
     show_preprocessor_panel();
     EXPECT_FALSE(has_label(g_side_panel_box, "Loadcases:"));
     EXPECT_EQ(find_button(g_side_panel_box, "Add"), nullptr);
     show_preprocessor_panel();
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
     show_preprocessor_panel();
     EXPECT_TRUE(has_label(g_side_panel_box, "Loadcases:"));
     GtkWidget* add = find_button(g_side_panel_box, "Add");
@@ -323,10 +327,10 @@ TEST_F(SideShell, HidingAndShowingAToolbarRebuildsItAtTheEnd) {
     EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)));
     gtk_menu_item_activate(GTK_MENU_ITEM(item));
     EXPECT_EQ(g_view_toolbar, nullptr);
-    EXPECT_EQ(g_toolbar_view, 0);
+    EXPECT_EQ(g_toolbar_view, flag_off);
     EXPECT_EQ(children_of(g_toolbar_box).size(), 5u);
     gtk_menu_item_activate(GTK_MENU_ITEM(item));
-    EXPECT_EQ(g_toolbar_view, 1);
+    EXPECT_EQ(g_toolbar_view, flag_on);
     const std::vector<GtkWidget*> rows = children_of(g_toolbar_box);
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows.back(), g_view_toolbar) << "below the preprocessor toolbar and the separator";

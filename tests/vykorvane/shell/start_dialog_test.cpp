@@ -6,11 +6,12 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/shell/first_start_dialog.h"
 #include "vykorvane/shell/options_dialog.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/start_dialog.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/widgets/modal.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,10 @@ protected:
         install_recording_interface();
         reset_project_paths();
         g_project_dir.clear();
-        g_project_open = 0;
-        g_project_dir_chosen = 1;  // the dialog clears it
-        g_simulation_type = 1;
-        g_language = 2;
+        g_project_open = flag_off;
+        g_project_dir_chosen = flag_on;  // the dialog clears it
+        g_simulation_type = simulation_linear_strength;
+        g_language = language_english;
         write_text_file("vykenviro.dyn", "WORKPATH           C:\\\n");
     }
     InstallationFolder install;
@@ -98,8 +99,8 @@ TEST_F(StartDialog, TextsInBothLanguages) {
         EXPECT_EQ(show_start_dialog(), 0);
         EXPECT_EQ(answers.answered(), 1u);
         EXPECT_EQ(g_start_dialog, nullptr) << row.language;
-        EXPECT_EQ(g_project_open, 0);
-        EXPECT_EQ(g_project_dir_chosen, 0);
+        EXPECT_EQ(g_project_open, flag_off);
+        EXPECT_EQ(g_project_dir_chosen, flag_off);
     }
 }
 
@@ -109,7 +110,7 @@ TEST_F(StartDialog, NewLeadsIntoAProject) {
     EXPECT_EQ(show_start_dialog(), 0);
     EXPECT_EQ(answers.titles(), (std::vector<std::string>{"Vyk Orvane V1c", "Choose empty project"}));
     EXPECT_EQ(g_start_dialog, nullptr);
-    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(g_project_open, flag_on);
     EXPECT_EQ(g_project_dir, folder);
     EXPECT_NE(read_text_file(folder + "/vykmanage.txt"), "<missing>");
     EXPECT_NE(read_text_file("vykenviro.dyn").find("WORKPATH   " + folder), std::string::npos);
@@ -121,7 +122,7 @@ TEST_F(StartDialog, OpenLeadsIntoTheExampleProject) {
     ScriptedAnswers answers({click("Open"), choose_folder(folder)});
     EXPECT_EQ(show_start_dialog(), 0);
     EXPECT_EQ(answers.titles(), (std::vector<std::string>{"Vyk Orvane V1c", "Choose project to be opened"}));
-    EXPECT_EQ(g_project_open, 1);
+    EXPECT_EQ(g_project_open, flag_on);
     ASSERT_FALSE(g_shell.path_status.empty());
     EXPECT_EQ(g_shell.path_status.back(), "Project directory: " + folder);
 }
@@ -139,8 +140,8 @@ TEST_F(StartDialog, CancelReturnsToAFreshStartDialog) {
         EXPECT_EQ(answers.titles()[2], "Vyk Orvane V1c");
         EXPECT_EQ(g_start_dialog, nullptr) << button;
         EXPECT_EQ(g_project_dialog, nullptr) << button;
-        EXPECT_EQ(g_project_open, 0) << button;
-        EXPECT_EQ(g_display_mode, 130) << button;
+        EXPECT_EQ(g_project_open, flag_off) << button;
+        EXPECT_EQ(g_display_mode, display_shaded) << button;
         EXPECT_EQ(g_shell.pages_removed, 1) << button;
         EXPECT_EQ(g_shell.zoom_resets, 1) << button;
     }
@@ -152,7 +153,7 @@ TEST_F(StartDialog, ClosingTheProjectDialogByItsFrameEndsWithoutAProject) {
     EXPECT_EQ(answers.titles().size(), 2u);
     EXPECT_EQ(g_start_dialog, nullptr);
     EXPECT_EQ(g_project_dialog, nullptr);
-    EXPECT_EQ(g_project_open, 0);
+    EXPECT_EQ(g_project_open, flag_off);
 }
 
 // --- the welcome dialog of the first start ---
@@ -172,7 +173,7 @@ TEST_F(StartDialog, WelcomeDialogTextsAndAnswers) {
     for (const WelcomeTexts& row : welcome_texts) {
         g_language = row.language;
         for (const gint response : {GTK_RESPONSE_OK, GTK_RESPONSE_DELETE_EVENT}) {
-            g_project_dir_chosen = 1;
+            g_project_dir_chosen = flag_on;
             ScriptedAnswers answers({[&](GtkDialog* dialog) {
                 EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), row.title);
                 EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(dialog)));
@@ -182,7 +183,7 @@ TEST_F(StartDialog, WelcomeDialogTextsAndAnswers) {
             }});
             EXPECT_EQ(show_first_start_dialog(), response == GTK_RESPONSE_OK ? 1 : 0) << row.language;
             EXPECT_EQ(answers.answered(), 1u);
-            EXPECT_EQ(g_project_dir_chosen, 0);
+            EXPECT_EQ(g_project_dir_chosen, flag_off);
         }
     }
     EXPECT_EQ(read_text_file("vykenviro.dyn"), "WORKPATH           C:\\\n");

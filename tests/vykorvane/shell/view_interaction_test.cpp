@@ -11,6 +11,7 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/gui/postprocessor_panel.h"
 #include "vykorvane/shell/main_window.h"
@@ -19,7 +20,7 @@
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/colour_dialogs.h"
 #include "vykorvane/view/gui/gl_input.h"
@@ -91,20 +92,20 @@ protected:
         plate.element(8, {4, 5, 8, 7, 18, 19, 20, 21});
         plate.element(8, {5, 6, 9, 8, 22, 23, 24, 25});
         ASSERT_EQ(load_structure(plate.text()), 0);
-        g_language = 2;
-        g_toolbar_imp = g_toolbar_view = g_toolbar_pre = 0;
+        g_language = language_english;
+        g_toolbar_imp = g_toolbar_view = g_toolbar_pre = flag_off;
         reset_display_settings();
         g_draw_area_width = 600;
         g_draw_area_height = 500;
         reset_camera();
         reset_project_paths();
         g_project_dir = root.path();
-        g_simulation_type = 1;
+        g_simulation_type = simulation_linear_strength;
         g_label_mode = label_none;
         g_display_mode = display_shaded;
-        g_label_saved_display_mode = 0;
-        g_node_info_shown = 0;
-        g_element_selection_active = 0;
+        g_label_saved_display_mode = no_display_mode_saved;
+        g_node_info_shown = flag_off;
+        g_element_selection_active = flag_off;
         ASSERT_TRUE(build_main_window());
     }
 
@@ -225,7 +226,7 @@ TEST_F(ViewInteraction, MagnificationsReadEachFactor) {
 TEST_F(ViewInteraction, NodeInformationListsThePicksInAscendingOrder) {
     g_node_picked[4] = 1;
     activate("Pick nodes", "Labels");
-    EXPECT_EQ(g_node_info_shown, 1);
+    EXPECT_EQ(g_node_info_shown, flag_on);
     EXPECT_EQ(g_display_mode, display_picking);
     EXPECT_EQ(g_node_picked[4], 0) << "the panel starts with an empty selection";
     EXPECT_EQ(status_text(), "show nodes information -> through picking");
@@ -259,7 +260,7 @@ TEST_F(ViewInteraction, NodeInformationListsThePicksInAscendingOrder) {
     EXPECT_EQ(status_text(), "Show nodes information");
     EXPECT_EQ(g_display_mode, display_picking);
     gtk_button_clicked(GTK_BUTTON(find_button(g_tool_panel_box, "close")));
-    EXPECT_EQ(g_node_info_shown, 0);
+    EXPECT_EQ(g_node_info_shown, flag_off);
     EXPECT_EQ(node_info_tree_view(), nullptr);
     EXPECT_EQ(status_text(), " ");
     EXPECT_EQ(g_display_mode, display_hidden_line);
@@ -268,10 +269,10 @@ TEST_F(ViewInteraction, NodeInformationListsThePicksInAscendingOrder) {
 
 TEST_F(ViewInteraction, ChoosingNodeLabelsClosesTheNodeInformationPanel) {
     activate("Pick nodes", "Labels");
-    ASSERT_EQ(g_node_info_shown, 1);
+    ASSERT_EQ(g_node_info_shown, flag_on);
     ScriptedAnswers answers({respond(GTK_RESPONSE_CANCEL)});
     activate("Nodes", "Labels");
-    EXPECT_EQ(g_node_info_shown, 0);
+    EXPECT_EQ(g_node_info_shown, flag_off);
     EXPECT_EQ(node_info_tree_view(), nullptr);
 }
 
@@ -350,7 +351,7 @@ TEST_F(ViewInteraction, F6OpensTheSelectionPopupWhoseRulesMarkElements) {
     gtk_menu_item_activate(GTK_MENU_ITEM(rule_c));
     EXPECT_EQ(g_element_selected[0], 1);
     EXPECT_EQ(g_element_selected[1] + g_element_selected[2] + g_element_selected[3], 0);
-    EXPECT_EQ(g_element_selection_active, 1);
+    EXPECT_EQ(g_element_selection_active, flag_on);
     gtk_menu_popdown(GTK_MENU(popup));
     show_selection_popup(nullptr);
     EXPECT_NE(find_menu_item(selection_popup_menu(), "Maske: Select elements"), nullptr)

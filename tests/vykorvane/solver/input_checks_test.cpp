@@ -1,5 +1,6 @@
 // The checks of a run's input: every finding of the management-file check and of the
 // material check with its message, and the whole check with its boxes.
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/solver/input_checks.h"
 
 #include "model_test_support.h"
@@ -133,13 +134,13 @@ TEST_P(ManageFileCheckTest, FindingAndMessage) {
     const ManageCase& c = GetParam();
     TempFolder folder;
     ShownTexts& shown = capture_shown_texts();
-    g_language = 2;
+    g_language = language_english;
     g_simulation_type = c.simulation_type;
     write_text_file("vykmanage.txt", c.text);
     EXPECT_EQ(check_manage_file(0), c.result);
     ASSERT_EQ(shown.status.size(), 1u);
     EXPECT_EQ(shown.status[0], c.english);
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ManageFileCheckTest, ::testing::ValuesIn(manage_cases),
@@ -148,13 +149,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ManageFileCheckTest, ::testing::ValuesIn(manage_
 TEST(ManageFileCheck, MissingFileAndGermanTexts) {
     TempFolder folder;
     ShownTexts& shown = capture_shown_texts();
-    g_language = 1;
+    g_language = language_german;
     EXPECT_EQ(check_manage_file(0), 1);
     write_text_file("vykmanage.txt", set("NEG", "0"));
     EXPECT_EQ(check_manage_file(0), 1);
     write_text_file("vykmanage.txt", valid());
     EXPECT_EQ(check_manage_file(0), 0);
-    g_language = 2;
+    g_language = language_english;
     EXPECT_EQ(check_manage_file(0), 0);
     EXPECT_EQ(shown.status, (std::vector<std::string>{"Keine Vykmanage-Datei gefunden", "Kein Material definiert!",
                                                       "Datei VYKMANAGE.TXT ueberprueft, keine Fehler entdeckt.",
@@ -223,7 +224,7 @@ TEST_P(MaterialFileCheckTest, FindingAndMessage) {
         g_language = language;
         g_simulation_type = c.simulation_type;
         g_element_count = c.element_count;
-        g_surface_view_state = 0;
+        g_surface_view_state = surface_view_not_built;
         write_text_file("vykmat.txt", c.text);
         EXPECT_EQ(check_material_file(0), c.result) << language;
         if (c.english) {
@@ -233,7 +234,7 @@ TEST_P(MaterialFileCheckTest, FindingAndMessage) {
             EXPECT_TRUE(shown.status.empty());
         }
     }
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
     g_element_count = 0;
 }
 
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MaterialFileCheckTest, ::testing::ValuesIn(mater
 TEST(MaterialFileCheck, ChainOfMoreThanAThousandRangesIsRefused) {
     TempFolder folder;
     capture_shown_texts();
-    g_language = 2;
+    g_language = language_english;
     for (int ranges : {1000, 1001}) {
         std::string text = std::to_string(ranges) + "\n";
         for (int e = 1; e <= ranges; ++e) text += std::to_string(e) + " " + std::to_string(e) + " 1 1 0 m.csv\n";
@@ -259,11 +260,11 @@ TEST(MaterialFileCheck, CountsTheWholeModelWhileTheSurfaceIsDrawnAndStoresTheRow
     capture_shown_texts();
     set_up_small_model();
     write_text_file("vykmat.txt", "2\n1 4 2 1 0 a.csv\n5 6 3 2 0 b.csv\n");
-    g_surface_view_state = 1;
+    g_surface_view_state = surface_view_surface;
     g_element_count = 12;      // the faces drawn
     g_alt_element_count = 6;   // the model's elements
     EXPECT_EQ(check_material_file(0), 0);
-    g_surface_view_state = 0;
+    g_surface_view_state = surface_view_not_built;
     g_alt_element_count = 0;
     EXPECT_EQ(g_material_assignments[1].first_element, 5);
     EXPECT_EQ(g_material_assignments[1].integration_order, 3);
@@ -299,8 +300,8 @@ TEST_P(WholeInputCheckTest, ResultAndBox) {
     const WholeCheckCase& c = GetParam();
     TempFolder folder;
     ShownTexts& shown = capture_shown_texts();
-    g_language = 2;
-    g_simulation_type = 1;
+    g_language = language_english;
+    g_simulation_type = simulation_linear_strength;
     g_element_count = 10;
     g_project_dir = folder.file("project");
     std::filesystem::create_directory(g_project_dir);

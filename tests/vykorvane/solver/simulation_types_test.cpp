@@ -95,7 +95,7 @@ TEST(SimulationTypes, NamesInBothLanguagesAndAddons) {
         ASSERT_NE(row, nullptr) << c.type;
         EXPECT_EQ(row->number, c.type);
         EXPECT_STREQ(row->addon ? row->addon : "", c.addon ? c.addon : "") << c.type;
-        g_language = 1;
+        g_language = language_german;
         EXPECT_STREQ(simulation_type_question_text(c.type), c.question_german);
         EXPECT_STREQ(simulation_type_dialog_text(c.type), c.dialog_german);
         // Every language other than German takes the English names.
@@ -105,7 +105,7 @@ TEST(SimulationTypes, NamesInBothLanguagesAndAddons) {
             EXPECT_STREQ(simulation_type_dialog_text(c.type), c.dialog_english);
         }
     }
-    g_language = 2;
+    g_language = language_english;
     EXPECT_EQ(find_simulation_type(0), nullptr);
     EXPECT_EQ(find_simulation_type(7), nullptr);
     EXPECT_STREQ(simulation_type_dialog_text(0), "");

@@ -64,9 +64,9 @@ class AdvancedOptionFields : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(AdvancedOptionFields, Message) {
     const FieldCase& c = GetParam();
-    g_language = 1;
+    g_language = language_german;
     const char* german = advanced_option_message(c.field, c.text);
-    g_language = 2;
+    g_language = language_english;
     const char* english = advanced_option_message(c.field, c.text);
     if (!c.english) {
         EXPECT_EQ(german, nullptr);
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdvancedOptionFields, ::testing::ValuesIn(field_
 class AdvancedOptionsFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_language = 2;
+        g_language = language_english;
         g_project_dir = folder.path();
         reset_project_paths();
         point_project_paths_at_folder();

@@ -49,11 +49,11 @@ TEST(SolverParameterFile, OneLineOfThreeNumbers) {
 }
 
 TEST(SolverStartText, BothLanguages) {
-    g_language = 1;
+    g_language = language_german;
     EXPECT_EQ(solver_start_text(),
               "Starten Sie die Berechnung\ndurch Druecken des OK-Buttons.\n\nDas Fenster schliesst sich,\nwenn die "
               "Berechnung abgeschlossen ist.");
-    g_language = 2;
+    g_language = language_english;
     EXPECT_EQ(solver_start_text(),
               "Start calculation\nby pushing the OK button.\n\nThe window shuts down,\nafter the calculation has "
               "finished.");
@@ -64,7 +64,7 @@ TEST(SolverStartText, BothLanguages) {
 class RunRefusals : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_language = 2;
+        g_language = language_english;
         project = folder.file("project");
         work = folder.file("work");
         fs::create_directory(project);
@@ -72,7 +72,7 @@ protected:
         copy_fixture_files(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
         g_project_dir = project;
         reset_project_paths();
-        g_simulation_type = 1;
+        g_simulation_type = simulation_linear_strength;
         point_project_paths_at_folder();
         setup.working_folder = work;
         setup.vykr_program = work + "/vykr";
@@ -80,7 +80,7 @@ protected:
         setup.vykei_program = work + "/vykei";
         before = folder_files(project);
     }
-    void TearDown() override { g_simulation_type = 1; }
+    void TearDown() override { g_simulation_type = simulation_linear_strength; }
 
     TempFolder folder;
     std::string project, work;
@@ -192,7 +192,7 @@ TEST_F(RunRefusals, FailedInputCheckStopsBeforeTheSolver) {
 }
 
 TEST_F(RunRefusals, FreeVibrationNeedsItsFieldsAndItsAddon) {
-    g_simulation_type = 3;
+    g_simulation_type = simulation_free_vibration;
     SolverRunChoices choices;
     choices.solver_type = 0;
     choices.parameter_fields = {"5", "1e-6", "", "6", "100"};

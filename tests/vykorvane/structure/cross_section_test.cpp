@@ -88,7 +88,7 @@ TEST(CrossSection, OtherProfiles) {
 }
 
 TEST(CrossSection, InputWordsMustBeNumbersAboveZero) {
-    g_language = 2;
+    g_language = language_english;
     const struct {
         const char* text;
         int input;
@@ -103,14 +103,14 @@ TEST(CrossSection, InputWordsMustBeNumbersAboveZero) {
         double value = 0;
         EXPECT_EQ(cross_section_input_message(t.text, t.input, value), t.message) << t.text;
     }
-    g_language = 1;
+    g_language = language_german;
     double value = 0;
     EXPECT_EQ(cross_section_input_message("2,5", 3, value), "Bitte Gleitkomma mit \".\" bei b");
-    g_language = 2;
+    g_language = language_english;
 }
 
 TEST(CrossSection, DimensionsThatContradictEachOtherAreRefused) {
-    g_language = 2;
+    g_language = language_english;
     Dimensions tube;
     tube.D = 5, tube.d = 5;
     EXPECT_EQ(cross_section_relation_message(2, tube.data()), "D has to exceed d");

@@ -30,7 +30,7 @@ protected:
     // Test processes run side by side: each works in a folder of its own.
     TempFolder folder;
     void SetUp() override {
-        g_language = 2;
+        g_language = language_english;
         fs::remove_all("elp_project");
         fs::remove_all("elp_work");
         fs::create_directories("elp_project");

@@ -23,8 +23,8 @@ const CreationLimits roomy{1000, 1000, 1000, 1000};
 
 class Creation : public ::testing::Test {
 protected:
-    void SetUp() override { g_language = 2; }
-    void TearDown() override { g_language = 2; }
+    void SetUp() override { g_language = language_english; }
+    void TearDown() override { g_language = language_english; }
 
     StructureCreation with_nodes(int count) {
         StructureCreation c;
@@ -194,7 +194,7 @@ TEST_F(Creation, EndNodeWordsMustNameAnExistingNode) {
         EXPECT_EQ(end_node_message(c.text, 2, 12, false).empty(), c.accepted) << c.text;
     EXPECT_EQ(end_node_message("99", 1, 12, false), "Please insert first node");
     EXPECT_EQ(end_node_message("99", 2, 12, true), "please insert second node");
-    g_language = 1;
+    g_language = language_german;
     EXPECT_EQ(end_node_message("0", 2, 12, false), "Bitte 2. Knoten angeben");
 }
 

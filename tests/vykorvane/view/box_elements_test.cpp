@@ -4,6 +4,7 @@
 #include "temp_folder.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/box_elements.h"
 #include "vykorvane/view/surface_model.h"
@@ -19,11 +20,11 @@ class BoxElements : public ::testing::Test {
 protected:
     void SetUp() override {
         set_up_view_model(100, 100, 400, 1000);
-        g_box_enabled = 1;
-        g_surface_extracted = 0;
+        g_box_enabled = flag_on;
+        g_surface_extracted = flag_off;
     }
     void TearDown() override {
-        g_box_enabled = 0;
+        g_box_enabled = flag_off;
         close_program_log();
     }
     TempFolder folder;

@@ -4,6 +4,7 @@
 #include "temp_folder.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/view/surface_adjacency.h"
@@ -26,7 +27,7 @@ class SurfaceAdjacency : public ::testing::Test {
 protected:
     void SetUp() override {
         set_up_view_model();
-        g_surface_extracted = 0;
+        g_surface_extracted = flag_off;
     }
     void TearDown() override {
         clear_node_face_adjacency();

@@ -2,10 +2,12 @@
 
 #include "../model/model_test_support.h"
 #include "temp_folder.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/surface_model.h"
@@ -26,15 +28,15 @@ class SurfaceModel : public ::testing::Test {
 protected:
     void SetUp() override {
         set_up_view_model();
-        g_surface_extracted = 0;
-        g_surface_view_state = 0;
-        g_surface_view_initialized = 0;
-        g_mesh_check_open = 0;
+        g_surface_extracted = flag_off;
+        g_surface_view_state = surface_view_not_built;
+        g_surface_view_initialized = flag_off;
+        g_mesh_check_open = flag_off;
     }
     void TearDown() override {
         // A test that switched to the surface set leaves the model's arrays in place.
-        if (g_surface_view_state == 1) switch_surface_set();
-        g_surface_view_state = 0;
+        if (g_surface_view_state == surface_view_surface) switch_surface_set();
+        g_surface_view_state = surface_view_not_built;
         install_user_interface(console_user_interface());
         close_program_log();
     }
@@ -69,7 +71,7 @@ TEST_P(SurfaceOfMesh, CountsAreaAndOutwardNormals) {
     const MeshCase& c = GetParam();
     ASSERT_EQ(load_structure(c.mesh()), 0);
     extract_surface();
-    EXPECT_EQ(g_surface_extracted, 1);
+    EXPECT_EQ(g_surface_extracted, flag_on);
     EXPECT_EQ(g_surface_face_count, c.faces);
     EXPECT_EQ(g_alt_element_count, c.faces);
     EXPECT_EQ(g_surface_triangle_count, c.triangles);
@@ -177,7 +179,7 @@ TEST_F(SurfaceModel, ModelWithoutVolumeElementsLeavesNothing) {
     mesh.element(4, {1, 2});
     ASSERT_EQ(load_structure(mesh.text()), 0);
     extract_surface();
-    EXPECT_EQ(g_surface_extracted, 0);
+    EXPECT_EQ(g_surface_extracted, flag_off);
     EXPECT_EQ(g_surface_face_count, 0);
     EXPECT_EQ(g_surface_triangle_count, 0);
     EXPECT_EQ(g_surface_node_count, 0);
@@ -292,12 +294,12 @@ TEST_F(SurfaceModel, SwitchDrawsOwnersWithTheirTypesAndSwapsBack) {
     ASSERT_EQ(load_structure(mesh.text()), 0);
     install_capturing_interface();
     g_element_selected[0] = 1;
-    g_flag_randstart = 0;
+    g_flag_randstart = flag_off;
 
     EXPECT_EQ(switch_surface_set(), surface_switch_built);
     EXPECT_EQ(status_lines(), (std::vector<std::string>{"surface calculation finished"}));
-    EXPECT_EQ(g_surface_view_state, 1);
-    EXPECT_EQ(g_flag_randstart, 1);
+    EXPECT_EQ(g_surface_view_state, surface_view_surface);
+    EXPECT_EQ(g_flag_randstart, flag_on);
     ASSERT_EQ(g_element_count, 10);
     EXPECT_EQ(g_alt_element_count, 2);
     EXPECT_EQ(g_element_selected[0], 0);
@@ -311,7 +313,7 @@ TEST_F(SurfaceModel, SwitchDrawsOwnersWithTheirTypesAndSwapsBack) {
     EXPECT_EQ(hexahedron_faces, 6);
 
     EXPECT_EQ(switch_surface_set(), surface_switch_swapped);
-    EXPECT_EQ(g_surface_view_state, 2);
+    EXPECT_EQ(g_surface_view_state, surface_view_whole_model);
     EXPECT_EQ(g_element_count, 2);
     EXPECT_EQ(g_element_types[1], 10);
     EXPECT_EQ(g_element_types[2], 17);
@@ -319,7 +321,7 @@ TEST_F(SurfaceModel, SwitchDrawsOwnersWithTheirTypesAndSwapsBack) {
     EXPECT_EQ(drawn_element_owner(2), 2);
 
     EXPECT_EQ(switch_surface_set(), surface_switch_swapped);
-    EXPECT_EQ(g_surface_view_state, 1);
+    EXPECT_EQ(g_surface_view_state, surface_view_surface);
     EXPECT_EQ(g_element_count, 10);
     EXPECT_EQ(status_lines().size(), 1u);
 }
@@ -332,11 +334,11 @@ TEST_F(SurfaceModel, SwitchWithoutVolumeElementsStaysInWholeModel) {
     ASSERT_EQ(load_structure(mesh.text()), 0);
     install_capturing_interface();
     EXPECT_EQ(switch_surface_set(), surface_switch_nothing);
-    EXPECT_EQ(g_surface_view_state, 0);
+    EXPECT_EQ(g_surface_view_state, surface_view_not_built);
     EXPECT_EQ(g_element_count, 1);
-    g_language = 1;
+    g_language = language_german;
     EXPECT_EQ(switch_surface_set(), surface_switch_nothing);
-    g_language = 2;
+    g_language = language_english;
     EXPECT_EQ(status_lines(), (std::vector<std::string>{"boundary view not possible or not useful",
                                                         "Randdarstellung nicht moeglich oder unnoetig"}));
 }
@@ -344,20 +346,20 @@ TEST_F(SurfaceModel, SwitchWithoutVolumeElementsStaysInWholeModel) {
 TEST_F(SurfaceModel, SwitchDoesNothingWhileTheMeshCheckIsOpen) {
     ASSERT_EQ(load_structure(hexahedron_grid(1, 1, 1)), 0);
     install_capturing_interface();
-    g_mesh_check_open = 1;
+    g_mesh_check_open = flag_on;
     EXPECT_EQ(switch_surface_set(), surface_switch_nothing);
-    EXPECT_EQ(g_surface_view_state, 0);
+    EXPECT_EQ(g_surface_view_state, surface_view_not_built);
     EXPECT_TRUE(status_lines().empty());
-    g_mesh_check_open = 0;
+    g_mesh_check_open = flag_off;
 }
 
 TEST_F(SurfaceModel, LaterSwitchNeedsALoadedStructure) {
     ASSERT_EQ(load_structure(hexahedron_grid(2, 1, 1)), 0);
     ASSERT_EQ(switch_surface_set(), surface_switch_built);
-    g_structure_loaded = 0;
+    g_structure_loaded = flag_off;
     EXPECT_EQ(switch_surface_set(), surface_switch_nothing);
-    EXPECT_EQ(g_surface_view_state, 1);
-    g_structure_loaded = 1;
+    EXPECT_EQ(g_surface_view_state, surface_view_surface);
+    g_structure_loaded = flag_on;
 }
 
 // --- limits ---

@@ -161,7 +161,7 @@ TEST(ZoomBox, ReleaseFillsTheViewWithTheBoxAndShiftsTheAuxiliaryViews) {
     ViewInteraction s;
     s.zoom_scale = 2.0;
     view_key_press(s, k::f5, 0);
-    EXPECT_EQ(s.zoom_box_active, 1);
+    EXPECT_EQ(s.zoom_box_active, zoom_box_held);
     EXPECT_EQ(s.mouse_drag_state, 1);
     // x right, x left, y lower, y upper
     s.zoom_box_corners[0] = 30;
@@ -170,7 +170,7 @@ TEST(ZoomBox, ReleaseFillsTheViewWithTheBoxAndShiftsTheAuxiliaryViews) {
     s.zoom_box_corners[3] = 35;
     const double ortho[4] = {-100, 100, -75, 75};
     EXPECT_EQ(view_key_release(s, ortho), std::vector<ViewCommand>{ViewCommand::redraw});
-    EXPECT_EQ(s.zoom_box_active, 2);
+    EXPECT_EQ(s.zoom_box_active, zoom_box_applied);
     EXPECT_EQ(s.mouse_drag_state, 0);
     EXPECT_DOUBLE_EQ(s.aux_shift_x, -(20 * 0.5) / 2.0);
     EXPECT_DOUBLE_EQ(s.aux_shift_y, -(40 * 0.5) / 2.0);

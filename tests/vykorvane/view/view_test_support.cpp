@@ -15,7 +15,7 @@ void set_up_view_model(long maxk, long maxe, long maxkoi, long maxote) {
     const std::string extra = "MAXK " + std::to_string(maxk) + "\nMAXE " + std::to_string(maxe) + "\nMAXKOI " +
                               std::to_string(maxkoi) + "\nMAXOTE " + std::to_string(maxote) + "\n";
     write_text_file("vyk.dyn", dimension_file_text("ENGLISH", 1000, extra));
-    g_language = 2;
+    g_language = language_english;
     ASSERT_EQ(open_log_and_read_language(), 0);
     ASSERT_EQ(read_dimension_file(), 0);
     ASSERT_EQ(alloc_scene_memory(0), 0);

@@ -27,10 +27,10 @@ class VisibleFaces : public ::testing::Test {
 protected:
     void SetUp() override {
         set_up_view_model();
-        g_bad_element_filter = 0;
+        g_bad_element_filter = element_filter_off;
     }
     void TearDown() override {
-        g_bad_element_filter = 0;
+        g_bad_element_filter = element_filter_off;
         close_program_log();
     }
     void load(const std::string& text) {
@@ -177,7 +177,7 @@ TEST_F(VisibleFaces, AFaceOfThreeElementsStaysDrawn) {
     std::vector<std::uint8_t> seen = seen_volume_faces(true);
     for (int e = 1; e <= 3; ++e) EXPECT_EQ(seen_count(seen, e, 4), 4) << e;
     g_element_selected[2] = 1;
-    g_bad_element_filter = 1;
+    g_bad_element_filter = element_filter_marked_hidden;
     seen = seen_volume_faces(true);
     EXPECT_EQ(seen_count(seen, 1, 4), 3);
     EXPECT_EQ(seen_count(seen, 2, 4), 3);

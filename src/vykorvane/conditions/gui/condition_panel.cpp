@@ -2,6 +2,7 @@
 
 #include "formats/reader_stream.h"
 #include "formats/surface_loads_file.h"
+#include "vykorvane/conditions/condition_application.h"
 #include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
@@ -15,11 +16,12 @@
 #include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/result_context.h"
 #include "vykorvane/view/condition_symbol_rules.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/selection_popup.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
@@ -61,12 +63,12 @@ int active_row(GtkWidget* box) { return box ? gtk_combo_box_get_active(GTK_COMBO
 
 void forget_widgets(GtkWidget*, gpointer) {
     g_widgets = ConditionPanelWidgets{};
-    g_bc_panel_open = 0;
+    g_bc_panel_open = flag_off;
 }
 
 // The view after a change: the conditions as edited, drawn over the mesh.
 void show_condition_view() {
-    g_display_mode = g_surface_extracted == 1 ? display_hidden_line : display_wire_frame;
+    g_display_mode = g_surface_extracted == flag_on ? display_hidden_line : display_wire_frame;
     g_constraints_shown = constraints_shown;
     g_constraint_filter = constraint_filter_all;
 }
@@ -117,31 +119,31 @@ void load_chosen_case_conditions() {
     const ReadResult<SurfaceLoads> loads = read_surface_loads(g_project_paths[path_surface_loads], loads_model);
     if (loads) {
         const SurfaceLoadBlock* block =
-            g_simulation_type == 1 ? loads->find_case(std::max<long>(g_selected_loadcase, 1))
+            g_simulation_type == simulation_linear_strength ? loads->find_case(std::max<long>(g_selected_loadcase, 1))
                                    : (loads->blocks.empty() ? nullptr : &loads->blocks.front());
         if (block) {
             store_surface_rows(model, *block, g_node_conditions, g_element_face_loads);
-            if (!block->rows.empty()) g_surface_load_flag = 1;
+            if (!block->rows.empty()) g_surface_load_flag = flag_on;
         }
     }
-    g_loadcase_constraints_read = 1;
-    g_surface_loads_read = 1;
+    g_loadcase_constraints_read = flag_on;
+    g_surface_loads_read = flag_on;
     g_constraints_state = constraints_loaded;
     g_surface_loads_state = surface_loads_loaded;
 }
 
 void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_free_mesher_open == 1 && g_tool_panel_open == 1) close_tool_panel();
-    if (g_structure_loaded != 1) {
+    if (g_free_mesher_open == flag_on && g_tool_panel_open == flag_on) close_tool_panel();
+    if (g_structure_loaded != flag_on) {
         say("Kein FE-Netz geladen", "No fe-mesh loaded");
         return;
     }
-    if (g_simulation_type == 1 && g_loadcase_count == 0) {
+    if (g_simulation_type == simulation_linear_strength && g_loadcase_count == 0) {
         say("Bitte ersten Lastfall anlegen...", "Please create first loadcase...");
         show_loadcase_dialog(0);
         return;
     }
-    if (g_simulation_type == 1 && g_selected_loadcase == 0) {
+    if (g_simulation_type == simulation_linear_strength && g_selected_loadcase == no_loadcase_chosen) {
         say("Kein Lastfall ausgewaehlt", "No load choosen");
         return;
     }
@@ -149,14 +151,14 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
         show_error_message(3320);
         return;
     }
-    if (g_tool_panel_open == 1) return;
+    if (g_tool_panel_open == flag_on) return;
     GtkWidget* panel = open_tool_panel(&g_bc_panel_open, false);
     if (!panel) return;
     g_signal_connect(G_OBJECT(panel), "destroy", G_CALLBACK(forget_widgets), nullptr);
     g_widgets.panel = panel;
-    if (g_surface_view_state == 0) {
+    if (g_surface_view_state == surface_view_not_built) {
         toggle_surface_set();
-        if (g_surface_view_state > 1) toggle_surface_set();
+        if (g_surface_view_state > surface_view_surface) toggle_surface_set();
     }
     say("Randbedingungsoptionen", "Options for constraints");
     g_picked_faces.clear();
@@ -167,7 +169,7 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     const ConditionModel model = current_condition_model();
     if (!fits_limit(model.element_count, allocated_limits().MAXE)) report_memory_overflow(2);
     g_bc_element_family = condition_family(model.types, model.element_count);
-    g_element_mix_state = g_bc_element_family == 10 ? 830 : 820;
+    g_element_mix_state = g_bc_element_family == mixed_element_family ? elements_of_mixed_types : elements_of_one_type;
     const int first_type = model.element_count >= 1 ? model.types[1] : 0;
 
     // 1. the condition
@@ -201,7 +203,7 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     attach_cell(selection, gtk_label_new(in_language("Winkel [\xc2\xb0]", "Angle [\xc2\xb0]")), 0, 1);
     g_widgets.angle = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(g_widgets.angle), "0");
-    gtk_widget_set_sensitive(g_widgets.angle, g_surface_view_state == 1);
+    gtk_widget_set_sensitive(g_widgets.angle, g_surface_view_state == surface_view_surface);
     attach_cell(selection, g_widgets.angle, 1, 1);
     g_widgets.calculate = new_command_button("../../ico/berechnen_12.png", "Berechnen", "Calculate", "Knoten berechnen",
                                              "Calculate nodes", G_CALLBACK(on_bc_calculate_clicked));
@@ -247,10 +249,10 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     gtk_box_pack_start(GTK_BOX(panel), gtk_hseparator_new(), FALSE, FALSE, 2);
     gtk_box_pack_start(GTK_BOX(panel), row, FALSE, FALSE, 0);
 
-    if (g_constraints_started == 0) {
+    if (g_constraints_started == flag_off) {
         clear_node_face_adjacency();
         build_node_face_adjacency();
-        g_constraints_started = 1;
+        g_constraints_started = flag_on;
     }
     // The case's conditions as saved: what Apply adds to and Save writes back.
     load_chosen_case_conditions();
@@ -300,7 +302,7 @@ void on_bc_apply_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
         break;
     case wrong_face_selection:
     case face_slots_full:
-        g_element_selection_active = 1;
+        g_element_selection_active = flag_on;
         return;
     default:
         gtk_combo_box_set_active(GTK_COMBO_BOX(g_widgets.purge), 0);
@@ -321,7 +323,7 @@ void on_bc_save_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     close_tool_panel();
     write_constraint_files();
     show_condition_view();
-    g_bc_panel_open = 0;
+    g_bc_panel_open = flag_off;
     redraw_main_view();
 }
 
@@ -334,7 +336,7 @@ void on_bc_cancel_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     g_constraints_shown = constraints_shown;
     g_constraint_filter = constraint_filter_all;
     close_tool_panel();
-    g_bc_panel_open = 0;
+    g_bc_panel_open = flag_off;
     redraw_main_view();
 }
 
@@ -358,6 +360,6 @@ void on_bc_calculate_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
 
 void on_bc_unselect_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     clear_node_selection();
-    g_element_selection_active = 0;
+    g_element_selection_active = flag_off;
     redraw_main_view();
 }

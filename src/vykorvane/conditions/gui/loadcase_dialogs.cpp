@@ -11,6 +11,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/gui/gl_area.h"
@@ -173,7 +174,7 @@ void on_delete_loadcase_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     mark_loadcase_data_stale();
     g_loadcase_count = g_loadcase_count > 0 ? g_loadcase_count - 1 : 0;
     set_manage_value("LOADCASE", std::to_string(g_loadcase_count));
-    g_selected_loadcase = 0;
+    g_selected_loadcase = no_loadcase_chosen;
     rebuild_loadcase_list();
     show_again();
 }
@@ -243,7 +244,7 @@ void on_combination_row_changed(GtkTreeSelection* selection, gpointer /*data*/) 
     }
     mark_loadcase_data_stale();
     if (g_constraints_shown == constraints_hidden) g_constraints_shown = constraints_shown;
-    g_combination_display = 1;
+    g_combination_display = flag_on;
     redraw_main_view();
 }
 
@@ -260,7 +261,7 @@ void on_new_combination(GtkWidget* /*widget*/, gpointer /*data*/) {
 }
 
 void on_delete_combination(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_selected_combination == 0) {
+    if (g_selected_combination == no_combination_chosen) {
         say("Keine Kombinationslastfall ausgewaehlt", "no loadcase combination choosen");
         return;
     }
@@ -273,18 +274,18 @@ void on_delete_combination(GtkWidget* /*widget*/, gpointer /*data*/) {
     g_combination_count = g_combination_count > 0 ? g_combination_count - 1 : 0;
     set_manage_value("LOADSELECT", std::to_string(g_combination_count));
     // The numbers moved up: no combination is chosen any more.
-    g_selected_combination = 0;
-    g_combination_display = 0;
+    g_selected_combination = no_combination_chosen;
+    g_combination_display = flag_off;
     build_combination_list(1);
 }
 
 void on_add_case_to_combination(GtkWidget* /*widget*/, gpointer /*data*/) {
     say(" ", " ");
-    if (g_selected_combination == 0) {
+    if (g_selected_combination == no_combination_chosen) {
         say("Kein Kombinationslastfall ausgewaehlt", "No loadcase combination chosen");
         return;
     }
-    if (g_selected_loadcase == 0) {
+    if (g_selected_loadcase == no_loadcase_chosen) {
         say("Kein Fall ausgewaehlt", "No loadcase chosen");
         return;
     }
@@ -297,11 +298,11 @@ void on_add_case_to_combination(GtkWidget* /*widget*/, gpointer /*data*/) {
 
 void on_remove_case_from_combination(GtkWidget* /*widget*/, gpointer /*data*/) {
     say(" ", " ");
-    if (g_selected_combination == 0) {
+    if (g_selected_combination == no_combination_chosen) {
         say("Kein Kombinationslastfall ausgewaehlt", "No loadstep combination chosen");
         return;
     }
-    if (g_selected_loadcase == 0) {
+    if (g_selected_loadcase == no_loadcase_chosen) {
         say("Kein Fall ausgewaehlt", "No loadcase chosen");
         return;
     }

@@ -8,6 +8,7 @@
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/view/gui/gl_area.h"
@@ -18,7 +19,7 @@ GtkWidget* g_loadcase_list_box = nullptr;
 
 namespace {
 
-int g_result_list = 0;  // 1 while the list shown is a result list (kind 2)
+int g_result_list = flag_off;  // 1 while the list shown is a result list (kind 2)
 
 }  // namespace
 
@@ -35,7 +36,7 @@ void on_loadcase_row_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     g_free(name);
     if (!row.empty() && row[0] == '-') {
         // The "--" row: no case, no symbols.
-        g_selected_loadcase = 0;
+        g_selected_loadcase = no_loadcase_chosen;
         mark_loadcase_data_stale();
         g_constraints_shown = constraints_hidden;
         redraw_main_view();
@@ -46,12 +47,12 @@ void on_loadcase_row_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     for (std::int32_t i = 1; i <= g_loadcase_count; ++i)
         if (row.find(std::to_string(i)) != std::string::npos) g_selected_loadcase = i;
     mark_loadcase_data_stale();
-    if (g_result_list == 1) {
+    if (g_result_list == flag_on) {
         g_gauss_stresses_state = gauss_stresses_stale;
         user_interface().show_main_window();
     } else {
         g_constraints_shown = constraints_shown;
-        g_combination_display = 0;
+        g_combination_display = flag_off;
     }
     redraw_main_view();
 }
@@ -76,7 +77,7 @@ int build_loadcase_list(GtkWidget* panel, int mode, int kind) {
     }
     if (rows_result != 0) return rows_result;
     g_loadcase_count = static_cast<std::int32_t>(rows.size());
-    g_result_list = kind == 2 ? 1 : 0;
+    g_result_list = kind == 2 ? flag_on : flag_off;
 
     GtkListStore* store = gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
     GtkTreeIter iter;

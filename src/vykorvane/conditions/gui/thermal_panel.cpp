@@ -10,10 +10,11 @@
 #include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/condition_symbol_rules.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/view/gui/view_commands.h"
@@ -25,7 +26,7 @@
 #include <algorithm>
 #include <string>
 
-int g_thermal_panel_open = 0;
+int g_thermal_panel_open = flag_off;
 
 namespace {
 
@@ -41,12 +42,12 @@ void row(GtkWidget* table, guint r, GtkWidget* left, GtkWidget* right) {
 
 void forget_widgets(GtkWidget*, gpointer) {
     g_widgets = ThermalPanelWidgets{};
-    g_thermal_panel_open = 0;
-    g_bc_panel_open = 0;
+    g_thermal_panel_open = flag_off;
+    g_bc_panel_open = flag_off;
 }
 
 void show_conditions() {
-    g_display_mode = g_surface_extracted == 1 ? display_hidden_line : display_wire_frame;
+    g_display_mode = g_surface_extracted == flag_on ? display_hidden_line : display_wire_frame;
     g_constraints_shown = constraints_shown;
     g_constraint_filter = constraint_filter_all;
     g_constraints_state = constraints_loaded;
@@ -59,18 +60,18 @@ void show_conditions() {
 const ThermalPanelWidgets& thermal_panel_widgets() { return g_widgets; }
 
 void show_thermal_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_geometry_loaded == 1 && g_structure_loaded != 1) {
+    if (g_geometry_loaded == flag_on && g_structure_loaded != flag_on) {
         say("kein FE-Netz geladen", "no fe-mesh loaded");
         return;
     }
-    if (g_thermal_panel_open == 1) return;
+    if (g_thermal_panel_open == flag_on) return;
     GtkWidget* panel = open_tool_panel(&g_thermal_panel_open, false);
     if (!panel) return;
     g_signal_connect(G_OBJECT(panel), "destroy", G_CALLBACK(forget_widgets), nullptr);
     g_widgets.panel = panel;
-    if (g_surface_view_state == 0) toggle_surface_set();
+    if (g_surface_view_state == surface_view_not_built) toggle_surface_set();
     say("Randbedingungsoptionen", "options for constraints");
-    g_bc_panel_open = 1;
+    g_bc_panel_open = flag_on;
     g_display_mode = display_picking;
     g_constraint_filter = constraint_filter_all;
     g_bc_pick_mode = 801;
@@ -128,10 +129,10 @@ void show_thermal_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     gtk_box_pack_start(GTK_BOX(line), actions, FALSE, FALSE, 2);
     gtk_box_pack_start(GTK_BOX(panel), gtk_hseparator_new(), FALSE, FALSE, 2);
     gtk_box_pack_start(GTK_BOX(panel), line, FALSE, FALSE, 0);
-    if (g_constraints_started == 0) {
+    if (g_constraints_started == flag_off) {
         clear_node_face_adjacency();
         build_node_face_adjacency();
-        g_constraints_started = 1;
+        g_constraints_started = flag_on;
     }
     say("Randbedinungen aufgeben", "define constraints");
     user_interface().show_main_window_again();
@@ -171,7 +172,7 @@ void on_thermal_close_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     g_constraints_state = constraints_stale;
     g_surface_loads_state = surface_loads_stale;
     close_tool_panel();
-    g_thermal_panel_open = 0;
-    g_bc_panel_open = 0;
+    g_thermal_panel_open = flag_off;
+    g_bc_panel_open = flag_off;
     redraw_main_view();
 }

@@ -9,8 +9,15 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/scene_pass.h"
+#include "vykorvane/view/projection.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
@@ -38,11 +45,11 @@ std::string text(const char* german, const char* english) { return in_language(g
 // The shared guards of the model imports: no loaded structure, a chosen project.
 bool model_import_allowed() {
     status(" ");
-    if (g_structure_loaded == 1) {
+    if (g_structure_loaded == flag_on) {
         status(text("FE-Struktur geladen -> leere Projektmappe oeffnen", "FE-structure loaded -> open empty project"));
         return false;
     }
-    if (g_project_dir_chosen == 0) {
+    if (g_project_dir_chosen == flag_off) {
         status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
         return false;
     }
@@ -157,17 +164,17 @@ bool ended_without_file(GtkWidget* dialog, Choice choice) {
 
 // Reads the geometry the STEP and STL imports left in the project.
 void read_imported_geometry() {
-    g_geometry_loaded = 1;
+    g_geometry_loaded = flag_on;
     g_view_rotation[0] = g_view_rotation[1] = g_view_rotation[2] = 0;
     g_zoom_step = 1;
     reload_stl_geometry_file();
 }
 
 void mark_geometry_stale() {
-    g_view_draw_state = 20;
+    g_view_draw_state = view_nothing_to_draw;
     g_displacements_state = displacements_stale;
     g_o8_stresses_state = o8_stresses_stale;
-    g_extent_state = 150;
+    g_extent_state = extent_to_compute;
     redraw();
 }
 
@@ -282,7 +289,8 @@ void on_menu_import_dxf(GtkWidget*, gpointer) {
 void on_menu_import_step_iges(GtkWidget*, gpointer) {
     std::string reason;
     if (geocon_program(reason).empty()) return status(reason);
-    if (g_project_dir_chosen == 0) return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
+    if (g_project_dir_chosen == flag_off)
+        return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
     status("");
     status(text("Geometriedatei waehlen", "choose geometry file"));
     GtkWidget* dialog = new_file_dialog(text("STEP-Datei", "step-file"), "../../ico/stp.png", GTK_FILE_CHOOSER_ACTION_OPEN);
@@ -319,7 +327,7 @@ void on_menu_import_step_iges(GtkWidget*, gpointer) {
 }
 
 void on_menu_import_stl(GtkWidget*, gpointer) {
-    if (g_project_dir_chosen == 0) return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
+    if (g_project_dir_chosen == flag_off) return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
     status("");
     status(text("Geometriedatei waehlen", "chose geometry file"));
     GtkWidget* dialog = new_file_dialog(text("Geometriedatei", "geometry file"), "../../ico/stl.png", GTK_FILE_CHOOSER_ACTION_OPEN);
@@ -348,7 +356,7 @@ void on_menu_import_stl(GtkWidget*, gpointer) {
 
 void on_menu_import_input_file(GtkWidget*, gpointer) {
     status(" ");
-    if (g_project_dir_chosen == 0) return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
+    if (g_project_dir_chosen == flag_off) return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
     status(text("Vyk-Eingabedatei waehlen", "choose Vyk-input file"));
     KindDialog d = new_kind_dialog(
         text("Vyk-Eingabedatei", "Vyk-input file"), text("Vyk-Eingabedatei waehlen:", "choose Vyk-input file:"),
@@ -405,7 +413,7 @@ namespace {
 
 bool export_allowed(const char* german_prompt, const char* english_prompt) {
     status(" ");
-    if (g_structure_loaded != 1) {
+    if (g_structure_loaded != flag_on) {
         status(text("keine FE-Struktur geladen -> Export abgebrochen", "no FE Structure loaded -> export canceled"));
         return false;
     }
@@ -436,7 +444,7 @@ void on_menu_export_stl(GtkWidget*, gpointer) {
     if (file.empty()) return;
     status(text("Export gestartet", "export started"));
     redraw();
-    const bool switched = g_surface_view_state == 0;
+    const bool switched = g_surface_view_state == surface_view_not_built;
     if (switched) toggle_surface_set();
     const ExchangeOutcome outcome = export_surface_stl(file);
     if (switched) toggle_surface_set();
@@ -490,7 +498,7 @@ bool read_main_view_pixels(std::vector<unsigned char>& rgb, int& width, int& hei
     // The view is drawn afresh, so the back buffer holds what the window shows.
     set_view_size(width, height);
     glViewport(0, 0, width, height);
-    draw_main_view_scene(width, height);
+    render_main_view(width, height);
     glFinish();
     rgb.assign(3 * static_cast<std::size_t>(width) * height, 0);
     glReadBuffer(GL_BACK);

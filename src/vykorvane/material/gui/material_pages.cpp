@@ -15,6 +15,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/widgets/dialog_support.h"
@@ -41,7 +42,8 @@ GtkWidget* g_assign_scroller = nullptr;
 GtkWidget* g_assign_middle = nullptr;
 
 // The material chosen on the "Material" page: its number (0 none) and its values.
-long g_chosen_number = 0;
+constexpr long no_material_chosen = 0;
+long g_chosen_number = no_material_chosen;
 MaterialFile g_chosen_values;
 int g_law_index = 0;
 
@@ -134,9 +136,10 @@ bool selected_database_row(GtkWidget* view, long& number, std::string& name) {
 
 // The material laws the simulation type offers.
 std::vector<std::string> law_texts() {
-    if (g_simulation_type == 1 || g_simulation_type == 3 || g_simulation_type == 4)
+    if (g_simulation_type == simulation_linear_strength || g_simulation_type == simulation_free_vibration ||
+        g_simulation_type == simulation_static_temperature)
         return {in_language("Hookescher Werkstoff", "Hooke material")};
-    if (g_simulation_type == 2)
+    if (g_simulation_type == simulation_nonlinear_strength)
         return {"--", in_language("St. Venant", "St. Venant material"), in_language("Neo-Hooke", "Neo-Hooke material"),
                 in_language("Mooney-Rivlin", "Mooney-Rivlin material"), in_language("Ogden", "Ogden material")};
     return {};
@@ -218,7 +221,7 @@ void build_parameter_frames(bool with_values) {
 
     g_db.linear_frame = gtk_vbox_new(FALSE, 0);
     pack(g_db.linear_frame, new_left_label(in_language("Lineare Eigenschaften:", "Linear parameters")), 5);
-    const bool density_needed = g_simulation_type == 3;
+    const bool density_needed = g_simulation_type == simulation_free_vibration;
     pack(g_db.linear_frame,
          new_value_table({{in_language("*E-Modul:", "*Young's Modul:"), value(v.young, "-")},
                           {in_language("*Querkontraktion:", "*Poisson Ratio:"), value(v.poisson, "-")},
@@ -448,7 +451,7 @@ void on_material_edit_clicked(GtkWidget*, gpointer) {
     const std::vector<MaterialEntry> entries = database_entries(readable);
     const MaterialEntry* record = nullptr;
     for (const MaterialEntry& e : entries)
-        if (g_chosen_number != 0 && e.number == g_chosen_number) record = &e;
+        if (g_chosen_number != no_material_chosen && e.number == g_chosen_number) record = &e;
     if (!record) {
         push(in_language("Kein Material selektiert", "No material was selected"));
         return;
@@ -514,7 +517,7 @@ void forget_database_page(GtkWidget*, gpointer) {
 // The editors need a chosen material whose file exists.
 bool editable_material() {
     bool found = false;
-    if (g_chosen_number != 0) read_material_values(data_folder(), g_chosen_number, &found);
+    if (g_chosen_number != no_material_chosen) read_material_values(data_folder(), g_chosen_number, &found);
     if (!found) push(in_language("Kein Material selektiert", "No material was selected"));
     return found;
 }
@@ -871,7 +874,7 @@ GtkWidget* build_assignment_controls() {
     pack(column, g_assign.remove);
     pack(column, gtk_hseparator_new());
     // The blanks keep the two wide buttons' faces in line with the column.
-    const std::string save = padded(in_language("Speichern", "Save"), g_language == 1 ? 42 : 41);
+    const std::string save = padded(in_language("Speichern", "Save"), g_language == language_german ? 42 : 41);
     g_assign.save =
         new_command_button("../../ico/speichern_12.png", save.c_str(), save.c_str(), "Materialzuweisung speichern",
                            "Save material", G_CALLBACK(on_assignment_save_clicked));
@@ -1028,7 +1031,7 @@ void on_assignment_row_selected(GtkTreeSelection* selection, gpointer) {
 
 void on_assignment_add_clicked(GtkWidget*, gpointer) {
     AssignmentRequest r;
-    r.structure_loaded = g_structure_loaded == 1;
+    r.structure_loaded = g_structure_loaded == flag_on;
     r.material_chosen = g_assign_material_chosen;
     r.material_name = g_assign_material_name;
     r.material_number = g_assign_material_number;

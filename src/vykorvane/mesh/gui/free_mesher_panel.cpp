@@ -3,16 +3,20 @@
 #include "formats/project_file_names.h"
 #include "formats/structure_file.h"
 #include "platform/file_commands.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/project/structure_reload.h"
-#include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/icon_label_box.h"
@@ -20,7 +24,7 @@
 #include <cstdlib>
 #include <string>
 
-int g_free_mesher_open = 0;
+int g_free_mesher_open = flag_off;
 double g_mesh_size = 0;
 double g_mesh_fineness = 0;
 
@@ -142,7 +146,7 @@ double entry_value(GtkWidget* entry, double previous) {
 
 // The new mesh into the model: the whole mesh drawn, its surface held as the other set.
 void load_new_mesh() {
-    g_geometry_loaded = 0;
+    g_geometry_loaded = flag_off;
     if (reload_structure() != 0) return;
     g_surface_memory_bytes = 0;
     if (switch_surface_set() != surface_switch_nothing) switch_surface_set();
@@ -161,7 +165,7 @@ void start_free_mesher(GtkWidget*, gpointer) {
                         "Meshing impossible - no geometry file loaded"));
         return;
     }
-    if (g_free_mesher_open == 1) return;
+    if (g_free_mesher_open == flag_on) return;
     GtkWidget* panel = open_tool_panel(&g_free_mesher_open, true);
     if (!panel) return;
     g_signal_connect(G_OBJECT(panel), "destroy", G_CALLBACK(forget_widgets), nullptr);

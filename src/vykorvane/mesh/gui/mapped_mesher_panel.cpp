@@ -1,8 +1,10 @@
 #include "vykorvane/mesh/gui/mapped_mesher_panel.h"
 
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/options_settings.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/gui/gl_area.h"
@@ -17,7 +19,7 @@
 #include <string>
 #include <vector>
 
-int g_mapped_mesher_open = 0;
+int g_mapped_mesher_open = flag_off;
 
 namespace {
 
@@ -136,9 +138,9 @@ std::string mapped_mesher_size_refusal(long elements) {
 }
 
 void start_mapped_mesher(GtkWidget*, gpointer) {
-    if (g_structure_loaded != 1) return say(in_language("keine FE-Struktur geladen -> Export abgebrochen",
+    if (g_structure_loaded != flag_on) return say(in_language("keine FE-Struktur geladen -> Export abgebrochen",
                                                         "no FE-Structure loaded -> export canceled"));
-    const bool switched = g_surface_view_state == 1;
+    const bool switched = g_surface_view_state == surface_view_surface;
     if (switched) toggle_surface_set();
     int superelements = 0;
     for (int i = 1; i <= g_element_count; ++i)
@@ -147,7 +149,7 @@ void start_mapped_mesher(GtkWidget*, gpointer) {
         if (switched) toggle_surface_set();
         return say(in_language("keine FE-Super-Struktur geladen", "no FE-Super-Structure loaded"));
     }
-    if (g_mapped_mesher_open == 1 || g_tool_panel_open == 1) return;
+    if (g_mapped_mesher_open == flag_on || g_tool_panel_open == flag_on) return;
     const std::string refusal = mapped_mesher_size_refusal(g_element_count);
     if (!refusal.empty()) return say(refusal);
     GtkWidget* panel = open_tool_panel(&g_mapped_mesher_open, true);

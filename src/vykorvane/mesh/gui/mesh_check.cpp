@@ -3,15 +3,20 @@
 #include "formats/bad_elements_file.h"
 #include "platform/file_commands.h"
 #include "vykorvane/mesh/element_shapes.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/view/gui/view_commands.h"
+#include "vykorvane/widgets/dialog_support.h"
+#include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/icon_label_box.h"
@@ -93,13 +98,13 @@ bool export_marked_elements(const std::string& path) {
 }
 
 void show_mesh_check_dialog(GtkWidget*, gpointer) {
-    if (g_tool_panel_open == 1) return;
-    if (g_structure_loaded != 1) {
+    if (g_tool_panel_open == flag_on) return;
+    if (g_structure_loaded != flag_on) {
         say(in_language("Keine FE-Struktur geladen", "No FE-structure loaded"));
         return;
     }
     // The counts refer to the whole model; the switch refuses once the checker is open.
-    if (g_surface_view_state == 1) toggle_surface_set();
+    if (g_surface_view_state == surface_view_surface) toggle_surface_set();
     GtkWidget* panel = open_tool_panel(&g_mesh_check_open, false);
     if (!panel) return;
 

@@ -2,8 +2,8 @@
 
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/structure_loading.h"
-#include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gui/element_drawing.h"
 #include "vykorvane/view/gui/gl_input.h"
 #include "vykorvane/view/gui/picking.h"
@@ -178,7 +178,7 @@ void draw_aux_structure(int mode) {
         glDisable(GL_LIGHTING);
         glDisable(GL_NORMALIZE);
     } else if (mode == display_hidden_line) {
-        if (g_dimension == 3) hidden_line_pair();
+        if (g_dimension == space_model) hidden_line_pair();
     } else if (mode == display_wire_frame) {
         glDisable(GL_LIGHTING);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
@@ -189,7 +189,7 @@ void draw_aux_structure(int mode) {
 }
 
 void draw_aux_mesh_overlay() {
-    if (g_dimension != 3 || g_post_mesh_overlay != post_mesh_on) return;
+    if (g_dimension != space_model || g_post_mesh_overlay != post_mesh_on) return;
     glLineWidth(g_hidden_line_width);
     hidden_line_pair();
     glLineWidth(1.0f);

@@ -2,6 +2,7 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/result_range.h"
 #include "vykorvane/view/gui/gl_area.h"
@@ -50,7 +51,7 @@ int show_color_scale_popup(GdkEventKey* event) {
     // Filled before it pops up, so it never shows empty.
     gtk_menu_popup(GTK_MENU(menu), nullptr, nullptr, nullptr, nullptr, 0,
                    event ? event->time : gtk_get_current_event_time());
-    g_mouse_drag_state = 0;
+    g_mouse_drag_state = drag_idle;
     return 0;
 }
 
@@ -77,7 +78,7 @@ void on_menu_range_of_results(GtkWidget* /*widget*/, gpointer /*data*/) {
 void on_menu_forces_from_selection(GtkWidget* /*widget*/, gpointer /*data*/) { sum_selected_nodal_forces(); }
 
 int clear_user_range() {
-    g_user_range_enabled = 0;
+    g_user_range_enabled = flag_off;
     show_main_window();
     redraw_main_view();
     return 0;

@@ -3,11 +3,13 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/gui/second_view.h"
 #include "vykorvane/post/node_results.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/post/gui/second_view.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/node_information.h"
 #include "vykorvane/view/gui/selection_popup.h"
@@ -87,7 +89,7 @@ void take_entry_and_rebuild(GtkWidget* panel, NodeResultsBuild build) {
 void fill_node_results_panel(GtkWidget* panel, NodeResultsBuild build) {
     if (build == NodeResultsBuild::opening) {
         clear_node_results_selection();
-        g_element_selection_active = 0;
+        g_element_selection_active = flag_off;
         push_status(in_language("Knoten Ergebnisse anzeigen -> durch picken", "Show nodes results -> through picking"));
     }
     GtkWidget* show = panel_button(

@@ -6,18 +6,20 @@
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/post/gui/aux_view_drawing.h"
 #include "vykorvane/post/gui/temperature_page.h"
 #include "vykorvane/post/result_context.h"
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/condition_drawing.h"
 #include "vykorvane/view/gui/element_drawing.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/gl_text.h"
 #include "vykorvane/view/gui/logo_drawing.h"
 #include "vykorvane/view/gui/view_commands.h"
+#include "vykorvane/view/projection.h"
 #include "vykorvane/view/logo_bitmap.h"
 #include "vykorvane/view/projection.h"
 
@@ -43,7 +45,7 @@ constexpr std::size_t bmp_header_bytes = 54;
 
 void on_picture_area_realize(GtkWidget* widget, gpointer /*data*/) {
     if (!gtk_gl_area_make_current(GTK_GL_AREA(widget))) return;
-    g_font_lists_built = 0;
+    g_font_lists_built = flag_off;
     build_bitmap_font_lists();
 }
 

@@ -3,12 +3,13 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/gui/statistics_page.h"
 #include "vykorvane/post/histogram.h"
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/view/gui/view_dialogs.h"
@@ -174,7 +175,9 @@ void fill_panel(GtkWidget* panel, Build build) {
     gtk_table_attach_defaults(GTK_TABLE(table_two), magnifications, 1, 2, 1, 2);
 
     // The load-case list stands at the top of the panel.
-    if (g_simulation_type >= 1 && g_simulation_type <= 3) pack_loadcase_list(panel);
+    // Load cases, load steps and eigenfrequencies have a list; the other analyses do not.
+    if (g_simulation_type >= simulation_linear_strength && g_simulation_type <= simulation_free_vibration)
+        pack_loadcase_list(panel);
     pack(panel, table_one);
     pack(panel, gtk_label_new(in_language("Max. Skalierungsfaktor:", "Max. scaling factor:")));
     pack(panel, table_two);
@@ -245,16 +248,16 @@ void on_view_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
         case view_undeformed:
             g_structure_view_mode = view_undeformed;
             set_check(MenuCheck::deflected, false);
-            g_deflected_on = 0;
+            g_deflected_on = flag_off;
             break;
         case view_deformed:
             g_structure_view_mode = view_deformed;
             set_check(MenuCheck::deflected, true);
-            g_deflected_on = 1;
+            g_deflected_on = flag_on;
             break;
         case view_deformed_over_undeformed:
             set_check(MenuCheck::deflected, false);
-            g_deflected_on = 0;
+            g_deflected_on = flag_off;
             g_structure_view_mode = view_deformed_over_undeformed;
             break;
         default: break;
@@ -263,9 +266,9 @@ void on_view_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
 }
 
 void on_result_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
-    if (g_saved_structure_view != 0) {
+    if (g_saved_structure_view != no_view_put_aside) {
         g_structure_view_mode = structure_view_for_code(g_saved_structure_view);
-        g_saved_structure_view = 0;
+        g_saved_structure_view = no_view_put_aside;
     }
     std::string text;
     const int row = chosen_text(selection, text) ? result_row_for_text(text) : -1;
@@ -277,9 +280,9 @@ void on_result_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
             g_structure_view_mode = view_undeformed;
         }
         // The items' own handlers return at once under the guard.
-        g_result_menu_guard = 1;
+        g_result_menu_guard = flag_on;
         for (int item = 0; item < 11; ++item) set_check(result_menu_items[item], item == result.menu_item);
-        g_result_menu_guard = 0;
+        g_result_menu_guard = flag_off;
         compute_histogram_classes();
         redraw_main_view();
         if (result.display_mode == display_stress_corner_nodes || result.display_mode == display_stress_per_element ||
@@ -299,6 +302,6 @@ void on_result_loadcase_changed(GtkTreeSelection* selection, gpointer /*data*/) 
     user_interface().show_main_window_without_side_frame();
     redraw_main_view();
     // The histogram reads the stresses of the new case at its next expose.
-    g_stats_reload_pending = 1;
-    if (g_simulation_type == 1) redraw_stats_view();
+    g_stats_reload_pending = flag_on;
+    if (g_simulation_type == simulation_linear_strength) redraw_stats_view();
 }

@@ -1,3 +1,4 @@
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/post/gui/second_view.h"
 
 
@@ -5,13 +6,13 @@ GtkWidget* g_second_view_page = nullptr;
 GtkWidget* g_second_view_area = nullptr;
 
 void redraw_second_view() {
-    if (g_second_view_open != 1 || !g_second_view_area) return;
+    if (g_second_view_open != flag_on || !g_second_view_area) return;
     GdkWindow* window = gtk_widget_get_window(g_second_view_area);
     if (window) gdk_window_invalidate_rect(window, nullptr, TRUE);
 }
 
 void remove_second_view_page() {
-    if (g_second_view_open != 1) return;
+    if (g_second_view_open != flag_on) return;
     // The page knows the notebook it stands in.
     GtkWidget* notebook = g_second_view_page ? gtk_widget_get_parent(g_second_view_page) : nullptr;
     if (notebook && GTK_IS_NOTEBOOK(notebook)) {
@@ -20,5 +21,5 @@ void remove_second_view_page() {
     }
     g_second_view_page = nullptr;
     g_second_view_area = nullptr;
-    g_second_view_open = 0;
+    g_second_view_open = flag_off;
 }

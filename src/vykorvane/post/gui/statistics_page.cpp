@@ -8,12 +8,13 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/histogram.h"
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/gl_text.h"
 #include "vykorvane/view/gui/logo_drawing.h"
@@ -56,7 +57,7 @@ bool read_o8_file() {
 }
 
 void read_stale_stresses() {
-    if (g_simulation_type != 1 && g_simulation_type != 4) return;
+    if (g_simulation_type != simulation_linear_strength && g_simulation_type != simulation_static_temperature) return;
     if (g_o8_stresses_state == o8_stresses_stale &&
         (g_display_mode == display_stress_corner_nodes || g_display_mode == display_stress_per_element))
         read_o8_file();
@@ -198,7 +199,7 @@ GtkWidget* build_statistics_page() {
     forget_when_destroyed(g_stats_row_box);
     gtk_box_pack_start(GTK_BOX(g_stats_row_box), control_box(), FALSE, FALSE, control_padding);
     gtk_box_pack_start(GTK_BOX(g_stats_row_box), gtk_vseparator_new(), FALSE, FALSE, control_padding);
-    if (g_simulation_type == 1 || g_simulation_type == 2) {
+    if (g_simulation_type == simulation_linear_strength || g_simulation_type == simulation_nonlinear_strength) {
         if (GtkWidget* list = loadcase_list()) gtk_box_pack_start(GTK_BOX(g_stats_row_box), list, FALSE, FALSE, 3);
         g_selected_loadcase = 1;
     }
@@ -306,7 +307,7 @@ void draw_histogram() {
 void on_stats_view_realize(GtkWidget* widget, gpointer /*data*/) {
     if (!gtk_gl_area_make_current(GTK_GL_AREA(widget))) return;
     // The area has a context of its own: its texts need font lists there.
-    g_font_lists_built = 0;
+    g_font_lists_built = flag_off;
     build_bitmap_font_lists();
 }
 
@@ -332,9 +333,9 @@ gboolean on_stats_view_expose(GtkWidget* widget, GdkEventExpose* /*event*/, gpoi
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     draw_logo_image(g_logo_image, g_logo_width, g_logo_height, 75, 55, 0);
-    if (g_stats_reload_pending == 1 && read_o8_file()) {
+    if (g_stats_reload_pending == flag_on && read_o8_file()) {
         // Tried again at the next expose while the file does not open.
-        g_stats_reload_pending = 0;
+        g_stats_reload_pending = flag_off;
         apply_statistics_settings();
     }
     compute_histogram_classes();

@@ -7,14 +7,16 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
+#include "vykorvane/post/gui/aux_view_drawing.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/gui/aux_view_drawing.h"
 #include "vykorvane/post/gui/second_view.h"
 #include "vykorvane/post/temperature_results.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/condition_drawing.h"
 #include "vykorvane/view/gui/element_drawing.h"
 #include "vykorvane/view/gui/gl_area.h"
@@ -38,8 +40,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int display_temperatures = 142;
 
 GtkWidget* g_unit_combo = nullptr;
 // The thermal conditions of the project's nodes, read when the page is built and
@@ -234,7 +234,7 @@ int draw_temperature_bands() {
 void on_second_view_realize(GtkWidget* widget, gpointer /*data*/) {
     if (!gtk_gl_area_make_current(GTK_GL_AREA(widget))) return;
     // The area's own context needs the font lists again.
-    g_font_lists_built = 0;
+    g_font_lists_built = flag_off;
     build_bitmap_font_lists();
 }
 
@@ -291,7 +291,7 @@ bool render_temperature_view(GtkWidget* area) {
     glDisable(GL_LIGHTING);
     draw_logo_image(g_logo_image, g_logo_width, g_logo_height, 75, -70, -98);
     // A zoom drag begun with Alt spans the zoom box instead of zooming.
-    if (g_drag_kind == drag_zoom && g_mouse_drag_state == 1 && aux_motion_is_from(area)) {
+    if (g_drag_kind == drag_zoom && g_mouse_drag_state == drag_started && aux_motion_is_from(area)) {
         double start_x = 0.0, start_y = 0.0;
         aux_drag_start(start_x, start_y);
         draw_aux_zoom_band(zoom_band(start_x, start_y, g_pointer_x, g_pointer_y, allocation.width, allocation.height,
@@ -309,7 +309,7 @@ bool render_temperature_view(GtkWidget* area) {
     const bool bands = bands_shown();
     draw_aux_structure(g_display_mode);
     const bool structure_drawn = g_display_mode == display_shaded || g_display_mode == display_wire_frame ||
-                                 (g_display_mode == display_hidden_line && g_dimension == 3);
+                                 (g_display_mode == display_hidden_line && g_dimension == space_model);
     if (structure_drawn && conditions_shown()) {
         glDisable(GL_LIGHTING);
         glShadeModel(GL_FLAT);

@@ -2,6 +2,8 @@
 
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/gui/view_commands.h"
 
@@ -99,7 +101,7 @@ void draw_topology_view(const std::vector<double>& density) {
     glPolygonOffset(1.0f, 1.0f);
     draw_topology_elements(density, limits);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    if (g_dimension == 3 && (g_post_mesh_overlay == post_mesh_on || g_topology_show_both == 1)) {
+    if (g_dimension == space_model && (g_post_mesh_overlay == post_mesh_on || g_topology_show_both == flag_on)) {
         glLineWidth(g_hidden_line_width);
         glEnable(GL_DEPTH_TEST);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);

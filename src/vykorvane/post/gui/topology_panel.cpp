@@ -2,9 +2,10 @@
 
 #include "formats/csv_exports.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/topology_view.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/widgets/icon_label_box.h"
 
@@ -124,17 +125,17 @@ void on_topology_display_changed(GtkTreeSelection* selection, gpointer /*data*/)
         g_structure_view_mode = view_undeformed;
         g_topology_view = topology_unoptimised;
         g_display_mode = display_shaded;
-        g_topology_show_both = 0;
+        g_topology_show_both = flag_off;
     } else if (text.find("optimiert") != std::string::npos) {
         g_structure_view_mode = view_undeformed;
         g_topology_view = topology_optimised;
         g_topology_state = topology_to_read;
         g_display_mode = display_topology;
         g_topology_step = g_topology_step_count;
-        g_topology_show_both = 0;
+        g_topology_show_both = flag_off;
     } else if (text.find("beides") != std::string::npos) {
         // The view and the step stay; the optimised view outlines the original mesh too.
-        g_topology_show_both = 1;
+        g_topology_show_both = flag_on;
     }
     if (take_limits()) redraw_main_view();
 }

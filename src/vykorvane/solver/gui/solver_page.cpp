@@ -4,6 +4,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/solver/simulation_types.h"
 #include "vykorvane/solver/solver_options.h"
@@ -19,7 +20,7 @@ GtkWidget* g_solver_type_combo = nullptr;
 GtkWidget* g_stress_criterion_combo = nullptr;
 GtkWidget* g_integration_order_combo = nullptr;
 GtkWidget* g_solver_param_entries[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-std::int32_t g_nonlinear_page_seen = 0;
+std::int32_t g_nonlinear_page_seen = flag_off;
 
 namespace {
 
@@ -36,7 +37,9 @@ SolverRunSetup& page_run_setup() {
 }
 
 // The lists of the page and of the question take German only for language 1.
-const char* list_text(const char* german, const char* english) { return g_language == 1 ? german : english; }
+const char* list_text(const char* german, const char* english) {
+    return g_language == language_german ? german : english;
+}
 
 struct ListEntry {
     const char* german;
@@ -231,7 +234,7 @@ GtkWidget* new_question_list(const std::vector<int>& offered, bool dialog_texts)
     for (int type : offered) {
         const char* text = simulation_type_question_text(type);
         // The dialog of its own spells the static-temperature type differently.
-        if (dialog_texts && type == 4 && g_language != 1) text = "Static temperature analysis";
+        if (dialog_texts && type == 4 && g_language != language_german) text = "Static temperature analysis";
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
     }
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
@@ -273,20 +276,20 @@ void after_run(const SolverRunReport& report) {
 SolverPageStep prepare_solver_page() {
     g_node_sort_runs = 0;
     clear_page_globals();
-    if (g_simulation_type == 0) ask_for_simulation_type(false);
-    if (g_simulation_type == 2) {
-        if (g_nonlinear_page_seen != 0) return SolverPageStep::asked_again;
-        g_nonlinear_page_seen = 1;
+    if (g_simulation_type == simulation_not_chosen) ask_for_simulation_type(false);
+    if (g_simulation_type == simulation_nonlinear_strength) {
+        if (g_nonlinear_page_seen != flag_off) return SolverPageStep::asked_again;
+        g_nonlinear_page_seen = flag_on;
         return SolverPageStep::no_page;
     }
-    if (g_simulation_type == 4) return SolverPageStep::no_page;
+    if (g_simulation_type == simulation_static_temperature) return SolverPageStep::no_page;
     return SolverPageStep::page;
 }
 
 void fill_solver_page(GtkWidget* panel) {
-    if (g_simulation_type == 1)
+    if (g_simulation_type == simulation_linear_strength)
         build_linear_page(panel);
-    else if (g_simulation_type == 3)
+    else if (g_simulation_type == simulation_free_vibration)
         build_vibration_page(panel);
     else
         build_untyped_page(panel);

@@ -10,13 +10,14 @@
 #include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/structure/structure_creation.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/view/gui/view_commands.h"
@@ -26,7 +27,7 @@
 #include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/widgets/modal.h"
 
-int g_creation_panel_open = 0;
+int g_creation_panel_open = flag_off;
 
 namespace {
 
@@ -138,7 +139,7 @@ bool selected_row(GtkTreeSelection* selection, std::string out[4]) {
 
 GtkWidget* panel_container() {
     GtkWidget* panel = current_tool_panel();
-    if (panel && g_creation_panel_open == 1) {
+    if (panel && g_creation_panel_open == flag_on) {
         GList* children = gtk_container_get_children(GTK_CONTAINER(panel));
         for (GList* l = children; l; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
         g_list_free(children);
@@ -200,8 +201,8 @@ void after_node_change(const CreationOutcome& outcome, bool keep_entries, std::i
         rebuild_nodes();
     }
     say(outcome.message);
-    g_view_draw_state = 21;
-    g_extent_state = 150;
+    g_view_draw_state = view_model_loaded;
+    g_extent_state = extent_to_compute;
     picking_redraw();
 }
 
@@ -360,8 +361,8 @@ void show_node_panel() {
     g_rebuilt = false;
     static const std::string empty[3];
     build_node_panel(empty, 0);
-    g_view_draw_state = 21;
-    g_extent_state = 150;
+    g_view_draw_state = view_model_loaded;
+    g_extent_state = extent_to_compute;
     picking_redraw();
 }
 
@@ -638,10 +639,10 @@ void on_creation_close_clicked(GtkWidget*, gpointer) {
 }  // namespace
 
 void open_rod_beam_creation(GtkWidget*, gpointer) {
-    if (g_surface_view_state == 1) toggle_surface_set();
+    if (g_surface_view_state == surface_view_surface) toggle_surface_set();
     load_project_structure();
     StructureCreation& creation = structure_creation();
-    if (g_structure_loaded == 1) {
+    if (g_structure_loaded == flag_on) {
         const CreationOutcome outcome = load_creation(model(), limits(), creation);
         if (outcome.overflow) report_memory_overflow(outcome.overflow);
         if (!outcome.done) return say(outcome.message);
@@ -659,7 +660,7 @@ void open_rod_beam_creation(GtkWidget*, gpointer) {
 }
 
 void end_rod_beam_creation() {
-    if (g_creation_panel_open == 1) close_tool_panel();
+    if (g_creation_panel_open == flag_on) close_tool_panel();
     const int choice = structure_creation().type_choice;
     structure_creation() = StructureCreation{};
     structure_creation().type_choice = choice;
@@ -673,7 +674,7 @@ int reload_creation_tables() {
 }
 
 void cancel_rod_beam_creation() {
-    if (g_creation_panel_open == 1) close_tool_panel();
+    if (g_creation_panel_open == flag_on) close_tool_panel();
     user_interface().show_main_window_again();
     g_display_mode = display_shaded;
     redraw_main_view();

@@ -24,7 +24,8 @@ struct CalculatorState {
 CalculatorState g_state;
 
 CrossSectionDialog g_dialog;
-int g_applied = 0;  // the profile applied in this opening, 0 none
+constexpr int no_profile_applied = 0;
+int g_applied = no_profile_applied;  // the profile applied in this opening
 
 void say(const std::string& text) { user_interface().push_status_text(text.c_str()); }
 
@@ -68,7 +69,7 @@ void show_results() {
 
 void on_calculate_clicked(GtkWidget*, gpointer) {
     const int chosen = gtk_combo_box_get_active(GTK_COMBO_BOX(g_dialog.profile_list));
-    if (chosen <= 0 || g_applied == 0) return;
+    if (chosen <= 0 || g_applied == no_profile_applied) return;
     // Another profile chosen but not applied: its inputs are not shown yet.
     if (chosen != g_applied) return on_apply_clicked(nullptr, nullptr);
     double values[cross_section_input_count] = {0, 0, 0, 0, 0, 0};
@@ -147,7 +148,7 @@ GtkWidget* build_content() {
 const CrossSectionDialog& cross_section_dialog() { return g_dialog; }
 
 void run_cross_section_calculator(GtkWidget* const value_entries[7]) {
-    g_applied = 0;
+    g_applied = no_profile_applied;
     GtkWidget* dialog = gtk_dialog_new_with_buttons(in_language("Elementgeometrie", "element geometry"), nullptr,
                                                     GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK,
                                                     GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);

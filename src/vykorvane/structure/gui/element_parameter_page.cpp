@@ -7,6 +7,7 @@
 
 #include "formats/numbers.h"
 #include "formats/project_file_names.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
@@ -276,7 +277,7 @@ void forget_page(GtkWidget*, gpointer) { g_page = PageWidgets{}; }
 GtkWidget* element_parameter_page() { return g_page.page; }
 
 void open_element_parameter_page(GtkWidget* notebook) {
-    const std::int32_t count = g_surface_view_state == 1 ? g_alt_element_count : g_element_count;
+    const std::int32_t count = g_surface_view_state == surface_view_surface ? g_alt_element_count : g_element_count;
     if (no_parameters_needed(g_element_types, count))
         return say(in_language("Keine Eingabedaten erforderlich", "No inputdata required"));
     user_interface().push_status_text("");

@@ -3,10 +3,11 @@
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gui/gl_text.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/result_legend_layout.h"
@@ -48,7 +49,7 @@ int draw_constraint_legend() {
 int draw_constraint_points() {
     // The condition code sizes its tables from the alternate counts while the model
     // has no surface set.
-    if (g_surface_extracted == 0) {
+    if (g_surface_extracted == flag_off) {
         g_alt_node_count = g_node_count;
         g_alt_element_count = g_element_count;
     }

@@ -1,6 +1,6 @@
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 
 namespace {

@@ -2,8 +2,10 @@
 
 #include "formats/element_types.h"
 #include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/gl_text.h"
@@ -159,7 +161,7 @@ void draw_number_at(long number, const double position[3]) {
 // is on, the drawn set holds faces and the range refers to their owners.
 void clamp_element_label_range() {
     clamp_label_range(g_element_label_first, g_element_label_last,
-                      g_surface_view_state == 1 ? g_alt_element_count : g_element_count);
+                      g_surface_view_state == surface_view_surface ? g_alt_element_count : g_element_count);
 }
 
 bool in_label_range(std::int32_t number) {
@@ -190,7 +192,7 @@ void draw_node_band_faces_all() { draw_faces(false, ElementPass::bands, FaceColo
 void draw_element_band_faces() { draw_faces(true, ElementPass::bands, FaceColour::element_band, false); }
 
 void draw_mesh_lines() {
-    if (g_mesh_marked_red != 1) {
+    if (g_mesh_marked_red != flag_on) {
         draw_faces(true, ElementPass::mesh, FaceColour::none, false);
         return;
     }
@@ -217,7 +219,7 @@ void draw_mesh_lines() {
                 emit_faces(element, ElementPass::mesh, FaceColour::none, false, run);
         });
     }
-    g_mesh_marked_red = 0;
+    g_mesh_marked_red = flag_off;
 }
 
 void draw_element_outlines() {

@@ -1,10 +1,16 @@
 #include "vykorvane/view/gui/gl_area.h"
 
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/result_files.h"
+#include "vykorvane/post/view_sharing.h"
 #include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/gui/gl_text.h"
 #include "vykorvane/view/gui/kept_drawing.h"
 #include "vykorvane/view/projection.h"
+#include "vykorvane/view/scene_pass.h"
 
 #include <GL/gl.h>
 #include <gtkgl/gtkglarea.h>
@@ -21,11 +27,35 @@ void redraw_main_view() { user_interface().redraw_main_view(); }
 void on_gl_area_realize(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (!g_main_gl_widget || !gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return;
     // Display lists belong to one context: a new context needs the font again.
-    g_font_lists_built = 0;
+    g_font_lists_built = flag_off;
     build_bitmap_font_lists();
     // So do buffer objects.
     forget_kept_buffers();
     keep_frame_memory();
+}
+
+bool render_main_view(int width, int height) {
+    // The clear goes first, so that GL fills it while the data are made ready.
+    clear_main_view();
+    if (g_view_draw_state == view_nothing_to_draw) return false;
+    if (g_extent_state == extent_to_compute) compute_model_extent();
+    if (!prepare_displayed_results()) return false;
+    advance_pointer_drag(width, height);
+    draw_main_view_scene();
+    return true;
+}
+
+// Every early end of the frame still swaps, so a cleared view is always shown.
+gboolean on_gl_area_expose(GtkWidget* /*widget*/, GdkEventExpose* /*event*/, gpointer /*data*/) {
+    if (!g_main_gl_widget || !gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return TRUE;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(g_main_gl_widget, &allocation);
+    // The second view may have drawn last with its own display mode.
+    take_display_mode_for_view(main_view_number);
+    render_main_view(allocation.width, allocation.height);
+    gtk_gl_area_swap_buffers(GTK_GL_AREA(g_main_gl_widget));
+    glFlush();
+    return TRUE;
 }
 
 gboolean on_gl_area_configure(GtkWidget* /*widget*/, GdkEventConfigure* /*event*/, gpointer /*data*/) {

@@ -26,14 +26,21 @@ void on_gl_area_realize(GtkWidget* widget, gpointer data);
 gboolean on_gl_area_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data);
 
 // "motion_notify_event": records the pointer and the drag kind of the held buttons;
-// the scene pass applies the zoom, pan or rotation.
+// the next frame applies the zoom, pan or rotation.
 gboolean on_gl_area_motion(GtkWidget* widget, GdkEventMotion* event, gpointer data);
 
 // "delete_event" of the main window, File > Exit and the toolbar's exit button: leaves
 // the main loop.
 gboolean on_main_window_delete(GtkWidget* widget, GdkEvent* event, gpointer data);
 
-// The GL area's "expose_event": draws the view from the current state.
+// One frame of the main view into the back buffer of the current GL context, without
+// the buffer swap: clears the view; unless it has nothing to draw, computes a stale
+// model extent, reads what the display needs (prepare_displayed_results), carries a
+// drag on (advance_pointer_drag) and draws the scene. False when the frame ended at
+// the cleared view (nothing to draw, or a missing result file).
+bool render_main_view(int width, int height);
+
+// The GL area's "expose_event": renders the view from the current state and swaps.
 gboolean on_gl_area_expose(GtkWidget* widget, GdkEventExpose* event, gpointer data);
 
 // Keys of the main window and buttons and wheel of the GL area.

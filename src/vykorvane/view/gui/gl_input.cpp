@@ -1,6 +1,7 @@
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/gl_input.h"
 #include "vykorvane/view/gui/picking.h"
@@ -127,7 +128,7 @@ gboolean on_gl_area_button_press(GtkWidget* /*widget*/, GdkEventButton* event, g
 }
 
 gboolean on_gl_area_button_release(GtkWidget* /*widget*/, GdkEventButton* /*event*/, gpointer /*data*/) {
-    g_mouse_drag_state = 0;
+    g_mouse_drag_state = drag_idle;
     return FALSE;
 }
 

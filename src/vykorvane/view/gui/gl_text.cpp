@@ -1,5 +1,6 @@
 #include "vykorvane/view/gui/gl_text.h"
 
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/view/gl_font_glyphs.h"
 
 #include <GL/gl.h>
@@ -9,7 +10,7 @@
 #include <vector>
 
 std::int32_t g_font_list_base = 0;
-std::int32_t g_font_lists_built = 0;
+std::int32_t g_font_lists_built = flag_off;
 
 namespace {
 
@@ -67,7 +68,7 @@ void build_bitmap_font_lists() {
                      static_cast<GLfloat>(bitmap_glyph_advance), 0.0f, rows);
         glEndList();
     }
-    g_font_lists_built = 1;
+    g_font_lists_built = flag_on;
 }
 
 void draw_gl_text(double x, double y, double z, const char* text, double scale, double line_width, int mode) {
@@ -78,7 +79,7 @@ void draw_gl_text(double x, double y, double z, const char* text, double scale, 
     }
     // The lists are made in every context as before (with the unpack alignment they
     // leave), though the text below no longer calls them.
-    if (g_font_lists_built == 0 || !font_of_current_context()) build_bitmap_font_lists();
+    if (g_font_lists_built == flag_off || !font_of_current_context()) build_bitmap_font_lists();
     // Only codes with a glyph are drawn.
     const std::string codes = raster_font_codes(text);
     if (codes.empty()) return;

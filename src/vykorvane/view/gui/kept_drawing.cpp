@@ -2,8 +2,10 @@
 #include "vykorvane/view/gui/kept_drawing.h"
 
 #include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/element_drawing_rules.h"
@@ -73,7 +75,10 @@ StructureKey current_structure_key() {
     key.elements = g_element_count;
     key.nodes = g_node_count;
     key.surface_state = g_surface_view_state;
-    key.filter = g_bad_element_filter == 1 || g_bad_element_filter == 2 ? g_bad_element_filter : 0;
+    key.filter =
+        g_bad_element_filter == element_filter_marked_hidden || g_bad_element_filter == element_filter_only_marked
+            ? g_bad_element_filter
+            : 0;
     // The marks decide what is drawn only while the filter is on.
     if (key.filter != 0 && g_element_selected && g_element_count > 0)
         key.marks = hash_bytes(g_element_selected, static_cast<std::size_t>(g_element_count));
@@ -858,7 +863,7 @@ void draw_element_band_faces_kept() {
 }
 
 void draw_mesh_edges_kept() {
-    if (!g_kept_on || g_mesh_marked_red == 1) return draw_mesh_lines();
+    if (!g_kept_on || g_mesh_marked_red == flag_on) return draw_mesh_lines();
     KeptFaces& kept = kept_faces(g_mesh, true);
     if (const FacingSlot* seen = seen_part(kept, kept.edges)) {
         const PositionSlot& positions = kept.edges.node_positions();
@@ -879,7 +884,7 @@ void draw_mesh_edges_kept() {
 }
 
 void draw_mesh_fill_kept() {
-    if (!g_kept_on || g_mesh_marked_red == 1) return draw_mesh_lines();
+    if (!g_kept_on || g_mesh_marked_red == flag_on) return draw_mesh_lines();
     KeptFaces& kept = kept_faces(g_mesh, true);
     draw_plain(kept.faces);
     if (KeptStream* cut = cut_faces(kept)) draw_plain(*cut);
@@ -888,7 +893,7 @@ void draw_mesh_fill_kept() {
 void draw_element_outlines_kept() {
     if (!g_kept_on || element_labels_on()) return draw_element_outlines();
     clamp_label_range(g_element_label_first, g_element_label_last,
-                      g_surface_view_state == 1 ? g_alt_element_count : g_element_count);
+                      g_surface_view_state == surface_view_surface ? g_alt_element_count : g_element_count);
     check_context();
     const StructureKey key = current_structure_key();
     if (!g_outlines.valid || !(g_outlines.key == key)) {

@@ -2,9 +2,10 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/view/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/widgets/icon_label_box.h"
@@ -14,7 +15,7 @@
 #include <clocale>
 
 GtkWidget* g_tool_panel_place = nullptr;
-int g_node_info_shown = 0;
+int g_node_info_shown = flag_off;
 
 namespace {
 
@@ -36,9 +37,9 @@ void clear_node_selection() {
 }
 
 void set_pick_nodes_check(bool active) {
-    g_label_menu_guard = 1;
+    g_label_menu_guard = flag_on;
     user_interface().set_menu_check(MenuCheck::label_pick_nodes, active);
-    g_label_menu_guard = 0;
+    g_label_menu_guard = flag_off;
 }
 
 GtkWidget* panel_button(const char* icon, const char* german, const char* english, const char* tip_german,
@@ -125,30 +126,30 @@ std::vector<std::vector<std::string>> node_info_rows() {
 GtkWidget* node_info_tree_view() { return g_node_info_tree; }
 
 void remove_node_info_panel() {
-    if (g_node_info_shown != 1 && !g_node_info_panel) return;
+    if (g_node_info_shown != flag_on && !g_node_info_panel) return;
     take_panel_away();
-    g_node_info_shown = 0;
+    g_node_info_shown = flag_off;
 }
 
 void on_menu_label_pick_nodes(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_label_menu_guard == 1) return;
-    if (g_node_info_shown == 1) {
+    if (g_label_menu_guard == flag_on) return;
+    if (g_node_info_shown == flag_on) {
         take_panel_away();
         clear_node_selection();
         g_display_mode = display_hidden_line;
-        g_pick_mesh_wireframe = 0;
-        g_node_info_shown = 0;
+        g_pick_mesh_wireframe = flag_off;
+        g_node_info_shown = flag_off;
         set_pick_nodes_check(false);
         user_interface().push_status_text("");
         // The GL area grows back into the panel's room and its configure handler redraws.
         return;
     }
-    g_label_menu_guard = 1;
+    g_label_menu_guard = flag_on;
     for (MenuCheck item : {MenuCheck::label_nodes, MenuCheck::label_elements, MenuCheck::label_all,
                            MenuCheck::no_labels})
         user_interface().set_menu_check(item, false);
     user_interface().set_menu_check(MenuCheck::label_pick_nodes, true);
-    g_label_menu_guard = 0;
+    g_label_menu_guard = flag_off;
     g_label_saved_display_mode = g_display_mode;
     user_interface().push_status_text(
         in_language("Knoten informationen anzeigen -> durch picken", "show nodes information -> through picking"));
@@ -157,7 +158,7 @@ void on_menu_label_pick_nodes(GtkWidget* /*widget*/, gpointer /*data*/) {
     take_panel_away();
     build_panel({{}}, false);
     show_main_window();
-    g_node_info_shown = 1;
+    g_node_info_shown = flag_on;
     g_display_mode = display_picking;
     redraw_main_view();
 }
@@ -187,8 +188,8 @@ void on_node_info_close(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (!fits_limit(g_node_count, allocated_limits().MAXK)) report_memory_overflow(1);
     clear_node_selection();
     g_display_mode = display_hidden_line;
-    g_pick_mesh_wireframe = 0;
-    g_node_info_shown = 0;
+    g_pick_mesh_wireframe = flag_off;
+    g_node_info_shown = flag_off;
     user_interface().push_status_text(" ");
     redraw_main_view();
     show_main_window();

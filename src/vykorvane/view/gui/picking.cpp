@@ -4,11 +4,13 @@
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/view/gui/element_drawing.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/element_drawing.h"
 #include "vykorvane/view/gui/gl_area.h"
@@ -29,11 +31,11 @@
 std::int32_t g_nearest_hit_node = 0;
 std::vector<std::int32_t> g_hit_names;
 std::int32_t g_hit_name_count = 0;
-std::int32_t g_box_degenerate = 0;
+std::int32_t g_box_degenerate = flag_off;
 std::int32_t g_pick_x = 0;
 std::int32_t g_pick_y = 0;
-int g_pick_add = 0;
-int g_pick_remove = 0;
+int g_pick_add = flag_off;
+int g_pick_remove = flag_off;
 double g_zoom_box_corners[4] = {0.0, 0.0, 0.0, 0.0};
 void (*g_redraw_second_view)() = nullptr;
 
@@ -102,7 +104,7 @@ void draw_targets(bool selection) {
         for (std::int32_t node = 1; node < g_created_next_node && node <= g_node_count; ++node)
             draw_target(node, selection);
     } else {
-        const bool mid_side = g_flag_nodepick == 1;
+        const bool mid_side = g_flag_nodepick == flag_on;
         int local[20];
         for (std::int32_t e = 1; e <= g_element_count; ++e) {
             if (g_element_selected && !element_passes_filter(g_bad_element_filter, g_element_selected[e - 1]))
@@ -133,12 +135,12 @@ int draw_pick_targets(int selection) {
         glLoadIdentity();
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
-        if (g_mouse_drag_state == 2) {
+        if (g_mouse_drag_state == drag_moving) {
             const PickBox box = box_pick_region(g_pointer_x, g_pointer_y, g_pick_x, g_pick_y);
-            g_box_degenerate = box.width == 0 || box.height == 0 ? 1 : 0;
+            g_box_degenerate = box.width == 0 || box.height == 0 ? flag_on : flag_off;
             // A box without area picks nothing; it is not handed on, since a pick
             // region without area would leave the whole view as the region.
-            if (g_box_degenerate == 0)
+            if (g_box_degenerate == flag_off)
                 gluPickMatrix(box.centre_x, viewport[3] - box.centre_y, box.width, box.height, viewport);
         } else {
             gluPickMatrix(g_pick_x, viewport[3] - g_pick_y, size, size, viewport);
@@ -152,7 +154,7 @@ int draw_pick_targets(int selection) {
         glDisable(GL_LIGHTING);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         glColor3fv(g_hidden_line_color);
-        g_mesh_marked_red = 1;
+        g_mesh_marked_red = flag_on;
         draw_mesh_lines();
     }
     // The faces filled in the background colour hide the points behind them.
@@ -160,7 +162,7 @@ int draw_pick_targets(int selection) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(g_hidden_line_offset[0], g_hidden_line_offset[1]);
     glColor3f(g_background_color[0], g_background_color[1], g_background_color[2]);
-    if (g_pick_mesh_wireframe == 1)
+    if (g_pick_mesh_wireframe == flag_on)
         draw_element_outlines();
     else
         draw_mesh_lines();
@@ -188,15 +190,15 @@ int process_pick_hits() {
     g_hit_names.clear();
     const GLint records = glRenderMode(GL_RENDER);
     glFinish();
-    const bool box = g_mouse_drag_state == 2;
-    if (box && g_box_degenerate != 1 && !fits_limit(g_node_count, allocated_limits().MAXK))
+    const bool box = g_mouse_drag_state == drag_moving;
+    if (box && g_box_degenerate != flag_on && !fits_limit(g_node_count, allocated_limits().MAXK))
         report_memory_overflow(1);
     PickPass pass;
     pass.box = box;
-    pass.degenerate = g_box_degenerate == 1;
-    pass.add = g_pick_add == 1;
-    pass.remove = g_pick_remove == 1;
-    pass.surface_view = g_surface_view_state == 1;
+    pass.degenerate = g_box_degenerate == flag_on;
+    pass.add = g_pick_add == flag_on;
+    pass.remove = g_pick_remove == flag_on;
+    pass.surface_view = g_surface_view_state == surface_view_surface;
     pass.surface_nodes = g_surface_node_list;
     pass.surface_node_count = g_surface_node_count;
     PickResult result =
@@ -234,7 +236,7 @@ int pick_nodes() {
         if (g_select_buffer.size() >= select_buffer_max_words) break;
         g_select_buffer.assign(g_select_buffer.size() * 2, 0u);
     }
-    if (g_mouse_drag_state != 2) toggle_picked_node();
+    if (g_mouse_drag_state != drag_moving) toggle_picked_node();
     return 0;
 }
 

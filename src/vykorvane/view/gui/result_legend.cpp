@@ -6,7 +6,7 @@
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_text.h"
 
 #include <GL/gl.h>

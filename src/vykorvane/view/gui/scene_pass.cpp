@@ -1,15 +1,14 @@
 #include "vykorvane/view/gui/scene_pass.h"
 
 #include "formats/reader_stream.h"
-
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/program_log.h"
-#include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
@@ -19,7 +18,6 @@
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/condition_drawing.h"
 #include "vykorvane/view/gui/element_drawing.h"
@@ -33,23 +31,15 @@
 #include "vykorvane/view/lighting.h"
 #include "vykorvane/view/logo_bitmap.h"
 #include "vykorvane/view/projection.h"
+#include "vykorvane/view/gui/result_legend.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <gtkgl/gtkglarea.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
-
-// The pointer height at the last zoom step of a drag or wheel turn.
-double g_zoom_drag_last_y = 0.0;
-// Where the current drag began (pixels); the rubber band of box picking starts there.
-double g_drag_start_x = 0.0;
-double g_drag_start_y = 0.0;
 
 namespace {
 
@@ -59,96 +49,12 @@ bool is_node_band_mode(int mode) {
            mode == display_displacement_magnitude || is_nodal_force_mode(mode);
 }
 
-bool is_displacement_mode(int mode) {
-    return is_displacement_component_mode(mode) || mode == display_displacement_magnitude;
-}
-
-void push_no_stresses_found() {
-    user_interface().push_status_text(in_language("keine Spannungen gefunden", "no stresses found"));
-    g_display_mode = display_shaded;
-}
-
-// Reads every stale data set the current display needs. False when a result file the
-// display cannot do without is missing: the pass then shows only the background.
-bool read_stale_data() {
-    const ResultContext context = current_result_context();
-    if (g_displacements_state == displacements_stale &&
-        (g_structure_view_mode == view_deformed || g_structure_view_mode == view_deformed_over_undeformed || is_displacement_mode(g_display_mode))) {
-        ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r");
-        if (!text.is_open()) {
-            show_error_message(3060);
-            log_message(0, 4230);
-            return false;
-        }
-        g_o2_binary_file = open_displacement_binary_twin(g_project_paths[path_displacements],
-                                                         g_project_paths[path_displacements_binary],
-                                                         context.simulation_type);
-        const int binary = g_o2_binary_file ? 1 : 0;
-        read_displacements(binary, context);
-        if (g_o2_binary_file) std::fclose(g_o2_binary_file);
-        g_o2_binary_file = nullptr;
-        // Set even when the reader found nothing, so a missing case is not read again and again.
-        g_displacements_state = displacements_loaded;
-    }
-    if (g_constraints_state == constraints_stale && g_constraints_shown == constraints_shown) {
-        ReaderStream file(g_constraints_file, g_project_paths[path_constraints], "r");
-        if (file.is_open()) {
-            read_loadcase_constraints(context);
-            g_constraints_state = constraints_loaded;
-            g_condition_tables_state = 800;
-        }
-    }
-    if (g_surface_loads_state == surface_loads_stale && g_constraints_shown == constraints_shown) {
-        ReaderStream file(g_surface_loads_file, g_project_paths[path_surface_loads], "r");
-        if (file.is_open()) {
-            read_surface_loads_for_display(context);
-            g_surface_loads_state = surface_loads_loaded;
-        }
-    }
-    if (g_o8_stresses_state == o8_stresses_stale && (g_display_mode == display_stress_corner_nodes || g_display_mode == display_stress_per_element)) {
-        ReaderStream file(g_o8_file, g_project_paths[path_stresses], "r");
-        if (!file.is_open()) {
-            show_error_message(3070);
-            log_message(0, 4240);
-            return false;
-        }
-        if (read_o8_stresses(context) != result_read)
-            push_no_stresses_found();
-        else
-            g_o8_stresses_state = o8_stresses_loaded;
-    }
-    if (g_gauss_stresses_state == gauss_stresses_stale && g_display_mode == display_stress_gauss_points) {
-        ReaderStream file(g_o5_file, g_project_paths[path_gauss_stresses], "r");
-        if (!file.is_open()) {
-            show_error_message(3075);
-            log_message(0, 4245);
-            return false;
-        }
-        if (read_o5_stresses(context, g_gauss_point_count) != result_read)
-            push_no_stresses_found();
-        else
-            g_gauss_stresses_state = gauss_stresses_loaded;
-    }
-    if (g_nodal_forces_state == nodal_forces_stale && is_nodal_force_mode(g_display_mode)) {
-        ReaderStream file(g_o4_file, g_project_paths[path_nodal_forces], "r");
-        if (!file.is_open()) return false;  // no message: the view stays empty until the mode changes
-        // A file cut short holds no forces: bands of zeros would pass for a result.
-        if (read_nodal_forces() != result_read) {
-            user_interface().push_status_text(in_language("keine Knotenkraefte gefunden", "no force nodes found"));
-            g_display_mode = display_shaded;
-        } else {
-            g_nodal_forces_state = nodal_forces_loaded;
-        }
-    }
-    return true;
-}
-
 // Sorts the displayed result into its bands; false for a display without a legend.
 bool classify_result_into_bands() {
     const int mode = g_display_mode;
     if (mode == display_stress_corner_nodes && g_o8_stresses_state == o8_stresses_loaded) return classify_corner_stress_bands(), true;
     if (mode == display_stress_per_element && g_o8_stresses_state == o8_stresses_loaded)
-        return classify_element_stress_bands(g_surface_view_state == 1), true;
+        return classify_element_stress_bands(g_surface_view_state == surface_view_surface), true;
     if (mode == display_stress_gauss_points && g_gauss_stresses_state == gauss_stresses_loaded)
         return classify_gauss_stress_bands(g_gauss_point_count), true;
     if (mode == display_displacement_x) return classify_displacement_x_bands(), true;
@@ -320,7 +226,7 @@ void draw_hidden_line_pair() {
 // of the hidden-line pair is not needed here, and it would fight with the coloured
 // faces where it splits a quadrilateral along the other diagonal.
 void draw_mesh_overlay() {
-    if (g_dimension != 3 || g_post_mesh_overlay != post_mesh_on) return;
+    if (g_dimension != space_model || g_post_mesh_overlay != post_mesh_on) return;
     lighting_off();
     glLineWidth(g_hidden_line_width);
     glDepthFunc(GL_LEQUAL);
@@ -359,7 +265,7 @@ void draw_band_faces(bool per_element) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     // The faces go to GL's own threads to be filled while the mesh is binned (see the
     // flush after the clear).
-    if (g_dimension == 3 && g_post_mesh_overlay == post_mesh_on) glFlush();
+    if (g_dimension == space_model && g_post_mesh_overlay == post_mesh_on) glFlush();
     draw_mesh_overlay();
 }
 
@@ -443,10 +349,10 @@ void draw_front_layer(bool result_legend) {
 }  // namespace
 
 void draw_view_caption() {
-    const char* structure = g_structure_loaded == 1   ? in_language("Struktur: FE", "Structure: FE")
-                            : g_geometry_loaded == 1 ? in_language("Struktur: Geometrie", "Structure: geometry")
+    const char* structure = g_structure_loaded == flag_on   ? in_language("Struktur: FE", "Structure: FE")
+                            : g_geometry_loaded == flag_on ? in_language("Struktur: Geometrie", "Structure: geometry")
                                                      : in_language("Struktur: -", "Structure: -");
-    const char* view = g_surface_view_state == 1
+    const char* view = g_surface_view_state == surface_view_surface
                            ? in_language("Darstellung: Rand (Oberflaechenelemente)", "View: Surface (elements of surface)")
                            : in_language("Darstellung: Voll (alle Elemente)", "View: Solid (all elements)");
     glColor3f(0.0f, 0.0f, 0.0f);
@@ -455,7 +361,7 @@ void draw_view_caption() {
     draw_gl_text(x, g_ortho_bottom + 5, front_depth(), view, g_vfont_scale, g_vfont_thick, g_vfont_use);
 }
 
-bool draw_main_view_scene(int width, int height) {
+void clear_main_view() {
     // One clear, in the background colour: a frame of a million pixels and more is
     // worth clearing once.
     glEnable(GL_DEPTH_TEST);
@@ -464,51 +370,21 @@ bool draw_main_view_scene(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // A software GL (Mesa's llvmpipe) bins what a frame draws on this thread and leaves
     // the pixels to threads of its own once it is flushed: handed over now, the clear is
-    // done while the coordinates are computed and the model is binned.
+    // done while the results are read, the coordinates computed and the model binned.
     glFlush();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
 
-    if (g_view_draw_state == 20) return false;
-    if (g_extent_state == extent_to_compute) compute_model_extent();
-    if (!read_stale_data()) return false;
-    prepare_topology_view();
-    divert_topology_passes();
-
-    const int mode = g_display_mode;
-    // Condition symbols are never shown over stresses or displacements.
-    // Results drawn as bands hide the constraint symbols.
-    if ((mode >= display_stress_corner_nodes && mode <= display_displacement_z) || mode == display_displacement_magnitude)
-        g_constraints_shown = constraints_hidden;
-
+void draw_main_view_scene() {
     // The legends follow the model (draw_front_layer); the bands are needed before it.
     const bool result_legend = classify_displayed_result();
 
     // The lights are set under the identity, so they stay fixed to the viewer.
     if (g_display_mode == display_shaded) set_lights();
 
-    if (g_mouse_drag_state == 1) {
-        g_mouse_drag_state = 2;
-        g_drag_start_x = g_pointer_x;
-        g_drag_start_y = g_pointer_y;
-        // The first motion of a drag must not jump.
-        if (g_zoom_box_active != 1) set_trackball_anchor(g_pointer_x, g_pointer_y);
-    }
-
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    if (g_drag_kind == drag_zoom) {
-        // Moving the pointer up enlarges; a jump of 300 pixels or more only resynchronises.
-        const double step = g_zoom_drag_last_y - g_pointer_y;
-        if (std::fabs(step) < 300 && g_view_width > 0) g_zoom_scale += step / g_view_width;
-        g_zoom_drag_last_y = g_pointer_y;
-        if (g_zoom_scale < 0.05) g_zoom_scale = 0.05;
-    }
-    if (g_drag_kind == drag_rotate)
-        camera_from_mouse_motion(g_pointer_x, g_pointer_y, width, height, 0, camera_motion_rotate, g_camera);
-    if (g_drag_kind == drag_pan && g_box_pick_active != 1 && g_zoom_box_active != 1)
-        camera_from_mouse_motion(g_pointer_x, g_pointer_y, width, height, 0, camera_motion_pan, g_camera);
-
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     g_origin_depth = camera_origin_depth(g_camera);
@@ -534,27 +410,14 @@ bool draw_main_view_scene(int width, int height) {
     draw_model();
     if (g_structure_view_mode == view_deformed_over_undeformed) draw_deformed_overlay();
     if ((g_label_mode == label_nodes || g_label_mode == label_all) &&
-        (g_display_mode == display_wire_frame || (g_display_mode == display_hidden_line && g_dimension == 3)))
+        (g_display_mode == display_wire_frame || (g_display_mode == display_hidden_line && g_dimension == space_model)))
         draw_node_labels();
     draw_front_layer(result_legend);
     if (g_drag_kind == drag_pan) {
         glLoadIdentity();
         // The rubber band and its pick pass only while a drag is under way: a pass at
         // the box start after the button went up would toggle a node on every redraw.
-        if (g_box_pick_active == 1 && g_mouse_drag_state == 2) draw_selection_box(g_pointer_x, g_pointer_y);
+        if (g_box_pick_active == flag_on && g_mouse_drag_state == drag_moving)
+            draw_selection_box(g_pointer_x, g_pointer_y);
     }
-    return true;
-}
-
-// Every early end of the pass still swaps, so a cleared view is always shown.
-gboolean on_gl_area_expose(GtkWidget* /*widget*/, GdkEventExpose* /*event*/, gpointer /*data*/) {
-    if (!g_main_gl_widget || !gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return TRUE;
-    GtkAllocation allocation;
-    gtk_widget_get_allocation(g_main_gl_widget, &allocation);
-    // The second view may have drawn last with its own display mode.
-    take_display_mode_for_view(main_view_number);
-    draw_main_view_scene(allocation.width, allocation.height);
-    gtk_gl_area_swap_buffers(GTK_GL_AREA(g_main_gl_widget));
-    glFlush();
-    return TRUE;
 }

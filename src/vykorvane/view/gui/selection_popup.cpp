@@ -7,9 +7,11 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/node_string_search.h"
@@ -23,7 +25,7 @@
 #include <vector>
 #include <string>
 
-int g_element_selection_active = 0;
+int g_element_selection_active = flag_off;
 
 namespace {
 
@@ -41,9 +43,9 @@ void clear_nodes() { std::fill(g_node_picked, g_node_picked + std::max(g_node_co
 void clear_elements() { std::fill(g_element_selected, g_element_selected + std::max(g_element_count, 0), 0); }
 
 void set_label_item(MenuCheck item, bool active) {
-    g_label_menu_guard = 1;
+    g_label_menu_guard = flag_on;
     user_interface().set_menu_check(item, active);
-    g_label_menu_guard = 0;
+    g_label_menu_guard = flag_off;
 }
 
 // Item handlers take the menu item; the actions themselves take nothing.
@@ -90,7 +92,7 @@ SelectionModel current_selection_model() {
     m.element_count = g_element_count;
     m.alt_element_count = g_alt_element_count;
     m.node_count = g_node_count;
-    m.mid_side_nodes = g_flag_nodepick == 1;
+    m.mid_side_nodes = g_flag_nodepick == flag_on;
     m.node_picked = g_node_picked;
     m.element_selected = g_element_selected;
     return m;
@@ -103,9 +105,11 @@ int show_selection_popup(GdkEventKey* event) {
     g_selection_popup = gtk_menu_new();
     g_signal_connect(G_OBJECT(g_selection_popup), "destroy", G_CALLBACK(gtk_widget_destroyed), &g_selection_popup);
     const std::vector<std::string> english =
-        selection_popup_items(first_element_type(), g_surface_view_state == 1, g_element_selection_active == 1, false);
-    const std::vector<std::string> shown = selection_popup_items(
-        first_element_type(), g_surface_view_state == 1, g_element_selection_active == 1, is_german());
+        selection_popup_items(first_element_type(), g_surface_view_state == surface_view_surface,
+                              g_element_selection_active == flag_on, false);
+    const std::vector<std::string> shown =
+        selection_popup_items(first_element_type(), g_surface_view_state == surface_view_surface,
+                              g_element_selection_active == flag_on, is_german());
     for (std::size_t k = 0; k < shown.size(); ++k) {
         if (shown[k] == "-") {
             gtk_menu_shell_append(GTK_MENU_SHELL(g_selection_popup), gtk_separator_menu_item_new());
@@ -119,8 +123,8 @@ int show_selection_popup(GdkEventKey* event) {
         if (check) {
             item = gtk_check_menu_item_new_with_label(shown[k].c_str());
             bool active = false;
-            if (name == "Maske: Select elements") active = g_bad_element_filter == 1;
-            if (name == "Maske: Not selected elements") active = g_bad_element_filter == 2;
+            if (name == "Maske: Select elements") active = g_bad_element_filter == element_filter_marked_hidden;
+            if (name == "Maske: Not selected elements") active = g_bad_element_filter == element_filter_only_marked;
             if (name == "Label nodes") active = g_label_mode == label_nodes;
             if (name == "Label elements") active = g_label_mode == label_elements;
             gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), active);
@@ -136,7 +140,7 @@ int show_selection_popup(GdkEventKey* event) {
     gtk_widget_show_all(g_selection_popup);
     gtk_menu_popup(GTK_MENU(g_selection_popup), nullptr, nullptr, nullptr, nullptr, 0,
                    event ? event->time : GDK_CURRENT_TIME);
-    g_mouse_drag_state = 0;
+    g_mouse_drag_state = drag_idle;
     return 0;
 }
 
@@ -153,7 +157,7 @@ int on_popup_deselect_elements() {
     guard_counts();
     clear_elements();
     status("Selektion bereinigt", "cleaned selection");
-    g_element_selection_active = 0;
+    g_element_selection_active = flag_off;
     redraw_main_view();
     return 0;
 }
@@ -172,7 +176,7 @@ int mark_elements_rule_a() {
     guard_counts();
     SelectionModel m = current_selection_model();
     mark_elements_by_rule_a(m);
-    g_element_selection_active = 1;
+    g_element_selection_active = flag_on;
     redraw_main_view();
     return 0;
 }
@@ -181,7 +185,7 @@ int mark_elements_rule_b() {
     guard_counts();
     SelectionModel m = current_selection_model();
     mark_elements_by_rule_b(m);
-    g_element_selection_active = 1;
+    g_element_selection_active = flag_on;
     redraw_main_view();
     return 0;
 }
@@ -190,7 +194,7 @@ int mark_elements_rule_c() {
     guard_counts();
     SelectionModel m = current_selection_model();
     mark_elements_by_rule_c(m);
-    g_element_selection_active = 1;
+    g_element_selection_active = flag_on;
     redraw_main_view();
     return 0;
 }
@@ -209,7 +213,7 @@ int grow_nodes_rule_b() {
     for (std::int32_t e = 1; e <= g_element_count; ++e) {
         if (g_element_selected[e - 1] == 0 || !is_solid_type(g_element_types[e])) continue;
         const int corners = g_element_types[e] == 16 || g_element_types[e] == 17 ? 3 : 4;
-        const std::int32_t owner = g_surface_view_state == 1 ? g_surface_face_elements[e - 1] : e;
+        const std::int32_t owner = g_surface_view_state == surface_view_surface ? g_surface_face_elements[e - 1] : e;
         for (std::int32_t f = 0; f < g_surface_face_count; ++f) {
             if (g_surface_face_elements[f] != owner) continue;
             const SurfaceFace& face = g_surface_faces[f];
@@ -242,11 +246,11 @@ int on_popup_choose_surface_nodes() {
 }
 
 int on_popup_nodes_onto_surface() {
-    if (g_constraints_started == 0) {
+    if (g_constraints_started == flag_off) {
         // The per-node face lists belong to the surface set that stands.
         clear_node_face_adjacency();
         build_node_face_adjacency();
-        g_constraints_started = 1;
+        g_constraints_started = flag_on;
     }
     GtkWidget* dialog = gtk_dialog_new_with_buttons(in_language("Winkel", "Angle"), nullptr, GTK_DIALOG_MODAL,
                                                     GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL,
@@ -295,13 +299,15 @@ int on_popup_element_labels_to_picking() {
 }
 
 int on_popup_mask_selected() {
-    g_bad_element_filter = g_bad_element_filter != 1 ? 1 : 0;
+    g_bad_element_filter =
+        g_bad_element_filter != element_filter_marked_hidden ? element_filter_marked_hidden : element_filter_off;
     redraw_main_view();
     return 0;
 }
 
 int on_popup_mask_unselected() {
-    g_bad_element_filter = g_bad_element_filter == 2 ? 0 : 2;
+    g_bad_element_filter =
+        g_bad_element_filter == element_filter_only_marked ? element_filter_off : element_filter_only_marked;
     redraw_main_view();
     return 0;
 }
@@ -328,7 +334,7 @@ int on_popup_label_elements() {
         set_label_item(MenuCheck::label_elements, true);
     } else {
         g_element_label_first = 1;
-        g_element_label_last = g_surface_view_state == 1 ? g_alt_element_count : g_element_count;
+        g_element_label_last = g_surface_view_state == surface_view_surface ? g_alt_element_count : g_element_count;
         g_label_mode = label_none;
         set_label_item(MenuCheck::label_elements, false);
     }
@@ -350,7 +356,7 @@ NodeStringModel current_node_string_model() {
     m.surface_faces = g_surface_faces;
     m.surface_face_owners = g_surface_face_elements;
     m.surface_face_count = g_surface_face_count;
-    m.surface_view = g_surface_view_state == 1;
+    m.surface_view = g_surface_view_state == surface_view_surface;
     m.status = [](const char* german, const char* english) { status(german, english); };
     return m;
 }
@@ -360,7 +366,7 @@ int run_node_string(bool change) {
     NodeStringModel m = current_node_string_model();
     const int result = change ? node_string_change(m, g_node_string) : node_string_start(m, g_node_string);
     // Every step runs element rule A.
-    g_element_selection_active = 1;
+    g_element_selection_active = flag_on;
     redraw_main_view();
     return result;
 }

@@ -1,6 +1,7 @@
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 
-int g_tool_panel_open = 0;
+int g_tool_panel_open = flag_off;
 
 namespace {
 
@@ -11,7 +12,7 @@ bool g_preprocessor_hidden = false;
 
 void on_tool_panel_destroyed(GtkWidget*, gpointer) {
     g_panel = nullptr;
-    g_tool_panel_open = 0;
+    g_tool_panel_open = flag_off;
     if (g_panel_flag) *g_panel_flag = 0;
     g_panel_flag = nullptr;
 }
@@ -21,13 +22,13 @@ void on_tool_panel_destroyed(GtkWidget*, gpointer) {
 void set_tool_panel_place(const ToolPanelPlace& place) { g_place = place; }
 
 GtkWidget* open_tool_panel(int* own_flag, bool hide_preprocessor) {
-    if (g_tool_panel_open == 1 || g_panel || !g_place.box) return nullptr;
+    if (g_tool_panel_open == flag_on || g_panel || !g_place.box) return nullptr;
     g_preprocessor_hidden =
         hide_preprocessor && g_place.suspend_preprocessor_panel && g_place.suspend_preprocessor_panel();
     g_panel = gtk_vbox_new(FALSE, 0);
     g_signal_connect(G_OBJECT(g_panel), "destroy", G_CALLBACK(on_tool_panel_destroyed), nullptr);
     gtk_box_pack_start(GTK_BOX(g_place.box), g_panel, FALSE, FALSE, 3);
-    g_tool_panel_open = 1;
+    g_tool_panel_open = flag_on;
     g_panel_flag = own_flag;
     if (own_flag) *own_flag = 1;
     return g_panel;

@@ -3,11 +3,12 @@
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/condition_symbol_rules.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/node_information.h"
@@ -17,10 +18,10 @@
 
 int g_axis_triad_shown = triad_shown;
 int g_post_mesh_overlay = post_mesh_on;
-int g_deflected_on = 0;
-int g_post_mesh_off = 0;
-int g_pick_mesh_wireframe = 0;
-int g_label_saved_display_mode = 0;
+int g_deflected_on = flag_off;
+int g_post_mesh_off = flag_off;
+int g_pick_mesh_wireframe = flag_off;
+int g_label_saved_display_mode = no_display_mode_saved;
 
 int reset_zoom() {
     g_zoom_scale = 1.0;
@@ -31,7 +32,7 @@ int reset_zoom() {
 
 int toggle_surface_set() {
     const int result = switch_surface_set();
-    if (result == surface_switch_swapped) g_view_draw_state = 21;
+    if (result == surface_switch_swapped) g_view_draw_state = view_model_loaded;
     if (result != surface_switch_nothing) redraw_main_view();
     return 0;
 }
@@ -57,13 +58,13 @@ const ResultItem result_items[] = {
 };
 
 void choose_result(int mode) {
-    if (g_result_menu_guard == 1) return;
-    g_result_menu_guard = 1;
+    if (g_result_menu_guard == flag_on) return;
+    g_result_menu_guard = flag_on;
     g_display_mode = mode;
     for (const ResultItem& r : result_items)
         if (r.mode != mode) user_interface().set_menu_check(r.item, false);
     redraw_main_view();
-    g_result_menu_guard = 0;
+    g_result_menu_guard = flag_off;
 }
 
 void set_check(MenuCheck item, bool active) { user_interface().set_menu_check(item, active); }
@@ -90,11 +91,11 @@ const FilterItem filter_items[] = {
 };
 
 void choose_filter(int filter) {
-    if (g_constraint_menu_guard == 1) return;
-    g_constraint_menu_guard = 1;
+    if (g_constraint_menu_guard == flag_on) return;
+    g_constraint_menu_guard = flag_on;
     for (const FilterItem& f : filter_items)
         if (f.filter != filter) set_check(f.item, false);
-    g_constraint_menu_guard = 0;
+    g_constraint_menu_guard = flag_off;
     g_constraint_filter = filter;
     redraw_main_view();
 }
@@ -114,11 +115,11 @@ void scale_size(double& size, double factor, bool enlarge) {
 void on_menu_autoscale(GtkWidget* /*widget*/, gpointer /*data*/) { reset_zoom(); }
 void on_menu_shaded(GtkWidget* /*widget*/, gpointer /*data*/) { show_display_mode(display_shaded); }
 void on_menu_surface_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
-    g_pick_mesh_wireframe = 0;
+    g_pick_mesh_wireframe = flag_off;
     show_display_mode(display_hidden_line);
 }
 void on_menu_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
-    g_pick_mesh_wireframe = 1;
+    g_pick_mesh_wireframe = flag_on;
     show_display_mode(display_wire_frame);
 }
 void on_menu_picking(GtkWidget* /*widget*/, gpointer /*data*/) { show_display_mode(display_picking); }
@@ -129,23 +130,23 @@ void on_menu_coordinate_system(GtkWidget* /*widget*/, gpointer /*data*/) {
 }
 
 void on_menu_deflected(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_deflected_on == 0) {
+    if (g_deflected_on == flag_off) {
         g_structure_view_mode = view_deformed;
-        g_deflected_on = 1;
+        g_deflected_on = flag_on;
     } else {
         g_structure_view_mode = view_undeformed;
-        g_deflected_on = 0;
+        g_deflected_on = flag_off;
     }
     redraw_main_view();
 }
 
 void on_menu_post_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_post_mesh_off == 0) {
+    if (g_post_mesh_off == flag_off) {
         g_post_mesh_overlay = post_mesh_off;
-        g_post_mesh_off = 1;
+        g_post_mesh_off = flag_on;
     } else {
         g_post_mesh_overlay = post_mesh_on;
-        g_post_mesh_off = 0;
+        g_post_mesh_off = flag_off;
     }
     redraw_main_view();
 }
@@ -153,20 +154,20 @@ void on_menu_post_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
 void on_menu_surface_solid_view(GtkWidget* /*widget*/, gpointer /*data*/) { toggle_surface_set(); }
 
 void on_menu_no_labels(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_label_menu_guard == 1) return;
+    if (g_label_menu_guard == flag_on) return;
     g_label_mode = label_none;
     // Before any Labels item stored a mode there is nothing to go back to: keep the
     // display as it is rather than draw no model at all.
-    if (g_label_saved_display_mode != 0) g_display_mode = g_label_saved_display_mode;
+    if (g_label_saved_display_mode != no_display_mode_saved) g_display_mode = g_label_saved_display_mode;
     if (g_node_picked && g_node_count > 0) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
     remove_node_info_panel();
-    g_label_menu_guard = 1;
+    g_label_menu_guard = flag_on;
     set_check(MenuCheck::label_pick_nodes, false);
     set_check(MenuCheck::label_elements, false);
     set_check(MenuCheck::label_all, false);
     set_check(MenuCheck::label_nodes, false);
     set_check(MenuCheck::no_labels, true);
-    g_label_menu_guard = 0;
+    g_label_menu_guard = flag_off;
     redraw_main_view();
 }
 

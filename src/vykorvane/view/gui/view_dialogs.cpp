@@ -3,12 +3,13 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/dialog_values.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/node_information.h"
@@ -57,19 +58,19 @@ bool run_value_dialog(const char* title, const std::vector<const char*>& labels,
 }
 
 void set_label_check(MenuCheck item, bool active) {
-    g_label_menu_guard = 1;
+    g_label_menu_guard = flag_on;
     user_interface().set_menu_check(item, active);
-    g_label_menu_guard = 0;
+    g_label_menu_guard = flag_off;
 }
 
 // Unchecks the other Labels items and checks `own`, without running their handlers.
 void check_only(MenuCheck own) {
-    g_label_menu_guard = 1;
+    g_label_menu_guard = flag_on;
     for (MenuCheck item : {MenuCheck::no_labels, MenuCheck::label_pick_nodes, MenuCheck::label_nodes,
                            MenuCheck::label_elements, MenuCheck::label_all})
         if (item != own) user_interface().set_menu_check(item, false);
     user_interface().set_menu_check(own, true);
-    g_label_menu_guard = 0;
+    g_label_menu_guard = flag_off;
 }
 
 void clear_element_marks() {
@@ -82,7 +83,7 @@ int saved_mode_of(int mode) { return mode == display_picking ? display_shaded : 
 // The node and element label switches: on with a range dialog, off back to the display
 // that was shown before.
 void switch_labels(int own_mode, MenuCheck own_item, std::int32_t& first, std::int32_t& last, const char* title) {
-    if (g_label_menu_guard == 1) return;
+    if (g_label_menu_guard == flag_on) return;
     const bool elements = own_mode == label_elements;
     if (elements) clear_element_marks();
     if (g_label_mode == own_mode) {
@@ -90,7 +91,8 @@ void switch_labels(int own_mode, MenuCheck own_item, std::int32_t& first, std::i
         if (elements) {
             if (g_element_label_first == 0) g_element_label_first = 1;
             if (g_element_label_last == 0)
-                g_element_label_last = g_surface_view_state == 1 ? g_alt_element_count : g_element_count;
+                g_element_label_last =
+                    g_surface_view_state == surface_view_surface ? g_alt_element_count : g_element_count;
         }
         g_label_mode = label_none;
         g_display_mode = g_label_saved_display_mode;
@@ -123,7 +125,7 @@ void on_menu_label_elements(GtkWidget* /*widget*/, gpointer /*data*/) {
 }
 
 void on_menu_label_all(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_label_menu_guard == 1) return;
+    if (g_label_menu_guard == flag_on) return;
     if (g_label_mode == label_all) {
         set_label_check(MenuCheck::label_all, false);
         g_label_mode = label_none;

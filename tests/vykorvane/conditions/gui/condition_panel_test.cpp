@@ -18,13 +18,14 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/view/camera.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/selection_popup.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/view/surface_adjacency.h"
@@ -55,23 +56,23 @@ protected:
         ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
         project = root.file("cantilever");
         fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
-        g_language = 2;
+        g_language = language_english;
         reset_display_settings();
         g_draw_area_width = 400;
         g_draw_area_height = 300;
         reset_camera();
         reset_project_paths();
         g_project_dir = project;
-        g_simulation_type = 1;
+        g_simulation_type = simulation_linear_strength;
         point_project_paths_at_folder();
         ASSERT_TRUE(build_main_window());
         install_gtk_user_interface();
         ASSERT_EQ(load_structure(read_text_file(project + "/vyki1.txt")), 0);
-        g_view_draw_state = 21;
+        g_view_draw_state = view_model_loaded;
         g_display_mode = display_shaded;
-        g_selected_loadcase = 0;
+        g_selected_loadcase = no_loadcase_chosen;
         g_loadcase_count = 0;
-        g_combination_display = 0;
+        g_combination_display = flag_off;
         g_condition_tables_state = condition_tables_reset;
         g_constraints_shown = constraints_hidden;
         process_events();
@@ -80,19 +81,19 @@ protected:
     void TearDown() override {
         if (current_tool_panel()) close_tool_panel();
         remove_side_panel();
-        if (g_surface_view_state == 1) switch_surface_set();
-        g_surface_view_state = 0;
-        g_surface_view_initialized = 0;
-        g_surface_extracted = 0;
-        g_constraints_started = 0;
+        if (g_surface_view_state == surface_view_surface) switch_surface_set();
+        g_surface_view_state = surface_view_not_built;
+        g_surface_view_initialized = flag_off;
+        g_surface_extracted = flag_off;
+        g_constraints_started = flag_off;
         clear_node_face_adjacency();
         if (g_main_window) gtk_widget_destroy(g_main_window);
         g_main_window = nullptr;
         process_events();
         g_side_panel_kind = side_panel_none;
-        g_tool_panel_open = 0;
+        g_tool_panel_open = flag_off;
         set_modal_answerer(nullptr);
-        g_language = 1;
+        g_language = language_german;
     }
 
     std::string file(const std::string& name) const { return read_text_file(project + "/" + name); }
@@ -218,8 +219,8 @@ TEST_F(ConditionPanel, AForceOnTheEndFaceIsSavedAndACancelledEditIsNot) {
     process_events();
     const ConditionPanelWidgets& w = condition_panel_widgets();
     ASSERT_NE(w.panel, nullptr);
-    EXPECT_EQ(g_bc_panel_open, 1);
-    EXPECT_EQ(g_surface_view_state, 1);
+    EXPECT_EQ(g_bc_panel_open, flag_on);
+    EXPECT_EQ(g_surface_view_state, surface_view_surface);
     EXPECT_EQ(g_display_mode, display_picking);
 
     // The end face x = 1000: its nine nodes, from its middle node and an angle of 1 degree.
@@ -235,7 +236,7 @@ TEST_F(ConditionPanel, AForceOnTheEndFaceIsSavedAndACancelledEditIsNot) {
     gtk_button_clicked(GTK_BUTTON(w.save));
     process_events();
     EXPECT_EQ(current_tool_panel(), nullptr);
-    EXPECT_EQ(g_bc_panel_open, 0);
+    EXPECT_EQ(g_bc_panel_open, flag_off);
     EXPECT_NEAR(force_sum(3), 100.0, 1e-9);
     const std::string saved2 = file("vyki2.txt");
     const std::string saved5 = file("vyki5.txt");
@@ -366,14 +367,14 @@ TEST_F(ConditionPanel, TheSolverPageClosesTheConditionPanelWithoutWritingIt) {
     choose_row(1);
     gtk_menu_item_activate(GTK_MENU_ITEM(preprocessor_item("Constraints")));
     process_events();
-    ASSERT_EQ(g_bc_panel_open, 1);
+    ASSERT_EQ(g_bc_panel_open, flag_on);
     ASSERT_NE(current_tool_panel(), nullptr);
     const std::string constraints = file("vyki2.txt");
-    g_simulation_type = 4;  // a type without a page of its own asks nothing
+    g_simulation_type = simulation_static_temperature;  // a type without a page of its own asks nothing
     show_solver_page();
     process_events();
-    EXPECT_EQ(g_bc_panel_open, 0);
-    EXPECT_EQ(g_tool_panel_open, 0);
+    EXPECT_EQ(g_bc_panel_open, flag_off);
+    EXPECT_EQ(g_tool_panel_open, flag_off);
     EXPECT_EQ(current_tool_panel(), nullptr);
     EXPECT_EQ(file("vyki2.txt"), constraints);
 }
@@ -393,7 +394,7 @@ std::string manage_value(const std::string& text, const std::string& key) {
 }
 
 TEST_F(ConditionPanel, CombinationsAreMadeInTheirDialog) {
-    g_language = 1;
+    g_language = language_german;
     show_preprocessor_panel();
     std::string file_after_adding, file_after_second, file_after_delete;
     std::int32_t chosen_after_delete = -1;
@@ -442,7 +443,7 @@ TEST_F(ConditionPanel, TheThermalPanelWritesCelsiusLinesOnSave) {
     show_thermal_condition_panel(nullptr, nullptr);
     const ThermalPanelWidgets& w = thermal_panel_widgets();
     ASSERT_NE(w.panel, nullptr);
-    EXPECT_EQ(g_thermal_panel_open, 1);
+    EXPECT_EQ(g_thermal_panel_open, flag_on);
     pick_only({3, 5});
     gtk_entry_set_text(GTK_ENTRY(w.value), "20");
     gtk_entry_set_text(GTK_ENTRY(w.label), "Rand");
@@ -463,7 +464,7 @@ TEST_F(ConditionPanel, TheThermalPanelWritesCelsiusLinesOnSave) {
     gtk_button_clicked(GTK_BUTTON(w.close));
     process_events();
     EXPECT_EQ(current_tool_panel(), nullptr);
-    EXPECT_EQ(g_thermal_panel_open, 0);
+    EXPECT_EQ(g_thermal_panel_open, flag_off);
     EXPECT_EQ(file("vykti1.txt"), "3\n3 12 20 Rand\n4 12 20 Rand\n5 12 20 Rand\n");
     EXPECT_EQ(g_node_thermal_conditions[4].kind, 0);
 }
@@ -495,7 +496,7 @@ TEST_F(ConditionPanel, ThePopupSelectsNodesOntoASurfaceByTheirAngle) {
     }
     EXPECT_EQ(picked(), (std::vector<int>{11, 22, 33, 44, 55, 66, 77, 88, 99}));
     EXPECT_EQ(status_text(), "Nodes caclulated");
-    EXPECT_EQ(g_constraints_started, 1);
+    EXPECT_EQ(g_constraints_started, flag_on);
     // Cancel leaves the selection.
     {
         ScriptedAnswers answers({respond(GTK_RESPONSE_CANCEL)});
@@ -518,7 +519,7 @@ TEST_F(ConditionPanel, ThePopupGrowsByRuleBAndChoosesEverySurfaceNode) {
     pick_only({});
     std::fill(g_element_selected, g_element_selected + g_element_count, 0);
     g_element_selected[0] = 1;
-    g_element_selection_active = 1;
+    g_element_selection_active = flag_on;
     const std::int32_t owner = g_surface_face_elements[0];
     GtkWidget* grow = popup_item("Nodesgrowing: Rule B (surface)");
     ASSERT_NE(grow, nullptr);
@@ -528,7 +529,7 @@ TEST_F(ConditionPanel, ThePopupGrowsByRuleBAndChoosesEverySurfaceNode) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(picked(), expected);
     EXPECT_EQ(g_element_selected[0], 0);
-    EXPECT_EQ(g_element_selection_active, 1);
+    EXPECT_EQ(g_element_selection_active, flag_on);
 }
 
 }  // namespace

@@ -11,13 +11,14 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/view/camera.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -106,7 +107,7 @@ protected:
                                                                    "/examples/cantilever/vykmanage.txt"));
         ASSERT_EQ(set_project_folder(0, project), 0);
         load_project_structure();
-        ASSERT_EQ(g_structure_loaded, 0);
+        ASSERT_EQ(g_structure_loaded, flag_off);
         setup.working_folder = work;
         set_exchange_setup(setup);
         ASSERT_TRUE(build_main_window());
@@ -117,7 +118,7 @@ protected:
         if (g_main_window) gtk_widget_destroy(g_main_window);
         process_events();
         g_side_panel_kind = side_panel_none;
-        g_language = 2;
+        g_language = language_english;
         set_exchange_setup({});
     }
 
@@ -138,7 +139,7 @@ protected:
     void load_cube() {
         write_text_file(project + "/vyki1.txt", cube_structure);
         ASSERT_EQ(load_project_structure(), 0);
-        ASSERT_EQ(g_structure_loaded, 1);
+        ASSERT_EQ(g_structure_loaded, flag_on);
     }
     // The import/export toolbar button with the tooltip.
     GtkWidget* toolbar_button(const std::string& tip) {
@@ -171,7 +172,7 @@ TEST_F(ExchangeDialogs, AbaqusImportThroughTheMenuLoadsTheModelAndShowsSkippedKe
         EXPECT_EQ(answers.titles().at(0), "Abaqus structure");
     }
     EXPECT_TRUE(contains_text(box, "*Orientation is not imported")) << "the skipped keyword is shown";
-    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, flag_on);
     EXPECT_EQ(g_node_count, 8);
     EXPECT_EQ(g_shell.status.back(), "Abaqus-File: " + file + " chosen");
     EXPECT_TRUE(fs::exists(project + "/cube.inp"));
@@ -235,7 +236,7 @@ TEST_F(ExchangeDialogs, EveryImportWithItsConverterMissingOrSilentEndsInItsFailu
             EXPECT_EQ(scripted.answered(), answers.size()) << r.name;
         }
         EXPECT_TRUE(contains_text(g_shell.status, r.status_part)) << r.name;
-        EXPECT_EQ(g_structure_loaded, 0) << r.name;
+        EXPECT_EQ(g_structure_loaded, flag_off) << r.name;
         EXPECT_FALSE(fs::exists(project + "/vyki1.txt")) << r.name;
         EXPECT_FALSE(fs::exists(project + "/vyki1_stl.txt")) << r.name;
         if (std::string(r.name).rfind("step", 0) == 0) {
@@ -282,8 +283,8 @@ TEST_F(ExchangeDialogs, StlImportFromTheToolbarAndAGeometryCountsAsNoStructure) 
         gtk_button_clicked(GTK_BUTTON(toolbar_button("Import:\nSTL (*.stl)")));
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"geometry file"});
     }
-    EXPECT_EQ(g_geometry_loaded, 1);
-    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_geometry_loaded, flag_on);
+    EXPECT_EQ(g_structure_loaded, flag_off);
     EXPECT_EQ(g_node_count, 4);
     EXPECT_EQ(g_shell.status.back(), "geometry file \"" + file + "\" chosen");
     EXPECT_TRUE(fs::exists(project + "/vyki1_stl.txt"));
@@ -320,8 +321,8 @@ TEST_F(ExchangeDialogs, StepImportWithAnOpenSurfaceShowsItsMessage) {
     }
     EXPECT_TRUE(contains_text(box, "surface not closed: 3 free edges"));
     EXPECT_NE(g_shell.status.back().find("surface not closed: 3 free edges"), std::string::npos);
-    EXPECT_EQ(g_geometry_loaded, 1);
-    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_geometry_loaded, flag_on);
+    EXPECT_EQ(g_structure_loaded, flag_off);
     EXPECT_EQ(g_node_count, 4);
     EXPECT_TRUE(fs::exists(project + "/vykGeocon.stl"));
     EXPECT_TRUE(fs::exists(project + "/part.stp"));
@@ -366,7 +367,7 @@ TEST_F(ExchangeDialogs, VykFilesFromThePanel) {
         ScriptedAnswers answers({pick(structure, 0)});
         activate("Vyk-files (*.TXT)", "Import");
     }
-    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, flag_on);
     EXPECT_EQ(read_text_file(project + "/vyki1.txt"), cube_structure);
 }
 
@@ -380,7 +381,7 @@ TEST_F(ExchangeDialogs, DxfImportAndExportThroughTheMenu) {
         activate("DXF-files (*.DXF)", "Import");
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"DXF structure"});
     }
-    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, flag_on);
     EXPECT_EQ(g_shell.status.back(), "DXF-file: " + file + " chosen");
 
     const std::string folder = install.make_folder("dxf-out");
@@ -436,7 +437,7 @@ TEST_F(ExchangeDialogs, StlExportWritesTheOuterSurfaceAndLeavesTheDrawnSetAsItWa
     std::size_t facets = 0;
     for (std::size_t at = stl.find("facet normal"); at != std::string::npos; at = stl.find("facet normal", at + 1)) ++facets;
     EXPECT_EQ(facets, 12u);
-    EXPECT_EQ(g_surface_view_state == 1, drawn == 1);
+    EXPECT_EQ(g_surface_view_state == surface_view_surface, drawn == 1);
 }
 
 TEST_F(ExchangeDialogs, APictureOfTheViewReadsBackWithTheViewsPixels) {

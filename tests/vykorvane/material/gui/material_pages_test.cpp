@@ -93,7 +93,7 @@ protected:
     void SetUp() override {
         fs::create_directory_symlink(VYK_ICON_DIR, install.root() + "/ico");
         fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
-        g_language = 2;
+        g_language = language_english;
         g_material_sort_mode = 0;
         reset_project_paths();
         install_recording_interface();
@@ -111,7 +111,7 @@ protected:
         process_events();
         g_side_panel_kind = side_panel_none;
         g_material_sort_mode = 0;
-        g_simulation_type = 1;
+        g_simulation_type = simulation_linear_strength;
         set_launcher_catcher(nullptr);
         material_session() = MaterialSession{};
     }
@@ -219,7 +219,7 @@ TEST_F(MaterialPages, SaveAndCloseFacesArePaddedInBothLanguages) {
         click(page.close);
         EXPECT_EQ(page.page, nullptr);
     }
-    g_language = 2;
+    g_language = language_english;
 }
 
 TEST_F(MaterialPages, AddRefusesAnElementRangeThatIsNoWholeNumber) {
@@ -440,7 +440,7 @@ TEST_F(MaterialPages, HelpButtonsOfTheLawChoiceOpenTheOverviewOfTheLaws) {
 
 // The law chosen in the combo changes nothing until a row is chosen or go is pressed.
 TEST_F(MaterialPages, GoTakesTheComboLawIntoTheNonlinearFrame) {
-    g_simulation_type = 2;
+    g_simulation_type = simulation_nonlinear_strength;
     write_text_file(data("mat/7.csv"), read_text_file(data("mat/7.csv")) + "1\n--;--\n4;3\n3000\n1.5\n2\n");
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
@@ -560,7 +560,7 @@ TEST_F(MaterialPages, PairEntriesBeyondTheirLimitsEndTheProgram) {
 // More Ogden values than the limit allows end the program when the frame lists them.
 TEST_F(MaterialPages, OgdenValuesBeyondTheLimitEndTheProgramWhenListed) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    g_simulation_type = 2;
+    g_simulation_type = simulation_nonlinear_strength;
     write_text_file(data("mat/7.csv"),
                     read_text_file(data("mat/7.csv")) + "1\n--;--\n4;9\n3000\n1\n2\n1\n2\n1\n2\n1\n2\n");
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));

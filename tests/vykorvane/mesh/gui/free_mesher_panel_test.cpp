@@ -6,6 +6,8 @@
 #include "temp_folder.h"
 #include "vykorvane/mesh/gui/free_mesher_panel.h"
 #include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
@@ -15,7 +17,7 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/camera.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -67,7 +69,7 @@ protected:
         process_events();
         g_side_panel_kind = side_panel_none;
         g_display_mode = display_shaded;
-        g_language = 2;
+        g_language = language_english;
         g_mesh_size = 0;
         g_mesh_fineness = 0;
         set_free_mesher_setup({});
@@ -120,7 +122,7 @@ TEST_F(FreeMesherPanel, WithoutGeometryThePanelIsNotBuilt) {
 TEST_F(FreeMesherPanel, ChoosingNetgenThenTetgenShowsOnlyTheTetgenParameters) {
     open_from_menu();
     ASSERT_NE(current_tool_panel(), nullptr);
-    EXPECT_EQ(g_free_mesher_open, 1);
+    EXPECT_EQ(g_free_mesher_open, flag_on);
     EXPECT_EQ(g_shell.status.back(), "Choose Freemesher");
     choose(1);
     EXPECT_TRUE(has_label(current_tool_panel(), "Max. Element Size:"));
@@ -143,7 +145,7 @@ TEST_F(FreeMesherPanel, CancelInTheConfirmationDeletesNothing) {
     create({respond(GTK_RESPONSE_DELETE_EVENT)});
     EXPECT_EQ(asked, 1u);
     EXPECT_EQ(project_files(), before);
-    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, flag_on);
 }
 
 TEST_F(FreeMesherPanel, ASizeThatIsNoNumberIsRefusedBeforeAnythingIsAskedOrDeleted) {
@@ -173,8 +175,8 @@ TEST_F(FreeMesherPanel, AFailingEngineShowsTheMeshingErrorAndTheGeometryAgain) {
                                      "### tetgen: the surface is not closed");
     EXPECT_FALSE(fs::exists(project + "/vyki1.txt"));
     EXPECT_EQ(read_text_file(project + "/tetgen.log"), "### tetgen: the surface is not closed\n");
-    EXPECT_EQ(g_geometry_loaded, 1);
-    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_geometry_loaded, flag_on);
+    EXPECT_EQ(g_structure_loaded, flag_off);
     EXPECT_EQ(g_element_count, 1);
 }
 
@@ -201,8 +203,8 @@ TEST_F(FreeMesherPanel, TetgenMeshesTheGeometryIntoTheProject) {
     for (const char* gone : {"vyki2.txt", "vyki3.txt", "vyko2.txt"}) EXPECT_EQ(files.count(gone), 0u) << gone;
     EXPECT_EQ(files.at("vykmat.txt"), "0\n");
     EXPECT_NE(files.at("tetgen.log").find("tetrahedra of 10 nodes"), std::string::npos);
-    EXPECT_EQ(g_structure_loaded, 1);
-    EXPECT_EQ(g_geometry_loaded, 0);
+    EXPECT_EQ(g_structure_loaded, flag_on);
+    EXPECT_EQ(g_geometry_loaded, flag_off);
     EXPECT_EQ(g_display_mode, display_hidden_line);
     ASSERT_GT(g_element_count, 10);
     EXPECT_EQ(g_element_types[1], 16);
@@ -220,8 +222,8 @@ TEST_F(FreeMesherPanel, TetgenMeshesTheGeometryIntoTheProject) {
     gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "Delete mesh")));
     EXPECT_EQ(g_shell.status.back(), "load geometry file");
     EXPECT_FALSE(fs::exists(project + "/vyki1.txt"));
-    EXPECT_EQ(g_geometry_loaded, 1);
-    EXPECT_EQ(g_structure_loaded, 0);
+    EXPECT_EQ(g_geometry_loaded, flag_on);
+    EXPECT_EQ(g_structure_loaded, flag_off);
     EXPECT_EQ(g_element_count, 1);
     EXPECT_EQ(free_mesher_widgets().statistics, nullptr);
 }
@@ -237,7 +239,7 @@ TEST_F(FreeMesherPanel, NetgenMeshesTheGeometryWithItsSizeFinenessAndOrder) {
     EXPECT_DOUBLE_EQ(g_mesh_fineness, 0.3);
     EXPECT_NE(read_text_file(project + "/netgen.log").find("netgen vyki1.stl maxh 1 fineness 0.3 order 1"),
               std::string::npos);
-    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, flag_on);
     EXPECT_EQ(g_element_types[1], 17);
     EXPECT_TRUE(has_label(current_tool_panel(), "typ of element: Typ 17"));
     EXPECT_TRUE(has_label(current_tool_panel(), "with NETGEN by"));
@@ -253,8 +255,8 @@ TEST_F(FreeMesherPanel, ClosingBringsBackThePreprocessorPanelItHid) {
     choose(0);
     gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "close")));
     EXPECT_EQ(current_tool_panel(), nullptr);
-    EXPECT_EQ(g_free_mesher_open, 0);
-    EXPECT_EQ(g_tool_panel_open, 0);
+    EXPECT_EQ(g_free_mesher_open, flag_off);
+    EXPECT_EQ(g_tool_panel_open, flag_off);
     EXPECT_EQ(g_side_panel_kind, side_panel_preprocessor);
 
     // Opened without the side panel, closing leaves the place empty.
@@ -277,7 +279,7 @@ TEST_F(FreeMesherPanel, APreviousMeshIsLoadedWithItsStatistics) {
     load_previous_mesh();
     EXPECT_EQ(g_shell.status.back(), "previous mesh loaded");
     EXPECT_EQ(read_text_file(project + "/vyki1.txt"), previous_tet_mesh);
-    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, flag_on);
     EXPECT_EQ(g_element_count, 2);
     EXPECT_TRUE(has_label(current_tool_panel(), "number of nodes: 5"));
     EXPECT_TRUE(has_label(current_tool_panel(), "typ of element: Typ 17"));
@@ -309,7 +311,7 @@ TEST_F(FreeMesherPanel, WithoutAReadablePreviousMeshTheProjectStaysAsItWas) {
         EXPECT_NE(g_shell.status.back().find(row.says), std::string::npos) << row.name << ": " << g_shell.status.back();
         EXPECT_EQ(read_text_file(project + "/vyki1.txt"), old_structure) << row.name;
         EXPECT_EQ(g_element_count, drawn) << row.name;
-        EXPECT_EQ(g_structure_loaded, 1) << row.name;
+        EXPECT_EQ(g_structure_loaded, flag_on) << row.name;
     }
 }
 

@@ -5,6 +5,8 @@
 #include "temp_folder.h"
 #include "vykorvane/mesh/gui/mapped_mesher_panel.h"
 #include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
@@ -13,7 +15,7 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/camera.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +56,7 @@ protected:
         if (g_main_window) gtk_widget_destroy(g_main_window);
         process_events();
         g_side_panel_kind = side_panel_none;
-        g_language = 2;
+        g_language = language_english;
         set_mapped_mesher_setup({});
     }
 
@@ -88,7 +90,7 @@ protected:
 TEST_F(MappedMesherPanel, ACubeRuleMeshesTheProjectIntoThirtyTwoHexahedra) {
     open_from_menu();
     ASSERT_NE(current_tool_panel(), nullptr);
-    EXPECT_EQ(g_mapped_mesher_open, 1);
+    EXPECT_EQ(g_mapped_mesher_open, flag_on);
     EXPECT_EQ(g_shell.status.back(), "parameter for mapped mesher");
     edit_rule(1, "4", "4", "2", 1, 1, 2);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(mapped_mesher_widgets().till)), "1");
@@ -105,7 +107,7 @@ TEST_F(MappedMesherPanel, ACubeRuleMeshesTheProjectIntoThirtyTwoHexahedra) {
     EXPECT_EQ(header->header.element_count, 32);
     EXPECT_EQ(header->header.node_count, 75);
     // The new mesh is the loaded model (its surface may be the drawn set).
-    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, flag_on);
     EXPECT_EQ(g_node_count, 75);
     EXPECT_EQ(read_text_file(project + "/vyki1ni.txt"), cube_structure);
     EXPECT_EQ(read_text_file(project + "/vykni.txt"), std::string(cube_structure) + "1 1\n4 E 4 E 2 L\n");
@@ -188,7 +190,7 @@ TEST_F(MappedMesherPanel, EachOpeningForgetsTheRulesAndTheirSelection) {
     gtk_tree_path_free(first);
     click("Close");
     EXPECT_EQ(g_shell.status.back(), "mesh canceled");
-    EXPECT_EQ(g_mapped_mesher_open, 0);
+    EXPECT_EQ(g_mapped_mesher_open, flag_off);
 
     open_from_menu();
     EXPECT_TRUE(collected_mesh_rules().empty());
@@ -210,7 +212,7 @@ TEST_F(MappedMesherPanel, StructuresWithoutSuperelementsOrTooManyElementsAreRefu
     EXPECT_EQ(mapped_mesher_size_refusal(1997), "");
     EXPECT_EQ(mapped_mesher_size_refusal(1998),
               "Too many elements for the mapped mesher - raise MAXMMREG (1998 > 1997)");
-    g_structure_loaded = 0;
+    g_structure_loaded = flag_off;
     open_from_menu();
     EXPECT_EQ(g_shell.status.back(), "no FE-Structure loaded -> export canceled");
 }

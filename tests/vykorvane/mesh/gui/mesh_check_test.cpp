@@ -5,6 +5,8 @@
 #include "temp_folder.h"
 #include "vykorvane/mesh/gui/mesh_check.h"
 #include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
@@ -14,7 +16,7 @@
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/view/camera.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -69,7 +71,7 @@ protected:
                                                                    "/examples/cantilever/vykmanage.txt"));
         ASSERT_EQ(set_project_folder(0, project), 0);
         ASSERT_EQ(load_project_structure(), 0);
-        ASSERT_EQ(g_structure_loaded, 1);
+        ASSERT_EQ(g_structure_loaded, flag_on);
         ASSERT_TRUE(build_main_window());
     }
 
@@ -78,7 +80,7 @@ protected:
         process_events();
         g_side_panel_kind = side_panel_none;
         g_display_mode = display_shaded;
-        g_language = 2;
+        g_language = language_english;
     }
 
     // The report panel's labels.
@@ -96,8 +98,8 @@ TEST_F(MeshCheck, TheMenuMarksTheFlippedHexahedronAndReportsIt) {
     open_from_menu();
     ASSERT_NE(current_tool_panel(), nullptr);
     EXPECT_EQ(gtk_widget_get_parent(current_tool_panel()), g_tool_panel_box);
-    EXPECT_EQ(g_tool_panel_open, 1);
-    EXPECT_EQ(g_mesh_check_open, 1);
+    EXPECT_EQ(g_tool_panel_open, flag_on);
+    EXPECT_EQ(g_mesh_check_open, flag_on);
     EXPECT_EQ(g_display_mode, display_wire_frame);
     EXPECT_EQ(g_element_selected[0], 0);
     EXPECT_EQ(g_element_selected[1], 1);
@@ -120,8 +122,8 @@ TEST_F(MeshCheck, TheMenuMarksTheFlippedHexahedronAndReportsIt) {
 
     gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "cancel")));
     EXPECT_EQ(current_tool_panel(), nullptr);
-    EXPECT_EQ(g_tool_panel_open, 0);
-    EXPECT_EQ(g_mesh_check_open, 0);
+    EXPECT_EQ(g_tool_panel_open, flag_off);
+    EXPECT_EQ(g_mesh_check_open, flag_off);
     EXPECT_EQ(g_display_mode, display_shaded);
     EXPECT_EQ(g_shell.status.back(), "");
     // The marks outlive the panel.
@@ -131,7 +133,7 @@ TEST_F(MeshCheck, TheMenuMarksTheFlippedHexahedronAndReportsIt) {
 TEST_F(MeshCheck, TheSideToolbarButtonOpensTheGermanReportOfASoundMesh) {
     write_text_file(project + "/vyki1.txt", sound_structure);
     ASSERT_EQ(load_project_structure(), 0);
-    g_language = 1;
+    g_language = language_german;
     g_element_selected[0] = 1;  // a mark of another command is judged anew
     if (!g_preprocessor_toolbar) build_preprocessor_toolbar();
     // The toolbar's buttons: rods and beams, tetrahedra, superelements, mesh check, ...
@@ -148,7 +150,7 @@ TEST_F(MeshCheck, TheSideToolbarButtonOpensTheGermanReportOfASoundMesh) {
 }
 
 TEST_F(MeshCheck, WithoutAStructureNothingOpens) {
-    g_structure_loaded = 0;
+    g_structure_loaded = flag_off;
     open_from_menu();
     EXPECT_EQ(current_tool_panel(), nullptr);
     EXPECT_EQ(g_shell.status.back(), "No FE-structure loaded");

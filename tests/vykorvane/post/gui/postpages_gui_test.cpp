@@ -4,6 +4,7 @@
 // entries and CSV exports, the histogram's bars, the GL texts of several views and
 // the pictures the series writes.
 #include "../../shell/dialog_test_support.h"
+#include "cantilever_window.h"
 #include "formats/bmp_picture.h"
 #include "german_locale.h"
 #include "model_test_support.h"
@@ -17,7 +18,18 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
+#include "vykorvane/post/gui/picture_series.h"
+#include "vykorvane/post/gui/second_view.h"
+#include "vykorvane/post/gui/statistics_page.h"
+#include "vykorvane/post/gui/temperature_page.h"
+#include "vykorvane/post/histogram.h"
+#include "vykorvane/post/result_loading.h"
+#include "vykorvane/post/temperature_results.h"
+#include "vykorvane/view/condition_symbol_rules.h"
+#include "vykorvane/view/gui/picking.h"
+#include "vykorvane/view/result_legend_layout.h"
 #include "vykorvane/post/aux_view_camera.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/gui/picture_series.h"
@@ -36,7 +48,7 @@
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/gl_input.h"
 #include "vykorvane/view/gui/gl_text.h"
@@ -66,14 +78,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Pixels = std::vector<unsigned char>;
-
-struct Rgb {
-    int r, g, b;
-};
-
-const Rgb band_colours[12] = {{0, 0, 0},     {0, 0, 255},   {0, 96, 255},  {0, 192, 255},
-                              {0, 255, 160}, {0, 255, 64},  {96, 255, 0},  {192, 255, 0},
-                              {255, 224, 0}, {255, 160, 0}, {255, 96, 0},  {255, 0, 0}};
 
 std::vector<std::string> rows_of(GtkWidget* view, int column = 0) {
     std::vector<std::string> rows;
@@ -120,74 +124,19 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-class PostPages : public ::testing::Test {
+class PostPages : public CantileverWindow {
 protected:
-    static void SetUpTestSuite() { start_dialog_tests(); }
-
-    void SetUp() override {
-        fs::create_directories(root.file("bin/linux64"));
-        fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
-        ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
-        project = root.file("cantilever");
-        fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
-        for (const char* name : {"vyko2.txt", "vyko8.txt", "vyko4.txt", "vyko5.txt"})
-            fs::copy_file(fixture_path(std::string("postpanel/cantilever/") + name), project + "/" + name);
-
-        g_language = 2;
-        reset_display_settings();
-        g_draw_area_width = 400;
-        g_draw_area_height = 300;
-        reset_camera();
-        reset_project_paths();
-        g_project_dir = project;
-        g_simulation_type = 1;
-        point_project_paths_at_folder();
-        ASSERT_TRUE(build_main_window());
-        install_gtk_user_interface();
-        ASSERT_EQ(load_structure(read_text_file(project + "/vyki1.txt")), 0);
-        for (int k = 0; k < 12; ++k) {
-            g_band_color_red[k] = band_colours[k].r / 255.0f;
-            g_band_color_green[k] = band_colours[k].g / 255.0f;
-            g_band_color_blue[k] = band_colours[k].b / 255.0f;
-        }
-        for (int k = 0; k < 4; ++k) g_background_color[k] = 1.0f;
-        for (int k = 0; k < 3; ++k) g_hidden_line_color[k] = 0.0f;
-        g_view_draw_state = 21;
-        g_extent_state = extent_to_compute;
-        g_display_mode = 130;
-        g_structure_view_mode = 120;
-        g_axis_triad_shown = triad_hidden;
-        g_selected_loadcase = 0;
-        g_combination_display = 0;
+    void set_start_state() override {
         g_displacements_state = displacements_stale;
         g_o8_stresses_state = o8_stresses_stale;
         g_gauss_stresses_state = gauss_stresses_stale;
-        g_constraints_shown = constraints_hidden;
-        g_logo_image = nullptr;
         g_stats_class_count = 11;
-        g_stats_reload_pending = 0;
-        for (double& m : g_magnification) m = 100;
+        g_stats_reload_pending = flag_off;
         g_zoom_scale = 1;
         g_aux_view_shift_x = g_aux_view_shift_y = 0;
         g_aux_view_pan_x = g_aux_view_pan_y = 0;
         g_thermal_view_state = thermal_view_stale;
         g_drag_kind = 0;
-        process_events();
-    }
-
-    void TearDown() override {
-        if (current_tool_panel()) gtk_widget_destroy(current_tool_panel());
-        remove_side_panel();
-        remove_statistics_page();
-        if (g_picture_window) gtk_widget_destroy(g_picture_window);
-        remove_second_view_page();
-        if (g_main_window) gtk_widget_destroy(g_main_window);
-        g_main_window = nullptr;
-        process_events();
-        g_side_panel_kind = side_panel_none;
-        g_tool_panel_open = 0;
-        set_modal_answerer(nullptr);
-        g_language = 1;
     }
 
     // The tree view of the node results panel.
@@ -242,7 +191,7 @@ protected:
 
     // Result files of a temperature analysis, every node at 300 K, without conditions.
     void write_thermal_results() {
-        g_simulation_type = 4;
+        g_simulation_type = simulation_static_temperature;
         point_project_paths_at_folder();
         std::string temperatures = "h\nh\nh\nh\nh\n";
         for (int i = 1; i <= g_node_count; ++i) temperatures += std::to_string(i) + " 300\n";
@@ -297,9 +246,6 @@ protected:
         height = allocation.height;
         return read_back(width, height);
     }
-
-    TempFolder root;
-    std::string project;
 };
 
 // Pixels unlike the white background, and the mean column of them.
@@ -325,7 +271,7 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Node information", "Postprocessor")));
     process_events();
     ASSERT_NE(current_tool_panel(), nullptr);
-    EXPECT_EQ(g_tool_panel_open, 1);
+    EXPECT_EQ(g_tool_panel_open, flag_on);
     EXPECT_EQ(g_display_mode, display_picking);
     EXPECT_EQ(status_text(), "Show nodes results -> through picking");
     EXPECT_EQ(tooltip_of(find_button(current_tool_panel(), "Show")), "Show nodenummer and koordinate");
@@ -387,17 +333,17 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     EXPECT_EQ(status_text(), "Show node results");
     // Close is the node information's close: the selection cleared, "Pick nodes"
     // unchecked without its handler, the hidden-line display, an empty status line.
-    g_label_menu_guard = 1;
+    g_label_menu_guard = flag_on;
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_label_pick_nodes_item), TRUE);
-    g_label_menu_guard = 0;
-    g_pick_mesh_wireframe = 1;
+    g_label_menu_guard = flag_off;
+    g_pick_mesh_wireframe = flag_on;
     press("Close");
     EXPECT_EQ(current_tool_panel(), nullptr);
-    EXPECT_EQ(g_tool_panel_open, 0);
+    EXPECT_EQ(g_tool_panel_open, flag_off);
     EXPECT_EQ(g_display_mode, display_hidden_line);
     EXPECT_EQ(g_node_picked[6], 0);
     EXPECT_FALSE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(g_menu_label_pick_nodes_item)));
-    EXPECT_EQ(g_pick_mesh_wireframe, 0);
+    EXPECT_EQ(g_pick_mesh_wireframe, flag_off);
     EXPECT_EQ(status_text(), " ");
     // The panel opens again, with an empty table.
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Node information", "Postprocessor")));
@@ -444,7 +390,7 @@ TEST_F(PostPages, NodeEntryOfThePanelTakesOnlyNodesOfTheModel) {
 TEST_F(PostPages, StatisticsPageComesWithThePanelAndRefusesBadClassCounts) {
     gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Postprocessor")));
     process_events();
-    ASSERT_EQ(g_statistics_page_shown, 1);
+    ASSERT_EQ(g_statistics_page_shown, flag_on);
     ASSERT_NE(g_statistics_page, nullptr);
     const gint page = gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page);
     EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(g_main_notebook), g_statistics_page), "Statistics");
@@ -562,10 +508,10 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseAtItsNextExpose) {
 
     choose_row(lists.front(), "loadcase 2");
     EXPECT_EQ(g_selected_loadcase, 2);
-    EXPECT_EQ(g_stats_reload_pending, 1);
+    EXPECT_EQ(g_stats_reload_pending, flag_on);
     // The statistics page is shown: the histogram area alone is exposed, and reads.
     process_events();
-    EXPECT_EQ(g_stats_reload_pending, 0);
+    EXPECT_EQ(g_stats_reload_pending, flag_off);
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
     EXPECT_DOUBLE_EQ(g_stats_max, 200);
     GtkWidget* table = widgets_of(g_statistics_page, GTK_TYPE_TREE_VIEW).back();
@@ -583,11 +529,11 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseAtItsNextExpose) {
     fs::rename(project + "/vyko8.txt", project + "/vyko8.away");
     choose_row(lists.front(), "loadcase 1");
     process_events();
-    EXPECT_EQ(g_stats_reload_pending, 1);
+    EXPECT_EQ(g_stats_reload_pending, flag_on);
     fs::rename(project + "/vyko8.away", project + "/vyko8.txt");
     redraw_stats_view();
     process_events();
-    EXPECT_EQ(g_stats_reload_pending, 0);
+    EXPECT_EQ(g_stats_reload_pending, flag_off);
     EXPECT_DOUBLE_EQ(g_stats_max, 100);
 }
 
@@ -774,7 +720,7 @@ TEST_F(PostPages, PictureSeriesOnTheExampleProjectWithTheProgramsSettings) {
 }
 
 TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
-    g_simulation_type = 4;
+    g_simulation_type = simulation_static_temperature;
     point_project_paths_at_folder();
     std::string temperatures = "h\nh\nh\nh\nh\n";
     for (int i = 1; i <= g_node_count; ++i) temperatures += std::to_string(i) + " " + std::to_string(250 + i) + "\n";
@@ -787,7 +733,7 @@ TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
 
     show_temperature_window();
     process_events();
-    ASSERT_EQ(g_second_view_open, 1);
+    ASSERT_EQ(g_second_view_open, flag_on);
     ASSERT_NE(g_second_view_page, nullptr);
     EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(g_main_notebook), g_second_view_page), "Thermo");
     GtkWidget* list = find_widget(g_second_view_page, GTK_TYPE_TREE_VIEW);
@@ -838,7 +784,7 @@ TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
 
 // The page's own area answers the mouse: Alt spans a selection box there.
 TEST_F(PostPages, TemperatureAreaStartsABoxOnAnAltPress) {
-    g_simulation_type = 4;
+    g_simulation_type = simulation_static_temperature;
     point_project_paths_at_folder();
     std::string temperatures = "h\nh\nh\nh\nh\n";
     for (int i = 1; i <= g_node_count; ++i) temperatures += std::to_string(i) + " 300\n";
@@ -851,8 +797,8 @@ TEST_F(PostPages, TemperatureAreaStartsABoxOnAnAltPress) {
     show_temperature_window();
     process_events();
     ASSERT_NE(g_second_view_area, nullptr);
-    g_display_mode = 130;
-    g_mouse_drag_state = 0;
+    g_display_mode = display_shaded;
+    g_mouse_drag_state = drag_idle;
 
     GdkEventButton event{};
     event.type = GDK_BUTTON_PRESS;
@@ -863,18 +809,18 @@ TEST_F(PostPages, TemperatureAreaStartsABoxOnAnAltPress) {
     event.y = 21.2;
     gboolean handled = FALSE;
     g_signal_emit_by_name(g_second_view_area, "button_press_event", &event, &handled);
-    EXPECT_EQ(g_display_mode, 139);
-    EXPECT_EQ(g_mouse_drag_state, 1);
-    EXPECT_EQ(g_pick_add, 1);
+    EXPECT_EQ(g_display_mode, display_picking);
+    EXPECT_EQ(g_mouse_drag_state, drag_started);
+    EXPECT_EQ(g_pick_add, flag_on);
     EXPECT_EQ(g_drag_start_x, 40.0);
     EXPECT_EQ(g_drag_start_y, 21.0);
-    g_pick_add = 0;
-    g_mouse_drag_state = 0;
-    g_display_mode = 130;
+    g_pick_add = flag_off;
+    g_mouse_drag_state = drag_idle;
+    g_display_mode = display_shaded;
 }
 
 TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {
-    g_simulation_type = 5;
+    g_simulation_type = simulation_topology_optimisation;
     point_project_paths_at_folder();
     g_project_paths[path_thermal_results] = project + "/vykto0.txt";
     // Without the step file: no panel.
@@ -906,21 +852,21 @@ TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {
     // back to the unoptimised model and the program runs on.
     write_text_file(project + "/vyktoo1_1.txt", "0.5\n");
     gtk_entry_set_text(GTK_ENTRY(entries[0]), "0.9");
-    g_topology_read_once = 0;
+    g_topology_read_once = flag_off;
     choose_row(lists[1], "Schritt 1");
-    EXPECT_EQ(g_display_mode, 143);
+    EXPECT_EQ(g_display_mode, display_topology);
     EXPECT_EQ(g_topology_view, topology_optimised);
     EXPECT_DOUBLE_EQ(g_topology_upper_limit, 0.9);
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
     ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
-    draw_main_view_scene(400, 300);
+    render_main_view(400, 300);
     EXPECT_EQ(answers.answered(), 1u);
     EXPECT_EQ(g_topology_view, topology_unoptimised);
     EXPECT_EQ(g_display_mode, display_shaded);
-    EXPECT_EQ(g_topology_read_once, 1);
-    draw_main_view_scene(400, 300);
+    EXPECT_EQ(g_topology_read_once, flag_on);
+    render_main_view(400, 300);
     EXPECT_EQ(answers.unexpected(), 0);
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // Drags in the page's own area zoom, pan and turn its view; a pointer moved by the
@@ -984,7 +930,7 @@ TEST_F(PostPages, TemperatureAreaZoomsPansAndTurnsByItsOwnDrags) {
     temperature_picture(w, h);
     EXPECT_DOUBLE_EQ(g_aux_view_pan_x, 90);
     EXPECT_DOUBLE_EQ(g_aux_view_pan_y, 30);
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The page's structure by display mode: outlines, and the hidden-line mesh of solid
@@ -1021,9 +967,9 @@ TEST_F(PostPages, TemperatureAreaDrawsOutlinesAndTheHiddenLineMesh) {
             EXPECT_GT(drawn.pixels, 300);
         }
     }
-    g_dimension = 3;
-    g_display_mode = 130;
-    g_simulation_type = 1;
+    g_dimension = space_model;
+    g_display_mode = display_shaded;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // A picture window's drags: button 1 sets the zoom from the pointer's x, button 3 the
@@ -1100,7 +1046,7 @@ TEST_F(PostPages, PicturesShowTheThermalConditionPoints) {
     write_thermal_results();
     write_text_file(project + "/vykti1.txt", "2\n1 1 0 -20 cold\n99 1 0 20 warm\n");
     open_temperature_page();
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
     g_zoom_scale = 2;
     for (int shown : {constraints_hidden, constraints_shown}) {
         g_constraints_shown = shown;
@@ -1198,7 +1144,7 @@ TEST_F(PostPages, TopologyPassesColourElementsByDensity) {
 // The panel's switch button and slider: the optimised view says it is not available
 // and the unoptimised model returns; the slider sets the display limit.
 TEST_F(PostPages, TopologySwitchSaysTheOptimisedViewIsNotAvailable) {
-    g_simulation_type = 5;
+    g_simulation_type = simulation_topology_optimisation;
     point_project_paths_at_folder();
     g_project_paths[path_thermal_results] = project + "/vykto0.txt";
     write_text_file(project + "/vykto0.txt", "3\n");
@@ -1210,14 +1156,14 @@ TEST_F(PostPages, TopologySwitchSaysTheOptimisedViewIsNotAvailable) {
     EXPECT_TRUE(has_label(g_side_panel_box, "boarder for visualisation"));
 
     g_topology_view = topology_unoptimised;
-    g_topology_read_once = 1;
+    g_topology_read_once = flag_on;
     gtk_button_clicked(GTK_BUTTON(switch_button));
     EXPECT_EQ(g_topology_view, topology_optimised);
     EXPECT_EQ(g_topology_state, topology_to_read);
     EXPECT_EQ(g_display_mode, display_topology);
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
     ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
-    EXPECT_TRUE(draw_main_view_scene(400, 300));
+    EXPECT_TRUE(render_main_view(400, 300));
     EXPECT_EQ(status_text(), "Optimizing of topology not available! STOP !");
     EXPECT_EQ(g_topology_view, topology_unoptimised);
     EXPECT_EQ(g_display_mode, display_shaded);
@@ -1230,7 +1176,7 @@ TEST_F(PostPages, TopologySwitchSaysTheOptimisedViewIsNotAvailable) {
     EXPECT_EQ(g_display_mode, display_shaded);
     gtk_button_clicked(GTK_BUTTON(switch_button));
     gtk_statusbar_push(GTK_STATUSBAR(g_status_bar), 0, "-");
-    draw_main_view_scene(400, 300);
+    render_main_view(400, 300);
     EXPECT_EQ(status_text(), "Optimizing of topology not available! STOP !");
     EXPECT_LE(answers.answered(), 1u);
     EXPECT_EQ(answers.unexpected(), 0);
@@ -1240,7 +1186,7 @@ TEST_F(PostPages, TopologySwitchSaysTheOptimisedViewIsNotAvailable) {
     EXPECT_DOUBLE_EQ(gtk_range_get_value(GTK_RANGE(slider)), 50);
     gtk_range_set_value(GTK_RANGE(slider), 30);
     EXPECT_DOUBLE_EQ(g_topology_display_limit, 0.3);
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // A left drag begun with Alt spans the zoom box in the page: the dotted rubber band
@@ -1251,7 +1197,7 @@ TEST_F(PostPages, TemperatureAreaDrawsTheZoomBoxOfAnAltDrag) {
     open_temperature_page();
     int w = 0, h = 0;
     temperature_picture(w, h);
-    g_mouse_drag_state = 0;
+    g_mouse_drag_state = drag_idle;
     // Black pixels of rows y0..y1 (from the top) and columns x0..x1.
     auto black_in = [](const Pixels& p, int width, int height, int x0, int x1, int y0, int y1) {
         int n = 0;
@@ -1272,7 +1218,7 @@ TEST_F(PostPages, TemperatureAreaDrawsTheZoomBoxOfAnAltDrag) {
     event.y = 15.2;
     gboolean handled = FALSE;
     g_signal_emit_by_name(g_second_view_area, "button_press_event", &event, &handled);
-    ASSERT_EQ(g_mouse_drag_state, 1);
+    ASSERT_EQ(g_mouse_drag_state, drag_started);
     move_pointer(g_second_view_area, 140, 75, GDK_BUTTON1_MASK);
     process_events();
     EXPECT_EQ(g_drag_kind, drag_zoom);
@@ -1301,15 +1247,15 @@ TEST_F(PostPages, TemperatureAreaDrawsTheZoomBoxOfAnAltDrag) {
 
     // A plain press ends the box: the same drag zooms and draws no band.
     press_button(g_second_view_area, 1, 20, 15);
-    EXPECT_EQ(g_mouse_drag_state, 0);
+    EXPECT_EQ(g_mouse_drag_state, drag_idle);
     move_pointer(g_second_view_area, 140, 75, GDK_BUTTON1_MASK);
     process_events();
     const Pixels zoomed = temperature_picture(w, h);
     EXPECT_NEAR(g_zoom_scale, 1 + 120.0 / w, 1e-9);
     EXPECT_EQ(black_in(zoomed, w, h, 26, 134, 13, 17), 0);
-    g_display_mode = 130;
-    g_pick_add = 0;
-    g_simulation_type = 1;
+    g_display_mode = display_shaded;
+    g_pick_add = flag_off;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The page's condition points: shown with the condition symbols only, read again when
@@ -1356,8 +1302,8 @@ TEST_F(PostPages, TemperatureConditionPointsFollowTheSymbolSwitchAndTheCondition
     }
     g_constraints_shown = constraints_hidden;
     g_thermal_result_kind = thermal_kind_none;
-    g_display_mode = 130;
-    g_simulation_type = 1;
+    g_display_mode = display_shaded;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // A condition point is a square of symbol size x the drawn width of the model x FAZOO
@@ -1369,7 +1315,7 @@ TEST_F(PostPages, TemperatureConditionPointsTakeTheSymbolSizeOfTheModelsWidth) {
     g_bc_pick_mode = 801;
     g_constraints_shown = constraints_shown;
     open_temperature_page();
-    g_display_mode = 132;
+    g_display_mode = display_wire_frame;
     int w = 0, h = 0;
     temperature_picture(w, h);
     double bounds[6];
@@ -1407,15 +1353,15 @@ TEST_F(PostPages, TemperatureConditionPointsTakeTheSymbolSizeOfTheModelsWidth) {
     g_constraint_symbol_size = 8;
     g_fazoo = 0.1;
     g_constraints_shown = constraints_hidden;
-    g_display_mode = 130;
-    g_simulation_type = 1;
+    g_display_mode = display_shaded;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The panel decides what the density view draws: the slider's display limit which
 // elements are filled, "beides" the original mesh outlined around them, without
 // changing the view or the display mode.
 TEST_F(PostPages, TopologySliderAndBothModelsChooseWhatTheDensityViewDraws) {
-    g_simulation_type = 5;
+    g_simulation_type = simulation_topology_optimisation;
     point_project_paths_at_folder();
     g_project_paths[path_thermal_results] = project + "/vykto0.txt";
     write_text_file(project + "/vykto0.txt", "3\n");
@@ -1427,7 +1373,7 @@ TEST_F(PostPages, TopologySliderAndBothModelsChooseWhatTheDensityViewDraws) {
     ASSERT_EQ(lists.size(), 2u);
     const int overlay = g_post_mesh_overlay;
     g_post_mesh_overlay = post_mesh_off;
-    g_dimension = 3;
+    g_dimension = space_model;
     // The fixed half of the beam full, the free half at 0.6 (ten elements a row along x).
     std::vector<double> density(g_element_count + 1, 0.6);
     for (int e = 1; e <= g_element_count; ++e)
@@ -1477,11 +1423,11 @@ TEST_F(PostPages, TopologySliderAndBothModelsChooseWhatTheDensityViewDraws) {
         EXPECT_EQ(pixels_like(p, Rgb{0, 0, 0}) > 300, r.mesh) << r.step;
     }
     g_post_mesh_overlay = overlay;
-    g_topology_show_both = 0;
+    g_topology_show_both = flag_off;
     g_topology_view = topology_unoptimised;
     g_display_mode = display_shaded;
     g_topology_display_limit = 0.5;
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The page's legends: the band texts in the legend text colour with the line "in
@@ -1498,7 +1444,7 @@ TEST_F(PostPages, TemperatureLegendsAndBandsOfEveryElement) {
     auto draw_kind = [&](int kind) {
         g_thermal_result_kind = kind;
         g_last_drawn_view = second_view_number;
-        g_display_mode = 142;
+        g_display_mode = display_temperatures;
         return temperature_picture(w, h);
     };
     // Magenta pixels of the legend between `from` and `to` view units below the page's top.
@@ -1562,13 +1508,13 @@ TEST_F(PostPages, TemperatureLegendsAndBandsOfEveryElement) {
     };
     const int unfiltered = model_pixels(draw_kind(thermal_kind_temperature));
     EXPECT_GT(unfiltered, 1000);
-    g_bad_element_filter = 2;
+    g_bad_element_filter = element_filter_only_marked;
     EXPECT_EQ(model_pixels(draw_kind(thermal_kind_temperature)), unfiltered);
     g_post_mesh_overlay = overlay;
-    g_bad_element_filter = 0;
+    g_bad_element_filter = element_filter_off;
     g_thermal_result_kind = thermal_kind_none;
-    g_display_mode = 130;
-    g_simulation_type = 1;
+    g_display_mode = display_shaded;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // With the zoom-box key held, an Alt drag in the page spans the box from where the
@@ -1600,8 +1546,8 @@ TEST_F(PostPages, TemperatureZoomBoxOfTheZoomKeyMovesThePage) {
     ASSERT_GT(before.pixels, 300);
     // A box around the model's left half.
     const int bx0 = before.x0 - 4, by0 = before.y0 - 4, bx1 = (before.x0 + before.x1) / 2, by1 = before.y1 + 4;
-    g_mouse_drag_state = 0;
-    g_zoom_box_active = 0;
+    g_mouse_drag_state = drag_idle;
+    g_zoom_box_active = zoom_box_unused;
     g_drag_start_x = 300;
     g_drag_start_y = 200;
     GdkEventKey key{};
@@ -1610,8 +1556,8 @@ TEST_F(PostPages, TemperatureZoomBoxOfTheZoomKeyMovesThePage) {
     key.keyval = GDK_F5;
     gboolean handled = FALSE;
     g_signal_emit_by_name(g_main_window, "key-press-event", &key, &handled);
-    ASSERT_EQ(g_zoom_box_active, 1);
-    ASSERT_EQ(g_mouse_drag_state, 1);
+    ASSERT_EQ(g_zoom_box_active, zoom_box_held);
+    ASSERT_EQ(g_mouse_drag_state, drag_started);
 
     GdkEventButton event{};
     event.type = GDK_BUTTON_PRESS;
@@ -1631,20 +1577,20 @@ TEST_F(PostPages, TemperatureZoomBoxOfTheZoomKeyMovesThePage) {
 
     key.type = GDK_KEY_RELEASE;
     g_signal_emit_by_name(g_main_window, "key-release-event", &key, &handled);
-    EXPECT_EQ(g_zoom_box_active, 2);
+    EXPECT_EQ(g_zoom_box_active, zoom_box_applied);
     EXPECT_DOUBLE_EQ(g_aux_view_shift_x, -(band.corners[0] + band.corners[1]) / 2);
     EXPECT_DOUBLE_EQ(g_aux_view_shift_y, -(band.corners[2] + band.corners[3]) / 2);
     EXPECT_GT(g_zoom_scale, 1.5);
     // The model's left half fills the page's width: its left end near the left edge,
     // the rest beyond the right one.
     g_last_drawn_view = second_view_number;
-    g_display_mode = 130;
+    g_display_mode = display_shaded;
     const Extent after = extent(temperature_picture(w, h));
     EXPECT_LT(after.x0, w / 10);
     EXPECT_EQ(after.x1, w - 1);
     EXPECT_GT(after.pixels, 2 * before.pixels);
-    g_pick_add = 0;
-    g_simulation_type = 1;
+    g_pick_add = flag_off;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The main toolbar's condition button switches the page's condition points too, and
@@ -1663,11 +1609,11 @@ TEST_F(PostPages, TemperatureConditionPointsFollowTheToolbarsConditionButton) {
         EXPECT_NE(pending, nullptr) << shown;
         if (pending) gdk_region_destroy(pending);
         g_last_drawn_view = second_view_number;
-        g_display_mode = 130;
+        g_display_mode = display_shaded;
         int w = 0, h = 0;
         EXPECT_EQ(pixels_like(temperature_picture(w, h), band_colours[1]) > 10, shown == constraints_shown) << shown;
     }
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // Conditions read for a larger model draw no points at stale coordinates once the model
@@ -1677,7 +1623,7 @@ TEST_F(PostPages, TemperatureConditionPointsOfNodesBeyondTheModelAreLeftOut) {
     write_text_file(project + "/vykti1.txt", "2\n1 1 0 -20 cold\n83 1 0 20 warm\n");
     g_constraints_shown = constraints_shown;
     open_temperature_page();
-    g_display_mode = 132;
+    g_display_mode = display_wire_frame;
     int w = 0, h = 0;
     const Pixels all = temperature_picture(w, h);
     EXPECT_GT(pixels_like(all, band_colours[11]), 10);  // node 83
@@ -1688,8 +1634,8 @@ TEST_F(PostPages, TemperatureConditionPointsOfNodesBeyondTheModelAreLeftOut) {
     EXPECT_GT(pixels_like(fewer, band_colours[1]), 10);  // node 1 still
     EXPECT_EQ(pixels_like(fewer, band_colours[11]), 0);
     g_constraints_shown = constraints_hidden;
-    g_display_mode = 130;
-    g_simulation_type = 1;
+    g_display_mode = display_shaded;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The condition legend of the page: one line per distinct value in the colour of its
@@ -1726,7 +1672,7 @@ TEST_F(PostPages, TemperatureConditionLegendHasALinePerDistinctValue) {
         return n;
     };
     auto same = [](Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
-    g_display_mode = 132;
+    g_display_mode = display_wire_frame;
     g_last_drawn_view = second_view_number;
     const Pixels two = temperature_picture(w, h);
     EXPECT_EQ(g_bc_pick_mode, 802);
@@ -1755,8 +1701,8 @@ TEST_F(PostPages, TemperatureConditionLegendHasALinePerDistinctValue) {
     // The page's area has font lists of its own: the main view's texts still draw.
     EXPECT_EQ(main_view_text(), text_before);
     g_constraints_shown = constraints_hidden;
-    g_display_mode = 130;
-    g_simulation_type = 1;
+    g_display_mode = display_shaded;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // The GdkPixbuf BMP of pictures of several widths has the bytes of the tabled layout:

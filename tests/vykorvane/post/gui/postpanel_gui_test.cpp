@@ -3,6 +3,7 @@
 // hand-written results: the panel's lists and buttons, what each choice sets, the
 // pictures of the main view, the range dialog and the force sum of a selection.
 #include "../../shell/dialog_test_support.h"
+#include "cantilever_window.h"
 #include "model_test_support.h"
 #include "temp_folder.h"
 #include "vykorvane/conditions/condition_tables.h"
@@ -12,6 +13,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/gui/colour_scale_menu.h"
@@ -25,7 +27,7 @@
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/scene_pass.h"
 #include "vykorvane/view/gui/view_commands.h"
@@ -119,87 +121,21 @@ int checked_result_item() {
 
 using Pixels = std::vector<unsigned char>;
 
-struct Rgb {
-    int r, g, b;
-};
-
-// Eleven band colours far apart from each other, from the white background and from
-// the black mesh lines.
-const Rgb band_colours[12] = {{0, 0, 0},       {0, 0, 255},     {0, 96, 255},   {0, 192, 255},
-                              {0, 255, 160},   {0, 255, 64},    {96, 255, 0},   {192, 255, 0},
-                              {255, 224, 0},   {255, 160, 0},   {255, 96, 0},   {255, 0, 0}};
-
-class PostPanel : public ::testing::Test {
+class PostPanel : public CantileverWindow {
 protected:
-    static void SetUpTestSuite() { start_dialog_tests(); }
-
-    void SetUp() override {
-        fs::create_directories(root.file("bin/linux64"));
-        fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
-        ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
-        project = root.file("cantilever");
-        fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
-        for (const char* name : {"vyko2.txt", "vyko8.txt", "vyko4.txt", "vyko5.txt"})
-            fs::copy_file(fixture_path(std::string("postpanel/cantilever/") + name), project + "/" + name);
-
-        g_language = 2;
-        reset_display_settings();
-        g_draw_area_width = 400;
-        g_draw_area_height = 300;
-        reset_camera();
-        reset_project_paths();
-        g_project_dir = project;
-        g_simulation_type = 1;
-        point_project_paths_at_folder();
-        ASSERT_TRUE(build_main_window());
-        install_gtk_user_interface();
-
-        ASSERT_EQ(load_structure(read_text_file(project + "/vyki1.txt")), 0);
-        for (int k = 0; k < 12; ++k) {
-            g_band_color_red[k] = band_colours[k].r / 255.0f;
-            g_band_color_green[k] = band_colours[k].g / 255.0f;
-            g_band_color_blue[k] = band_colours[k].b / 255.0f;
-        }
-        for (int k = 0; k < 4; ++k) g_background_color[k] = 1.0f;
-        for (int k = 0; k < 3; ++k) g_hidden_line_color[k] = 0.0f;
-        g_view_draw_state = 21;
-        g_extent_state = extent_to_compute;
-        g_display_mode = 130;
-        g_structure_view_mode = 120;
-        g_deflected_on = 0;
-        // The triad's arrows share colours with the bands; the pictures here are the model's.
-        g_axis_triad_shown = triad_hidden;
-        g_selected_loadcase = 0;
-        g_combination_display = 0;
+    void set_start_state() override {
+        g_deflected_on = flag_off;
         g_displacements_state = displacements_loaded;
         g_o8_stresses_state = o8_stresses_loaded;
         g_gauss_stresses_state = gauss_stresses_loaded;
         g_nodal_forces_state = nodal_forces_stale;
-        g_constraints_shown = 210;
-        g_logo_image = nullptr;
+        g_constraints_shown = constraints_shown;
         g_scale_upper_bound = 1001;
-        g_saved_structure_view = 0;
+        g_saved_structure_view = no_view_put_aside;
         g_result_menu_state = range_item_off;
-        g_user_range_enabled = 0;
+        g_user_range_enabled = flag_off;
         for (int k = 0; k < range_field_count; ++k) range_field_value(k) = 0.0;
         g_legend_selected_forces = 0;
-        for (double& m : g_magnification) m = 100;
-        process_events();
-    }
-
-    void TearDown() override {
-        remove_side_panel();
-        remove_second_view_page();
-        if (g_main_window) gtk_widget_destroy(g_main_window);
-        g_main_window = nullptr;
-        process_events();
-        g_side_panel_kind = side_panel_none;
-        g_statistics_page_shown = 0;
-        g_statistics_page = nullptr;
-        g_active_main_panel = 0;
-        g_result_menu_guard = 0;
-        set_modal_answerer(nullptr);
-        g_language = 1;
     }
 
     // One pass of the main view's scene, read back from the back buffer.
@@ -211,7 +147,7 @@ protected:
         height = allocation.height;
         set_view_size(width, height);
         glViewport(0, 0, width, height);
-        draw_main_view_scene(width, height);
+        render_main_view(width, height);
         glFinish();
         Pixels pixels(static_cast<std::size_t>(width) * height * 3);
         glReadBuffer(GL_BACK);
@@ -237,22 +173,20 @@ protected:
         return n;
     }
 
-    TempFolder root;
-    std::string project;
     int width = 0, height = 0;
 };
 
 TEST_F(PostPanel, TheToolbarButtonOpensThePanelWithItsListsAndClosesItAgain) {
-    g_display_mode = 133;
+    g_display_mode = display_stress_corner_nodes;
     g_displacements_state = displacements_loaded;
     GtkWidget* button = main_toolbar_button("Postprocessor");
     ASSERT_NE(button, nullptr);
     gtk_button_clicked(GTK_BUTTON(button));
     process_events();
     EXPECT_EQ(g_side_panel_kind, side_panel_postprocessor);
-    EXPECT_EQ(g_active_main_panel, 4);
-    EXPECT_EQ(g_display_mode, 130);
-    EXPECT_EQ(g_structure_view_mode, 120);
+    EXPECT_EQ(g_active_main_panel, stage_postprocessor);
+    EXPECT_EQ(g_display_mode, display_shaded);
+    EXPECT_EQ(g_structure_view_mode, view_undeformed);
     EXPECT_EQ(g_constraints_shown, constraints_hidden);
     ASSERT_NE(g_side_panel_box, nullptr);
 
@@ -301,7 +235,7 @@ TEST_F(PostPanel, AProjectWithoutResultsGetsNoPanel) {
     fs::remove(project + "/vyko2.txt");
     gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Postprocessor")));
     EXPECT_EQ(g_side_panel_kind, side_panel_none);
-    EXPECT_EQ(g_active_main_panel, 4);
+    EXPECT_EQ(g_active_main_panel, stage_postprocessor);
     EXPECT_EQ(status_text(), "No results were found");
     // With the panel up and the results gone, the panel stays.
     fs::copy_file(fixture_path("postpanel/cantilever/vyko2.txt"), project + "/vyko2.txt");
@@ -325,7 +259,7 @@ TEST_F(PostPanel, ChoosingAResultSetsTheModeAndChecksItsMenuItemOnly) {
         choose_row(result_list(), c.row);
         EXPECT_EQ(g_display_mode, c.mode) << c.row;
         EXPECT_EQ(checked_result_item(), c.item) << c.row;
-        EXPECT_EQ(g_result_menu_guard, 0);
+        EXPECT_EQ(g_result_menu_guard, flag_off);
     }
 }
 
@@ -337,7 +271,7 @@ TEST_F(PostPanel, CornerStressesShowTheLegendsColoursOnTheModel) {
     choose_row(result_list(), "Stress at corner nodes");
     const Pixels stresses = render();
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
-    EXPECT_EQ(g_display_mode, 133);
+    EXPECT_EQ(g_display_mode, display_stress_corner_nodes);
     EXPECT_GT(differing(shaded, stresses), 1000);
     // The three zones of the beam lie in bands 1, 6 and 11 (limits 0 to 100).
     EXPECT_DOUBLE_EQ(g_band_limits[1], 0);
@@ -367,7 +301,7 @@ TEST_F(PostPanel, AStressRangeOfTheUserRecoloursTheModel) {
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_range_of_results_item), TRUE);
     EXPECT_EQ(answers.answered(), 1u);
     EXPECT_EQ(answers.titles().at(0), "Show results from - to");
-    EXPECT_EQ(g_user_range_enabled, 1);
+    EXPECT_EQ(g_user_range_enabled, flag_on);
     EXPECT_EQ(g_result_menu_state, range_item_on);
     const Pixels ranged = render();
     EXPECT_DOUBLE_EQ(g_band_limits[12], 50);
@@ -376,7 +310,7 @@ TEST_F(PostPanel, AStressRangeOfTheUserRecoloursTheModel) {
 
     // Unchecking the item goes back to the automatic range; the values stay.
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_range_of_results_item), FALSE);
-    EXPECT_EQ(g_user_range_enabled, 0);
+    EXPECT_EQ(g_user_range_enabled, flag_off);
     EXPECT_EQ(g_result_menu_state, range_item_off);
     EXPECT_DOUBLE_EQ(g_user_range_max, 50);
     render();
@@ -395,7 +329,7 @@ TEST_F(PostPanel, TheRangeDialogRefusesACommaAndKeepsTheSwitch) {
     show_scale_interval_dialog();
     EXPECT_EQ(status_text(), "please insert floatingpoint at \"minimal stress\"");
     EXPECT_DOUBLE_EQ(g_user_disp_range_min, 0.5);
-    EXPECT_EQ(g_user_range_enabled, 0);
+    EXPECT_EQ(g_user_range_enabled, flag_off);
 }
 
 TEST_F(PostPanel, ClosingTheRangeDialogStoresNothing) {
@@ -405,7 +339,7 @@ TEST_F(PostPanel, ClosingTheRangeDialogStoresNothing) {
     }});
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_range_of_results_item), TRUE);
     EXPECT_EQ(answers.answered(), 1u);
-    EXPECT_EQ(g_user_range_enabled, 0);
+    EXPECT_EQ(g_user_range_enabled, flag_off);
     EXPECT_DOUBLE_EQ(g_user_range_max, 0);
     EXPECT_TRUE(checked(g_menu_range_of_results_item));
     EXPECT_EQ(g_result_menu_state, range_item_on);
@@ -419,16 +353,16 @@ TEST_F(PostPanel, ThePopupCommandsSetTheItemWithoutItsHandler) {
     EXPECT_EQ(answers.answered(), 2u);
     EXPECT_TRUE(checked(g_menu_range_of_results_item));
     EXPECT_EQ(g_result_menu_state, range_item_on);
-    EXPECT_EQ(g_user_range_enabled, 1);
+    EXPECT_EQ(g_user_range_enabled, flag_on);
     on_popup_reverse_interval();
     EXPECT_FALSE(checked(g_menu_range_of_results_item));
     EXPECT_EQ(g_result_menu_state, range_item_off);
-    EXPECT_EQ(g_user_range_enabled, 0);
+    EXPECT_EQ(g_user_range_enabled, flag_off);
     EXPECT_EQ(answers.answered(), 2u);  // unchecking by the popup opened no dialog
 
     // The popup itself offers the three commands.
     EXPECT_EQ(show_color_scale_popup(nullptr), 0);
-    EXPECT_EQ(g_mouse_drag_state, 0);
+    EXPECT_EQ(g_mouse_drag_state, drag_idle);
 }
 
 // The popup menus of the colour scale, found among the toplevel windows by their first item.
@@ -461,13 +395,13 @@ TEST_F(PostPanel, TheViewListSetsTheViewAndTheDeflectedItem) {
     g_displacements_state = displacements_stale;
     const Pixels undeformed = render();
     choose_row(view_list(), "deflected");
-    EXPECT_EQ(g_structure_view_mode, 122);
+    EXPECT_EQ(g_structure_view_mode, view_deformed);
     EXPECT_TRUE(checked(g_menu_deflected_item));
-    EXPECT_EQ(g_deflected_on, 1);
+    EXPECT_EQ(g_deflected_on, flag_on);
     choose_row(view_list(), "both");
-    EXPECT_EQ(g_structure_view_mode, 123);
+    EXPECT_EQ(g_structure_view_mode, view_deformed_over_undeformed);
     EXPECT_FALSE(checked(g_menu_deflected_item));
-    EXPECT_EQ(g_deflected_on, 0);
+    EXPECT_EQ(g_deflected_on, flag_off);
     // The deformed shape over the undeformed one: the bent tip adds model pixels where
     // the undeformed view shows background, and the straight outline stays.
     const Pixels both = render();
@@ -483,7 +417,7 @@ TEST_F(PostPanel, TheViewListSetsTheViewAndTheDeflectedItem) {
     EXPECT_GT(added, 200);
     EXPECT_GT(kept, 1000);
     choose_row(view_list(), "undeflected");
-    EXPECT_EQ(g_structure_view_mode, 120);
+    EXPECT_EQ(g_structure_view_mode, view_undeformed);
     EXPECT_FALSE(checked(g_menu_deflected_item));
 }
 
@@ -491,15 +425,15 @@ TEST_F(PostPanel, GaussStressesAreShownUndeformedAndGiveTheViewBack) {
     show_postprocessor_panel();
     choose_row(view_list(), "deflected");
     choose_row(result_list(), "Stress at Gauss points");
-    EXPECT_EQ(g_display_mode, 135);
-    EXPECT_EQ(g_structure_view_mode, 120);
+    EXPECT_EQ(g_display_mode, display_stress_gauss_points);
+    EXPECT_EQ(g_structure_view_mode, view_undeformed);
     EXPECT_EQ(g_saved_structure_view, 2);
     choose_row(view_list(), "both");  // no effect while Gauss points are shown
-    EXPECT_EQ(g_structure_view_mode, 120);
+    EXPECT_EQ(g_structure_view_mode, view_undeformed);
     choose_row(result_list(), "Stress at corner nodes");
-    EXPECT_EQ(g_saved_structure_view, 0);
+    EXPECT_EQ(g_saved_structure_view, no_view_put_aside);
     // The view list's row ("both") applies again after the deformed view came back.
-    EXPECT_EQ(g_structure_view_mode, 123);
+    EXPECT_EQ(g_structure_view_mode, view_deformed_over_undeformed);
 }
 
 TEST_F(PostPanel, GaussPointsDrawInTheirBandColours) {
@@ -550,12 +484,12 @@ TEST_F(PostPanel, ApplyingTheFactorRebuildsOnlyThePanel) {
     GtkWidget* statistics = gtk_hbox_new(FALSE, 0);
     gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), statistics, gtk_label_new("S"));
     g_statistics_page = statistics;
-    g_statistics_page_shown = 1;
+    g_statistics_page_shown = flag_on;
     const gint pages = gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook));
     g_displacements_state = displacements_loaded;
     g_o8_stresses_state = o8_stresses_loaded;
     g_gauss_stresses_state = gauss_stresses_loaded;
-    g_constraints_shown = 210;
+    g_constraints_shown = constraints_shown;
 
     struct Apply {
         const char* name;
@@ -568,19 +502,19 @@ TEST_F(PostPanel, ApplyingTheFactorRebuildsOnlyThePanel) {
         gtk_button_clicked(GTK_BUTTON(find_button(g_side_panel_box, "apply")));
         EXPECT_EQ(status_text(), a.status) << a.name;
         EXPECT_EQ(g_side_panel_kind, side_panel_postprocessor) << a.name;
-        EXPECT_EQ(g_statistics_page_shown, 1) << a.name;
+        EXPECT_EQ(g_statistics_page_shown, flag_on) << a.name;
         EXPECT_EQ(g_statistics_page, statistics) << a.name;
         EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), pages) << a.name;
-        EXPECT_EQ(g_display_mode, 134) << a.name;
-        EXPECT_EQ(g_structure_view_mode, 122) << a.name;
+        EXPECT_EQ(g_display_mode, display_stress_per_element) << a.name;
+        EXPECT_EQ(g_structure_view_mode, view_deformed) << a.name;
         EXPECT_EQ(g_displacements_state, displacements_loaded) << a.name;
         EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded) << a.name;
         EXPECT_EQ(g_gauss_stresses_state, gauss_stresses_loaded) << a.name;
-        EXPECT_EQ(g_constraints_shown, 210) << a.name;
+        EXPECT_EQ(g_constraints_shown, constraints_shown) << a.name;
     }
     // Closing the panel then takes the page away as ever.
     show_postprocessor_panel();
-    EXPECT_EQ(g_statistics_page_shown, 0);
+    EXPECT_EQ(g_statistics_page_shown, flag_off);
     EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), pages - 1);
 }
 
@@ -632,7 +566,7 @@ TEST_F(PostPanel, ACaseMissingFromTheStressFileFallsBackToShaded) {
     choose_row(panel_lists().front(), "loadcase 2");
     choose_row(result_list(), "Stress at corner nodes");
     render();
-    EXPECT_EQ(g_display_mode, 130);
+    EXPECT_EQ(g_display_mode, display_shaded);
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_stale);
     EXPECT_EQ(status_text(), "no stresses found");
 }
@@ -656,7 +590,7 @@ TEST_F(PostPanel, TheSecondViewIsRedrawnAndLeavesWhenThePanelOpens) {
     const gint page = gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), g_second_view_page, gtk_label_new("2"));
     gtk_widget_show_all(g_main_window);
     gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook), page);
-    g_second_view_open = 1;
+    g_second_view_open = flag_on;
     process_events();
     g_second_exposes = 0;
     redraw_second_view();
@@ -665,11 +599,11 @@ TEST_F(PostPanel, TheSecondViewIsRedrawnAndLeavesWhenThePanelOpens) {
 
     const gint pages = gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook));
     show_postprocessor_panel();
-    EXPECT_EQ(g_second_view_open, 0);
+    EXPECT_EQ(g_second_view_open, flag_off);
     EXPECT_EQ(g_second_view_page, nullptr);
     // The second view's page gave way to the statistics page of the panel.
     EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), pages);
-    EXPECT_EQ(g_statistics_page_shown, 1);
+    EXPECT_EQ(g_statistics_page_shown, flag_on);
     EXPECT_EQ(gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page), pages - 1);
     g_second_exposes = 0;
     redraw_second_view();
@@ -689,20 +623,20 @@ TEST_F(PostPanel, AltGrKeysOpenThePanelAndTheColourScaleMenu) {
     key(GDK_EuroSign);
     process_events();
     EXPECT_EQ(g_side_panel_kind, side_panel_postprocessor);
-    EXPECT_EQ(g_active_main_panel, 4);
+    EXPECT_EQ(g_active_main_panel, stage_postprocessor);
     // With the panel open, AltGr c pops up the colour-scale menu, which ends any drag.
-    g_mouse_drag_state = 1;
+    g_mouse_drag_state = drag_started;
     key(GDK_ISO_Level3_Shift);
     key(GDK_c);
-    EXPECT_EQ(g_mouse_drag_state, 0);
+    EXPECT_EQ(g_mouse_drag_state, drag_idle);
 }
 
 TEST_F(PostPanel, ClosingTheProjectTakesTheSecondViewAway) {
     g_second_view_page = gtk_hbox_new(FALSE, 0);
     gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), g_second_view_page, gtk_label_new("2"));
-    g_second_view_open = 1;
+    g_second_view_open = flag_on;
     remove_project_side_panel();
-    EXPECT_EQ(g_second_view_open, 0);
+    EXPECT_EQ(g_second_view_open, flag_off);
     EXPECT_EQ(g_second_view_page, nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/gui/second_view.h"
 #include "vykorvane/post/postprocessor_choice.h"
@@ -20,7 +21,7 @@
 #include "vykorvane/solver/gui/solver_page.h"
 #include "vykorvane/solver/solver_options.h"
 #include "vykorvane/view/camera.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/scene_pass.h"
 #include "vykorvane/view/gui/view_commands.h"
@@ -135,22 +136,22 @@ protected:
         work = install.make_folder("work");
         ASSERT_EQ(set_project_folder(0, project), 0);
         load_project_structure();
-        ASSERT_EQ(g_simulation_type, 1);
+        ASSERT_EQ(g_simulation_type, simulation_linear_strength);
         ASSERT_TRUE(build_main_window());
         set_solver_page_run_setup({work, VYKR_PROGRAM, VYKH_PROGRAM, ""});
     }
 
     void TearDown() override {
         // A result display left over would read the next test's files in its expose handler.
-        g_display_mode = 130;
-        g_selected_loadcase = 0;
+        g_display_mode = display_shaded;
+        g_selected_loadcase = no_loadcase_chosen;
         remove_side_panel();
         if (g_main_window) gtk_widget_destroy(g_main_window);
         process_events();
         g_side_panel_kind = side_panel_none;
-        g_nonlinear_page_seen = 0;
+        g_nonlinear_page_seen = flag_off;
         g_node_sort_runs = 0;
-        g_language = 2;
+        g_language = language_english;
         set_solver_page_run_setup({});
     }
 
@@ -201,7 +202,7 @@ protected:
 TEST_F(SolverPage, TheLinearPageShowsItsRowsPrefilledFromTheProject) {
     EXPECT_EQ(show_solver_page(), 0);
     EXPECT_EQ(g_side_panel_kind, side_panel_solver);
-    EXPECT_EQ(g_active_main_panel, 3);
+    EXPECT_EQ(g_active_main_panel, stage_solver);
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(gtk_widget_get_parent(page()), g_work_hbox);
     for (const char* text : {"Solvertype", "Stress parameters", " ", "Compute", "Advanced options", "No results", "RUN"})
@@ -229,7 +230,7 @@ TEST_F(SolverPage, TheLinearPageShowsItsRowsPrefilledFromTheProject) {
 }
 
 TEST_F(SolverPage, TheGermanPageUsesTheGermanTexts) {
-    g_language = 1;
+    g_language = language_german;
     show_solver_page();
     for (const char* text : {"Solvertyp", "Spannungsparameter", "Berechne", "Erweiterte Optionen",
                              "Keine Ergebnisse vorhanden"})
@@ -318,14 +319,14 @@ TEST_P(SolverPageNotebook, OpeningThePageTakesTheResultPagesAway) {
     const gint pages = gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook));
     g_statistics_page = gtk_vbox_new(FALSE, 0);
     gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), g_statistics_page, gtk_label_new("statistics"));
-    g_statistics_page_shown = 1;
+    g_statistics_page_shown = flag_on;
     g_second_view_page = gtk_hbox_new(FALSE, 0);
     gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), g_second_view_page, gtk_label_new("second view"));
-    g_second_view_open = 1;
+    g_second_view_open = flag_on;
     g_simulation_type = GetParam().type;
     show_solver_page();
-    EXPECT_EQ(g_statistics_page_shown, 0);
-    EXPECT_EQ(g_second_view_open, 0);
+    EXPECT_EQ(g_statistics_page_shown, flag_off);
+    EXPECT_EQ(g_second_view_open, flag_off);
     EXPECT_EQ(g_second_view_page, nullptr);
     EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)), pages);
 }
@@ -385,7 +386,7 @@ class SolverPageQuestion : public SolverPage, public ::testing::WithParamInterfa
 TEST_P(SolverPageQuestion, TheChosenEntryGivesTheType) {
     const QuestionCase& c = GetParam();
     add_addons({"vykei", "vykther"});
-    g_simulation_type = 0;
+    g_simulation_type = simulation_not_chosen;
     ScriptedAnswers answers({[&](GtkDialog* dialog) {
         EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(dialog)), std::string("Solver - parameters"));
         EXPECT_EQ(g_side_panel_kind, side_panel_solver_page) << "asking";
@@ -421,10 +422,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<QuestionCase>& info) { return info.param.name; });
 
 TEST_F(SolverPage, WithoutAddonsOnlyTheLinearTypeIsOffered) {
-    g_simulation_type = 0;
+    g_simulation_type = simulation_not_chosen;
     ScriptedAnswers answers({pick_entry(1, {"--", "Linear strengh determination"})});
     show_solver_page();
-    EXPECT_EQ(g_simulation_type, 1);
+    EXPECT_EQ(g_simulation_type, simulation_linear_strength);
     EXPECT_TRUE(has_label(page(), "Compute"));
 }
 
@@ -432,15 +433,15 @@ TEST_F(SolverPage, TheQuestionOfItsOwnNamesStaticTemperatureDifferently) {
     add_addons({"vykther"});
     ScriptedAnswers answers({pick_entry(2, {"--", "Linear strengh determination", "Static temperature analysis"})});
     ask_simulation_type(nullptr, nullptr);
-    EXPECT_EQ(g_simulation_type, 4);
+    EXPECT_EQ(g_simulation_type, simulation_static_temperature);
 }
 
 TEST_F(SolverPage, TheNonlinearTypeGetsNoPageAndAnswersOneLaterOn) {
-    g_simulation_type = 2;
+    g_simulation_type = simulation_nonlinear_strength;
     show_preprocessor_panel();
     EXPECT_EQ(show_solver_page(), 0);
     EXPECT_EQ(page(), nullptr);
-    EXPECT_EQ(g_nonlinear_page_seen, 1);
+    EXPECT_EQ(g_nonlinear_page_seen, flag_on);
     EXPECT_EQ(show_solver_page(), 1);
     EXPECT_EQ(page(), nullptr);
     EXPECT_EQ(children_of(g_work_hbox).size(), 1u) << "the side area stays empty";
@@ -451,7 +452,7 @@ TEST_F(SolverPage, TheFreeVibrationPageIsPrefilledFromTheVibrationKeys) {
     text.insert(text.find("DYNAMIC END"),
                 "VIBRATION START\nMAXITEI\t100\nEIGNUM\t4\nEIGEPS\t1e-8\nEIGDIFF\t1e-6\nEIGSTEP\t10\nVIBRATION END\n");
     write_text_file(project + "/vykmanage.txt", text);
-    g_simulation_type = 3;
+    g_simulation_type = simulation_free_vibration;
     show_solver_page();
     ASSERT_NE(page(), nullptr);
     EXPECT_NE(g_solver_type_combo, nullptr);
@@ -615,7 +616,7 @@ TEST_F(SolverPage, TheTypeDialogOnTheProjectFolderWritesOnlyTheType) {
         return pick_entry(1, {"linear strengh determination", "free vibration analysis"})(dialog);
     }});
     EXPECT_EQ(show_simulation_type_dialog(), 1);
-    EXPECT_EQ(g_simulation_type, 3);
+    EXPECT_EQ(g_simulation_type, simulation_free_vibration);
     EXPECT_EQ(manage_value("SIMCASE"), "3");
     EXPECT_EQ(g_project_dir, project);
     EXPECT_TRUE(fs::exists(project + "/vyko2.txt"));
@@ -633,7 +634,7 @@ TEST_F(SolverPage, TheTypeDialogOnAnotherFolderMovesACopyWithoutResults) {
     }});
     show_simulation_type_dialog();
     EXPECT_EQ(g_project_dir, home);
-    EXPECT_EQ(g_simulation_type, 5);
+    EXPECT_EQ(g_simulation_type, simulation_topology_optimisation);
     EXPECT_TRUE(fs::exists(home + "/vyki1.txt"));
     EXPECT_TRUE(fs::exists(home + "/vykr.log"));
     EXPECT_FALSE(fs::exists(home + "/vyko2.txt"));
@@ -734,11 +735,11 @@ TEST_F(SolverPage, RunFromThePageBringsResultsThatTheCornerNodeStressesShowInLeg
     // The result list of the postprocessor offers the run's load case.
     choose_result_loadcase(1);
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), TRUE);
-    EXPECT_EQ(g_display_mode, 133);
+    EXPECT_EQ(g_display_mode, display_stress_corner_nodes);
     process_events();
     ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
     const int width = g_main_gl_widget->allocation.width, height = g_main_gl_widget->allocation.height;
-    ASSERT_TRUE(draw_main_view_scene(width, height));
+    ASSERT_TRUE(render_main_view(width, height));
     glFinish();
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
     glReadBuffer(GL_BACK);

@@ -1,6 +1,7 @@
 // The rod and beam creation, the element-parameter page and the cross-section
 // calculator in the main window under the virtual display, reached through the real
 // Preprocessor menu, panel and toolbar.
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/structure/gui/creation_panels.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@
 #include "vykorvane/structure/gui/cross_section_dialog.h"
 #include "vykorvane/structure/gui/element_parameter_page.h"
 #include "vykorvane/structure/structure_creation.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 
 namespace fs = std::filesystem;
@@ -81,12 +82,12 @@ protected:
 
     void SetUp() override {
         fs::create_directory_symlink(VYK_ICON_DIR, install.root() + "/ico");
-        g_language = 2;
+        g_language = language_english;
         reset_project_paths();
         install_recording_interface();
         structure_creation() = StructureCreation{};
         g_created_next_node = 1;
-        g_structure_loaded = 0;
+        g_structure_loaded = flag_off;
         g_node_count = 0;
         g_element_count = 0;
         project = install.make_folder("truss");
@@ -108,7 +109,7 @@ protected:
     void build_plane_truss() {
         gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Create: Rods/Beams")));
         process_events();
-        ASSERT_EQ(g_creation_panel_open, 1);
+        ASSERT_EQ(g_creation_panel_open, flag_on);
         EXPECT_EQ(g_element_types[0], 99);
         for (const auto& node : std::vector<std::vector<const char*>>{{"0", "0", "0"}, {"1", "0", "0"}, {"0", "1", "0"}}) {
             type_entries(node);
@@ -146,10 +147,10 @@ TEST_F(StructurePanels, ThreeNodesTwoTrussesSavedReloadAsTheModel) {
     EXPECT_EQ(read_text(project + "/vyki1.txt"), read_text(std::string(VYK_FIXTURES_DIR) + "/structure/plane_truss.txt"));
     EXPECT_EQ(current_tool_panel(), nullptr);
     EXPECT_EQ(g_element_types[0], 0);
-    EXPECT_EQ(g_structure_loaded, 1);
+    EXPECT_EQ(g_structure_loaded, flag_on);
     EXPECT_EQ(g_node_count, 3);
     EXPECT_EQ(g_element_count, 2);
-    EXPECT_EQ(g_dimension, 2);
+    EXPECT_EQ(g_dimension, plane_model);
     EXPECT_EQ(g_node_y[3], 1.0);
 
     // Dropping a later creation zeroes the model and leaves the file; the next
@@ -325,10 +326,10 @@ TEST_F(StructurePanels, PanelButtonAndToolbarOpenTheCreation) {
     show_preprocessor_panel();
     process_events();
     click(find_button(g_side_panel_box, "beams/trusses"));
-    EXPECT_EQ(g_creation_panel_open, 1);
+    EXPECT_EQ(g_creation_panel_open, flag_on);
     EXPECT_EQ(last_status(), "create/edit/delete nodes");
     close_tool_panel();
-    EXPECT_EQ(g_creation_panel_open, 0);
+    EXPECT_EQ(g_creation_panel_open, flag_off);
     EXPECT_EQ(g_element_types[0], 0) << "created nodes are no pick targets without the panel";
 
     build_preprocessor_toolbar();
@@ -341,7 +342,7 @@ TEST_F(StructurePanels, PanelButtonAndToolbarOpenTheCreation) {
         }
     process_events();
     EXPECT_EQ(found, 1);
-    EXPECT_EQ(g_creation_panel_open, 1);
+    EXPECT_EQ(g_creation_panel_open, flag_on);
 }
 
 TEST_F(StructurePanels, CancelEndsTheCreationUnsaved) {
@@ -352,8 +353,8 @@ TEST_F(StructurePanels, CancelEndsTheCreationUnsaved) {
     cancel_rod_beam_creation();
     process_events();
     EXPECT_EQ(current_tool_panel(), nullptr);
-    EXPECT_EQ(g_creation_panel_open, 0);
-    EXPECT_EQ(g_tool_panel_open, 0);
+    EXPECT_EQ(g_creation_panel_open, flag_off);
+    EXPECT_EQ(g_tool_panel_open, flag_off);
     EXPECT_EQ(g_display_mode, display_shaded);
     EXPECT_EQ(g_shell.main_window_shown, shown_before + 1);
     EXPECT_EQ(last_status(), "rod/beam creation terminated");
@@ -368,7 +369,7 @@ TEST_F(StructurePanels, ReloadTakesTheSavedModelIntoTheTablesAgain) {
         click(find_button(panel(), "close"));
     }
     ASSERT_EQ(load_project_structure(), 0);
-    ASSERT_EQ(g_structure_loaded, 1);
+    ASSERT_EQ(g_structure_loaded, flag_on);
     end_rod_beam_creation();
     ASSERT_TRUE(structure_creation().nodes.empty());
     EXPECT_EQ(reload_creation_tables(), 0);
@@ -422,7 +423,7 @@ TEST_F(StructurePanels, ParametersAddedAndSavedThroughThePageWithTheCalculator) 
 
     click(find_button(page, "Edit Entry Table - GO"));
     EXPECT_EQ(last_status(), "Parameters for element(s) of type nr.9");
-    EXPECT_EQ(g_element_mix_state, 820);
+    EXPECT_EQ(g_element_mix_state, elements_of_one_type);
     EXPECT_TRUE(gtk_widget_get_sensitive(entries[2])) << "a truss needs QPARA";
     for (std::size_t k = 3; k < entries.size(); ++k) EXPECT_FALSE(gtk_widget_get_sensitive(entries[k])) << k;
 

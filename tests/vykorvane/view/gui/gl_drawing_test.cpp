@@ -8,6 +8,10 @@
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/record_types.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/view/condition_symbol_rules.h"
+#include "vykorvane/view/gui/condition_drawing.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/record_types.h"
@@ -17,7 +21,8 @@
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/view/gui/element_drawing.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gl_font_glyphs.h"
 #include "vykorvane/view/gui/condition_drawing.h"
@@ -159,7 +164,7 @@ protected:
         gtk_widget_show_all(g_test_window);
         while (gtk_events_pending()) gtk_main_iteration();
         ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_test_area)));
-        g_font_lists_built = 0;
+        g_font_lists_built = flag_off;
     }
     static void TearDownTestSuite() {
         if (g_test_window) gtk_widget_destroy(g_test_window);
@@ -177,13 +182,13 @@ protected:
         }
         ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_test_area)));
         set_up_view_model();
-        g_surface_extracted = 0;
-        g_surface_view_state = 0;
-        g_surface_view_initialized = 0;
-        g_mesh_check_open = 0;
-        g_bad_element_filter = 0;
+        g_surface_extracted = flag_off;
+        g_surface_view_state = surface_view_not_built;
+        g_surface_view_initialized = flag_off;
+        g_mesh_check_open = flag_off;
+        g_bad_element_filter = element_filter_off;
         g_label_mode = label_none;
-        g_mesh_marked_red = 0;
+        g_mesh_marked_red = flag_off;
         g_node_label_first = g_node_label_last = 0;
         g_element_label_first = g_element_label_last = 0;
         g_vfont_use = 0;
@@ -203,9 +208,9 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     void TearDown() override {
-        if (g_surface_view_state == 1) switch_surface_set();
-        g_surface_view_state = 0;
-        g_bad_element_filter = 0;
+        if (g_surface_view_state == surface_view_surface) switch_surface_set();
+        g_surface_view_state = surface_view_not_built;
+        g_bad_element_filter = element_filter_off;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         install_user_interface(console_user_interface());
         close_program_log();
@@ -396,9 +401,9 @@ TEST_F(GlDrawing, MarkedElementsAreRedOverBlackAndTheRequestIsOneShot) {
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(0, 1, 0);
-    g_mesh_marked_red = 1;
+    g_mesh_marked_red = flag_on;
     draw_mesh_lines();
-    EXPECT_EQ(g_mesh_marked_red, 0);
+    EXPECT_EQ(g_mesh_marked_red, flag_off);
     const Pixels pixels = read_back_buffer();
     int red_left = 0, black_left = 0, red_right = 0, black_right = 0, green = 0;
     for (int y = 0; y < view_size; ++y)
@@ -419,7 +424,7 @@ TEST_F(GlDrawing, MarkedElementsAreRedOverBlackAndTheRequestIsOneShot) {
 
     // Feedback: the first sweep draws both (marked red, other black), the second the
     // marked one again, so a third of the polygons is black.
-    g_mesh_marked_red = 1;
+    g_mesh_marked_red = flag_on;
     const std::vector<Primitive> swept = feedback(draw_mesh_lines);
     const float red[3] = {1, 0, 0}, black[3] = {0, 0, 0}, caller[3] = {0, 1, 0};
     int red_faces = 0, black_faces = 0;
@@ -524,7 +529,7 @@ TEST_F(GlDrawing, ElementLabelsAndTheirColours) {
 TEST_F(GlDrawing, OutlinePassWithoutFilterNumbersMarkedElementsAlways) {
     load(two_hexahedra());
     g_label_mode = label_none;
-    g_bad_element_filter = 2;  // does not apply here
+    g_bad_element_filter = element_filter_only_marked;  // does not apply here
     g_element_selected[0] = 1;
     const std::vector<Primitive> drawn = feedback(draw_element_outlines_all);
     EXPECT_EQ(count(drawn, GL_LINE_TOKEN), 24);
@@ -625,9 +630,9 @@ TEST_F(GlDrawing, TextDrawsWithSpacesBetweenWords) {
 }
 
 TEST_F(GlDrawing, RasterTextCallsOneGlyphPerKnownCharacter) {
-    g_font_lists_built = 0;
+    g_font_lists_built = flag_off;
     build_bitmap_font_lists();
-    EXPECT_EQ(g_font_lists_built, 1);
+    EXPECT_EQ(g_font_lists_built, flag_on);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the blank glyph compiles";
     struct Case {
         const char* text;
@@ -652,7 +657,7 @@ TEST_F(GlDrawing, RasterTextCallsOneGlyphPerKnownCharacter) {
 // font's display lists called at the same raster position, wherever in a pixel it
 // falls and whatever unpacking the caller left set.
 TEST_F(GlDrawing, RasterTextDrawsWhatTheFontListsDraw) {
-    g_font_lists_built = 0;
+    g_font_lists_built = flag_off;
     build_bitmap_font_lists();
     const GLuint base = static_cast<GLuint>(g_font_list_base);
     const char* texts[] = {"v.Mises stresses", "-1.25E+03 ... 7,5", "x=1,5 (AB CD)", "0123456789"};
@@ -695,8 +700,8 @@ TEST_F(GlDrawing, LegendBoxesInBandColoursWithTheirTexts) {
         g_band_color_blue[band] = 1.0f - band / 11.0f;
     }
     for (int k = 1; k <= 12; ++k) g_band_limits[k] = 10.0 * k;
-    g_display_mode = 135;
-    g_language = 2;
+    g_display_mode = display_stress_gauss_points;
+    g_language = language_english;
     g_result_stress_criterion = 1;
     g_gauss_point_count = 27;
     g_legend_selected_forces = 0;

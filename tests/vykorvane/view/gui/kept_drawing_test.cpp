@@ -13,12 +13,13 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/gl_text.h"
@@ -166,10 +167,10 @@ protected:
                       fs::copy_options::overwrite_existing);
         reset_display_settings();
         ASSERT_EQ(read_display_settings_file(), 0);
-        g_surface_extracted = g_surface_view_state = g_surface_view_initialized = 0;
-        g_bad_element_filter = 0;
+        g_surface_extracted = g_surface_view_state = g_surface_view_initialized = flag_off;
+        g_bad_element_filter = element_filter_off;
         g_label_mode = label_none;
-        g_view_draw_state = 21;
+        g_view_draw_state = view_model_loaded;
         g_extent_state = extent_to_compute;
         g_display_mode = display_shaded;
         g_structure_view_mode = view_undeformed;
@@ -179,9 +180,9 @@ protected:
         g_logo_image = nullptr;
         g_zoom_scale = 1.0;
         g_drag_kind = 0;
-        g_mouse_drag_state = 0;
+        g_mouse_drag_state = drag_idle;
         g_vfont_use = 0;
-        g_user_range_enabled = 0;
+        g_user_range_enabled = flag_off;
         g_ortho_near = -100;
         g_ortho_far = 100;
         g_magnification[0] = g_magnification[1] = g_magnification[2] = 100;
@@ -195,7 +196,7 @@ protected:
         set_kept_drawing(true);
         g_ortho_near = -100;
         g_ortho_far = 100;
-        g_bad_element_filter = 0;
+        g_bad_element_filter = element_filter_off;
     }
 
     // The example cantilever with the results of its first load case.
@@ -225,7 +226,7 @@ protected:
     }
 
     static Picture render() {
-        draw_main_view_scene(view_width, view_height);
+        render_main_view(view_width, view_height);
         glFinish();
         Picture p(static_cast<std::size_t>(view_width) * view_height * 3);
         glReadBuffer(GL_BACK);
@@ -365,12 +366,12 @@ TEST_F(KeptDrawing, TheSurfaceViewDrawsWhatTheElementPassesDraw) {
 // of the model.
 Difference compare_culling() {
     set_kept_culling(false);
-    draw_main_view_scene(view_width, view_height);
+    render_main_view(view_width, view_height);
     glFinish();
     Picture all(static_cast<std::size_t>(view_width) * view_height * 3);
     glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, all.data());
     set_kept_culling(true);
-    draw_main_view_scene(view_width, view_height);
+    render_main_view(view_width, view_height);
     glFinish();
     Picture culled(all.size());
     glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, culled.data());
@@ -511,7 +512,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"marked_hidden", display_shaded, view_undeformed,
                    [] {
                        for (int e = 0; e < 10; ++e) g_element_selected[e] = 1;
-                       g_bad_element_filter = 1;
+                       g_bad_element_filter = element_filter_marked_hidden;
                    },
                    true, false},
         ChangeCase{"near_plane_cuts", display_shaded, view_undeformed, [] { g_ortho_near = -5; }, true, false},
@@ -605,13 +606,14 @@ TEST_P(BandSorting, BandsAreSortedAgainOnlyWhenTheirSourceChanged) {
     const std::vector<double> limits(g_band_limits, g_band_limits + 13);
     const float out_of_band = g_band_color_red[0];
     if (g_display_mode == display_stress_corner_nodes) classify_corner_stress_bands();
-    if (g_display_mode == display_stress_per_element) classify_element_stress_bands(g_surface_view_state == 1);
+    if (g_display_mode == display_stress_per_element)
+        classify_element_stress_bands(g_surface_view_state == surface_view_surface);
     if (g_display_mode == display_displacement_magnitude) classify_displacement_magnitude_bands();
     EXPECT_EQ(node_bands, std::vector<std::int32_t>(g_node_band, g_node_band + g_node_count + 1));
     EXPECT_EQ(element_bands, std::vector<std::int32_t>(g_element_band, g_element_band + g_element_count + 1));
     EXPECT_EQ(limits, std::vector<double>(g_band_limits, g_band_limits + 13));
     EXPECT_EQ(out_of_band, g_band_color_red[0]);
-    if (g_surface_view_state == 1) switch_surface_set();
+    if (g_surface_view_state == surface_view_surface) switch_surface_set();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -624,34 +626,34 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"magnified", display_stress_corner_nodes,
                  [] {
                      g_structure_view_mode = view_deformed;
-                     draw_main_view_scene(view_width, view_height);
+                     render_main_view(view_width, view_height);
                      g_magnification[1] = 300;
                  },
                  false},
         SortCase{"out_of_band_colour_reset", display_stress_corner_nodes, [] { g_band_color_red[0] = 0.5f; }, false},
         SortCase{"user_range_on", display_stress_corner_nodes,
                  [] {
-                     g_user_range_enabled = 1;
+                     g_user_range_enabled = flag_on;
                      g_user_range_min = -50;
                      g_user_range_max = 50;
                  },
                  true},
         SortCase{"user_range_moved", display_stress_corner_nodes,
                  [] {
-                     g_user_range_enabled = 1;
+                     g_user_range_enabled = flag_on;
                      g_user_range_min = -50;
                      g_user_range_max = 50;
-                     draw_main_view_scene(view_width, view_height);
+                     render_main_view(view_width, view_height);
                      g_user_range_max = 80;
                  },
                  true},
         SortCase{"user_range_off", display_stress_corner_nodes,
                  [] {
-                     g_user_range_enabled = 1;
+                     g_user_range_enabled = flag_on;
                      g_user_range_min = -50;
                      g_user_range_max = 50;
-                     draw_main_view_scene(view_width, view_height);
-                     g_user_range_enabled = 0;
+                     render_main_view(view_width, view_height);
+                     g_user_range_enabled = flag_off;
                  },
                  true},
         SortCase{"stresses_read_again", display_stress_corner_nodes, [] { g_o8_stresses_state = o8_stresses_stale; },
@@ -690,10 +692,10 @@ TEST_F(KeptDrawing, TurningAMillionHexahedraBuildsNothing) {
                                         id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
                 std::copy(corners, corners + 8, g_connectivity + g_connectivity_start[element]);
             }
-    g_dimension = 3;
+    g_dimension = space_model;
     g_node_count = node;
     g_element_count = element;
-    g_structure_loaded = 1;
+    g_structure_loaded = flag_on;
     slanted_camera();
     const Picture first = render();
     const long geometry = kept_geometry_builds(), colours = kept_colour_builds();

@@ -9,10 +9,11 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/camera.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/gl_input.h"
@@ -102,19 +103,19 @@ protected:
         set_up_view_model();
         block = hexahedron20_block();
         ASSERT_EQ(load_structure(block.text), 0);
-        g_surface_extracted = g_surface_view_state = g_surface_view_initialized = 0;
-        g_bad_element_filter = 0;
+        g_surface_extracted = g_surface_view_state = g_surface_view_initialized = flag_off;
+        g_bad_element_filter = element_filter_off;
         g_label_mode = label_none;
-        g_view_draw_state = 21;
+        g_view_draw_state = view_model_loaded;
         g_display_mode = display_picking;
-        g_pick_mesh_wireframe = 0;
+        g_pick_mesh_wireframe = flag_off;
         g_structure_view_mode = view_undeformed;
         g_axis_triad_shown = triad_hidden;
         g_zoom_scale = 1.0;
         g_drag_kind = 0;
-        g_mouse_drag_state = 0;
-        g_box_pick_active = g_pick_add = g_pick_remove = 0;
-        g_flag_nodepick = 0;
+        g_mouse_drag_state = drag_idle;
+        g_box_pick_active = g_pick_add = g_pick_remove = flag_off;
+        g_flag_nodepick = flag_off;
         g_pointer_x = g_pointer_y = 0;
         g_vfont_use = 0;
         reset_camera();
@@ -129,10 +130,10 @@ protected:
     }
     void TearDown() override {
         set_select_buffer_words(250000);
-        g_box_pick_active = g_pick_add = g_pick_remove = 0;
-        g_mouse_drag_state = 0;
+        g_box_pick_active = g_pick_add = g_pick_remove = flag_off;
+        g_mouse_drag_state = drag_idle;
         g_drag_kind = 0;
-        g_flag_nodepick = 0;
+        g_flag_nodepick = flag_off;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         install_user_interface(console_user_interface());
         close_program_log();
@@ -140,7 +141,7 @@ protected:
 
     // One pass read back from GL_BACK before any swap.
     std::vector<unsigned char> render() {
-        draw_main_view_scene(view_width, view_height);
+        render_main_view(view_width, view_height);
         glFinish();
         std::vector<unsigned char> pixels(view_width * view_height * 3);
         glReadBuffer(GL_BACK);
@@ -183,9 +184,9 @@ protected:
 
     // A box drag from (sx, sy) to (px, py) in progress, drawn once.
     void box_drag(double sx, double sy, double px, double py) {
-        g_box_pick_active = 1;
+        g_box_pick_active = flag_on;
         g_drag_kind = drag_pan;
-        g_mouse_drag_state = 2;
+        g_mouse_drag_state = drag_moving;
         g_drag_start_x = sx;
         g_drag_start_y = sy;
         g_pointer_x = px;
@@ -230,7 +231,7 @@ TEST_F(BlockPicking, ShiftBoxAddsExactlyTheNodesInside) {
     // A node outside the box selected before stays with the add mode.
     const int outside = number(2, 2, 0);
     g_node_picked[outside - 1] = 1;
-    g_pick_add = 1;
+    g_pick_add = flag_on;
     // From beyond the lower left corner to midway between the columns 1 and 2.
     box_drag(x0 - 10, y0 + 10, (x1 + x2) / 2, (y1 + y2) / 2);
     std::set<int> expected{outside};
@@ -238,7 +239,7 @@ TEST_F(BlockPicking, ShiftBoxAddsExactlyTheNodesInside) {
         if (is_corner(p) && p[0] <= 1 && p[1] <= 1) expected.insert(n);
     EXPECT_EQ(selected(), expected) << "every corner node inside, the hidden ones too, and no mid-side node";
     // The button went up: redraws with the box key still held toggle nothing.
-    g_mouse_drag_state = 0;
+    g_mouse_drag_state = drag_idle;
     render();
     render();
     EXPECT_EQ(selected(), expected);

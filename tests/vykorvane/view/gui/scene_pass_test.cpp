@@ -15,6 +15,7 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
@@ -23,7 +24,7 @@
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/gl_input.h"
@@ -104,25 +105,25 @@ protected:
         set_up_view_model();
         const std::string example = std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vyki1.txt";
         ASSERT_EQ(load_structure(read_text_file(example)), 0);
-        g_surface_extracted = g_surface_view_state = g_surface_view_initialized = 0;
-        g_mesh_check_open = 0;
-        g_bad_element_filter = 0;
+        g_surface_extracted = g_surface_view_state = g_surface_view_initialized = flag_off;
+        g_mesh_check_open = flag_off;
+        g_bad_element_filter = element_filter_off;
         g_label_mode = label_none;
-        g_view_draw_state = 21;
+        g_view_draw_state = view_model_loaded;
         g_extent_state = extent_to_compute;
-        g_display_mode = 130;
-        g_structure_view_mode = 120;
+        g_display_mode = display_shaded;
+        g_structure_view_mode = view_undeformed;
         g_constraints_shown = constraints_hidden;
         g_displacements_state = displacements_stale;
         g_o8_stresses_state = o8_stresses_stale;
         g_gauss_stresses_state = gauss_stresses_stale;
         g_nodal_forces_state = nodal_forces_stale;
-        g_selected_loadcase = 0;
+        g_selected_loadcase = no_loadcase_chosen;
         g_axis_triad_shown = triad_shown;
         g_logo_image = nullptr;
         g_zoom_scale = 1.0;
         g_drag_kind = 0;
-        g_mouse_drag_state = 0;
+        g_mouse_drag_state = drag_idle;
         g_pointer_x = g_pointer_y = 0;
         g_vfont_use = 0;
         reset_camera();
@@ -146,8 +147,8 @@ protected:
         g_material_shininess = 0;
     }
     void TearDown() override {
-        if (g_surface_view_state == 1) switch_surface_set();
-        g_surface_view_state = 0;
+        if (g_surface_view_state == surface_view_surface) switch_surface_set();
+        g_surface_view_state = surface_view_not_built;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         install_user_interface(console_user_interface());
         close_program_log();
@@ -155,7 +156,7 @@ protected:
 
     // One pass, read back from the back buffer before any swap.
     Pixels render(bool* drawn = nullptr) {
-        const bool result = draw_main_view_scene(view_width, view_height);
+        const bool result = render_main_view(view_width, view_height);
         if (drawn) *drawn = result;
         glFinish();
         Pixels pixels(view_width * view_height * 3);
@@ -224,11 +225,11 @@ TEST_P(ScenePassMode, AfterARotationTheModelLooksDifferentAndTheCornersStayBackg
     const Pixels before = render();
     // A right-button drag: the first pass anchors the trackball, the next one rotates.
     g_drag_kind = drag_rotate;
-    g_mouse_drag_state = 1;
+    g_mouse_drag_state = drag_started;
     g_pointer_x = 160;
     g_pointer_y = 120;
     render();
-    EXPECT_EQ(g_mouse_drag_state, 2);
+    EXPECT_EQ(g_mouse_drag_state, drag_moving);
     g_pointer_x = 200;
     g_pointer_y = 150;
     const Pixels after = render();
@@ -257,7 +258,7 @@ TEST_F(ScenePass, TheThreeStructureDisplaysDifferFromEachOther) {
 }
 
 TEST_F(ScenePass, AnEmptyViewShowsOnlyTheBackground) {
-    g_view_draw_state = 20;
+    g_view_draw_state = view_nothing_to_draw;
     bool drawn = true;
     const Pixels p = render(&drawn);
     EXPECT_FALSE(drawn);
@@ -333,23 +334,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScenePass, GaussStressesWithoutTheirFileClearTheViewAndFallBackToShaded) {
     g_selected_loadcase = 1;
-    g_display_mode = 135;
+    g_display_mode = display_stress_gauss_points;
     bool drawn = true;
     const Pixels p = render(&drawn);
     EXPECT_FALSE(drawn);
     EXPECT_EQ(pixels_unlike(p, background), 0);
-    EXPECT_EQ(g_display_mode, 130);
+    EXPECT_EQ(g_display_mode, display_shaded);
     EXPECT_EQ(g_gauss_stresses_state, gauss_stresses_stale);
 }
 
 TEST_F(ScenePass, NodalForcesWithoutTheirFileStayEmptyOnEveryPass) {
-    g_display_mode = 145;
+    g_display_mode = display_nodal_force_y;
     for (int pass = 0; pass < 2; ++pass) {
         bool drawn = true;
         const Pixels p = render(&drawn);
         EXPECT_FALSE(drawn);
         EXPECT_EQ(pixels_unlike(p, background), 0);
-        EXPECT_EQ(g_display_mode, 145);
+        EXPECT_EQ(g_display_mode, display_nodal_force_y);
         EXPECT_EQ(g_nodal_forces_state, nodal_forces_stale);
     }
 }
@@ -383,7 +384,7 @@ TEST_P(ScenePassForces, ReadsTheForcesOrFallsBackToTheShadedModel) {
     ui.push_status_text = record_status_text;
     install_user_interface(ui);
     g_status_texts.clear();
-    g_display_mode = 145;
+    g_display_mode = display_nodal_force_y;
     bool drawn = false;
     const Pixels p = render(&drawn);
     EXPECT_TRUE(drawn);
@@ -400,13 +401,13 @@ TEST_P(ScenePassForces, ReadsTheForcesOrFallsBackToTheShadedModel) {
     }
     expect_model_shown(p);
     // Without forces the pass draws what the shaded display draws: no bands, no legend.
-    g_display_mode = 130;
+    g_display_mode = display_shaded;
     const Pixels shaded = render();
     if (c.loaded)
         EXPECT_GT(pixels_differing(p, shaded), 0);
     else
         EXPECT_EQ(pixels_differing(p, shaded), 0);
-    g_language = 2;
+    g_language = language_english;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -418,13 +419,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ForceCase>& info) { return info.param.name; });
 
 TEST_F(ScenePass, DeformedViewWithoutDisplacementsClearsTheViewAndGoesBackToUndeformed) {
-    g_structure_view_mode = 122;
-    g_display_mode = 131;
+    g_structure_view_mode = view_deformed;
+    g_display_mode = display_hidden_line;
     bool drawn = true;
     render(&drawn);
     EXPECT_FALSE(drawn);
-    EXPECT_EQ(g_structure_view_mode, 120);
-    EXPECT_EQ(g_display_mode, 130);
+    EXPECT_EQ(g_structure_view_mode, view_undeformed);
+    EXPECT_EQ(g_display_mode, display_shaded);
     EXPECT_EQ(g_displacements_state, displacements_stale);
 }
 
@@ -448,7 +449,7 @@ TEST_F(ScenePass, DisplacementsAreReadOnceAndColouredWithTheLegend) {
     };
     EXPECT_EQ(legend_pixels(render()), 0);
     g_selected_loadcase = 1;
-    g_display_mode = 138;
+    g_display_mode = display_displacement_z;
     bool drawn = false;
     const Pixels p = render(&drawn);
     EXPECT_TRUE(drawn);
@@ -468,16 +469,16 @@ TEST_F(ScenePass, TheDeformedViewMovesTheModel) {
     write_text_file("vyko2.txt", text);
     g_selected_loadcase = 1;
     const Pixels undeformed = render();
-    g_structure_view_mode = 122;
+    g_structure_view_mode = view_deformed;
     const Pixels deformed = render();
     EXPECT_GT(pixels_differing(undeformed, deformed), 100);
     expect_model_shown(deformed);
 }
 
 TEST_F(ScenePass, TheRealizeHandlerBuildsTheFontOfTheContext) {
-    g_font_lists_built = 0;
+    g_font_lists_built = flag_off;
     on_gl_area_realize(g_main_gl_widget, nullptr);
-    EXPECT_EQ(g_font_lists_built, 1);
+    EXPECT_EQ(g_font_lists_built, flag_on);
 }
 
 struct ZoomCase {
@@ -507,9 +508,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ZoomCase>& info) { return info.param.name; });
 
 TEST_F(ScenePass, MarkedElementsAreRedInThePickingDisplay) {
-    g_display_mode = 139;
+    g_display_mode = display_picking;
     g_axis_triad_shown = triad_hidden;  // its X arrow is red too
-    g_pick_mesh_wireframe = 0;
+    g_pick_mesh_wireframe = flag_off;
     auto red = [](const Pixels& p) {
         int n = 0;
         for (int y = 0; y < view_height; ++y)
@@ -525,7 +526,7 @@ TEST_F(ScenePass, MarkedElementsAreRedInThePickingDisplay) {
     mark_front_elements(0);
     EXPECT_GT(red(p), 10);
     expect_model_shown(p);
-    EXPECT_EQ(g_mesh_marked_red, 0) << "the red request is one-shot";
+    EXPECT_EQ(g_mesh_marked_red, flag_off) << "the red request is one-shot";
 }
 
 TEST_F(ScenePass, TheMeshCheckFilterShowsOnlyTheMarkedElements) {
@@ -537,12 +538,12 @@ TEST_F(ScenePass, TheMeshCheckFilterShowsOnlyTheMarkedElements) {
     g_camera.eye[2] = 70;
     const Pixels whole = render();
     ASSERT_GT(mark_front_elements(1), 0);
-    g_bad_element_filter = 2;
+    g_bad_element_filter = element_filter_only_marked;
     const Pixels marked = render();
-    g_bad_element_filter = 1;
+    g_bad_element_filter = element_filter_marked_hidden;
     const Pixels unmarked = render();
     mark_front_elements(0);
-    g_bad_element_filter = 0;
+    g_bad_element_filter = element_filter_off;
     EXPECT_GT(all, 100);
     EXPECT_GT(pixels_differing(whole, marked), 20);
     EXPECT_GT(pixels_differing(whole, unmarked), 20);
@@ -552,7 +553,7 @@ TEST_F(ScenePass, TheMeshCheckFilterShowsOnlyTheMarkedElements) {
 
 TEST_F(ScenePass, NodeAndElementNumbersAreWrittenInTheWireFrameDisplay) {
     set_colour(g_node_label_color, {1, 0, 0});
-    g_display_mode = 132;
+    g_display_mode = display_wire_frame;
     const Pixels plain = render();
     g_label_mode = label_nodes;
     g_node_label_first = 1;
@@ -568,7 +569,7 @@ TEST_F(ScenePass, NodeAndElementNumbersAreWrittenInTheWireFrameDisplay) {
     EXPECT_GT(pixels_differing(plain, numbered), 50);
     EXPECT_GT(pixels_differing(labelled, numbered), 50);
     // The shaded display writes no node numbers.
-    g_display_mode = 130;
+    g_display_mode = display_shaded;
     g_label_mode = label_nodes;
     const Pixels shaded_plain_labels = render();
     g_label_mode = label_none;
@@ -581,7 +582,7 @@ TEST_F(ScenePass, DeformedOverUndeformedDrawsBothShapes) {
     write_text_file("vyko2.txt", text);
     g_selected_loadcase = 1;
     const Pixels undeformed = render();
-    g_structure_view_mode = 123;
+    g_structure_view_mode = view_deformed_over_undeformed;
     bool drawn = false;
     const Pixels both = render(&drawn);
     EXPECT_TRUE(drawn);
@@ -612,14 +613,14 @@ TEST_F(ScenePass, ConditionSymbolsGoAwayOverResultsAndStayAway) {
     for (int n = 1; n <= g_node_count; ++n) text += std::to_string(n) + " 0 0.1 0\n";
     write_text_file("vyko2.txt", text);
     g_selected_loadcase = 1;
-    g_constraints_shown = 210;
-    g_display_mode = 145;  // nodal forces keep them
+    g_constraints_shown = constraints_shown;
+    g_display_mode = display_nodal_force_y;  // nodal forces keep them
     render();
-    EXPECT_EQ(g_constraints_shown, 210);
-    g_display_mode = 136;
+    EXPECT_EQ(g_constraints_shown, constraints_shown);
+    g_display_mode = display_displacement_x;
     render();
     EXPECT_EQ(g_constraints_shown, constraints_hidden);
-    g_display_mode = 130;
+    g_display_mode = display_shaded;
     render();
     EXPECT_EQ(g_constraints_shown, constraints_hidden);
 }
@@ -634,51 +635,51 @@ TEST_F(ScenePass, TheExposeHandlerDrawsAndSwaps) {
 TEST_F(ScenePass, SurfaceSolidViewBuildsTheSurfaceOnceAndThenSwaps) {
     const std::int32_t elements = g_element_count;
     toggle_surface_set();
-    EXPECT_EQ(g_surface_view_state, 1);
+    EXPECT_EQ(g_surface_view_state, surface_view_surface);
     EXPECT_GT(g_element_count, 0);
     EXPECT_NE(g_element_count, elements);
     const Pixels surface = render();
     expect_model_shown(surface);
     toggle_surface_set();
-    EXPECT_EQ(g_surface_view_state, 2);
+    EXPECT_EQ(g_surface_view_state, surface_view_whole_model);
     EXPECT_EQ(g_element_count, elements);
     toggle_surface_set();
-    EXPECT_EQ(g_surface_view_state, 1);
+    EXPECT_EQ(g_surface_view_state, surface_view_surface);
 }
 
 TEST_F(ScenePass, SurfaceSwitchDoesNothingWhileTheMeshCheckIsOpen) {
-    g_mesh_check_open = 1;
+    g_mesh_check_open = flag_on;
     const std::int32_t elements = g_element_count;
     toggle_surface_set();
-    g_mesh_check_open = 0;
-    EXPECT_EQ(g_surface_view_state, 0);
+    g_mesh_check_open = flag_off;
+    EXPECT_EQ(g_surface_view_state, surface_view_not_built);
     EXPECT_EQ(g_element_count, elements);
 }
 
 TEST_F(ScenePass, DisplayCommandsAndTogglesSetTheirCodes) {
     on_menu_mesh(nullptr, nullptr);
-    EXPECT_EQ(g_display_mode, 132);
-    EXPECT_EQ(g_pick_mesh_wireframe, 1);
+    EXPECT_EQ(g_display_mode, display_wire_frame);
+    EXPECT_EQ(g_pick_mesh_wireframe, flag_on);
     on_menu_surface_mesh(nullptr, nullptr);
-    EXPECT_EQ(g_display_mode, 131);
-    EXPECT_EQ(g_pick_mesh_wireframe, 0);
+    EXPECT_EQ(g_display_mode, display_hidden_line);
+    EXPECT_EQ(g_pick_mesh_wireframe, flag_off);
     on_menu_picking(nullptr, nullptr);
-    EXPECT_EQ(g_display_mode, 139);
+    EXPECT_EQ(g_display_mode, display_picking);
     on_menu_shaded(nullptr, nullptr);
-    EXPECT_EQ(g_display_mode, 130);
+    EXPECT_EQ(g_display_mode, display_shaded);
 
     on_menu_coordinate_system(nullptr, nullptr);
     EXPECT_EQ(g_axis_triad_shown, triad_hidden);
     on_menu_coordinate_system(nullptr, nullptr);
     EXPECT_EQ(g_axis_triad_shown, triad_shown);
 
-    g_deflected_on = 0;
+    g_deflected_on = flag_off;
     on_menu_deflected(nullptr, nullptr);
-    EXPECT_EQ(g_structure_view_mode, 122);
+    EXPECT_EQ(g_structure_view_mode, view_deformed);
     on_menu_deflected(nullptr, nullptr);
-    EXPECT_EQ(g_structure_view_mode, 120);
+    EXPECT_EQ(g_structure_view_mode, view_undeformed);
 
-    g_post_mesh_off = 0;
+    g_post_mesh_off = flag_off;
     on_menu_post_mesh(nullptr, nullptr);
     EXPECT_EQ(g_post_mesh_overlay, post_mesh_off);
     on_menu_post_mesh(nullptr, nullptr);
@@ -710,15 +711,15 @@ TEST_F(ScenePass, AResultItemUnchecksTheOthers) {
     auto active = [&](int i) { return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(*items[i])) == TRUE; };
 
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_force_y_item), TRUE);
-    EXPECT_EQ(g_display_mode, 145);
+    EXPECT_EQ(g_display_mode, display_nodal_force_y);
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), TRUE);
-    EXPECT_EQ(g_display_mode, 133);
+    EXPECT_EQ(g_display_mode, display_stress_corner_nodes);
     for (int i = 0; i < 11; ++i) EXPECT_EQ(active(i), i == 4) << "item " << i;
     // Unchecking the checked item keeps its mode and leaves no item checked.
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), FALSE);
-    EXPECT_EQ(g_display_mode, 133);
+    EXPECT_EQ(g_display_mode, display_stress_corner_nodes);
     for (int i = 0; i < 11; ++i) EXPECT_FALSE(active(i)) << "item " << i;
-    EXPECT_EQ(g_result_menu_guard, 0);
+    EXPECT_EQ(g_result_menu_guard, flag_off);
 
     for (GtkWidget** item : items) {
         gtk_widget_destroy(*item);
@@ -730,15 +731,15 @@ TEST_F(ScenePass, AResultItemUnchecksTheOthers) {
 TEST_F(ScenePass, NoLabelsClearsTheLabelsAndTheNodeSelection) {
     g_label_mode = label_all;
     g_node_picked[0] = 1;
-    g_display_mode = 132;
-    g_label_saved_display_mode = 0;
+    g_display_mode = display_wire_frame;
+    g_label_saved_display_mode = no_display_mode_saved;
     on_menu_no_labels(nullptr, nullptr);
     EXPECT_EQ(g_label_mode, label_none);
     EXPECT_EQ(g_node_picked[0], 0);
-    EXPECT_EQ(g_display_mode, 132) << "no stored mode: the display stays";
-    g_label_saved_display_mode = 131;
+    EXPECT_EQ(g_display_mode, display_wire_frame) << "no stored mode: the display stays";
+    g_label_saved_display_mode = display_hidden_line;
     on_menu_no_labels(nullptr, nullptr);
-    EXPECT_EQ(g_display_mode, 131);
+    EXPECT_EQ(g_display_mode, display_hidden_line);
 }
 
 // "No labels" unchecks the four Labels items and checks itself, also when the user
@@ -749,7 +750,7 @@ TEST_F(ScenePass, NoLabelsUnchecksTheLabelItemsAndStaysChecked) {
     static int other_handler_runs = 0;
     other_handler_runs = 0;
     auto count_unguarded = +[](GtkWidget*, gpointer) {
-        if (g_label_menu_guard != 1) ++other_handler_runs;
+        if (g_label_menu_guard != flag_on) ++other_handler_runs;
     };
     for (GtkWidget** item : labels) {
         *item = gtk_check_menu_item_new_with_label("label");
@@ -762,15 +763,15 @@ TEST_F(ScenePass, NoLabelsUnchecksTheLabelItemsAndStaysChecked) {
     g_signal_connect(G_OBJECT(g_menu_no_labels_item), "toggled", G_CALLBACK(on_menu_no_labels), nullptr);
     auto active = [](GtkWidget* item) { return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)) == TRUE; };
 
-    g_label_saved_display_mode = 132;
+    g_label_saved_display_mode = display_wire_frame;
     g_label_mode = label_nodes;
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_no_labels_item), TRUE);
     for (GtkWidget** item : labels) EXPECT_FALSE(active(*item));
     EXPECT_TRUE(active(g_menu_no_labels_item));
     EXPECT_EQ(g_label_mode, label_none);
-    EXPECT_EQ(g_display_mode, 132);
+    EXPECT_EQ(g_display_mode, display_wire_frame);
     EXPECT_EQ(other_handler_runs, 0);
-    EXPECT_EQ(g_label_menu_guard, 0);
+    EXPECT_EQ(g_label_menu_guard, flag_off);
 
     // Choosing the checked item again unchecks it; the handler checks it again.
     g_label_mode = label_all;
@@ -779,7 +780,7 @@ TEST_F(ScenePass, NoLabelsUnchecksTheLabelItemsAndStaysChecked) {
     EXPECT_TRUE(active(g_menu_no_labels_item));
     EXPECT_EQ(g_label_mode, label_none);
     EXPECT_EQ(g_node_picked[2], 0);
-    EXPECT_EQ(g_label_menu_guard, 0);
+    EXPECT_EQ(g_label_menu_guard, flag_off);
 
     for (GtkWidget** item : labels) {
         gtk_widget_destroy(*item);
@@ -800,7 +801,7 @@ struct KeyCase {
 class ScenePassKey : public ScenePass, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(ScenePassKey, DisplayKeysActLikeTheirMenuItems) {
-    g_display_mode = 135;
+    g_display_mode = display_stress_gauss_points;
     GdkEventKey event{};
     event.type = GDK_KEY_PRESS;
     event.keyval = GetParam().key;
@@ -823,7 +824,7 @@ TEST_F(ScenePass, HomeResetsTheZoomAndEndSwitchesTheSurface) {
     EXPECT_EQ(g_zoom_scale, 1.0);
     event.keyval = GDK_End;
     on_main_window_key_press(nullptr, &event, nullptr);
-    EXPECT_EQ(g_surface_view_state, 1);
+    EXPECT_EQ(g_surface_view_state, surface_view_surface);
 }
 
 // --- condition symbols, triad and picking ---
@@ -859,17 +860,17 @@ protected:
         write_text_file("vyki2.txt", read_text_file(example + "vyki2.txt"));
         write_text_file("vyki5.txt", read_text_file(example + "vyki5.txt"));
         set_distinct_band_colours();
-        g_simulation_type = 1;
+        g_simulation_type = simulation_linear_strength;
         g_selected_loadcase = 1;
-        g_combination_display = 0;
-        g_loadcase_constraints_read = g_surface_loads_read = 0;
+        g_combination_display = flag_off;
+        g_loadcase_constraints_read = g_surface_loads_read = flag_off;
         g_condition_tables_state = condition_tables_reset;
         g_constraints_state = constraints_stale;
         g_surface_loads_state = surface_loads_stale;
         g_constraints_shown = constraints_shown;
         g_constraint_filter = constraint_filter_all;
         g_axis_triad_shown = triad_hidden;
-        g_display_mode = 132;
+        g_display_mode = display_wire_frame;
     }
     void TearDown() override {
         g_constraint_filter = constraint_filter_all;
@@ -977,7 +978,7 @@ TEST_F(ScenePass, FilterItemsBehaveLikeARadioGroup) {
     gtk_menu_item_activate(GTK_MENU_ITEM(g_menu_constraints_all_item));
     EXPECT_EQ(g_constraint_filter, constraint_filter_all);
     EXPECT_EQ(checked(), std::vector<int>{0});
-    EXPECT_EQ(g_constraint_menu_guard, 0);
+    EXPECT_EQ(g_constraint_menu_guard, flag_off);
     EXPECT_EQ(g_constraints_shown, shown);
     for (GtkWidget** item : items) {
         gtk_widget_destroy(*item);
@@ -1017,25 +1018,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
 
 TEST_F(ScenePass, TheConditionButtonOfOtherAnalysesShowsAndHidesTheSymbols) {
-    g_simulation_type = 2;
+    g_simulation_type = simulation_nonlinear_strength;
     g_constraints_shown = constraints_hidden;
     on_toolbar_constraints_panel(nullptr, nullptr);
     EXPECT_EQ(g_constraints_shown, constraints_shown);
     on_toolbar_constraints_panel(nullptr, nullptr);
     EXPECT_EQ(g_constraints_shown, constraints_hidden);
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
 }
 
 // In a linear-strength project the button opens the load-case list beside the view,
 // 300 pixels wide, closes it on the next press, and replaces another side panel.
 TEST_F(ScenePass, TheConditionButtonOfALinearAnalysisOpensAndClosesTheLoadCasePanel) {
-    g_simulation_type = 1;
+    g_simulation_type = simulation_linear_strength;
     write_text_file("vykmanage.txt", "GLOBAL START\n  SIMCASE 1\n  LOADCASE 2\n  LOADSELECT 0\nGLOBAL END\n");
     g_work_hbox = gtk_hbox_new(FALSE, 0);
     g_object_ref_sink(g_work_hbox);
     g_side_panel_kind = side_panel_none;
     g_side_panel_box = nullptr;
-    g_display_mode = 132;
+    g_display_mode = display_wire_frame;
     g_constraints_shown = constraints_hidden;
     auto children = [] {
         GList* list = gtk_container_get_children(GTK_CONTAINER(g_work_hbox));
@@ -1060,7 +1061,7 @@ TEST_F(ScenePass, TheConditionButtonOfALinearAnalysisOpensAndClosesTheLoadCasePa
     EXPECT_FALSE(fill);
     EXPECT_EQ(padding, 3u);
     EXPECT_EQ(pack, GTK_PACK_START);
-    EXPECT_EQ(g_display_mode, 132) << "the view codes stay";
+    EXPECT_EQ(g_display_mode, display_wire_frame) << "the view codes stay";
     EXPECT_EQ(g_constraints_shown, constraints_hidden);
 
     on_toolbar_constraints_panel(nullptr, nullptr);
@@ -1132,16 +1133,16 @@ struct BoxKeyCase {
 class BoxKeys : public ScenePass, public ::testing::WithParamInterface<BoxKeyCase> {};
 
 TEST_P(BoxKeys, HoldingABoxKeyPicksAndReleasingEndsIt) {
-    g_display_mode = 130;
+    g_display_mode = display_shaded;
     press(GetParam().key);
-    EXPECT_EQ(g_display_mode, 139);
-    EXPECT_EQ(g_box_pick_active, 1);
+    EXPECT_EQ(g_display_mode, display_picking);
+    EXPECT_EQ(g_box_pick_active, flag_on);
     EXPECT_EQ(g_pick_add, GetParam().add);
     EXPECT_EQ(g_pick_remove, GetParam().remove);
-    EXPECT_EQ(g_mouse_drag_state, 1);
+    EXPECT_EQ(g_mouse_drag_state, drag_started);
     release(GetParam().key);
     EXPECT_EQ(g_box_pick_active + g_pick_add + g_pick_remove + g_mouse_drag_state, 0);
-    EXPECT_EQ(g_display_mode, 139) << "the picking display stays";
+    EXPECT_EQ(g_display_mode, display_picking) << "the picking display stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, BoxKeys,
@@ -1154,26 +1155,26 @@ INSTANTIATE_TEST_SUITE_P(Keys, BoxKeys,
 TEST_F(ScenePass, F5HoldsTheZoomBoxAndItsReleaseWithoutCornersChangesNothing) {
     g_zoom_scale = 1.5;
     press(GDK_F5);
-    EXPECT_EQ(g_zoom_box_active, 1);
-    EXPECT_EQ(g_mouse_drag_state, 1);
+    EXPECT_EQ(g_zoom_box_active, zoom_box_held);
+    EXPECT_EQ(g_mouse_drag_state, drag_started);
     release(GDK_F5);
-    EXPECT_EQ(g_zoom_box_active, 2);
+    EXPECT_EQ(g_zoom_box_active, zoom_box_applied);
     EXPECT_EQ(g_zoom_scale, 1.5);
-    g_zoom_box_active = 0;
-    g_mouse_drag_state = 0;
+    g_zoom_box_active = zoom_box_unused;
+    g_mouse_drag_state = drag_idle;
 }
 
 class Picking : public ScenePass {
 protected:
     void SetUp() override {
         ScenePass::SetUp();
-        g_display_mode = 139;
+        g_display_mode = display_picking;
         g_axis_triad_shown = triad_hidden;
         std::fill(g_node_picked, g_node_picked + g_node_count, 0);
     }
     void TearDown() override {
-        g_box_pick_active = g_pick_add = g_pick_remove = 0;
-        g_mouse_drag_state = 0;
+        g_box_pick_active = g_pick_add = g_pick_remove = flag_off;
+        g_mouse_drag_state = drag_idle;
         g_drag_kind = 0;
         std::fill(g_node_picked, g_node_picked + g_node_count, 0);
         ScenePass::TearDown();
@@ -1228,16 +1229,16 @@ TEST_F(Picking, CtrlClickTogglesTheNodeUnderThePointer) {
     click(2, 2, true);
     EXPECT_EQ(g_hit_name_count, 0);
     EXPECT_EQ(selected(), 0);
-    g_box_pick_active = 1;
+    g_box_pick_active = flag_on;
     click(x, y, true);
     EXPECT_EQ(selected(), 0) << "no single picks while a box mode is held";
 }
 
 TEST_F(Picking, TheRubberBandSelectsWhatItSpansWhileTheDragLasts) {
     render();
-    g_box_pick_active = 1;
+    g_box_pick_active = flag_on;
     g_drag_kind = drag_pan;
-    g_mouse_drag_state = 2;
+    g_mouse_drag_state = drag_moving;
     g_drag_start_x = 1;
     g_drag_start_y = 1;
     g_pointer_x = view_width - 2;
@@ -1247,7 +1248,7 @@ TEST_F(Picking, TheRubberBandSelectsWhatItSpansWhileTheDragLasts) {
     // A box without width changes nothing, the clearing included.
     g_pointer_x = g_drag_start_x;
     render();
-    EXPECT_EQ(g_box_degenerate, 1);
+    EXPECT_EQ(g_box_degenerate, flag_on);
     EXPECT_EQ(selected(), g_node_count);
     // The left half of the view: the nodes there only.
     g_pointer_x = view_width / 2;
@@ -1256,7 +1257,7 @@ TEST_F(Picking, TheRubberBandSelectsWhatItSpansWhileTheDragLasts) {
     EXPECT_LT(selected(), g_node_count);
     // After the button went up the band is not picked again on redraw.
     const int before = selected();
-    g_mouse_drag_state = 0;
+    g_mouse_drag_state = drag_idle;
     g_pointer_x = view_width - 2;
     render();
     render();

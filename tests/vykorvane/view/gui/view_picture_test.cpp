@@ -14,12 +14,13 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/gl_text.h"
@@ -131,22 +132,22 @@ protected:
         fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.fcd", folder.file("vyk.fcd"));
         reset_display_settings();
         ASSERT_EQ(read_display_settings_file(), 0);
-        g_surface_extracted = g_surface_view_state = g_surface_view_initialized = 0;
-        g_bad_element_filter = 0;
+        g_surface_extracted = g_surface_view_state = g_surface_view_initialized = flag_off;
+        g_bad_element_filter = element_filter_off;
         g_label_mode = label_none;
-        g_view_draw_state = 21;
+        g_view_draw_state = view_model_loaded;
         g_extent_state = extent_to_compute;
-        g_display_mode = 130;
-        g_structure_view_mode = 120;
+        g_display_mode = display_shaded;
+        g_structure_view_mode = view_undeformed;
         g_constraints_shown = constraints_hidden;
         g_post_mesh_overlay = post_mesh_on;
         g_axis_triad_shown = triad_hidden;
         g_logo_image = nullptr;
         g_zoom_scale = 1.0;
         g_drag_kind = 0;
-        g_mouse_drag_state = 0;
+        g_mouse_drag_state = drag_idle;
         g_vfont_use = 0;
-        g_user_range_enabled = 0;
+        g_user_range_enabled = flag_off;
         reset_camera();
         set_view_size(view_width, view_height);
         glViewport(0, 0, view_width, view_height);
@@ -174,7 +175,7 @@ protected:
     }
 
     Picture render() {
-        draw_main_view_scene(view_width, view_height);
+        render_main_view(view_width, view_height);
         glFinish();
         Picture p;
         glReadBuffer(GL_BACK);
@@ -232,7 +233,7 @@ class ResultEdges : public ViewPicture, public ::testing::WithParamInterface<Cam
 TEST_P(ResultEdges, CornerStressesShowTheirBandsUnderUnbrokenMeshLines) {
     load_cantilever();
     frame_model(GetParam());
-    g_display_mode = 133;
+    g_display_mode = display_stress_corner_nodes;
     const Picture p = render();
     ASSERT_EQ(g_o8_stresses_state, o8_stresses_loaded);
     int band_pixels[12] = {};
@@ -261,16 +262,16 @@ INSTANTIATE_TEST_SUITE_P(Cameras, ResultEdges,
 // of their pixels keeps its colour while the model fills the rest of the view.
 TEST_F(ViewPicture, LegendLogoAndCaptionStayOverAModelZoomedUpToThem) {
     load_cantilever();
-    g_display_mode = 133;
+    g_display_mode = display_stress_corner_nodes;
     const int logo_width = 40, logo_height = 20;
     std::vector<unsigned char> logo(logo_width * logo_height * 3);
     for (std::size_t i = 0; i < logo.size(); i += 3) logo[i] = logo[i + 2] = 255;  // magenta
     g_logo_image = logo.data();
     g_logo_width = logo_width;
     g_logo_height = logo_height;
-    g_bad_element_filter = 2;
+    g_bad_element_filter = element_filter_only_marked;
     const Picture alone = render();
-    g_bad_element_filter = 0;
+    g_bad_element_filter = element_filter_off;
     double front = -1e300;
     for (int n = 1; n <= g_node_count; ++n) front = std::max(front, g_draw_z[n]);
     ASSERT_GT(front, 0);
@@ -349,7 +350,7 @@ TEST_F(ViewPicture, LineElementsAreDrawnInTheEdgeColourInTheShadedDisplay) {
 TEST_F(ViewPicture, GaussPointsAreAtLeastFourPixelsWide) {
     load_cantilever();
     frame_model(CameraCase{"front", {0, 0, 100}});
-    g_display_mode = 135;
+    g_display_mode = display_stress_gauss_points;
     const Picture p = render();
     ASSERT_EQ(g_gauss_stresses_state, gauss_stresses_loaded);
     ASSERT_GT(g_gauss_point_count, 0);
