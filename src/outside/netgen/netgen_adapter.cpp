@@ -17,8 +17,6 @@ namespace nglib {
 
 namespace netgen_adapter {
 
-const int engine_tet10_edges[6][2] = {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
-
 namespace {
 
 bool number(const std::string& text, double& value) {
@@ -123,7 +121,7 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
     }
     Ng_DeleteMesh(mesh);
     Ng_Exit();
-    tetmesh::reorder_mid_edge_nodes(out, engine_tet10_edges);
+    tetmesh::reorder_engine_nodes(out, ForeignOrder::netgen);
     tetmesh::orient_positively(out);
     if (!tetmesh::write_structure_file("vyki1.txt", out)) return tetmesh::fail("netgen: vyki1.txt cannot be written");
     std::printf("netgen: engine seconds %.6f\n", engine_seconds);

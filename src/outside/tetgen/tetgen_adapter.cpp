@@ -22,8 +22,6 @@
 
 namespace tetgen_adapter {
 
-const int engine_tet10_edges[6][2] = {{3, 4}, {1, 4}, {1, 2}, {2, 3}, {2, 4}, {1, 3}};
-
 namespace {
 
 std::string in_folder(const std::string& folder, const std::string& name) { return folder + "/" + name; }
@@ -316,7 +314,7 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
     // An STL that is not closed lets TetGen end well without a mesh.
     if (!read) return tetmesh::fail("tetgen: " + why);
     const auto write_start = std::chrono::steady_clock::now();
-    tetmesh::reorder_mid_edge_nodes(mesh, engine_tet10_edges);
+    tetmesh::reorder_engine_nodes(mesh, ForeignOrder::tetgen);
     tetmesh::orient_positively(mesh);
     if (!tetmesh::write_structure_file(in_folder(folder, "vyki1.txt"), mesh))
         return tetmesh::fail("tetgen: vyki1.txt cannot be written");
