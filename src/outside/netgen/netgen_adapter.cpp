@@ -34,11 +34,12 @@ bool is_binary_stl(const std::string& path) {
     return text.compare(0, 5, "solid") != 0 || text.find("facet") == std::string::npos;
 }
 
-const char timeout_line[] = "### netgen: the mesher did not finish in time\n";
+// Put together before the clock runs: the signal handler may only write it.
+char timeout_line[128] = "";
 
 void on_time_limit(int) {
     // Only async-signal-safe calls here; nothing has been written under the mesh's name.
-    const ssize_t written = write(STDOUT_FILENO, timeout_line, sizeof timeout_line - 1);
+    const ssize_t written = write(STDOUT_FILENO, timeout_line, std::strlen(timeout_line));
     (void)written;
     _exit(1);
 }
@@ -67,9 +68,17 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
     if (!platform::file_exists(request.stl)) return tetmesh::fail("netgen: " + request.stl + " not found");
     std::printf("netgen %s maxh %g fineness %g order %d\n", request.stl.c_str(), request.maxh, request.fineness,
                 request.order);
+    if (time_limit_seconds > 0) {
+        std::printf("netgen: time limit %u s\n", time_limit_seconds);
+    } else {
+        std::printf("netgen: no time limit\n");
+    }
     std::fflush(stdout);
 
     if (time_limit_seconds > 0) {
+        std::snprintf(timeout_line, sizeof timeout_line,
+                      "### netgen: the mesher did not finish in time: stopped at its time limit of %u s\n",
+                      time_limit_seconds);
         std::signal(SIGALRM, on_time_limit);
         alarm(time_limit_seconds);
     }
