@@ -15,15 +15,16 @@ struct StlFacet {
     float vertex[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
 };
 
-// The facets of the first solid of a file.
+// The facets of every solid of a file, in file order.
 struct StlSolid {
     std::vector<StlFacet> facets;
 };
 
 // Reads whitespace-separated tokens: the first word must be "solid"; a "normal"
 // token opens a facet with three numbers, a "vertex" token adds a corner of three
-// numbers, other words ("facet", "outer", "loop", ...) are passed over. Reading ends
-// at the first token that contains "endsolid" or at the end of the text. Errors
+// numbers, other words ("facet", "outer", "loop", ...) are passed over, and so are
+// the "endsolid" and "solid" words between the solids of a file and their names:
+// every solid is read, to the end of the text. Errors
 // (with their line): a binary STL, a facet with more or fewer than three vertices
 // (also one cut off by the end of the text), a vertex outside a facet, a word where
 // a number belongs, and a file without any facet.
@@ -35,7 +36,8 @@ ReadResult<StlSolid> read_ascii_stl(const std::string& path);
 bool looks_like_binary_stl(std::string_view text);
 
 // The geometry file of the facets: header "3 4F F 12F 1 0 0 0 0", per facet an apex
-// half a stored normal below its centroid and its three vertices as node lines
+// half its shortest edge inside, below its centroid against the stored normal (or
+// against the corners' turn where the normal is 0), and its three vertices as node lines
 // "%ld 3 %f %f %f" (the first two exchanged where the corners do not run
 // counter-clockwise about the stored normal), per facet an element of type 17
 // through its four nodes, and the material-set line "1 F 206000 0.3 4 0".
