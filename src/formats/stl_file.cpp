@@ -4,6 +4,7 @@
 #include "platform/ordered_work.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -873,6 +875,70 @@ ReadResult<StlSolid> read_ascii_stl(const std::string& path) {
     return parse_ascii_stl(text, path);
 }
 
+namespace {
+
+std::uint32_t little_endian_32(const char* p) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v * 256 + static_cast<unsigned char>(p[i]);
+    return v;
+}
+
+float little_endian_float(const char* p) {
+    const std::uint32_t bits = little_endian_32(p);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+ReadResult<StlSolid> parse_binary_stl(std::string_view bytes, const std::string& name) {
+    if (bytes.size() < 84)
+        return FormatError{name, 0, "a binary STL of " + std::to_string(bytes.size()) + " bytes, too short for its header"};
+    const std::uint64_t count = little_endian_32(bytes.data() + 80);
+    if (bytes.size() != 84 + 50 * count)
+        return FormatError{name, 0, "a binary STL of " + std::to_string(count) + " facets needs " +
+                                        std::to_string(84 + 50 * count) + " bytes; the file has " +
+                                        std::to_string(bytes.size())};
+    if (count == 0) return FormatError{name, 0, "the STL holds no facet"};
+    StlSolid solid;
+    solid.facets.resize(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < solid.facets.size(); ++i) {
+        const char* p = bytes.data() + 84 + 50 * i;
+        StlFacet& f = solid.facets[i];
+        float* values[12] = {&f.normal[0], &f.normal[1], &f.normal[2]};
+        for (int k = 0; k < 9; ++k) values[3 + k] = &f.vertex[k / 3][k % 3];
+        for (int k = 0; k < 12; ++k) {
+            *values[k] = little_endian_float(p + 4 * k);
+            if (!std::isfinite(*values[k]))
+                return FormatError{name, 0, "facet " + std::to_string(i + 1) + " holds a number that is not finite"};
+        }
+    }
+    return solid;
+}
+
+ReadResult<StlSolid> read_stl(const std::string& path) {
+    std::string bytes;
+    if (!read_whole_file(path, bytes)) return FormatError{path, 0, "cannot be opened"};
+    return looks_like_binary_stl(bytes) ? parse_binary_stl(bytes, path) : parse_ascii_stl(bytes, path);
+}
+
+long open_edge_count(const StlSolid& solid) {
+    // Edges by the exact coordinates of their ends, the lesser end first.
+    std::map<std::array<float, 6>, int> uses;
+    for (const StlFacet& f : solid.facets) {
+        for (int k = 0; k < 3; ++k) {
+            const float* a = f.vertex[k];
+            const float* b = f.vertex[(k + 1) % 3];
+            if (std::lexicographical_compare(b, b + 3, a, a + 3)) std::swap(a, b);
+            ++uses[{a[0], a[1], a[2], b[0], b[1], b[2]}];
+        }
+    }
+    long open = 0;
+    for (const auto& edge : uses) open += edge.second == 1 ? 1 : 0;
+    return open;
+}
+
 std::string stl_geometry_text(const StlSolid& solid) {
     std::string text;
     geometry_text(solid, [&](std::string_view piece) { text += piece; });
@@ -889,6 +955,26 @@ bool write_stl_geometry_file(const std::string& path, const StlSolid& solid) {
 ReadResult<long> convert_ascii_stl_text(std::string_view text, const std::string& name, const std::string& target,
                                         int pieces) {
     return convert_ascii_stl(TextSource(text), name, target, pieces);
+}
+
+ReadResult<long> convert_stl_file(const std::string& path, const std::string& target) {
+    std::string head;
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return FormatError{path, 0, "cannot be opened"};
+        char bytes[512];
+        const ssize_t got = ::pread(fd, bytes, sizeof bytes, 0);
+        struct stat status;
+        const bool sized = fstat(fd, &status) == 0;
+        ::close(fd);
+        if (got < 0 || !sized) return FormatError{path, 0, "cannot be opened"};
+        head.assign(bytes, static_cast<std::size_t>(got));
+        if (!binary_stl(head, static_cast<std::size_t>(status.st_size))) return convert_ascii_stl_file(path, target);
+    }
+    const ReadResult<StlSolid> solid = read_stl(path);
+    if (!solid) return solid.error();
+    if (!write_stl_geometry_file(target, *solid)) return FormatError{target, 0, "cannot be written"};
+    return static_cast<long>(solid->facets.size());
 }
 
 ReadResult<long> convert_ascii_stl_file(const std::string& path, const std::string& target) {

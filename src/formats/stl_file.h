@@ -1,4 +1,4 @@
-// ASCII STL: the reader of the STL import, the geometry file "vyki1_stl.txt" made
+// STL: the readers of the STL import (text and binary), the geometry file "vyki1_stl.txt" made
 // from it (one flat four-node tetrahedron per facet), and the writer of the STL
 // export.
 #pragma once
@@ -31,6 +31,19 @@ struct StlSolid {
 ReadResult<StlSolid> parse_ascii_stl(std::string_view text, const std::string& name);
 ReadResult<StlSolid> read_ascii_stl(const std::string& path);
 
+// A binary STL: an 80-byte header, the facet count (32 bits), then 50 bytes a facet:
+// its normal and three vertices in single precision and two attribute bytes, all
+// little-endian. Errors: a size that does not fit the count, no facet, a number
+// that is not finite.
+ReadResult<StlSolid> parse_binary_stl(std::string_view bytes, const std::string& name);
+
+// An STL of either kind, told apart by looks_like_binary_stl.
+ReadResult<StlSolid> read_stl(const std::string& path);
+
+// The edges that border one facet only, their ends matched by exact coordinates:
+// 0 for a closed surface.
+long open_edge_count(const StlSolid& solid);
+
 // true for the bytes of a binary STL: a NUL byte among the first 512, or a size of
 // exactly 84 + 50 x the facet count stored at byte 80.
 bool looks_like_binary_stl(std::string_view text);
@@ -52,6 +65,8 @@ bool write_stl_geometry_file(const std::string& path, const StlSolid& solid);
 ReadResult<long> convert_ascii_stl_text(std::string_view text, const std::string& name, const std::string& target,
                                         int pieces = 0);
 ReadResult<long> convert_ascii_stl_file(const std::string& path, const std::string& target);
+// The same for an STL of either kind: a binary one is read whole, then written.
+ReadResult<long> convert_stl_file(const std::string& path, const std::string& target);
 
 // One triangle of the export: its normal and its three corners.
 struct StlTriangle {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -151,6 +153,86 @@ TEST(StlReader, WhatIsReadAndWhatIsRefused) {
     const ReadResult<StlSolid> exponent = parse_ascii_stl(rows[2].text, "t.stl");
     EXPECT_FLOAT_EQ(exponent->facets[0].vertex[0][0], 150.0f);
     EXPECT_FLOAT_EQ(exponent->facets[0].vertex[0][2], 3.0f);
+}
+
+// The facets as a binary STL: header, count, then normal and corners little-endian.
+std::string binary_stl_of(const StlSolid& solid, std::uint32_t count) {
+    std::string bytes(80, ' ');
+    bytes.replace(0, 5, "solid");  // as some writers begin it
+    const auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    put32(count);
+    for (const StlFacet& f : solid.facets) {
+        const float* values[4] = {f.normal, f.vertex[0], f.vertex[1], f.vertex[2]};
+        for (const float* v : values)
+            for (int k = 0; k < 3; ++k) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &v[k], 4);
+                put32(bits);
+            }
+        bytes += std::string(2, '\0');
+    }
+    return bytes;
+}
+
+TEST(StlBinary, ReadAsTheTextOfTheSameFacetsOrRefusedSayingWhy) {
+    const ReadResult<StlSolid> cube = parse_ascii_stl(cube_stl(), "cube.stl");
+    ASSERT_TRUE(cube.ok());
+    StlSolid infinite = *cube;
+    infinite.facets[4].vertex[1][2] = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::string bytes;
+        long facets;        // -1: refused
+        const char* error;  // part of the message
+    } rows[] = {
+        {"cube", binary_stl_of(*cube, 12), 12, ""},
+        {"count_beyond_the_facets", binary_stl_of(*cube, 13), -1, "13 facets needs 734 bytes; the file has 684"},
+        {"no_facet", binary_stl_of(StlSolid{}, 0), -1, "holds no facet"},
+        {"header_cut_short", std::string(40, '\0'), -1, "too short for its header"},
+        {"infinite_number", binary_stl_of(infinite, 12), -1, "facet 5 holds a number that is not finite"},
+    };
+    TempFolder folder;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        write_text_file(folder.file("part.stl"), r.bytes);
+        const ReadResult<StlSolid> solid = read_stl(folder.file("part.stl"));
+        const ReadResult<long> converted = convert_stl_file(folder.file("part.stl"), folder.file("vyki1_stl.txt"));
+        if (r.facets < 0) {
+            ASSERT_FALSE(solid.ok());
+            EXPECT_NE(solid.error().message.find(r.error), std::string::npos) << solid.error().text();
+            ASSERT_FALSE(converted.ok());
+            EXPECT_EQ(converted.error().text(), solid.error().text());
+            EXPECT_FALSE(std::filesystem::exists(folder.file("vyki1_stl.txt")));
+            continue;
+        }
+        ASSERT_TRUE(solid.ok()) << solid.error().text();
+        ASSERT_EQ(static_cast<long>(solid->facets.size()), r.facets);
+        EXPECT_EQ(stl_geometry_text(*solid), stl_geometry_text(*cube));
+        ASSERT_TRUE(converted.ok()) << converted.error().text();
+        EXPECT_EQ(read_text_file(folder.file("vyki1_stl.txt")), stl_geometry_text(*cube));
+        std::filesystem::remove(folder.file("vyki1_stl.txt"));
+    }
+    // A text STL goes the text way.
+    write_text_file(folder.file("cube.stl"), cube_stl());
+    ASSERT_TRUE(convert_stl_file(folder.file("cube.stl"), folder.file("vyki1_stl.txt")).ok());
+    EXPECT_EQ(read_text_file(folder.file("vyki1_stl.txt")), stl_geometry_text(*cube));
+}
+
+TEST(StlSurface, OpenEdgesAreCounted) {
+    const ReadResult<StlSolid> cube = parse_ascii_stl(cube_stl(), "cube.stl");
+    ASSERT_TRUE(cube.ok());
+    StlSolid holed = *cube;
+    holed.facets.pop_back();
+    StlSolid two_holes = holed;
+    two_holes.facets.erase(two_holes.facets.begin());
+    const struct {
+        const char* name;
+        const StlSolid& solid;
+        long open;
+    } rows[] = {{"closed", *cube, 0}, {"one_facet_missing", holed, 3}, {"two_facets_missing", two_holes, 6}};
+    for (const auto& r : rows) EXPECT_EQ(open_edge_count(r.solid), r.open) << r.name;
 }
 
 TEST(StlConversion, OnePassWritesWhatTheReaderAndTheGeometryTextGive) {
