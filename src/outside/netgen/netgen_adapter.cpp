@@ -82,22 +82,27 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
         std::signal(SIGALRM, on_time_limit);
         alarm(time_limit_seconds);
     }
+    // Where nglib makes no mesh, an open surface is the cause to name.
+    const auto engine_failed = [&](const std::string& what) {
+        const std::string fault = tetmesh::stl_surface_fault(request.stl, request.stl);
+        return tetmesh::fail("netgen: " + (fault.empty() ? what : fault));
+    };
     using namespace nglib;
     const auto engine_start = std::chrono::steady_clock::now();
     Ng_Init();
     Ng_STL_Geometry* geometry = Ng_STL_LoadGeometry(request.stl.c_str(), is_binary_stl(request.stl) ? 1 : 0);
-    if (!geometry) return tetmesh::fail("netgen: " + request.stl + " is no STL surface");
-    if (Ng_STL_InitSTLGeometry(geometry) != NG_OK) return tetmesh::fail("netgen: the STL surface cannot be used");
+    if (!geometry) return engine_failed(request.stl + " is no STL surface");
+    if (Ng_STL_InitSTLGeometry(geometry) != NG_OK) return engine_failed("the STL surface cannot be used");
     Ng_Mesh* mesh = Ng_NewMesh();
     Ng_Meshing_Parameters parameters;
     parameters.maxh = request.maxh;
     parameters.fineness = request.fineness;
     parameters.second_order = 0;
     if (Ng_STL_MakeEdges(geometry, mesh, &parameters) != NG_OK)
-        return tetmesh::fail("netgen: the edges of the surface cannot be found");
+        return engine_failed("the edges of the surface cannot be found");
     if (Ng_STL_GenerateSurfaceMesh(geometry, mesh, &parameters) != NG_OK)
-        return tetmesh::fail("netgen: the surface cannot be meshed");
-    if (Ng_GenerateVolumeMesh(mesh, &parameters) != NG_OK) return tetmesh::fail("netgen: the volume cannot be meshed");
+        return engine_failed("the surface cannot be meshed");
+    if (Ng_GenerateVolumeMesh(mesh, &parameters) != NG_OK) return engine_failed("the volume cannot be meshed");
     if (request.order == 2) Ng_STL_Generate_SecondOrder(geometry, mesh);
     alarm(0);
     const double engine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
@@ -105,7 +110,7 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
     const int points = Ng_GetNP(mesh);
     const int elements = Ng_GetNE(mesh);
     // A surface nglib cannot read still reports success: the counts tell.
-    if (points <= 0 || elements <= 0) return tetmesh::fail("netgen: no tetrahedron was made");
+    if (points <= 0 || elements <= 0) return engine_failed("no tetrahedron was made");
     tetmesh::TetMesh out;
     out.nodes_per_element = request.order == 2 ? 10 : 4;
     out.x.resize(points);

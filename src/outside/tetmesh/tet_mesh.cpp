@@ -1,5 +1,6 @@
 #include "tetmesh/tet_mesh.h"
 
+#include "formats/stl_file.h"
 #include "formats/structure_file.h"
 #include "platform/atomic_file.h"
 
@@ -126,6 +127,15 @@ bool write_structure_file(const std::string& path, const TetMesh& mesh) {
     text.finish();
     out.write(text.text());
     return out.commit();
+}
+
+std::string stl_surface_fault(const std::string& path, const std::string& name) {
+    const ReadResult<StlSolid> stl = read_stl(path);
+    if (!stl) return name + ": " + stl.error().message;
+    const long open = open_edge_count(*stl);
+    if (open == 0) return "";
+    return name + ": the surface is not closed: " + std::to_string(open) +
+           (open == 1 ? " edge borders" : " edges border") + " one facet only";
 }
 
 int fail(const std::string& message) {

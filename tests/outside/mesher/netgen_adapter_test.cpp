@@ -108,6 +108,8 @@ TEST(NetgenFailures, EachFailureSaysSoWithoutAMesh) {
         {"missing_stl", "", {"vyki1.stl", "1", "0.5", "1"}, "120", "### netgen: vyki1.stl not found"},
         {"not_an_stl", "this is no surface\n", {"vyki1.stl", "1", "0.5", "1"}, "120", "### netgen: "},
         {"bad_size", box_stl(1, 1, 1), {"vyki1.stl", "0", "0.5", "1"}, "120", "### netgen: the size"},
+        {"open_surface", open_box_stl(1, 1, 1), {"vyki1.stl", "0.4", "0.5", "1"}, "120",
+         "### netgen: vyki1.stl: the surface is not closed: 4 edges border one facet only\n"},
         {"time_limit", box_stl(1, 1, 1), {"vyki1.stl", "0.01", "1", "2"}, "1",
          "netgen: time limit 1 s\n"},
         {"time_limit_message", box_stl(1, 1, 1), {"vyki1.stl", "0.01", "1", "2"}, "1",
