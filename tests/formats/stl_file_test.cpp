@@ -1,12 +1,12 @@
 // ASCII STL: the reader's facets and its refusals, the geometry file of one flat
 // tetrahedron per facet, and the export's text.
+#include "binary_stl.h"
 #include "formats/stl_file.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <filesystem>
 #include <sstream>
@@ -155,27 +155,6 @@ TEST(StlReader, WhatIsReadAndWhatIsRefused) {
     EXPECT_FLOAT_EQ(exponent->facets[0].vertex[0][2], 3.0f);
 }
 
-// The facets as a binary STL: header, count, then normal and corners little-endian.
-std::string binary_stl_of(const StlSolid& solid, std::uint32_t count) {
-    std::string bytes(80, ' ');
-    bytes.replace(0, 5, "solid");  // as some writers begin it
-    const auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xff);
-    };
-    put32(count);
-    for (const StlFacet& f : solid.facets) {
-        const float* values[4] = {f.normal, f.vertex[0], f.vertex[1], f.vertex[2]};
-        for (const float* v : values)
-            for (int k = 0; k < 3; ++k) {
-                std::uint32_t bits;
-                std::memcpy(&bits, &v[k], 4);
-                put32(bits);
-            }
-        bytes += std::string(2, '\0');
-    }
-    return bytes;
-}
-
 TEST(StlBinary, ReadAsTheTextOfTheSameFacetsOrRefusedSayingWhy) {
     const ReadResult<StlSolid> cube = parse_ascii_stl(cube_stl(), "cube.stl");
     ASSERT_TRUE(cube.ok());
@@ -187,11 +166,11 @@ TEST(StlBinary, ReadAsTheTextOfTheSameFacetsOrRefusedSayingWhy) {
         long facets;        // -1: refused
         const char* error;  // part of the message
     } rows[] = {
-        {"cube", binary_stl_of(*cube, 12), 12, ""},
-        {"count_beyond_the_facets", binary_stl_of(*cube, 13), -1, "13 facets needs 734 bytes; the file has 684"},
-        {"no_facet", binary_stl_of(StlSolid{}, 0), -1, "holds no facet"},
+        {"cube", binary_stl_bytes(*cube, 12), 12, ""},
+        {"count_beyond_the_facets", binary_stl_bytes(*cube, 13), -1, "13 facets needs 734 bytes; the file has 684"},
+        {"no_facet", binary_stl_bytes(StlSolid{}, 0), -1, "holds no facet"},
         {"header_cut_short", std::string(40, '\0'), -1, "too short for its header"},
-        {"infinite_number", binary_stl_of(infinite, 12), -1, "facet 5 holds a number that is not finite"},
+        {"infinite_number", binary_stl_bytes(infinite, 12), -1, "facet 5 holds a number that is not finite"},
     };
     TempFolder folder;
     for (const auto& r : rows) {

@@ -9,6 +9,7 @@
 #include "vykg/cosmos_reader.h"
 #include "vykg/model_conversion.h"
 #include "vykg/nastran_reader.h"
+#include "vykx/dxf_exchange.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,38 @@ Imported ansys(const std::vector<Point>& p)
     return run_program(VYKANS_PROGRAM, {"./vyk.ans"}, folder.path());
 }
 
+// A drawing carries the structure file's own order: its element runs through the
+// points of the skewed element of that type.
+Imported dxf(int type)
+{
+    const bool tetra = type == 16 || type == 17;
+    std::vector<Point> local;
+    for (int k = 0; k < (tetra ? 4 : 8); ++k) {
+        local.push_back(tetra ? tet4_ref.corners[static_cast<std::size_t>(k)]
+                              : Point{double(hex_corner[k][0]), double(hex_corner[k][1]), double(hex_corner[k][2])});
+    }
+    const auto& edges = type == 16 ? tet10_edges : type == 10 ? hex20_edges : std::vector<std::array<int, 2>>{};
+    for (const auto& e : edges) {
+        const Point& a = local[static_cast<std::size_t>(e[0])];
+        const Point& b = local[static_cast<std::size_t>(e[1])];
+        local.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
+    }
+    vykx::DxfDrawing drawing;
+    vykx::DxfDrawing::Polyline line;
+    line.type = type;
+    for (const Point& p : local) {
+        const Point at = skew(p);
+        vykx::DxfDrawing::Point point;
+        point.x = at[0], point.y = at[1], point.z = at[2];
+        drawing.nodes.push_back(point);
+        line.vertices.push_back(point);
+    }
+    drawing.elements.push_back(line);
+    Imported in;
+    if (!vykx::structure_of_drawing(drawing, false, in.structure, in.fault) && in.fault.empty()) in.fault = "refused";
+    return in;
+}
+
 struct Case {
     const char* name;
     int type;  // what the element becomes
@@ -271,6 +304,10 @@ TEST(ElementOrderImports, EveryImporterBringsEachElementInWellFormed)
         {"ABAQUS C3D20", 10, [] { return abaqus(nodes_of(hex20_abaqus_ref), "C3D20"); }},
         {"ANSYS 4 nodes", 17, [] { return ansys(nodes_of(tet4_ref)); }},
         {"ANSYS 10 nodes", 16, [] { return ansys(nodes_of(tet10_ref)); }},
+        {"DXF 17", 17, [] { return dxf(17); }},
+        {"DXF 16", 16, [] { return dxf(16); }},
+        {"DXF 1", 1, [] { return dxf(1); }},
+        {"DXF 10", 10, [] { return dxf(10); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,9 @@
 #include "stl_shapes.h"
 
-#include "formats/stl_file.h"
+#include "binary_stl.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -43,22 +42,5 @@ std::string open_box_stl(double a, double b, double c) { return box(a, b, c, fal
 
 std::string binary_stl(const std::string& text) {
     const ReadResult<StlSolid> solid = parse_ascii_stl(text, "text.stl");
-    if (!solid) return "";
-    std::string bytes(80, '\0');
-    const auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xff);
-    };
-    put32(static_cast<std::uint32_t>(solid->facets.size()));
-    for (const StlFacet& f : solid->facets) {
-        const float* values[4] = {f.normal, f.vertex[0], f.vertex[1], f.vertex[2]};
-        for (const float* v : values) {
-            for (int k = 0; k < 3; ++k) {
-                std::uint32_t bits;
-                std::memcpy(&bits, &v[k], 4);
-                put32(bits);
-            }
-        }
-        bytes += std::string(2, '\0');
-    }
-    return bytes;
+    return solid ? binary_stl_bytes(*solid, static_cast<std::uint32_t>(solid->facets.size())) : "";
 }
