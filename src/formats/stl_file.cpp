@@ -4,6 +4,7 @@
 #include "platform/ordered_work.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -339,9 +341,9 @@ char* put_node_line(char* p, Counter& node, const float* xyz) {
     return p;
 }
 
-// The four node lines of a facet, numbered on from `node`: its apex half a stored
-// normal below the centroid, then its corners, the first two exchanged where they
-// do not run counter-clockwise about the stored normal. At most facet_room bytes.
+// The four node lines of a facet, numbered on from `node`: its apex below the
+// centroid, then its corners, the first two exchanged where they do not run
+// counter-clockwise about the stored normal. At most facet_room bytes.
 char* put_facet_nodes(char* p, Counter& node, const StlFacet& facet) {
     const float* p1 = facet.vertex[0];
     const float* p2 = facet.vertex[1];
@@ -354,10 +356,31 @@ char* put_facet_nodes(char* p, Counter& node, const StlFacet& facet) {
                          double(a[0]) * b[1] - double(a[1]) * b[0]};
     const double dot = facet.normal[0] * c[0] + facet.normal[1] * c[1] + facet.normal[2] * c[2];
     if (dot >= 0) std::swap(p1, p2);
+    // The apex goes inside by half the facet's shortest edge, against the stored
+    // normal, or against the corners' turn where the file stores no normal: a
+    // fixed depth would turn the facets of a small part into needles and those of
+    // a large one into slivers.
+    double edge = 0;
+    for (int k = 0; k < 3; ++k) {
+        const float* u = facet.vertex[k];
+        const float* v = facet.vertex[(k + 1) % 3];
+        const double d = std::sqrt(double(u[0] - v[0]) * (u[0] - v[0]) + double(u[1] - v[1]) * (u[1] - v[1]) +
+                                   double(u[2] - v[2]) * (u[2] - v[2]));
+        edge = k == 0 ? d : std::min(edge, d);
+    }
+    double n[3] = {facet.normal[0], facet.normal[1], facet.normal[2]};
+    double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length == 0) {
+        // With no normal the first two corners were exchanged: they now run
+        // counter-clockwise about c.
+        for (int k = 0; k < 3; ++k) n[k] = c[k];
+        length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    }
+    const double depth = length > 0 ? 0.5 * edge / length : 0.0;
     float apex[3];
     for (int k = 0; k < 3; ++k) {
         const float centroid = (p1[k] + p2[k] + p3[k]) / 3.0f;
-        apex[k] = static_cast<float>(centroid + -0.5 * facet.normal[k]);
+        apex[k] = static_cast<float>(centroid - depth * n[k]);
     }
     p = put_node_line(p, node, apex);
     p = put_node_line(p, node, p1);
@@ -575,70 +598,56 @@ std::optional<Fault> scan_facets(std::string_view text, const char* from, const 
 }
 
 // What one sweep over a piece of the file finds: the whole words "normal" that
-// start there before the first "endsolid", the first of them, and where that
-// "endsolid" starts (offsets in the file; npos: none).
+// start there, and the first of them (an offset in the file; npos: none).
 struct Sweep {
     long normals = 0;
     std::size_t first_normal = std::string_view::npos;
-    std::size_t endsolid = std::string_view::npos;
 };
 
 // Sweeps the starts [from, to) of `text`, which holds the file's bytes from `base`
 // on up to its end or at least 8 bytes behind `to`, and the byte before `from`.
 // The letters are tested 16 bytes at a time where the machine can: an "n" with an
-// "l" five bytes on, an "e" with a "d" seven bytes on; only those places are
-// looked at closely.
+// "l" five bytes on; only those places are looked at closely.
 Sweep sweep(std::string_view text, std::size_t base, std::size_t file_size, std::size_t from, std::size_t to) {
     Sweep found;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const bool text_ends_file = base + text.size() == file_size;
-    // Whether the start at `at` makes a word "normal" or an "endsolid"; true to stop.
+    // Whether the start at `at` makes a word "normal".
     auto look_at = [&](const char* at) {
-        if (*at == 'n') {
-            const std::size_t offset = static_cast<std::size_t>(at - begin);
-            const bool starts = base + offset == 0 || is_blank(at[-1]);
-            const bool ends = (offset + 6 == text.size() && text_ends_file) || (offset + 6 < text.size() && is_blank(at[6]));
-            if (starts && ends && end - at >= 6 && std::memcmp(at, "normal", 6) == 0) {
-                if (found.normals++ == 0) found.first_normal = base + offset;
-            }
-            return false;
+        const std::size_t offset = static_cast<std::size_t>(at - begin);
+        const bool starts = base + offset == 0 || is_blank(at[-1]);
+        const bool ends = (offset + 6 == text.size() && text_ends_file) || (offset + 6 < text.size() && is_blank(at[6]));
+        if (starts && ends && end - at >= 6 && std::memcmp(at, "normal", 6) == 0) {
+            if (found.normals++ == 0) found.first_normal = base + offset;
         }
-        if (end - at >= 8 && std::memcmp(at, "endsolid", 8) == 0) {
-            found.endsolid = base + static_cast<std::size_t>(at - begin);
-            return true;
-        }
-        return false;
     };
     const char* p = begin + (from - base);
     const char* const stop = begin + (to - base);
 #if defined(__SSE2__)
-    const __m128i n = _mm_set1_epi8('n'), l = _mm_set1_epi8('l'), e = _mm_set1_epi8('e'), d = _mm_set1_epi8('d');
-    while (p < stop && end - p >= 16 + 7) {
+    const __m128i n = _mm_set1_epi8('n'), l = _mm_set1_epi8('l');
+    while (p < stop && end - p >= 16 + 5) {
         const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i v5 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 5));
-        const __m128i v7 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 7));
-        const __m128i hits = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, n), _mm_cmpeq_epi8(v5, l)),
-                                          _mm_and_si128(_mm_cmpeq_epi8(v0, e), _mm_cmpeq_epi8(v7, d)));
+        const __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(v0, n), _mm_cmpeq_epi8(v5, l));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
         if (stop - p < 16) mask &= (1u << (stop - p)) - 1;
         while (mask != 0) {
-            if (look_at(p + __builtin_ctz(mask))) return found;
+            look_at(p + __builtin_ctz(mask));
             mask &= mask - 1;
         }
         p += 16;
     }
 #endif
     for (; p < stop; ++p) {
-        if ((*p == 'n' && end - p > 5 && p[5] == 'l') || (*p == 'e' && end - p > 7 && p[7] == 'd')) {
-            if (look_at(p)) return found;
-        }
+        if (*p == 'n' && end - p > 5 && p[5] == 'l') look_at(p);
     }
     return found;
 }
 
-// Where the facets of the first solid lie: from behind the leading "solid" to the
-// start of the first word that contains "endsolid" (or the end of the file).
+// Where the facets lie: from behind the leading "solid" to the end of the file.
+// The words that end one solid and begin the next, and the solids' names, are
+// passed over as the scan passes over "facet" or "loop".
 struct SolidBody {
     std::size_t from = 0;
     std::size_t limit = 0;
@@ -669,19 +678,20 @@ std::optional<FormatError> find_solid_start(const StlSource& source, const std::
     return FormatError{name, source.line_of(at), "no ASCII STL: the file does not begin with \"solid\""};
 }
 
-// The start of the word in which the "endsolid" at `endsolid` stands, not before `from`.
-std::size_t word_start(const StlSource& source, std::size_t from, std::size_t endsolid) {
+// The line of the file's last word: where a file without facets ends.
+long last_word_line(const StlSource& source) {
     std::vector<char> buffer;
     std::string_view piece;
-    while (endsolid > from) {
-        const std::size_t back = std::min<std::size_t>(endsolid - from, 4096);
-        if (!source.view(endsolid - back, back, buffer, piece) || piece.size() != back) break;
+    std::size_t end = source.size();
+    while (end > 0) {
+        const std::size_t back = std::min<std::size_t>(end, 4096);
+        if (!source.view(end - back, back, buffer, piece) || piece.size() != back) break;
         std::size_t k = back;
-        while (k > 0 && !is_blank(piece[k - 1])) --k;
-        endsolid -= back - k;
-        if (k > 0) break;
+        while (k > 0 && is_blank(piece[k - 1])) --k;
+        end -= back - k;
+        if (k > 0) return source.line_of(end - 1);
     }
-    return endsolid;
+    return source.line_of(end);
 }
 
 // Runs work(0) .. work(count - 1) on `threads` threads (this one among them); each
@@ -751,7 +761,7 @@ ReadResult<long> convert_ascii_stl(const StlSource& source, const std::string& n
     const std::size_t piece_count = std::max<std::size_t>(static_cast<std::size_t>(pieces), (span + piece_bytes - 1) / piece_bytes);
     const std::size_t piece_size = std::max<std::size_t>(1, (span + piece_count - 1) / piece_count);
     auto piece_from = [&](std::size_t k) { return std::min(size, body.from + k * piece_size); };
-    // One sweep gives the facets of each piece, its first "normal" and the first "endsolid".
+    // One sweep gives the facets of each piece and its first "normal".
     std::vector<Sweep> swept(piece_count);
     std::atomic<bool> failed{false};
     for_each_index(piece_count, pieces, [&](std::size_t k, std::vector<char>& buffer) {
@@ -766,15 +776,8 @@ ReadResult<long> convert_ascii_stl(const StlSource& source, const std::string& n
         swept[k] = sweep(text, base, size, from, to);
     });
     if (failed) return unreadable;
-    std::size_t used = piece_count;  // pieces before the end of the solid
+    const std::size_t used = piece_count;
     body.limit = size;
-    for (std::size_t k = 0; k < piece_count; ++k) {
-        if (swept[k].endsolid != std::string_view::npos) {
-            body.limit = word_start(source, body.from, swept[k].endsolid);
-            used = k + 1;
-            break;
-        }
-    }
     // Block k runs from the first "normal" of piece k (block 0 from the body's
     // start) to the start of block k + 1; a piece without one gives an empty block.
     std::vector<std::size_t> bounds(used + 1, body.limit);
@@ -844,7 +847,7 @@ ReadResult<long> convert_ascii_stl(const StlSource& source, const std::string& n
     const std::size_t written = run_in_order(used + element_tasks, pieces, slots.size(), make, write);
     // The writing stops at the first refused block, whose error the whole scan meets first.
     if (written < used) return *errors[written];
-    if (total == 0) return FormatError{name, source.line_of(body.limit), "the STL holds no facet"};
+    if (total == 0) return FormatError{name, last_word_line(source), "the STL holds no facet"};
     if (!file.commit()) return FormatError{target, 0, "cannot be written"};
     return total;
 }
@@ -855,15 +858,14 @@ ReadResult<StlSolid> parse_ascii_stl(std::string_view text, const std::string& n
     const TextSource source(text);
     SolidBody body;
     if (auto error = find_solid_start(source, name, body)) return *error;
-    const Sweep found = sweep(text, 0, text.size(), body.from, text.size());
-    body.limit = found.endsolid != std::string_view::npos ? word_start(source, body.from, found.endsolid) : text.size();
+    body.limit = text.size();
     StlSolid solid;
     long count = 0;
     const char* reached = nullptr;
     if (auto fault = scan_facets(text, text.data() + body.from, text.data() + body.limit, count, reached,
                                  [&](const StlFacet& f) { solid.facets.push_back(f); }))
         return FormatError{name, source.line_of(static_cast<std::size_t>(fault->at - text.data())), std::move(fault->message)};
-    if (count == 0) return FormatError{name, source.line_of(body.limit), "the STL holds no facet"};
+    if (count == 0) return FormatError{name, last_word_line(source), "the STL holds no facet"};
     return solid;
 }
 
@@ -871,6 +873,70 @@ ReadResult<StlSolid> read_ascii_stl(const std::string& path) {
     std::string text;
     if (!read_whole_file(path, text)) return FormatError{path, 0, "cannot be opened"};
     return parse_ascii_stl(text, path);
+}
+
+namespace {
+
+std::uint32_t little_endian_32(const char* p) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v * 256 + static_cast<unsigned char>(p[i]);
+    return v;
+}
+
+float little_endian_float(const char* p) {
+    const std::uint32_t bits = little_endian_32(p);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+ReadResult<StlSolid> parse_binary_stl(std::string_view bytes, const std::string& name) {
+    if (bytes.size() < 84)
+        return FormatError{name, 0, "a binary STL of " + std::to_string(bytes.size()) + " bytes, too short for its header"};
+    const std::uint64_t count = little_endian_32(bytes.data() + 80);
+    if (bytes.size() != 84 + 50 * count)
+        return FormatError{name, 0, "a binary STL of " + std::to_string(count) + " facets needs " +
+                                        std::to_string(84 + 50 * count) + " bytes; the file has " +
+                                        std::to_string(bytes.size())};
+    if (count == 0) return FormatError{name, 0, "the STL holds no facet"};
+    StlSolid solid;
+    solid.facets.resize(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < solid.facets.size(); ++i) {
+        const char* p = bytes.data() + 84 + 50 * i;
+        StlFacet& f = solid.facets[i];
+        float* values[12] = {&f.normal[0], &f.normal[1], &f.normal[2]};
+        for (int k = 0; k < 9; ++k) values[3 + k] = &f.vertex[k / 3][k % 3];
+        for (int k = 0; k < 12; ++k) {
+            *values[k] = little_endian_float(p + 4 * k);
+            if (!std::isfinite(*values[k]))
+                return FormatError{name, 0, "facet " + std::to_string(i + 1) + " holds a number that is not finite"};
+        }
+    }
+    return solid;
+}
+
+ReadResult<StlSolid> read_stl(const std::string& path) {
+    std::string bytes;
+    if (!read_whole_file(path, bytes)) return FormatError{path, 0, "cannot be opened"};
+    return looks_like_binary_stl(bytes) ? parse_binary_stl(bytes, path) : parse_ascii_stl(bytes, path);
+}
+
+long open_edge_count(const StlSolid& solid) {
+    // Edges by the exact coordinates of their ends, the lesser end first.
+    std::map<std::array<float, 6>, int> uses;
+    for (const StlFacet& f : solid.facets) {
+        for (int k = 0; k < 3; ++k) {
+            const float* a = f.vertex[k];
+            const float* b = f.vertex[(k + 1) % 3];
+            if (std::lexicographical_compare(b, b + 3, a, a + 3)) std::swap(a, b);
+            ++uses[{a[0], a[1], a[2], b[0], b[1], b[2]}];
+        }
+    }
+    long open = 0;
+    for (const auto& edge : uses) open += edge.second == 1 ? 1 : 0;
+    return open;
 }
 
 std::string stl_geometry_text(const StlSolid& solid) {
@@ -889,6 +955,26 @@ bool write_stl_geometry_file(const std::string& path, const StlSolid& solid) {
 ReadResult<long> convert_ascii_stl_text(std::string_view text, const std::string& name, const std::string& target,
                                         int pieces) {
     return convert_ascii_stl(TextSource(text), name, target, pieces);
+}
+
+ReadResult<long> convert_stl_file(const std::string& path, const std::string& target) {
+    std::string head;
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return FormatError{path, 0, "cannot be opened"};
+        char bytes[512];
+        const ssize_t got = ::pread(fd, bytes, sizeof bytes, 0);
+        struct stat status;
+        const bool sized = fstat(fd, &status) == 0;
+        ::close(fd);
+        if (got < 0 || !sized) return FormatError{path, 0, "cannot be opened"};
+        head.assign(bytes, static_cast<std::size_t>(got));
+        if (!binary_stl(head, static_cast<std::size_t>(status.st_size))) return convert_ascii_stl_file(path, target);
+    }
+    const ReadResult<StlSolid> solid = read_stl(path);
+    if (!solid) return solid.error();
+    if (!write_stl_geometry_file(target, *solid)) return FormatError{target, 0, "cannot be written"};
+    return static_cast<long>(solid->facets.size());
 }
 
 ReadResult<long> convert_ascii_stl_file(const std::string& path, const std::string& target) {

@@ -1,24 +1,17 @@
 #include "vykaexp/deck_writer.h"
 
+#include "formats/element_orders.h"
 #include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace vykaexp {
 
 namespace {
-
-const int hexahedron8_order[8] = {1, 4, 3, 2, 5, 8, 7, 6};
-// The deck runs the corners the other way round, so every mid-edge node follows its
-// edge: 9 to 12 on the first corner ring, 13 to 16 on the second, 17 to 20 on the
-// edges between them.
-const int hexahedron20_order[20] = {1,  4,  3,  2,  5,  8,  7,  6,  12, 11,
-                                    10, 9,  16, 15, 14, 13, 17, 20, 19, 18};
-const int tetrahedron10_order[10] = {1, 2, 3, 4, 5, 6, 7, 10, 8, 9};
-const int tetrahedron4_order[4] = {1, 2, 3, 4};
 
 const char* abaqus_keyword(int32_t type)
 {
@@ -145,13 +138,25 @@ int translation_count(const ExportModel& model, int32_t node)
 
 const int* deck_node_order(int32_t type, int& count)
 {
-    switch (type) {
-    case hexahedron8: count = 8; return hexahedron8_order;
-    case hexahedron20: count = 20; return hexahedron20_order;
-    case tetrahedron10: count = 10; return tetrahedron10_order;
-    case tetrahedron4: count = 4; return tetrahedron4_order;
-    default: count = 0; return nullptr;
+    static const std::map<int32_t, std::vector<int>> orders = [] {
+        std::map<int32_t, std::vector<int>> t;
+        for (int32_t solid : {hexahedron8, hexahedron20, tetrahedron10, tetrahedron4}) t[solid] = deck_positions(solid);
+        return t;
+    }();
+    const auto found = orders.find(type);
+    if (found == orders.end()) {
+        count = 0;
+        return nullptr;
     }
+    count = static_cast<int>(found->second.size());
+    return found->second.data();
+}
+
+std::vector<int> deck_positions(int32_t type)
+{
+    std::vector<int> positions = foreign_from_structure(ForeignOrder::abaqus, type);
+    for (int& k : positions) ++k;
+    return positions;
 }
 
 int check_export_element_types(const ExportModel& model)

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "vykaexp/export_console.h"
 #include "vykaexp/export_model.h"
@@ -24,6 +25,10 @@ enum DeckCode : int {
 // the node at position order[k] (1-based) of the structure file's element.
 // nullptr for a type without a keyword; count receives the node count.
 const int* deck_node_order(int32_t type, int& count);
+
+// The same for every type the deck can take in CalculiX's order (solids, plane
+// elements, plates); empty for the others.
+std::vector<int> deck_positions(int32_t type);
 
 // 0 when every element is of type 1, 10, 16 or 17; else 1.
 int check_export_element_types(const ExportModel& model);

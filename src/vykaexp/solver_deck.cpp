@@ -1,10 +1,13 @@
 #include "vykaexp/solver_deck.h"
 
+#include "formats/element_orders.h"
 #include "platform/atomic_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "vykaexp/deck_writer.h"
 
@@ -77,13 +80,25 @@ std::vector<uint8_t> node_kinds(const ExportModel& model)
 
 const int line2_order[2] = {1, 2};
 constexpr double pi = 3.141592653589793;
-// Corners 1 to 4, then the mid-side nodes of the edges 1-2, 2-3, 3-4 and 4-1: the
-// structure file and CalculiX agree for a counter-clockwise element.
-const int quad8_order[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-const int quad8_reversed[8] = {1, 4, 3, 2, 8, 7, 6, 5};
-// Corners 1 to 3, then the mid-side nodes of the edges 1-2, 2-3 and 3-1.
-const int tri6_order[6] = {1, 2, 3, 4, 5, 6};
-const int tri6_reversed[6] = {1, 3, 2, 6, 5, 4};
+
+// The deck's order of a plane element or plate, and the same element turning the
+// other way: CalculiX wants them counter-clockwise seen from +z.
+struct PlaneOrders {
+    std::vector<int> forward, reversed;
+};
+const PlaneOrders& plane_orders(int32_t type)
+{
+    static const std::map<int32_t, PlaneOrders> table = [] {
+        std::map<int32_t, PlaneOrders> t;
+        for (int32_t plane : {plane_stress8, torus8, plate8, plate6}) {
+            PlaneOrders& o = t[plane];
+            o.forward = deck_positions(plane);
+            for (int k : mirrored_order(plane)) o.reversed.push_back(o.forward[static_cast<std::size_t>(k)]);
+        }
+        return t;
+    }();
+    return table.at(type);
+}
 
 // Twice the signed area of the corner triangle in the x-y plane.
 double corner_triangle_area(const ExportModel& model, int32_t e)
@@ -117,15 +132,19 @@ const int* solver_node_order(const ExportModel& model, int32_t e, int& count)
     case beam_plane:
         count = 2;
         return line2_order;
-    case plate6:
+    case plate6: {
+        const PlaneOrders& o = plane_orders(type);
         count = 6;
-        return corner_triangle_area(model, e) < 0.0 ? tri6_reversed : tri6_order;
+        return (corner_triangle_area(model, e) < 0.0 ? o.reversed : o.forward).data();
+    }
     case plane_stress8:
     case torus8:
-    case plate8:
+    case plate8: {
         // A plate's nodes counter-clockwise seen from +z give its normal along +z.
+        const PlaneOrders& o = plane_orders(type);
         count = 8;
-        return corner_area(model, e) < 0.0 ? quad8_reversed : quad8_order;
+        return (corner_area(model, e) < 0.0 ? o.reversed : o.forward).data();
+    }
     default:
         return deck_node_order(type, count);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/constraints_file.h"
+#include "formats/element_orders.h"
 #include "formats/project_file_names.h"
 #include "formats/structure_file.h"
 #include "vykainp/keyword_passes.h"
@@ -17,11 +18,6 @@ namespace vykainp {
 namespace {
 
 constexpr long long progress_step = 65536;
-
-const int order_c3d4[] = {1, 2, 3, 4};
-const int order_c3d8[] = {3, 7, 6, 2, 4, 8, 5, 1};
-const int order_c3d10[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 8};
-const int order_c3d20[] = {5, 1, 2, 6, 8, 4, 3, 7, 17, 9, 18, 13, 20, 11, 19, 15, 16, 12, 10, 14};
 
 // A cursor over the words of a metafile.
 class WordReader {
@@ -46,20 +42,6 @@ private:
 PassOutcome damaged(ImportRun& run, const char* name, int code) {
     return run.fail(code, text_printf("Metadatei %s ist fehlerhaft.\n", name));
 }
-
-}  // namespace
-
-const int* structure_node_order(int nodes) {
-    switch (nodes) {
-        case 4: return order_c3d4;
-        case 8: return order_c3d8;
-        case 10: return order_c3d10;
-        case 20: return order_c3d20;
-        default: return nullptr;
-    }
-}
-
-namespace {
 
 // The columns the importer's structure file has always had: counts ten wide in a
 // header of 64 columns, numbers eight wide except for the four-node kind, the type
@@ -110,11 +92,11 @@ bool format_structure(ImportRun& run) {
     run.report(text_printf(kind.nodes == 20 ? "%lld Knoten ausgelesen." : "%lld Knoten ausgelesen.\n",
                            static_cast<long long>(run.node_count)));
 
-    const int* order = structure_node_order(kind.nodes);
+    const std::vector<int>& order = structure_from_foreign(ForeignOrder::abaqus, kind.structure_type);
     std::int32_t nodes[20];
     const std::int32_t* element = run.connectivity.data();
     for (long long e = 1; e <= run.element_count; ++e, element += kind.nodes) {
-        for (int k = 0; k < kind.nodes; ++k) nodes[k] = element[order[k] - 1];
+        reorder_nodes(order, element, nodes);
         text.element(static_cast<std::int32_t>(e), kind.structure_type, nodes, kind.nodes);
         if (e % progress_step == 0) {
             run.print(kind.nodes == 4

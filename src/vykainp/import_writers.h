@@ -14,7 +14,4 @@ PassOutcome write_imported_constraints_file(ImportRun& run);
 // surface-load flag of its header; true when it is written (or nothing is pending).
 bool write_pending_structure(ImportRun& run, bool surface_loads);
 
-// Written node order of each kind: positions in the ABAQUS element line (from 1).
-const int* structure_node_order(int nodes);
-
 }  // namespace vykainp

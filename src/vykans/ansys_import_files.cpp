@@ -1,6 +1,7 @@
 #include "vykans/ansys_import_files.h"
 
 #include "formats/constraints_file.h"
+#include "formats/element_orders.h"
 #include "formats/material_assignment_file.h"
 #include "formats/material_file.h"
 #include "formats/project_file_names.h"
@@ -76,9 +77,6 @@ Conversion conversion_of(const AnsysModel& model, const AnsysElement& element, c
         if (nodes.count(*element.slot(s)) == 0) return Conversion::node_undefined;
     return kind;
 }
-
-// Node slots of the 10-node tetrahedron in the order of the structure file.
-constexpr int tetrahedron10_slot_order[10] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 8};
 
 // Face node slots, corners first, then the mid-side nodes of the 10-node element.
 constexpr int face_slots10[4][6] = {
@@ -167,7 +165,8 @@ std::string structure_file(const AnsysModel& model, const AnsysLoads& loads, con
         const std::int32_t number = c.position.at(&e);
         std::int32_t nodes[10];
         if (w.kind == Conversion::tetrahedron10) {
-            for (int i = 0; i < 10; ++i) nodes[i] = c.node_of(e, tetrahedron10_slot_order[i]);
+            const std::vector<int>& order = structure_from_foreign(ForeignOrder::ansys, 16);
+            for (int i = 0; i < 10; ++i) nodes[i] = c.node_of(e, order[static_cast<std::size_t>(i)] + 1);
             file.add_element(number, 16, nodes, 10);
         } else {
             for (int i = 0; i < 4; ++i) nodes[i] = c.node_of(e, i + 1);

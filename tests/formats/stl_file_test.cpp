@@ -1,11 +1,13 @@
 // ASCII STL: the reader's facets and its refusals, the geometry file of one flat
 // tetrahedron per facet, and the export's text.
+#include "binary_stl.h"
 #include "formats/stl_file.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -44,7 +46,7 @@ TEST(StlReader, TheCubeGivesFortyEightNodesAndTwelveTetrahedra) {
     const std::vector<std::string> lines = lines_of(stl_geometry_text(*cube));
     ASSERT_EQ(lines.size(), 1u + 48 + 24 + 1);
     EXPECT_EQ(lines[0], "3 48 12 144 1 0 0 0 0");
-    // The first facet's apex lies half its normal below the centroid (z = 0 + 0.5).
+    // The first facet's apex lies half its shortest edge inside, below the centroid (z = 0 + 0.5).
     EXPECT_EQ(lines[1], "1 3 0.333333 0.666667 0.500000");
     // Its corners run counter-clockwise about the normal seen from outside: kept as read.
     EXPECT_EQ(lines[2], "2 3 0.000000 0.000000 0.000000");
@@ -61,8 +63,11 @@ TEST(StlReader, CornerOrderAndApexFollowTheStoredNormal) {
         const char* name;
         const char* normal;
         const char* nodes;  // apex and the three corners as written
+        const char* a = "1 0 0";
+        const char* b = "0 1 0";
+        const char* c = "0 0 0";
     } rows[] = {
-        // Counter-clockwise about +z: corners kept; apex 0.5 below the centroid.
+        // Counter-clockwise about +z: corners kept; apex half the shortest edge below the centroid.
         {"counter_clockwise", "0 0 1",
          "1 3 0.333333 0.333333 -0.500000\n2 3 1.000000 0.000000 0.000000\n3 3 0.000000 1.000000 0.000000\n"
          "4 3 0.000000 0.000000 0.000000\n"},
@@ -70,13 +75,24 @@ TEST(StlReader, CornerOrderAndApexFollowTheStoredNormal) {
         {"clockwise", "0 0 -1",
          "1 3 0.333333 0.333333 0.500000\n2 3 0.000000 1.000000 0.000000\n3 3 1.000000 0.000000 0.000000\n"
          "4 3 0.000000 0.000000 0.000000\n"},
-        // A zero normal always exchanges them, and the apex is the centroid.
+        // A zero normal always exchanges them; the apex goes against their turn.
         {"zero_normal", "0 0 0",
-         "1 3 0.333333 0.333333 0.000000\n2 3 0.000000 1.000000 0.000000\n3 3 1.000000 0.000000 0.000000\n"
+         "1 3 0.333333 0.333333 0.500000\n2 3 0.000000 1.000000 0.000000\n3 3 1.000000 0.000000 0.000000\n"
          "4 3 0.000000 0.000000 0.000000\n"},
+        // The depth follows the facet, not the length of the normal: a part in
+        // metres gets no needles, a large one no slivers (single precision shows
+        // in the third of 1000).
+        {"small_facet", "0 0 1",
+         "1 3 0.006667 0.003333 -0.002500\n2 3 0.010000 0.000000 0.000000\n3 3 0.010000 0.005000 0.000000\n"
+         "4 3 0.000000 0.005000 0.000000\n",
+         "0.01 0.005 0", "0.01 0 0", "0 0.005 0"},
+        {"large_facet_long_normal", "0 0 2",
+         "1 3 1000.000000 333.333344 -500.000000\n2 3 1000.000000 0.000000 0.000000\n"
+         "3 3 2000.000000 0.000000 0.000000\n4 3 0.000000 1000.000000 0.000000\n",
+         "1000 0 0", "2000 0 0", "0 1000 0"},
     };
     for (const auto& r : rows) {
-        const std::string stl = "solid t\n" + facet(r.normal, "1 0 0", "0 1 0", "0 0 0") + "endsolid t\n";
+        const std::string stl = "solid t\n" + facet(r.normal, r.a, r.b, r.c) + "endsolid t\n";
         const ReadResult<StlSolid> solid = parse_ascii_stl(stl, r.name);
         ASSERT_TRUE(solid.ok()) << r.name;
         EXPECT_EQ(stl_geometry_text(*solid), std::string("3 4 1 12 1 0 0 0 0\n") + r.nodes + "1 17\n1 2 3 4\n1 1 206000 0.3 4 0\n")
@@ -95,7 +111,8 @@ TEST(StlReader, WhatIsReadAndWhatIsRefused) {
         const char* error;  // part of the message
         long line;
     } rows[] = {
-        {"two_solids_only_the_first", "solid a\n" + one + "endsolid a\nsolid b\n" + one + one + "endsolid b\n", 1, "", 0},
+        {"every_solid", "solid a\n" + one + "endsolid a\nsolid b\n" + one + one + "endsolid b\nsolid\n" + one + "endsolid\n", 4,
+         "", 0},
         {"end_of_file_after_a_whole_facet", "solid a\n" + one + one, 2, "", 0},
         {"signed_and_exponent_numbers",
          "solid a\nfacet normal +0 -0 1e0\nouter loop\nvertex 1.5e+2 -2 +3\nvertex 0 0 0\nvertex 0 1 0\nendloop\n"
@@ -136,6 +153,65 @@ TEST(StlReader, WhatIsReadAndWhatIsRefused) {
     const ReadResult<StlSolid> exponent = parse_ascii_stl(rows[2].text, "t.stl");
     EXPECT_FLOAT_EQ(exponent->facets[0].vertex[0][0], 150.0f);
     EXPECT_FLOAT_EQ(exponent->facets[0].vertex[0][2], 3.0f);
+}
+
+TEST(StlBinary, ReadAsTheTextOfTheSameFacetsOrRefusedSayingWhy) {
+    const ReadResult<StlSolid> cube = parse_ascii_stl(cube_stl(), "cube.stl");
+    ASSERT_TRUE(cube.ok());
+    StlSolid infinite = *cube;
+    infinite.facets[4].vertex[1][2] = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::string bytes;
+        long facets;        // -1: refused
+        const char* error;  // part of the message
+    } rows[] = {
+        {"cube", binary_stl_bytes(*cube, 12), 12, ""},
+        {"count_beyond_the_facets", binary_stl_bytes(*cube, 13), -1, "13 facets needs 734 bytes; the file has 684"},
+        {"no_facet", binary_stl_bytes(StlSolid{}, 0), -1, "holds no facet"},
+        {"header_cut_short", std::string(40, '\0'), -1, "too short for its header"},
+        {"infinite_number", binary_stl_bytes(infinite, 12), -1, "facet 5 holds a number that is not finite"},
+    };
+    TempFolder folder;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        write_text_file(folder.file("part.stl"), r.bytes);
+        const ReadResult<StlSolid> solid = read_stl(folder.file("part.stl"));
+        const ReadResult<long> converted = convert_stl_file(folder.file("part.stl"), folder.file("vyki1_stl.txt"));
+        if (r.facets < 0) {
+            ASSERT_FALSE(solid.ok());
+            EXPECT_NE(solid.error().message.find(r.error), std::string::npos) << solid.error().text();
+            ASSERT_FALSE(converted.ok());
+            EXPECT_EQ(converted.error().text(), solid.error().text());
+            EXPECT_FALSE(std::filesystem::exists(folder.file("vyki1_stl.txt")));
+            continue;
+        }
+        ASSERT_TRUE(solid.ok()) << solid.error().text();
+        ASSERT_EQ(static_cast<long>(solid->facets.size()), r.facets);
+        EXPECT_EQ(stl_geometry_text(*solid), stl_geometry_text(*cube));
+        ASSERT_TRUE(converted.ok()) << converted.error().text();
+        EXPECT_EQ(read_text_file(folder.file("vyki1_stl.txt")), stl_geometry_text(*cube));
+        std::filesystem::remove(folder.file("vyki1_stl.txt"));
+    }
+    // A text STL goes the text way.
+    write_text_file(folder.file("cube.stl"), cube_stl());
+    ASSERT_TRUE(convert_stl_file(folder.file("cube.stl"), folder.file("vyki1_stl.txt")).ok());
+    EXPECT_EQ(read_text_file(folder.file("vyki1_stl.txt")), stl_geometry_text(*cube));
+}
+
+TEST(StlSurface, OpenEdgesAreCounted) {
+    const ReadResult<StlSolid> cube = parse_ascii_stl(cube_stl(), "cube.stl");
+    ASSERT_TRUE(cube.ok());
+    StlSolid holed = *cube;
+    holed.facets.pop_back();
+    StlSolid two_holes = holed;
+    two_holes.facets.erase(two_holes.facets.begin());
+    const struct {
+        const char* name;
+        const StlSolid& solid;
+        long open;
+    } rows[] = {{"closed", *cube, 0}, {"one_facet_missing", holed, 3}, {"two_facets_missing", two_holes, 6}};
+    for (const auto& r : rows) EXPECT_EQ(open_edge_count(r.solid), r.open) << r.name;
 }
 
 TEST(StlConversion, OnePassWritesWhatTheReaderAndTheGeometryTextGive) {

@@ -350,10 +350,11 @@ TEST(ElementKinds, TwentyNodeHexahedronOverTwoLines) {
                      "    16, 17, 18, 19, 20\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
-    EXPECT_NE(result.structure.find("       1    10\n       5        1        2        6        8"
-                                    "        4        3        7       17        9       18       13"
-                                    "       20       11       19       15       16       12       10"
-                                    "       14\n"),
+    // Corners 1 to 4 run the other way round than the deck's, the mid-side nodes with them.
+    EXPECT_NE(result.structure.find("       1    10\n       1        4        3        2        5"
+                                    "        8        7        6       12       11       10        9"
+                                    "       16       15       14       13       17       20       19"
+                                    "       18\n"),
               std::string::npos);
     // The closing node line and the element line share one line of the log.
     EXPECT_NE(result.log.find("20 Knoten ausgelesen.1 Elemente vom Typ Nr. 10 ausgelesen.\n"),
@@ -369,8 +370,8 @@ TEST(ElementKinds, EightNodeHexahedronOrderAndFaceThree) {
     parts.step = "*Dsload\nS, P, 1.\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
-    EXPECT_NE(result.structure.find("       1     1\n       3        7        6        2        4"
-                                    "        8        5        1\n"),
+    EXPECT_NE(result.structure.find("       1     1\n       1        4        3        2        5"
+                                    "        8        7        6\n"),
               std::string::npos);
     EXPECT_EQ(result.surface, "1\n1 1.000000 0. 0. 1 2 6 5\n");
 }

@@ -18,8 +18,6 @@ namespace nglib {
 
 namespace netgen_adapter {
 
-const int engine_tet10_edges[6][2] = {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
-
 namespace {
 
 bool number(const std::string& text, double& value) {
@@ -37,11 +35,12 @@ bool is_binary_stl(const std::string& path) {
     return text.compare(0, 5, "solid") != 0 || text.find("facet") == std::string::npos;
 }
 
-const char timeout_line[] = "### netgen: the mesher did not finish in time\n";
+// Put together before the clock runs: the signal handler may only write it.
+char timeout_line[128] = "";
 
 void on_time_limit(int) {
     // Only async-signal-safe calls here; nothing has been written under the mesh's name.
-    const ssize_t written = write(STDOUT_FILENO, timeout_line, sizeof timeout_line - 1);
+    const ssize_t written = write(STDOUT_FILENO, timeout_line, std::strlen(timeout_line));
     (void)written;
     _exit(1);
 }
@@ -70,28 +69,41 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
     if (!platform::file_exists(request.stl)) return tetmesh::fail("netgen: " + request.stl + " not found");
     std::printf("netgen %s maxh %g fineness %g order %d\n", request.stl.c_str(), request.maxh, request.fineness,
                 request.order);
+    if (time_limit_seconds > 0) {
+        std::printf("netgen: time limit %u s\n", time_limit_seconds);
+    } else {
+        std::printf("netgen: no time limit\n");
+    }
     std::fflush(stdout);
 
     if (time_limit_seconds > 0) {
+        std::snprintf(timeout_line, sizeof timeout_line,
+                      "### netgen: the mesher did not finish in time: stopped at its time limit of %u s\n",
+                      time_limit_seconds);
         std::signal(SIGALRM, on_time_limit);
         alarm(time_limit_seconds);
     }
+    // Where nglib makes no mesh, an open surface is the cause to name.
+    const auto engine_failed = [&](const std::string& what) {
+        const std::string fault = tetmesh::stl_surface_fault(request.stl, request.stl);
+        return tetmesh::fail("netgen: " + (fault.empty() ? what : fault));
+    };
     using namespace nglib;
     const auto engine_start = std::chrono::steady_clock::now();
     Ng_Init();
     Ng_STL_Geometry* geometry = Ng_STL_LoadGeometry(request.stl.c_str(), is_binary_stl(request.stl) ? 1 : 0);
-    if (!geometry) return tetmesh::fail("netgen: " + request.stl + " is no STL surface");
-    if (Ng_STL_InitSTLGeometry(geometry) != NG_OK) return tetmesh::fail("netgen: the STL surface cannot be used");
+    if (!geometry) return engine_failed(request.stl + " is no STL surface");
+    if (Ng_STL_InitSTLGeometry(geometry) != NG_OK) return engine_failed("the STL surface cannot be used");
     Ng_Mesh* mesh = Ng_NewMesh();
     Ng_Meshing_Parameters parameters;
     parameters.maxh = request.maxh;
     parameters.fineness = request.fineness;
     parameters.second_order = 0;
     if (Ng_STL_MakeEdges(geometry, mesh, &parameters) != NG_OK)
-        return tetmesh::fail("netgen: the edges of the surface cannot be found");
+        return engine_failed("the edges of the surface cannot be found");
     if (Ng_STL_GenerateSurfaceMesh(geometry, mesh, &parameters) != NG_OK)
-        return tetmesh::fail("netgen: the surface cannot be meshed");
-    if (Ng_GenerateVolumeMesh(mesh, &parameters) != NG_OK) return tetmesh::fail("netgen: the volume cannot be meshed");
+        return engine_failed("the surface cannot be meshed");
+    if (Ng_GenerateVolumeMesh(mesh, &parameters) != NG_OK) return engine_failed("the volume cannot be meshed");
     if (request.order == 2) Ng_STL_Generate_SecondOrder(geometry, mesh);
     alarm(0);
     const double engine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
@@ -99,7 +111,7 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
     const int points = Ng_GetNP(mesh);
     const int elements = Ng_GetNE(mesh);
     // A surface nglib cannot read still reports success: the counts tell.
-    if (points <= 0 || elements <= 0) return tetmesh::fail("netgen: no tetrahedron was made");
+    if (points <= 0 || elements <= 0) return engine_failed("no tetrahedron was made");
     tetmesh::TetMesh out;
     out.nodes_per_element = request.order == 2 ? 10 : 4;
     out.x.resize(points);
@@ -124,7 +136,7 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
     }
     Ng_DeleteMesh(mesh);
     Ng_Exit();
-    tetmesh::reorder_mid_edge_nodes(out, engine_tet10_edges);
+    tetmesh::reorder_engine_nodes(out, ForeignOrder::netgen);
     tetmesh::orient_positively(out);
     if (!tetmesh::write_structure_file(file_name::structure, out))
         return tetmesh::fail("netgen: vyki1.txt cannot be written");

@@ -19,9 +19,6 @@ struct NetgenRequest {
 // fineness from 0 to 1 and the order 1 or 2.
 bool parse_arguments(const std::vector<std::string>& args, NetgenRequest& out, std::string& why);
 
-// nglib's mid-edge nodes 5 to 10 lie on these corner pairs.
-extern const int engine_tet10_edges[6][2];
-
 // The whole run in the current folder: 0 when "vyki1.txt" is complete; otherwise a
 // "###" line on standard output, 1, and no "vyki1.txt". A mesher that does not end
 // within `time_limit_seconds` is stopped the same way.

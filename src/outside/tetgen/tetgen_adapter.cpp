@@ -2,6 +2,7 @@
 
 #include "formats/numbers.h"
 #include "formats/project_file_names.h"
+#include "formats/stl_file.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/mapped_memory.h"
@@ -19,8 +20,6 @@
 #include <algorithm>
 
 namespace tetgen_adapter {
-
-const int engine_tet10_edges[6][2] = {{3, 4}, {1, 4}, {1, 2}, {2, 3}, {2, 4}, {1, 3}};
 
 namespace {
 
@@ -217,6 +216,40 @@ void remove_engine_files(const std::string& base) {
         platform::delete_file(base + ext);
 }
 
+// Names in `engine_input` the STL TetGen is to read: `input` itself when it is
+// text, else a text copy of its facets beside it. False with `why` when a binary
+// STL cannot be read or its copy cannot be written.
+bool text_stl_for_engine(const std::string& folder, const std::string& input, std::string& engine_input,
+                         std::string& why) {
+    engine_input = input;
+    std::string bytes;
+    if (!read_whole_file(in_folder(folder, input), bytes)) return why = input + " cannot be read", false;
+    if (!looks_like_binary_stl(bytes)) return true;
+    const ReadResult<StlSolid> stl = parse_binary_stl(bytes, input);
+    if (!stl) return why = input + ": " + stl.error().message, false;
+    // Nine digits give every single-precision number back exactly.
+    std::string text = "solid binary\n";
+    char line[160];
+    for (const StlFacet& f : stl->facets) {
+        std::snprintf(line, sizeof line, "facet normal %.9g %.9g %.9g\nouter loop\n", f.normal[0], f.normal[1],
+                      f.normal[2]);
+        text += line;
+        for (const auto& v : f.vertex) {
+            std::snprintf(line, sizeof line, "vertex %.9g %.9g %.9g\n", v[0], v[1], v[2]);
+            text += line;
+        }
+        text += "endloop\nendfacet\n";
+    }
+    text += "endsolid binary\n";
+    const std::size_t dot = input.rfind('.');
+    engine_input = (dot == std::string::npos ? input : input.substr(0, dot)) + "_text.stl";
+    if (!write_file_atomically(in_folder(folder, engine_input), text))
+        return why = engine_input + " cannot be written", false;
+    std::printf("tetgen: %s is a binary STL of %zu facets; TetGen reads its text copy %s\n", input.c_str(),
+                stl->facets.size(), engine_input.c_str());
+    return true;
+}
+
 }  // namespace
 
 bool parse_switches(const std::string& switches, TetgenSwitches& out) {
@@ -247,28 +280,37 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
     const std::string input = args.back();
     if (!platform::file_exists(platform::in_folder(folder, input)))
         return tetmesh::fail("tetgen: " + input + " not found");
-    const std::size_t dot = input.rfind('.');
+    // TetGen reads text STL only: a binary one reaches it as a text copy.
+    std::string engine_input = input;
+    std::string why;
+    if (!text_stl_for_engine(folder, input, engine_input, why)) return tetmesh::fail("tetgen: " + why);
+    const std::size_t dot = engine_input.rfind('.');
     const std::string base =
-        platform::in_folder(folder, (dot == std::string::npos ? input : input.substr(0, dot)) + ".1");
+        platform::in_folder(folder, (dot == std::string::npos ? engine_input : engine_input.substr(0, dot)) + ".1");
     remove_engine_files(base);
 
-    std::printf("tetgen %s %s\n", engine_switches(switches).c_str(), input.c_str());
+    std::printf("tetgen %s %s\n", engine_switches(switches).c_str(), engine_input.c_str());
     std::fflush(stdout);
     platform::ProgramRun engine_run;
     engine_run.program = engine;
-    engine_run.args = {engine_switches(switches), input};
+    engine_run.args = {engine_switches(switches), engine_input};
     engine_run.working_folder = folder;
     const auto engine_start = std::chrono::steady_clock::now();
     const int status = platform::run_program(engine_run);
     const double engine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
     std::printf("tetgen: engine seconds %.6f\n", engine_seconds);
     std::fflush(stdout);
+    if (engine_input != input) platform::delete_file(in_folder(folder, engine_input));
+    // Where the engine made no mesh, an open surface is the cause to name.
+    const auto engine_failed = [&](const std::string& what) {
+        const std::string fault = tetmesh::stl_surface_fault(in_folder(folder, input), input);
+        return tetmesh::fail("tetgen: " + (fault.empty() ? what : fault));
+    };
     if (status != 0) {
         remove_engine_files(base);
-        return tetmesh::fail("tetgen: TetGen ended with status " + std::to_string(status));
+        return engine_failed("TetGen ended with status " + std::to_string(status));
     }
     tetmesh::TetMesh mesh;
-    std::string why;
     const auto seconds_since = [](std::chrono::steady_clock::time_point start) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
@@ -279,9 +321,9 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
     remove_engine_files(base);
     const double clean_seconds = seconds_since(clean_start);
     // An STL that is not closed lets TetGen end well without a mesh.
-    if (!read) return tetmesh::fail("tetgen: " + why);
+    if (!read) return engine_failed(why);
     const auto write_start = std::chrono::steady_clock::now();
-    tetmesh::reorder_mid_edge_nodes(mesh, engine_tet10_edges);
+    tetmesh::reorder_engine_nodes(mesh, ForeignOrder::tetgen);
     tetmesh::orient_positively(mesh);
     if (!tetmesh::write_structure_file(platform::in_folder(folder, file_name::structure), mesh))
         return tetmesh::fail("tetgen: vyki1.txt cannot be written");

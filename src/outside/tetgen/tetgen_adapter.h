@@ -21,9 +21,6 @@ bool parse_switches(const std::string& switches, TetgenSwitches& out);
 // The engine's words for the switches: "-pq1.414a<V>" and "o2" for the quadratic order.
 std::string engine_switches(const TetgenSwitches& switches);
 
-// The engine's mid-edge nodes 5 to 10 lie on these corner pairs.
-extern const int engine_tet10_edges[6][2];
-
 // The whole run in `folder`: 0 when "vyki1.txt" is complete there; otherwise a
 // "###" line on standard output, 1, and no "vyki1.txt". `engine` is the TetGen
 // program to start.

@@ -1,5 +1,6 @@
 #include "tetmesh/tet_mesh.h"
 
+#include "formats/stl_file.h"
 #include "formats/structure_file.h"
 #include "platform/atomic_file.h"
 
@@ -14,26 +15,14 @@ namespace tetmesh {
 
 const int structure_tet10_edges[6][2] = {{1, 2}, {2, 3}, {3, 1}, {2, 4}, {3, 4}, {1, 4}};
 
-namespace {
-
-bool same_edge(const int* a, const int* b) {
-    return (a[0] == b[0] && a[1] == b[1]) || (a[0] == b[1] && a[1] == b[0]);
-}
-
-}  // namespace
-
-void reorder_mid_edge_nodes(TetMesh& mesh, const int (*engine_edges)[2]) {
-    if (mesh.nodes_per_element != 10) return;
-    // Which engine mid-node stands for each structure edge.
-    int from[6] = {};
-    for (int k = 0; k < 6; ++k)
-        for (int m = 0; m < 6; ++m)
-            if (same_edge(structure_tet10_edges[k], engine_edges[m])) from[k] = m;
+void reorder_engine_nodes(TetMesh& mesh, ForeignOrder engine) {
+    const std::vector<int>& order = structure_from_foreign(engine, mesh.nodes_per_element == 10 ? 16 : 17);
+    const std::size_t count = static_cast<std::size_t>(mesh.nodes_per_element);
+    std::int32_t nodes[10];
     for (std::size_t e = 0; e < mesh.element_count(); ++e) {
-        std::int32_t* n = &mesh.connectivity[e * 10];
-        std::int32_t mid[6];
-        for (int k = 0; k < 6; ++k) mid[k] = n[4 + from[k]];
-        for (int k = 0; k < 6; ++k) n[4 + k] = mid[k];
+        std::int32_t* n = &mesh.connectivity[e * count];
+        reorder_nodes(order, n, nodes);
+        std::copy(nodes, nodes + count, n);
     }
 }
 
@@ -138,6 +127,15 @@ bool write_structure_file(const std::string& path, const TetMesh& mesh) {
     text.finish();
     out.write(text.text());
     return out.commit();
+}
+
+std::string stl_surface_fault(const std::string& path, const std::string& name) {
+    const ReadResult<StlSolid> stl = read_stl(path);
+    if (!stl) return name + ": " + stl.error().message;
+    const long open = open_edge_count(*stl);
+    if (open == 0) return "";
+    return name + ": the surface is not closed: " + std::to_string(open) +
+           (open == 1 ? " edge borders" : " edges border") + " one facet only";
 }
 
 int fail(const std::string& message) {

@@ -3,6 +3,8 @@
 // with a positive volume, mid-edge nodes by their edge), and written as "vyki1.txt".
 #pragma once
 
+#include "formats/element_orders.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,10 +22,9 @@ struct TetMesh {
     std::size_t element_count() const { return connectivity.size() / static_cast<std::size_t>(nodes_per_element); }
 };
 
-// Reorders the mid-edge nodes of every element from an engine's edge order into the
-// structure file's: `engine_edges[k]` names the corners (from 1) of the engine's
-// mid-edge node 5 + k.
-void reorder_mid_edge_nodes(TetMesh& mesh, const int (*engine_edges)[2]);
+// Reorders the nodes of every element from an engine's order into the structure
+// file's.
+void reorder_engine_nodes(TetMesh& mesh, ForeignOrder engine);
 
 // det[P2 - P1, P3 - P1, P4 - P1] of element e: six times its signed corner volume.
 double corner_determinant(const TetMesh& mesh, std::size_t e);
@@ -40,6 +41,10 @@ double corner_volume(const TetMesh& mesh);
 // nodes), one material set over all elements (206000, 0.3, integration order 1 for
 // type 17 and 4 for type 16, then 0). False when it could not be written.
 bool write_structure_file(const std::string& path, const TetMesh& mesh);
+
+// What the STL at `path` itself says about a mesh an engine could not make: that it
+// cannot be read, or that its surface is not closed. Empty when neither.
+std::string stl_surface_fault(const std::string& path, const std::string& name);
 
 // Prints the "###" line a caller looks for on standard output and returns 1.
 int fail(const std::string& message);

@@ -1,5 +1,6 @@
 #include "vykg/model_conversion.h"
 
+#include "formats/element_orders.h"
 #include "formats/element_types.h"
 #include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
@@ -78,21 +79,13 @@ int integration_order(int type)
 
 bool has_thickness(int type) { return type == 7 || type == 14 || type == 18 || type == 20 || type == 23 || type == 24; }
 
-// Positions of the mid-side node between two corners, by output type.
-int tet10_mid(int a, int b)
+// Position of the mid-side node between corners a and b (from 0) in an element of
+// `type`, as the element's edges define it; -1 for no such edge.
+int mid_position(int type, int a, int b)
 {
-    if (a > b) std::swap(a, b);
-    static const int table[4][4] = {{-1, 4, 6, 7}, {4, -1, 5, 8}, {6, 5, -1, 9}, {7, 8, 9, -1}};
-    return table[a][b];
-}
-
-int hex20_mid(int a, int b)
-{
-    static const int edges[12][3] = {{0, 1, 8},   {1, 2, 9},   {2, 3, 10},  {3, 0, 11},
-                                     {4, 5, 12},  {5, 6, 13},  {6, 7, 14},  {7, 4, 15},
-                                     {0, 4, 16},  {1, 5, 17},  {2, 6, 18},  {3, 7, 19}};
-    for (const auto& e : edges) {
-        if ((e[0] == a && e[1] == b) || (e[0] == b && e[1] == a)) return e[2];
+    for (const ElementFace& f : element_faces(type)) {
+        if (f.edge && f.nodes.size() == 3 && ((f.nodes[0] == a && f.nodes[1] == b) || (f.nodes[0] == b && f.nodes[1] == a)))
+            return f.nodes[2];
     }
     return -1;
 }
@@ -139,6 +132,7 @@ private:
     // The output element of a tetrahedron or hexahedron: its type, its nodes into
     // `out` (as many as the foreign element has). Reads shared state only.
     int solid_output(std::size_t source, std::int32_t* out) const;
+    void orient_solid(int type, std::int32_t* n) const;
     // One output element per foreign tetrahedron and hexahedron, made side by side.
     void emit_solids_side_by_side();
     void emit_penta(std::size_t source, const std::int32_t* n, bool quadratic);
@@ -260,25 +254,30 @@ void Converter::emit(std::size_t source, int type, const std::int32_t* nodes, in
     ++output_count_[source];
 }
 
-double signed_volume(const Point& a, const Point& b, const Point& c, const Point& d)
+Point difference(const Point& a, const Point& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+double determinant(const Point& u, const Point& v, const Point& w)
 {
-    const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
-    const double v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
-    const double w[3] = {d.x - a.x, d.y - a.y, d.z - a.z};
-    return (u[1] * v[2] - u[2] * v[1]) * w[0] + (u[2] * v[0] - u[0] * v[2]) * w[1] +
-           (u[0] * v[1] - u[1] * v[0]) * w[2];
+    return (u.y * v.z - u.z * v.y) * w.x + (u.z * v.x - u.x * v.z) * w.y + (u.x * v.y - u.y * v.x) * w.z;
 }
 
-// A tetrahedron whose corners turn the wrong way gets corners 1 and 2 swapped, and
-// its mid-side nodes with them.
-void orient_tetra(const Point* p, std::int32_t* n, bool quadratic)
+// A solid whose corners turn the wrong way is renumbered to turn the other way, its
+// mid-side nodes with its corners. The sign is the Jacobian's at the first corner.
+void Converter::orient_solid(int type, std::int32_t* n) const
 {
-    if (signed_volume(p[0], p[1], p[2], p[3]) >= 0.0) return;
-    std::swap(n[1], n[2]);
-    if (quadratic) {
-        std::swap(n[4], n[6]);
-        std::swap(n[8], n[9]);
+    const Point c = point_of(n[0]);
+    double turn = 0;
+    if (type == 16 || type == 17) {
+        turn = determinant(difference(point_of(n[1]), c), difference(point_of(n[2]), c), difference(point_of(n[3]), c));
+    } else {
+        // The hexahedron's first corner has its neighbours 2, 4 and 5 along the
+        // local axes, which point from them to it.
+        turn = determinant(difference(c, point_of(n[1])), difference(c, point_of(n[3])), difference(c, point_of(n[4])));
     }
+    if (turn >= 0.0) return;
+    std::int32_t turned[20];
+    reorder_nodes(mirrored_order(type), n, turned);
+    std::copy(turned, turned + element_node_count(type), n);
 }
 
 void Converter::emit_penta(std::size_t source, const std::int32_t* n, bool quadratic)
@@ -307,11 +306,7 @@ void Converter::emit_penta(std::size_t source, const std::int32_t* n, bool quadr
         int local[4];
         for (int k = 0; k < 4; ++k) local[k] = r[t[k]];
         std::int32_t out[10];
-        Point p[4];
-        for (int k = 0; k < 4; ++k) {
-            out[k] = n[local[k]];
-            p[k] = point_of(out[k]);
-        }
+        for (int k = 0; k < 4; ++k) out[k] = n[local[k]];
         if (quadratic) {
             static const int pairs[6][2] = {{0, 1}, {1, 2}, {0, 2}, {0, 3}, {1, 3}, {2, 3}};
             for (const auto& pr : pairs) {
@@ -347,10 +342,10 @@ void Converter::emit_penta(std::size_t source, const std::int32_t* n, bool quadr
                         }
                     }
                 }
-                out[tet10_mid(pr[0], pr[1])] = node;
+                out[mid_position(16, pr[0], pr[1])] = node;
             }
         }
-        orient_tetra(p, out, quadratic);
+        orient_solid(quadratic ? 16 : 17, out);
         emit(source, quadratic ? 16 : 17, out, quadratic ? 10 : 4);
     }
 }
@@ -360,23 +355,13 @@ int Converter::solid_output(std::size_t source, std::int32_t* out) const
     const int count = m_.node_count_of(source);
     std::int32_t n[20];
     for (int k = 0; k < count; ++k) n[k] = number_[foreign_index(m_.element_nodes[m_.element_start[source] + k])];
-    if (m_.element_shape[source] == Shape::tetra) {
-        Point p[4];
-        for (int k = 0; k < 4; ++k) p[k] = point_of(n[k]);
-        // NASTRAN's mid-side order 1-2, 2-3, 3-1, 1-4, 2-4, 3-4 is the program's.
-        orient_tetra(p, n, count == 10);
-        std::copy(n, n + count, out);
-        return count == 10 ? 16 : 17;
-    }
-    if (count == 20) {
-        // NASTRAN gives the vertical edges before the top ones.
-        std::copy(n, n + 12, out);
-        std::copy(n + 16, n + 20, out + 12);
-        std::copy(n + 12, n + 16, out + 16);
-        return 10;
-    }
-    std::copy(n, n + 8, out);
-    return 1;
+    const bool tetra = m_.element_shape[source] == Shape::tetra;
+    const int type = tetra ? (count == 10 ? 16 : 17) : (count == 20 ? 10 : 1);
+    // COSMOS gives no hexahedra; its tetrahedra read as NASTRAN's.
+    reorder_nodes(structure_from_foreign(format_ == "COSMOS" && tetra ? ForeignOrder::cosmos : ForeignOrder::nastran, type),
+                  n, out);
+    orient_solid(type, out);
+    return type;
 }
 
 void Converter::emit_solids_side_by_side()
@@ -668,14 +653,9 @@ void Converter::pressures()
                     inside = std::find(face.begin(), face.end(), node_at(e, f.nodes[k])) != face.end();
                 }
                 if (!inside) continue;
+                // The face's corners, then the mid-side nodes of its edges in turn.
                 SurfaceLoadRow row{e, p.value, 0, 0, {}};
-                for (int k = 0; k < f.corner_count; ++k) row.nodes.push_back(node_at(e, f.nodes[k]));
-                if (t == 16 || t == 10) {
-                    for (int k = 0; k < f.corner_count; ++k) {
-                        const int a = f.nodes[k], b = f.nodes[(k + 1) % f.corner_count];
-                        row.nodes.push_back(node_at(e, t == 16 ? tet10_mid(a, b) : hex20_mid(a, b)));
-                    }
-                }
+                for (int k : f.nodes) row.nodes.push_back(node_at(e, k));
                 block.rows.push_back(std::move(row));
                 found = true;
             }

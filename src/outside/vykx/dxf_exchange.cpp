@@ -298,8 +298,64 @@ DxfDrawing drawing_of_structure(const StructureFile& s)
     return d;
 }
 
+namespace {
+
+// The quadrilateral 3DFACEs (numbered from 1 among all 3DFACEs of the drawing) that
+// leave the plane of the first one: a plane superstructure lies at one z, and
+// flattening a face of a 3-D drawing would lay nodes on one another.
+std::vector<std::size_t> faces_off_the_plane(const DxfDrawing& d, double& plane)
+{
+    const auto is_quad = [](const DxfDrawing::Face& f) {
+        const auto& c = f.corner;
+        return !(c[2].x == c[3].x && c[2].y == c[3].y && c[2].z == c[3].z);
+    };
+    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    const DxfDrawing::Face* first = nullptr;
+    for (const auto& f : d.faces) {
+        if (!is_quad(f)) continue;
+        for (const auto& p : f.corner) {
+            const double v[3] = {p.x, p.y, p.z};
+            for (int r = 0; r < 3; ++r) {
+                low[r] = first ? std::min(low[r], v[r]) : v[r];
+                high[r] = first ? std::max(high[r], v[r]) : v[r];
+            }
+            if (!first) first = &f;
+        }
+    }
+    std::vector<std::size_t> off;
+    if (!first) return off;
+    // Rounding in the drawing's numbers is no departure from the plane.
+    const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    plane = first->corner[0].z;
+    for (std::size_t i = 0; i < d.faces.size(); ++i) {
+        if (!is_quad(d.faces[i])) continue;
+        for (const auto& p : d.faces[i].corner) {
+            if (std::fabs(p.z - plane) > 1e-9 * size) {
+                off.push_back(i + 1);
+                break;
+            }
+        }
+    }
+    return off;
+}
+
+}  // namespace
+
 bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFile& s, std::string& why)
 {
+    if (faces_as_plane) {
+        double plane = 0;
+        const std::vector<std::size_t> off = faces_off_the_plane(d, plane);
+        if (!off.empty()) {
+            std::string list;
+            for (std::size_t i = 0; i < off.size() && i < 20; ++i) list += (i ? ", " : "") + std::to_string(off[i]);
+            if (off.size() > 20) list += ", ...";
+            why = std::to_string(off.size()) + " 3DFACE (" + list +
+                  ") nicht in der Ebene der Zeichnung / not in the plane of the drawing (z = " +
+                  format_double(plane) + ")";
+            return false;
+        }
+    }
     s = StructureFile{};
     for (std::size_t i = 0; i < d.nodes.size(); ++i) {
         s.add_node(static_cast<std::int32_t>(i + 1), 0, d.nodes[i].x, d.nodes[i].y, d.nodes[i].z);

@@ -246,7 +246,7 @@ ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
 }
 
 int convert_stl_to_structure_file(std::string& reason) {
-    const ReadResult<long> facets = convert_ascii_stl_file(g_stl_path, g_project_paths[path_stl_structure]);
+    const ReadResult<long> facets = convert_stl_file(g_stl_path, g_project_paths[path_stl_structure]);
     if (!facets) {
         reason = facets.error().text();
         return 1;

@@ -69,6 +69,7 @@ TEST_P(NetgenRun, ABoxBecomesPositiveTetrahedraOfItsVolume) {
     write_text_file(folder.file("vyki1.txt"), "old");
     const NetgenOutcome out = run_netgen(folder.path(), {"vyki1.stl", "0.4", "0.5", std::to_string(order)});
     ASSERT_EQ(out.status, 0) << out.log;
+    EXPECT_NE(out.log.find("netgen: time limit 120 s\n"), std::string::npos) << out.log;
     auto file = read_structure_file(folder.file("vyki1.txt"));
     ASSERT_TRUE(file.ok()) << file.error().text();
     tetmesh::TetMesh mesh;
@@ -107,8 +108,12 @@ TEST(NetgenFailures, EachFailureSaysSoWithoutAMesh) {
         {"missing_stl", "", {"vyki1.stl", "1", "0.5", "1"}, "120", "### netgen: vyki1.stl not found"},
         {"not_an_stl", "this is no surface\n", {"vyki1.stl", "1", "0.5", "1"}, "120", "### netgen: "},
         {"bad_size", box_stl(1, 1, 1), {"vyki1.stl", "0", "0.5", "1"}, "120", "### netgen: the size"},
+        {"open_surface", open_box_stl(1, 1, 1), {"vyki1.stl", "0.4", "0.5", "1"}, "120",
+         "### netgen: vyki1.stl: the surface is not closed: 4 edges border one facet only\n"},
         {"time_limit", box_stl(1, 1, 1), {"vyki1.stl", "0.01", "1", "2"}, "1",
-         "### netgen: the mesher did not finish in time"},
+         "netgen: time limit 1 s\n"},
+        {"time_limit_message", box_stl(1, 1, 1), {"vyki1.stl", "0.01", "1", "2"}, "1",
+         "### netgen: the mesher did not finish in time: stopped at its time limit of 1 s\n"},
     };
     for (const auto& r : rows) {
         TempFolder folder;

@@ -1,5 +1,8 @@
 #include "stl_shapes.h"
 
+#include "binary_stl.h"
+
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -36,3 +39,8 @@ std::string box(double a, double b, double c, bool with_top) {
 std::string box_stl(double a, double b, double c) { return box(a, b, c, true); }
 
 std::string open_box_stl(double a, double b, double c) { return box(a, b, c, false); }
+
+std::string binary_stl(const std::string& text) {
+    const ReadResult<StlSolid> solid = parse_ascii_stl(text, "text.stl");
+    return solid ? binary_stl_bytes(*solid, static_cast<std::uint32_t>(solid->facets.size())) : "";
+}

@@ -130,6 +130,23 @@ TEST_P(TetgenRun, ABoxBecomesPositiveTetrahedraOfItsVolume) {
 
 INSTANTIATE_TEST_SUITE_P(Orders, TetgenRun, ::testing::Values(1, 2));
 
+// TetGen reads text STL only; a binary one is meshed through a text copy that
+// does not outlive the run.
+TEST(TetgenBinary, ABinaryBoxIsMeshedLikeItsText) {
+    TempFolder folder;
+    write_text_file(folder.file("vyki1.stl"), binary_stl(box_stl(2, 1, 0.5)));
+    const Outcome out = run_adapter(folder.path(), {"-pa0.0117851lBNEFI", "vyki1.stl"});
+    ASSERT_EQ(out.status, 0) << out.log;
+    EXPECT_NE(out.log.find("vyki1.stl is a binary STL of 12 facets"), std::string::npos) << out.log;
+    auto file = read_structure_file(folder.file("vyki1.txt"));
+    ASSERT_TRUE(file.ok()) << file.error().text();
+    double volume = 0;
+    for (std::size_t e = 0; e < file->element_total(); ++e) volume += determinant(*file, e) / 6;
+    EXPECT_NEAR(volume, 1.0, 1e-6);
+    EXPECT_FALSE(fs::exists(folder.file("vyki1_text.stl")));
+    EXPECT_FALSE(fs::exists(folder.file("vyki1_text.1.node")));
+}
+
 TEST(TetgenFailures, EachFailureSaysSoWithoutAMesh) {
     const struct {
         const char* name;
@@ -138,7 +155,12 @@ TEST(TetgenFailures, EachFailureSaysSoWithoutAMesh) {
         std::string engine;
         const char* says;
     } rows[] = {
-        {"open_surface", open_box_stl(1, 1, 1), {"-pa0.1178511lBNEFI", "vyki1.stl"}, "", "### tetgen: "},
+        {"open_surface", open_box_stl(1, 1, 1), {"-pa0.1178511lBNEFI", "vyki1.stl"}, "",
+         "### tetgen: vyki1.stl: the surface is not closed: 4 edges border one facet only\n"},
+        {"open_binary_surface", binary_stl(open_box_stl(1, 1, 1)), {"-pa0.1178511lBNEFI", "vyki1.stl"}, "",
+         "### tetgen: vyki1.stl: the surface is not closed: 4 edges border one facet only\n"},
+        {"binary_cut_short", binary_stl(box_stl(1, 1, 1)).substr(0, 500), {"-pa0.1178511lBNEFI", "vyki1.stl"}, "",
+         "### tetgen: vyki1.stl: a binary STL of 12 facets needs 684 bytes; the file has 500\n"},
         {"no_volume_bound", box_stl(1, 1, 1), {"-palBNEFI", "vyki1.stl"}, "", "### tetgen: the volume bound"},
         {"zero_volume_bound", box_stl(1, 1, 1), {"-pa0.0000000lBNEFI", "vyki1.stl"}, "", "### tetgen: the volume bound"},
         {"missing_stl", "", {"-pa0.1178511lBNEFI", "vyki1.stl"}, "", "### tetgen: vyki1.stl not found"},

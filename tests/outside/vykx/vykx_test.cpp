@@ -254,6 +254,12 @@ TEST(VykxRefusals, BadDrawingsAndMissingFilesFail)
         {"no structure to export", "-i1tx", "", "vykx.dxf", "### vyki1.txt nicht lesbar"},
         {"no mesher input to export", "-nitx", "", "vykx.dxf", "### vykni.txt nicht lesbar"},
         {"an unknown option", "-xyz", "", "vyki1.txt", "### Aufruf / usage"},
+        {"faces of a 3-D drawing", "-nifx",
+         dxf_with_entities(dxf_face({{0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}}) +
+                           dxf_face({{5, 5, 0}, {6, 5, 0}, {6, 6, 0}, {6, 6, 0}}) +  // a triangle, not taken
+                           dxf_face({{1, 0, 2}, {2, 0, 2}, {2, 1, 2.5}, {1, 1, 2}}) +
+                           dxf_face({{0, 0, 3}, {1, 0, 3}, {1, 1, 3}, {0, 1, 3}})),
+         "vykni.txt", "### 2 3DFACE (3, 4) nicht in der Ebene der Zeichnung / not in the plane of the drawing (z = 2)"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
