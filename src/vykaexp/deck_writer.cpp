@@ -1,5 +1,6 @@
 #include "vykaexp/deck_writer.h"
 
+#include "formats/numbers.h"
 #include "platform/atomic_file.h"
 
 #include <cmath>
@@ -142,6 +143,11 @@ int translation_count(const ExportModel& model, int32_t node)
 
 }  // namespace
 
+std::string deck_number(double value)
+{
+    return format_double_within(value, deck_field_width);
+}
+
 const int* deck_node_order(int32_t type, int& count)
 {
     switch (type) {
@@ -180,8 +186,9 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
         std::fputs("*NODE, NSET=KNOTENSET\n", out);
     }
     for (int32_t i = 1; i <= h.node_count; ++i) {
-        std::fprintf(out, "%lu,\t %lf,\t%lf,\t%lf\n", static_cast<unsigned long>(i), model.x[i],
-                     model.y[i], model.z[i]);
+        std::fprintf(out, "%lu,\t %s,\t%s,\t%s\n", static_cast<unsigned long>(i),
+                     deck_number(model.x[i]).c_str(), deck_number(model.y[i]).c_str(),
+                     deck_number(model.z[i]).c_str());
     }
 
     const int result = abaqus ? write_abaqus_elements(out, model, console)
@@ -231,11 +238,12 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
         const unsigned long n = static_cast<unsigned long>(s);
         if (abaqus) {
             std::fprintf(out, "*Material, name=Material-%lu\n", n);
-            std::fprintf(out, "*Elastic\n%g, %g\n**\n", model.young[s], model.poisson[s]);
+            std::fprintf(out, "*Elastic\n%s, %s\n**\n", deck_number(model.young[s]).c_str(),
+                         deck_number(model.poisson[s]).c_str());
         } else {
             std::fprintf(out, "*MATERIAL, NAME=MATERIAL%lu\n", n);
-            std::fprintf(out, "*ELASTIC, TYPE=ISOTROPIC\n%g, %g\n**\n", model.young[s],
-                         model.poisson[s]);
+            std::fprintf(out, "*ELASTIC, TYPE=ISOTROPIC\n%s, %s\n**\n",
+                         deck_number(model.young[s]).c_str(), deck_number(model.poisson[s]).c_str());
         }
     }
 
@@ -247,9 +255,9 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
         for (int c = 1; c <= translation_count(model, i); ++c) {
             const int32_t g = model.first_dof[i] + c - 1;
             if (model.dof_state[g] == dof_displacement) {
-                std::fprintf(out, "%lu, %lu, %lu, %lf\n", static_cast<unsigned long>(i),
+                std::fprintf(out, "%lu, %lu, %lu, %s\n", static_cast<unsigned long>(i),
                              static_cast<unsigned long>(c), static_cast<unsigned long>(c),
-                             model.dof_value[g]);
+                             deck_number(model.dof_value[g]).c_str());
             }
         }
     }
@@ -268,8 +276,8 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
             const int32_t g = model.first_dof[i] + c - 1;
             // Forces below 1e-7 are round-off of the load conversion.
             if (model.dof_state[g] >= 2 && std::fabs(model.dof_value[g]) > 1e-7) {
-                std::fprintf(out, "%lu, %lu, %lf\n", static_cast<unsigned long>(i),
-                             static_cast<unsigned long>(c), model.dof_value[g]);
+                std::fprintf(out, "%lu, %lu, %s\n", static_cast<unsigned long>(i),
+                             static_cast<unsigned long>(c), deck_number(model.dof_value[g]).c_str());
             }
         }
     }
