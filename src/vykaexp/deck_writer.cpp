@@ -175,6 +175,13 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
 {
     const bool abaqus = style == DeckStyle::abaqus;
     const StructureHeader& h = model.header;
+    // Elements without a material would leave the solver an empty *ELASTIC.
+    if (!model.material_problem.empty() ||
+        model.element_material.size() != static_cast<std::size_t>(h.element_count) + 1) {
+        report_text(console, model.material_problem.empty() ? "### Elemente ohne Material\n"
+                                                            : model.material_problem.c_str());
+        return deck_no_material;
+    }
 
     if (abaqus) {
         std::fputs("*Heading\n** erstellt durch vyk2aba - Konverter\n"
@@ -210,40 +217,37 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
         std::fprintf(out, "%lu,\n", static_cast<unsigned long>(e));
     }
 
-    for (int32_t s = 1; s <= h.material_set_count; ++s) {
-        std::fprintf(out, abaqus ? "*Elset, elset=_MatSet%lu\n" : "*ELSET, ELSET=MATSET%lu\n",
-                     static_cast<unsigned long>(s));
-        // Only elements that exist: a set written as "1 to 99999" for a whole model
-        // would otherwise name elements the deck does not define.
-        const int32_t first = model.set_first[s] < 1 ? 1 : model.set_first[s];
-        const int32_t last =
-            model.set_last[s] > h.element_count ? h.element_count : model.set_last[s];
-        for (int32_t e = first; e <= last; ++e) {
-            std::fprintf(out, "%lu, \n", static_cast<unsigned long>(e));
+    // One set, section and material per material of the elements, in the order in
+    // which the elements first take them.
+    const std::size_t material_count = model.materials.size();
+    for (std::size_t m = 0; m < material_count; ++m) {
+        std::fprintf(out, abaqus ? "*Elset, elset=_MatSet%zu\n" : "*ELSET, ELSET=MATSET%zu\n", m + 1);
+        for (int32_t e = 1; e <= h.element_count; ++e) {
+            if (model.element_material[static_cast<std::size_t>(e)] == static_cast<int32_t>(m)) {
+                std::fprintf(out, "%lu, \n", static_cast<unsigned long>(e));
+            }
         }
     }
 
     std::fputs("**Section: Section-1\n", out);
-    for (int32_t s = 1; s <= h.material_set_count; ++s) {
-        const unsigned long n = static_cast<unsigned long>(s);
+    for (std::size_t m = 1; m <= material_count; ++m) {
         if (abaqus) {
-            std::fprintf(out, "*Solid Section, elset=_MatSet%lu, material=Material-%lu\n1.,\n", n, n);
+            std::fprintf(out, "*Solid Section, elset=_MatSet%zu, material=Material-%zu\n1.,\n", m, m);
         } else {
-            std::fprintf(out, "*SOLID SECTION, ELSET=MATSET%lu, MATERIAL=MATERIAL%lu\n", n, n);
+            std::fprintf(out, "*SOLID SECTION, ELSET=MATSET%zu, MATERIAL=MATERIAL%zu\n", m, m);
         }
     }
 
     std::fputs("**\n**MATERIALS\n**\n", out);
-    for (int32_t s = 1; s <= h.material_set_count; ++s) {
-        const unsigned long n = static_cast<unsigned long>(s);
+    for (std::size_t m = 1; m <= material_count; ++m) {
+        const std::string young = deck_number(model.materials[m - 1].young);
+        const std::string poisson = deck_number(model.materials[m - 1].poisson);
         if (abaqus) {
-            std::fprintf(out, "*Material, name=Material-%lu\n", n);
-            std::fprintf(out, "*Elastic\n%s, %s\n**\n", deck_number(model.young[s]).c_str(),
-                         deck_number(model.poisson[s]).c_str());
+            std::fprintf(out, "*Material, name=Material-%zu\n*Elastic\n%s, %s\n**\n", m, young.c_str(),
+                         poisson.c_str());
         } else {
-            std::fprintf(out, "*MATERIAL, NAME=MATERIAL%lu\n", n);
-            std::fprintf(out, "*ELASTIC, TYPE=ISOTROPIC\n%s, %s\n**\n",
-                         deck_number(model.young[s]).c_str(), deck_number(model.poisson[s]).c_str());
+            std::fprintf(out, "*MATERIAL, NAME=MATERIAL%zu\n*ELASTIC, TYPE=ISOTROPIC\n%s, %s\n**\n", m,
+                         young.c_str(), poisson.c_str());
         }
     }
 

@@ -27,6 +27,7 @@ enum DeckCode : int {
     deck_ok = 0,
     deck_not_created = 1,    // the file cannot be created or written
     deck_element_type = 2,   // an element type without a keyword, or no element (ABAQUS)
+    deck_no_material = 3,    // an element without a material (model.material_problem)
 };
 
 // Node order of the deck's element of a type: position k of the written line takes
