@@ -92,12 +92,14 @@ def displacements(dat_path, node_set):
 
 
 def import_reason(log_text):
-    """The "###" line of the log with the line before it, which names the cause."""
+    """The first "###" line of the log, which names the cause."""
     lines = [l.strip() for l in log_text.splitlines() if l.strip()]
     for i, line in enumerate(lines):
         if line.startswith("###"):
+            # An importer that logs its cause without "###" has it on the line before.
             before = lines[i - 1] if i > 0 and not lines[i - 1].startswith("Warnung") else ""
-            return (before + " " + line).strip()
+            cause = before if before and not before[:1].isupper() or before.startswith("Zeile") else ""
+            return (cause + " " + line).strip()
     return lines[-1] if lines else "no log"
 
 

@@ -99,7 +99,7 @@ public:
     void report(std::string_view text);
     std::ostream& console() { return console_; }
 
-    // Ends a pass with an error code after a log line that says what was wrong.
+    // Ends a pass with an error code after a "###" log line that says what was wrong.
     PassOutcome fail(int code, std::string_view why);
     // Ends a pass whose file could not be opened or written: the message goes to
     // the console and into the log.
