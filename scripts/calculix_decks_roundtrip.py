@@ -96,10 +96,11 @@ def import_reason(log_text):
     lines = [l.strip() for l in log_text.splitlines() if l.strip()]
     for i, line in enumerate(lines):
         if line.startswith("###"):
-            # An importer that logs its cause without "###" has it on the line before.
-            before = lines[i - 1] if i > 0 and not lines[i - 1].startswith("Warnung") else ""
-            cause = before if before and not before[:1].isupper() or before.startswith("Zeile") else ""
-            return (cause + " " + line).strip()
+            # An importer that logs its cause without "###" has it on the line before
+            # the code's line, which names only the part of the deck.
+            generic = line.startswith("### Fehler beim Auslesen") or line.startswith("### Unbekannter Fehler")
+            before = lines[i - 1] if generic and i > 0 and not lines[i - 1].startswith("Warnung") else ""
+            return (before + " " + line).strip()
     return lines[-1] if lines else "no log"
 
 
