@@ -156,6 +156,9 @@ def one_deck(path, tools, timeout):
         back = displacements(os.path.join(imp, "job.dat"), "KNOTENSET")
         if status != 0 or not back:
             return name, "accepted", "ccx refuses the exported deck", float("inf")
+        # A deck whose keywords the import drops (named in the log's warnings) is
+        # another model: its difference is shown but not held to the aim.
+        dropped = sum(1 for l in log_text.splitlines() if l.startswith("Warnung"))
         mapping = renumbering(log_text)
         largest = max(max(abs(c) for c in u) for u in reference.values())
         worst = 0.0
@@ -165,7 +168,7 @@ def one_deck(path, tools, timeout):
                 continue
             worst = max(worst, max(abs(a - b) for a, b in zip(u, v)))
         difference = worst / largest if largest > 0 else worst
-        return name, "accepted", "", difference
+        return name, "accepted", "%d warnings" % dropped if dropped else "", difference
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -204,11 +207,13 @@ def main():
     for reason, count in reasons.most_common():
         print("%5d  %s" % (count, reason))
     if tools.vykaexp:
-        within = [r for r in compared if r[3] <= 1e-6]
-        print("compared with ccx on the original: %d; within 1e-6: %d" % (len(compared), len(within)))
-        for name, _, _, difference in sorted(compared, key=lambda r: -r[3])[:15]:
+        whole = [r for r in compared if not r[2]]
+        within = [r for r in whole if r[3] <= 1e-6]
+        print("compared with ccx on the original: %d, of them %d with nothing dropped; within 1e-6: %d"
+              % (len(compared), len(whole), len(within)))
+        for name, _, reason, difference in sorted(compared, key=lambda r: -r[3]):
             if difference > 1e-6:
-                print("  %-24s %.3g" % (name, difference))
+                print("  %-24s %.3g %s" % (name, difference, reason))
         uncompared = collections.Counter(r[2] for r in accepted if r[3] is None)
         for reason, count in uncompared.most_common():
             print("  not compared (%s): %d" % (reason, count))

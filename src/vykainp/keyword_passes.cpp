@@ -495,7 +495,9 @@ bool first_data_line(const AbaqusDeck& deck, const Keyword& block, std::vector<s
 
 PassOutcome read_abaqus_materials(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
-    if (deck.find("Elastic").empty()) return PassOutcome::error(import_error_materials);
+    if (deck.find("Elastic").empty())
+        return run.fail(import_error_materials,
+                        "vyk.inp: kein Material mit *Elastic (no material with *Elastic).\n");
     TextFileWriter file;
     if (!file.open(run.path(metafile::materials)))
         return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");

@@ -90,7 +90,7 @@ std::vector<ErrorRow> error_rows() {
     rows.push_back({"EmptyDeck", "", nodes_error, ""});
     DeckParts no_material = parts;
     no_material.material = "*Material, name=Stahl\n*Density\n7.85e-9,\n";
-    rows.push_back({"NoMaterial", no_material.deck(), materials_error, ""});
+    rows.push_back({"NoMaterial", no_material.deck(), materials_error, "### vyk.inp: kein Material mit *Elastic"});
     DeckParts shell = parts;
     shell.elements = "*Element, type=S4R\n1, 1, 2, 3, 4\n";
     rows.push_back({"ShellElements", shell.deck(), elements_error, "S4R"});
