@@ -228,6 +228,7 @@ TEST(ErrorTable, DeckWithoutMaterialWritesNoStructureFile) {
     ImportResult result = import_deck(parts.deck());
     EXPECT_EQ(result.files.count("vyki1.txt"), 0u);
     EXPECT_EQ(result.log, std::string("Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n") +
+                              "### vyk.inp: kein Material mit *Elastic (no material with *Elastic).\n" +
                               materials_error + closing_error + "\n");
 }
 
