@@ -6,11 +6,8 @@
 #include <cstdint>
 #include <string>
 
-// How many of the element's nodes its line names: 2, 3, 4, 6, 8, 10, 12, 16 or 20;
-// 0 for a type that gets no line.
-int bad_element_line_nodes(int type);
-
-// Appends the element's line; false, with nothing appended, for a type without one.
+// Appends the element's line, which names all the nodes of its type
+// (element_node_count); false, with nothing appended, for a number that is no type.
 bool append_bad_element_line(std::string& text, std::int32_t number, std::int32_t type,
                              const std::int32_t* nodes);
 

@@ -141,6 +141,14 @@ void append_header_fields(std::string& out, const ConstraintBlock& block) {
 
 }  // namespace
 
+ConstraintBlock empty_load_case(long load_case, const std::string& name) {
+    ConstraintBlock block;
+    block.has_header = true;
+    block.load_case = load_case;
+    block.name = name;
+    return block;
+}
+
 std::string constraint_line_text(const ConstraintLine& line) {
     std::string out;
     append_line_fields(out, line, nullptr, ConstraintsLayout::program);

@@ -57,6 +57,10 @@ ReadResult<Constraints> read_constraints(const std::string& path, long max_block
 // The same from an open stream at its current position; `name` names the file.
 ReadResult<Constraints> read_constraints(FILE* file, const std::string& name, long max_blocks = 0);
 
+// The header of load case `load_case` without lines, mass flag 0 and no gravity: what
+// a model without constraints holds.
+ConstraintBlock empty_load_case(long load_case, const std::string& name);
+
 // One constraint line as the program writes it: "node dof kind value\n", the value
 // with six decimals when those give back exactly the value, else in shortest
 // round-trip form (a small prescribed displacement never becomes 0.000000).

@@ -5,6 +5,15 @@
 
 #include <cstdio>
 
+bool parse_solver_parameters(const std::string& line, SolverParameters& parameters) {
+    FieldScanner scan(line);
+    SolverParameters read;
+    if (!scan.next_int(read.integration_order) || !scan.next_int(read.ksflag) || !scan.next_int(read.stress_criterion))
+        return false;
+    parameters = read;
+    return true;
+}
+
 ReadResult<SolverParameters> read_solver_parameters(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file) return FormatError{path, 0, "cannot be opened"};
@@ -12,10 +21,8 @@ ReadResult<SolverParameters> read_solver_parameters(const std::string& path) {
     const bool has_line = read_text_line(file, line);
     std::fclose(file);
     if (!has_line) return FormatError{path, 1, "the file is empty"};
-    FieldScanner scan(line);
     SolverParameters parameters;
-    if (!scan.next_int(parameters.integration_order) || !scan.next_int(parameters.ksflag) ||
-        !scan.next_int(parameters.stress_criterion))
+    if (!parse_solver_parameters(line, parameters))
         return FormatError{path, 1, "the line must hold NINTO, KSFLAG and ISFLAG as integers"};
     return parameters;
 }

@@ -18,6 +18,10 @@ struct SolverParameters {
     }
 };
 
+// The three numbers of one line as the file holds it; false when it holds fewer than
+// three integers.
+bool parse_solver_parameters(const std::string& line, SolverParameters& parameters);
+
 // The three numbers of the first line; an error when the file cannot be opened, is
 // empty, or its first line holds fewer than three integers.
 ReadResult<SolverParameters> read_solver_parameters(const std::string& path);

@@ -130,6 +130,15 @@ void append_integer(std::string& out, long value) {
     out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
+void append_pressure(std::string& out, double value, SurfaceLoadsLayout layout) {
+    if (layout == SurfaceLoadsLayout::program)
+        append_double(out, value);
+    else if (layout == SurfaceLoadsLayout::group_pressures)
+        out += format_lg(value);
+    else
+        append_fixed_or_shortest(out, value);
+}
+
 void append_tangential(std::string& out, double value, SurfaceLoadsLayout layout) {
     // An unused tangential value keeps the zero that the files always showed.
     if (value == 0.0 && !std::signbit(value))
@@ -145,10 +154,7 @@ void append_row_fields(std::string& out, const SurfaceLoadRow& row, int element_
     const SurfaceRowLayout row_layout = surface_row_layout(element_type);
     append_integer(out, row.element);
     out += ' ';
-    if (is_converter(layout))
-        append_fixed_or_shortest(out, row.pressure);
-    else
-        append_double(out, row.pressure);
+    append_pressure(out, row.pressure, layout);
     const double tangential[2] = {row.tangential1, row.tangential2};
     for (int k = 1; k < row_layout.load_values; ++k) {
         out += ' ';
@@ -190,7 +196,7 @@ std::string surface_loads_text(const SurfaceLoads& loads, const SurfaceLoadModel
         breaks.begin_line();
         out += std::to_string(block.rows.size());
         if (block.load_case > 0) {
-            out += ' ';
+            out += layout == SurfaceLoadsLayout::group_pressures ? "  " : " ";
             out += std::to_string(block.load_case);
             if (!block.name.empty()) {
                 out += ' ';

@@ -83,8 +83,11 @@ std::string surface_load_row_text(const SurfaceLoadRow& row, int element_type);
 // shortest round-trip form, a tangential value of 0 as "0.", and the node numbers
 // separated by single blanks with none behind the last. The ABAQUS import ends
 // every line with a line break; the ANSYS conversion puts the break in front of
-// every line but the first instead, so its file ends without one.
-enum class SurfaceLoadsLayout { program, abaqus_import, ansys_converter };
+// every line but the first instead, so its file ends without one. The pressures
+// that vykg leaves in the structure file become rows with each pressure in six
+// significant digits ("%lg") and the node numbers as the importers separate them,
+// under headers with two blanks behind the count.
+enum class SurfaceLoadsLayout { program, abaqus_import, ansys_converter, group_pressures };
 
 std::string surface_loads_text(const SurfaceLoads& loads, const SurfaceLoadModel& model,
                                SurfaceLoadsLayout layout = SurfaceLoadsLayout::program);

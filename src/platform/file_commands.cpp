@@ -177,6 +177,12 @@ bool file_exists(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, ec);
 }
 
+std::string in_folder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
 std::string current_folder() {
     std::error_code ec;
     fs::path here = fs::current_path(ec);

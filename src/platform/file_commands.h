@@ -61,6 +61,10 @@ bool folder_exists(const std::string& path);
 // true for an existing regular file.
 bool file_exists(const std::string& path);
 
+// The file `name` of `folder`: the name alone for an empty folder (the current
+// one), without a second "/" behind a folder that ends in one.
+std::string in_folder(const std::string& folder, const std::string& name);
+
 // "cd > file": the current folder as an absolute path.
 std::string current_folder();
 

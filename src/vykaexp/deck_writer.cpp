@@ -1,5 +1,6 @@
 #include "vykaexp/deck_writer.h"
 
+#include "formats/project_file_names.h"
 #include "formats/numbers.h"
 #include "platform/atomic_file.h"
 
@@ -323,7 +324,7 @@ namespace {
 
 std::string deck_path(const std::string& folder)
 {
-    return folder.empty() ? std::string("vyk.inp") : folder + "/vyk.inp";
+    return folder.empty() ? std::string(file_name::abaqus_deck) : folder + "/" + file_name::abaqus_deck;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "formats/material_assignment_file.h"
 #include "formats/material_file.h"
+#include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 #include "vykaexp/deck_writer.h"
 #include "vykaexp/model_readers.h"
@@ -37,11 +38,6 @@ bool usable(const DeckElasticity& m)
     return m.young > 0.0 && m.poisson > -1.0 && m.poisson < 0.5;
 }
 
-std::string in_folder(const std::string& folder, const std::string& name)
-{
-    return folder.empty() ? name : folder + "/" + name;
-}
-
 int refuse(ExportModel& model, const std::string& text)
 {
     model.material_problem = "### " + text + "\n";
@@ -52,7 +48,7 @@ int refuse(ExportModel& model, const std::string& text)
 // project without the file has none.
 int read_assignment_rows(const std::string& folder, std::vector<MaterialSource>& rows, ExportModel& model)
 {
-    const std::string path = in_folder(folder, "vykmat.txt");
+    const std::string path = platform::in_folder(folder, file_name::material_assignment);
     if (!platform::file_exists(path)) {
         return read_ok;
     }
@@ -66,7 +62,7 @@ int read_assignment_rows(const std::string& folder, std::vector<MaterialSource>&
         if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
             return refuse(model, "vykmat.txt: Materialdatei " + name + " liegt nicht im Projekt");
         }
-        const ReadResult<MaterialLinearTexts> head = read_material_file_head(in_folder(folder, name));
+        const ReadResult<MaterialLinearTexts> head = read_material_file_head(platform::in_folder(folder, name));
         MaterialSource row;
         row.first = range.first;
         row.last = range.last;

@@ -15,27 +15,16 @@
 
 #include "formats/constraints_file.h"
 #include "formats/element_types.h"
+#include "formats/project_file_names.h"
 #include "formats/surface_loads_file.h"
 #include "platform/file_commands.h"
 
 namespace vykaexp {
 
-namespace {
-
-std::string in_folder(const std::string& folder, const char* name)
-{
-    if (folder.empty()) {
-        return name;
-    }
-    return folder + "/" + name;
-}
-
-}  // namespace
-
 int read_export_limits(const std::string& folder, ExportLimits& limits,
                        const ExportConsole& console)
 {
-    const ReadResult<DimensionFile> file = load_dimension_file(in_folder(folder, "vyk.dyn"));
+    const ReadResult<DimensionFile> file = load_dimension_file(platform::in_folder(folder, file_name::dimensions));
     if (!file) {
         const bool missing = file.error().line == 0;
         report_marker(console, missing ? "0\n" : "0a\n");
@@ -271,7 +260,7 @@ private:
 int load_export_structure(const std::string& folder, ExportModel& model)
 {
     ExportSink sink(model);
-    const StructureReadStatus status = read_structure_file(in_folder(folder, "vyki1.txt"), sink);
+    const StructureReadStatus status = read_structure_file(platform::in_folder(folder, file_name::structure), sink);
     switch (status.fault) {
     case StructureFault::none:
         return sink.take_material_sets();
@@ -301,7 +290,8 @@ int load_export_structure(const std::string& folder, ExportModel& model)
 int load_export_constraints(const std::string& folder, ExportModel& model)
 {
     // Only the first load case reaches the deck.
-    const ReadResult<Constraints> constraints = read_constraints(in_folder(folder, "vyki2.txt"), 1);
+    const ReadResult<Constraints> constraints =
+        read_constraints(platform::in_folder(folder, file_name::constraints), 1);
     if (!constraints) {
         return constraints_unusable;
     }
@@ -357,7 +347,7 @@ bool row_names_a_face(const ExportModel& model, int32_t element, const SurfaceLo
 int load_export_surface_loads(const std::string& folder, ExportModel& model,
                               const ExportConsole& console)
 {
-    const std::string path = in_folder(folder, "vyki5.txt");
+    const std::string path = platform::in_folder(folder, file_name::surface_loads);
     if (!platform::file_exists(path)) {
         report_marker(console, "i5_0\n");
         return surface_loads_unusable;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/project_file_names.h"
 #include "vykaexp/export_materials.h"
 #include "vykaexp/face_loads.h"
 #include "vykaexp/model_readers.h"
@@ -63,7 +64,7 @@ int vykaexp_main(int argc, const char* const* argv, const std::string& folder,
                  const ExportConsole& console)
 {
     // A deck of an earlier run must not pass for the result of this one.
-    std::remove((folder.empty() ? std::string("vyk.inp") : folder + "/vyk.inp").c_str());
+    std::remove((folder.empty() ? std::string(file_name::abaqus_deck) : folder + "/" + file_name::abaqus_deck).c_str());
     if (argc != 2) {
         report_text(console, "Eingabeargument fehlt, 1 - to abaqus, 2 - to ccx");
         return exit_memory;

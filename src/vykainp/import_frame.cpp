@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "formats/project_file_names.h"
 #include "vykainp/import_writers.h"
 #include "vykainp/keyword_passes.h"
 #include "vykainp/skipped_keywords.h"
@@ -93,7 +94,7 @@ int vykainp_main(const std::string& folder, std::ostream& console) {
     run.print(banner_stars);
     run.log(banner_line);
     // Outputs of an earlier run would pass for this run's results.
-    remove_files(run, {"vyki1.txt", "vyki2.txt", "vyki5.txt"});
+    remove_files(run, {file_name::structure, file_name::constraints, file_name::surface_loads});
 
     PassOutcome outcome = run_structure_passes(run);
     if (outcome.is_ok()) outcome = run_constraint_passes(run);

@@ -1,5 +1,6 @@
 #include "vykainp/import_run.h"
 
+#include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 
 namespace vykainp {
@@ -36,7 +37,7 @@ std::string ImportRun::path(std::string_view name) const {
 
 bool ImportRun::open_log() {
     close_log();
-    log_ = std::fopen(path("vykainp.log").c_str(), "wb");
+    log_ = std::fopen(path(file_name::vykainp_log).c_str(), "wb");
     return log_ != nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/project_file_names.h"
 #include "vykainp/abaqus_deck.h"
 #include "formats/structure_file.h"
 #include "vykainp/large_buffer.h"
@@ -152,7 +153,7 @@ inline constexpr const char* loads = "load.txt";
 inline constexpr const char* force_lines = "ls.txt";
 inline constexpr const char* pressures = "pressure.txt";
 inline constexpr const char* pressure_sets = "druck.txt";
-inline constexpr const char* surface_rows = "vyki5_tmp.txt";
+inline constexpr const char* surface_rows = file_name::surface_rows_temporary;
 }  // namespace metafile
 
 // Removes files of the run's folder; a missing file is no error.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/constraints_file.h"
+#include "formats/project_file_names.h"
 #include "formats/structure_file.h"
 #include "vykainp/keyword_passes.h"
 #include "vykainp/text_output.h"
@@ -97,7 +98,7 @@ bool format_structure(ImportRun& run) {
     // Streamed through one reused buffer: holding the whole text first would
     // cost a fresh page for every few kilobytes of a large model.
     StructureFileWriter& text = run.structure_file;
-    if (!text.open(run.path("vyki1.txt"), imported_structure_header(run, false), imported_tenth_value(false),
+    if (!text.open(run.path(file_name::structure), imported_structure_header(run, false), imported_tenth_value(false),
                    imported_structure_layout(kind)))
         return false;
     const double* xyz = run.coordinates.data();
@@ -255,7 +256,7 @@ PassOutcome write_imported_constraints_file(ImportRun& run) {
         }
         lines.push_back(line);
     }
-    if (!write_constraints(run.path("vyki2.txt"), constraints, ConstraintsLayout::abaqus_import))
+    if (!write_constraints(run.path(file_name::constraints), constraints, ConstraintsLayout::abaqus_import))
         return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
     run.report(text_printf("Es wurden %lld Randbedingungen", constraint_count));
     run.report(text_printf("und %lld Einzelkraefte gefunden\n", force_count));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "formats/project_file_names.h"
 #include "vykainp/skipped_keywords.h"
 #include "vykainp/text_output.h"
 
@@ -255,7 +256,7 @@ bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* ge
 
 PassOutcome read_abaqus_nodes(ImportRun& run) {
     if (!run.deck_loaded) {
-        if (!run.deck.load(run.path("vyk.inp"))) {
+        if (!run.deck.load(run.path(file_name::abaqus_deck))) {
             run.log("Datei vyk.inp kann nicht ge\xc3\xb6""ffnet werden.            \n\n"
                     "Bitte \xc3\xbc""berpr\xc3\xbc""fen und Ixar            \nneu starten!");
             return PassOutcome::cannot_open(import_error_nodes);

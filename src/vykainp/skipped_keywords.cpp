@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "formats/project_file_names.h"
 #include "vykainp/text_output.h"
 
 namespace vykainp {
@@ -58,7 +59,7 @@ std::vector<std::string> skipped_keyword_warnings(const AbaqusDeck& deck) {
 PassOutcome check_skipped_keywords(ImportRun& run) {
     // A deck that cannot be read is reported by the node pass.
     if (!run.deck_loaded) {
-        if (!run.deck.load(run.path("vyk.inp"))) return PassOutcome::success();
+        if (!run.deck.load(run.path(file_name::abaqus_deck))) return PassOutcome::success();
         run.deck_loaded = true;
     }
     for (const Keyword* include : run.deck.find("Include")) {

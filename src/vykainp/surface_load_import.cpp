@@ -1,5 +1,6 @@
 #include "vykainp/surface_load_import.h"
 
+#include "formats/project_file_names.h"
 #include "vykainp/import_writers.h"
 
 #include <string>
@@ -248,7 +249,7 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
     model.node_count = static_cast<long>(run.node_count);
     const int type = run.kind->structure_type;
     model.element_type = [type](long) { return type; };
-    if (!write_surface_loads(run.path("vyki5.txt"), loads, model, SurfaceLoadsLayout::abaqus_import))
+    if (!write_surface_loads(run.path(file_name::surface_loads), loads, model, SurfaceLoadsLayout::abaqus_import))
         return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
 
     // The ninth header value is the surface-load flag.

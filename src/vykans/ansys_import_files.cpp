@@ -3,9 +3,11 @@
 #include "formats/constraints_file.h"
 #include "formats/material_assignment_file.h"
 #include "formats/material_file.h"
+#include "formats/project_file_names.h"
 #include "formats/structure_file.h"
 #include "formats/surface_loads_file.h"
 #include "platform/atomic_file.h"
+#include "platform/file_commands.h"
 
 #include <climits>
 #include <map>
@@ -22,15 +24,11 @@ void count_write_errors(std::int32_t n) {
     g_write_errors = g_write_errors > INT32_MAX - n ? INT32_MAX : g_write_errors + n;
 }
 
-std::string path_in(const std::string& folder, const std::string& name) {
-    return folder.empty() ? name : folder + "/" + name;
-}
-
 // Writes `text` as the file `name` of `folder` through a temporary file; false, after
 // the file-error message, when it cannot be written.
 bool write_output_file(const std::string& folder, const std::string& name, const std::string& text,
                        std::FILE* console) {
-    const bool written = write_file_atomically(path_in(folder, name), text);
+    const bool written = write_file_atomically(platform::in_folder(folder, name), text);
     if (!written) std::fprintf(console, "\nFile error: Error while opening output file %s.\n", name.c_str());
     return written;
 }
@@ -346,25 +344,26 @@ int write_ansys_import_files(const AnsysModel& model, const AnsysLoads& loads, c
         return g_write_errors;
     }
 
-    if (!write_output_file(folder, "vyki1.txt", structure_file(model, loads, c), console))
+    if (!write_output_file(folder, file_name::structure, structure_file(model, loads, c), console))
         return ansys_output_file_error;
-    if (!write_material_assignment_file(path_in(folder, "vykmat.txt"), material_assignment_file(model, c, console),
+    if (!write_material_assignment_file(platform::in_folder(folder, file_name::material_assignment),
+                                        material_assignment_file(model, c, console),
                                         MaterialAssignmentLayout::ansys_converter))
-        return output_file_error("vykmat.txt", console);
+        return output_file_error(file_name::material_assignment, console);
     for (const AnsysMaterial& m : model.materials) {
         const std::string name = "mat" + std::to_string(m.number) + ".csv";
-        if (!write_material_file(path_in(folder, name), material_file(model, m), MaterialFileEnding::none))
+        if (!write_material_file(platform::in_folder(folder, name), material_file(model, m), MaterialFileEnding::none))
             return output_file_error(name, console);
     }
-    if (!write_constraints(path_in(folder, "vyki2.txt"), constraints_file(loads, c, console),
+    if (!write_constraints(platform::in_folder(folder, file_name::constraints), constraints_file(loads, c, console),
                            ConstraintsLayout::ansys_converter))
-        return output_file_error("vyki2.txt", console);
+        return output_file_error(file_name::constraints, console);
     if (loads.face_loads.empty()) {
         // A surface-load file of an earlier run must not outlive this conversion.
-        std::remove(path_in(folder, "vyki5.txt").c_str());
-    } else if (!write_surface_loads(path_in(folder, "vyki5.txt"), surface_load_file(loads, c),
+        std::remove(platform::in_folder(folder, file_name::surface_loads).c_str());
+    } else if (!write_surface_loads(platform::in_folder(folder, file_name::surface_loads), surface_load_file(loads, c),
                                     surface_load_model(model, c), SurfaceLoadsLayout::ansys_converter)) {
-        return output_file_error("vyki5.txt", console);
+        return output_file_error(file_name::surface_loads, console);
     }
     return g_write_errors;
 }

@@ -1,4 +1,5 @@
 #include "formats/bad_elements_file.h"
+#include "formats/element_types.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ TEST(BadElementsFile, EachTypeWritesItsNodesAndEveryNumberEndsWithABlank) {
     std::vector<std::int32_t> nodes(20);
     std::iota(nodes.begin(), nodes.end(), 101);
     for (const auto& r : rows) {
-        EXPECT_EQ(bad_element_line_nodes(r.type), r.nodes) << r.type;
+        EXPECT_EQ(element_node_count(r.type), r.nodes) << r.type;
         std::string text = "x";
         const bool written = append_bad_element_line(text, 7, r.type, nodes.data());
         EXPECT_EQ(written, r.nodes > 0) << r.type;

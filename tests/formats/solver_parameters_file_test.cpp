@@ -34,6 +34,25 @@ TEST(SolverParametersFile, TextAfterTheThirdNumberIsIgnored) {
     EXPECT_EQ(*read, (SolverParameters{-1, 0, 4}));
 }
 
+// A line handed over without its file (the drawing exchange keeps one) reads as the
+// file's first line does; a refused line leaves the values as they were.
+TEST(SolverParametersFile, ALineReadsAsTheFileDoes) {
+    const struct {
+        const char* line;
+        bool ok;
+        SolverParameters parameters;
+    } rows[] = {
+        {"2 0 1", true, {2, 0, 1}}, {"4 1 2 remark\n", true, {4, 1, 2}}, {"  -1 0 4\r\n", true, {-1, 0, 4}},
+        {"2 0", false, {7, 7, 7}},  {"2 x 1", false, {7, 7, 7}},         {"2.5 0 1", false, {7, 7, 7}},
+        {"", false, {7, 7, 7}},     {"2 0 1x", false, {7, 7, 7}},
+    };
+    for (const auto& r : rows) {
+        SolverParameters parameters{7, 7, 7};
+        EXPECT_EQ(parse_solver_parameters(r.line, parameters), r.ok) << r.line;
+        EXPECT_EQ(parameters, r.parameters) << r.line;
+    }
+}
+
 TEST(SolverParametersFile, ErrorsNameFileAndLine) {
     TempFolder folder;
     for (const char* text : {"", "2 0\n", "2 x 1\n", "2.5 0 1\n", "\n2 0 1\n"}) {

@@ -210,6 +210,8 @@ TEST(SurfaceLoadsFile, WritesTheLayoutOfEachHeaderAndPlateRow) {
     loads.blocks[0].name = "Druck";
     loads.blocks.push_back({4, "", {}});
     EXPECT_EQ(surface_loads_text(loads, model), "1 3 Druck\n1 2.5  1 2 3 4 5 6 7 8\n0 4\n");
+    EXPECT_EQ(surface_loads_text(loads, model, SurfaceLoadsLayout::group_pressures),
+              "1  3 Druck\n1 2.5 1 2 3 4 5 6 7 8\n0  4\n");
 }
 
 // The converters write six decimals where they are exact, "0." for an unused
@@ -225,6 +227,7 @@ TEST(SurfaceLoadsFile, ConverterLayoutsKeepSixDecimalsAndSmallValues) {
         {1, SurfaceLoadsLayout::abaqus_import, "2\n1 2.500000 0. 0. 1 2 6 5\n1 2.5e-09 0. 0. 1 2 6 5\n"},
         {17, SurfaceLoadsLayout::abaqus_import, "2\n1 2.500000 1 2 6\n1 2.5e-09 1 2 6\n"},
         {16, SurfaceLoadsLayout::ansys_converter, "2\n1 2.500000 1 2 6 5 9 8\n1 2.5e-09 1 2 6 5 9 8"},
+        {18, SurfaceLoadsLayout::group_pressures, "2\n1 2.5 1 2 6 5 9 8\n1 2.5e-09 1 2 6 5 9 8\n"},
     };
     for (const Case& c : cases) {
         const SurfaceLoadModel model = one_element(c.type);

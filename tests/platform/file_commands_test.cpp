@@ -203,6 +203,20 @@ TEST(FileCommands, FolderTestsAndCurrentFolder) {
     EXPECT_EQ(platform::delete_file(folder.path()).result, CommandResult::refused);
 }
 
+TEST(FileCommands, AFileInAFolder) {
+    const struct {
+        const char* folder;
+        const char* path;
+    } rows[] = {
+        {"/work/project", "/work/project/vyki1.txt"},
+        {"/work/project/", "/work/project/vyki1.txt"},
+        {"", "vyki1.txt"},  // the current folder
+        {"/", "/vyki1.txt"},
+        {"relative", "relative/vyki1.txt"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(platform::in_folder(r.folder, "vyki1.txt"), r.path) << r.folder;
+}
+
 TEST(ProgramFolder, IsTheFolderOfTheRunningProgram) {
     const std::string folder = platform::program_folder();
     ASSERT_FALSE(folder.empty());

@@ -1,5 +1,6 @@
 #include "netgen/netgen_adapter.h"
 
+#include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 #include "tetmesh/tet_mesh.h"
 
@@ -62,7 +63,7 @@ bool parse_arguments(const std::vector<std::string>& args, NetgenRequest& out, s
 
 int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
     // No earlier mesh may pass for this run's.
-    platform::delete_file("vyki1.txt");
+    platform::delete_file(file_name::structure);
     NetgenRequest request;
     std::string why;
     if (!parse_arguments(args, request, why)) return tetmesh::fail("netgen: " + why);
@@ -125,7 +126,8 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
     Ng_Exit();
     tetmesh::reorder_mid_edge_nodes(out, engine_tet10_edges);
     tetmesh::orient_positively(out);
-    if (!tetmesh::write_structure_file("vyki1.txt", out)) return tetmesh::fail("netgen: vyki1.txt cannot be written");
+    if (!tetmesh::write_structure_file(file_name::structure, out))
+        return tetmesh::fail("netgen: vyki1.txt cannot be written");
     std::printf("netgen: engine seconds %.6f\n", engine_seconds);
     std::printf("netgen: %zu nodes, %zu tetrahedra of %d nodes written to vyki1.txt\n", out.x.size(),
                 out.element_count(), out.nodes_per_element);

@@ -1,6 +1,7 @@
 #include "tetgen/tetgen_adapter.h"
 
 #include "formats/numbers.h"
+#include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/process.h"
@@ -25,8 +26,6 @@ namespace tetgen_adapter {
 const int engine_tet10_edges[6][2] = {{3, 4}, {1, 4}, {1, 2}, {2, 3}, {2, 4}, {1, 3}};
 
 namespace {
-
-std::string in_folder(const std::string& folder, const std::string& name) { return folder + "/" + name; }
 
 // Reads the numbers of a TetGen output file in order, "#" comments left out. The
 // files of a large mesh hold tens of millions of numbers: they are scanned in place,
@@ -276,15 +275,17 @@ std::string engine_switches(const TetgenSwitches& switches) {
 
 int run(const std::vector<std::string>& args, const std::string& folder, const std::string& engine) {
     // No earlier mesh may pass for this run's.
-    platform::delete_file(in_folder(folder, "vyki1.txt"));
+    platform::delete_file(platform::in_folder(folder, file_name::structure));
     if (args.size() < 2) return tetmesh::fail("tetgen: usage: tetgen -pa<volume>1[o2]lBNEFI <file>.stl");
     TetgenSwitches switches;
     if (!parse_switches(args[0], switches))
         return tetmesh::fail("tetgen: the volume bound in \"" + args[0] + "\" is no number above 0");
     const std::string input = args.back();
-    if (!platform::file_exists(in_folder(folder, input))) return tetmesh::fail("tetgen: " + input + " not found");
+    if (!platform::file_exists(platform::in_folder(folder, input)))
+        return tetmesh::fail("tetgen: " + input + " not found");
     const std::size_t dot = input.rfind('.');
-    const std::string base = in_folder(folder, (dot == std::string::npos ? input : input.substr(0, dot)) + ".1");
+    const std::string base =
+        platform::in_folder(folder, (dot == std::string::npos ? input : input.substr(0, dot)) + ".1");
     remove_engine_files(base);
 
     std::printf("tetgen %s %s\n", engine_switches(switches).c_str(), input.c_str());
@@ -318,7 +319,7 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
     const auto write_start = std::chrono::steady_clock::now();
     tetmesh::reorder_mid_edge_nodes(mesh, engine_tet10_edges);
     tetmesh::orient_positively(mesh);
-    if (!tetmesh::write_structure_file(in_folder(folder, "vyki1.txt"), mesh))
+    if (!tetmesh::write_structure_file(platform::in_folder(folder, file_name::structure), mesh))
         return tetmesh::fail("tetgen: vyki1.txt cannot be written");
     std::printf("tetgen: reading %.3f s, removing the engine's files %.3f s, ordering and writing %.3f s\n",
                 read_seconds, clean_seconds, seconds_since(write_start));

@@ -1,6 +1,7 @@
 #include "vykg/model_conversion.h"
 
 #include "formats/element_types.h"
+#include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
 #include "platform/ordered_work.h"
 
@@ -835,7 +836,7 @@ bool write_conversion(const std::string& folder, const Conversion& c)
     // The lines are those of StructureFileWriter; the element lines of a large
     // model are made in runs side by side and written in their order.
     AtomicFileWriter out;
-    if (!out.open(folder + "/vyki1.txt")) return false;
+    if (!out.open(folder + "/" + file_name::structure)) return false;
     StructureTextWriter text;
     text.header(s.header, s.ihflag);
     // Runs of node lines, then runs of element lines.
@@ -880,9 +881,9 @@ bool write_conversion(const std::string& folder, const Conversion& c)
     text.finish();
     out.write(text.text());
     if (!out.commit()) return false;
-    return write_constraints(folder + "/vyki2.txt", c.constraints) &&
-           write_solver_parameters(folder + "/vyki3.txt", c.parameters) &&
-           write_surface_loads(folder + "/vyki5.txt", c.surface_loads, model);
+    return write_constraints(folder + "/" + file_name::constraints, c.constraints) &&
+           write_solver_parameters(folder + "/" + file_name::solver_parameters, c.parameters) &&
+           write_surface_loads(folder + "/" + file_name::surface_loads, c.surface_loads, model);
 }
 
 }  // namespace vykg

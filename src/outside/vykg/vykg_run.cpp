@@ -1,5 +1,6 @@
 #include "vykg/vykg_run.h"
 
+#include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
 #include "vykg/cosmos_reader.h"
 #include "vykg/model_conversion.h"
@@ -12,11 +13,12 @@ namespace vykg {
 
 int run(const std::string& folder, const std::vector<std::string>& arguments)
 {
-    const char* outputs[] = {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykg.log"};
+    const char* outputs[] = {file_name::structure, file_name::constraints, file_name::solver_parameters,
+                             file_name::surface_loads, file_name::vykg_log};
     std::error_code ignored;
     for (const char* name : outputs) std::filesystem::remove(folder + "/" + name, ignored);
 
-    const std::string log_path = folder + "/vykg.log";
+    const std::string log_path = folder + "/" + file_name::vykg_log;
     Kind kind = Kind::tetra;
     if (arguments.size() != 2 || (arguments[0] != "-nas" && arguments[0] != "-cos") ||
         !kind_from_option(arguments[1], kind)) {
@@ -27,7 +29,7 @@ int run(const std::string& folder, const std::vector<std::string>& arguments)
         return 1;
     }
     const bool nastran = arguments[0] == "-nas";
-    const std::string input = nastran ? "vykg.nas" : "vykg.cos";
+    const std::string input = nastran ? file_name::nastran_deck : file_name::cosmos_deck;
     Conversion conversion;
     {
         // The model goes before the files are written: its memory serves them.

@@ -13,6 +13,7 @@
 
 #include "formats/constraints_file.h"
 #include "formats/element_types.h"
+#include "formats/project_file_names.h"
 #include "formats/structure_file.h"
 #include "formats/surface_loads_file.h"
 #include "platform/file_commands.h"
@@ -26,11 +27,6 @@ using Graph = boost::adjacency_list<
     boost::vecS, boost::vecS, boost::undirectedS,
     boost::property<boost::vertex_color_t, boost::default_color_type,
                     boost::property<boost::vertex_degree_t, int>>>;
-
-std::string in_folder(const std::string& folder, const std::string& name)
-{
-    return folder.empty() ? name : folder + "/" + name;
-}
 
 // "line N: message", or the message of a file that cannot be opened.
 std::string fault_text(const FormatError& fault)
@@ -49,7 +45,7 @@ struct Structure {
 
 bool read_structure(const std::string& folder, Structure& s, std::string& error)
 {
-    ReadResult<StructureFile> read = read_structure_file(in_folder(folder, "vyki1.txt"));
+    ReadResult<StructureFile> read = read_structure_file(platform::in_folder(folder, file_name::structure));
     if (!read) {
         const FormatError& fault = read.error();
         error = "vyki1.txt: " + fault.message;
@@ -127,7 +123,7 @@ bool renumber_folder(const std::string& folder, RenumberReport& report, std::str
     report.bandwidth_after = element_bandwidth(s.elements, new_number);
     report.renumbered = false;
 
-    const std::string constraints_path = in_folder(folder, "vyki2.txt");
+    const std::string constraints_path = platform::in_folder(folder, file_name::constraints);
     const bool has_constraints = platform::file_exists(constraints_path);
     Constraints constraints;
     if (has_constraints) {
@@ -138,7 +134,7 @@ bool renumber_folder(const std::string& folder, RenumberReport& report, std::str
         }
         constraints = std::move(*read);
     }
-    const std::string loads_path = in_folder(folder, "vyki5.txt");
+    const std::string loads_path = platform::in_folder(folder, file_name::surface_loads);
     const bool has_loads = platform::file_exists(loads_path);
     SurfaceLoadModel rows_model;
     rows_model.element_count = static_cast<long>(s.element_types.size());
@@ -198,12 +194,14 @@ bool renumber_folder(const std::string& folder, RenumberReport& report, std::str
     const std::string structure_text = structure_file_text(renumbered);
 
     vykr::OutputSet outputs(folder);
-    if (std::FILE* out = outputs.open("vyki1.txt")) std::fputs(structure_text.c_str(), out);
+    if (std::FILE* out = outputs.open(file_name::structure)) std::fputs(structure_text.c_str(), out);
     if (has_constraints) {
-        if (std::FILE* out = outputs.open("vyki2.txt")) std::fputs(constraints_text(constraints).c_str(), out);
+        if (std::FILE* out = outputs.open(file_name::constraints))
+            std::fputs(constraints_text(constraints).c_str(), out);
     }
     if (has_loads) {
-        if (std::FILE* out = outputs.open("vyki5.txt")) std::fputs(surface_loads_text(loads, rows_model).c_str(), out);
+        if (std::FILE* out = outputs.open(file_name::surface_loads))
+            std::fputs(surface_loads_text(loads, rows_model).c_str(), out);
     }
     std::string failed;
     if (!outputs.commit(failed)) {
@@ -236,7 +234,7 @@ int vykh_main(const std::vector<std::string>& args, const std::string& folder)
     }
     std::fputs(log.c_str(), stdout);
     vykr::OutputSet set(folder);
-    if (std::FILE* out = set.open("vykh.log")) std::fputs(log.c_str(), out);
+    if (std::FILE* out = set.open(file_name::vykh_log)) std::fputs(log.c_str(), out);
     std::string failed;
     set.commit(failed);
     return status;

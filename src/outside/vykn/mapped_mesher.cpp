@@ -1,6 +1,7 @@
 #include "vykn/mapped_mesher.h"
 
 #include "formats/element_types.h"
+#include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 
@@ -351,10 +352,10 @@ bool mesh(const MappedMesherInput& input, StructureFile& out, std::string& why) 
 }
 
 int run(const std::string& folder) {
-    const std::string target = folder + "/vyki1.txt";
+    const std::string target = folder + "/" + file_name::structure;
     std::string log;
     const auto finish = [&](int code) {
-        write_file_atomically(folder + "/vykn.log", log);
+        write_file_atomically(folder + "/" + file_name::vykn_log, log);
         return code;
     };
     const auto failure = [&](const std::string& message) {
@@ -363,7 +364,7 @@ int run(const std::string& folder) {
         log += "### vykn: " + message + "\n";
         return finish(1);
     };
-    ReadResult<MappedMesherInput> input = read_mapped_mesher_input(folder + "/vykni.txt");
+    ReadResult<MappedMesherInput> input = read_mapped_mesher_input(folder + "/" + file_name::mapped_mesher_input);
     if (!input) return failure(input.error().text());
     if (input->rules.empty()) return failure("vykni.txt holds no mesh rule");
     StructureFile out;

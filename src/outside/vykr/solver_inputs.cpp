@@ -1,5 +1,6 @@
 #include "vykr/solver_inputs.h"
 
+#include "formats/project_file_names.h"
 #include "formats/structure_file.h"
 
 #include <algorithm>
@@ -21,15 +22,11 @@
 #include "formats/material_assignment_file.h"
 #include "formats/material_file.h"
 #include "formats/surface_loads_file.h"
+#include "platform/file_commands.h"
 
 namespace vykr {
 
 namespace {
-
-std::string in_folder(const std::string& folder, const std::string& name)
-{
-    return folder.empty() ? name : folder + "/" + name;
-}
 
 Text missing_file(const std::string& name)
 {
@@ -46,12 +43,13 @@ Text faulty_file(const std::string& name, const std::string& what)
 
 bool folder_language_is_german(const std::string& folder)
 {
-    return dimension_file_language(in_folder(folder, "vyk.dyn")) == language_german;
+    return dimension_file_language(platform::in_folder(folder, file_name::dimensions)) == language_german;
 }
 
 bool read_solver_parameters(const std::string& folder, SolverParameters& parameters)
 {
-    const ReadResult<SolverParameters> read = ::read_solver_parameters(in_folder(folder, "vyki3.txt"));
+    const ReadResult<SolverParameters> read =
+        ::read_solver_parameters(platform::in_folder(folder, file_name::solver_parameters));
     if (!read) {
         return false;
     }
@@ -61,7 +59,7 @@ bool read_solver_parameters(const std::string& folder, SolverParameters& paramet
 
 bool read_manage_int(const std::string& folder, const std::string& key, int32_t& value)
 {
-    const ReadResult<ManagementFile> file = load_management_file(in_folder(folder, "vykmanage.txt"));
+    const ReadResult<ManagementFile> file = load_management_file(platform::in_folder(folder, file_name::management));
     if (!file) {
         return false;
     }
@@ -89,7 +87,7 @@ int solver_cpu_count(const std::string& icore, int online)
 
 bool read_manage_text(const std::string& folder, const std::string& key, std::string& value)
 {
-    const ReadResult<ManagementFile> file = load_management_file(in_folder(folder, "vykmanage.txt"));
+    const ReadResult<ManagementFile> file = load_management_file(platform::in_folder(folder, file_name::management));
     if (!file) {
         return false;
     }
@@ -110,7 +108,7 @@ Text faulty(const std::string& name, const FormatError& error)
     if (error.line == 0) {
         return missing_file(name);
     }
-    if (error.line == 1 && (name == "vykmat.txt" || name == "vykelp.txt")) {
+    if (error.line == 1 && (name == file_name::material_assignment || name == file_name::element_parameters)) {
         return {"### Datei " + name + " fehlerhaft: Zeilenzahl fehlt",
                 "### File " + name + " is faulty: the row count is missing"};
     }
@@ -120,7 +118,7 @@ Text faulty(const std::string& name, const FormatError& error)
 
 bool read_material_values(const std::string& folder, MaterialRow& row, Text& error)
 {
-    const ReadResult<MaterialFile> file = read_material_file(in_folder(folder, row.file));
+    const ReadResult<MaterialFile> file = read_material_file(platform::in_folder(folder, row.file));
     if (!file) {
         // An empty file has no line 1: it is as good as missing.
         error = file.error().line <= 1 ? missing_file(row.file) : faulty(row.file, file.error());
@@ -155,9 +153,10 @@ bool read_material_values(const std::string& folder, MaterialRow& row, Text& err
 bool read_material_rows(const std::string& folder, std::vector<MaterialRow>& rows, Text& error)
 {
     rows.clear();
-    const ReadResult<std::vector<MaterialRange>> ranges = read_material_ranges(in_folder(folder, "vykmat.txt"));
+    const ReadResult<std::vector<MaterialRange>> ranges =
+        read_material_ranges(platform::in_folder(folder, file_name::material_assignment));
     if (!ranges) {
-        error = faulty("vykmat.txt", ranges.error());
+        error = faulty(file_name::material_assignment, ranges.error());
         return false;
     }
     for (const MaterialRange& range : *ranges) {
@@ -186,12 +185,13 @@ bool read_material_rows(const std::string& folder, std::vector<MaterialRow>& row
 bool read_section_rows(const std::string& folder, std::vector<SectionRow>& rows, Text& error)
 {
     rows.clear();
-    const ReadResult<ElementParameterFile> file = read_element_parameter_file(in_folder(folder, "vykelp.txt"));
+    const ReadResult<ElementParameterFile> file =
+        read_element_parameter_file(platform::in_folder(folder, file_name::element_parameters));
     if (!file) {
         if (file.error().line == 0) {
             return true;  // no element parameters: only solids can be computed
         }
-        error = faulty("vykelp.txt", file.error());
+        error = faulty(file_name::element_parameters, file.error());
         return false;
     }
     for (const ElementParameterRange& range : file->rows) {
@@ -206,16 +206,17 @@ bool read_section_rows(const std::string& folder, std::vector<SectionRow>& rows,
 
 bool read_load_case_header(const std::string& folder, LoadCaseHeader& header, Text& error)
 {
-    const ReadResult<Constraints> constraints = read_constraints(in_folder(folder, "vyki2.txt"), 1);
+    const ReadResult<Constraints> constraints =
+        read_constraints(platform::in_folder(folder, file_name::constraints), 1);
     if (!constraints) {
         const long line = constraints.error().line;
         if (line == 0) {
-            error = missing_file("vyki2.txt");
+            error = missing_file(file_name::constraints);
         } else if (line == 1) {
-            error = faulty_file("vyki2.txt", "Kopfzeile");
+            error = faulty_file(file_name::constraints, "Kopfzeile");
             error.english = "### File vyki2.txt is faulty: header line";
         } else {
-            error = faulty_file("vyki2.txt", "Zeile " + std::to_string(line));
+            error = faulty_file(file_name::constraints, "Zeile " + std::to_string(line));
             error.english = "### File vyki2.txt is faulty: line " + std::to_string(line);
         }
         return false;
@@ -238,9 +239,10 @@ bool read_load_case_header(const std::string& folder, LoadCaseHeader& header, Te
 
 bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& limits, Text& error)
 {
-    const ReadResult<StructureHeaderLine> header = read_structure_header(in_folder(folder, "vyki1.txt"));
+    const ReadResult<StructureHeaderLine> header =
+        read_structure_header(platform::in_folder(folder, file_name::structure));
     if (!header && header.error().line == 0) {
-        error = missing_file("vyki1.txt");
+        error = missing_file(file_name::structure);
         return false;
     }
     const StructureHeader h = header ? header->header : StructureHeader{};
@@ -255,7 +257,8 @@ bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& lim
         return false;
     }
     const long v[5] = {h.dimension, h.node_count, h.element_count, h.dof_count, h.material_set_count};
-    const ReadResult<long> first_block = read_first_surface_load_count(in_folder(folder, "vyki5.txt"));
+    const ReadResult<long> first_block =
+        read_first_surface_load_count(platform::in_folder(folder, file_name::surface_loads));
     long loads = first_block ? *first_block : 0;
     if (loads > most) {
         loads = most;

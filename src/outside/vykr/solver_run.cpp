@@ -10,7 +10,9 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "formats/project_file_names.h"
 #include "formats/run_record.h"
+#include "platform/file_commands.h"
 #include "platform/process.h"
 #include "vykaexp/deck_writer.h"
 #include "vykaexp/face_loads.h"
@@ -41,20 +43,6 @@ Text not_held_text(const std::string& german, const std::string& english)
 {
     return {"### Die Struktur ist nicht gehalten: " + german,
             "### The model is not held: " + english};
-}
-
-std::string in_folder(const std::string& folder, const std::string& name)
-{
-    return folder.empty() ? name : folder + "/" + name;
-}
-
-bool file_exists(const std::string& path)
-{
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (f != nullptr) {
-        std::fclose(f);
-    }
-    return f != nullptr;
 }
 
 // The log of one run: kept in memory, printed as it grows, and written as a whole
@@ -186,7 +174,7 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
     }
     if (!frequency) {
         // Without a surface-load file the load case has no surface loads.
-        if (file_exists(in_folder(folder, "vyki5.txt"))) {
+        if (platform::file_exists(platform::in_folder(folder, file_name::surface_loads))) {
             result = vykaexp::load_export_surface_loads(folder, model, vykaexp::ExportConsole{});
             if (result != vykaexp::read_ok) {
                 log.say({"### Datei vyki5.txt fehlerhaft", "### File vyki5.txt is faulty"});
@@ -285,9 +273,9 @@ void remove_file(const std::string& path)
 void remove_calculix_files(const std::string& folder)
 {
     for (const char* extension : {".dat", ".frd", ".sta", ".cvg", ".12d", ".inp", ".log"}) {
-        remove_file(in_folder(folder, std::string(deck_name) + extension));
+        remove_file(platform::in_folder(folder, std::string(deck_name) + extension));
     }
-    remove_file(in_folder(folder, "spooles.out"));
+    remove_file(platform::in_folder(folder, "spooles.out"));
 }
 
 // Runs CalculiX on the deck; false with the reason in the log.
@@ -297,7 +285,7 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
     const std::string& folder = environment.folder;
     int32_t bad_type = 0;
     const int written = vykaexp::write_solver_deck_file(
-        in_folder(folder, std::string(deck_name) + ".inp"), run.model, run.options, bad_type);
+        platform::in_folder(folder, std::string(deck_name) + ".inp"), run.model, run.options, bad_type);
     if (written == vykaexp::deck_element_type) {
         log.say({"### Elementtyp " + std::to_string(bad_type) + " ist mit CalculiX nicht berechenbar",
                  "### Element type " + std::to_string(bad_type) + " cannot be computed with CalculiX"});
@@ -326,7 +314,7 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
     ccx.environment = {"OMP_NUM_THREADS=" + std::to_string(cpus),
                        "CCX_NPROC_EQUATION_SOLVER=" + std::to_string(cpus)};
     ccx.working_folder = folder.empty() ? "." : folder;
-    ccx.output_file = in_folder(folder, std::string(deck_name) + ".log");
+    ccx.output_file = platform::in_folder(folder, std::string(deck_name) + ".log");
     const Clock::time_point start = Clock::now();
     const int status = platform::run_program(ccx);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -372,7 +360,7 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
         log.say({"### CalculiX meldet Fehler", "### CalculiX reports errors"});
         return false;
     }
-    if (!read_calculix_dat(in_folder(folder, std::string(deck_name) + ".dat"),
+    if (!read_calculix_dat(platform::in_folder(folder, std::string(deck_name) + ".dat"),
                            run.model.header.node_count, results) ||
         results.displacements.empty()) {
         log.say({"### CalculiX hat keine Ergebnisse geschrieben", "### CalculiX wrote no results"});
@@ -416,7 +404,7 @@ bool correct_beam_reactions(const std::string& folder, const vykaexp::ExportMode
     }
     SectionForceTable table;
     // The file also holds the middle nodes the deck gave the shafts.
-    if (!read_section_forces_file(in_folder(folder, std::string(deck_name) + ".frd"),
+    if (!read_section_forces_file(platform::in_folder(folder, std::string(deck_name) + ".frd"),
                                   vykaexp::deck_node_count(model), table)) {
         log.say({"### CalculiX-Ergebnisdatei " + std::string(deck_name) +
                      ".frd fehlt oder ist beschaedigt",
@@ -463,7 +451,7 @@ void write_run_record(const std::string& folder, const std::string& name,
 {
     RunRecord record;
     record.entries = keys;
-    ::write_run_record(in_folder(folder, name), record);
+    ::write_run_record(platform::in_folder(folder, name), record);
 }
 
 // Writes the named result files in order; on the first failure removes the ones
@@ -473,9 +461,9 @@ std::string write_static_results(
     const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>>& files)
 {
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!files[i].second(in_folder(folder, files[i].first))) {
+        if (!files[i].second(platform::in_folder(folder, files[i].first))) {
             for (std::size_t k = 0; k < i; ++k) {
-                remove_file(in_folder(folder, files[k].first));
+                remove_file(platform::in_folder(folder, files[k].first));
             }
             return files[i].first;
         }
@@ -490,8 +478,10 @@ std::string seconds_text(double seconds)
     return text;
 }
 
-const char* const static_results[] = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt",
-                                      "vyko4.txt", "vyko5.txt", "vyko8.txt"};
+const char* const static_results[] = {file_name::result0,      file_name::result1,
+                                      file_name::displacements, file_name::result3,
+                                      file_name::nodal_forces,  file_name::gauss_stresses,
+                                      file_name::stresses};
 
 }  // namespace
 
@@ -505,12 +495,12 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
 {
     const Clock::time_point started = Clock::now();
     const std::string& folder = environment.folder;
-    RunLog log(folder, "vykr.log", folder_language_is_german(folder));
+    RunLog log(folder, file_name::vykr_log, folder_language_is_german(folder));
     log.say({"vykr: linearer Solver mit CalculiX", "vykr: linear solver on CalculiX"});
 
     // Old results of the folder never pass for results of this run.
     for (const char* name : static_results) {
-        remove_file(in_folder(folder, name));
+        remove_file(platform::in_folder(folder, name));
     }
 
     bool compute = false;
@@ -542,7 +532,8 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     int code = exit_ok;
     if (!prepare_run(folder, false, run, log, code)) {
         log.write();
-        write_run_record(folder, "vykr.dyn", {{"PROGRAM", "vykr"}, {"MODE", args[0]}, {"STATUS", std::to_string(code)}});
+        write_run_record(folder, file_name::solver_settings,
+                         {{"PROGRAM", "vykr"}, {"MODE", args[0]}, {"STATUS", std::to_string(code)}});
         return code;
     }
     run.options.analysis = vykaexp::DeckAnalysis::linear_static;
@@ -568,7 +559,7 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     };
     if (!compute) {
         record.push_back({"STATUS", "0"});
-        write_run_record(folder, "vykr.dyn", record);
+        write_run_record(folder, file_name::solver_settings, record);
         log.write();
         return exit_ok;
     }
@@ -617,7 +608,7 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     }
     if (!ok) {
         record.push_back({"STATUS", std::to_string(exit_calculix)});
-        write_run_record(folder, "vykr.dyn", record);
+        write_run_record(folder, file_name::solver_settings, record);
         log.write();
         return exit_calculix;
     }
@@ -628,34 +619,34 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     labels.integration_order = run.parameters.integration_order;
     // All results or none: what was written before a failure goes again.
     const std::string failed = write_static_results(
-        folder, {{"vyko0.txt", [&](const std::string& path) {
+        folder, {{file_name::result0, [&](const std::string& path) {
                       return write_prepared_input_file(
                           path, prepared_input_results(run.model, run.materials, run.options, labels));
                   }},
-                 {"vyko1.txt", [&](const std::string& path) {
+                 {file_name::result1, [&](const std::string& path) {
                       return write_prepared_constraints_file(path, prepared_constraints_results(run.model, labels));
                   }},
-                 {"vyko2.txt", [&](const std::string& path) {
+                 {file_name::displacements, [&](const std::string& path) {
                       return write_displacement_file(
                           path, displacement_results(run.model, results.displacements.back(), labels));
                   }},
-                 {"vyko3.txt", [&](const std::string& path) {
+                 {file_name::result3, [&](const std::string& path) {
                       return write_stress_table_file(path, stress_table_results(stresses, labels));
                   }},
-                 {"vyko4.txt", [&](const std::string& path) {
+                 {file_name::nodal_forces, [&](const std::string& path) {
                       return write_nodal_force_file(path,
                                                     nodal_force_results(run.model, results.forces.back(), labels));
                   }},
-                 {"vyko5.txt", [&](const std::string& path) {
+                 {file_name::gauss_stresses, [&](const std::string& path) {
                       return write_gauss_stress_file(path, gauss_stress_results(run.model, stresses, labels));
                   }},
-                 {"vyko8.txt", [&](const std::string& path) {
+                 {file_name::stresses, [&](const std::string& path) {
                       return write_corner_stress_file(path, corner_stress_results(run.model, stresses, labels));
                   }}});
     if (!failed.empty()) {
         log.say({"### Kann " + failed + " nicht schreiben", "### Cannot write " + failed});
         record.push_back({"STATUS", std::to_string(exit_output)});
-        write_run_record(folder, "vykr.dyn", record);
+        write_run_record(folder, file_name::solver_settings, record);
         log.write();
         return exit_output;
     }
@@ -669,7 +660,7 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     record.push_back({"STATUS", "0"});
     record.push_back({"TIMECCX", ccx_time});
     record.push_back({"TIMEOWN", own_time});
-    write_run_record(folder, "vykr.dyn", record);
+    write_run_record(folder, file_name::solver_settings, record);
     log.say({"Ergebnisse geschrieben: vyko0.txt bis vyko5.txt, vyko8.txt",
              "results written: vyko0.txt to vyko5.txt, vyko8.txt"});
     log.say({"Zeit: CalculiX " + ccx_time + " s, vykr ohne CalculiX " + own_time + " s",
@@ -682,10 +673,10 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
 int vykei_main(const std::vector<std::string>& args, const RunEnvironment& environment)
 {
     const std::string& folder = environment.folder;
-    RunLog log(folder, "vykei.log", folder_language_is_german(folder));
+    RunLog log(folder, file_name::vykei_log, folder_language_is_german(folder));
     log.say({"vykei: Eigenschwingungen mit CalculiX", "vykei: free vibration on CalculiX"});
-    remove_file(in_folder(folder, "vykeio0.txt"));
-    remove_file(in_folder(folder, "vyko6.bny"));
+    remove_file(platform::in_folder(folder, file_name::eigen_results));
+    remove_file(platform::in_folder(folder, file_name::mode_shapes_binary));
     if (!args.empty()) {
         log.say({"### Aufruf: vykei ohne Argumente", "### Usage: vykei without arguments"});
         log.write();
@@ -727,10 +718,10 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
     ResultLabels labels;
     labels.german = log.german();
     const std::string failed = write_static_results(
-        folder, {{"vykeio0.txt", [&](const std::string& path) {
+        folder, {{file_name::eigen_results, [&](const std::string& path) {
                       return write_eigenfrequency_file(path, eigenfrequency_results(results.frequencies, labels));
                   }},
-                 {"vyko6.bny", [&](const std::string& path) {
+                 {file_name::mode_shapes_binary, [&](const std::string& path) {
                       return write_mode_shape_file(path, mode_shape_results(run.model.header.node_count,
                                                                             results.frequencies,
                                                                             results.displacements));

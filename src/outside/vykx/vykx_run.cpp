@@ -2,6 +2,7 @@
 
 #include "formats/constraints_file.h"
 #include "formats/mapped_mesher_input.h"
+#include "formats/project_file_names.h"
 #include "formats/solver_parameters_file.h"
 #include "formats/structure_file.h"
 #include "formats/surface_loads_file.h"
@@ -80,7 +81,7 @@ int Run::export_drawing()
 {
     DxfDrawing drawing;
     if (option_ == "-nitx") {
-        const ReadResult<MappedMesherInput> input = read_mapped_mesher_input(path("vykni.txt"));
+        const ReadResult<MappedMesherInput> input = read_mapped_mesher_input(path(file_name::mapped_mesher_input));
         if (!input.ok()) return fail("vykni.txt nicht lesbar / cannot be read, " + input.error().text());
         drawing = drawing_of_structure(input->structure);
         for (const MeshRuleLine& r : input->rules) {
@@ -92,30 +93,30 @@ int Run::export_drawing()
             drawing.rules.push_back(counts);
         }
     } else {
-        const ReadResult<StructureFile> structure = read_structure_file(path("vyki1.txt"));
+        const ReadResult<StructureFile> structure = read_structure_file(path(file_name::structure));
         if (!structure.ok()) return fail("vyki1.txt nicht lesbar / cannot be read, " + structure.error().text());
         drawing = drawing_of_structure(*structure);
         if (option_ == "-iatx") {
             std::error_code ignored;
-            if (std::filesystem::exists(path("vyki2.txt"), ignored)) {
-                const ReadResult<Constraints> c = read_constraints(path("vyki2.txt"));
+            if (std::filesystem::exists(path(file_name::constraints), ignored)) {
+                const ReadResult<Constraints> c = read_constraints(path(file_name::constraints));
                 if (!c.ok()) return fail("vyki2.txt nicht lesbar / cannot be read, " + c.error().text());
                 drawing.i2 = lines_of(constraints_text(*c));
             }
-            if (std::filesystem::exists(path("vyki3.txt"), ignored)) {
-                const ReadResult<SolverParameters> p = read_solver_parameters(path("vyki3.txt"));
+            if (std::filesystem::exists(path(file_name::solver_parameters), ignored)) {
+                const ReadResult<SolverParameters> p = read_solver_parameters(path(file_name::solver_parameters));
                 if (!p.ok()) return fail("vyki3.txt nicht lesbar / cannot be read, " + p.error().text());
                 drawing.i3 = lines_of(solver_parameters_text(*p));
             }
-            if (std::filesystem::exists(path("vyki5.txt"), ignored)) {
+            if (std::filesystem::exists(path(file_name::surface_loads), ignored)) {
                 const SurfaceLoadModel model = load_model_of(*structure);
-                const ReadResult<SurfaceLoads> l = read_surface_loads(path("vyki5.txt"), model);
+                const ReadResult<SurfaceLoads> l = read_surface_loads(path(file_name::surface_loads), model);
                 if (!l.ok()) return fail("vyki5.txt nicht lesbar / cannot be read, " + l.error().text());
                 drawing.i5 = lines_of(surface_loads_text(*l, model));
             }
         }
     }
-    if (!write_dxf(path("vykx.dxf"), drawing)) return fail("vykx.dxf nicht schreibbar / cannot be written");
+    if (!write_dxf(path(file_name::dxf_drawing), drawing)) return fail("vykx.dxf nicht schreibbar / cannot be written");
     log_ += std::to_string(drawing.nodes.size()) + " Knoten / nodes, " + std::to_string(drawing.elements.size()) +
             " Elemente / elements nach / to vykx.dxf\n";
     return 0;
@@ -124,7 +125,7 @@ int Run::export_drawing()
 int Run::import_drawing()
 {
     DxfDrawing drawing;
-    if (!read_dxf(path("vykx.dxf"), drawing)) return fail("vykx.dxf nicht lesbar / cannot be read");
+    if (!read_dxf(path(file_name::dxf_drawing), drawing)) return fail("vykx.dxf nicht lesbar / cannot be read");
     StructureFile structure;
     std::string why;
     if (!structure_of_drawing(drawing, option_ == "-nifx", structure, why)) return fail(why);
@@ -157,33 +158,36 @@ int Run::import_drawing()
         // Pairs of one element stay in their order; elements ascend as the mesher reads them.
         std::stable_sort(rules.begin(), rules.end(),
                          [](const MeshRuleText& a, const MeshRuleText& b) { return std::stol(a.from) < std::stol(b.from); });
-        if (!write_mapped_mesher_input(path("vykni.txt"), structure_file_text(structure), rules,
+        if (!write_mapped_mesher_input(path(file_name::mapped_mesher_input), structure_file_text(structure), rules,
                                        static_cast<long>(structure.element_total()))) {
             return fail("vykni.txt nicht schreibbar / cannot be written");
         }
     } else {
-        if (!write_structure_file(path("vyki1.txt"), structure)) return fail("vyki1.txt nicht schreibbar / cannot be written");
+        if (!write_structure_file(path(file_name::structure), structure))
+            return fail("vyki1.txt nicht schreibbar / cannot be written");
         if (option_ == "-iafx") {
             if (!drawing.i2.empty()) {
                 TextStream in(joined(drawing.i2));
                 const ReadResult<Constraints> c = read_constraints(in.file, "VYK_I2");
                 if (!c.ok()) return fail("Zeilen / lines of VYK_I2 unlesbar / cannot be read, " + c.error().text());
-                if (!write_constraints(path("vyki2.txt"), *c)) return fail("vyki2.txt nicht schreibbar / cannot be written");
+                if (!write_constraints(path(file_name::constraints), *c))
+                    return fail("vyki2.txt nicht schreibbar / cannot be written");
             }
             if (!drawing.i3.empty()) {
                 SolverParameters p;
-                if (std::sscanf(drawing.i3.front().c_str(), "%d %d %d", &p.integration_order, &p.ksflag,
-                                &p.stress_criterion) != 3) {
+                if (!parse_solver_parameters(drawing.i3.front(), p)) {
                     return fail("Zeile / line of VYK_I3 unlesbar / cannot be read");
                 }
-                if (!write_solver_parameters(path("vyki3.txt"), p)) return fail("vyki3.txt nicht schreibbar / cannot be written");
+                if (!write_solver_parameters(path(file_name::solver_parameters), p))
+                    return fail("vyki3.txt nicht schreibbar / cannot be written");
             }
             if (!drawing.i5.empty()) {
                 const SurfaceLoadModel model = load_model_of(structure);
                 TextStream in(joined(drawing.i5));
                 const ReadResult<SurfaceLoads> l = read_surface_loads(in.file, "VYK_I5", model);
                 if (!l.ok()) return fail("Zeilen / lines of VYK_I5 unlesbar / cannot be read, " + l.error().text());
-                if (!write_surface_loads(path("vyki5.txt"), *l, model)) return fail("vyki5.txt nicht schreibbar / cannot be written");
+                if (!write_surface_loads(path(file_name::surface_loads), *l, model))
+                    return fail("vyki5.txt nicht schreibbar / cannot be written");
             }
         }
     }
@@ -208,22 +212,23 @@ int run(const std::string& folder, const std::vector<std::string>& arguments)
     const bool exporting = arguments.size() == 1 && (arguments[0] == "-i1tx" || arguments[0] == "-iatx" ||
                                                      arguments[0] == "-nitx");
     const std::vector<const char*> outputs =
-        exporting ? std::vector<const char*>{"vykx.dxf"}
+        exporting ? std::vector<const char*>{file_name::dxf_drawing}
         : arguments.size() == 1 && arguments[0] == "-nifx"
-            ? std::vector<const char*>{"vykni.txt"}
-            : std::vector<const char*>{"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"};
+            ? std::vector<const char*>{file_name::mapped_mesher_input}
+            : std::vector<const char*>{file_name::structure, file_name::constraints, file_name::solver_parameters,
+                                       file_name::surface_loads};
     std::error_code ignored;
     const auto remove_outputs = [&] {
         for (const char* name : outputs) std::filesystem::remove(folder + "/" + name, ignored);
     };
     remove_outputs();
-    std::filesystem::remove(folder + "/vykx.log", ignored);
+    std::filesystem::remove(folder + "/" + file_name::vykx_log, ignored);
     Run one(folder, arguments.size() == 1 ? arguments[0] : std::string());
     const int code = arguments.size() == 1 ? one.go() : 1;
     std::string log = one.log();
     if (arguments.size() != 1) log += "### Aufruf / usage vykx -i1tx|-iatx|-nitx|-i1fx|-iafx|-nifx ###\n";
     if (code != 0) remove_outputs();
-    write_file_atomically(folder + "/vykx.log", log);
+    write_file_atomically(folder + "/" + file_name::vykx_log, log);
     std::fputs(log.c_str(), code == 0 ? stdout : stderr);
     return code;
 }

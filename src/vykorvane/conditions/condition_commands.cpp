@@ -1,5 +1,6 @@
 #include "vykorvane/conditions/condition_commands.h"
 
+#include "formats/project_file_names.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/loadcase_state.h"
 #include "vykorvane/model/environment_file.h"
@@ -192,8 +193,8 @@ ConditionFilesResult write_condition_blocks(const std::string& project_dir, int 
                                             const std::string& name, ConstraintBlock constraints,
                                             SurfaceLoadBlock surface_loads, const ConditionModel& model) {
     ConditionFilesResult result;
-    const std::string constraints_path = project_dir + "/vyki2.txt";
-    const std::string surface_path = project_dir + "/vyki5.txt";
+    const std::string constraints_path = project_dir + "/" + file_name::constraints;
+    const std::string surface_path = project_dir + "/" + file_name::surface_loads;
     SurfaceLoadModel load_model;
     load_model.element_count = model.element_count;
     load_model.node_count = model.node_count;
@@ -257,8 +258,8 @@ ConditionFilesResult write_condition_blocks(const std::string& project_dir, int 
             result.surface_loads_written = write_surface_loads(surface_path, loads, load_model);
         }
     }
-    if (!result.constraints_written) result.message = kept_message("vyki2.txt");
-    else if (!result.surface_loads_written) result.message = kept_message("vyki5.txt");
+    if (!result.constraints_written) result.message = kept_message(file_name::constraints);
+    else if (!result.surface_loads_written) result.message = kept_message(file_name::surface_loads);
     return result;
 }
 

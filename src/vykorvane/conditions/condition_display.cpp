@@ -1,5 +1,6 @@
 #include "vykorvane/conditions/condition_display.h"
 
+#include "formats/project_file_names.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
@@ -62,7 +63,7 @@ void check_block_size(const ConstraintBlock& block) {
 std::vector<long> combination_cases(const ResultContext& context) {
     std::vector<long> cases;
     const ReadResult<LoadCaseCombinations> combinations =
-        read_load_case_combinations(context.project_dir + "/vykloadcase.txt");
+        read_load_case_combinations(context.project_dir + "/" + file_name::load_case_combinations);
     if (!combinations) return cases;
     const long limit = allocated_limits().MAXLASTF;
     for (long combination = 1; combination <= g_combination_count; ++combination) {
@@ -222,7 +223,7 @@ int read_loadcase_constraints(const ResultContext& given) {
     g_loadcase_constraints_read = 1;
     const long case_limit = allocated_limits().MAXLASTF;
     const bool by_case = context.simulation_type == 1;
-    const ReadResult<Constraints> constraints = read_constraints(file, "vyki2.txt");
+    const ReadResult<Constraints> constraints = read_constraints(file, file_name::constraints);
     if (!constraints) {
         // A file that every program refuses shows no constraints either.
         std::fprintf(stderr, "%s\n", constraints.error().text().c_str());
@@ -268,7 +269,7 @@ int read_surface_loads_for_display(const ResultContext& given) {
     // With load cases the wanted block is among the first g_selected_loadcase blocks.
     const bool by_case = context.simulation_type == 1;
     ReadResult<SurfaceLoads> loads =
-        read_surface_loads(file, "vyki5.txt", model, by_case ? std::max<long>(g_selected_loadcase, 1) : 1);
+        read_surface_loads(file, file_name::surface_loads, model, by_case ? std::max<long>(g_selected_loadcase, 1) : 1);
     const SurfaceLoadBlock* block = nullptr;
     if (loads) {
         block = by_case ? loads->find_case(g_selected_loadcase)

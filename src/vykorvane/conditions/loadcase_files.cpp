@@ -1,5 +1,6 @@
 #include "vykorvane/conditions/loadcase_state.h"
 
+#include "formats/project_file_names.h"
 #include "vykorvane/model/language.h"
 #include "platform/file_commands.h"
 
@@ -29,12 +30,12 @@ std::string loadcase_name(const std::string& typed, bool german) {
 
 LoadcaseEdit append_loadcase(const std::string& project_dir, long count, const std::string& name) {
     LoadcaseEdit edit;
-    const std::string path = project_dir + "/vyki2.txt";
+    const std::string path = project_dir + "/" + file_name::constraints;
     Constraints file;
     if (platform::file_exists(path)) {
         ReadResult<Constraints> old = read_constraints(path);
         if (!old) {
-            edit.message = unreadable("vyki2.txt");
+            edit.message = unreadable(file_name::constraints);
             return edit;
         }
         file = *old;
@@ -47,7 +48,7 @@ LoadcaseEdit append_loadcase(const std::string& project_dir, long count, const s
     if (static_cast<long>(file.blocks.size()) > count) file.blocks.resize(static_cast<std::size_t>(count));
     file.blocks.push_back(block);
     if (!write_constraints(path, file)) {
-        edit.message = kept("vyki2.txt");
+        edit.message = kept(file_name::constraints);
         return edit;
     }
     edit.done = true;
@@ -57,19 +58,19 @@ LoadcaseEdit append_loadcase(const std::string& project_dir, long count, const s
 LoadcaseEdit rename_loadcase(const std::string& project_dir, long load_case, const std::string& name,
                              const SurfaceLoadModel& model) {
     LoadcaseEdit edit;
-    const std::string constraints_path = project_dir + "/vyki2.txt";
-    const std::string surface_path = project_dir + "/vyki5.txt";
+    const std::string constraints_path = project_dir + "/" + file_name::constraints;
+    const std::string surface_path = project_dir + "/" + file_name::surface_loads;
     if (platform::file_exists(constraints_path)) {
         ReadResult<Constraints> old = read_constraints(constraints_path);
         if (!old) {
-            edit.message = unreadable("vyki2.txt");
+            edit.message = unreadable(file_name::constraints);
             return edit;
         }
         Constraints file = *old;
         if (load_case >= 1 && load_case <= static_cast<long>(file.blocks.size())) {
             file.blocks[static_cast<std::size_t>(load_case - 1)].name = name;
             if (!write_constraints(constraints_path, file)) {
-                edit.message = kept("vyki2.txt");
+                edit.message = kept(file_name::constraints);
                 return edit;
             }
         }
@@ -77,7 +78,7 @@ LoadcaseEdit rename_loadcase(const std::string& project_dir, long load_case, con
     if (platform::file_exists(surface_path)) {
         ReadResult<SurfaceLoads> old = read_surface_loads(surface_path, model);
         if (!old) {
-            edit.message = unreadable("vyki5.txt");
+            edit.message = unreadable(file_name::surface_loads);
             return edit;
         }
         SurfaceLoads loads = *old;
@@ -88,7 +89,7 @@ LoadcaseEdit rename_loadcase(const std::string& project_dir, long load_case, con
                 changed = true;
             }
         if (changed && !write_surface_loads(surface_path, loads, model)) {
-            edit.message = kept("vyki5.txt");
+            edit.message = kept(file_name::surface_loads);
             return edit;
         }
     }
@@ -98,8 +99,8 @@ LoadcaseEdit rename_loadcase(const std::string& project_dir, long load_case, con
 
 LoadcaseEdit remove_loadcase_blocks(const std::string& project_dir, long load_case, const SurfaceLoadModel& model) {
     LoadcaseEdit edit;
-    const std::string constraints_path = project_dir + "/vyki2.txt";
-    const std::string surface_path = project_dir + "/vyki5.txt";
+    const std::string constraints_path = project_dir + "/" + file_name::constraints;
+    const std::string surface_path = project_dir + "/" + file_name::surface_loads;
     // Both files are read before either is written, so neither changes alone.
     Constraints constraints;
     SurfaceLoads loads;
@@ -108,7 +109,7 @@ LoadcaseEdit remove_loadcase_blocks(const std::string& project_dir, long load_ca
     if (have_constraints) {
         ReadResult<Constraints> old = read_constraints(constraints_path);
         if (!old) {
-            edit.message = unreadable("vyki2.txt");
+            edit.message = unreadable(file_name::constraints);
             return edit;
         }
         constraints = *old;
@@ -116,7 +117,7 @@ LoadcaseEdit remove_loadcase_blocks(const std::string& project_dir, long load_ca
     if (have_loads) {
         ReadResult<SurfaceLoads> old = read_surface_loads(surface_path, model);
         if (!old) {
-            edit.message = unreadable("vyki5.txt");
+            edit.message = unreadable(file_name::surface_loads);
             return edit;
         }
         loads = *old;
@@ -131,7 +132,7 @@ LoadcaseEdit remove_loadcase_blocks(const std::string& project_dir, long load_ca
             kept_blocks.blocks.push_back(block);
         }
         if (!write_constraints(constraints_path, kept_blocks)) {
-            edit.message = kept("vyki2.txt");
+            edit.message = kept(file_name::constraints);
             return edit;
         }
     }
@@ -143,7 +144,7 @@ LoadcaseEdit remove_loadcase_blocks(const std::string& project_dir, long load_ca
             kept_blocks.blocks.push_back(block);
         }
         if (!write_surface_loads(surface_path, kept_blocks, model)) {
-            edit.message = kept("vyki5.txt");
+            edit.message = kept(file_name::surface_loads);
             return edit;
         }
     }
@@ -154,7 +155,8 @@ LoadcaseEdit remove_loadcase_blocks(const std::string& project_dir, long load_ca
 LoadCaseCombinations read_combinations(const std::string& project_dir, long count) {
     LoadCaseCombinations combinations;
     if (count < 1) return combinations;
-    ReadResult<LoadCaseCombinations> read = read_load_case_combinations(project_dir + "/vykloadcase.txt");
+    ReadResult<LoadCaseCombinations> read =
+        read_load_case_combinations(project_dir + "/" + file_name::load_case_combinations);
     if (!read) return combinations;
     combinations = *read;
     if (static_cast<long>(combinations.size()) > count) combinations.resize(static_cast<std::size_t>(count));
@@ -165,8 +167,8 @@ namespace {
 
 LoadcaseEdit write_combinations(const std::string& project_dir, const LoadCaseCombinations& combinations) {
     LoadcaseEdit edit;
-    if (!write_load_case_combinations(project_dir + "/vykloadcase.txt", combinations)) {
-        edit.message = kept("vykloadcase.txt");
+    if (!write_load_case_combinations(project_dir + "/" + file_name::load_case_combinations, combinations)) {
+        edit.message = kept(file_name::load_case_combinations);
         return edit;
     }
     edit.done = true;

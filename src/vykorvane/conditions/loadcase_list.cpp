@@ -1,5 +1,6 @@
 #include "vykorvane/conditions/loadcase_list.h"
 
+#include "platform/file_commands.h"
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/loadcase_dialogs.h"
@@ -11,7 +12,6 @@
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/view/gl_area.h"
 
-#include <cstdio>
 #include <vector>
 
 GtkWidget* g_loadcase_list_box = nullptr;
@@ -62,10 +62,7 @@ int build_loadcase_list(GtkWidget* panel, int mode, int kind) {
         gtk_widget_destroy(g_loadcase_list_box);
         g_loadcase_list_box = nullptr;
     }
-    const std::string constraints = g_project_paths[path_constraints];
-    if (FILE* file = std::fopen(constraints.c_str(), "r")) {
-        std::fclose(file);
-    } else {
+    if (!platform::file_exists(g_project_paths[path_constraints])) {
         set_manage_value("LOADCASE", "0");
         g_loadcase_count = 0;
     }

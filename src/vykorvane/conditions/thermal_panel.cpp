@@ -1,5 +1,6 @@
 #include "vykorvane/conditions/thermal_panel.h"
 
+#include "formats/project_file_names.h"
 #include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/conditions/condition_panel.h"
 #include "vykorvane/conditions/condition_tables.h"
@@ -164,8 +165,8 @@ void on_thermal_apply_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
 void on_thermal_save_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (!g_widgets.panel) return;
     say("Randbedingungsparameter gespeichert", "Constraint parameter saved");
-    if (!write_thermal_condition_file(project_file_path(g_project_dir, "vykti1.txt")))
-        say(std::string(in_language("Kann ", "Cannot write ")) + "vykti1.txt" +
+    if (!write_thermal_condition_file(project_file(file_name::thermal_conditions)))
+        say(std::string(in_language("Kann ", "Cannot write ")) + file_name::thermal_conditions +
             in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept"));
     show_conditions();
 }

@@ -1,6 +1,10 @@
 #include "vykorvane/exchange/exchange_runs.h"
 
+#include "formats/constraints_file.h"
+#include "formats/project_file_names.h"
+#include "formats/solver_parameters_file.h"
 #include "formats/stl_file.h"
+#include "formats/surface_loads_file.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
@@ -90,13 +94,14 @@ std::string first_line_with(const std::string& path, const std::string& word) {
 }  // namespace
 
 ExchangeOutcome convert_abaqus_file(const std::string& file) {
-    delete_work_files({"vyki1.txt", "vyki2.txt", "vyki5.txt", "vykainp.log", "vyk.inp"});
+    delete_work_files({file_name::structure, file_name::constraints, file_name::surface_loads, file_name::vykainp_log,
+                       file_name::abaqus_deck});
     copy_into_project(file);
-    if (!platform::copy_file(file, work_file("vyk.inp")).ok())
+    if (!platform::copy_file(file, work_file(file_name::abaqus_deck)).ok())
         return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3240);
     const std::string program = exchange_program("vykainp");
-    const int status = run_converter(program, {}, "vykainp.out");
-    platform::delete_file(work_file("vyk.inp"));
+    const int status = run_converter(program, {}, file_name::vykainp_output);
+    platform::delete_file(work_file(file_name::abaqus_deck));
     ExchangeOutcome outcome;
     const bool error_line = check_vykainp_log(outcome.status, outcome.warnings);
     if (status == platform::program_not_started) return failure(not_started("vykainp", program), 3240);
@@ -106,9 +111,9 @@ ExchangeOutcome convert_abaqus_file(const std::string& file) {
     }
     // Exit status 1: a pass could not open one of its files.
     if (status != 0) return failure(ended_with("vykainp", status), 3240);
-    if (!platform::file_exists(work_file("vyki1.txt")))
+    if (!platform::file_exists(work_file(file_name::structure)))
         return failure(text("vykainp hat kein vyki1.txt geschrieben", "vykainp wrote no vyki1.txt"), 3240);
-    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"})
+    for (const char* name : {file_name::structure, file_name::constraints, file_name::surface_loads})
         if (!bring_into_project(name)) return failure(not_copied(name), 3240);
     outcome.ok = true;
     return outcome;
@@ -124,17 +129,18 @@ ExchangeOutcome convert_ansys_file(const std::string& file) {
         if (name.rfind("mat", 0) == 0 && name.size() > 7 && name.compare(name.size() - 4, 4, ".csv") == 0)
             platform::delete_file(entry.path().string());
     }
-    if (!platform::copy_file(file, work_file("vyk.ans")).ok())
+    if (!platform::copy_file(file, work_file(file_name::ansys_deck)).ok())
         return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3310, true);
     const std::string program = exchange_program("vykans");
-    const int status = run_converter(program, {"vyk.ans"}, "vykans.out");
+    const int status = run_converter(program, {file_name::ansys_deck}, file_name::vykans_output);
     if (status == platform::program_not_started) return failure(not_started("vykans", program), 0, true);
     if (status == 1) return failure(text("Dateiformat wird nicht unterstuetzt!", "File format not supported!"), 3310, true);
     if (status != 0) return failure(ended_with("vykans", status), 3310, true);
-    if (!platform::file_exists(work_file("vyki1.txt")))
+    if (!platform::file_exists(work_file(file_name::structure)))
         return failure(text("vykans hat kein vyki1.txt geschrieben", "vykans wrote no vyki1.txt"), 3310, true);
-    platform::delete_file(work_file("vyk.ans"));
-    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt", "vykmat.txt"})
+    platform::delete_file(work_file(file_name::ansys_deck));
+    for (const char* name :
+         {file_name::structure, file_name::constraints, file_name::surface_loads, file_name::material_assignment})
         if (!bring_into_project(name)) return failure(not_copied(name));
     for (const auto& entry : fs::directory_iterator(exchange_working_folder(), error)) {
         const std::string name = entry.path().filename().string();
@@ -152,20 +158,20 @@ const char* vykg_option(int kind) {
 }
 
 ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind) {
-    const char* input = cosmos ? "vykg.cos" : "vykg.nas";
+    const char* input = cosmos ? file_name::cosmos_deck : file_name::nastran_deck;
     delete_old_input_files();
-    delete_work_files({"vykg.log", "vykg.nas", "vykg.cos"});
+    delete_work_files({file_name::vykg_log, file_name::nastran_deck, file_name::cosmos_deck});
     copy_into_project(file);
     if (!platform::copy_file(file, work_file(input)).ok())
         return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3180, true);
     const std::string program = exchange_program("vykg");
-    const int status = run_converter(program, {cosmos ? "-cos" : "-nas", vykg_option(kind)}, "vykg.out");
-    platform::copy_file(work_file("vykg.log"), project_file("vykg.log"));
+    const int status = run_converter(program, {cosmos ? "-cos" : "-nas", vykg_option(kind)}, file_name::vykg_output);
+    platform::copy_file(work_file(file_name::vykg_log), project_file(file_name::vykg_log));
     const int counted = count_vykg_elements(kind, cosmos);
     bool log_found = false;
-    std::string why = converter_log_error(work_file("vykg.log"), log_found);
+    std::string why = converter_log_error(work_file(file_name::vykg_log), log_found);
     if (status == platform::program_not_started || counted != 0 || status != 0 || !why.empty() ||
-        !platform::file_exists(work_file("vyki1.txt"))) {
+        !platform::file_exists(work_file(file_name::structure))) {
         log_message(1, 4400);
         if (status == platform::program_not_started) {
             why = not_started("vykg", program);
@@ -180,7 +186,8 @@ ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind
         delete_old_input_files();
         return failure(why, 3180, true);
     }
-    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"})
+    for (const char* name :
+         {file_name::structure, file_name::constraints, file_name::solver_parameters, file_name::surface_loads})
         if (!bring_into_project(name)) {
             delete_old_input_files();
             return failure(not_copied(name), 3180, true);
@@ -193,34 +200,38 @@ ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind
 ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
     static const char* const options[4] = {"-i1fx", "-iafx", "-nifx", "-nifx"};
     if (kind < 0 || kind > 3) return failure("?");
-    delete_work_files({"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykni.txt", "vykx.log", "vykn.log",
-                       "vykx.dxf"});
+    delete_work_files({file_name::structure, file_name::constraints, file_name::solver_parameters,
+                       file_name::surface_loads, file_name::mapped_mesher_input, file_name::vykx_log,
+                       file_name::vykn_log, file_name::dxf_drawing});
     copy_into_project(file);
-    if (!platform::copy_file(file, work_file("vykx.dxf")).ok())
+    if (!platform::copy_file(file, work_file(file_name::dxf_drawing)).ok())
         return failure(file + text(" kann nicht gelesen werden", " cannot be read"));
     const std::string vykx = exchange_program("vykx");
-    const int status = run_converter(vykx, {options[kind]}, "vykx.out");
-    platform::delete_file(work_file("vykx.dxf"));
+    const int status = run_converter(vykx, {options[kind]}, file_name::vykx_output);
+    platform::delete_file(work_file(file_name::dxf_drawing));
     if (status == platform::program_not_started) return failure(not_started("vykx", vykx));
-    const char* expected = kind >= 2 ? "vykni.txt" : "vyki1.txt";
-    if (!platform::file_exists(work_file(expected))) return failure(converter_failure_text("vykx", "vykx.log", expected));
+    const char* expected = kind >= 2 ? file_name::mapped_mesher_input : file_name::structure;
+    if (!platform::file_exists(work_file(expected)))
+        return failure(converter_failure_text("vykx", file_name::vykx_log, expected));
     if (status != 0) return failure(ended_with("vykx", status));
     if (kind == 2) {
-        const std::string problem = shorten_mapped_mesher_input(work_file("vykni.txt"), work_file("vyki1.txt"));
+        const std::string problem =
+            shorten_mapped_mesher_input(work_file(file_name::mapped_mesher_input), work_file(file_name::structure));
         if (!problem.empty()) return failure(problem);
     } else if (kind == 3) {
         const std::string vykn = exchange_program("vykn");
-        const int meshed = run_converter(vykn, {}, "vykn.out");
+        const int meshed = run_converter(vykn, {}, file_name::vykn_output);
         if (meshed == platform::program_not_started) return failure(not_started("vykn", vykn));
         bool log_found = false;
-        const std::string line = converter_log_error(work_file("vykn.log"), log_found);
+        const std::string line = converter_log_error(work_file(file_name::vykn_log), log_found);
         if (!line.empty()) return failure(line);
         if (meshed != 0) return failure(ended_with("vykn", meshed));
-        if (!platform::file_exists(work_file("vyki1.txt")))
-            return failure(converter_failure_text("vykn", "vykn.log", "vyki1.txt"));
+        if (!platform::file_exists(work_file(file_name::structure)))
+            return failure(converter_failure_text("vykn", file_name::vykn_log, file_name::structure));
     }
-    std::vector<const char*> names = {"vyki1.txt", "vykni.txt"};
-    if (kind == 1) names.insert(names.end(), {"vyki2.txt", "vyki3.txt", "vyki5.txt"});
+    std::vector<const char*> names = {file_name::structure, file_name::mapped_mesher_input};
+    if (kind == 1)
+        names.insert(names.end(), {file_name::constraints, file_name::solver_parameters, file_name::surface_loads});
     for (const char* name : names)
         if (!bring_into_project(name)) return failure(not_copied(name));
     if (kind == 2) {
@@ -245,14 +256,14 @@ ExchangeOutcome import_step_geometry(const std::string& file) {
     std::string reason;
     const std::string program = geocon_program(reason);
     if (program.empty()) return failure(reason);
-    const std::string stl = project_file("vykGeocon.stl");
+    const std::string stl = project_file(file_name::stl_geometry);
     // The STL of an earlier import must never pass as this file's.
     platform::delete_file(stl);
-    platform::delete_file(project_file("vyki1_stl.txt"));
+    platform::delete_file(project_file(file_name::stl_structure));
     g_stl_path = file;
-    const int status = run_converter(program, {file, stl}, "vykGeoCon.log");
+    const int status = run_converter(program, {file, stl}, file_name::geocon_log);
     copy_into_project(file);
-    g_project_paths[path_stl_structure] = project_file("vyki1_stl.txt");
+    g_project_paths[path_stl_structure] = project_file(file_name::stl_structure);
     const std::string geocon_failure =
         text("### Fehler beim Einlesen der Geometriedatei! Womoeglich fehlerhafter Pfad zum Modul vykGeoCon",
              "### Mistake during geometry import! Please check path to modul vykGeoCon");
@@ -260,11 +271,11 @@ ExchangeOutcome import_step_geometry(const std::string& file) {
     ExchangeOutcome outcome;
     if (status == 2) {
         // The surface is written but open: it can be shown, not meshed.
-        const std::string line = first_line_with(work_file("vykGeoCon.log"), "surface not closed");
+        const std::string line = first_line_with(work_file(file_name::geocon_log), "surface not closed");
         outcome.warnings.push_back(line.empty() ? text("Oberflaeche nicht geschlossen", "surface not closed") : line);
     } else if (status != 0) {
         platform::delete_file(stl);
-        const std::string log_line = first_line_with(work_file("vykGeoCon.log"), "###");
+        const std::string log_line = first_line_with(work_file(file_name::geocon_log), "###");
         return failure(geocon_failure + (log_line.empty() ? " (" + ended_with("vykGeoCon", status) + ")" : " (" + log_line + ")"), 0, true);
     }
     g_stl_path = stl;
@@ -275,9 +286,9 @@ ExchangeOutcome import_step_geometry(const std::string& file) {
 
 ExchangeOutcome import_stl_geometry(const std::string& file) {
     g_stl_path = file;
-    g_project_paths[path_stl_structure] = project_file("vyki1_stl.txt");
+    g_project_paths[path_stl_structure] = project_file(file_name::stl_structure);
     copy_into_project(file);
-    const std::string copy = project_file("vykGeocon.stl");
+    const std::string copy = project_file(file_name::stl_geometry);
     std::error_code error;
     if (!(fs::exists(copy, error) && fs::equivalent(file, copy, error))) platform::copy_file(file, copy);
     g_geometry_loaded = 1;
@@ -325,30 +336,33 @@ std::string import_closing_text(ImportName name, const std::string& file, int re
 ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) {
     ExchangeOutcome outcome;
     if (kind == 0) {
-        if (!platform::copy_file(file, project_file("vyki1.txt")).ok()) return failure(not_copied("vyki1.txt"));
+        if (!platform::copy_file(file, project_file(file_name::structure)).ok())
+            return failure(not_copied(file_name::structure));
         upgrade_project_files();
         outcome.ok = true;
         return outcome;
     }
     if (kind == 1) {
-        delete_work_files({"vyki1.txt", "vykni.txt", "vykn.log"});
-        if (!platform::copy_file(file, work_file("vykni.txt")).ok()) return failure(not_copied("vykni.txt"));
+        delete_work_files({file_name::structure, file_name::mapped_mesher_input, file_name::vykn_log});
+        if (!platform::copy_file(file, work_file(file_name::mapped_mesher_input)).ok())
+            return failure(not_copied(file_name::mapped_mesher_input));
         if (mesh) {
             const std::string vykn = exchange_program("vykn");
-            const int status = run_converter(vykn, {}, "vykn.out");
+            const int status = run_converter(vykn, {}, file_name::vykn_output);
             if (status == platform::program_not_started) return failure(not_started("vykn", vykn));
             bool log_found = false;
-            const std::string line = converter_log_error(work_file("vykn.log"), log_found);
+            const std::string line = converter_log_error(work_file(file_name::vykn_log), log_found);
             if (!line.empty()) return failure(line);
             if (!log_found) return failure(text("vykn hat kein vykn.log geschrieben", "vykn wrote no vykn.log"));
             if (status != 0) return failure(ended_with("vykn", status));
-            if (!platform::file_exists(work_file("vyki1.txt")))
+            if (!platform::file_exists(work_file(file_name::structure)))
                 return failure(text("vykn hat kein vyki1.txt geschrieben", "vykn wrote no vyki1.txt"));
         } else {
-            const std::string problem = shorten_mapped_mesher_input(work_file("vykni.txt"), work_file("vyki1.txt"));
+            const std::string problem =
+                shorten_mapped_mesher_input(work_file(file_name::mapped_mesher_input), work_file(file_name::structure));
             if (!problem.empty()) return failure(problem);
         }
-        for (const char* name : {"vyki1.txt", "vykni.txt"})
+        for (const char* name : {file_name::structure, file_name::mapped_mesher_input})
             if (!platform::copy_file(work_file(name), project_file(name)).ok()) return failure(not_copied(name));
         if (!mesh) {
             set_manage_value("LOADCASE", "0");
@@ -359,7 +373,7 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
         return outcome;
     }
     if (kind == 2 || kind == 4) {
-        const char* name = kind == 2 ? "vyki2.txt" : "vyki5.txt";
+        const char* name = kind == 2 ? file_name::constraints : file_name::surface_loads;
         const std::string problem = convert_single_case_file(file, work_file(name), kind == 4);
         if (!problem.empty()) return failure(problem);
         if (!platform::copy_file(work_file(name), project_file(name)).ok()) return failure(not_copied(name));
@@ -368,18 +382,16 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
         return outcome;
     }
     if (kind == 3) {
-        long values[3] = {0, 0, 0};
-        const std::string problem = read_solver_parameter_line(file, values);
+        SolverParameters parameters;
+        const std::string problem = read_solver_parameter_line(file, parameters);
         if (!problem.empty()) return failure(problem);
-        std::string first;
-        read_whole_file(file, first);
-        first = first.substr(0, first.find('\n')) + "\n";
-        if (!write_file_atomically(work_file("vyki3.txt"), first) ||
-            !platform::copy_file(work_file("vyki3.txt"), project_file("vyki3.txt")).ok())
-            return failure(not_copied("vyki3.txt"));
-        set_manage_value("NINTO", std::to_string(values[0]));
-        set_manage_value("KSFLAG", std::to_string(values[1]));
-        set_manage_value("ISFLAG", std::to_string(values[2]));
+        if (!write_solver_parameters(work_file(file_name::solver_parameters), parameters) ||
+            !platform::copy_file(work_file(file_name::solver_parameters), project_file(file_name::solver_parameters))
+                 .ok())
+            return failure(not_copied(file_name::solver_parameters));
+        set_manage_value("NINTO", std::to_string(parameters.integration_order));
+        set_manage_value("KSFLAG", std::to_string(parameters.ksflag));
+        set_manage_value("ISFLAG", std::to_string(parameters.stress_criterion));
         outcome.ok = true;
         outcome.status = text("vyki3.txt importiert", "vyki3.txt imported");
         return outcome;
@@ -388,37 +400,40 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
 }
 
 ExchangeOutcome export_abaqus_file(const std::string& target) {
-    delete_work_files({"vyk.inp", "vykaexp.out"});
-    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"}) {
+    delete_work_files({file_name::abaqus_deck, file_name::vykaexp_output});
+    for (const char* name : {file_name::structure, file_name::constraints, file_name::surface_loads}) {
         if (platform::file_exists(project_file(name))) {
             if (!platform::copy_file(project_file(name), work_file(name)).ok())
                 return failure(name + text(" nicht kopiert", " not copied"));
         } else {
             // A model without loads: an empty case, never the file of another model.
-            write_file_atomically(work_file(name), std::string(name) == "vyki2.txt" ? "0 1 0 0 0 0 case_1\n"
-                                                                                     : "0 1 case_1\n");
+            if (std::string(name) == file_name::constraints)
+                write_constraints(work_file(name), Constraints{{empty_load_case(1, "case_1")}});
+            else
+                write_surface_loads(work_file(name), SurfaceLoads{{{1, "case_1", {}}}}, SurfaceLoadModel{});
         }
     }
     const std::string program = exchange_program("vykaexp");
-    const int status = run_converter(program, {"1"}, "vykaexp.out");
+    const int status = run_converter(program, {"1"}, file_name::vykaexp_output);
     if (status == platform::program_not_started) return failure(not_started("vykaexp", program));
-    if (status != 0 || !platform::file_exists(work_file("vyk.inp"))) {
-        std::string line = first_line_with(work_file("vykaexp.out"), "###");
+    if (status != 0 || !platform::file_exists(work_file(file_name::abaqus_deck))) {
+        std::string line = first_line_with(work_file(file_name::vykaexp_output), "###");
         if (line.empty()) {
             // The code line, followed by its meaning from the table vykaexp prints.
-            line = first_line_with(work_file("vykaexp.out"), "Rueckgabewert");
-            const std::string meaning = first_line_with(work_file("vykaexp.out"), std::to_string(status) + "\t\t");
+            line = first_line_with(work_file(file_name::vykaexp_output), "Rueckgabewert");
+            const std::string meaning =
+                first_line_with(work_file(file_name::vykaexp_output), std::to_string(status) + "\t\t");
             if (!line.empty() && !meaning.empty() && meaning.rfind(std::to_string(status) + "\t\t", 0) == 0)
                 line += " " + meaning.substr(meaning.find_first_not_of("0123456789\t"));
         }
         if (line.empty())
             line = status != 0 ? ended_with("vykaexp", status)
                                : text("vykaexp hat kein vyk.inp geschrieben", "vykaexp wrote no vyk.inp");
-        platform::delete_file(work_file("vyk.inp"));
+        platform::delete_file(work_file(file_name::abaqus_deck));
         return failure(line);
     }
-    const bool copied = platform::copy_file(work_file("vyk.inp"), target).ok();
-    platform::delete_file(work_file("vyk.inp"));
+    const bool copied = platform::copy_file(work_file(file_name::abaqus_deck), target).ok();
+    platform::delete_file(work_file(file_name::abaqus_deck));
     if (!copied) return failure(target + text(" kann nicht geschrieben werden", " cannot be written"));
     ExchangeOutcome outcome;
     outcome.ok = true;
@@ -429,30 +444,38 @@ ExchangeOutcome export_abaqus_file(const std::string& target) {
 ExchangeOutcome export_dxf_file(const std::string& folder, int kind) {
     static const char* const options[3] = {"-i1tx", "-iatx", "-nitx"};
     if (kind < 0 || kind > 2) return failure("?");
-    delete_work_files({"vykx.dxf", "vykx.log", "vykni.txt"});
-    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"}) {
+    delete_work_files({file_name::dxf_drawing, file_name::vykx_log, file_name::mapped_mesher_input});
+    for (const char* name :
+         {file_name::structure, file_name::constraints, file_name::solver_parameters, file_name::surface_loads}) {
         platform::delete_file(work_file(name));
         if (platform::file_exists(project_file(name))) platform::copy_file(project_file(name), work_file(name));
     }
-    if (!platform::file_exists(work_file("vyki3.txt"))) write_file_atomically(work_file("vyki3.txt"), "1 0 1\n");
+    if (!platform::file_exists(work_file(file_name::solver_parameters)))
+        write_solver_parameters(work_file(file_name::solver_parameters), {1, 0, 1});
     if (kind == 2) {
         // The superstructure is vykx's input here: without it there is nothing to write.
-        if (!platform::copy_file(project_file("vykni.txt"), work_file("vykni.txt")).ok())
+        if (!platform::copy_file(project_file(file_name::mapped_mesher_input),
+                                 work_file(file_name::mapped_mesher_input))
+                 .ok())
             return failure(text("Das Projekt hat keine vykni.txt", "The project holds no vykni.txt"));
     }
     const std::string program = exchange_program("vykx");
-    const int status = run_converter(program, {options[kind]}, "vykx.out");
+    const int status = run_converter(program, {options[kind]}, file_name::vykx_output);
     if (status == platform::program_not_started) return failure(not_started("vykx", program));
-    if (!platform::file_exists(work_file("vykx.dxf"))) return failure(converter_failure_text("vykx", "vykx.log", "vykx.dxf"));
+    if (!platform::file_exists(work_file(file_name::dxf_drawing)))
+        return failure(converter_failure_text("vykx", file_name::vykx_log, file_name::dxf_drawing));
     if (status != 0) {
-        platform::delete_file(work_file("vykx.dxf"));
+        platform::delete_file(work_file(file_name::dxf_drawing));
         bool found = false;
-        const std::string line = converter_log_error(work_file("vykx.log"), found);
+        const std::string line = converter_log_error(work_file(file_name::vykx_log), found);
         return failure(line.empty() ? ended_with("vykx", status) : line);
     }
-    const bool copied = platform::copy_file(work_file("vykx.dxf"), folder + "/vykx.dxf").ok();
-    platform::delete_file(work_file("vykx.dxf"));
-    if (!copied) return failure(folder + "/vykx.dxf" + text(" kann nicht geschrieben werden", " cannot be written"));
+    const bool copied =
+        platform::copy_file(work_file(file_name::dxf_drawing), folder + "/" + file_name::dxf_drawing).ok();
+    platform::delete_file(work_file(file_name::dxf_drawing));
+    if (!copied)
+        return failure(folder + "/" + file_name::dxf_drawing +
+                       text(" kann nicht geschrieben werden", " cannot be written"));
     ExchangeOutcome outcome;
     outcome.ok = true;
     outcome.status = text("FE-Struktur nach ", "FE Structure exported to ") + folder + text(" exportiert", "");

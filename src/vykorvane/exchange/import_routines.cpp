@@ -1,7 +1,13 @@
 #include "vykorvane/exchange/import_routines.h"
 
+#include "formats/block_copies.h"
+#include "formats/constraints_file.h"
+#include "formats/element_types.h"
 #include "formats/environment_file.h"
+#include "formats/project_file_names.h"
+#include "formats/solver_parameters_file.h"
 #include "formats/structure_file.h"
+#include "formats/surface_loads_file.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
@@ -10,6 +16,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -21,19 +28,6 @@ namespace {
 
 ExchangeSetup g_setup;
 
-// The lines of a text with their line ends.
-std::vector<std::string> text_lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        lines.push_back(text.substr(start, end - start));
-        start = end;
-    }
-    return lines;
-}
-
 // Reads leading integers of a line; how many were read.
 int leading_integers(const std::string& line, long* values, int wanted) {
     std::istringstream in(line);
@@ -42,9 +36,25 @@ int leading_integers(const std::string& line, long* values, int wanted) {
     return n;
 }
 
-std::string lines_missing(const char* what, long line) {
-    return std::string(in_language("Zeilen fehlen: ", "lines missing: ")) + what + " " +
-           in_language("ab Zeile ", "from line ") + std::to_string(line);
+// What a failed copy of a converter's file shows.
+std::string block_copy_problem(const BlockCopy& copy, const std::string& source, const std::string& target) {
+    switch (copy.fault) {
+    case BlockCopyFault::none: return "";
+    case BlockCopyFault::unreadable: return source + in_language(" kann nicht gelesen werden", " cannot be read");
+    case BlockCopyFault::no_count:
+        return source + in_language(": erste Zeile ohne Anzahl", ": first line holds no count");
+    case BlockCopyFault::header:
+        return source + in_language(": Kopfzeile ohne fuenf ganze Zahlen", ": header line without five integers");
+    case BlockCopyFault::count_above_lines:
+        return source + in_language(": die Anzahl ", ": the count ") + std::to_string(copy.count) +
+               in_language(" verlangt mehr Zeilen, als die Datei hat", " asks for more lines than the file holds");
+    case BlockCopyFault::lines_missing:
+        return source + ": " + in_language("Zeilen fehlen: ", "lines missing: ") + " " +
+               in_language("ab Zeile ", "from line ") + std::to_string(copy.first_missing);
+    case BlockCopyFault::unwritable:
+        return target + in_language(" kann nicht geschrieben werden", " cannot be written");
+    }
+    return "";
 }
 
 }  // namespace
@@ -72,7 +82,7 @@ std::string exchange_program(const std::string& name) {
 
 std::string geocon_program(std::string& reason) {
     if (!g_setup.vykgeocon.empty()) return g_setup.vykgeocon;
-    const ReadResult<EnvironmentFile> environment = load_environment_file(work_file("vykenviro.dyn"));
+    const ReadResult<EnvironmentFile> environment = load_environment_file(work_file(file_name::environment));
     if (!environment) {
         reason = in_language("keine Steuerdatei vorhanden", "no environment file found");
         return "";
@@ -89,15 +99,18 @@ std::string geocon_program(std::string& reason) {
 }
 
 int project_has_structure() {
-    return platform::file_exists(project_file("vyki1.txt")) || platform::file_exists(project_file("vyki1_stl.txt"))
+    return platform::file_exists(project_file(file_name::structure)) ||
+                   platform::file_exists(project_file(file_name::stl_structure))
                ? 1
                : 0;
 }
 
 void delete_old_input_files() {
-    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"})
+    for (const char* name :
+         {file_name::structure, file_name::constraints, file_name::solver_parameters, file_name::surface_loads})
         platform::delete_file(project_file(name));
-    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykmat.txt"})
+    for (const char* name : {file_name::structure, file_name::constraints, file_name::solver_parameters,
+                             file_name::surface_loads, file_name::material_assignment})
         platform::delete_file(work_file(name));
 }
 
@@ -109,12 +122,12 @@ bool copy_into_project(const std::string& file) {
 }
 
 bool check_vykainp_log(std::string& text, std::vector<std::string>& warnings) {
-    const std::string log = work_file("vykainp.log");
+    const std::string log = work_file(file_name::vykainp_log);
     std::string content;
     bool failed = false;
     warnings.clear();
     if (read_whole_file(log, content)) {
-        for (const std::string& line : text_lines_of(content)) {
+        for (const std::string& line : lines_with_breaks(content)) {
             if (line.find("###") != std::string::npos) {
                 text = line;
                 failed = true;
@@ -122,7 +135,7 @@ bool check_vykainp_log(std::string& text, std::vector<std::string>& warnings) {
             }
         }
         warnings = vykainp::import_warning_lines(content);
-        platform::copy_file(log, project_file("vykainp.log"));
+        platform::copy_file(log, project_file(file_name::vykainp_log));
         platform::delete_file(log);
     }
     if (!failed) text = in_language("VYKAINP ordnungsgemaess beendet!", "VYKAINP correctly finished!");
@@ -140,12 +153,12 @@ const char* vykg_log_word(int kind, bool cosmos, bool german) {
 
 int count_vykg_elements(int kind, bool cosmos) {
     std::string content;
-    if (!read_whole_file(work_file("vykg.log"), content)) return 1;
+    if (!read_whole_file(work_file(file_name::vykg_log), content)) return 1;
     // The log may be written in either language, whatever the user interface speaks.
     const std::string german = vykg_log_word(kind, cosmos, true);
     const std::string english = vykg_log_word(kind, cosmos, false);
     long sum = 0;
-    for (const std::string& line : text_lines_of(content)) {
+    for (const std::string& line : lines_with_breaks(content)) {
         const bool named = (!german.empty() && contains(line, german)) || (!english.empty() && contains(line, english));
         if (!named || !(contains(line, "entdeckt") || contains(line, "detected"))) continue;
         long count = 0;
@@ -158,7 +171,7 @@ std::string converter_log_error(const std::string& log_path, bool& found) {
     std::string content;
     found = read_whole_file(log_path, content);
     if (!found) return "";
-    const std::vector<std::string> lines = text_lines_of(content);
+    const std::vector<std::string> lines = lines_with_breaks(content);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].find("###") == std::string::npos) continue;
         std::string joined = lines[i];
@@ -185,81 +198,60 @@ std::string converter_failure_text(const std::string& program, const std::string
 }
 
 int convert_group_pressures() {
-    const ReadResult<StructureFile> structure = read_structure_file(project_file("vyki1.txt"));
+    const ReadResult<StructureFile> structure = read_structure_file(project_file(file_name::structure));
     if (!structure) return 1;
     const StructureFile& s = *structure;
     std::unordered_map<std::int32_t, std::size_t> index;
-    for (std::size_t i = 0; i < s.element_total(); ++i) index[s.element_number[i]] = i;
+    long largest_number = 0;
+    for (std::size_t i = 0; i < s.element_total(); ++i) {
+        index[s.element_number[i]] = i;
+        largest_number = std::max<long>(largest_number, s.element_number[i]);
+    }
+    // The first element's type stands for the whole model: vykg writes one kind.
     const int type = s.element_total() ? s.element_type[0] : 0;
-    const int node_count = type == 24 || type == 18 ? 6 : type == 23 || type == 20 ? 8 : type == 19 ? 0 : -1;
-    std::string rows;
-    long written = 0;
-    if (node_count >= 0) {
-        for (const MaterialSetLine& set : s.material_sets) {
-            if (set.fields < 7) continue;
-            const double pressure = set.more_value(1);
-            for (long e = set.first_element; e <= set.last_element; ++e) {
-                const auto found = index.find(static_cast<std::int32_t>(e));
-                if (found == index.end()) continue;
-                rows += std::to_string(e) + " " + format_lg(pressure) + " ";
-                const std::size_t start = static_cast<std::size_t>(s.element_start[found->second]);
-                for (int k = 0; k < node_count && start + k < s.connectivity.size(); ++k)
-                    rows += std::to_string(s.connectivity[start + k]) + (k + 1 < node_count ? " " : "");
-                rows += "\n";
-                ++written;
-            }
+    const bool pressed = type == 18 || type == 19 || type == 20 || type == 23 || type == 24;
+    const std::size_t node_count = static_cast<std::size_t>(surface_row_layout(type).node_count);
+    SurfaceLoads loads;
+    loads.blocks.push_back({1, "case_1", {}});
+    for (const MaterialSetLine& set : s.material_sets) {
+        if (!pressed || set.fields < 7) continue;
+        for (long e = set.first_element; e <= set.last_element; ++e) {
+            const auto found = index.find(static_cast<std::int32_t>(e));
+            if (found == index.end()) continue;
+            SurfaceLoadRow row;
+            row.element = e;
+            row.pressure = set.more_value(1);
+            const std::size_t start = static_cast<std::size_t>(s.element_start[found->second]);
+            for (std::size_t k = 0; k < node_count && start + k < s.connectivity.size(); ++k)
+                row.nodes.push_back(s.connectivity[start + k]);
+            loads.blocks[0].rows.push_back(std::move(row));
         }
     }
-    write_file_atomically(project_file("vyki5.txt"), std::to_string(written) + "  1 case_1\n" + rows);
-    if (!platform::file_exists(project_file("vyki2.txt")))
-        write_file_atomically(project_file("vyki2.txt"), "0 1 0 0 0 0 case_1\n");
+    SurfaceLoadModel model;
+    model.element_count = largest_number;
+    model.node_count = static_cast<long>(s.node_total());
+    model.element_type = [type](long) { return type; };
+    write_surface_loads(project_file(file_name::surface_loads), loads, model, SurfaceLoadsLayout::group_pressures);
+    if (!platform::file_exists(project_file(file_name::constraints)))
+        write_constraints(project_file(file_name::constraints), Constraints{{empty_load_case(1, "case_1")}});
     return 0;
 }
 
 std::string shorten_mapped_mesher_input(const std::string& source, const std::string& target) {
-    std::string text;
-    if (!read_whole_file(source, text))
-        return source + in_language(" kann nicht gelesen werden", " cannot be read");
-    const std::vector<std::string> lines = text_lines_of(text);
-    long header[5] = {0, 0, 0, 0, 0};
-    if (lines.empty() || leading_integers(lines[0], header, 5) < 5 || header[1] < 0 || header[2] < 0 || header[4] < 0)
-        return source + in_language(": Kopfzeile ohne fuenf ganze Zahlen", ": header line without five integers");
-    const unsigned long long wanted = 1ull + header[1] + 2ull * header[2] + header[4];
-    if (lines.size() < wanted) return source + ": " + lines_missing("", static_cast<long>(lines.size()) + 1);
-    std::string out;
-    for (std::size_t i = 0; i < wanted; ++i) out += lines[i];
-    if (!out.empty() && out.back() != '\n') out += '\n';
-    if (!write_file_atomically(target, out))
-        return target + in_language(" kann nicht geschrieben werden", " cannot be written");
-    return "";
+    return block_copy_problem(copy_mapped_mesher_structure(source, target), source, target);
 }
 
 std::string convert_single_case_file(const std::string& source, const std::string& target, bool surface_loads) {
-    std::string text;
-    if (!read_whole_file(source, text))
-        return source + in_language(" kann nicht gelesen werden", " cannot be read");
-    const std::vector<std::string> lines = text_lines_of(text);
-    long count = -1;
-    if (lines.empty() || leading_integers(lines[0], &count, 1) != 1 || count < 0)
-        return source + in_language(": erste Zeile ohne Anzahl", ": first line holds no count");
-    if (static_cast<unsigned long long>(count) + 1 > lines.size())
-        return source + in_language(": die Anzahl ", ": the count ") + std::to_string(count) +
-               in_language(" verlangt mehr Zeilen, als die Datei hat", " asks for more lines than the file holds");
+    const SingleCaseKind kind = surface_loads ? SingleCaseKind::surface_loads : SingleCaseKind::constraints;
     const char* name = is_german() ? "Lastfall_1" : "Loadcase_1";
-    std::string out = std::to_string(count) + (surface_loads ? " 1 " : " 1 0 0 0 0 ") + name + "\n";
-    for (long i = 1; i <= count; ++i) out += lines[static_cast<std::size_t>(i)];
-    if (!out.empty() && out.back() != '\n') out += '\n';
-    if (!write_file_atomically(target, out))
-        return target + in_language(" kann nicht geschrieben werden", " cannot be written");
-    return "";
+    return block_copy_problem(copy_single_case_as_load_case(source, target, kind, name), source, target);
 }
 
-std::string read_solver_parameter_line(const std::string& source, long values[3]) {
-    std::string text;
-    if (!read_whole_file(source, text))
-        return source + in_language(" kann nicht gelesen werden", " cannot be read");
-    const std::vector<std::string> lines = text_lines_of(text);
-    if (lines.empty() || leading_integers(lines[0], values, 3) != 3)
+std::string read_solver_parameter_line(const std::string& source, SolverParameters& parameters) {
+    const ReadResult<SolverParameters> read = read_solver_parameters(source);
+    if (!read && read.error().line == 0) return source + in_language(" kann nicht gelesen werden", " cannot be read");
+    if (!read)
         return source + in_language(": erste Zeile ohne drei ganze Zahlen", ": first line without three integers");
+    parameters = *read;
     return "";
 }

@@ -5,6 +5,8 @@
 // become load-case files.
 #pragma once
 
+#include "formats/solver_parameters_file.h"
+
 #include <string>
 #include <vector>
 
@@ -84,4 +86,4 @@ std::string convert_single_case_file(const std::string& source, const std::strin
 
 // The first line of a solver-parameter file as integration order, flag and stress
 // criterion: "" when it holds three integers, else why not.
-std::string read_solver_parameter_line(const std::string& source, long values[3]);
+std::string read_solver_parameter_line(const std::string& source, SolverParameters& parameters);

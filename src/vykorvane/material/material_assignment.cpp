@@ -1,5 +1,6 @@
 #include "vykorvane/material/material_assignment.h"
 
+#include "formats/project_file_names.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
@@ -139,7 +140,7 @@ AssignmentSave save_material_assignment(const std::string& project_folder, const
     AssignmentSave save;
     MaterialAssignmentFile file;
     for (const ProjectMaterialRow& row : rows) file.lines.push_back(row.line);
-    save.written = write_material_assignment_file(project_folder + "/vykmat.txt", file);
+    save.written = write_material_assignment_file(project_folder + "/" + file_name::material_assignment, file);
     if (!save.written) return save;
     std::vector<std::string> copied;
     for (const ProjectMaterialRow& row : rows) {

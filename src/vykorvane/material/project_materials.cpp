@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "formats/project_file_names.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_file.h"
@@ -21,8 +22,8 @@ int read_project_materials() {
     ReadResult<std::vector<MaterialEntry>> database = read_material_database(s.data_folder, g_language);
     const std::vector<MaterialEntry> none;
     const long max_rows = static_cast<long>(allocated_limits().MAXNEG) - 3;
-    const ProjectMaterialsRead read = read_project_materials_at(project_file("vykmat.txt"), database ? *database : none,
-                                                                g_language, max_rows, s.assignments);
+    const ProjectMaterialsRead read = read_project_materials_at(
+        project_file(file_name::material_assignment), database ? *database : none, g_language, max_rows, s.assignments);
     if (read.error_box) show_error_message(3290);
     if (!read.status.empty()) user_interface().push_status_text(read.status.c_str());
     return read.result;

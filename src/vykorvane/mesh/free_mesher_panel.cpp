@@ -1,5 +1,6 @@
 #include "vykorvane/mesh/free_mesher_panel.h"
 
+#include "formats/project_file_names.h"
 #include "formats/structure_file.h"
 #include "platform/file_commands.h"
 #include "vykorvane/view/tool_panel.h"
@@ -161,7 +162,7 @@ void set_free_mesher_setup(const FreeMesherSetup& s) { setup() = s; }
 const FreeMesherWidgets& free_mesher_widgets() { return g_widgets; }
 
 void start_free_mesher(GtkWidget*, gpointer) {
-    if (!platform::file_exists(project_file("vyki1_stl.txt"))) {
+    if (!platform::file_exists(project_file(file_name::stl_structure))) {
         say(in_language("Vernetzung nicht moeglich - keine Geometriedatei geladen",
                         "Meshing impossible - no geometry file loaded"));
         return;
@@ -274,7 +275,7 @@ void on_free_mesh_delete(GtkWidget*, gpointer) {
 }
 
 void load_previous_mesh() {
-    const std::string previous = project_file("vyki1mesh.txt");
+    const std::string previous = project_file(file_name::previous_mesh);
     if (!platform::file_exists(previous))
         return say(in_language("keine altes Netz gefunden", "no previous mesh found"));
     // A broken earlier mesh must not replace a working structure.

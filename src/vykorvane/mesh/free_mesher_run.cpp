@@ -1,7 +1,8 @@
 #include "vykorvane/mesh/free_mesher_run.h"
 
+#include "formats/material_assignment_file.h"
+#include "formats/project_file_names.h"
 #include "formats/reader_stream.h"
-#include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
@@ -20,7 +21,6 @@
 #include <cstdio>
 
 using solver_run_support::first_failure_line;
-using solver_run_support::in_folder;
 
 namespace {
 
@@ -31,8 +31,8 @@ std::string addon_program(const char* key, const char* program, const std::strin
     for (char& c : folder)
         if (c == '\\') c = '/';
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (folder[0] != '/') folder = in_folder(working_folder, folder);
-    return in_folder(folder, program);
+    if (folder[0] != '/') folder = platform::in_folder(working_folder, folder);
+    return platform::in_folder(folder, program);
 }
 
 const char* mesher_name(FreeMesher mesher) { return mesher == FreeMesher::tetgen ? "Tetgen" : "Netgen"; }
@@ -65,8 +65,9 @@ std::string short_number(double value) {
 }
 
 std::vector<std::string> free_mesher_arguments(const FreeMeshRequest& request) {
-    if (request.mesher == FreeMesher::tetgen) return {tetgen_switch_string(request.order, request.size), "vyki1.stl"};
-    return {"vyki1.stl", short_number(request.size), short_number(request.fineness),
+    if (request.mesher == FreeMesher::tetgen)
+        return {tetgen_switch_string(request.order, request.size), file_name::mesher_geometry};
+    return {file_name::mesher_geometry, short_number(request.size), short_number(request.fineness),
             short_number(static_cast<double>(request.order))};
 }
 
@@ -96,8 +97,9 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
         return report;
     }
     // A mesh or a log left by an earlier run must not pass for this one's.
-    for (const char* name : {"vyki1.txt", log, "test.vol", "test.out"}) platform::delete_file(in_folder(work, name));
-    if (!platform::copy_file(g_stl_path, in_folder(work, "vyki1.stl")).ok()) {
+    for (const char* name : {file_name::structure, log, "test.vol", "test.out"})
+        platform::delete_file(platform::in_folder(work, name));
+    if (!platform::copy_file(g_stl_path, platform::in_folder(work, file_name::mesher_geometry)).ok()) {
         report.reason = std::string(in_language("STL-Geometrie nicht lesbar: ", "STL geometry not readable: ")) +
                         g_stl_path;
         return report;
@@ -106,14 +108,15 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
     run.program = program;
     run.args = free_mesher_arguments(request);
     run.working_folder = work;
-    run.output_file = in_folder(work, log);
+    run.output_file = platform::in_folder(work, log);
     const int status = platform::run_program(run);
-    if (platform::file_exists(in_folder(work, log))) platform::copy_file(in_folder(work, log), in_folder(g_project_dir, log));
-    for (const char* name : {"test.vol", "test.out"}) platform::delete_file(in_folder(work, name));
+    if (platform::file_exists(platform::in_folder(work, log)))
+        platform::copy_file(platform::in_folder(work, log), platform::in_folder(g_project_dir, log));
+    for (const char* name : {"test.vol", "test.out"}) platform::delete_file(platform::in_folder(work, name));
     std::printf(is_german() ? "Ende %s\n" : "End %s\n", mesher_name(request.mesher));
     std::fflush(stdout);
 
-    const std::string failure = first_failure_line(in_folder(work, log));
+    const std::string failure = first_failure_line(platform::in_folder(work, log));
     if (status != 0 || !failure.empty()) {
         report.reason = !failure.empty() ? failure
                                          : solver_run_support::program_name(program) + " " +
@@ -121,11 +124,13 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
                                                std::to_string(status);
         return report;
     }
-    if (!platform::file_exists(in_folder(work, "vyki1.txt"))) {
+    if (!platform::file_exists(platform::in_folder(work, file_name::structure))) {
         report.reason = in_language("kein vyki1.txt geschrieben", "no vyki1.txt written");
         return report;
     }
-    if (!platform::copy_file(in_folder(work, "vyki1.txt"), in_folder(g_project_dir, "vyki1.txt")).ok()) {
+    if (!platform::copy_file(platform::in_folder(work, file_name::structure),
+                             platform::in_folder(g_project_dir, file_name::structure))
+             .ok()) {
         report.reason = in_language("vyki1.txt nicht ins Projekt kopiert", "vyki1.txt not copied into the project");
         return report;
     }
@@ -134,14 +139,19 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
 }
 
 int delete_stale_model_files(const std::string& working_folder) {
-    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vyko0.txt", "vyko1.txt", "vyko2.txt",
-                             "vyko3.txt", "vyko4.txt", "vyko2.bny", "vyko5.txt", "vyko8.txt", "vykmat.txt"}) {
-        platform::delete_file(in_folder(working_folder, name));
-        if (!g_project_dir.empty()) platform::delete_file(in_folder(g_project_dir, name));
+    for (const char* name : {file_name::structure, file_name::constraints, file_name::solver_parameters,
+                             file_name::surface_loads, file_name::result0, file_name::result1, file_name::displacements,
+                             file_name::result3, file_name::nodal_forces, file_name::displacements_binary,
+                             file_name::gauss_stresses, file_name::stresses, file_name::material_assignment}) {
+        platform::delete_file(platform::in_folder(working_folder, name));
+        if (!g_project_dir.empty()) platform::delete_file(platform::in_folder(g_project_dir, name));
     }
-    write_file_atomically(in_folder(working_folder, "vykmat.txt"), "0\n");
+    // An assignment of no rows: the new mesh takes no material until one is assigned.
+    const MaterialAssignmentFile none;
+    write_material_assignment_file(platform::in_folder(working_folder, file_name::material_assignment), none);
     if (g_project_dir.empty()) return 0;
-    return write_file_atomically(in_folder(g_project_dir, "vykmat.txt"), "0\n") ? 0 : 1;
+    const std::string project_copy = platform::in_folder(g_project_dir, file_name::material_assignment);
+    return write_material_assignment_file(project_copy, none) ? 0 : 1;
 }
 
 int reload_stl_geometry_file() {
@@ -149,7 +159,7 @@ int reload_stl_geometry_file() {
     g_geometry_loaded = 1;
     int result = 0;
     {
-        ReaderStream file(g_structure_file, project_file("vyki1_stl.txt"));
+        ReaderStream file(g_structure_file, project_file(file_name::stl_structure));
         if (!file.is_open()) {
             log_message(0, 4220);
             show_error_message(3050);

@@ -1,5 +1,6 @@
 #include "vykorvane/mesh/mapped_mesher_run.h"
 
+#include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/process.h"
@@ -15,7 +16,6 @@
 #include <cstdlib>
 
 using solver_run_support::first_failure_line;
-using solver_run_support::in_folder;
 
 bool target_fits_superelement(int super_type, int target) {
     switch (super_type) {
@@ -64,8 +64,8 @@ long mapped_mesher_capacity() { return static_cast<long>(allocated_limits().MAXM
 MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const MappedMesherSetup& setup) {
     MappedMeshReport report;
     const std::string work = setup.working_folder.empty() ? platform::program_folder() : setup.working_folder;
-    const std::string program = setup.vykn_program.empty() ? in_folder(work, "vykn") : setup.vykn_program;
-    const std::string structure = in_folder(g_project_dir, "vyki1.txt");
+    const std::string program = setup.vykn_program.empty() ? platform::in_folder(work, "vykn") : setup.vykn_program;
+    const std::string structure = platform::in_folder(g_project_dir, file_name::structure);
     std::string structure_text;
     if (!read_whole_file(structure, structure_text)) {
         report.reason = in_language("Strukturdatei nicht lesbar: ", "structure file not readable: ") + structure;
@@ -75,21 +75,25 @@ MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const
     const long elements = header ? header->header.element_count : 0;
     // The input is written before anything of the project changes: a folder that
     // cannot take it stops the run here.
-    if (!write_mapped_mesher_input(in_folder(g_project_dir, "vykni.txt"), structure_text, rules, elements)) {
+    if (!write_mapped_mesher_input(platform::in_folder(g_project_dir, file_name::mapped_mesher_input), structure_text,
+                                   rules, elements)) {
         report.reason = in_language("vykni.txt kann nicht geschrieben werden", "vykni.txt cannot be written");
         return report;
     }
-    for (const char* name : {"vyki1.txt", "vykn.log"}) platform::delete_file(in_folder(work, name));
-    if (!platform::copy_file(in_folder(g_project_dir, "vykni.txt"), in_folder(work, "vykni.txt")).ok()) {
+    for (const char* name : {file_name::structure, file_name::vykn_log})
+        platform::delete_file(platform::in_folder(work, name));
+    if (!platform::copy_file(platform::in_folder(g_project_dir, file_name::mapped_mesher_input),
+                             platform::in_folder(work, file_name::mapped_mesher_input))
+             .ok()) {
         report.reason = in_language("vykni.txt nicht kopiert", "vykni.txt not copied");
         return report;
     }
     platform::ProgramRun run;
     run.program = program;
     run.working_folder = work;
-    run.output_file = in_folder(work, "vykn.out");
+    run.output_file = platform::in_folder(work, file_name::vykn_output);
     const int status = platform::run_program(run);
-    const std::string failure = first_failure_line(in_folder(work, "vykn.log"));
+    const std::string failure = first_failure_line(platform::in_folder(work, file_name::vykn_log));
     if (!failure.empty()) {
         report.reason = failure;
         return report;
@@ -99,21 +103,22 @@ MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const
                         std::to_string(status);
         return report;
     }
-    if (!platform::file_exists(in_folder(work, "vyki1.txt"))) {
+    if (!platform::file_exists(platform::in_folder(work, file_name::structure))) {
         report.reason = in_language("vykn hat kein vyki1.txt geschrieben", "vykn wrote no vyki1.txt");
         return report;
     }
     // The superelements stay beside the new mesh.
-    platform::copy_file(structure, in_folder(g_project_dir, "vyki1ni.txt"));
-    if (!platform::copy_file(in_folder(work, "vyki1.txt"), structure).ok()) {
+    platform::copy_file(structure, platform::in_folder(g_project_dir, file_name::superelements));
+    if (!platform::copy_file(platform::in_folder(work, file_name::structure), structure).ok()) {
         report.reason = in_language("vyki1.txt nicht ins Projekt kopiert", "vyki1.txt not copied into the project");
         return report;
     }
-    platform::copy_file(in_folder(work, "vykn.log"), in_folder(g_project_dir, "vykn.log"));
+    platform::copy_file(platform::in_folder(work, file_name::vykn_log),
+                        platform::in_folder(g_project_dir, file_name::vykn_log));
     // The constraints and surface loads named nodes of the superelements.
-    for (const char* name : {"vyki2.txt", "vyki5.txt"}) {
-        platform::delete_file(in_folder(g_project_dir, name));
-        platform::delete_file(in_folder(work, name));
+    for (const char* name : {file_name::constraints, file_name::surface_loads}) {
+        platform::delete_file(platform::in_folder(g_project_dir, name));
+        platform::delete_file(platform::in_folder(work, name));
     }
     set_manage_value("LOADCASE", "0");
     set_manage_value("IQFLAG", "0");

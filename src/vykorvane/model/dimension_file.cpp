@@ -1,5 +1,6 @@
 #include "vykorvane/model/dimension_file.h"
 
+#include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/program_log.h"
@@ -11,8 +12,8 @@ DimensionLimits g_dimension_limits;
 
 namespace {
 
-constexpr const char* dimension_file = "vyk.dyn";
-constexpr const char* dimension_temp = "vykdyn.tmp";
+constexpr const char* dimension_file = file_name::dimensions;
+constexpr const char* dimension_temp = file_name::dimensions_temporary;
 
 int fail_with_closed_log(int log_number, int code) {
     log_message(0, log_number);
@@ -34,7 +35,7 @@ int rewrite_dimension_file(Change change) {
 }  // namespace
 
 int open_log_and_read_language() {
-    g_log_file = std::fopen("vyko.log", "w+");
+    g_log_file = std::fopen(file_name::program_log, "w+");
     if (!g_log_file) return 3000;
     log_message(0, 4000);
     log_message(0, 4010);

@@ -1,5 +1,6 @@
 #include "vykorvane/model/display_settings.h"
 
+#include "formats/project_file_names.h"
 #include "vykorvane/model/program_log.h"
 
 #include <cstddef>
@@ -110,7 +111,8 @@ void apply_display_settings(const DisplaySettings& settings) {
 void reset_display_settings() { apply_display_settings(DisplaySettings{}); }
 
 int read_display_settings_file() {
-    const ReadResult<DisplaySettingsFile> file = load_display_settings("vyk.fcd", current_display_settings());
+    const ReadResult<DisplaySettingsFile> file =
+        load_display_settings(file_name::display_settings, current_display_settings());
     if (!file) {
         if (file.error().line == 0) {
             log_message(0, 4300);

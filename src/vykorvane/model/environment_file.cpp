@@ -1,5 +1,6 @@
 #include "vykorvane/model/environment_file.h"
 
+#include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/language.h"
@@ -27,8 +28,8 @@ std::string g_environment_value_buffer;
 
 namespace {
 
-constexpr const char* environment_file = "vykenviro.dyn";
-constexpr const char* environment_temp = "vykenviro.tmp";
+constexpr const char* environment_file = file_name::environment;
+constexpr const char* environment_temp = file_name::environment_temporary;
 
 // Rewrites the file through its temporary file after `change` has edited its lines:
 // 0 rewritten, 1 the temporary file cannot be written, 2 no file.

@@ -1,5 +1,6 @@
 #include "vykorvane/model/management_file.h"
 
+#include "formats/project_file_names.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
@@ -8,7 +9,7 @@
 
 ManageSettings g_manage_settings;
 
-std::string management_file_path() { return project_file("vykmanage.txt"); }
+std::string management_file_path() { return project_file(file_name::management); }
 
 int get_manage_value(const std::string& key, std::string& value) {
     const ReadResult<ManagementFile> file = load_management_file(management_file_path());
@@ -29,7 +30,7 @@ int set_manage_value(const std::string& key, const std::string& value) {
     if (!file) return 1;
     // Nothing replaced: the file stays exactly as it was.
     if (!set_management_value(*file, key, value)) return 2;
-    if (!save_management_file(path, *file, project_file("vykmanage_temp_put.txt"))) {
+    if (!save_management_file(path, *file, project_file(file_name::management_put_temporary))) {
         log_message(4440, 4450);
         show_error_message(3230);
     }

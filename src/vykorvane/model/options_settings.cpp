@@ -3,6 +3,7 @@
 #include "formats/display_settings.h"
 #include "formats/element_types.h"
 #include "formats/environment_file.h"
+#include "formats/project_file_names.h"
 #include "formats/structure_file.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/dimension_file.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr const char* environment_name = "vykenviro.dyn";
+constexpr const char* environment_name = file_name::environment;
 
 std::string quoted(const std::string& field) { return "\"" + field + "\""; }
 
@@ -149,7 +150,7 @@ int save_general_options(const GeneralOptions& options, std::string& message) {
     // Every text built from here on, the notice included, is in the new language.
     g_language = options.language == 1 ? 1 : 2;
     if (!write_flag("FLAG", "LANG ", std::to_string(g_language), message)) return 1;
-    if (write_language_setting() != 0) return refuse(message, cannot_write_message("vyk.dyn"));
+    if (write_language_setting() != 0) return refuse(message, cannot_write_message(file_name::dimensions));
     ui.push_status_text(in_language("Sprache: Deutsch", "Language: English"));
 
     std::string refused = general_entry_message(options.cpus, "Anzahl CPUs", "Number of CPUs");
@@ -211,7 +212,7 @@ int save_dimension_limits(const std::string (&texts)[limit_entry_count], std::st
         case 2:
             return refuse(message, is_german() ? "vyk.dyn enthaelt keinen Block \"COMMON START\""
                                                : "vyk.dyn holds no \"COMMON START\" block");
-        default: return refuse(message, cannot_write_message("vyk.dyn"));
+        default: return refuse(message, cannot_write_message(file_name::dimensions));
     }
 }
 
@@ -405,9 +406,9 @@ int save_view_options(const ViewFlags& flags, int resolution, std::string& messa
         g_draw_area_width = 400;
         g_draw_area_height = 300;
     }
-    if (replace_key_value_in_file("vyk.fcd", "IW_DRAWAR", std::to_string(g_draw_area_width)) != 0 ||
-        replace_key_value_in_file("vyk.fcd", "IH_DRAWAR", std::to_string(g_draw_area_height)) != 0)
-        return refuse(message, cannot_write_message("vyk.fcd"));
+    if (replace_key_value_in_file(file_name::display_settings, "IW_DRAWAR", std::to_string(g_draw_area_width)) != 0 ||
+        replace_key_value_in_file(file_name::display_settings, "IH_DRAWAR", std::to_string(g_draw_area_height)) != 0)
+        return refuse(message, cannot_write_message(file_name::display_settings));
     return 0;
 }
 

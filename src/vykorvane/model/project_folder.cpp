@@ -1,5 +1,6 @@
 #include "vykorvane/model/project_folder.h"
 
+#include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/environment_file.h"
@@ -29,7 +30,7 @@ const char* const work_dir_cleanup_extensions[15] = {"log", "txt", "csv", "stl",
 
 namespace {
 
-constexpr const char* log_file_name = "vyko.log";
+constexpr const char* log_file_name = file_name::program_log;
 
 bool is_program_folder(const std::string& folder) {
     const std::string program = platform::resolved_path(platform::program_folder());
@@ -122,12 +123,13 @@ int load_project_structure() {
 
     // Stale working copies would be taken by the next outside program.
     if (in_working_directory()) {
-        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykti1.txt"})
+        for (const char* name : {file_name::structure, file_name::constraints, file_name::solver_parameters,
+                                 file_name::surface_loads, file_name::thermal_conditions})
             platform::delete_file(name);
     }
 
-    g_project_paths[path_structure] = project_file("vyki1.txt");
-    g_stl_path = project_file("vykGeocon.stl");
+    g_project_paths[path_structure] = project_file(file_name::structure);
+    g_stl_path = project_file(file_name::stl_geometry);
 
     std::string value;
     if (read_environment_flag("FLAG", "RANDSTART", value) == 0) g_flag_randstart = std::atoi(value.c_str());
@@ -170,7 +172,7 @@ int cleanup_work_dir() {
             platform::delete_files_with_extension(here, extension, platform::DeleteScope::working_directory);
         if (!status.ok()) report_refusal(status_text(status));
     }
-    platform::delete_file("vykr.dyn");
+    platform::delete_file(file_name::solver_settings);
 
     g_log_file = std::fopen(log_file_name, "w+");
     if (!g_log_file) return 2;
@@ -181,7 +183,7 @@ int cleanup_work_dir() {
 
 std::string read_workpath_folder() {
     std::string folder;
-    if (const ReadResult<EnvironmentFile> file = load_environment_file("vykenviro.dyn"))
+    if (const ReadResult<EnvironmentFile> file = load_environment_file(file_name::environment))
         folder = environment_workpath(*file).value_or(std::string());
     if (!folder.empty() && folder[0] == '/' && platform::folder_exists(folder)) return normalized_folder(folder);
     return platform::home_folder();

@@ -1,14 +1,25 @@
 #include "vykorvane/model/project_paths.h"
 
+#include "formats/project_file_names.h"
+#include "platform/file_commands.h"
+
 namespace {
 
 ProjectPaths initial_project_paths() {
     static const char* const initial[project_path_slot_count] = {
-        "vyki1.txt",     "vyki2.txt",  "vyki3.txt", "vyki5.txt",     "vyko0.txt",  "vyko1.txt",
-        "vyko2.txt",     "vyko2.bny",  "vyko3.txt", "vyko4.txt",     "vyko5.txt",  "vyko8.txt",
-        "vykmat.txt",    "vyki1_stl.txt", "vykti1.txt", "vykeio0",   "vykto0",     "vykohnl.txt",
-        "vykmanage.txt", "notepad ",   "",          "10000",         "1E-7",       "0.0001",
-        "1.1",           ""};
+        file_name::structure,           file_name::constraints,
+        file_name::solver_parameters,   file_name::surface_loads,
+        file_name::result0,             file_name::result1,
+        file_name::displacements,       file_name::displacements_binary,
+        file_name::result3,             file_name::nodal_forces,
+        file_name::gauss_stresses,      file_name::stresses,
+        file_name::material_assignment, file_name::stl_structure,
+        file_name::thermal_conditions,  file_name::eigen_results_start,
+        file_name::temperatures_start,  file_name::nonlinear_results,
+        file_name::management,          "notepad ",
+        "",                             "10000",
+        "1E-7",                         "0.0001",
+        "1.1",                          ""};
     ProjectPaths paths;
     for (int i = 0; i < project_path_slot_count; ++i) paths[i] = initial[i];
     return paths;
@@ -31,29 +42,23 @@ std::string normalized_folder(const std::string& folder) {
     return out;
 }
 
-std::string project_file_path(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
-std::string project_file(const std::string& name) { return project_file_path(g_project_dir, name); }
+std::string project_file(const std::string& name) { return platform::in_folder(g_project_dir, name); }
 
 void point_project_paths_at_folder() {
-    g_project_paths[path_structure] = project_file("vyki1.txt");
-    g_project_paths[path_constraints] = project_file("vyki2.txt");
-    g_project_paths[path_solver_params] = project_file("vyki3.txt");
-    g_project_paths[path_surface_loads] = project_file("vyki5.txt");
-    g_project_paths[path_management] = project_file("vykmanage.txt");
-    if (g_simulation_type == 3) g_project_paths[path_eigen_results] = project_file("vykeio0.txt");
-    g_project_paths[path_displacements] = project_file("vyko2.txt");
-    g_project_paths[path_nodal_forces] = project_file("vyko4.txt");
-    g_project_paths[path_gauss_stresses] = project_file("vyko5.txt");
-    g_project_paths[path_stresses] = project_file("vyko8.txt");
-    g_project_paths[path_displacements_binary] = project_file("vyko2.bny");
-    if (g_simulation_type == 2) g_project_paths[path_nonlinear_results] = project_file("vykohnl.txt");
+    g_project_paths[path_structure] = project_file(file_name::structure);
+    g_project_paths[path_constraints] = project_file(file_name::constraints);
+    g_project_paths[path_solver_params] = project_file(file_name::solver_parameters);
+    g_project_paths[path_surface_loads] = project_file(file_name::surface_loads);
+    g_project_paths[path_management] = project_file(file_name::management);
+    if (g_simulation_type == 3) g_project_paths[path_eigen_results] = project_file(file_name::eigen_results);
+    g_project_paths[path_displacements] = project_file(file_name::displacements);
+    g_project_paths[path_nodal_forces] = project_file(file_name::nodal_forces);
+    g_project_paths[path_gauss_stresses] = project_file(file_name::gauss_stresses);
+    g_project_paths[path_stresses] = project_file(file_name::stresses);
+    g_project_paths[path_displacements_binary] = project_file(file_name::displacements_binary);
+    if (g_simulation_type == 2) g_project_paths[path_nonlinear_results] = project_file(file_name::nonlinear_results);
     if (g_simulation_type == 4) {
-        g_project_paths[path_thermal_input] = project_file("vykti1.txt");
-        g_project_paths[path_thermal_results] = project_file("vykto0.txt");
+        g_project_paths[path_thermal_input] = project_file(file_name::thermal_conditions);
+        g_project_paths[path_thermal_results] = project_file(file_name::temperatures);
     }
 }

@@ -62,9 +62,6 @@ extern std::string g_stl_path;
 // Puts the table back to its start values (bare names, editor and solver texts).
 void reset_project_paths();
 
-// The folder's file: folder + "/" + name.
-std::string project_file_path(const std::string& folder, const std::string& name);
-
 // A file of the current project folder.
 std::string project_file(const std::string& name);
 

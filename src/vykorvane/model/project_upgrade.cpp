@@ -1,5 +1,6 @@
 #include "vykorvane/model/project_upgrade.h"
 
+#include "formats/project_file_names.h"
 #include "formats/solver_parameters_file.h"
 #include "platform/file_commands.h"
 #include "platform/atomic_file.h"
@@ -165,7 +166,7 @@ long upgrade_constraints_file(const std::string& path) {
     head.next_long(count);
     std::string out = std::to_string(count) + " 1 0 0 0 0 case_1" + (line_ending(lines[0]).empty() ? "\n" : line_ending(lines[0]));
     for (std::size_t i = 1; i < lines.size(); ++i) out += lines[i];
-    write_file_atomically(path, out, project_file("vyki2_temp.txt"));
+    write_file_atomically(path, out, project_file(file_name::constraints_temporary));
     return 1;
 }
 
@@ -192,7 +193,7 @@ void upgrade_surface_load_file(const std::string& path, long& iqflag) {
     if (bare || contains(first, "via VYKG") || contains(first, "by VYKG")) {
         std::string out = std::to_string(count) + " 1" + (line_ending(lines[0]).empty() ? "\n" : line_ending(lines[0]));
         for (std::size_t i = 1; i < lines.size(); ++i) out += lines[i];
-        write_file_atomically(path, out, project_file("vyki5_temp.txt"));
+        write_file_atomically(path, out, project_file(file_name::surface_loads_temporary));
         iqflag = count > 0 ? 1 : 0;
         return;
     }
@@ -207,7 +208,7 @@ std::string first_line(const std::string& text) {
 // Builds "vykmat.txt", the material files and "vykelp.txt" from the material-set
 // lines of the structure file.
 void build_material_assignment(const StructureSummary& structure) {
-    const std::string assignment_path = project_file("vykmat.txt");
+    const std::string assignment_path = project_file(file_name::material_assignment);
     if (!structure.opened) {
         write_material_assignment_file(assignment_path, MaterialAssignmentFile{});
         return;
@@ -241,7 +242,7 @@ void build_material_assignment(const StructureSummary& structure) {
     }
     set_manage_value("NEG", std::to_string(assignments.lines.size()));
     write_material_assignment_file(assignment_path, assignments);
-    if (!sections.rows.empty()) write_element_parameter_file(project_file("vykelp.txt"), sections);
+    if (!sections.rows.empty()) write_element_parameter_file(project_file(file_name::element_parameters), sections);
 }
 
 // Replaces the first `header_lines` lines of a result file by what `convert`
@@ -282,14 +283,14 @@ std::string ending_or_newline(const std::string& line) {
 
 void upgrade_result_files() {
     // Displacements: the third line names the load case.
-    convert_result_file(project_file("vyko2.txt"), 3, [](std::vector<std::string>& head) {
+    convert_result_file(project_file(file_name::displacements), 3, [](std::vector<std::string>& head) {
         WordReader third(head[2]);
         if (third.size() >= 2 && is_long(third.word(1))) return false;  // names its case already
         head[2] = "Lastfall: 1" + ending_or_newline(head[2]);
         return true;
     });
     // Gauss-point stresses: three integers, then the load case.
-    convert_result_file(project_file("vyko5.txt"), 1, [](std::vector<std::string>& head) {
+    convert_result_file(project_file(file_name::gauss_stresses), 1, [](std::vector<std::string>& head) {
         WordReader first(head[0]);
         long a = 0, b = 0, c = 0;
         if (!first.next_long(a) || !first.next_long(b) || !first.next_long(c)) return false;
@@ -299,7 +300,7 @@ void upgrade_result_files() {
         return true;
     });
     // Corner-node stresses: two integers, then the load case.
-    convert_result_file(project_file("vyko8.txt"), 1, [](std::vector<std::string>& head) {
+    convert_result_file(project_file(file_name::stresses), 1, [](std::vector<std::string>& head) {
         WordReader first(head[0]);
         long a = 0, b = 0;
         if (!first.next_long(a) || !first.next_long(b)) return false;
@@ -329,7 +330,7 @@ int upgrade_project_files() {
     values.SIMCASE = g_simulation_type;
 
     std::string text;
-    if (read_whole_file(project_file("vyki4.txt"), text)) {
+    if (read_whole_file(project_file(file_name::old_solver_parameters), text)) {
         WordReader line(first_line(text));
         // The first value that does not fit stops the reading; the rest keep their defaults.
         line.next_long(values.MAXIT);
@@ -340,15 +341,16 @@ int upgrade_project_files() {
         line.next_long(values.DUMPMAX);
         line.next_word(values.OUTPATH);
     }
-    if (const ReadResult<SolverParameters> solver = read_solver_parameters(project_file("vyki3.txt"))) {
+    if (const ReadResult<SolverParameters> solver =
+            read_solver_parameters(project_file(file_name::solver_parameters))) {
         values.NINTO = solver->integration_order;
         values.KSFLAG = solver->ksflag;
         values.ISFLAG = solver->stress_criterion;
     }
 
-    values.LOADCASE = upgrade_constraints_file(project_file("vyki2.txt"));
+    values.LOADCASE = upgrade_constraints_file(project_file(file_name::constraints));
 
-    const StructureSummary structure = scan_structure_file(project_file("vyki1.txt"));
+    const StructureSummary structure = scan_structure_file(project_file(file_name::structure));
     if (structure.opened) {
         values.NEG = structure.material_set_count;
         values.IQFLAG = structure.surface_load_flag;
@@ -365,11 +367,11 @@ int upgrade_project_files() {
         }
     }
 
-    upgrade_surface_load_file(project_file("vyki5.txt"), values.IQFLAG);
+    upgrade_surface_load_file(project_file(file_name::surface_loads), values.IQFLAG);
 
     if (g_simulation_type == 3) {
         values.NEG = 0;
-        if (platform::file_exists(project_file("vyki2.txt"))) {
+        if (platform::file_exists(project_file(file_name::constraints))) {
             std::string neg;
             if (get_manage_value("NEG", neg) == 0) values.NEG = std::atol(neg.c_str());
         }
@@ -378,26 +380,27 @@ int upgrade_project_files() {
     std::string cpu;
     values.ICORE = read_environment_flag("FLAG", "CPU ", cpu) == 0 ? std::atol(cpu.c_str()) : 1;
 
-    save_management_text(project_file("vykmanage.txt"), full_manage_layout(values));
+    save_management_text(project_file(file_name::management), full_manage_layout(values));
 
     // A converter may have left the material assignment in the working directory.
-    if (platform::file_exists("vykmat.txt")) {
-        platform::copy_file("vykmat.txt", project_file("vykmat.txt"));
-        if (platform::file_exists("vykelp.txt")) platform::copy_file("vykelp.txt", project_file("vykelp.txt"));
+    if (platform::file_exists(file_name::material_assignment)) {
+        platform::copy_file(file_name::material_assignment, project_file(file_name::material_assignment));
+        if (platform::file_exists(file_name::element_parameters))
+            platform::copy_file(file_name::element_parameters, project_file(file_name::element_parameters));
     } else {
         build_material_assignment(structure);
     }
-    g_project_paths[path_material_assignment] = project_file("vykmat.txt");
+    g_project_paths[path_material_assignment] = project_file(file_name::material_assignment);
 
     if (g_simulation_type != 1) return 0;
-    g_project_paths[path_result0] = project_file("vyko0.txt");
-    g_project_paths[path_result1] = project_file("vyko1.txt");
-    g_project_paths[path_displacements] = project_file("vyko2.txt");
-    g_project_paths[path_displacements_binary] = project_file("vyko2.bny");
-    g_project_paths[path_result3] = project_file("vyko3.txt");
-    g_project_paths[path_nodal_forces] = project_file("vyko4.txt");
-    g_project_paths[path_gauss_stresses] = project_file("vyko5.txt");
-    g_project_paths[path_stresses] = project_file("vyko8.txt");
+    g_project_paths[path_result0] = project_file(file_name::result0);
+    g_project_paths[path_result1] = project_file(file_name::result1);
+    g_project_paths[path_displacements] = project_file(file_name::displacements);
+    g_project_paths[path_displacements_binary] = project_file(file_name::displacements_binary);
+    g_project_paths[path_result3] = project_file(file_name::result3);
+    g_project_paths[path_nodal_forces] = project_file(file_name::nodal_forces);
+    g_project_paths[path_gauss_stresses] = project_file(file_name::gauss_stresses);
+    g_project_paths[path_stresses] = project_file(file_name::stresses);
     upgrade_result_files();
     return 0;
 }

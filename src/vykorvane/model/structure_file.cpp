@@ -1,6 +1,7 @@
 #include "vykorvane/model/structure_file.h"
 
 #include "formats/element_types.h"
+#include "formats/project_file_names.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 
@@ -145,7 +146,7 @@ int read_structure_file() {
     log_message(0, 4200);
 
     ModelArraySink sink(allocated_limits());
-    const StructureReadStatus status = read_structure_file(g_structure_file, "vyki1.txt", sink);
+    const StructureReadStatus status = read_structure_file(g_structure_file, file_name::structure, sink);
     if (status.fault == StructureFault::stopped) return sink.result;
     if (!status.ok()) return reject_damaged_file(status.error.line);
 

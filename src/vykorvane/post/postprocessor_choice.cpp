@@ -1,5 +1,6 @@
 #include "vykorvane/post/postprocessor_choice.h"
 
+#include "platform/file_commands.h"
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "formats/text_lines.h"
@@ -112,10 +113,7 @@ int result_file_slot(int simulation_type) {
 bool project_has_results() {
     const int slot = result_file_slot(g_simulation_type);
     if (slot < 0) return false;
-    std::FILE* file = std::fopen(g_project_paths[slot].c_str(), "r");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
+    return platform::file_exists(g_project_paths[slot]);
 }
 
 MaxFactor apply_max_factor(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "vykorvane/post/temperature_results.h"
 
+#include "formats/project_file_names.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
@@ -47,7 +48,8 @@ bool same_value(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max
 
 int read_node_temperatures(const std::string& project_dir) {
     const long n = model_node_count();
-    const ReadResult<std::vector<double>> temperatures = read_node_temperature_file(project_dir + "/vykto0.txt", n);
+    const ReadResult<std::vector<double>> temperatures =
+        read_node_temperature_file(project_dir + "/" + file_name::temperatures, n);
     if (!temperatures) return 1;
     for (long i = 1; i <= n; ++i) g_node_temperature[i] = (*temperatures)[static_cast<std::size_t>(i - 1)];
     g_temperatures_in_celsius = 0;
@@ -55,11 +57,12 @@ int read_node_temperatures(const std::string& project_dir) {
 }
 
 int read_thermal_strains(const std::string& project_dir) {
-    const ReadResult<std::vector<ThermalNodeValue>> strains = read_thermal_strain_file(project_dir + "/vykto1.txt");
+    const ReadResult<std::vector<ThermalNodeValue>> strains =
+        read_thermal_strain_file(project_dir + "/" + file_name::thermal_strains);
     if (!strains) return 1;
     for (const ThermalNodeValue& s : *strains) {
         if (!in_model(s.node)) {
-            log_skipped_node(s.node, "vykto1.txt");
+            log_skipped_node(s.node, file_name::thermal_strains);
             continue;
         }
         g_node_thermal_value[s.node] = s.value;
@@ -69,11 +72,11 @@ int read_thermal_strains(const std::string& project_dir) {
 
 int read_thermal_forces(const std::string& project_dir) {
     const ReadResult<std::vector<ThermalNodeForce>> forces =
-        read_thermal_force_file(project_dir + "/vykto2.txt", model_node_count());
+        read_thermal_force_file(project_dir + "/" + file_name::thermal_forces, model_node_count());
     if (!forces) return 1;
     for (const ThermalNodeForce& f : *forces) {
         if (!in_model(f.node)) {
-            log_skipped_node(f.node, "vykto2.txt");
+            log_skipped_node(f.node, file_name::thermal_forces);
             continue;
         }
         g_node_thermal_vector_x[f.node] = f.x;
@@ -179,7 +182,7 @@ bool read_model_thermal_conditions(const std::string& path, std::vector<ThermalC
     if (!read) return false;
     for (const ThermalCondition& c : *read) {
         if (!in_model(c.node)) {
-            log_skipped_node(c.node, "vykti1.txt");
+            log_skipped_node(c.node, file_name::thermal_conditions);
             continue;
         }
         conditions.push_back(c);

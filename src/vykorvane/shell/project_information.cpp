@@ -1,5 +1,6 @@
 #include "vykorvane/shell/project_information.h"
 
+#include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
@@ -8,18 +9,9 @@
 #include "formats/structure_file.h"
 #include "formats/text_lines.h"
 
-#include <cstdio>
-
 const char* const material_database_file = "../../data/vykmat.csv";
 
 namespace {
-
-bool readable(const std::string& path) {
-    FILE* in = std::fopen(path.c_str(), "r");
-    if (!in) return false;
-    std::fclose(in);
-    return true;
-}
 
 std::string results_text() {
     int slot = -1;
@@ -30,7 +22,7 @@ std::string results_text() {
     case 4: slot = path_thermal_results; break;
     default: break;
     }
-    if (slot >= 0 && readable(g_project_paths[slot])) return in_language("vorhanden", "existing");
+    if (slot >= 0 && platform::file_exists(g_project_paths[slot])) return in_language("vorhanden", "existing");
     return "--";
 }
 
@@ -76,9 +68,9 @@ ProjectInformation read_project_information() {
     } else {
         info.node_count = info.element_count = "?";
     }
-    info.material = g_project_dir.empty()
-                        ? "?"
-                        : first_assigned_material_name(project_file("vykmat.txt"), material_database_file);
+    info.material = g_project_dir.empty() ? "?"
+                                          : first_assigned_material_name(project_file(file_name::material_assignment),
+                                                                         material_database_file);
     info.results = results_text();
     if (!g_project_dir.empty() && platform::file_exists(project_file("model.bmp")))
         info.picture = project_file("model.bmp");

@@ -1,5 +1,6 @@
 #include "vykorvane/shell/text_viewers.h"
 
+#include "formats/project_file_names.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/text_view_rows.h"
@@ -30,15 +31,15 @@ const ViewerFile viewer_files[] = {
      G_CALLBACK(on_text_view_close_i3)},
     {path_surface_loads, nullptr, "Vyki5.txt", "Keine vyki5-Datei gefunden", "No vyki5-file found",
      G_CALLBACK(on_text_view_close_i5)},
-    {-1, "vyko0.txt", "Vyko0.txt", "Keine vyko0-Datei gefunden", "No vyko0-file found",
+    {-1, file_name::result0, "Vyko0.txt", "Keine vyko0-Datei gefunden", "No vyko0-file found",
      G_CALLBACK(on_text_view_close_o0)},
-    {-1, "vyko1.txt", "Vyko1.txt", "Keine vyko1-Datei gefunden", "No vyko1-file found",
+    {-1, file_name::result1, "Vyko1.txt", "Keine vyko1-Datei gefunden", "No vyko1-file found",
      G_CALLBACK(on_text_view_close_o1)},
     {path_displacements, nullptr, "Vyko2.txt", "Keine vyko2-Datei gefunden", "No vyko2-file found",
      G_CALLBACK(on_text_view_close_o2)},
-    {-1, "vyko3.txt", "Vyko3.txt", "Keine vyko3-Datei gefunden", "No vyko3-file found",
+    {-1, file_name::result3, "Vyko3.txt", "Keine vyko3-Datei gefunden", "No vyko3-file found",
      G_CALLBACK(on_text_view_close_o3)},
-    {-1, "vyko4.txt", "Vyko4.txt", "Keine vyko4-Datei gefunden", "No vyko4-file found",
+    {-1, file_name::nodal_forces, "Vyko4.txt", "Keine vyko4-Datei gefunden", "No vyko4-file found",
      G_CALLBACK(on_text_view_close_o4)},
 };
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "formats/environment_file.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
         std::fputs("vykenviro: cannot change into the program folder\n", stderr);
         return 1;
     }
-    if (platform::file_exists("vykenviro.dyn")) {
+    if (platform::file_exists(file_name::environment)) {
         std::puts("vykenviro: vykenviro.dyn exists, left as it is");
         return 0;
     }
@@ -36,9 +37,9 @@ int main(int argc, char** argv) {
     std::string text = default_environment_text(g_language);
     if (platform::file_exists(platform::installation_root() + "/addons/vykei/vykei"))
         text += "ADDONS   vykei   ../../addons/vykei/\n";
-    EnvironmentFile file = parse_environment_file(text, "vykenviro.dyn");
+    EnvironmentFile file = parse_environment_file(text, file_name::environment);
     set_environment_key(file, "WORKPATH", folder);
-    if (!save_environment_file("vykenviro.dyn", file, "vykenviro.tmp")) {
+    if (!save_environment_file(file_name::environment, file, file_name::environment_temporary)) {
         std::fputs("vykenviro: cannot write vykenviro.dyn\n", stderr);
         return 1;
     }

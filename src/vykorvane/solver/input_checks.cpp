@@ -1,5 +1,6 @@
 #include "vykorvane/solver/input_checks.h"
 
+#include "formats/project_file_names.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_file.h"
@@ -439,7 +440,7 @@ int check_manage_file_at(const std::string& path) {
 }
 
 int check_manage_file(int where) {
-    return check_manage_file_at(where == 0 ? std::string("vykmanage.txt") : project_file("vykmanage.txt"));
+    return check_manage_file_at(where == 0 ? std::string(file_name::management) : project_file(file_name::management));
 }
 
 int check_material_file_at(const std::string& path) {
@@ -471,12 +472,13 @@ int check_material_file_at(const std::string& path) {
 }
 
 int check_material_file(int where) {
-    return check_material_file_at(where == 0 ? std::string("vykmat.txt") : project_file("vykmat.txt"));
+    return check_material_file_at(where == 0 ? std::string(file_name::material_assignment)
+                                             : project_file(file_name::material_assignment));
 }
 
 int check_solver_input_files(const std::string& working_folder) {
     const std::string folder = working_folder.empty() ? std::string(".") : working_folder;
-    if (check_manage_file_at(folder + "/vykmanage.txt") != 0) {
+    if (check_manage_file_at(folder + "/" + file_name::management) != 0) {
         show_error_message(3270);
         return input_check_manage_file;
     }
@@ -490,7 +492,7 @@ int check_solver_input_files(const std::string& working_folder) {
         show_error_message(3260);
         return input_check_no_loadcase;
     }
-    if (check_material_file_at(folder + "/vykmat.txt") != 0) {
+    if (check_material_file_at(folder + "/" + file_name::material_assignment) != 0) {
         show_error_message(3290);
         return input_check_material_file;
     }

@@ -1,5 +1,6 @@
 #include "vykorvane/solver/run_support.h"
 
+#include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 #include "platform/process.h"
 #include "vykorvane/model/language.h"
@@ -21,10 +22,8 @@ std::string say(const std::string& text) {
     return text;
 }
 
-std::string in_folder(const std::string& folder, const std::string& name) { return folder + "/" + name; }
-
 bool copy_between(const std::string& from_folder, const std::string& to_folder, const std::string& name) {
-    return platform::copy_file(in_folder(from_folder, name), in_folder(to_folder, name)).ok();
+    return platform::copy_file(platform::in_folder(from_folder, name), platform::in_folder(to_folder, name)).ok();
 }
 
 namespace {
@@ -47,11 +46,12 @@ bool copy_material_files(const std::string& project_folder, const std::string& w
 }
 
 void delete_working_files(const std::string& working_folder, const std::vector<std::string>& names) {
-    for (const std::string& name : names) platform::delete_file(in_folder(working_folder, name));
+    for (const std::string& name : names) platform::delete_file(platform::in_folder(working_folder, name));
 }
 
 void delete_project_binary_twins(const std::string& project_folder) {
-    for (const char* name : {"vyko2.bny"}) platform::delete_file(in_folder(project_folder, name));
+    for (const char* name : {file_name::displacements_binary})
+        platform::delete_file(platform::in_folder(project_folder, name));
 }
 
 void delete_working_material_files(const std::string& working_folder, const std::string& project_folder) {
@@ -63,7 +63,8 @@ void delete_working_material_files(const std::string& working_folder, const std:
     }
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(project_folder, ec))
-        if (is_material_file(entry)) platform::delete_file(in_folder(working_folder, entry.path().filename().string()));
+        if (is_material_file(entry))
+            platform::delete_file(platform::in_folder(working_folder, entry.path().filename().string()));
 }
 
 std::string first_failure_line(const std::string& path) {
@@ -95,12 +96,12 @@ std::string run_and_judge(const std::string& program, const std::vector<std::str
         return std::string(in_language("Programm ", "Cannot start ")) + program +
                in_language(" kann nicht gestartet werden", "");
     // The program's own "###" line says why far better than its status does.
-    const std::string failure = first_failure_line(in_folder(working_folder, log_name));
+    const std::string failure = first_failure_line(platform::in_folder(working_folder, log_name));
     if (!failure.empty()) return name + ": " + failure;
     if (status != 0)
         return name + in_language(" endete mit Status ", " ended with status ") + std::to_string(status);
     for (const std::string& result : results) {
-        if (!platform::file_exists(in_folder(working_folder, result)))
+        if (!platform::file_exists(platform::in_folder(working_folder, result)))
             return name + in_language(" hat keine Datei ", " wrote no ") + result +
                    in_language(" geschrieben", "");
     }

@@ -12,9 +12,6 @@ namespace solver_run_support {
 std::string say(const char* german, const char* english);
 std::string say(const std::string& text);
 
-// folder + "/" + name.
-std::string in_folder(const std::string& folder, const std::string& name);
-
 // Copies the named file of one folder into the other, replacing it.
 bool copy_between(const std::string& from_folder, const std::string& to_folder, const std::string& name);
 

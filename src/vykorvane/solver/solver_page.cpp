@@ -126,9 +126,8 @@ void clear_page_globals() {
 }
 
 const char* results_line_text() {
-    FILE* in = std::fopen(g_project_paths[path_displacements].c_str(), "r");
-    if (!in) return in_language("Keine Ergebnisse vorhanden", "No results");
-    std::fclose(in);
+    if (!platform::file_exists(g_project_paths[path_displacements]))
+        return in_language("Keine Ergebnisse vorhanden", "No results");
     return in_language("ACHTUNG: \nvorhandene Ergebnisse werden ueberschrieben",
                        "ATTENTION: \nexisting results will be replaced");
 }

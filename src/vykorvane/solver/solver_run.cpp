@@ -1,5 +1,6 @@
 #include "vykorvane/solver/solver_run.h"
 
+#include "formats/project_file_names.h"
 #include "formats/solver_parameters_file.h"
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
@@ -27,15 +28,17 @@
 
 using namespace solver_run_support;
 
-const char* const linear_result_files[9] = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt", "vyko4.txt",
-                                            "vyko5.txt", "vyko8.txt", "vykr.log",  "vykr.dyn"};
+const char* const linear_result_files[9] = {file_name::result0,  file_name::result1,      file_name::displacements,
+                                            file_name::result3,  file_name::nodal_forces, file_name::gauss_stresses,
+                                            file_name::stresses, file_name::vykr_log,     file_name::solver_settings};
 
 namespace {
 
 // The files vykr must leave for a run to count; its log and its record come back
 // beside them when they are there.
-const std::vector<std::string> required_linear_results = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt",
-                                                          "vyko4.txt", "vyko5.txt", "vyko8.txt"};
+const std::vector<std::string> required_linear_results = {
+    file_name::result0,      file_name::result1,        file_name::displacements, file_name::result3,
+    file_name::nodal_forces, file_name::gauss_stresses, file_name::stresses};
 
 SolverRunReport report(SolverRunOutcome outcome, std::string message) { return {outcome, std::move(message)}; }
 
@@ -96,12 +99,13 @@ std::string renumber_nodes(const SolverRunSetup& setup, bool& structure_missing)
     const int runs = g_node_sort_runs;
     g_node_sort_runs = 0;
     for (int i = 0; i < runs; ++i) {
-        delete_working_files(setup.working_folder, {"vykh.log"});
-        const std::string failed = run_and_judge(setup.vykh_program, {}, setup.working_folder, "vykh.log", {"vyki1.txt"});
+        delete_working_files(setup.working_folder, {file_name::vykh_log});
+        const std::string failed =
+            run_and_judge(setup.vykh_program, {}, setup.working_folder, file_name::vykh_log, {file_name::structure});
         if (!failed.empty()) return failed;
     }
-    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"}) {
-        if (!platform::file_exists(in_folder(setup.working_folder, name))) continue;
+    for (const char* name : {file_name::structure, file_name::constraints, file_name::surface_loads}) {
+        if (!platform::file_exists(platform::in_folder(setup.working_folder, name))) continue;
         if (!copy_between(setup.working_folder, g_project_dir, name))
             return std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + name;
     }
@@ -112,11 +116,12 @@ std::string renumber_nodes(const SolverRunSetup& setup, bool& structure_missing)
 // Copies the model's files into the working directory. The element parameters and
 // the surface loads may be missing; a stale working copy of them must not stand in.
 std::string copy_linear_inputs(const SolverRunSetup& setup) {
-    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykmanage.txt", "vykelp.txt",
-                             "vykmat.txt"}) {
+    for (const char* name :
+         {file_name::structure, file_name::constraints, file_name::solver_parameters, file_name::surface_loads,
+          file_name::management, file_name::element_parameters, file_name::material_assignment}) {
         const std::string name_text = name;
-        const bool optional = name_text == "vyki5.txt" || name_text == "vykelp.txt";
-        if (optional && !platform::file_exists(in_folder(g_project_dir, name))) {
+        const bool optional = name_text == file_name::surface_loads || name_text == file_name::element_parameters;
+        if (optional && !platform::file_exists(platform::in_folder(g_project_dir, name))) {
             delete_working_files(setup.working_folder, {name});
             continue;
         }
@@ -131,7 +136,8 @@ std::string copy_linear_inputs(const SolverRunSetup& setup) {
 
 void delete_linear_leftovers(const SolverRunSetup& setup) {
     delete_working_material_files(setup.working_folder, g_project_dir);
-    delete_working_files(setup.working_folder, {"vykmat.txt", "vyko2.txt", "vyko3.txt", "vyko5.txt", "vyko8.txt"});
+    delete_working_files(setup.working_folder, {file_name::material_assignment, file_name::displacements,
+                                                file_name::result3, file_name::gauss_stresses, file_name::stresses});
 }
 
 }  // namespace
@@ -139,16 +145,16 @@ void delete_linear_leftovers(const SolverRunSetup& setup) {
 SolverRunSetup resolved_solver_run_setup(const SolverRunSetup& setup) {
     SolverRunSetup out = setup;
     if (out.working_folder.empty()) out.working_folder = platform::program_folder();
-    if (out.vykr_program.empty()) out.vykr_program = in_folder(out.working_folder, "vykr");
-    if (out.vykh_program.empty()) out.vykh_program = in_folder(out.working_folder, "vykh");
+    if (out.vykr_program.empty()) out.vykr_program = platform::in_folder(out.working_folder, "vykr");
+    if (out.vykh_program.empty()) out.vykh_program = platform::in_folder(out.working_folder, "vykh");
     if (out.vykei_program.empty()) {
         std::string folder;
         if (read_environment_value("vykei", 1, folder) == 1 && !folder.empty()) {
             // An add-on folder is named relative to the program folder.
             for (char& c : folder)
                 if (c == '\\') c = '/';
-            if (folder[0] != '/') folder = in_folder(out.working_folder, folder);
-            out.vykei_program = in_folder(folder, "vykei");
+            if (folder[0] != '/') folder = platform::in_folder(out.working_folder, folder);
+            out.vykei_program = platform::in_folder(folder, "vykei");
         }
     }
     return out;
@@ -227,14 +233,14 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
     // An ICFLAG of -1 would be written into the project and refused by every check.
     if (choices.solver_type < 0 || choices.solver_type > 3)
         return report(SolverRunOutcome::stopped, say("Bitte Solvertyp angeben", "Please choose a solver type"));
-    if (!platform::file_exists(project_file("vykmanage.txt")))
+    if (!platform::file_exists(project_file(file_name::management)))
         return report(SolverRunOutcome::stopped, say("vykmanage.txt nicht gefunden", "vykmanage.txt not found"));
 
     g_manage_settings.ICFLAG = choices.solver_type;
     g_manage_settings.NINTO = ninto;
     g_manage_settings.ISFLAG = choices.stress_criterion;
     rewrite_manage_file();
-    if (!write_solver_parameter_file(project_file("vyki3.txt"), ninto, choices.stress_criterion))
+    if (!write_solver_parameter_file(project_file(file_name::solver_parameters), ninto, choices.stress_criterion))
         return report(SolverRunOutcome::stopped,
                       say("vyki3.txt kann nicht geschrieben werden", "Cannot write vyki3.txt"));
     std::printf("%d ", ninto);
@@ -271,15 +277,15 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
     }
 
     const std::string word = solver_word(choices.solver_type);
-    std::string failed = run_and_judge(setup.vykr_program, {"-t", word}, setup.working_folder, "vykr.log", {});
+    std::string failed = run_and_judge(setup.vykr_program, {"-t", word}, setup.working_folder, file_name::vykr_log, {});
     if (failed.empty())
-        failed = run_and_judge(setup.vykr_program, {"-c", word}, setup.working_folder, "vykr.log",
+        failed = run_and_judge(setup.vykr_program, {"-c", word}, setup.working_folder, file_name::vykr_log,
                                required_linear_results);
     if (failed.empty()) {
         delete_project_binary_twins(g_project_dir);
         for (const char* name : linear_result_files) {
             const bool required = std::string(name).rfind("vyko", 0) == 0;
-            if (!required && !platform::file_exists(in_folder(setup.working_folder, name))) continue;
+            if (!required && !platform::file_exists(platform::in_folder(setup.working_folder, name))) continue;
             if (!copy_between(setup.working_folder, g_project_dir, name)) {
                 failed = std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + name;
                 break;

@@ -1,5 +1,6 @@
 #include "vykorvane/solver/vibration_run.h"
 
+#include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 #include "platform/atomic_file.h"
 #include "vykorvane/model/language.h"
@@ -33,7 +34,7 @@ std::string trimmed(const std::string& text) {
 
 std::string vibration_manage_text(const std::string& text, long simulation_type, int solver_type,
                                   const std::array<std::string, 5>& fields) {
-    ManagementFile file = parse_management_file(text, "vykmanage.txt");
+    ManagementFile file = parse_management_file(text, file_name::management);
     set_vibration_run_keys(file, simulation_type, solver_type, fields);
     return management_file_text(file);
 }
@@ -54,24 +55,27 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
         return stop(say("Das Zusatzprogramm vykei ist in vykenviro.dyn nicht eingetragen",
                         "The add-on vykei is not named in vykenviro.dyn"));
 
-    const std::string manage = project_file("vykmanage.txt");
+    const std::string manage = project_file(file_name::management);
     ReadResult<ManagementFile> manage_file = load_management_file(manage);
     if (!manage_file)
         return stop(say("vykmanage.txt nicht gefunden", "vykmanage.txt not found"));
     set_vibration_run_keys(*manage_file, g_simulation_type, choices.solver_type, fields);
-    if (!save_management_file(manage, *manage_file, project_file("vykmanage_temp.txt")))
+    if (!save_management_file(manage, *manage_file, project_file(file_name::management_temporary)))
         return stop(say("vykmanage.txt kann nicht geschrieben werden", "Cannot write vykmanage.txt"));
 
-    const std::vector<std::string> results = {"vykeio0.txt", "vyko6.bny"};
+    const std::vector<std::string> results = {file_name::eigen_results, file_name::mode_shapes_binary};
     const auto clean_up = [&] {
         delete_working_files(setup.working_folder,
-                             {"vyki1.txt", "vyki3.txt", "vyko6.bny", "vykeio0.txt", "vykmanage.txt", "vykmat.txt"});
+                             {file_name::structure, file_name::solver_parameters, file_name::mode_shapes_binary,
+                              file_name::eigen_results, file_name::management, file_name::material_assignment});
         delete_working_material_files(setup.working_folder, g_project_dir);
     };
     // Results of an earlier run must never pass for results of this one.
-    delete_working_files(setup.working_folder, {"vykeio0.txt", "vyko6.bny", "vykei.log"});
+    delete_working_files(setup.working_folder,
+                         {file_name::eigen_results, file_name::mode_shapes_binary, file_name::vykei_log});
     delete_working_material_files(setup.working_folder, g_project_dir);
-    for (const char* name : {"vyki1.txt", "vyki2.txt", "vykmanage.txt", "vykmat.txt"}) {
+    for (const char* name :
+         {file_name::structure, file_name::constraints, file_name::management, file_name::material_assignment}) {
         if (!copy_between(g_project_dir, setup.working_folder, name)) {
             clean_up();
             return stop(say(std::string(name) + in_language(" fehlt im Projektverzeichnis oder ist nicht kopierbar",
@@ -84,10 +88,10 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     }
     // The add-on's own folder gets the model too; vykei itself reads the working copies.
     const std::string addon_folder = setup.vykei_program.substr(0, setup.vykei_program.find_last_of('/'));
-    copy_between(g_project_dir, addon_folder, "vyki1.txt");
-    copy_between(g_project_dir, addon_folder, "vyki2.txt");
-    for (const char* name : {"vyki4.txt", "vyk.dyn"})
-        if (platform::file_exists(in_folder(setup.working_folder, name)))
+    copy_between(g_project_dir, addon_folder, file_name::structure);
+    copy_between(g_project_dir, addon_folder, file_name::constraints);
+    for (const char* name : {file_name::old_solver_parameters, file_name::dimensions})
+        if (platform::file_exists(platform::in_folder(setup.working_folder, name)))
             copy_between(setup.working_folder, addon_folder, name);
 
     // The add-on computes with the direct solver only: with another choice it is not
@@ -97,11 +101,11 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
         return stop(say("Die Eigenschwingungsanalyse rechnet nur mit \"Cholesky: direkt\"",
                         "Free vibration analysis runs only with \"Cholesky: direct\""));
     }
-    if (check_manage_file_at(in_folder(setup.working_folder, "vykmanage.txt")) == 1) {
+    if (check_manage_file_at(platform::in_folder(setup.working_folder, file_name::management)) == 1) {
         clean_up();
         return stop("");
     }
-    std::string failed = run_and_judge(setup.vykei_program, {}, setup.working_folder, "vykei.log", results);
+    std::string failed = run_and_judge(setup.vykei_program, {}, setup.working_folder, file_name::vykei_log, results);
     if (failed.empty()) {
         delete_project_binary_twins(g_project_dir);
         for (const std::string& name : results) {

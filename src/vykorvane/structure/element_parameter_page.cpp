@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/numbers.h"
+#include "formats/project_file_names.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
@@ -37,7 +38,7 @@ void say(const std::string& text) { user_interface().push_status_text(text.c_str
 
 ElementParameterFiles files() {
     ElementParameterFiles f;
-    f.project_file = project_file("vykelp.txt");
+    f.project_file = project_file(file_name::element_parameters);
     return f;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/element_parameters_file.h"
+#include "formats/project_file_names.h"
 
 // 1 for the characters "0" to "9" (low byte), else 0.
 int is_digit_char(int c);
@@ -52,9 +53,9 @@ std::string parameter_value_message(const std::string& text, const std::string& 
 // The files of the commands: the project's file, the working copy and the edit copy.
 struct ElementParameterFiles {
     std::string project_file;                       // <project folder>/vykelp.txt
-    std::string working_copy = "vykelp.txt";        // in the working directory
-    std::string edit_copy = "vykelp_tmp1.txt";      // unsaved changes
-    std::string scratch_copy = "vykelp_tmp2.txt";   // left by older runs; removed on close
+    std::string working_copy = file_name::element_parameters;          // in the working directory
+    std::string edit_copy = file_name::element_parameters_edit;        // unsaved changes
+    std::string scratch_copy = file_name::element_parameters_scratch;  // left by older runs; removed on close
 };
 
 // The rows of a file; a missing file holds none. A broken file gives its error text in

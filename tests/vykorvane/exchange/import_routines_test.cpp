@@ -1,6 +1,7 @@
 // The routines every import shares, without a display: the element counts of the
 // vykg log in either language, the error line of a converter log, the group
 // pressures, the shortened mapped-mesher input and the single-case input files.
+#include "formats/surface_loads_file.h"
 #include "temp_folder.h"
 #include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/model/language.h"
@@ -112,8 +113,11 @@ TEST_F(ImportRoutines, GroupPressuresBecomeLoadCaseOne) {
         std::string sets;
         std::string vyki5;
     } rows[] = {
-        {"type_20_eight_nodes", 20, 8, "1 3 206000 0.3 2 10 0.5\n", "3  1 case_1\n1 0.5 1 2 3 4 5 6 7 8\n2 0.5 9 10 11 12 13 14 15 16\n3 0.5 17 18 19 20 21 22 23 24\n"},
-        {"type_19_no_nodes", 19, 16, "1 2 206000 0.3 2 10 -1.5\n", "2  1 case_1\n1 -1.5 \n2 -1.5 \n"},
+        {"type_20_eight_nodes", 20, 8, "1 3 206000 0.3 2 10 0.5\n",
+         "3  1 case_1\n1 0.5 1 2 3 4 5 6 7 8\n2 0.5 9 10 11 12 13 14 15 16\n3 0.5 17 18 19 20 21 22 23 24\n"},
+        {"type_19_sixteen_nodes", 19, 16, "1 2 206000 0.3 2 10 -1.5\n",
+         "2  1 case_1\n1 -1.5 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n"
+         "2 -1.5 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32\n"},
         {"six_values_add_nothing", 20, 8, "1 3 206000 0.3 2 10\n", "0  1 case_1\n"},
         {"type_1_gives_an_empty_case", 1, 8, "1 3 206000 0.3 2 10 0.5\n", "0  1 case_1\n"},
     };
@@ -132,6 +136,42 @@ TEST_F(ImportRoutines, GroupPressuresBecomeLoadCaseOne) {
     fs::remove(project + "/vyki5.txt");
     EXPECT_EQ(convert_group_pressures(), 1);
     EXPECT_FALSE(fs::exists(project + "/vyki5.txt"));
+}
+
+// Whatever the element type, the file is one the shared reader takes: each element
+// of the sets gets one row with its pressure and the node numbers its type's row
+// needs.
+TEST_F(ImportRoutines, GroupPressuresReadBackForEveryTypeWritten) {
+    const struct {
+        const char* name;
+        int type, nodes;
+    } rows[] = {
+        {"shell_triangle_24", 24, 6}, {"plate_triangle_18", 18, 6},  {"shell_quad_23", 23, 8},
+        {"plate_quad_20", 20, 8},     {"plate_16_nodes_19", 19, 16},
+    };
+    for (const auto& r : rows) {
+        write_text_file(project + "/vyki1.txt", structure_with(r.type, r.nodes, "1 2 206000 0.3 2 10 -1.5\n", 1));
+        ASSERT_EQ(convert_group_pressures(), 0) << r.name;
+        SurfaceLoadModel model;
+        model.element_count = 3;
+        model.node_count = 3 * r.nodes;
+        model.element_type = [&r](long) { return r.type; };
+        const ReadResult<SurfaceLoads> loads = read_surface_loads(project + "/vyki5.txt", model);
+        ASSERT_TRUE(loads) << r.name << ": " << loads.error().text();
+        ASSERT_EQ(loads->blocks.size(), 1u) << r.name;
+        const SurfaceLoadBlock& block = loads->blocks[0];
+        EXPECT_EQ(block.load_case, 1) << r.name;
+        EXPECT_EQ(block.name, "case_1") << r.name;
+        ASSERT_EQ(block.rows.size(), 2u) << r.name;
+        for (long e = 1; e <= 2; ++e) {
+            const SurfaceLoadRow& row = block.rows[static_cast<std::size_t>(e - 1)];
+            EXPECT_EQ(row.element, e) << r.name;
+            EXPECT_EQ(row.pressure, -1.5) << r.name;
+            std::vector<long> first_nodes;
+            for (int k = 1; k <= r.nodes; ++k) first_nodes.push_back((e - 1) * r.nodes + k);
+            EXPECT_EQ(row.nodes, first_nodes) << r.name;
+        }
+    }
 }
 
 TEST_F(ImportRoutines, AMappedMesherInputLosesItsRulesAndNothingElse) {
@@ -200,18 +240,18 @@ TEST_F(ImportRoutines, ASolverLineNeedsThreeIntegers) {
     const struct {
         const char* line;
         bool ok;
-        long values[3];
+        int values[3];
     } rows[] = {
         {"2 0 1\n", true, {2, 0, 1}}, {"4 1 2 extra\n", true, {4, 1, 2}}, {"2 0\n", false, {}},
         {"2 x 1\n", false, {}},       {"", false, {}},                    {"2.5 0 1\n", false, {}},
     };
     for (const auto& r : rows) {
         write_text_file(work + "/vyki3.txt", r.line);
-        long values[3] = {-1, -1, -1};
-        const std::string reason = read_solver_parameter_line(work + "/vyki3.txt", values);
+        SolverParameters parameters{-1, -1, -1};
+        const std::string reason = read_solver_parameter_line(work + "/vyki3.txt", parameters);
         EXPECT_EQ(reason.empty(), r.ok) << r.line;
         if (r.ok) {
-            for (int k = 0; k < 3; ++k) EXPECT_EQ(values[k], r.values[k]) << r.line;
+            EXPECT_EQ(parameters, (SolverParameters{r.values[0], r.values[1], r.values[2]})) << r.line;
         }
     }
 }
