@@ -4,6 +4,7 @@
 // on keep their own widths and are written where the format says so.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The shortest round-trip text of `value`: "0", "1.5", "206000", "7.85e-09",
@@ -23,3 +24,11 @@ char* put_double(char* out, double value);
 // decimals keep them for 2.5 ("2.500000"), and a small value never becomes
 // 0.000000 (1e-07 stays "1e-07"). A negative zero is written "-0".
 void append_fixed_or_shortest(std::string& out, double value);
+
+// The shortest round-trip text of `value` in at most `width` characters, for
+// readers that take only so many characters of a field (CalculiX reads 20): the
+// form of format_double when it fits, else the same digits written more tightly
+// ("-1.2345678901234567e-5", "-.0012345678901234567", "12345678901234567e-20"),
+// and only when no form of every digit fits, the value rounded to the most
+// significant digits that do (at 20 characters never fewer than 14).
+std::string format_double_within(double value, std::size_t width);

@@ -2,6 +2,7 @@
 
 #include "formats/element_orders.h"
 #include "formats/project_file_names.h"
+#include "formats/numbers.h"
 #include "platform/atomic_file.h"
 
 #include <cmath>
@@ -136,6 +137,11 @@ int translation_count(const ExportModel& model, int32_t node)
 
 }  // namespace
 
+std::string deck_number(double value)
+{
+    return format_double_within(value, deck_field_width);
+}
+
 const int* deck_node_order(int32_t type, int& count)
 {
     static const std::map<int32_t, std::vector<int>> orders = [] {
@@ -175,6 +181,13 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
 {
     const bool abaqus = style == DeckStyle::abaqus;
     const StructureHeader& h = model.header;
+    // Elements without a material would leave the solver an empty *ELASTIC.
+    if (!model.material_problem.empty() ||
+        model.element_material.size() != static_cast<std::size_t>(h.element_count) + 1) {
+        report_text(console, model.material_problem.empty() ? "### Elemente ohne Material\n"
+                                                            : model.material_problem.c_str());
+        return deck_no_material;
+    }
 
     if (abaqus) {
         std::fputs("*Heading\n** erstellt durch vyk2aba - Konverter\n"
@@ -186,8 +199,9 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
         std::fputs("*NODE, NSET=KNOTENSET\n", out);
     }
     for (int32_t i = 1; i <= h.node_count; ++i) {
-        std::fprintf(out, "%lu,\t %lf,\t%lf,\t%lf\n", static_cast<unsigned long>(i), model.x[i],
-                     model.y[i], model.z[i]);
+        std::fprintf(out, "%lu,\t %s,\t%s,\t%s\n", static_cast<unsigned long>(i),
+                     deck_number(model.x[i]).c_str(), deck_number(model.y[i]).c_str(),
+                     deck_number(model.z[i]).c_str());
     }
 
     const int result = abaqus ? write_abaqus_elements(out, model, console)
@@ -209,39 +223,37 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
         std::fprintf(out, "%lu,\n", static_cast<unsigned long>(e));
     }
 
-    for (int32_t s = 1; s <= h.material_set_count; ++s) {
-        std::fprintf(out, abaqus ? "*Elset, elset=_MatSet%lu\n" : "*ELSET, ELSET=MATSET%lu\n",
-                     static_cast<unsigned long>(s));
-        // Only elements that exist: a set written as "1 to 99999" for a whole model
-        // would otherwise name elements the deck does not define.
-        const int32_t first = model.set_first[s] < 1 ? 1 : model.set_first[s];
-        const int32_t last =
-            model.set_last[s] > h.element_count ? h.element_count : model.set_last[s];
-        for (int32_t e = first; e <= last; ++e) {
-            std::fprintf(out, "%lu, \n", static_cast<unsigned long>(e));
+    // One set, section and material per material of the elements, in the order in
+    // which the elements first take them.
+    const std::size_t material_count = model.materials.size();
+    for (std::size_t m = 0; m < material_count; ++m) {
+        std::fprintf(out, abaqus ? "*Elset, elset=_MatSet%zu\n" : "*ELSET, ELSET=MATSET%zu\n", m + 1);
+        for (int32_t e = 1; e <= h.element_count; ++e) {
+            if (model.element_material[static_cast<std::size_t>(e)] == static_cast<int32_t>(m)) {
+                std::fprintf(out, "%lu, \n", static_cast<unsigned long>(e));
+            }
         }
     }
 
     std::fputs("**Section: Section-1\n", out);
-    for (int32_t s = 1; s <= h.material_set_count; ++s) {
-        const unsigned long n = static_cast<unsigned long>(s);
+    for (std::size_t m = 1; m <= material_count; ++m) {
         if (abaqus) {
-            std::fprintf(out, "*Solid Section, elset=_MatSet%lu, material=Material-%lu\n1.,\n", n, n);
+            std::fprintf(out, "*Solid Section, elset=_MatSet%zu, material=Material-%zu\n1.,\n", m, m);
         } else {
-            std::fprintf(out, "*SOLID SECTION, ELSET=MATSET%lu, MATERIAL=MATERIAL%lu\n", n, n);
+            std::fprintf(out, "*SOLID SECTION, ELSET=MATSET%zu, MATERIAL=MATERIAL%zu\n", m, m);
         }
     }
 
     std::fputs("**\n**MATERIALS\n**\n", out);
-    for (int32_t s = 1; s <= h.material_set_count; ++s) {
-        const unsigned long n = static_cast<unsigned long>(s);
+    for (std::size_t m = 1; m <= material_count; ++m) {
+        const std::string young = deck_number(model.materials[m - 1].young);
+        const std::string poisson = deck_number(model.materials[m - 1].poisson);
         if (abaqus) {
-            std::fprintf(out, "*Material, name=Material-%lu\n", n);
-            std::fprintf(out, "*Elastic\n%g, %g\n**\n", model.young[s], model.poisson[s]);
+            std::fprintf(out, "*Material, name=Material-%zu\n*Elastic\n%s, %s\n**\n", m, young.c_str(),
+                         poisson.c_str());
         } else {
-            std::fprintf(out, "*MATERIAL, NAME=MATERIAL%lu\n", n);
-            std::fprintf(out, "*ELASTIC, TYPE=ISOTROPIC\n%g, %g\n**\n", model.young[s],
-                         model.poisson[s]);
+            std::fprintf(out, "*MATERIAL, NAME=MATERIAL%zu\n*ELASTIC, TYPE=ISOTROPIC\n%s, %s\n**\n", m,
+                         young.c_str(), poisson.c_str());
         }
     }
 
@@ -253,9 +265,9 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
         for (int c = 1; c <= translation_count(model, i); ++c) {
             const int32_t g = model.first_dof[i] + c - 1;
             if (model.dof_state[g] == dof_displacement) {
-                std::fprintf(out, "%lu, %lu, %lu, %lf\n", static_cast<unsigned long>(i),
+                std::fprintf(out, "%lu, %lu, %lu, %s\n", static_cast<unsigned long>(i),
                              static_cast<unsigned long>(c), static_cast<unsigned long>(c),
-                             model.dof_value[g]);
+                             deck_number(model.dof_value[g]).c_str());
             }
         }
     }
@@ -274,8 +286,8 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
             const int32_t g = model.first_dof[i] + c - 1;
             // Forces below 1e-7 are round-off of the load conversion.
             if (model.dof_state[g] >= 2 && std::fabs(model.dof_value[g]) > 1e-7) {
-                std::fprintf(out, "%lu, %lu, %lf\n", static_cast<unsigned long>(i),
-                             static_cast<unsigned long>(c), model.dof_value[g]);
+                std::fprintf(out, "%lu, %lu, %s\n", static_cast<unsigned long>(i),
+                             static_cast<unsigned long>(c), deck_number(model.dof_value[g]).c_str());
             }
         }
     }

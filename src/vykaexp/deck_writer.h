@@ -3,6 +3,7 @@
 // displacements and nodal forces in one static step.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,11 +15,20 @@ namespace vykaexp {
 
 enum class DeckStyle { abaqus = 1, calculix = 2 };
 
+// CalculiX reads only the first 20 characters of a field and drops the rest
+// without a word; every number of a deck is written to fit them.
+constexpr std::size_t deck_field_width = 20;
+
+// The text of a number in a deck: the shortest that reads back to the same double
+// within deck_field_width characters.
+std::string deck_number(double value);
+
 // Results of the writers.
 enum DeckCode : int {
     deck_ok = 0,
     deck_not_created = 1,    // the file cannot be created or written
     deck_element_type = 2,   // an element type without a keyword, or no element (ABAQUS)
+    deck_no_material = 3,    // an element without a material (model.material_problem)
 };
 
 // Node order of the deck's element of a type: position k of the written line takes

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "formats/element_types.h"
 #include "formats/structure_file.h"
@@ -65,6 +67,12 @@ enum ElementType : int32_t {
     tetrahedron4 = 17,
 };
 
+// The elastic material of elements in the deck.
+struct DeckElasticity {
+    double young = 0.0;
+    double poisson = 0.0;
+};
+
 struct ExportModel {
     ExportLimits limits;
     StructureHeader header;
@@ -82,6 +90,10 @@ struct ExportModel {
     ZeroArray<int32_t> load_element;                   // per surface load
     ZeroArray<int32_t> face_nodes;                     // face nodes of all loads in turn
     ZeroArray<int32_t> face_node_start;                // per surface load, 0 without face nodes
+
+    std::vector<DeckElasticity> materials;             // the deck's materials, from 0
+    std::vector<int32_t> element_material;             // per element from 1: index into materials
+    std::string material_problem;                      // why an element has none, else empty
 
     ZeroArray<double> dof_value;                       // per global DOF
     ZeroArray<uint8_t> dof_state;                      // per global DOF, a DofState

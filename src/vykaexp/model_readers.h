@@ -33,6 +33,7 @@ enum ReadCode : int {
     connectivity_full = 3210,       // connectivity beyond MAXKOI
     bad_element_node = 3220,        // an element names a node that does not exist
     bad_material_line = 3230,       // a material-set line is missing
+    material_refused = 3240,        // an element without a usable material
 };
 
 // Reads the six limits of "vyk.dyn" in the folder and allocates the model's

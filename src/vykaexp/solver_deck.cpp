@@ -15,8 +15,6 @@ namespace vykaexp {
 
 namespace {
 
-// Numbers go out with %.13g: CalculiX reads a field of at most 20 characters,
-// which "-1.234567890123e-100" just fills.
 
 constexpr int32_t beam_space = 2;
 constexpr int32_t truss_space = 4;
@@ -221,8 +219,9 @@ void write_beam_sections(std::FILE* out, const ExportModel& model, const DeckSec
         std::fprintf(out, "*BEAM SECTION, ELSET=SECTION%zu_%zu, MATERIAL=MATERIAL%ld, SECTION=%s\n",
                      s + 1, g + 1, static_cast<long>(section.material + 1),
                      section.element_type == shaft ? "CIRC" : "RECT");
-        std::fprintf(out, "%.13g, %.13g\n%.13g, %.13g, %.13g\n", f.thickness1, f.thickness2,
-                     f.direction1[0], f.direction1[1], f.direction1[2]);
+        std::fprintf(out, "%s, %s\n%s, %s, %s\n", deck_number(f.thickness1).c_str(),
+                     deck_number(f.thickness2).c_str(), deck_number(f.direction1[0]).c_str(),
+                     deck_number(f.direction1[1]).c_str(), deck_number(f.direction1[2]).c_str());
     }
 }
 
@@ -430,8 +429,8 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
     std::fputs("*HEADING\nvykr: linear elastic model of the structure files\n", out);
     std::fputs("*NODE, NSET=NALL\n", out);
     for (int32_t i = 1; i <= h.node_count; ++i) {
-        std::fprintf(out, "%ld, %.13g, %.13g, %.13g\n", static_cast<long>(i), model.x[i],
-                     model.y[i], model.z[i]);
+        std::fprintf(out, "%ld, %s, %s, %s\n", static_cast<long>(i), deck_number(model.x[i]).c_str(),
+                     deck_number(model.y[i]).c_str(), deck_number(model.z[i]).c_str());
     }
 
     bool any_shaft = false;
@@ -440,8 +439,10 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         if (!any_shaft) std::fputs("*NODE, NSET=NSHAFT\n", out);
         any_shaft = true;
         const int32_t a = model.element_node(e, 1), b = model.element_node(e, 2);
-        std::fprintf(out, "%ld, %.13g, %.13g, %.13g\n", static_cast<long>(shaft_middle_node(model, e)),
-                     0.5 * (model.x[a] + model.x[b]), 0.5 * (model.y[a] + model.y[b]), 0.5 * (model.z[a] + model.z[b]));
+        std::fprintf(out, "%ld, %s, %s, %s\n", static_cast<long>(shaft_middle_node(model, e)),
+                     deck_number(0.5 * (model.x[a] + model.x[b])).c_str(),
+                     deck_number(0.5 * (model.y[a] + model.y[b])).c_str(),
+                     deck_number(0.5 * (model.z[a] + model.z[b])).c_str());
     }
 
     // One keyword line for each run of elements of the same CalculiX type.
@@ -475,22 +476,23 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         std::fprintf(out, "*ELSET, ELSET=SECTION%zu\n", s + 1);
         write_set_line_numbers(out, members);
         if (section.element_type == plate8 || section.element_type == plate6) {
-            std::fprintf(out, "*SHELL SECTION, ELSET=SECTION%zu, MATERIAL=MATERIAL%ld\n%.13g\n",
-                         s + 1, static_cast<long>(section.material + 1), section.value);
+            std::fprintf(out, "*SHELL SECTION, ELSET=SECTION%zu, MATERIAL=MATERIAL%ld\n%s\n",
+                         s + 1, static_cast<long>(section.material + 1),
+                         deck_number(section.value).c_str());
             continue;
         }
         std::fprintf(out, "*SOLID SECTION, ELSET=SECTION%zu, MATERIAL=MATERIAL%ld\n", s + 1,
                      static_cast<long>(section.material + 1));
         if (element_needs_section_value(model.element_type[members.front()])) {
-            std::fprintf(out, "%.13g\n", section.value);
+            std::fprintf(out, "%s\n", deck_number(section.value).c_str());
         }
     }
     for (std::size_t m = 0; m < options.materials.size(); ++m) {
         const DeckMaterial& material = options.materials[m];
-        std::fprintf(out, "*MATERIAL, NAME=MATERIAL%zu\n*ELASTIC\n%.13g, %.13g\n", m + 1,
-                     material.young, material.poisson);
+        std::fprintf(out, "*MATERIAL, NAME=MATERIAL%zu\n*ELASTIC\n%s, %s\n", m + 1,
+                     deck_number(material.young).c_str(), deck_number(material.poisson).c_str());
         if (material.density > 0.0) {
-            std::fprintf(out, "*DENSITY\n%.13g\n", material.density);
+            std::fprintf(out, "*DENSITY\n%s\n", deck_number(material.density).c_str());
         }
     }
 
@@ -504,7 +506,7 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
                 // A frequency step takes the supports, not their values.
                 const double value =
                     options.analysis == DeckAnalysis::frequency ? 0.0 : model.dof_value[g];
-                std::fprintf(out, "%ld, %d, %d, %.13g\n", static_cast<long>(i), d, d, value);
+                std::fprintf(out, "%ld, %d, %d, %s\n", static_cast<long>(i), d, d, deck_number(value).c_str());
             }
         }
     }
@@ -551,7 +553,7 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
                 // takes the force of the whole circle.
                 const double value =
                     kind == node_ring ? model.dof_value[g] * two_pi * model.x[i] : model.dof_value[g];
-                std::fprintf(out, "%ld, %d, %.13g\n", static_cast<long>(i), d, value);
+                std::fprintf(out, "%ld, %d, %s\n", static_cast<long>(i), d, deck_number(value).c_str());
             }
         }
     }
@@ -560,8 +562,10 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
                                    options.gravity[1] * options.gravity[1] +
                                    options.gravity[2] * options.gravity[2]);
         if (g > 0.0) {
-            std::fprintf(out, "*DLOAD\nEALL, GRAV, %.13g, %.13g, %.13g, %.13g\n", g,
-                         options.gravity[0] / g, options.gravity[1] / g, options.gravity[2] / g);
+            std::fprintf(out, "*DLOAD\nEALL, GRAV, %s, %s, %s, %s\n", deck_number(g).c_str(),
+                         deck_number(options.gravity[0] / g).c_str(),
+                         deck_number(options.gravity[1] / g).c_str(),
+                         deck_number(options.gravity[2] / g).c_str());
         }
     }
     std::fputs("*NODE PRINT, NSET=NALL\nU, RF\n*EL PRINT, ELSET=EALL\nS, COORD\n", out);

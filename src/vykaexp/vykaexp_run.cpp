@@ -4,6 +4,7 @@
 #include <string>
 
 #include "formats/project_file_names.h"
+#include "vykaexp/export_materials.h"
 #include "vykaexp/face_loads.h"
 #include "vykaexp/model_readers.h"
 
@@ -26,6 +27,9 @@ int load_export_model(const std::string& folder, ExportModel& model, const Expor
     if (convert_surface_loads_to_nodal_forces(model) != 0) {
         return exit_conversion;
     }
+    // An element without a material is no reason to stop here: the model is still
+    // read whole; the deck refuses it.
+    assign_export_materials(folder, model);
     return exit_ok;
 }
 
@@ -40,6 +44,10 @@ int run_steps(long style, const std::string& folder, const ExportConsole& consol
     }
     if (check_export_element_types(model) != 0) {
         return exit_element_type;
+    }
+    if (!model.material_problem.empty()) {
+        report_text(console, model.material_problem.c_str());
+        return exit_material;
     }
     if (style == 1) {
         return write_abaqus_input(folder, model, console) == 0 ? exit_ok : exit_export;
@@ -84,7 +92,8 @@ int vykaexp_main(int argc, const char* const* argv, const std::string& folder,
                     "5\t\tVerarbeitungsproblem - evt. nicht implementierter E-Typ\n"
                     "6\t\tExportproblem\n"
                     "7\t\tgravierendes Speicherproblem\n"
-                    "8\t\tFlaechenlastkonvertierung fehlgeschlagen\n");
+                    "8\t\tFlaechenlastkonvertierung fehlgeschlagen\n"
+                    "9\t\tElement ohne Material\n");
     }
     return code;
 }

@@ -20,12 +20,15 @@ enum ExitCode : int {
     exit_element_type = 5,    // an element type the deck cannot express
     exit_export = 6,          // the deck cannot be written, or no style 1 or 2
     exit_conversion = 8,      // surface loads to nodal forces
+    exit_material = 9,        // an element without a usable material
 };
 
 // Reads "vyk.dyn", "vyki1.txt", the first load case of "vyki2.txt" and
 // "vyki5.txt" of the folder and adds the surface loads to the nodal forces; the
 // model keeps the structure file's node order. Returns exit_ok or the exit code
-// of the failing step (1, 2, 3, 4 or 8).
+// of the failing step (1, 2, 3, 4 or 8). Every element gets its material from
+// "vykmat.txt" and its material files, or else from its group line; an element
+// without one leaves model.material_problem, for which the program exits with 9.
 int load_export_model(const std::string& folder, ExportModel& model, const ExportConsole& console);
 
 // The whole program on the files of a folder: argument handling, the steps, the

@@ -61,6 +61,9 @@ void ImportRun::report(std::string_view text) {
 }
 
 PassOutcome ImportRun::fail(int code, std::string_view why) {
+    // The cause is the log's first "###" line, which the program shows in its status
+    // bar: the code's line after it only says which part of the deck failed.
+    if (!why.empty()) log("### ");
     log(why);
     return PassOutcome::error(code);
 }

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/project_file_names.h"
@@ -47,6 +48,29 @@ struct PassOutcome {
     bool is_ok() const { return kind == ok; }
 };
 
+// How the deck's node or element numbers become the positions 1..count of the
+// structure file, which lists nodes and elements by position. A deck numbered 1..count
+// in file order keeps its numbers; any other is renumbered in file order.
+struct Numbering {
+    long long count = 0;
+    std::vector<std::int32_t> position;  // deck number -> position, 0 for none; empty: the same
+    // The deck numbers of each element block taken, by the block's keyword offset: a
+    // block's elset= defines a set of them.
+    std::vector<std::pair<std::size_t, std::vector<long long>>> blocks;
+    // The position of a deck number; false when the deck defines no such number.
+    bool to_position(long long number, long long& at) const {
+        if (position.empty()) {
+            at = number;
+            return number >= 1 && number <= count;
+        }
+        if (number < 0 || static_cast<std::size_t>(number) >= position.size() ||
+            position[static_cast<std::size_t>(number)] == 0)
+            return false;
+        at = position[static_cast<std::size_t>(number)];
+        return true;
+    }
+};
+
 // The element kinds the importer takes, by their node count.
 struct ElementKind {
     int nodes = 0;              // 4, 8, 10 or 20
@@ -76,7 +100,7 @@ public:
     void report(std::string_view text);
     std::ostream& console() { return console_; }
 
-    // Ends a pass with an error code after a log line that says what was wrong.
+    // Ends a pass with an error code after a "###" log line that says what was wrong.
     PassOutcome fail(int code, std::string_view why);
     // Ends a pass whose file could not be opened or written: the message goes to
     // the console and into the log.
@@ -90,6 +114,8 @@ public:
     // takes the face nodes from the element block kept here.
     std::int64_t node_count = 0;
     std::int64_t element_count = 0;
+    Numbering nodes;
+    Numbering elements;
     const ElementKind* kind = nullptr;
     LargeVector<double> coordinates;         // x, y, z of node k at 3 * (k - 1)
     LargeVector<std::int32_t> connectivity;  // node numbers of element e at (e - 1) * nodes

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "formats/project_file_names.h"
+#include "vykainp/skipped_keywords.h"
 #include "vykainp/text_output.h"
 
 namespace vykainp {
@@ -87,9 +90,29 @@ bool parse_dof_code(std::string_view text, DofCode& code) {
     return true;
 }
 
+namespace {
+
+// The position of a set member, or the reason it has none.
+bool member_position(const AbaqusDeck& deck, std::size_t offset, long long number, const Numbering& numbering,
+                     std::vector<long long>& members, std::string& problem) {
+    long long at = 0;
+    if (!numbering.to_position(number, at)) {
+        problem = numbering.position.empty()
+                      ? text_printf("Zeile %zu: Nummer %lld liegt ausserhalb von 1 bis %lld.\n",
+                                    deck.line_number(offset), number, numbering.count)
+                      : text_printf("Zeile %zu: Nummer %lld ist nicht definiert.\n", deck.line_number(offset),
+                                    number);
+        return false;
+    }
+    members.push_back(at);
+    return true;
+}
+
+}  // namespace
+
 // Adds the members listed by one set card.
 bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_view target,
-                     long long upper, std::vector<long long>& members, std::string& problem) {
+                     const Numbering& numbering, std::vector<long long>& members, std::string& problem) {
     const bool generate = card.has_option("generate");
     // A node block lists its members first on each of its lines.
     const bool block = equal_ignoring_case(card.name, "Node");
@@ -109,13 +132,8 @@ bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_vi
                     "Zeile %zu: generate braucht Anfang, Ende und eine Schrittweite ueber 0.\n", deck.line_number(i));
                 return false;
             }
-            if (first > last) continue;
-            if (first < 1 || last > upper) {
-                problem = text_printf("Zeile %zu: Nummern %lld bis %lld liegen ausserhalb von 1 bis %lld.\n",
-                                      deck.line_number(i), first, last, upper);
-                return false;
-            }
-            for (long long n = first; n <= last; n += step) members.push_back(n);
+            for (long long n = first; n <= last; n += step)
+                if (!member_position(deck, i, n, numbering, members, problem)) return false;
             continue;
         }
         for (std::string_view field : fields) {
@@ -126,12 +144,7 @@ bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_vi
                                       quoted(field).c_str(), quoted(target).c_str());
                 return false;
             }
-            if (member < 1 || member > upper) {
-                problem = text_printf("Zeile %zu: Nummer %lld liegt ausserhalb von 1 bis %lld.\n", deck.line_number(i),
-                                      member, upper);
-                return false;
-            }
-            members.push_back(member);
+            if (!member_position(deck, i, member, numbering, members, problem)) return false;
         }
     }
     return true;
@@ -139,27 +152,31 @@ bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_vi
 
 bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
                          std::string_view option, std::string_view target,
-                         long long upper, std::vector<long long>& members,
+                         const Numbering& numbering, std::vector<long long>& members,
                          std::string& problem) {
     members.clear();
     long long single = 0;
     if (parse_int(target, single)) {
-        if (single < 1 || single > upper) {
-            problem = text_printf("Nummer %lld liegt ausserhalb von 1 bis %lld.\n", single, upper);
+        long long at = 0;
+        if (!numbering.to_position(single, at)) {
+            problem = numbering.position.empty()
+                          ? text_printf("Nummer %lld liegt ausserhalb von 1 bis %lld.\n", single, numbering.count)
+                          : text_printf("Nummer %lld ist nicht definiert.\n", single);
             return false;
         }
-        members.push_back(single);
+        members.push_back(at);
         return true;
     }
     // Cards of one name add up, as ABAQUS reads them; names are found in any
-    // letter case.
-    // A node block that names a set (*Node, nset=) holds its members too.
-    const std::string_view block = equal_ignoring_case(keyword, "Nset") ? "Node" : std::string_view();
+    // letter case. A node block that names a set (*Node, nset=) holds its members
+    // too, and an element block its elements (*Element, elset=).
+    const bool nodes = equal_ignoring_case(keyword, "Nset");
+    const std::string_view block = nodes ? "Node" : "Element";
     std::vector<const Keyword*> definitions;
     for (const Keyword& candidate : deck.keywords()) {
-        const bool is_block = !block.empty() && equal_ignoring_case(candidate.name, block);
+        const bool is_block = equal_ignoring_case(candidate.name, block);
         if (!is_block && !equal_ignoring_case(candidate.name, keyword)) continue;
-        const std::string_view* name = candidate.option(option);
+        const std::string_view* name = candidate.option(is_block ? (nodes ? "nset" : "elset") : option);
         if (name != nullptr && equal_ignoring_case(*name, target)) definitions.push_back(&candidate);
     }
     if (definitions.empty()) {
@@ -169,13 +186,73 @@ bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
         return false;
     }
     for (const Keyword* definition : definitions) {
-        if (!append_set_card(deck, *definition, target, upper, members, problem)) return false;
+        if (!nodes && equal_ignoring_case(definition->name, "Element")) {
+            const auto taken = std::find_if(numbering.blocks.begin(), numbering.blocks.end(),
+                                            [&](const auto& b) { return b.first == definition->offset; });
+            if (taken == numbering.blocks.end()) {
+                problem = text_printf("Menge %s besteht aus Elementen, die nicht uebernommen werden (Zeile %zu).\n",
+                                      quoted(target).c_str(), deck.line_number(definition->offset));
+                return false;
+            }
+            for (long long number : taken->second)
+                if (!member_position(deck, definition->offset, number, numbering, members, problem)) return false;
+            continue;
+        }
+        if (!append_set_card(deck, *definition, target, numbering, members, problem)) return false;
     }
     // A node named by two cards is still one member.
     std::sort(members.begin(), members.end());
     members.erase(std::unique(members.begin(), members.end()), members.end());
     return true;
 }
+
+namespace {
+
+// The numbering of the deck's nodes or elements, given in file order: numbers that
+// run 1, 2, 3 ... stay; any others (gaps, another start, another order) become their
+// positions, and the log lists every number that changes.
+bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* german, const char* english,
+                          const std::vector<long long>& numbers, const std::vector<std::size_t>& offsets,
+                          Numbering& numbering, std::string& problem) {
+    numbering.count = static_cast<long long>(numbers.size());
+    numbering.position.clear();
+    bool in_order = true;
+    long long largest = 0;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        in_order = in_order && numbers[k] == static_cast<long long>(k) + 1;
+        if (numbers[k] < 1 || numbers[k] > INT32_MAX) {
+            problem = text_printf("Zeile %zu: %s %lld: Nummern liegen zwischen 1 und %d.\n",
+                                  deck.line_number(offsets[k]), german, numbers[k], INT32_MAX);
+            return false;
+        }
+        largest = std::max(largest, numbers[k]);
+    }
+    if (in_order) return true;
+    // Numbers far beyond the count would make the table huge for nothing.
+    if (largest > 64 * numbering.count + (1 << 24)) {
+        problem = text_printf("%s %lld: die Nummern sind zu weit gestreut (hoechstens %lld fuer %lld).\n", german,
+                              largest, 64 * numbering.count + (1 << 24), numbering.count);
+        return false;
+    }
+    numbering.position.assign(static_cast<std::size_t>(largest) + 1, 0);
+    std::string map = text_printf("%s werden in Dateireihenfolge neu nummeriert (%ss are numbered in file order):\n",
+                                  german, english);
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        std::int32_t& at = numbering.position[static_cast<std::size_t>(numbers[k])];
+        if (at != 0) {
+            problem = text_printf("Zeile %zu: %s %lld ist doppelt definiert.\n", deck.line_number(offsets[k]), german,
+                                  numbers[k]);
+            return false;
+        }
+        at = static_cast<std::int32_t>(k + 1);
+        if (numbers[k] != static_cast<long long>(k) + 1)
+            map += text_printf("%s %lld -> %zu\n", german, numbers[k], k + 1);
+    }
+    run.log(map);
+    return true;
+}
+
+}  // namespace
 
 PassOutcome read_abaqus_nodes(ImportRun& run) {
     if (!run.deck_loaded) {
@@ -198,72 +275,62 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
                         "Die Datei vyk.inp ist unvollstaendig: zu *Assembly fehlt der Lastschritt (*Step).\n");
     std::vector<const Keyword*> blocks = deck.find("Node");
     if (blocks.empty()) return PassOutcome::error(import_error_nodes);
-    if (blocks.size() > 1)
-        return run.fail(import_error_nodes, text_printf(
-            "Zeile %zu: nur ein Knotenblock (*Node) wird unterstuetzt.\n",
-            deck.line_number(blocks[1]->offset)));
 
     run.coordinates.clear();
-    // A node line has at least eight characters: reserve for the most the block can
+    // A node line has at least eight characters: reserve for the most the blocks can
     // hold, so that the array never moves; untouched pages cost nothing.
-    run.coordinates.reserve(3 * ((blocks[0]->data_end - blocks[0]->data_begin) / 8 + 1));
-    long long count = 0;
-    DataLines data(deck, *blocks[0]);
-    std::string_view data_line;
-    std::size_t i = 0;
-    while (data.next(data_line, i)) {
-        FieldReader fields(data_line);
-        std::string_view field;
-        long long number = 0;
-        double xyz[3] = {0.0, 0.0, 0.0};
-        bool ok = fields.next(field) && parse_int(field, number);
-        for (int c = 0; ok && c < 3; ++c) ok = fields.next(field) && parse_real(field, xyz[c]);
-        if (!ok)
-            return run.fail(import_error_nodes, text_printf(
-                "Zeile %zu: Knotenzeile ist unvollstaendig oder fehlerhaft.\n", deck.line_number(i)));
-        // The structure file lists nodes by position: their numbers must run from 1.
-        if (number != count + 1)
-            return run.fail(import_error_nodes, text_printf(
-                "Zeile %zu: Knoten %lld, erwartet wird Knoten %lld (fortlaufend ab 1).\n",
-                deck.line_number(i), number, count + 1));
-        run.coordinates.insert(run.coordinates.end(), xyz, xyz + 3);
-        ++count;
+    std::size_t bytes = 0;
+    for (const Keyword* block : blocks) bytes += block->data_end - block->data_begin;
+    run.coordinates.reserve(3 * (bytes / 8 + blocks.size()));
+    std::vector<long long> numbers;
+    std::vector<std::size_t> offsets;
+    for (const Keyword* block : blocks) {
+        DataLines data(deck, *block);
+        std::string_view data_line;
+        std::size_t i = 0;
+        while (data.next(data_line, i)) {
+            FieldReader fields(data_line);
+            std::string_view field;
+            long long number = 0;
+            double xyz[3] = {0.0, 0.0, 0.0};
+            bool ok = fields.next(field) && parse_int(field, number);
+            for (int c = 0; ok && c < 3; ++c) ok = fields.next(field) && parse_real(field, xyz[c]);
+            if (!ok)
+                return run.fail(import_error_nodes, text_printf(
+                    "Zeile %zu: Knotenzeile ist unvollstaendig oder fehlerhaft.\n", deck.line_number(i)));
+            run.coordinates.insert(run.coordinates.end(), xyz, xyz + 3);
+            numbers.push_back(number);
+            offsets.push_back(i);
+        }
     }
-    if (count == 0) return PassOutcome::error(import_error_nodes);
-    run.node_count = count;
+    if (numbers.empty()) return PassOutcome::error(import_error_nodes);
+    std::string problem;
+    if (!number_in_file_order(run, deck, "Knoten", "node", numbers, offsets, run.nodes, problem))
+        return run.fail(import_error_nodes, problem);
+    run.node_count = static_cast<long long>(numbers.size());
     return PassOutcome::success();
 }
 
-PassOutcome read_abaqus_elements(ImportRun& run) {
-    const AbaqusDeck& deck = run.deck;
-    std::vector<const Keyword*> blocks = deck.find("Element");
-    if (blocks.empty()) return PassOutcome::error(import_error_elements);
-    // A second block would hold elements that the structure file could not carry.
-    if (blocks.size() > 1)
-        return run.fail(import_error_elements, text_printf(
-            "Zeile %zu: nur ein Elementblock (*Element) wird unterstuetzt.\n",
-            deck.line_number(blocks[1]->offset)));
-    const Keyword& block = *blocks[0];
-    const std::string_view* type = block.option("type");
-    if (type == nullptr) return PassOutcome::error(import_error_elements);
-    int nodes = 0;
-    if (type->find("3D4") != std::string_view::npos) nodes = 4;
-    else if (type->find("3D8") != std::string_view::npos) nodes = 8;
-    else if (type->find("3D10") != std::string_view::npos) nodes = 10;
-    else if (type->find("3D20") != std::string_view::npos) nodes = 20;
-    const ElementKind* kind = element_kind_for_nodes(nodes);
-    if (kind == nullptr)
-        return run.fail(import_error_elements, text_printf(
-            "Zeile %zu: Elementtyp %s wird nicht unterstuetzt.\n", deck.line_number(block.offset),
-            quoted(*type).c_str()));
+namespace {
 
-    run.connectivity.clear();
-    // Roughly one element per line: spare the vector its regrowth on large decks.
-    run.connectivity.reserve((block.data_end - block.data_begin) / (4 * static_cast<std::size_t>(nodes) + 4) *
-                             static_cast<std::size_t>(nodes));
-    long long count = 0;
+// The solid element kind of a deck's element type ("C3D20R" is a C3D20), or
+// nullptr for a type that is not a solid of 4, 8, 10 or 20 nodes.
+const ElementKind* solid_kind(std::string_view type) {
+    if (type.size() < 4 || !equal_ignoring_case(type.substr(0, 3), "C3D")) return nullptr;
+    long long nodes = 0;
+    std::size_t digits = 3;
+    while (digits < type.size() && type[digits] >= '0' && type[digits] <= '9') ++digits;
+    if (!parse_int(type.substr(3, digits - 3), nodes)) return nullptr;
+    return element_kind_for_nodes(static_cast<int>(nodes));
+}
+
+// Reads the element records of one block into numbers and connectivity (node
+// positions); false with the reason in problem.
+bool read_element_block(ImportRun& run, const Keyword& block, int nodes, std::vector<long long>& numbers,
+                        std::vector<std::size_t>& offsets, std::string& problem) {
+    const AbaqusDeck& deck = run.deck;
     // The fields of one element may run over several lines.
-    long long numbers[21];
+    long long record[21];
     int have = 0;
     std::size_t element_line = 0;
     // Element lines are long runs of integers: the block is scanned in one sweep
@@ -299,37 +366,108 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
             if (p == start || p - start > 18 ||
                 (p < end && *p != ' ' && *p != '\t' && *p != '\r' && *p != ',' && *p != '\n')) {
                 while (p < end && *p != ',' && *p != '\n') ++p;
-                return run.fail(import_error_elements, text_printf(
+                problem = text_printf(
                     "Zeile %zu: %s ist keine Element- oder Knotennummer.\n",
                     deck.line_number(static_cast<std::size_t>(start - text)),
-                    std::string(trim(std::string_view(start, static_cast<std::size_t>(p - start)))).c_str()));
+                    std::string(trim(std::string_view(start, static_cast<std::size_t>(p - start)))).c_str());
+                return false;
             }
-            if (have > nodes)
-                return run.fail(import_error_elements, text_printf(
-                    "Zeile %zu: Element mit mehr als %d Knoten.\n", deck.line_number(element_line), nodes));
-            numbers[have++] = value;
+            if (have > nodes) {
+                problem = text_printf("Zeile %zu: Element mit mehr als %d Knoten.\n", deck.line_number(element_line),
+                                      nodes);
+                return false;
+            }
+            record[have++] = value;
         }
         if (have < nodes + 1) continue;
-        if (numbers[0] != count + 1)
-            return run.fail(import_error_elements, text_printf(
-                "Zeile %zu: Element %lld, erwartet wird Element %lld (fortlaufend ab 1).\n",
-                deck.line_number(element_line), numbers[0], count + 1));
         for (int k = 1; k <= nodes; ++k) {
-            if (numbers[k] < 1 || numbers[k] > run.node_count)
-                return run.fail(import_error_elements, text_printf(
-                    "Zeile %zu: Knoten %lld des Elements %lld ist kein Knoten von 1 bis %lld.\n",
-                    deck.line_number(element_line), numbers[k], numbers[0],
-                    static_cast<long long>(run.node_count)));
-            run.connectivity.push_back(static_cast<std::int32_t>(numbers[k]));
+            long long at = 0;
+            if (!run.nodes.to_position(record[k], at)) {
+                problem = text_printf("Zeile %zu: Knoten %lld des Elements %lld ist nicht definiert.\n",
+                                      deck.line_number(element_line), record[k], record[0]);
+                return false;
+            }
+            run.connectivity.push_back(static_cast<std::int32_t>(at));
         }
+        numbers.push_back(record[0]);
+        offsets.push_back(element_line);
         have = 0;
-        ++count;
     }
-    if (have != 0)
+    if (have != 0) {
+        problem = text_printf("Zeile %zu: das letzte Element ist unvollstaendig.\n", deck.line_number(element_line));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PassOutcome read_abaqus_elements(ImportRun& run) {
+    const AbaqusDeck& deck = run.deck;
+    std::vector<const Keyword*> blocks = deck.find("Element");
+    if (blocks.empty()) return PassOutcome::error(import_error_elements);
+    // The structure file holds one kind of element: the solid blocks give it; blocks of
+    // other elements (the surface meshes a mesher writes beside the volume) stay out,
+    // named in the warnings.
+    const ElementKind* kind = nullptr;
+    const Keyword* first_solid = nullptr;
+    for (const Keyword* block : blocks) {
+        const std::string_view* type = block->option("type");
+        if (type == nullptr) return PassOutcome::error(import_error_elements);
+        const ElementKind* found = solid_kind(*type);
+        if (found == nullptr && type->size() >= 3 && equal_ignoring_case(type->substr(0, 3), "C3D"))
+            return run.fail(import_error_elements, text_printf(
+                "Zeile %zu: Elementtyp %s wird nicht unterstuetzt (nur C3D4, C3D8, C3D10 und C3D20).\n",
+                deck.line_number(block->offset), quoted(*type).c_str()));
+        if (found == nullptr) continue;
+        if (kind != nullptr && found != kind)
+            return run.fail(import_error_elements, text_printf(
+                "Zeile %zu: Elementtyp %s neben %s in Zeile %zu: die Strukturdatei nimmt nur eine Elementart auf.\n",
+                deck.line_number(block->offset), quoted(*type).c_str(), quoted(*first_solid->option("type")).c_str(),
+                deck.line_number(first_solid->offset)));
+        kind = found;
+        first_solid = block;
+    }
+    if (kind == nullptr)
         return run.fail(import_error_elements, text_printf(
-            "Zeile %zu: das letzte Element ist unvollstaendig.\n", deck.line_number(element_line)));
-    if (count == 0) return PassOutcome::error(import_error_elements);
-    run.element_count = count;
+            "Zeile %zu: Elementtyp %s wird nicht unterstuetzt (nur C3D4, C3D8, C3D10 und C3D20).\n",
+            deck.line_number(blocks[0]->offset), quoted(*blocks[0]->option("type")).c_str()));
+
+    run.connectivity.clear();
+    run.elements = Numbering();
+    std::vector<long long> numbers;
+    std::vector<std::size_t> offsets;
+    std::string problem;
+    for (const Keyword* block : blocks) {
+        const std::string_view type = *block->option("type");
+        if (solid_kind(type) == nullptr) {
+            const std::string warning = warning_line(deck, *block, "wird nicht uebernommen (kein Volumenelement)",
+                                                     "is not imported (no solid element)");
+            run.warnings.push_back(warning);
+            run.report(warning + "\n");
+            continue;
+        }
+        // Reduced integration, incompatible modes and the like have no place in the
+        // structure file: the element is taken with full integration, and says so.
+        const std::size_t digits = type.find_first_not_of("0123456789", 3);
+        if (digits != std::string_view::npos) {
+            const std::string full(type.substr(0, digits));
+            const std::string warning = warning_line(
+                deck, *block, "type=" + std::string(type) + " wird als " + full + " mit voller Integration uebernommen",
+                "type=" + std::string(type) + " is imported as " + full + " with full integration");
+            run.warnings.push_back(warning);
+            run.report(warning + "\n");
+        }
+        const std::size_t before = numbers.size();
+        if (!read_element_block(run, *block, kind->nodes, numbers, offsets, problem))
+            return run.fail(import_error_elements, problem);
+        run.elements.blocks.push_back(
+            {block->offset, std::vector<long long>(numbers.begin() + static_cast<std::ptrdiff_t>(before), numbers.end())});
+    }
+    if (numbers.empty()) return PassOutcome::error(import_error_elements);
+    if (!number_in_file_order(run, deck, "Element", "element", numbers, offsets, run.elements, problem))
+        return run.fail(import_error_elements, problem);
+    run.element_count = static_cast<long long>(numbers.size());
     run.kind = kind;
     return PassOutcome::success();
 }
@@ -358,7 +496,9 @@ bool first_data_line(const AbaqusDeck& deck, const Keyword& block, std::vector<s
 
 PassOutcome read_abaqus_materials(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
-    if (deck.find("Elastic").empty()) return PassOutcome::error(import_error_materials);
+    if (deck.find("Elastic").empty())
+        return run.fail(import_error_materials,
+                        "vyk.inp: kein Material mit *Elastic (no material with *Elastic).\n");
     TextFileWriter file;
     if (!file.open(run.path(metafile::materials)))
         return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
@@ -392,7 +532,7 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
         // Only an isotropic material has a place in the structure file; the
         // constants of another would be read as E and nu.
         const std::string_view* type = block.option("type");
-        if (type != nullptr && !equal_ignoring_case(*type, "ISOTROPIC"))
+        if (type != nullptr && !equal_ignoring_case(*type, "ISOTROPIC") && !equal_ignoring_case(*type, "ISO"))
             return run.fail(import_error_materials, text_printf(
                 "vyk.inp, Zeile %zu: *Elastic, type=%s wird nicht unterstuetzt, nur isotrope Werkstoffe "
                 "(line %zu: only isotropic materials are supported).\n",
@@ -442,7 +582,7 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
                 "vyk.inp, Zeile %zu: Material %s hat keine Werte (*Elastic) "
                 "(line %zu: material %s has no *Elastic).\n",
                 line, quoted(*name).c_str(), line, quoted(*name).c_str()));
-        if (!resolve_set_members(deck, "Elset", "elset", *elset, run.element_count, members, problem))
+        if (!resolve_set_members(deck, "Elset", "elset", *elset, run.elements, members, problem))
             return run.fail(import_error_materials, text_printf("vyk.inp, Zeile %zu: ", line) + problem);
         for (long long e : members) material_of[static_cast<std::size_t>(e)] = found;
     }
@@ -486,7 +626,7 @@ bool append_member_codes(ImportRun& run, std::string_view target, const bool* fl
                          std::string& text, long long& lines, std::string& problem,
                          bool zero_padded, std::string_view value) {
     std::vector<long long> members;
-    if (!resolve_set_members(run.deck, "Nset", "nset", target, run.node_count, members, problem))
+    if (!resolve_set_members(run.deck, "Nset", "nset", target, run.nodes, members, problem))
         return false;
     for (long long member : members) {
         for (int d = 1; d <= dofs; ++d) {

@@ -41,13 +41,15 @@ inline bool operator==(const DofCode& a, const DofCode& b) {
 // Reads "node.dof" (as "bc.txt" holds it, or the zero-padded key of "ls.txt").
 bool parse_dof_code(std::string_view text, DofCode& code);
 
-// The members of a node or element set: a target that is a number stands for
-// itself; any other target names a set defined by keyword ("Nset" or "Elset")
-// with option (nset= or elset=), either listed or by first, last and step under
-// "generate". Every member must lie in 1..upper. On failure problem says why.
+// The members of a node or element set, as positions of the numbering: a target
+// that is a number stands for itself; any other target names a set defined by
+// keyword ("Nset" or "Elset") with option (nset= or elset=), either listed or by
+// first, last and step under "generate", or by a node block's nset= or an element
+// block's elset=. Every member must be a number the deck defines. On failure
+// problem says why.
 bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
                          std::string_view option, std::string_view target,
-                         long long upper, std::vector<long long>& members,
+                         const Numbering& numbering, std::vector<long long>& members,
                          std::string& problem);
 
 }  // namespace vykainp

@@ -27,15 +27,15 @@ bool instance_is_moved(const AbaqusDeck& deck, const Keyword& keyword) {
     return data.next(line, offset);
 }
 
-std::string warning_line(const AbaqusDeck& deck, const Keyword& keyword, const char* german,
-                         const char* english) {
+}  // namespace
+
+std::string warning_line(const AbaqusDeck& deck, const Keyword& keyword, const std::string& german,
+                         const std::string& english) {
     const std::size_t line = deck.line_number(keyword.offset);
     const std::string name(keyword.name);
     return text_printf("%svyk.inp, Zeile %zu: *%s %s (warning: line %zu: *%s %s)", warning_prefix, line,
-                       name.c_str(), german, line, name.c_str(), english);
+                       name.c_str(), german.c_str(), line, name.c_str(), english.c_str());
 }
-
-}  // namespace
 
 bool keyword_is_carried(std::string_view name) {
     for (const char* carried : carried_keywords)

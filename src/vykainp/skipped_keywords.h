@@ -27,6 +27,10 @@ std::vector<std::string> skipped_keyword_warnings(const AbaqusDeck& deck);
 // deck is not whole without it.
 PassOutcome check_skipped_keywords(ImportRun& run);
 
+// "Warnung: vyk.inp, Zeile 12: *Element <german> (warning: line 12: *Element <english>)".
+std::string warning_line(const AbaqusDeck& deck, const Keyword& keyword, const std::string& german,
+                         const std::string& english);
+
 // The warning lines of a log's text, without their line breaks: what the import
 // panel shows after an import.
 std::vector<std::string> import_warning_lines(const std::string& log_text);

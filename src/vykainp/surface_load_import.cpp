@@ -160,7 +160,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                     "Zeile %zu: Elementseite %s gibt es beim Elementtyp mit %d Knoten nicht.\n",
                     deck.line_number(i), fields.size() >= 2 ? std::string(fields[1]).c_str() : "",
                     run.kind->nodes));
-            if (!resolve_set_members(deck, "Elset", "elset", fields[0], run.element_count, members,
+            if (!resolve_set_members(deck, "Elset", "elset", fields[0], run.elements, members,
                                      problem))
                 return run.fail(import_error_surface_loads, "Flaechenlasten: " + problem);
             out.append(fields[0]);

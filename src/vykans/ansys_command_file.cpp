@@ -11,6 +11,7 @@ EntryIndex g_current_element_type = no_entry;
 EntryIndex g_current_material = no_entry;
 std::int32_t g_read_errors = 0;
 bool g_line_has_non_finite = false;
+std::int32_t g_highest_element_number = 0;
 
 namespace {
 
@@ -45,7 +46,7 @@ struct CommandNeeds {
 
 // Commands that store a record; a shorter line is refused and counted.
 constexpr CommandNeeds command_needs[] = {
-    {"MP", 4}, {"ET", 3}, {"N", 5}, {"EN", 3}, {"EMORE", 1},
+    {"MP", 4}, {"ET", 3}, {"N", 5}, {"EN", 3}, {"E", 2}, {"EMORE", 1},
     {"TYPE", 2}, {"MAT", 2}, {"D", 4}, {"F", 4}, {"SFE", 6},
 };
 
@@ -63,7 +64,27 @@ void fill_slots(AnsysElement& element, const std::vector<std::string>& tokens, s
         element.nodes[s] = ansys_integer(tokens[i]);
 }
 
-void read_command(const std::string& command, const std::vector<std::string>& t,
+// An element of the EN line (number first) or of the E line, which takes the number
+// after the highest one defined so far, with the type and material in force.
+void read_element(const std::vector<std::string>& t, std::size_t first_node, std::int32_t number,
+                  AnsysModel* model) {
+    AnsysElement e;
+    e.number = number;
+    if (number > g_highest_element_number) g_highest_element_number = number;
+    fill_slots(e, t, first_node, 0);
+    e.node_count = static_cast<std::int64_t>(t.size() - first_node);
+    if (g_current_element_type == no_entry) {
+        // An element without a type cannot be converted: it counts twice, and
+        // takes neither type nor material.
+        count_read_errors(2);
+    } else {
+        e.type = g_current_element_type;
+        e.material = g_current_material;
+    }
+    add_element(model, &e);
+}
+
+void read_command(const std::string& command, const std::vector<std::string>& t, long line,
                   AnsysModel* model, AnsysLoads* loads) {
     if (command == "MP") {
         AnsysProperty p{t[1], ansys_integer(t[2]), ansys_real(t[3])};
@@ -75,19 +96,10 @@ void read_command(const std::string& command, const std::vector<std::string>& t,
         AnsysNode n{ansys_integer(t[1]), ansys_real(t[2]), ansys_real(t[3]), ansys_real(t[4])};
         add_node(model, &n);
     } else if (command == "EN") {
-        AnsysElement e;
-        e.number = ansys_integer(t[1]);
-        fill_slots(e, t, 2, 0);
-        e.node_count = static_cast<std::int64_t>(t.size()) - 2;
-        if (g_current_element_type == no_entry) {
-            // An element without a type cannot be converted: it counts twice, and
-            // takes neither type nor material.
-            count_read_errors(2);
-        } else {
-            e.type = g_current_element_type;
-            e.material = g_current_material;
-        }
-        add_element(model, &e);
+        read_element(t, 2, ansys_integer(t[1]), model);
+    } else if (command == "E") {
+        read_element(t, 1, g_highest_element_number == INT32_MAX ? INT32_MAX : g_highest_element_number + 1,
+                     model);
     } else if (command == "EMORE") {
         if (model->elements.empty()) {
             count_read_errors(1);  // nothing to continue
@@ -103,7 +115,7 @@ void read_command(const std::string& command, const std::vector<std::string>& t,
         const AnsysMaterial* material = find_material(*model, ansys_integer(t[1]));
         g_current_material = material ? material - model->materials.data() : no_entry;
     } else if (command == "D" || command == "F") {
-        AnsysNodeLoad load{ansys_integer(t[1]), t[2], ansys_real(t[3])};
+        AnsysNodeLoad load{ansys_integer(t[1]), t[2], ansys_real(t[3]), line};
         if (command == "D") add_constraint(loads, &load);
         else add_force(loads, &load);
     } else if (command == "SFE") {
@@ -160,6 +172,7 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
     g_current_element_type = no_entry;
     g_current_material = no_entry;
     g_read_errors = 0;
+    g_highest_element_number = 0;
     if (!model || !loads) return ansys_input_file_error;
 
     std::FILE* file = std::fopen(path.c_str(), "r");
@@ -185,7 +198,7 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
             continue;
         }
         g_line_has_non_finite = false;
-        read_command(tokens[0], tokens, model, loads);
+        read_command(tokens[0], tokens, line_number, model, loads);
         if (g_line_has_non_finite) {
             std::fprintf(console, "\nData error: %s, line %ld: a number is not finite.\n", path.c_str(),
                          line_number);

@@ -1,4 +1,4 @@
-// Reading an ANSYS command file (MP, ET, N, EN, EMORE, TYPE, MAT, D, F, SFE lines)
+// Reading an ANSYS command file (MP, ET, N, EN, E, EMORE, TYPE, MAT, D, F, SFE lines)
 // into an AnsysModel and AnsysLoads. Every other command is skipped.
 #pragma once
 
@@ -24,6 +24,8 @@ extern EntryIndex g_current_material;
 extern std::int32_t g_read_errors;
 // Set by ansys_real when a token gives no finite number; the reader refuses the line.
 extern bool g_line_has_non_finite;
+// The highest element number so far: an E line's element takes the next one.
+extern std::int32_t g_highest_element_number;
 
 // The fields of a line. Commas separate fields; blanks, tabs and line ends separate
 // words inside a field. A field left empty between two commas stays an empty token,

@@ -243,7 +243,13 @@ Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std:
     file.blocks.emplace_back();
     std::vector<ConstraintLine>& lines = file.blocks.back().lines;
     auto write = [&](const AnsysNodeLoad& load, int dof, int kind) {
-        if (dof == 0) count_write_errors(1);
+        if (dof == 0) {
+            std::fprintf(console, "\nData error: line %ld: %s,%d,%s cannot be converted; the labels are %s.\n",
+                         load.line, kind == 1 ? "F" : "D", load.node, load.label.c_str(),
+                         kind == 1 ? "FX, FY, FZ, MX, MY and MZ" : "UX, UY, UZ, ROTX, ROTY, ROTZ and ALL");
+            count_write_errors(1);
+            return;
+        }
         const auto node = c.nodes.find(load.node);
         if (node == c.nodes.end()) {
             std::fprintf(console, "\nData error: Load on node %d, which is not defined.\n", load.node);
@@ -257,7 +263,15 @@ Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std:
         line.value = load.value;
         lines.push_back(line);
     };
-    auto write_constraint = [&](const AnsysNodeLoad& load) { write(load, constraint_dof(load.label), 2); };
+    auto write_constraint = [&](const AnsysNodeLoad& load) {
+        // ALL holds every degree of freedom of the node: the three translations of
+        // the solid elements that are converted.
+        if (load.label == "ALL") {
+            for (int dof = 1; dof <= 3; ++dof) write(load, dof, 2);
+        } else {
+            write(load, constraint_dof(load.label), 2);
+        }
+    };
     auto write_force = [&](const AnsysNodeLoad& load) { write(load, force_dof(load.label), 1); };
     // One merge step over both lists as read, the constraint first on equal nodes;
     // node numbers compare unsigned.

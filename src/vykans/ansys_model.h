@@ -64,6 +64,7 @@ struct AnsysNodeLoad {
     std::int32_t node = 0;
     std::string label;
     double value = 0.0;
+    long line = 0;  // of the command file, for messages
 };
 
 struct AnsysFaceLoad {

@@ -67,3 +67,50 @@ TEST(FixedOrShortest, SixDecimalsOnlyWhereTheyAreExact) {
 }
 
 }  // namespace
+
+namespace {
+
+struct WithinCase {
+    double value;
+    std::size_t width;
+    const char* text;
+};
+
+// A reader that takes only the first characters of a field gets every digit while
+// some form of them fits, and the nearest value that fits when none does.
+TEST(ShortestWithin, FitsTheFieldAndKeepsTheDigits) {
+    const WithinCase cases[] = {
+        {2.5e-7, 20, "2.5e-07"},
+        {-0.0, 20, "-0"},
+        {0.1 + 0.2, 20, "0.30000000000000004"},
+        {-1.2345678901234568e-5, 20, "-1.23456789012346e-5"},  // every digit takes 22
+        {1.2345678901234568e-5, 21, "1.2345678901234568e-5"},
+        {-0.0012345678901234567, 21, "-.0012345678901234567"},
+        {-1.2345678901234568e-300, 24, "-1.2345678901234568e-300"},
+        {1.2345678901234567e300, 22, "12345678901234567e284"},
+        {123456789012345680000.0, 20, "12345678901234568e4"},
+    };
+    for (const WithinCase& c : cases) {
+        const std::string text = format_double_within(c.value, c.width);
+        EXPECT_EQ(text, c.text) << c.width;
+    }
+}
+
+TEST(ShortestWithin, TwentyCharactersHoldFourteenDigitsAtLeast) {
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int> exponent(-1000, 1000);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = std::ldexp(mantissa(random), exponent(random));
+        const std::string text = format_double_within(value, 20);
+        ASSERT_LE(text.size(), 20u) << text;
+        const double back = std::strtod(text.c_str(), nullptr);
+        EXPECT_LE(std::fabs(back - value), 5e-14 * std::fabs(value)) << text;
+        // Sixteen digits fit whenever the exponent has one digit and the value no sign.
+        if (value > 0 && std::fabs(std::log10(value)) < 9) {
+            EXPECT_LE(std::fabs(back - value), 5e-16 * value) << text;
+        }
+    }
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -202,8 +204,7 @@ TEST(DeckLines, MaterialSetNamesOnlyExistingElements)
     ExportModel m;
     ASSERT_EQ(load_export_model(folder.path(), m, quiet), exit_ok);
     const std::string text = deck_text(m, DeckStyle::calculix);
-    EXPECT_NE(text.find("*ELSET, ELSET=MATSET1\n1, \n*ELSET, ELSET=MATSET2\n**Section"),
-              std::string::npos);
+    EXPECT_NE(text.find("*ELSET, ELSET=MATSET1\n1, \n**Section"), std::string::npos);
 }
 
 TEST(DeckLines, ElementTypeCheckRefusesTypesWithoutKeyword)
@@ -242,3 +243,166 @@ TEST(DeckFile, ReplacesAnOlderDeck)
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers of a deck line from field `first` on (fields split at commas).
+std::vector<double> deck_values(const std::string& line, std::size_t first)
+{
+    std::vector<double> values;
+    std::stringstream fields(line);
+    std::string field;
+    for (std::size_t k = 0; std::getline(fields, field, ','); ++k) {
+        if (k >= first) {
+            values.push_back(std::strtod(field.c_str(), nullptr));
+        }
+    }
+    return values;
+}
+
+void expect_close(double read, double written, const std::string& line)
+{
+    EXPECT_LE(std::fabs(read - written), 1e-15 * std::fabs(written)) << line;
+}
+
+}  // namespace
+
+// A 10 mm block modelled in metres with tip loads of 2.5e-7: every coordinate,
+// modulus and load of the deck reads back to what the model holds.
+TEST(DeckNumbers, SmallValuesReadBackWithinOnePartInTenToTheFifteen)
+{
+    TestModel model = block_model(1, 2, 1, 1, 0.01, 0.002, 0.001);
+    for (std::size_t k = 0; k < model.nodes.size(); ++k) {
+        model.nodes[k].x += 1e-3 / 3.0 * static_cast<double>(k % 3);  // every digit in use
+    }
+    model.sets[0].young = 2.1e11 / 3.0;
+    model.sets[0].poisson = 0.3;
+    for (int n = 1; n <= static_cast<int>(model.nodes.size()); ++n) {
+        if (model.nodes[static_cast<std::size_t>(n - 1)].z == 0.0) {
+            for (int d = 1; d <= 3; ++d) model.constraints.push_back({n, d, 2, 0.0});
+        } else {
+            model.constraints.push_back({n, 3, 1, -2.5e-7});
+            model.constraints.push_back({n, 1, 1, 1.2345678901234567e-3});
+        }
+    }
+    for (const char* style : {"1", "2"}) {
+        SCOPED_TRACE(style);
+        ScratchFolder folder;
+        model.write(folder.path());
+        const char* argv[] = {"vykaexp", style};
+        ASSERT_EQ(vykaexp_main(2, argv, folder.path(), quiet), exit_ok);
+        std::stringstream deck(read_text(folder.file("vyk.inp")));
+        std::string line, block;
+        int nodes = 0, loads = 0, moduli = 0;
+        while (std::getline(deck, line)) {
+            if (line[0] == '*') {
+                block = line;
+                continue;
+            }
+            if (block == "*Node" || block.rfind("*NODE, NSET", 0) == 0) {
+                const int n = std::atoi(line.c_str());
+                const Node& node = model.nodes[static_cast<std::size_t>(n - 1)];
+                const std::vector<double> xyz = deck_values(line, 1);
+                ASSERT_EQ(xyz.size(), 3u) << line;
+                expect_close(xyz[0], node.x, line);
+                expect_close(xyz[1], node.y, line);
+                expect_close(xyz[2], node.z, line);
+                ++nodes;
+            } else if (block.rfind("*CLOAD", 0) == 0) {
+                const std::vector<double> value = deck_values(line, 2);
+                expect_close(value.at(0), line.find(", 3, ") != std::string::npos ? -2.5e-7 : 1.2345678901234567e-3,
+                             line);
+                ++loads;
+            } else if (block.rfind("*Elastic", 0) == 0 || block.rfind("*ELASTIC", 0) == 0) {
+                const std::vector<double> values = deck_values(line, 0);
+                expect_close(values.at(0), 2.1e11 / 3.0, line);
+                expect_close(values.at(1), 0.3, line);
+                ++moduli;
+            }
+            // CalculiX takes 20 characters of a field and drops the rest unseen.
+            std::stringstream fields(line);
+            std::string field;
+            while (std::getline(fields, field, ',')) {
+                const std::size_t begin = field.find_first_not_of(" \t");
+                EXPECT_LE(begin == std::string::npos ? 0 : field.size() - begin, deck_field_width) << line;
+            }
+        }
+        EXPECT_EQ(nodes, static_cast<int>(model.nodes.size()));
+        EXPECT_EQ(loads, 12);
+        EXPECT_EQ(moduli, 1);
+    }
+}
+
+namespace {
+
+struct MaterialCase {
+    const char* name;
+    double group_young, group_poisson;  // of the one group line, elements 1 to 2
+    const char* assignment;             // "vykmat.txt", nullptr for none
+    const char* material_file;          // "mat1.csv"
+    int exit_code;
+    const char* deck_part;              // expected in the deck, or in the console
+};
+
+class DeckMaterials : public ::testing::TestWithParam<MaterialCase> {};
+
+std::string run_console(const std::string& folder, const char* style, int& code)
+{
+    std::FILE* out = std::tmpfile();
+    const ExportConsole console{out, false};
+    const char* argv[] = {"vykaexp", style};
+    code = vykaexp_main(2, argv, folder, console);
+    std::rewind(out);
+    std::string text;
+    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) text.push_back(static_cast<char>(c));
+    std::fclose(out);
+    return text;
+}
+
+}  // namespace
+
+// The deck takes E and nu from the project's material assignment and its files,
+// and from the group lines for elements that no row holds; an element left
+// without a material stops the export with a line naming it.
+TEST_P(DeckMaterials, ComeFromWhereTheProjectKeepsThem)
+{
+    const MaterialCase& c = GetParam();
+    TestModel model = block_model(1, 2, 1, 1, 2.0, 1.0, 1.0);
+    model.sets[0].young = c.group_young;
+    model.sets[0].poisson = c.group_poisson;
+    for (const char* style : {"1", "2"}) {
+        SCOPED_TRACE(style);
+        ScratchFolder folder;
+        model.write(folder.path());
+        if (c.assignment != nullptr) write_text(folder.file("vykmat.txt"), c.assignment);
+        if (c.material_file != nullptr) write_text(folder.file("mat1.csv"), c.material_file);
+        int code = -1;
+        const std::string console = run_console(folder.path(), style, code);
+        EXPECT_EQ(code, c.exit_code);
+        if (c.exit_code == exit_ok) {
+            std::string deck = read_text(folder.file("vyk.inp"));
+            for (char& ch : deck) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            EXPECT_NE(deck.find(c.deck_part), std::string::npos) << deck;
+        } else {
+            EXPECT_NE(console.find(c.deck_part), std::string::npos) << console;
+            EXPECT_FALSE(file_exists(folder.file("vyk.inp")));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, DeckMaterials,
+    ::testing::Values(
+        MaterialCase{"group_line", 210000, 0.3, nullptr, nullptr, exit_ok,
+                     "MATSET1\n1, \n2, \n"},
+        MaterialCase{"assignment_over_empty_group", 0, 0, "1 \n1 2 2 1 0 mat1.csv", "70000;0.33;2.7e-09\n0;0",
+                     exit_ok, "\n70000, 0.33\n"},
+        MaterialCase{"assignment_and_group", 210000, 0.3, "1\n2 2 2 1 0 mat1.csv\n", "70000;0.33;0\n",
+                     exit_ok, "MATSET2\n2, \n"},
+        MaterialCase{"no_material", 0, 0, nullptr, nullptr, exit_material,
+                     "### Element 1 (Elementgruppe 1, Elemente 1 bis 2, E = 0, nu = 0) hat kein Material"},
+        MaterialCase{"assignment_leaves_a_gap", 0, 0, "1\n2 2 2 1 0 mat1.csv\n", "70000;0.33;0\n",
+                     exit_material, "### Element 1 (Elementgruppe 1"},
+        MaterialCase{"material_file_missing", 210000, 0.3, "1\n1 2 2 1 0 mat1.csv\n", nullptr, exit_material,
+                     "### Materialdatei mat1.csv fehlt"}),
+    [](const ::testing::TestParamInfo<MaterialCase>& info) { return std::string(info.param.name); });

@@ -80,7 +80,7 @@ std::string TestModel::structure_text() const
         << " " << coordinate_flag << " 0 0 " << (faces.empty() ? 0 : 1) << "\n";
     char line[256];
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        std::snprintf(line, sizeof line, "%zu %d %.10g %.10g %.10g\n", i + 1, nodes[i].dofs,
+        std::snprintf(line, sizeof line, "%zu %d %.17g %.17g %.17g\n", i + 1, nodes[i].dofs,
                       nodes[i].x, nodes[i].y, nodes[i].z);
         out << line;
     }
@@ -92,7 +92,7 @@ std::string TestModel::structure_text() const
         out << "\n";
     }
     for (const MaterialSet& s : sets) {
-        std::snprintf(line, sizeof line, "%d %d %g %g %d 0\n", s.first, s.last, s.young,
+        std::snprintf(line, sizeof line, "%d %d %.17g %.17g %d 0\n", s.first, s.last, s.young,
                       s.poisson, s.intord);
         out << line;
     }
@@ -105,7 +105,7 @@ std::string TestModel::constraints_text() const
     out << constraints.size() << " 1 0 0 0 0 case_1\n";
     char line[128];
     for (const ConstraintRow& c : constraints) {
-        std::snprintf(line, sizeof line, "%d %d %d %f\n", c.node, c.dof, c.kind, c.value);
+        std::snprintf(line, sizeof line, "%d %d %d %.17g\n", c.node, c.dof, c.kind, c.value);
         out << line;
     }
     return out.str();

@@ -100,7 +100,8 @@ const std::string table =
     "5\t\tVerarbeitungsproblem - evt. nicht implementierter E-Typ\n"
     "6\t\tExportproblem\n"
     "7\t\tgravierendes Speicherproblem\n"
-    "8\t\tFlaechenlastkonvertierung fehlgeschlagen\n";
+    "8\t\tFlaechenlastkonvertierung fehlgeschlagen\n"
+    "9\t\tElement ohne Material\n";
 
 std::string result_line(int code)
 {

@@ -90,13 +90,13 @@ std::vector<ErrorRow> error_rows() {
     rows.push_back({"EmptyDeck", "", nodes_error, ""});
     DeckParts no_material = parts;
     no_material.material = "*Material, name=Stahl\n*Density\n7.85e-9,\n";
-    rows.push_back({"NoMaterial", no_material.deck(), materials_error, ""});
+    rows.push_back({"NoMaterial", no_material.deck(), materials_error, "### vyk.inp: kein Material mit *Elastic"});
     DeckParts shell = parts;
     shell.elements = "*Element, type=S4R\n1, 1, 2, 3, 4\n";
     rows.push_back({"ShellElements", shell.deck(), elements_error, "S4R"});
     DeckParts gap = parts;
-    gap.nodes = "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n5, 0., 0., 1.\n";
-    rows.push_back({"NodeNumbersWithAGap", gap.deck(), nodes_error, "erwartet wird Knoten 4"});
+    gap.nodes = "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n3, 0., 0., 1.\n";
+    rows.push_back({"NodeNumberTwice", gap.deck(), nodes_error, "Zeile 7: Knoten 3 ist doppelt definiert"});
     DeckParts foreign_node = parts;
     foreign_node.elements = "*Element, type=C3D4\n1, 1, 2, 3, 9\n";
     rows.push_back({"ElementOnAMissingNode", foreign_node.deck(), elements_error, "Knoten 9"});
@@ -228,6 +228,7 @@ TEST(ErrorTable, DeckWithoutMaterialWritesNoStructureFile) {
     ImportResult result = import_deck(parts.deck());
     EXPECT_EQ(result.files.count("vyki1.txt"), 0u);
     EXPECT_EQ(result.log, std::string("Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n") +
+                              "### vyk.inp: kein Material mit *Elastic (no material with *Elastic).\n" +
                               materials_error + closing_error + "\n");
 }
 
@@ -662,6 +663,108 @@ TEST(SkippedKeywords, WarningLinesAreTakenFromAnyLog) {
     EXPECT_EQ(vykainp::import_warning_lines("Start\nWarnung: a (warning: a)\r\nWarnung:b\n### x\nWarnung: c"),
               (std::vector<std::string>{"Warnung: a (warning: a)", "Warnung: c"}));
     EXPECT_TRUE(vykainp::import_warning_lines("").empty());
+}
+
+}  // namespace
+}  // namespace vykainp_test
+
+namespace vykainp_test {
+namespace {
+
+// --- decks written by other programs ----------------------------------------
+
+const char* const calculix_tail =
+    "*MATERIAL,NAME=EL\n*ELASTIC\n210000,0.3\n*SOLID SECTION,ELSET=Eall,MATERIAL=EL\n*STEP\n*STATIC\n"
+    "*BOUNDARY\nFIXED,1,3\n*CLOAD\nTIP,3,-1.5\n*END STEP\n";
+
+struct TakenCase {
+    const char* name;
+    std::string deck;
+    std::string structure_start;          // the start of "vyki1.txt"
+    std::vector<std::string> log_parts;   // each found in the log
+};
+
+void PrintTo(const TakenCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<TakenCase> taken_cases() {
+    const std::string tet_nodes = "1,0,0,0\n2,1,0,0\n3,0,1,0\n4,0,0,1\n";
+    const std::string sets = "*NSET,NSET=FIXED\n1,2,3\n*NSET,NSET=TIP\n4\n";
+    std::vector<TakenCase> rows;
+    // The set of the section is the ELSET= of the element block.
+    rows.push_back({"ElsetOfTheElementBlock",
+                    "*NODE\n" + tet_nodes + "*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n" + sets + calculix_tail,
+                    "3 4 1 12 1 0 0 0 0\n1 3 0 0 0\n", {}});
+    // A mesher's deck: nodes numbered with gaps, the surface triangles first, the
+    // volume numbered after them; both are numbered anew in file order.
+    rows.push_back({"MesherNumbering",
+                    "*NODE\n10,0,0,0\n20,1,0,0\n30,0,1,0\n45,0,0,1\n"
+                    "*ELEMENT,TYPE=CPS3,ELSET=Surface1\n1,10,20,30\n"
+                    "*ELEMENT,TYPE=C3D4,ELSET=Eall\n7,10,20,30,45\n"
+                    "*NSET,NSET=FIXED\n10,20,30\n*NSET,NSET=TIP\n45\n" + std::string(calculix_tail),
+                    "3 4 1 12 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n1 17\n1 2 3 4\n",
+                    {"Knoten 10 -> 1\nKnoten 20 -> 2\nKnoten 30 -> 3\nKnoten 45 -> 4\n", "Element 7 -> 1\n",
+                     "Zeile 6: *ELEMENT wird nicht uebernommen (kein Volumenelement)"}});
+    // Two blocks of one type, as the CalculiX style of the export writes them.
+    rows.push_back({"OneBlockPerElement",
+                    "*NODE\n" + tet_nodes + "5,1,1,1\n*ELEMENT, TYPE=C3D4\n1,1,2,3,4\n*ELEMENT, TYPE=C3D4\n"
+                    "2,2,3,4,5\n*ELSET,ELSET=Eall\n1,\n2,\n" + sets + calculix_tail,
+                    "3 5 2 15 1 0 0 0 0\n", {}});
+    rows.push_back({"IsotropicByItsShortName",
+                    "*NODE\n" + tet_nodes + "*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n" + sets +
+                        "*MATERIAL,NAME=EL\n*ELASTIC,TYPE=ISO\n210000,0.3\n*SOLID SECTION,ELSET=Eall,MATERIAL=EL\n"
+                        "*STEP\n*STATIC\n*BOUNDARY\nFIXED,1,3\n*END STEP\n",
+                    "3 4 1 12 1 0 0 0 0\n", {}});
+    // Reduced integration has no place in the structure file: the warning says so.
+    std::string hex_nodes;
+    for (int n = 1; n <= 20; ++n) hex_nodes += std::to_string(n) + "," + std::to_string(n % 2) + "," +
+                                               std::to_string(n % 3) + "," + std::to_string(n / 10) + "\n";
+    rows.push_back({"ReducedIntegration",
+                    "*NODE\n" + hex_nodes + "*ELEMENT,TYPE=C3D20R,ELSET=Eall\n"
+                    "1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,\n16,17,18,19,20\n" + sets + calculix_tail,
+                    "3 20 1 60 1 0 0 0 0\n",
+                    {"Warnung: vyk.inp, Zeile 22: *ELEMENT type=C3D20R wird als C3D20 mit voller Integration "
+                     "uebernommen (warning: line 22: *ELEMENT type=C3D20R is imported as C3D20 with full "
+                     "integration)"}});
+    return rows;
+}
+
+class DeckTaken : public ::testing::TestWithParam<TakenCase> {};
+
+// The structure file's text with every run of blanks made one and none at a line's end.
+std::string squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
+        if (c == '\n' && !out.empty() && out.back() == ' ') out.pop_back();
+        out.push_back(c);
+    }
+    return out;
+}
+
+TEST_P(DeckTaken, IsImportedWithWhatItChangesInTheLog) {
+    const TakenCase& c = GetParam();
+    const ImportResult result = import_deck(c.deck);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(result.has_error_line()) << result.log;
+    EXPECT_EQ(squeezed(result.structure).substr(0, c.structure_start.size()), c.structure_start)
+        << result.structure;
+    for (const std::string& part : c.log_parts) EXPECT_NE(result.log.find(part), std::string::npos) << result.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, DeckTaken, ::testing::ValuesIn(taken_cases()),
+                         [](const ::testing::TestParamInfo<TakenCase>& info) { return info.param.name; });
+
+// The decks the export writes read back in both styles.
+TEST(DeckTaken, TheExportsOwnDecksReadBack) {
+    for (const char* model : {"hexahedron20", "tetrahedron10"}) {
+        for (const char* style : {"abaqus.inp", "calculix.inp"}) {
+            SCOPED_TRACE(std::string(model) + "/" + style);
+            const ImportResult result =
+                import_deck(read_text(std::string(VYK_FIXTURES_DIR) + "/vykaexp/" + model + "/" + style));
+            EXPECT_EQ(result.status, 0);
+            EXPECT_FALSE(result.has_error_line()) << result.log;
+        }
+    }
 }
 
 }  // namespace

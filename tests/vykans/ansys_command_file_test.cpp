@@ -173,16 +173,17 @@ TEST(ReadAnsysFile, LowerCaseIsReadAndStoredAsUpperCase) {
 }
 
 TEST(ReadAnsysFile, MaterialPropertiesByLabel) {
-    const Read r = read_text("MP,PRXY,2,0.33\nMP,EX,1,100\nMP,EX,1,200\nMP,C,2,460\n");
+    const Read r = read_text("MP,GXY,2,80\nMP,PRXY,2,0.33\nMP,EX,1,100\nMP,EX,1,200\nMP,C,2,460\n");
     ASSERT_EQ(r.result, 0);
     ASSERT_EQ(r.model.materials.size(), 2u);
-    ASSERT_EQ(r.model.properties.size(), 4u);
-    // An unknown label creates its material but sets none of its properties.
+    ASSERT_EQ(r.model.properties.size(), 5u);
+    // An unknown label creates its material but sets none of its properties; the
+    // minor Poisson's ratio of an isotropic material is its ratio.
     const AnsysMaterial& m2 = r.model.materials[0];
     EXPECT_EQ(m2.number, 2);
-    EXPECT_EQ(m2.nuxy, no_entry);
+    EXPECT_EQ(m2.nuxy, 1);
     EXPECT_EQ(m2.ex, no_entry);
-    EXPECT_EQ(m2.c, 3);
+    EXPECT_EQ(m2.c, 4);
     // The later EX line wins.
     const AnsysMaterial& m1 = r.model.materials[1];
     EXPECT_EQ(m1.number, 1);

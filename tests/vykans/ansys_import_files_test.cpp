@@ -143,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "210000;0.3;7850\n460;1.2e-05"},
         MaterialFileCase{"only_ex", "MP,EX,3,70000\n", "70000;0;0\n0;0"},
         MaterialFileCase{"later_ex_wins", "MP,EX,3,1\nMP,EX,3,2\n", "2;0;0\n0;0"},
-        MaterialFileCase{"poisson_only_from_nuxy", "MP,PRXY,3,0.3\n", "0;0;0\n0;0"},
+        // For an isotropic material the minor ratio PRXY is the ratio NUXY.
+        MaterialFileCase{"poisson_from_prxy", "MP,PRXY,3,0.3\n", "0;0.3;0\n0;0"},
+        MaterialFileCase{"poisson_not_from_other_labels", "MP,GXY,3,0.3\n", "0;0;0\n0;0"},
         MaterialFileCase{"tiny_value_keeps_its_digits", "MP,DENS,3,4E-7\n", "0;0;4e-07\n0;0"}),
     [](const ::testing::TestParamInfo<MaterialFileCase>& info) { return std::string(info.param.name); });
 
@@ -229,10 +231,10 @@ TEST(ConstraintsFile, MergesConstraintsAndForcesWithoutSorting) {
               "6\n1 1 2 0.000000\n2 4 1 7.000000\n1 3 1 -3.000000\n3 6 2 0.500000\n2 2 2 1.000000\n3 2 1 2.000000");
 }
 
-TEST(ConstraintsFile, LabelWithoutDegreeOfFreedomIsWrittenAndCounted) {
-    Conversion c(std::string(one_tetrahedron) + "D,4,ALL,0\nF,4,PRES,1\nSFE,1,1,PRES,,2\n");
+TEST(ConstraintsFile, LabelWithoutDegreeOfFreedomIsCountedNotWritten) {
+    Conversion c(std::string(one_tetrahedron) + "D,4,TEMP,0\nF,4,PRES,1\nD,2,ALL,0\nSFE,1,1,PRES,,2\n");
     EXPECT_EQ(c.write(), 2);
-    EXPECT_EQ(c.file("vyki2.txt"), "2\n4 0 2 0.000000\n4 0 1 1.000000");
+    EXPECT_EQ(c.file("vyki2.txt"), "3\n2 1 2 0.000000\n2 2 2 0.000000\n2 3 2 0.000000");
     // Every file is still written.
     EXPECT_EQ(c.file("vyki5.txt"), "1\n1 2.000000 1 3 2");
 }

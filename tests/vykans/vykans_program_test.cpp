@@ -124,7 +124,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"refused_line", {"vyk.ans"}, "ET,1,92\nN,1,0,0\n", aborted, false},
         FailureCase{"element_without_type", {"vyk.ans"}, "N,1,0,0,0\nEN,1,1,1,1,1\n", aborted, false},
         FailureCase{"label_without_dof", {"vyk.ans"}, "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\n"
-                    "N,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\nD,4,ALL,0\n", aborted, true},
+                    "N,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\nD,4,TEMP,0\n",
+                    "\nData error: line 10: D,4,TEMP cannot be converted; the labels are UX, UY, UZ, ROTX, ROTY, "
+                    "ROTZ and ALL.\n\nProcess aborted because of errors in the original data!\n",
+                    true},
+        FailureCase{"force_label_without_dof", {"vyk.ans"}, "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\n"
+                    "N,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\n\nF,3,HEAT,5\n",
+                    "\nData error: line 11: F,3,HEAT cannot be converted; the labels are FX, FY, FZ, MX, MY and "
+                    "MZ.\n\nProcess aborted because of errors in the original data!\n",
+                    true},
         FailureCase{"face_number_five", {"vyk.ans"}, "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\n"
                     "N,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\nSFE,1,5,PRES,,1\n", aborted, true},
         // A brick of type 45 next to the tetrahedron: the model would lose it.
@@ -147,6 +155,40 @@ INSTANTIATE_TEST_SUITE_P(
                     "\nProcess aborted because of errors in the original data!\n",
                     false}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+struct ConvertedCase {
+    const char* name;
+    const char* input;  // behind the tetrahedron of element 1
+    const char* file;
+    const char* expected;
+};
+
+void PrintTo(const ConvertedCase& c, std::ostream* os) { *os << c.name; }
+
+class VykansConverts : public ::testing::TestWithParam<ConvertedCase> {};
+
+TEST_P(VykansConverts, WritesWhatTheLinesSay) {
+    const ConvertedCase& c = GetParam();
+    TestFolder work;
+    vykans_test::write_file(work.file("vyk.ans"), std::string(tetrahedron) + c.input);
+    const ProgramResult r = run_vykans(work.path(), {"vyk.ans"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.console, "\nProcess completed!\n");
+    EXPECT_EQ(read_file(work.file(c.file)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, VykansConverts,
+    ::testing::Values(
+        // E numbers its element after the highest one so far, with the type and
+        // material in force, between EN lines as after them.
+        ConvertedCase{"element_by_nodes", "N,5,1,1,1\nE,2,3,4,5\nEN,7,1,3,2,5\nE,1,2,5,4\n", "vyki1.txt",
+                      "3 5 4 15 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n5 3 1 1 1\n"
+                      "1 17\n1 2 3 4\n2 17\n2 3 4 5\n3 17\n1 3 2 5\n4 17\n1 2 5 4\n1 4 0 0 5 0"},
+        ConvertedCase{"minor_poisson_ratio", "MP,PRXY,1,0.28\n", "mat1.csv", "1;0.28;0\n0;0"},
+        ConvertedCase{"every_translation", "D,4,ALL,0\nD,2,UY,0.5\n", "vyki2.txt",
+                      "4\n4 1 2 0.000000\n4 2 2 0.000000\n4 3 2 0.000000\n2 2 2 0.500000"}),
+    [](const ::testing::TestParamInfo<ConvertedCase>& info) { return std::string(info.param.name); });
 
 TEST(VykansProgram, PressureWithEmptyKeyFieldIsConverted) {
     TestFolder work;
