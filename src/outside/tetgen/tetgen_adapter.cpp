@@ -223,7 +223,7 @@ bool text_stl_for_engine(const std::string& folder, const std::string& input, st
                          std::string& why) {
     engine_input = input;
     std::string bytes;
-    if (!read_whole_file(in_folder(folder, input), bytes)) return why = input + " cannot be read", false;
+    if (!read_whole_file(platform::in_folder(folder, input), bytes)) return why = input + " cannot be read", false;
     if (!looks_like_binary_stl(bytes)) return true;
     const ReadResult<StlSolid> stl = parse_binary_stl(bytes, input);
     if (!stl) return why = input + ": " + stl.error().message, false;
@@ -243,7 +243,7 @@ bool text_stl_for_engine(const std::string& folder, const std::string& input, st
     text += "endsolid binary\n";
     const std::size_t dot = input.rfind('.');
     engine_input = (dot == std::string::npos ? input : input.substr(0, dot)) + "_text.stl";
-    if (!write_file_atomically(in_folder(folder, engine_input), text))
+    if (!write_file_atomically(platform::in_folder(folder, engine_input), text))
         return why = engine_input + " cannot be written", false;
     std::printf("tetgen: %s is a binary STL of %zu facets; TetGen reads its text copy %s\n", input.c_str(),
                 stl->facets.size(), engine_input.c_str());
@@ -300,10 +300,10 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
     const double engine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
     std::printf("tetgen: engine seconds %.6f\n", engine_seconds);
     std::fflush(stdout);
-    if (engine_input != input) platform::delete_file(in_folder(folder, engine_input));
+    if (engine_input != input) platform::delete_file(platform::in_folder(folder, engine_input));
     // Where the engine made no mesh, an open surface is the cause to name.
     const auto engine_failed = [&](const std::string& what) {
-        const std::string fault = tetmesh::stl_surface_fault(in_folder(folder, input), input);
+        const std::string fault = tetmesh::stl_surface_fault(platform::in_folder(folder, input), input);
         return tetmesh::fail("tetgen: " + (fault.empty() ? what : fault));
     };
     if (status != 0) {
