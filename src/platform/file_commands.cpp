@@ -1,5 +1,6 @@
 #include "platform/file_commands.h"
 
+#include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 
 #include <cstdio>
@@ -69,9 +70,15 @@ CommandStatus copy_file(const std::string& source, const std::string& target) {
     fs::path target_path = target;
     if (fs::is_directory(target_path, ec))
         target_path /= fs::path(source).filename();
-    const fs::path temporary = target_path.string() + ".tmp";
     if (fs::exists(target_path, ec) && fs::equivalent(source, target_path, ec))
         return {};
+    // The copy goes into a file this call has just created, never through an entry
+    // that was there before.
+    const std::string created = create_temporary_beside(target_path.string());
+    if (created.empty())
+        return failed("cannot copy " + source + " to " + target_path.string(),
+                      "Kopieren von " + source + " nach " + target_path.string() + " nicht moeglich");
+    const fs::path temporary = created;
     fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
     if (ec) {
         fs::remove(temporary, ec);
