@@ -1,6 +1,74 @@
 #include "platform/atomic_file.h"
 
+#include <cerrno>
+#include <random>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Opens `name` as a new file: O_EXCL fails on any entry already there, a link
+// included, so nothing outside the folder can be reached through it. The mode is
+// that of any file the program writes (0666 less the umask), which mkstemp's 0600
+// would not keep.
+int create_new_file(const std::string& name) {
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+int create_unique_beside(const std::string& path, std::string& temporary) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::minstd_rand random(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof letters) - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = path + ".tmp";
+        for (int k = 0; k < 6; ++k) name += letters[pick(random)];
+        const int fd = create_new_file(name);
+        if (fd >= 0) {
+            temporary = std::move(name);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+std::FILE* stream_of(int fd) {
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+// Writes and closes `out`; on any failure the temporary file is removed.
+bool finish_temporary(std::FILE* out, std::string_view text, const std::string& temporary) {
+    const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    const bool flushed = std::fflush(out) == 0;
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !flushed || !closed) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::FILE* open_temporary_beside(const std::string& path, std::string& temporary) {
+    std::string name;
+    std::FILE* file = stream_of(create_unique_beside(path, name));
+    if (file != nullptr) temporary = std::move(name);
+    return file;
+}
+
+std::string create_temporary_beside(const std::string& path) {
+    std::string name;
+    const int fd = create_unique_beside(path, name);
+    if (fd < 0) return {};
+    ::close(fd);
+    return name;
+}
 
 bool replace_with_temporary(const std::string& temporary, const std::string& path) {
     if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
@@ -9,21 +77,19 @@ bool replace_with_temporary(const std::string& temporary, const std::string& pat
 }
 
 bool write_file_atomically(const std::string& path, std::string_view text) {
-    return write_file_atomically(path, text, path + ".tmp");
+    std::string temporary;
+    std::FILE* out = open_temporary_beside(path, temporary);
+    if (!out) return false;
+    return finish_temporary(out, text, temporary) && replace_with_temporary(temporary, path);
 }
 
 bool write_file_atomically(const std::string& path, std::string_view text,
                            const std::string& temporary) {
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    // unlink takes away a link itself, never what it points to.
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
+    std::FILE* out = stream_of(create_new_file(temporary));
     if (!out) return false;
-    const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    const bool flushed = std::fflush(out) == 0;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !flushed || !closed) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return replace_with_temporary(temporary, path);
+    return finish_temporary(out, text, temporary) && replace_with_temporary(temporary, path);
 }
 
 bool read_whole_file(const std::string& path, std::string& text) {
@@ -59,8 +125,7 @@ bool AtomicFileWriter::open(const std::string& path) {
     discard();
     failed_ = false;
     target_ = path;
-    temporary_ = path + ".tmp";
-    file_ = std::fopen(temporary_.c_str(), "wb");
+    file_ = open_temporary_beside(path, temporary_);
     return file_ != nullptr;
 }
 

@@ -10,11 +10,28 @@
 #include <string>
 #include <string_view>
 
-// Writes `text` into `path` through "`path`.tmp" beside it: true when the file was
-// replaced whole. On failure `path` is as it was and the temporary file is gone.
+// Project folders arrive as archives from other people, so anything in them may be
+// a link planted under a name the program writes. A temporary file is therefore
+// always a new file, created exclusively under a name no entry has, and a write never
+// goes through a link: the rename at the end replaces a link in the target's place,
+// not the file it points to.
+
+// Creates a new, empty file beside `path` named "`path`.tmp" and six further
+// characters, and opens it for writing; `temporary` receives its name. Null when no
+// file can be created there.
+std::FILE* open_temporary_beside(const std::string& path, std::string& temporary);
+
+// The same for writers that open the file by name themselves: the empty file is
+// created and closed, and its name returned (empty when it cannot be created).
+std::string create_temporary_beside(const std::string& path);
+
+// Writes `text` into `path` through a new temporary file beside it: true when the file
+// was replaced whole. On failure `path` is as it was and the temporary file is gone.
 bool write_file_atomically(const std::string& path, std::string_view text);
 
-// The same through a temporary file of the caller's choice (in the same folder).
+// The same through a temporary file of the caller's choice (in the same folder). An
+// entry already standing under that name (a leftover, or a link) is removed first:
+// it is never written through.
 bool write_file_atomically(const std::string& path, std::string_view text,
                            const std::string& temporary);
 
@@ -36,8 +53,8 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Starts "`path`.tmp"; false when it cannot be created. An earlier file that
-    // was not committed is discarded.
+    // Starts a new temporary file beside `path`; false when it cannot be created. An
+    // earlier file that was not committed is discarded.
     bool open(const std::string& path);
     bool is_open() const { return file_ != nullptr; }
 

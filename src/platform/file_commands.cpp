@@ -1,7 +1,9 @@
 #include "platform/file_commands.h"
 
+#include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +64,58 @@ CommandStatus check_delete_folder(const std::string& folder, DeleteScope scope) 
     return {};
 }
 
+namespace {
+
+// Copies `source` into a new temporary file beside `target_path` (a file this call
+// creates, never an entry that was there before), keeping the source's time; on
+// success `temporary` names the complete copy.
+CommandStatus stage_copy(const std::string& source, const fs::path& target_path, std::string& temporary) {
+    std::error_code ec;
+    const std::string created = create_temporary_beside(target_path.string());
+    if (created.empty())
+        return failed("cannot copy " + source + " to " + target_path.string(),
+                      "Kopieren von " + source + " nach " + target_path.string() + " nicht moeglich");
+    fs::copy_file(source, created, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        fs::remove(created, ec);
+        return failed("cannot copy " + source + " to " + target_path.string(),
+                      "Kopieren von " + source + " nach " + target_path.string() + " nicht moeglich");
+    }
+    const fs::file_time_type modified = fs::last_write_time(source, ec);
+    if (!ec) fs::last_write_time(created, modified, ec);
+    if (ec) {
+        fs::remove(created, ec);
+        return failed("cannot keep the time of " + source, "Zeitstempel von " + source + " nicht uebernommen");
+    }
+    temporary = created;
+    return {};
+}
+
+CommandStatus put_in_place(const std::string& temporary, const fs::path& target_path) {
+    std::error_code ec;
+    fs::rename(temporary, target_path, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return failed("cannot replace " + target_path.string(),
+                      target_path.string() + " kann nicht ersetzt werden");
+    }
+    return {};
+}
+
+// "<name>.tmp", or "<name>.tmp" and the six letters or digits of a temporary file.
+bool is_temporary_name(const std::string& name) {
+    const std::size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0) return false;
+    const std::size_t rest = name.size() - at - 4;
+    if (rest == 0) return true;
+    if (rest != 6) return false;
+    for (std::size_t k = at + 4; k < name.size(); ++k)
+        if (!std::isalnum(static_cast<unsigned char>(name[k]))) return false;
+    return true;
+}
+
+}  // namespace
+
 CommandStatus copy_file(const std::string& source, const std::string& target) {
     std::error_code ec;
     if (!fs::is_regular_file(source, ec))
@@ -69,27 +123,61 @@ CommandStatus copy_file(const std::string& source, const std::string& target) {
     fs::path target_path = target;
     if (fs::is_directory(target_path, ec))
         target_path /= fs::path(source).filename();
-    const fs::path temporary = target_path.string() + ".tmp";
     if (fs::exists(target_path, ec) && fs::equivalent(source, target_path, ec))
         return {};
-    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return failed("cannot copy " + source + " to " + target_path.string(),
-                      "Kopieren von " + source + " nach " + target_path.string() + " nicht moeglich");
+    std::string temporary;
+    CommandStatus status = stage_copy(source, target_path, temporary);
+    if (!status.ok()) return status;
+    return put_in_place(temporary, target_path);
+}
+
+CommandStatus copy_file_set(const std::string& source_folder, const std::string& target_folder,
+                            const std::vector<std::string>& names, std::string& failed_name) {
+    std::vector<std::pair<std::string, fs::path>> staged;
+    const auto drop_staged = [&staged] {
+        std::error_code ec;
+        for (const auto& [temporary, target] : staged) fs::remove(temporary, ec);
+    };
+    for (const std::string& name : names) {
+        const std::string source = (fs::path(source_folder) / name).string();
+        const fs::path target = fs::path(target_folder) / name;
+        std::error_code ec;
+        CommandStatus status;
+        std::string temporary;
+        if (!fs::is_regular_file(source, ec))
+            status = failed("cannot copy, no such file: " + source, "Kopieren nicht moeglich, Datei fehlt: " + source);
+        else
+            status = stage_copy(source, target, temporary);
+        if (!status.ok()) {
+            drop_staged();
+            failed_name = name;
+            return status;
+        }
+        staged.emplace_back(temporary, target);
     }
-    const fs::file_time_type modified = fs::last_write_time(source, ec);
-    if (!ec) fs::last_write_time(temporary, modified, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return failed("cannot keep the time of " + source, "Zeitstempel von " + source + " nicht uebernommen");
+    // Every copy is complete: the renames below only swap names within one folder.
+    for (std::size_t k = 0; k < staged.size(); ++k) {
+        CommandStatus status = put_in_place(staged[k].first, staged[k].second);
+        if (!status.ok()) {
+            staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+            drop_staged();
+            failed_name = names[k];
+            return status;
+        }
     }
-    fs::rename(temporary, target_path, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return failed("cannot replace " + target_path.string(),
-                      target_path.string() + " kann nicht ersetzt werden");
+    return {};
+}
+
+CommandStatus remove_stale_temporaries(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        // A link under such a name goes too: removing it never touches its target.
+        if (!is_temporary_name(name) || entry.is_directory(ec)) continue;
+        fs::remove(entry.path(), ec);
+        if (ec) return failed("cannot remove " + entry.path().string(), entry.path().string() + " nicht loeschbar");
     }
+    if (ec) return failed("cannot read folder " + folder, "Verzeichnis " + folder + " nicht lesbar");
     return {};
 }
 

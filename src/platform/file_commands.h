@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -35,6 +36,17 @@ CommandStatus check_delete_folder(const std::string& folder, DeleteScope scope);
 // half a file. The copy keeps the source's modification time, as the copy command
 // did: readers that choose the newer of two result files still choose the same one.
 CommandStatus copy_file(const std::string& source, const std::string& target);
+
+// Copies the named files of one folder into another as one set: every file is copied
+// beside its target first, and only when all copies are complete are they renamed into
+// place. On failure every target is as it was, no temporary file is left, and
+// `failed_name` names the file that could not be copied.
+CommandStatus copy_file_set(const std::string& source_folder, const std::string& target_folder,
+                            const std::vector<std::string>& names, std::string& failed_name);
+
+// Removes what an interrupted write left in a folder: files (or links) named
+// "<name>.tmp", or "<name>.tmp" and six letters or digits.
+CommandStatus remove_stale_temporaries(const std::string& folder);
 
 // "copy /Y source\*.* target": every regular file of one folder into another.
 CommandStatus copy_folder_files(const std::string& source_folder,

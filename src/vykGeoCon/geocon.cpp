@@ -204,7 +204,9 @@ ConversionResult write_shapes(XSControl_Reader& reader, StlAPI_Writer& writer, c
     check.dropped_facets = drop_degenerate_facets(model);
     check_closed_surface(model, check);
     // Written beside the target and renamed, so no reader ever sees half a file.
-    const std::string temporary_path = output_path + ".tmp";
+    const std::string temporary_path = create_temporary_beside(output_path);
+    if (temporary_path.empty())
+        return ConversionResult::WriteFailed;
     if (!writer.Write(model, temporary_path.c_str())) {
         std::remove(temporary_path.c_str());
         return ConversionResult::WriteFailed;

@@ -2,17 +2,32 @@
 
 #include "temp_folder.h"
 
+#include "platform/file_commands.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+namespace fs = std::filesystem;
+
+// Every name in a folder, sorted: a write leaves no temporary file behind, whatever
+// name it was given.
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
+
+using Names = std::vector<std::string>;
 
 TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNoTemporary) {
     TempFolder folder;
@@ -20,7 +35,7 @@ TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNoTemporary) {
     write_text_file(path, "old content that is longer than the new one\n");
     ASSERT_TRUE(write_file_atomically(path, "new\n"));
     EXPECT_EQ(read_text_file(path), "new\n");
-    EXPECT_FALSE(exists(path + ".tmp"));
+    EXPECT_EQ(entries(folder.path()), Names{"vyki2.txt"});
 }
 
 TEST(AtomicFile, AFailedRenameRemovesTheTemporaryFile) {
@@ -31,7 +46,7 @@ TEST(AtomicFile, AFailedRenameRemovesTheTemporaryFile) {
     ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
     write_text_file(path + "/inside", "kept\n");
     EXPECT_FALSE(write_file_atomically(path, "new\n"));
-    EXPECT_FALSE(exists(path + ".tmp"));
+    EXPECT_EQ(entries(folder.path()), Names{"vyki2.txt"});
     EXPECT_EQ(read_text_file(path + "/inside"), "kept\n");
 }
 
@@ -55,7 +70,7 @@ TEST(AtomicFileWriter, TheTargetAppearsOnlyOnCommit) {
     EXPECT_EQ(read_text_file(path), "old\n");
     ASSERT_TRUE(writer.commit());
     EXPECT_EQ(read_text_file(path), "first second\n");
-    EXPECT_FALSE(exists(path + ".tmp"));
+    EXPECT_EQ(entries(folder.path()), Names{"vyki1.txt"});
 }
 
 TEST(AtomicFileWriter, AnUncommittedWriterLeavesTheOldFile) {
@@ -67,7 +82,7 @@ TEST(AtomicFileWriter, AnUncommittedWriterLeavesTheOldFile) {
         writer.write("half a file");
     }
     EXPECT_EQ(read_text_file(path), "old\n");
-    EXPECT_FALSE(exists(path + ".tmp"));
+    EXPECT_EQ(entries(folder.path()), Names{"vyki1.txt"});
 }
 
 TEST(AtomicFile, ReadWholeFileReadsEveryByte) {
@@ -82,5 +97,91 @@ TEST(AtomicFile, ReadWholeFileReadsEveryByte) {
     // A folder in the file's place is no file to read, not a request for all memory.
     EXPECT_FALSE(read_whole_file(folder.path(), back));
 }
+
+// Every way the platform layer writes or copies a file into a project folder.
+struct Writer {
+    const char* name;
+    std::function<bool(const std::string& target)> write;
+};
+
+const Writer writers[] = {
+    {"write_file_atomically", [](const std::string& t) { return write_file_atomically(t, "new\n"); }},
+    {"write_file_atomically_named",
+     [](const std::string& t) { return write_file_atomically(t, "new\n", t + ".tmp"); }},
+    {"AtomicFileWriter",
+     [](const std::string& t) {
+         AtomicFileWriter writer(t);
+         writer.write("new\n");
+         return writer.commit();
+     }},
+    {"copy_file",
+     [](const std::string& t) {
+         const std::string source = fs::path(t).parent_path().parent_path().string() + "/source.txt";
+         write_text_file(source, "new\n");
+         return platform::copy_file(source, t).ok();
+     }},
+};
+
+void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
+
+class EveryWriter : public ::testing::TestWithParam<Writer> {};
+
+bool is_plain_file(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A project unpacked from someone else's archive may hold a link under the name of a
+// temporary file, pointing at a file of the user's: writing the project must never
+// write through it.
+TEST_P(EveryWriter, NeverWritesThroughALinkPlantedUnderTheTemporaryName) {
+    TempFolder root;
+    fs::create_directory(root.file("project"));
+    const std::string outside = root.file("outside.txt");
+    write_text_file(outside, "the user's own file\n");
+    const std::string target = root.file("project/vyki3.txt");
+    write_text_file(target, "old\n");
+    ASSERT_EQ(::symlink(outside.c_str(), (target + ".tmp").c_str()), 0);
+
+    ASSERT_TRUE(GetParam().write(target));
+    EXPECT_EQ(read_text_file(outside), "the user's own file\n");
+    EXPECT_TRUE(is_plain_file(target));
+    EXPECT_EQ(read_text_file(target), "new\n");
+}
+
+// A link in the target's own place is replaced by the new file; what it pointed to
+// stays as it was.
+TEST_P(EveryWriter, ReplacesALinkInTheTargetsPlaceInsteadOfFollowingIt) {
+    TempFolder root;
+    fs::create_directory(root.file("project"));
+    const std::string outside = root.file("outside.txt");
+    write_text_file(outside, "the user's own file\n");
+    const std::string target = root.file("project/vyko2.txt");
+    ASSERT_EQ(::symlink(outside.c_str(), target.c_str()), 0);
+
+    ASSERT_TRUE(GetParam().write(target));
+    EXPECT_EQ(read_text_file(outside), "the user's own file\n");
+    EXPECT_TRUE(is_plain_file(target));
+    EXPECT_EQ(read_text_file(target), "new\n");
+    EXPECT_EQ(entries(root.file("project")), Names{"vyko2.txt"});
+}
+
+// The written file gets the permissions of any file the program creates (the umask's),
+// not the private ones of a temporary file.
+TEST_P(EveryWriter, GivesTheFileTheUsualPermissions) {
+    TempFolder root;
+    fs::create_directory(root.file("project"));
+    const std::string plain = root.file("project/plain.txt");
+    write_text_file(plain, "x");
+    const std::string target = root.file("project/vyki1.txt");
+    ASSERT_TRUE(GetParam().write(target));
+    struct stat expected, written;
+    ASSERT_EQ(::stat(plain.c_str(), &expected), 0);
+    ASSERT_EQ(::stat(target.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 0777, expected.st_mode & 0777);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platform, EveryWriter, ::testing::ValuesIn(writers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

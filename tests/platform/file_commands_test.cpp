@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using platform::CommandResult;
@@ -222,6 +224,54 @@ TEST(ProgramFolder, IsTheFolderOfTheRunningProgram) {
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(fs::exists(folder + "/platform_test"));
     EXPECT_EQ(platform::installation_root(), platform::resolved_path(folder + "/../.."));
+}
+
+// The results of a run go into the project as one set: a copy that fails part-way
+// leaves every earlier result as it was, never a mix of old and new files.
+TEST(FileCommands, CopyFileSetReplacesAllOrNothing) {
+    TempFolder root;
+    fs::create_directory(root.file("work"));
+    fs::create_directory(root.file("project"));
+    const std::vector<std::string> names = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt"};
+    for (const std::string& name : names) {
+        write_text_file(root.file("project/" + name), "old " + name);
+        write_text_file(root.file("work/" + name), "new " + name);
+    }
+
+    // The fourth file is missing: the copy fails after three complete ones.
+    fs::remove(root.file("work/vyko3.txt"));
+    std::string failed_name;
+    EXPECT_FALSE(platform::copy_file_set(root.file("work"), root.file("project"), names, failed_name).ok());
+    EXPECT_EQ(failed_name, "vyko3.txt");
+    for (const std::string& name : names) EXPECT_EQ(read_text_file(root.file("project/" + name)), "old " + name);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root.file("project")), fs::directory_iterator()), 4);
+
+    write_text_file(root.file("work/vyko3.txt"), "new vyko3.txt");
+    failed_name.clear();
+    EXPECT_TRUE(platform::copy_file_set(root.file("work"), root.file("project"), names, failed_name).ok());
+    EXPECT_EQ(failed_name, "");
+    for (const std::string& name : names) EXPECT_EQ(read_text_file(root.file("project/" + name)), "new " + name);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root.file("project")), fs::directory_iterator()), 4);
+}
+
+// What an interrupted write leaves goes on the next start; nothing else does.
+TEST(FileCommands, RemoveStaleTemporariesTakesOnlyTemporaryNames) {
+    TempFolder root;
+    fs::create_directory(root.file("project"));
+    const std::string outside = root.file("outside.txt");
+    write_text_file(outside, "the user's own file\n");
+    const std::vector<std::string> stale = {"vyko3.txt.tmp", "vyki1.txt.tmpAb12Cd", "vykmanage.txt.tmp000000"};
+    const std::vector<std::string> kept = {"vyko3.txt", "notes.tmpl", ".tmp", "a.tmp12345", "b.tmpab_cd!",
+                                           "vykmat.txt"};
+    for (const std::string& name : stale) write_text_file(root.file("project/" + name), "half");
+    for (const std::string& name : kept) write_text_file(root.file("project/" + name), "kept");
+    fs::create_symlink(outside, root.file("project/vyki3.txt.tmp"));
+
+    ASSERT_TRUE(platform::remove_stale_temporaries(root.file("project")).ok());
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(root.file("project/" + name))) << name;
+    EXPECT_FALSE(fs::is_symlink(root.file("project/vyki3.txt.tmp")));
+    for (const std::string& name : kept) EXPECT_EQ(read_text_file(root.file("project/" + name)), "kept") << name;
+    EXPECT_EQ(read_text_file(outside), "the user's own file\n");
 }
 
 }  // namespace

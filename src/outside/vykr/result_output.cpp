@@ -16,8 +16,9 @@ std::string OutputSet::path_of(const std::string& name) const
 
 std::FILE* OutputSet::open(const std::string& name)
 {
-    std::FILE* file = std::fopen((path_of(name) + ".tmp").c_str(), "wb");
-    entries_.push_back({name, file});
+    std::string temporary;
+    std::FILE* file = open_temporary_beside(path_of(name), temporary);
+    entries_.push_back({name, file, temporary});
     return file;
 }
 
@@ -41,7 +42,7 @@ bool OutputSet::commit(std::string& failed)
     if (ok) {
         for (const Entry& entry : entries_) {
             const std::string target = path_of(entry.name);
-            if (!replace_with_temporary(target + ".tmp", target)) {
+            if (!replace_with_temporary(entry.temporary, target)) {
                 if (ok) failed = entry.name;
                 ok = false;
             }
@@ -61,7 +62,7 @@ void OutputSet::discard()
             std::fclose(entry.file);
             entry.file = nullptr;
         }
-        std::remove((path_of(entry.name) + ".tmp").c_str());
+        if (!entry.temporary.empty()) std::remove(entry.temporary.c_str());
     }
     entries_.clear();
 }

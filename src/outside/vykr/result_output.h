@@ -17,7 +17,7 @@
 
 namespace vykr {
 
-// Output files written beside their targets as "name.tmp"; commit puts them all in
+// Output files written beside their targets as new temporary files; commit puts them all in
 // place once every one was written completely, discard removes them. A set neither
 // committed nor discarded removes its files when it ends.
 class OutputSet {
@@ -27,7 +27,8 @@ public:
     OutputSet(const OutputSet&) = delete;
     OutputSet& operator=(const OutputSet&) = delete;
 
-    // The stream of "name.tmp", or nullptr when it cannot be created.
+    // The stream of a new temporary file beside "name", or nullptr when it cannot be
+    // created.
     std::FILE* open(const std::string& name);
     // True when every file was written and renamed; otherwise `failed` names the
     // first file that failed and no target was replaced.
@@ -38,6 +39,7 @@ private:
     struct Entry {
         std::string name;
         std::FILE* file;
+        std::string temporary;
     };
     std::string path_of(const std::string& name) const;
     std::string folder_;

@@ -209,10 +209,15 @@ std::string without_break(std::string text)
 
 bool write_dxf(const std::string& path, const DxfDrawing& d)
 {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = create_temporary_beside(path);
+    if (temporary.empty()) return false;
     DL_Dxf dxf;
     std::unique_ptr<DL_WriterA> dw(dxf.out(temporary.c_str(), DL_Codes::AC1009));
-    if (!dw || dw->openFailed()) return false;
+    if (!dw || dw->openFailed()) {
+        dw.reset();
+        std::remove(temporary.c_str());
+        return false;
+    }
     dxf.writeHeader(*dw);
     dw->sectionEnd();
 

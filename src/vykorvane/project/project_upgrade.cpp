@@ -266,8 +266,8 @@ void convert_result_file(const std::string& path, std::size_t header_lines, Conv
         std::fclose(in);
         return;
     }
-    const std::string temporary = path + ".tmp";
-    FILE* out = std::fopen(temporary.c_str(), "wb");
+    std::string temporary;
+    FILE* out = open_temporary_beside(path, temporary);
     if (!out) {
         std::fclose(in);
         return;
