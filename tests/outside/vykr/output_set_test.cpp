@@ -1,4 +1,4 @@
-#include "vykr/result_files.h"
+#include "vykr/result_output.h"
 
 #include <gtest/gtest.h>
 
