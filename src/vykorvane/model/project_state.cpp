@@ -4,7 +4,6 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
-#include "vykorvane/view/surface_model.h"
 
 int g_displacements_state = displacements_stale;
 int g_o8_stresses_state = o8_stresses_stale;

@@ -17,7 +17,6 @@
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/project_upgrade.h"
 #include "vykorvane/project/structure_reload.h"
-#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <cstdio>

@@ -9,7 +9,6 @@
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
-#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <algorithm>

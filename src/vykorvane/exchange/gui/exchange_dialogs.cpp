@@ -19,7 +19,7 @@
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/modal.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/display_state.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/scene_pass.h"
 #include "vykorvane/view/gui/view_commands.h"

@@ -3,14 +3,14 @@
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/post/result_files.h"
+#include "vykorvane/post/result_loading.h"
 #include "vykorvane/post/view_sharing.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/gui/gl_text.h"
 #include "vykorvane/view/gui/kept_drawing.h"
 #include "vykorvane/view/projection.h"
-#include "vykorvane/view/scene_pass.h"
+#include "vykorvane/view/gui/scene_pass.h"
 
 #include <GL/gl.h>
 #include <gtkgl/gtkglarea.h>

@@ -1,7 +1,6 @@
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/model/display_state.h"
-#include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/gl_input.h"
 #include "vykorvane/view/gui/picking.h"
