@@ -1,7 +1,6 @@
 #include "platform/atomic_file.h"
 
 #include <cerrno>
-#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,21 +16,15 @@ int create_new_file(const std::string& name) {
     return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
-int create_unique_beside(const std::string& path, std::string& temporary) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::minstd_rand random(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof letters) - 2);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = path + ".tmp";
-        for (int k = 0; k < 6; ++k) name += letters[pick(random)];
-        const int fd = create_new_file(name);
-        if (fd >= 0) {
-            temporary = std::move(name);
-            return fd;
-        }
-        if (errno != EEXIST) return -1;
-    }
-    return -1;
+// Creates "`path`.tmp" anew. Whatever stands under that name first (a leftover of
+// an interrupted write, or a link) is removed: unlink takes away a link itself, never
+// what it points to. A folder under that name cannot be removed, and the write fails.
+int create_beside(const std::string& path, std::string& temporary) {
+    std::string name = path + ".tmp";
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) return -1;
+    const int fd = create_new_file(name);
+    if (fd >= 0) temporary = std::move(name);
+    return fd;
 }
 
 std::FILE* stream_of(int fd) {
@@ -57,14 +50,14 @@ bool finish_temporary(std::FILE* out, std::string_view text, const std::string& 
 
 std::FILE* open_temporary_beside(const std::string& path, std::string& temporary) {
     std::string name;
-    std::FILE* file = stream_of(create_unique_beside(path, name));
+    std::FILE* file = stream_of(create_beside(path, name));
     if (file != nullptr) temporary = std::move(name);
     return file;
 }
 
 std::string create_temporary_beside(const std::string& path) {
     std::string name;
-    const int fd = create_unique_beside(path, name);
+    const int fd = create_beside(path, name);
     if (fd < 0) return {};
     ::close(fd);
     return name;

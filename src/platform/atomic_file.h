@@ -12,13 +12,13 @@
 
 // Project folders arrive as archives from other people, so anything in them may be
 // a link planted under a name the program writes. A temporary file is therefore
-// always a new file, created exclusively under a name no entry has, and a write never
-// goes through a link: the rename at the end replaces a link in the target's place,
-// not the file it points to.
+// always created anew, exclusively, after whatever stood under its name was removed,
+// and a write never goes through a link: the rename at the end replaces a link in the
+// target's place, not the file it points to.
 
-// Creates a new, empty file beside `path` named "`path`.tmp" and six further
-// characters, and opens it for writing; `temporary` receives its name. Null when no
-// file can be created there.
+// Creates "`path`.tmp" anew beside `path` and opens it for writing; `temporary`
+// receives its name. Null when it cannot be created (a folder under that name, a
+// folder that cannot be written).
 std::FILE* open_temporary_beside(const std::string& path, std::string& temporary);
 
 // The same for writers that open the file by name themselves: the empty file is

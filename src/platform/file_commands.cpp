@@ -3,7 +3,6 @@
 #include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -102,16 +101,9 @@ CommandStatus put_in_place(const std::string& temporary, const fs::path& target_
     return {};
 }
 
-// "<name>.tmp", or "<name>.tmp" and the six letters or digits of a temporary file.
+// "<name>.tmp": the temporary file of a write that never finished.
 bool is_temporary_name(const std::string& name) {
-    const std::size_t at = name.rfind(".tmp");
-    if (at == std::string::npos || at == 0) return false;
-    const std::size_t rest = name.size() - at - 4;
-    if (rest == 0) return true;
-    if (rest != 6) return false;
-    for (std::size_t k = at + 4; k < name.size(); ++k)
-        if (!std::isalnum(static_cast<unsigned char>(name[k]))) return false;
-    return true;
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
 }
 
 }  // namespace

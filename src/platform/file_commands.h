@@ -45,7 +45,7 @@ CommandStatus copy_file_set(const std::string& source_folder, const std::string&
                             const std::vector<std::string>& names, std::string& failed_name);
 
 // Removes what an interrupted write left in a folder: files (or links) named
-// "<name>.tmp", or "<name>.tmp" and six letters or digits.
+// "<name>.tmp".
 CommandStatus remove_stale_temporaries(const std::string& folder);
 
 // "copy /Y source\*.* target": every regular file of one folder into another.

@@ -260,9 +260,8 @@ TEST(FileCommands, RemoveStaleTemporariesTakesOnlyTemporaryNames) {
     fs::create_directory(root.file("project"));
     const std::string outside = root.file("outside.txt");
     write_text_file(outside, "the user's own file\n");
-    const std::vector<std::string> stale = {"vyko3.txt.tmp", "vyki1.txt.tmpAb12Cd", "vykmanage.txt.tmp000000"};
-    const std::vector<std::string> kept = {"vyko3.txt", "notes.tmpl", ".tmp", "a.tmp12345", "b.tmpab_cd!",
-                                           "vykmat.txt"};
+    const std::vector<std::string> stale = {"vyko3.txt.tmp", "vykmanage.txt.tmp"};
+    const std::vector<std::string> kept = {"vyko3.txt", "notes.tmpl", ".tmp", "vyki1.txt.tmpAb12Cd", "vykmat.txt"};
     for (const std::string& name : stale) write_text_file(root.file("project/" + name), "half");
     for (const std::string& name : kept) write_text_file(root.file("project/" + name), "kept");
     fs::create_symlink(outside, root.file("project/vyki3.txt.tmp"));
