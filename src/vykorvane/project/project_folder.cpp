@@ -95,6 +95,10 @@ int set_project_folder(int kind, const std::string& chosen) {
     }
 
     write_environment_key("WORKPATH", folder);
+    // A write that was interrupted (the program ended, the disk ran full) leaves its
+    // "<file>.tmp" behind; it is never part of the project.
+    const platform::CommandStatus cleaned = platform::remove_stale_temporaries(folder);
+    if (!cleaned.ok()) report_refusal(status_text(cleaned));
     g_project_dir = folder;
     g_project_open = flag_on;
     g_project_dir_chosen = flag_on;

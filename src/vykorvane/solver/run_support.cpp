@@ -26,6 +26,13 @@ bool copy_between(const std::string& from_folder, const std::string& to_folder, 
     return platform::copy_file(platform::in_folder(from_folder, name), platform::in_folder(to_folder, name)).ok();
 }
 
+std::string copy_back_as_set(const std::string& working_folder, const std::string& project_folder,
+                             const std::vector<std::string>& names) {
+    std::string failed_name;
+    if (platform::copy_file_set(working_folder, project_folder, names, failed_name).ok()) return {};
+    return failed_name.empty() ? std::string("?") : failed_name;
+}
+
 namespace {
 
 bool is_material_file(const fs::directory_entry& entry) {

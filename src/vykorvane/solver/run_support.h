@@ -15,6 +15,13 @@ std::string say(const std::string& text);
 // Copies the named file of one folder into the other, replacing it.
 bool copy_between(const std::string& from_folder, const std::string& to_folder, const std::string& name);
 
+// Copies the named files of the working directory into the project folder as one
+// set: every copy is complete before any project file is replaced, so a failed copy
+// never leaves new results beside old ones. "" when done, otherwise the name of the
+// file that could not be copied; the project's files are then as they were.
+std::string copy_back_as_set(const std::string& working_folder, const std::string& project_folder,
+                             const std::vector<std::string>& names);
+
 // Copies every ".csv" file (the material files) of the project folder into the
 // working directory; false when one cannot be copied.
 bool copy_material_files(const std::string& project_folder, const std::string& working_folder);

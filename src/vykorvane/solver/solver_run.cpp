@@ -105,11 +105,12 @@ std::string renumber_nodes(const SolverRunSetup& setup, bool& structure_missing)
             run_and_judge(setup.vykh_program, {}, setup.working_folder, file_name::vykh_log, {file_name::structure});
         if (!failed.empty()) return failed;
     }
-    for (const char* name : {file_name::structure, file_name::constraints, file_name::surface_loads}) {
-        if (!platform::file_exists(platform::in_folder(setup.working_folder, name))) continue;
-        if (!copy_between(setup.working_folder, g_project_dir, name))
-            return std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + name;
-    }
+    std::vector<std::string> renumbered;
+    for (const char* name : {file_name::structure, file_name::constraints, file_name::surface_loads})
+        if (platform::file_exists(platform::in_folder(setup.working_folder, name))) renumbered.emplace_back(name);
+    const std::string not_copied = copy_back_as_set(setup.working_folder, g_project_dir, renumbered);
+    if (!not_copied.empty())
+        return std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + not_copied;
     structure_missing = !reload_renumbered_structure();
     return {};
 }
@@ -284,14 +285,15 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
                                required_linear_results);
     if (failed.empty()) {
         delete_project_binary_twins(g_project_dir);
+        std::vector<std::string> results;
         for (const char* name : linear_result_files) {
             const bool required = std::string(name).rfind("vyko", 0) == 0;
-            if (!required && !platform::file_exists(platform::in_folder(setup.working_folder, name))) continue;
-            if (!copy_between(setup.working_folder, g_project_dir, name)) {
-                failed = std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + name;
-                break;
-            }
+            if (required || platform::file_exists(platform::in_folder(setup.working_folder, name)))
+                results.emplace_back(name);
         }
+        const std::string not_copied = copy_back_as_set(setup.working_folder, g_project_dir, results);
+        if (!not_copied.empty())
+            failed = std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + not_copied;
     }
     delete_linear_leftovers(setup);
     if (!failed.empty()) {

@@ -108,12 +108,9 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     std::string failed = run_and_judge(setup.vykei_program, {}, setup.working_folder, file_name::vykei_log, results);
     if (failed.empty()) {
         delete_project_binary_twins(g_project_dir);
-        for (const std::string& name : results) {
-            if (!copy_between(setup.working_folder, g_project_dir, name)) {
-                failed = std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + name;
-                break;
-            }
-        }
+        const std::string not_copied = copy_back_as_set(setup.working_folder, g_project_dir, results);
+        if (!not_copied.empty())
+            failed = std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + not_copied;
     }
     clean_up();
     if (!failed.empty())

@@ -117,6 +117,15 @@ TEST(SetProjectFolder, InformationKindSaysWhenTheManagementFileIsMissing) {
     EXPECT_EQ(set_project_folder(0, folder.project()), 0);
 }
 
+TEST(SetProjectFolder, OpeningRemovesWhatAnInterruptedWriteLeft) {
+    ProjectFolderTest folder;
+    write_text_file(folder.project() + "/vyko3.txt", "results\n");
+    write_text_file(folder.project() + "/vyko3.txt.tmp", "half a fi");
+    EXPECT_EQ(set_project_folder(0, folder.project()), 0);
+    EXPECT_FALSE(fs::exists(folder.project() + "/vyko3.txt.tmp"));
+    EXPECT_EQ(read_text_file(folder.project() + "/vyko3.txt"), "results\n");
+}
+
 TEST(ReadWorkpath, FallsBackToTheHomeFolder) {
     TempFolder work;
     EXPECT_EQ(read_workpath_folder(), platform::home_folder());
