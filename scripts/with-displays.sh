@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Runs a command beside a number of virtual displays, one Xvfb server each, and writes a
-# ctest resource specification that offers them as "displays" slots. Each window test
+# ctest resource file that offers them as "displays" slots. Each window test
 # asks for one slot and draws on the display its slot names, so window tests run side
 # by side without sharing a screen, a focus or a pointer. The servers end with the
 # command, also when it fails or is interrupted.
-#   bash scripts/with-displays.sh COUNT SPEC_FILE command [args...]
+#   bash scripts/with-displays.sh COUNT SLOTS_FILE command [args...]
 # DISPLAY is set to the first server for the command itself (and for any test that
 # asks for no slot).
 set -euo pipefail
 count=$1
-spec=$2
+slots_file=$2
 shift 2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vyk-displays.XXXXXX")
@@ -71,7 +71,7 @@ done
     echo "  {\"id\": \"d${numbers[$i]}\", \"slots\": 1}$sep"
   done
   echo ']}]}'
-} >"$spec"
+} >"$slots_file"
 
 export DISPLAY=":${numbers[0]}"
 echo "with-displays: $count virtual displays (:$(IFS=' '; echo "${numbers[*]}" | sed 's/ /, :/g'))"

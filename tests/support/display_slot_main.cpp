@@ -1,5 +1,5 @@
 // The main of every window test. The test command starts one virtual display per
-// "displays" slot of ctest's resource specification, with the slot's id "d" and the
+// "displays" slot of ctest's resource file, with the slot's id "d" and the
 // display number. When ctest hands this test a slot, the test and every program it
 // starts draw on that display alone; without one (a run by hand under xvfb-run) the
 // display of the environment stays.
