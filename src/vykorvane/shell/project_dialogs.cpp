@@ -177,10 +177,8 @@ void add_project_info_button() {
 
 void add_simulation_type_box() {
     for (std::int32_t& offered : g_offered_simulation_types) offered = 0;
-    g_simulation_type_box = gtk_combo_box_text_new();
-    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(g_simulation_type_box), simulation_type_name(1));
+    g_simulation_type_box = new_text_combo({simulation_type_name(1)});
     g_offered_simulation_types[1] = 1;
-    gtk_combo_box_set_active(GTK_COMBO_BOX(g_simulation_type_box), 0);
     gtk_box_pack_start(GTK_BOX(g_project_dialog_box), g_simulation_type_box, FALSE, FALSE, 5);
 }
 
