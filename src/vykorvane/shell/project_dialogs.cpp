@@ -212,10 +212,7 @@ GtkWidget* build_project_info_panel() {
     };
     const std::string* values[5] = {&info.analysis, &info.node_count, &info.element_count, &info.material,
                                     &info.results};
-    GtkWidget* table = gtk_table_new(5, 2, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), 5);
-    gtk_table_set_col_spacings(GTK_TABLE(table), 5);
-    gtk_container_set_border_width(GTK_CONTAINER(table), 5);
+    GtkWidget* table = new_table(5, 2, 5, 5);
     for (guint row = 0; row < 5; ++row) {
         gtk_table_attach_defaults(GTK_TABLE(table), new_caption(captions[row]), 0, 1, row, row + 1);
         gtk_table_attach_defaults(GTK_TABLE(table), new_caption(values[row]->c_str()), 1, 2, row, row + 1);
