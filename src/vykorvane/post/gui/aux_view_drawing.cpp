@@ -88,9 +88,12 @@ void set_aux_lights() {
     light(GL_LIGHT2, GL_SPECULAR, g_light2_specular);
     glLightfv(GL_LIGHT2, GL_POSITION, g_light2_position);
     glEnable(GL_LIGHT2);
-    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, g_material_diffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, g_material_specular);
-    glMaterialf(GL_FRONT, GL_SHININESS, g_material_shininess);
+    // Both sides lit alike: a face whose nodes run the other way (as many imported
+    // meshes have them) shows its back, which one-sided lighting leaves almost black.
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, g_material_diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, g_material_specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, g_material_shininess);
     glPopMatrix();
 }
 

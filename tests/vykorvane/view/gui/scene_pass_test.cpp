@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -665,6 +666,52 @@ TEST_F(ScenePass, EveryWheelStepZoomsByItsOwnAmountAlsoAfterADrag) {
     move(300, 30, GDK_BUTTON2_MASK);
     EXPECT_NEAR(g_zoom_scale - before, 10.0 / view_width, 1e-12);
     release();
+}
+
+// The mean brightness of the pixels that are not background.
+double model_brightness(const Pixels& p) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < view_height; ++y)
+        for (int x = 0; x < view_width; ++x) {
+            const Rgb c = at(p, x, y);
+            if (c == background) continue;
+            sum += (c.r + c.g + c.b) / 3.0;
+            ++n;
+        }
+    return n ? sum / n : 0.0;
+}
+
+// The cantilever with every hexahedron's nodes running the other way (2 and 4, 6 and
+// 8 swapped): each face shows its back to the viewer.
+std::string reversed_hexahedra(const std::string& text) {
+    std::istringstream in(text);
+    std::string out, line;
+    bool next_is_nodes = false;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (next_is_nodes && w.size() == 8) {
+            std::swap(w[1], w[3]);
+            std::swap(w[5], w[7]);
+            line.clear();
+            for (const std::string& word : w) line += word + " ";
+        }
+        next_is_nodes = w.size() == 2 && w[1] == "1";
+        out += line + "\n";
+    }
+    return out;
+}
+
+TEST_F(ScenePass, FacesWhoseNodesRunTheOtherWayAreLitLikeTheOthers) {
+    const double usual = model_brightness(render());
+    const std::string example = std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vyki1.txt";
+    ASSERT_EQ(load_structure(reversed_hexahedra(read_text_file(example))), 0);
+    g_extent_state = extent_to_compute;
+    const double reversed = model_brightness(render());
+    EXPECT_GT(usual, 30.0);
+    EXPECT_NEAR(reversed, usual, 0.1 * usual);
 }
 
 TEST_F(ScenePass, ConditionSymbolsGoAwayOverResultsAndStayAway) {
