@@ -41,18 +41,23 @@ bool correct_held_beam_reactions(const vykaexp::ExportModel& model,
                                  NodeVectorTable& forces, std::vector<int32_t>& shared,
                                  int32_t& missing);
 
-// The shaft nodes whose printed force CalculiX gets wrong: nodes of a shaft that the
-// structure holds along an axis and where CalculiX joins the shaft's solid rigidly
-// to the node (a rotation held or loaded there, or shafts of two directions
-// meeting). The force it prints there is not the force the shafts exert; it need
-// not even balance the loads.
-std::vector<int32_t> rigidly_joined_shaft_nodes(const vykaexp::ExportModel& model);
+// Per node from entry 1: 1 where CalculiX joins the solid it builds for a beam or a
+// shaft rigidly to the node: a rotation held or loaded there, every node of a beam
+// in the plane (the deck holds its rotations out of the plane), or beams of two
+// directions meeting. The force CalculiX prints at such a node, when the node is
+// held, is not the force the beams exert; it need not even balance the loads, across
+// the beam as well as along it.
+std::vector<uint8_t> rigidly_joined_beam_nodes(const vykaexp::ExportModel& model);
 
-// With exactly one such node, its reactions follow from the equilibrium of the whole
-// structure: along each axis it is held on, what the loads and the reactions of
-// every other held node leave; along an axis it is not held on, its own load. False
-// (nothing changed) when `nodes` holds more than one node.
-bool balance_joined_shaft_reaction(const vykaexp::ExportModel& model, const std::vector<int32_t>& nodes,
-                                   NodeVectorTable& forces);
+// Puts the reactions of the joined nodes right, axis by axis. Along the axis z that
+// the deck holds for a beam in the plane, its nodes carry nothing: every load lies in
+// the plane. Along an axis on which exactly one joined node is held, that node takes
+// what the loads and the reactions of every other held node leave; a joined node
+// not held along an axis prints its own load there. Along an axis on which several
+// joined nodes are held, the split between them does not follow from equilibrium:
+// their printed forces stay, and the nodes are returned.
+std::vector<int32_t> balance_joined_beam_reactions(const vykaexp::ExportModel& model,
+                                                   const std::vector<uint8_t>& joined,
+                                                   NodeVectorTable& forces);
 
 }  // namespace vykr
