@@ -129,16 +129,18 @@ bool correct_held_beam_reactions(const vykaexp::ExportModel& model,
         const int32_t b = model.element_node(e, 2);
         double t[3] = {model.x[b] - model.x[a], model.y[b] - model.y[a], model.z[b] - model.z[a]};
         const double length = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-        if (!(length > 0.0)) {
+        double n1[3], n2[3];
+        if (!(length > 0.0) || !vykaexp::beam_directions(model, e, n1, n2)) {
             continue;
         }
         for (double& v : t) v /= length;
-        const double normal = table.values[6 * n + 2];
-        const double along = end[n] == 1 ? -normal : normal;
+        // The section's forces across (directions 1 and 2) and along the beam, taken
+        // with the sign of the element's end.
+        const double* section = &table.values[6 * n];
+        const double sign = end[n] == 1 ? -1.0 : 1.0;
         double* f = &forces.values[3 * n];
-        const double printed = f[0] * t[0] + f[1] * t[1] + f[2] * t[2];
         for (int k = 0; k < 3; ++k) {
-            f[k] += (along - printed) * t[k];
+            f[k] = sign * (section[0] * n1[k] + section[1] * n2[k] + section[2] * t[k]);
         }
     }
     return true;

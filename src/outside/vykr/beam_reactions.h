@@ -1,8 +1,9 @@
 // The true reaction at a beam node whose rotations are held. CalculiX prints there a
-// force along the beam that the element does not exert (it grows with the moment at
-// the node); its components across the beam are right. The force along the beam is
-// taken instead from the beam's normal force, which CalculiX writes as a section
-// force into its result file (".frd").
+// force that the element does not exert: along the beam it grows with the moment at
+// the node, and across it, for some sections and orientations, it takes part of the
+// load from another direction. The force is taken instead from the beam's section
+// forces, which CalculiX writes into its result file (".frd") to five digits, and,
+// where one such node alone is held along an axis, from the structure's equilibrium.
 #pragma once
 
 #include <cstdint>
@@ -30,12 +31,13 @@ bool read_section_forces(std::istream& in, int32_t node_count, SectionForceTable
 bool read_section_forces_file(const std::string& path, int32_t node_count,
                               SectionForceTable& table);
 
-// Puts the beam's force along its axis into the printed force of every node marked
-// in `held` that one beam meets (the force the beam exerts on the node: minus the
-// normal force at its first node, plus it at its second). A node that several beams
-// meet keeps the printed force, since the result file holds one section force per
-// node, not one per element end; such nodes are listed in `shared`. False with the
-// node in `missing` when the table lacks a node that needs it.
+// Puts the force of the beam's section into the printed force of every node marked
+// in `held` that one beam meets (the shears along the section's directions 1 and 2
+// and the normal force along the beam: minus the section's force at its first node,
+// plus it at its second). A node that several beams meet keeps the printed force,
+// since the result file holds one section force per node, not one per element end;
+// such nodes are listed in `shared`. False with the node in `missing` when the table
+// lacks a node that needs it.
 bool correct_held_beam_reactions(const vykaexp::ExportModel& model,
                                  const std::vector<uint8_t>& held, const SectionForceTable& table,
                                  NodeVectorTable& forces, std::vector<int32_t>& shared,

@@ -138,6 +138,35 @@ TEST_P(BeamTypes, TipFollowsBeamTheoryAndTheClampCarriesTheLoadExactly)
 INSTANTIATE_TEST_SUITE_P(AxesAndAslant, BeamTypes, ::testing::ValuesIn(beam_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Clamped at both ends with a force at mid-span: each clamp is rigidly joined, so the
+// split comes from the beams' section forces (five digits). By symmetry each clamp
+// carries half the load, and the middle moves F L^3 / (192 E I).
+TEST(BeamClampedAtBothEnds, EachClampCarriesHalfTheLoadAndTheMiddleFollowsBeamTheory)
+{
+    for (const int type : {2, 13, 5}) {
+        const Vector force = is_plane(type) ? Vector{30, -100, 0} : Vector{30, -100, 60};
+        const int elements = 20;
+        const double length = 500;
+        SolverModel model = cantilever(type, {1, 0, 0}, length, elements, {0, 0, 0});
+        for (int d = 1; d <= model.dofs_per_node; ++d) model.conditions.push_back({elements + 1, d, 2, 0.0});
+        for (int d = 1; d <= 3; ++d) {
+            if (force[d - 1] != 0.0) model.conditions.push_back({elements / 2 + 1, d, 1, force[d - 1]});
+        }
+        Solved solved;
+        ASSERT_TRUE(solve(model, solved)) << "type " << type;
+        const Vector near = at(solved.forces, 1), far = at(solved.forces, elements + 1);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(near[k], -force[k] / 2, 1e-4 * 100) << "type " << type << " near clamp " << k + 1;
+            EXPECT_NEAR(far[k], -force[k] / 2, 1e-4 * 100) << "type " << type << " far clamp " << k + 1;
+        }
+        const Vector middle = at(solved.displacements, elements / 2 + 1);
+        const double factor = length * length * length / (192 * model.young * circle_inertia);
+        for (int k = 1; k < 3; ++k) {
+            EXPECT_NEAR(middle[k], force[k] * factor, 0.015 * 100 * factor) << "type " << type << " middle " << k + 1;
+        }
+    }
+}
+
 // Two elements between three nodes, as a structure is first drawn: every beam type
 // is solved and its clamp carries the load exactly. (One solid element per beam
 // element bends short of beam theory; the deflection is judged above.)
