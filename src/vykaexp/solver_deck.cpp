@@ -281,10 +281,8 @@ int32_t deck_node_count(const ExportModel& model)
     return model.header.node_count;
 }
 
-bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section,
-                        BeamFrame& frame)
+bool beam_directions(const ExportModel& model, int32_t e, double direction1[3], double direction2[3])
 {
-    frame = BeamFrame();
     const int32_t type = model.element_type[e];
     if (!is_beam_type(type) && !is_shaft_type(type)) {
         return false;
@@ -297,8 +295,8 @@ bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& 
         return false;
     }
     for (double& v : t) v /= length;
-    double* n1 = frame.direction1;
-    double* n2 = frame.direction2;
+    double* n1 = direction1;
+    double* n2 = direction2;
     // -z square to the axis; a beam along z takes x.
     n1[0] = -t[2] * t[0];
     n1[1] = -t[2] * t[1];
@@ -323,7 +321,17 @@ bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& 
     n2[0] = t[1] * n1[2] - t[2] * n1[1];
     n2[1] = t[2] * n1[0] - t[0] * n1[2];
     n2[2] = t[0] * n1[1] - t[1] * n1[0];
+    return true;
+}
 
+bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section,
+                        BeamFrame& frame)
+{
+    frame = BeamFrame();
+    const int32_t type = model.element_type[e];
+    if (!beam_directions(model, e, frame.direction1, frame.direction2)) {
+        return false;
+    }
     const double area = section.values[0], iyy = section.values[1], ymax = section.values[2];
     const double izz = section.values[3], zmax = section.values[4];
     if (type == shaft) {

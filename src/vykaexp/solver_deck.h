@@ -51,6 +51,9 @@ struct BeamFrame {
 // z), so that a beam along x bends about z with Izz, as the plane beam does.
 bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section,
                         BeamFrame& frame);
+// The two directions of that frame alone, which the section's values do not change;
+// false for an element that is no beam or shaft or has no length.
+bool beam_directions(const ExportModel& model, int32_t e, double direction1[3], double direction2[3]);
 
 // True for the element types that CalculiX builds as beams (2, 13).
 bool is_beam_type(int32_t type);

@@ -129,16 +129,18 @@ bool correct_held_beam_reactions(const vykaexp::ExportModel& model,
         const int32_t b = model.element_node(e, 2);
         double t[3] = {model.x[b] - model.x[a], model.y[b] - model.y[a], model.z[b] - model.z[a]};
         const double length = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-        if (!(length > 0.0)) {
+        double n1[3], n2[3];
+        if (!(length > 0.0) || !vykaexp::beam_directions(model, e, n1, n2)) {
             continue;
         }
         for (double& v : t) v /= length;
-        const double normal = table.values[6 * n + 2];
-        const double along = end[n] == 1 ? -normal : normal;
+        // The section's forces across (directions 1 and 2) and along the beam, taken
+        // with the sign of the element's end.
+        const double* section = &table.values[6 * n];
+        const double sign = end[n] == 1 ? -1.0 : 1.0;
         double* f = &forces.values[3 * n];
-        const double printed = f[0] * t[0] + f[1] * t[1] + f[2] * t[2];
         for (int k = 0; k < 3; ++k) {
-            f[k] += (along - printed) * t[k];
+            f[k] = sign * (section[0] * n1[k] + section[1] * n2[k] + section[2] * t[k]);
         }
     }
     return true;
@@ -146,7 +148,9 @@ bool correct_held_beam_reactions(const vykaexp::ExportModel& model,
 
 namespace {
 
-// The structure's degree of freedom c (1 to 6) of a shaft node, or -1 beyond its count.
+constexpr int32_t plane_beam = 13;
+
+// The structure's degree of freedom c (1 to 6) of a beam node, or -1 beyond its count.
 int32_t node_dof(const vykaexp::ExportModel& model, int32_t node, int c)
 {
     return c <= model.dof_count[node] ? model.first_dof[node] + c - 1 : -1;
@@ -154,68 +158,92 @@ int32_t node_dof(const vykaexp::ExportModel& model, int32_t node, int c)
 
 }  // namespace
 
-std::vector<int32_t> rigidly_joined_shaft_nodes(const vykaexp::ExportModel& model)
+std::vector<uint8_t> rigidly_joined_beam_nodes(const vykaexp::ExportModel& model)
 {
     const int32_t node_count = model.header.node_count;
-    // Per node the axis of the first shaft there, and whether a second one turns.
-    std::vector<double> axis(3 * (static_cast<std::size_t>(node_count) + 1), 0.0);
-    std::vector<uint8_t> shaft(static_cast<std::size_t>(node_count) + 1, 0);
-    std::vector<uint8_t> turns(static_cast<std::size_t>(node_count) + 1, 0);
+    const std::size_t slots = static_cast<std::size_t>(node_count) + 1;
+    // Per node the axis of the first beam there, and whether a second one turns.
+    std::vector<double> axis(3 * slots, 0.0);
+    std::vector<uint8_t> beam(slots, 0), joined(slots, 0);
     for (int32_t e = 1; e <= model.header.element_count; ++e) {
-        if (!vykaexp::is_shaft_type(model.element_type[e])) continue;
+        const int32_t type = model.element_type[e];
+        if (!vykaexp::is_beam_type(type) && !vykaexp::is_shaft_type(type)) continue;
         const int32_t a = model.element_node(e, 1), b = model.element_node(e, 2);
+        if (type == plane_beam) joined[a] = joined[b] = 1;
         double t[3] = {model.x[b] - model.x[a], model.y[b] - model.y[a], model.z[b] - model.z[a]};
         const double length = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
         if (!(length > 0.0)) continue;
         for (double& v : t) v /= length;
         for (const int32_t n : {a, b}) {
             double* first = &axis[3 * static_cast<std::size_t>(n)];
-            if (!shaft[n]) {
+            if (!beam[n]) {
                 std::copy(t, t + 3, first);
-                shaft[n] = 1;
+                beam[n] = 1;
                 continue;
             }
             const double c[3] = {first[1] * t[2] - first[2] * t[1], first[2] * t[0] - first[0] * t[2],
                                  first[0] * t[1] - first[1] * t[0]};
-            if (std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) > 1e-9) turns[n] = 1;
+            if (std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) > 1e-9) joined[n] = 1;
         }
     }
-    std::vector<int32_t> nodes;
     for (int32_t i = 1; i <= node_count; ++i) {
-        if (!shaft[i]) continue;
-        bool held = false, rigid = turns[i] != 0;
-        for (int c = 1; c <= 6; ++c) {
+        if (!beam[i]) continue;
+        // The rotations of a beam in space: a plane beam's node is joined already.
+        for (int c = 4; c <= 6; ++c) {
             const int32_t g = node_dof(model, i, c);
             if (g < 0) continue;
             const bool fixed = model.dof_state[g] == vykaexp::dof_displacement;
-            if (c <= 3) held = held || fixed;
-            if (c >= 4) rigid = rigid || fixed || (model.dof_state[g] == vykaexp::dof_force && model.dof_value[g] != 0.0);
+            const bool loaded = model.dof_state[g] == vykaexp::dof_force && model.dof_value[g] != 0.0;
+            if (fixed || loaded) joined[i] = 1;
         }
-        if (held && rigid) nodes.push_back(i);
     }
-    return nodes;
+    return joined;
 }
 
-bool balance_joined_shaft_reaction(const vykaexp::ExportModel& model, const std::vector<int32_t>& nodes,
-                                   NodeVectorTable& forces)
+std::vector<int32_t> balance_joined_beam_reactions(const vykaexp::ExportModel& model,
+                                                   const std::vector<uint8_t>& joined,
+                                                   NodeVectorTable& forces)
 {
-    if (nodes.size() != 1) return nodes.empty();
-    const int32_t node = nodes.front();
+    const int32_t node_count = model.header.node_count;
     const vykaexp::DeckTranslations deck = vykaexp::deck_translations(model);
+    std::vector<uint8_t> in_plane(static_cast<std::size_t>(node_count) + 1, 0);
+    for (int32_t e = 1; e <= model.header.element_count; ++e) {
+        if (model.element_type[e] != plane_beam) continue;
+        in_plane[model.element_node(e, 1)] = in_plane[model.element_node(e, 2)] = 1;
+    }
+    auto force = [&forces](int32_t node, int d) -> double& {
+        return forces.values[3 * static_cast<std::size_t>(node) + d - 1];
+    };
+    std::vector<uint8_t> unsplit(static_cast<std::size_t>(node_count) + 1, 0);
     for (int d = 1; d <= 3; ++d) {
-        double& f = forces.values[3 * static_cast<std::size_t>(node) + d - 1];
-        if (!deck.is_held(node, d)) {
-            const int32_t g = node_dof(model, node, d);
-            f = g >= 0 && model.dof_state[g] == vykaexp::dof_force ? model.dof_value[g] : 0.0;
+        std::vector<int32_t> held;
+        for (int32_t i = 1; i <= node_count; ++i) {
+            if (!joined[i]) continue;
+            if (d == 3 && in_plane[i]) {
+                force(i, d) = 0.0;
+            } else if (!deck.is_held(i, d)) {
+                const int32_t g = node_dof(model, i, d);
+                force(i, d) = g >= 0 && model.dof_state[g] == vykaexp::dof_force ? model.dof_value[g] : 0.0;
+            } else {
+                held.push_back(i);
+            }
+        }
+        if (held.size() > 1) {
+            for (int32_t i : held) unsplit[i] = 1;
             continue;
         }
+        if (held.empty()) continue;
         double rest = deck.load[d - 1];
-        for (int32_t i = 1; i <= model.header.node_count; ++i) {
-            if (i != node && deck.is_held(i, d)) rest += forces.values[3 * static_cast<std::size_t>(i) + d - 1];
+        for (int32_t i = 1; i <= node_count; ++i) {
+            if (i != held.front() && deck.is_held(i, d)) rest += force(i, d);
         }
-        f = -rest;
+        force(held.front(), d) = -rest;
     }
-    return true;
+    std::vector<int32_t> nodes;
+    for (int32_t i = 1; i <= node_count; ++i) {
+        if (unsplit[i]) nodes.push_back(i);
+    }
+    return nodes;
 }
 
 }  // namespace vykr

@@ -1,8 +1,9 @@
 // The true reaction at a beam node whose rotations are held. CalculiX prints there a
-// force along the beam that the element does not exert (it grows with the moment at
-// the node); its components across the beam are right. The force along the beam is
-// taken instead from the beam's normal force, which CalculiX writes as a section
-// force into its result file (".frd").
+// force that the element does not exert: along the beam it grows with the moment at
+// the node, and across it, for some sections and orientations, it takes part of the
+// load from another direction. The force is taken instead from the beam's section
+// forces, which CalculiX writes into its result file (".frd") to five digits, and,
+// where one such node alone is held along an axis, from the structure's equilibrium.
 #pragma once
 
 #include <cstdint>
@@ -30,29 +31,35 @@ bool read_section_forces(std::istream& in, int32_t node_count, SectionForceTable
 bool read_section_forces_file(const std::string& path, int32_t node_count,
                               SectionForceTable& table);
 
-// Puts the beam's force along its axis into the printed force of every node marked
-// in `held` that one beam meets (the force the beam exerts on the node: minus the
-// normal force at its first node, plus it at its second). A node that several beams
-// meet keeps the printed force, since the result file holds one section force per
-// node, not one per element end; such nodes are listed in `shared`. False with the
-// node in `missing` when the table lacks a node that needs it.
+// Puts the force of the beam's section into the printed force of every node marked
+// in `held` that one beam meets (the shears along the section's directions 1 and 2
+// and the normal force along the beam: minus the section's force at its first node,
+// plus it at its second). A node that several beams meet keeps the printed force,
+// since the result file holds one section force per node, not one per element end;
+// such nodes are listed in `shared`. False with the node in `missing` when the table
+// lacks a node that needs it.
 bool correct_held_beam_reactions(const vykaexp::ExportModel& model,
                                  const std::vector<uint8_t>& held, const SectionForceTable& table,
                                  NodeVectorTable& forces, std::vector<int32_t>& shared,
                                  int32_t& missing);
 
-// The shaft nodes whose printed force CalculiX gets wrong: nodes of a shaft that the
-// structure holds along an axis and where CalculiX joins the shaft's solid rigidly
-// to the node (a rotation held or loaded there, or shafts of two directions
-// meeting). The force it prints there is not the force the shafts exert; it need
-// not even balance the loads.
-std::vector<int32_t> rigidly_joined_shaft_nodes(const vykaexp::ExportModel& model);
+// Per node from entry 1: 1 where CalculiX joins the solid it builds for a beam or a
+// shaft rigidly to the node: a rotation held or loaded there, every node of a beam
+// in the plane (the deck holds its rotations out of the plane), or beams of two
+// directions meeting. The force CalculiX prints at such a node, when the node is
+// held, is not the force the beams exert; it need not even balance the loads, across
+// the beam as well as along it.
+std::vector<uint8_t> rigidly_joined_beam_nodes(const vykaexp::ExportModel& model);
 
-// With exactly one such node, its reactions follow from the equilibrium of the whole
-// structure: along each axis it is held on, what the loads and the reactions of
-// every other held node leave; along an axis it is not held on, its own load. False
-// (nothing changed) when `nodes` holds more than one node.
-bool balance_joined_shaft_reaction(const vykaexp::ExportModel& model, const std::vector<int32_t>& nodes,
-                                   NodeVectorTable& forces);
+// Puts the reactions of the joined nodes right, axis by axis. Along the axis z that
+// the deck holds for a beam in the plane, its nodes carry nothing: every load lies in
+// the plane. Along an axis on which exactly one joined node is held, that node takes
+// what the loads and the reactions of every other held node leave; a joined node
+// not held along an axis prints its own load there. Along an axis on which several
+// joined nodes are held, the split between them does not follow from equilibrium:
+// their printed forces stay, and the nodes are returned.
+std::vector<int32_t> balance_joined_beam_reactions(const vykaexp::ExportModel& model,
+                                                   const std::vector<uint8_t>& joined,
+                                                   NodeVectorTable& forces);
 
 }  // namespace vykr

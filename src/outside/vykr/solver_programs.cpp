@@ -429,20 +429,21 @@ bool correct_beam_reactions(const std::string& folder, const vykaexp::ExportMode
     return true;
 }
 
-// A held shaft node that CalculiX joins rigidly to the shaft's solid gets its force
-// from the structure's equilibrium; with several such nodes the split between them
-// is not to be had, and the balance of what CalculiX printed judges the run.
-void correct_shaft_reactions(const vykaexp::ExportModel& model, NodeVectorTable& forces, RunLog& log)
+// A held beam node that CalculiX joins rigidly to the beam's solid gets its force
+// from the structure's equilibrium, axis by axis; where several such nodes are held
+// along one axis the split between them is not to be had, and the balance of what
+// CalculiX printed judges the run. Gravity is a load the equilibrium would have to
+// know element by element: under it the printed forces stay.
+void correct_joined_beam_reactions(const vykaexp::ExportModel& model, bool gravity, NodeVectorTable& forces,
+                                   RunLog& log)
 {
-    const std::vector<int32_t> joined = rigidly_joined_shaft_nodes(model);
-    if (balance_joined_shaft_reaction(model, joined, forces)) {
-        return;
-    }
-    for (int32_t node : joined) {
+    if (gravity) return;
+    const std::vector<uint8_t> joined = rigidly_joined_beam_nodes(model);
+    for (int32_t node : balance_joined_beam_reactions(model, joined, forces)) {
         log.say({"Knoten " + std::to_string(node) +
-                     ": mehrere Wellen an gehaltenen Drehungen, Kraft wie von CalculiX",
+                     ": mehrere starr angeschlossene Balkenknoten in einer Richtung gehalten, Kraft wie von CalculiX",
                  "node " + std::to_string(node) +
-                     ": several shafts at held rotations, force as CalculiX printed it"});
+                     ": several rigidly joined beam nodes held along one axis, force as CalculiX printed it"});
     }
 }
 
@@ -578,7 +579,7 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
         ok = false;
     }
     if (ok) {
-        correct_shaft_reactions(run.model, results.forces.back(), log);
+        correct_joined_beam_reactions(run.model, run.options.gravity_on, results.forces.back(), log);
     }
     if (ok && !run.options.gravity_on) {
         // Gravity puts part of its load on the held nodes themselves, where the

@@ -1,0 +1,267 @@
+// A beam cantilever made the way a user makes one, for each beam type the creation
+// panel offers: a new project in a fresh installation whose environment file
+// vykenviro wrote, the nodes and elements typed into the Create Rods/Beams panel,
+// the section from the cross-section calculator's circle, a material of the
+// database, a load case, the clamp and the tip force through the condition panel,
+// Save, and RUN on the solver page, which starts the real vykr with CalculiX. The
+// results the run brings back hold beam theory's deflection and a clamp that carries
+// the load.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialog_test_support.h"
+#include "platform/process.h"
+#include "solver_models.h"
+#include "temp_folder.h"
+#include "vykorvane/conditions/gui/condition_panel.h"
+#include "vykorvane/conditions/loadcase_state.h"
+#include "vykorvane/material/gui/material_pages.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/project/project_commands.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/side_panels.h"
+#include "vykorvane/solver/gui/solver_page.h"
+#include "vykorvane/structure/gui/creation_panels.h"
+#include "vykorvane/structure/gui/cross_section_dialog.h"
+#include "vykorvane/structure/gui/element_parameter_page.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void click(GtkWidget* button) {
+    ASSERT_NE(button, nullptr);
+    gtk_button_clicked(GTK_BUTTON(button));
+    process_events();
+}
+
+void activate(GtkWidget* item) {
+    ASSERT_NE(item, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    process_events();
+}
+
+std::string last_status() { return g_shell.status.empty() ? "" : g_shell.status.back(); }
+
+void type_into(GtkWidget* root, const std::vector<std::string>& texts) {
+    const std::vector<GtkWidget*> entries = widgets_of(root, GTK_TYPE_ENTRY);
+    ASSERT_GE(entries.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) gtk_entry_set_text(GTK_ENTRY(entries[i]), texts[i].c_str());
+}
+
+// Selects the first row whose column `column` is `text`, as a click would.
+void select_row(GtkWidget* view, int column, const std::string& text) {
+    ASSERT_NE(view, nullptr);
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter iter;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* value = nullptr;
+        gtk_tree_model_get(model, &iter, column, &value, -1);
+        const bool match = value && text == value;
+        g_free(value);
+        if (match) {
+            gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), &iter);
+            process_events();
+            return;
+        }
+    }
+    FAIL() << "no row " << text;
+}
+
+// The answer to the creation's save question: the button with `label`, as a user clicks it.
+DialogAnswer click_in_dialog(const std::string& label) {
+    return [label](GtkDialog* dialog) {
+        GtkWidget* button = find_button(GTK_WIDGET(dialog), label);
+        EXPECT_NE(button, nullptr) << label;
+        if (button) gtk_button_clicked(GTK_BUTTON(button));
+        return button && label == "save" ? creation_response_save : GTK_RESPONSE_CANCEL;
+    };
+}
+
+struct BeamRoadCase {
+    const char* name;
+    int type;
+    int type_entry;     // entry of the panel's type list
+    int clamp_entry;    // "Constraint (all directions)" in the condition panel's kind list
+    int force_y_entry;  // "Force DOF 2 (y-direction)"
+};
+
+const BeamRoadCase road_cases[] = {
+    {"plane_beam", 13, 3, 3, 1},
+    {"space_beam", 2, 4, 6, 1},
+    {"shaft", 5, 5, 6, 1},
+};
+
+void PrintTo(const BeamRoadCase& c, std::ostream* out) { *out << c.name; }
+
+// The calculator's circle D = 10 with the program's pi 3.141593.
+const double circle_inertia = 3.141593 * 10 * 10 * 10 * 10 / 64;
+
+class BeamRoad : public ::testing::TestWithParam<BeamRoadCase> {
+protected:
+    static void SetUpTestSuite() { start_dialog_tests(); }
+
+    void SetUp() override {
+        prepare_panel_test(install.root(), VYK_ICON_DIR);
+        fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
+        fs::create_directories(install.root() + "/examples");
+        // The environment file of a fresh installation, as its own program writes it.
+        fs::copy_file(VYK_VYKENVIRO_EXE, install.program() + "/vykenviro");
+        ASSERT_EQ(platform::run_program({install.program() + "/vykenviro", {}, install.program(),
+                                         install.root() + "/vykenviro.out"}),
+                  0);
+        work = install.make_folder("work");
+        set_solver_page_run_setup({work, VYKR_PROGRAM, VYKH_PROGRAM, ""});
+        ASSERT_TRUE(build_main_window());
+    }
+
+    void TearDown() override {
+        close_element_parameter_page();
+        close_material_pages();
+        if (current_tool_panel()) close_tool_panel();
+        remove_side_panel();
+        if (g_project_open == flag_on) close_project();
+        if (g_main_window) gtk_widget_destroy(g_main_window);
+        process_events();
+        set_solver_page_run_setup({});
+    }
+
+    InstallationFolder install;
+    std::string work;
+};
+
+TEST_P(BeamRoad, TheCantileverBuiltInTheProgramSolvesToBeamTheory) {
+    const BeamRoadCase& c = GetParam();
+    const int elements = 10;
+    const double length = 500, force = -100;
+
+    // File > New on an empty folder.
+    const std::string project = install.make_folder(std::string("beam ") + c.name);
+    {
+        ScriptedAnswers answers({choose_folder(project)});
+        activate(menu_item("New"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+    ASSERT_EQ(g_project_dir, project);
+
+    // Nodes along x, then the elements of the chosen type between them.
+    activate(menu_item("Create: Rods/Beams"));
+    ASSERT_NE(current_tool_panel(), nullptr);
+    for (int i = 0; i <= elements; ++i) {
+        type_into(current_tool_panel(), {std::to_string(length * i / elements), "0", "0"});
+        click(find_button(current_tool_panel(), "add"));
+        ASSERT_EQ(last_status(), "node created");
+    }
+    click(find_button(current_tool_panel(), "elements"));
+    for (int e = 1; e <= elements; ++e) {
+        GtkWidget* combo = find_widget(current_tool_panel(), GTK_TYPE_COMBO_BOX);
+        ASSERT_NE(combo, nullptr);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(combo), c.type_entry);
+        type_into(current_tool_panel(), {std::to_string(e), std::to_string(e + 1)});
+        click(find_button(current_tool_panel(), "create"));
+        ASSERT_EQ(last_status(), "created element");
+    }
+    {
+        ScriptedAnswers answers({click_in_dialog("save")});
+        click(find_button(current_tool_panel(), "close"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+
+    // The section values of every element from the calculator's circle D = 10.
+    activate(menu_item("Apply parameters of elements"));
+    GtkWidget* page = element_parameter_page();
+    ASSERT_NE(page, nullptr);
+    type_into(page, {"1", std::to_string(elements)});
+    click(find_button(page, "Edit Entry Table - GO"));
+    ASSERT_EQ(last_status(), "Parameters for element(s) of type nr." + std::to_string(c.type));
+    {
+        ScriptedAnswers answers({[](GtkDialog*) {
+            const CrossSectionDialog& d = cross_section_dialog();
+            gtk_combo_box_set_active(GTK_COMBO_BOX(d.profile_list), 1);
+            gtk_button_clicked(GTK_BUTTON(d.apply));
+            gtk_entry_set_text(GTK_ENTRY(d.inputs[0]), "10");
+            gtk_button_clicked(GTK_BUTTON(d.calculate));
+            return GTK_RESPONSE_OK;
+        }});
+        click(find_button(page, "Calculate Parameter of Elements"));
+    }
+    click(find_button(page, "Add"));
+    ASSERT_EQ(last_status(), "Parameters of element(s) 1 to " + std::to_string(elements) + " added");
+    click(find_button(page, "Save"));
+    ASSERT_EQ(last_status(), "Parameters of elements saved");
+    click(find_button(page, "Close"));
+
+    // Steel of the database for every element.
+    activate(menu_item("Select material"));
+    const MaterialAssignmentPageWidgets& materials = material_assignment_page_widgets();
+    ASSERT_NE(materials.page, nullptr);
+    select_row(materials.database_list, 0, "S235JR");
+    click(materials.add);
+    ASSERT_EQ(last_status(), "Material added!");
+    click(materials.save);
+    ASSERT_EQ(last_status(), "Material saved");
+    click(materials.close);
+
+    // A load case, the clamp at node 1 and the force at the tip.
+    ASSERT_EQ(show_preprocessor_panel(), 0);
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        click(find_button(g_side_panel_box, "Add"));
+    }
+    GtkWidget* cases = find_widget(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+    ASSERT_NE(cases, nullptr);
+    GtkTreePath* first = gtk_tree_path_new_from_indices(1, -1);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(cases)), first);
+    gtk_tree_path_free(first);
+    process_events();
+    click(find_button(g_side_panel_box, "Apply constraints"));
+    const ConditionPanelWidgets& w = condition_panel_widgets();
+    ASSERT_NE(w.panel, nullptr);
+    const struct {
+        int node, kind;
+        const char* value;
+    } conditions[] = {{1, c.clamp_entry, "0"}, {elements + 1, c.force_y_entry, "-100"}};
+    for (const auto& condition : conditions) {
+        gtk_combo_box_set_active(GTK_COMBO_BOX(w.kind), condition.kind);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(w.distribution), 0);
+        gtk_entry_set_text(GTK_ENTRY(w.node), std::to_string(condition.node).c_str());
+        gtk_entry_set_text(GTK_ENTRY(w.value), condition.value);
+        click(w.apply);
+        // The applied node stays chosen until the selection is cleared.
+        click(w.unselect);
+    }
+    click(w.save);
+
+    // RUN on the solver page.
+    ASSERT_EQ(show_solver_page(), 0);
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        click(find_button(g_side_panel_box, "RUN"));
+    }
+    ASSERT_EQ(last_status(), "Vyk: Calculation finished!") << read_text_file(work + "/vykr.log");
+
+    const int nodes = elements + 1;
+    NodeValues u, f;
+    long load_case = 0;
+    ASSERT_TRUE(read_displacements_file(project + "/vyko2.txt", nodes, u, load_case));
+    ASSERT_TRUE(read_nodal_forces_file(project + "/vyko4.txt", nodes, f));
+    // S235JR's E = 210000; a beam of 50 diameters hardly shears.
+    const double expected = force * length * length * length / (3 * 210000.0 * circle_inertia);
+    EXPECT_NEAR(u.y[nodes - 1] / expected, 1.0, 0.015) << u.y[nodes - 1] << " vs " << expected;
+    EXPECT_NEAR(f.x[0], 0.0, 1e-6 * std::fabs(force));
+    EXPECT_NEAR(f.y[0], -force, 1e-6 * std::fabs(force));
+    EXPECT_NEAR(f.z[0], 0.0, 1e-6 * std::fabs(force));
+}
+
+INSTANTIATE_TEST_SUITE_P(PanelTypes, BeamRoad, ::testing::ValuesIn(road_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
