@@ -2,8 +2,6 @@
 // child process under a time limit. Whatever the file holds, the caller goes on,
 // and an STL is left exactly when the conversion says it wrote one, whole and
 // readable by the STL import.
-#include <IGESControl_Reader.hxx>
-#include <STEPControl_Reader.hxx>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,13 +14,6 @@
 #include "geocon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The readers' tables are built once here, so that each child starts with them.
-    static const bool readers_ready = [] {
-        const STEPControl_Reader step_reader;
-        const IGESControl_Reader iges_reader;
-        return true;
-    }();
-    (void)readers_ready;
     // A STEP file names its standard in its first line; anything else goes to the IGES reader.
     const std::string text = vykfuzz::as_text(data, size);
     const bool step = text.compare(0, 12, "ISO-10303-21") == 0;
