@@ -358,6 +358,15 @@ std::vector<TopoDS_Shape> box_faces(const Box& b, int leave_out, int turned)
 
 class GeoConTest : public ::testing::Test {
 protected:
+    // Converts with status 0 and reads the STL back.
+    void convert_and_read(const fs::path& input, const fs::path& output, std::vector<Facet>& facets)
+    {
+        const ProgramResult run = run_geocon({input.string(), output.string()}, folder_);
+        ASSERT_FALSE(run.timed_out);
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::string problem;
+        ASSERT_TRUE(read_ascii_stl(output, facets, problem)) << problem;
+    }
     static void SetUpTestSuite()
     {
         // The writers that make the inputs would fill the test log with their reports.
@@ -654,12 +663,8 @@ TEST_F(GeoConTest, OutputNameThatIsNoUtf8IsWrittenUnderThatName)
     const fs::path input = folder_ / "box.step";
     write_cad_file({make_box(unit_box)}, Layout::StepOneRoot, input);
     const fs::path output = folder_ / "Geh\xe4use \xff.stl";
-    const ProgramResult run = run_geocon({input.string(), output.string()}, folder_);
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.status, 0) << run.output;
     std::vector<Facet> facets;
-    std::string problem;
-    ASSERT_TRUE(read_ascii_stl(output, facets, problem)) << problem;
+    ASSERT_NO_FATAL_FAILURE(convert_and_read(input, output, facets));
     EXPECT_EQ(facets.size(), 12u);
     std::vector<fs::path> names;
     for (const auto& entry : fs::directory_iterator(folder_))
@@ -763,13 +768,8 @@ TEST_F(GeoConTest, TurnedFacesOfASurfaceModelAreSewnAndOrientedOutwards)
 {
     const fs::path input = folder_ / "turned.igs";
     write_cad_file(box_faces(unit_box, -1, 3), Layout::IgesFaces, input);
-    const fs::path output = folder_ / "turned.stl";
-    const ProgramResult run = run_geocon({input.string(), output.string()}, folder_);
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.status, 0) << run.output;
     std::vector<Facet> facets;
-    std::string problem;
-    ASSERT_TRUE(read_ascii_stl(output, facets, problem)) << problem;
+    ASSERT_NO_FATAL_FAILURE(convert_and_read(input, folder_ / "turned.stl", facets));
     expect_closed_and_outwards(facets, 10.0 * 20.0 * 30.0);
 }
 
