@@ -62,7 +62,9 @@ TEST_F(Startup, ASecondInstanceOnTheSameProgramFolderStops) {
         write_text_file(program_folder + "/vyko.log", earlier_log);
         const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
-        if (row.held) ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        if (row.held) {
+            ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        }
         const int status = start();
         close(fd);
         if (row.held) {
