@@ -584,8 +584,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"no_extension", Input::GeneratedStep, "box", unknown_format},
         FailureCase{"extension_only_in_folder", Input::GeneratedStep, "cad.step/box", unknown_format},
         FailureCase{"garbage_iges", Input::Fixture, "garbage.igs", "Fehler beim Einlesen der Datei!"},
+        // An entity of no known type with fields that are no data: the load check finds it.
         FailureCase{"iges_without_geometry", Input::Fixture, "no_geometry.igs",
-                    "Die Datei enthaelt keine uebertragbare Geometrie!"},
+                    "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege!"},
         FailureCase{"garbage_step", Input::Fixture, "garbage.step", "Fehler beim Einlesen der Datei!"},
         FailureCase{"step_without_roots", Input::Fixture, "no_roots.step",
                     "Die Datei enthaelt keine uebertragbare Geometrie!"},
@@ -670,7 +671,7 @@ TEST_F(GeoConTest, OutputNameThatIsNoUtf8IsWrittenUnderThatName)
     for (const auto& entry : fs::directory_iterator(folder_))
         names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<fs::path>{input.filename(), output.filename(), output_log(folder_).filename()}));
+    EXPECT_EQ(names, (std::vector<fs::path>{output.filename(), input.filename(), output_log(folder_).filename()}));
 }
 
 // A fault of the CAD kernel ends only the child that converts: the program says so
