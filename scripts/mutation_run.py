@@ -191,7 +191,7 @@ def main():
     options = parser.parse_args()
     shutil.rmtree(options.findings, ignore_errors=True)
 
-    converters = [c for c in make_converters(options.build) if not options.converters or c.name in options.converters]
+    converters = [c for c in make_converters(os.path.abspath(options.build)) if not options.converters or c.name in options.converters]
     totals = {}
     failed = False
     with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:

@@ -378,7 +378,9 @@ int vykGeoCon_main(int argc, char** argv)
     std::error_code size_error;
     const std::uintmax_t bytes = std::filesystem::file_size(input_path, size_error);
     const long limit = conversion_time_limit(size_error ? 0 : bytes);
-    std::cout << "Zeitgrenze der Konvertierung / time limit of the conversion: " << limit << " s\n";
+    std::cout << (format == CadFormat::Iges ? "=> Funktion Iges2Stl wird aufgerufen: \n"
+                                            : "=> Funktion Step2Stl wird aufgerufen: \n")
+              << "Zeitgrenze der Konvertierung / time limit of the conversion: " << limit << " s\n";
     const ChildOutcome run =
         run_in_child([&] { return convert_and_report(format, input_path, output_path); }, static_cast<double>(limit));
     if (run.exited)
@@ -406,13 +408,10 @@ int convert_and_report(CadFormat format, const std::string& input_path, const st
 {
     ConversionResult result;
     SurfaceCheck check;
-    if (format == CadFormat::Iges) {
-        std::cout << "=> Funktion Iges2Stl wird aufgerufen: \n" << std::flush;
+    if (format == CadFormat::Iges)
         result = Iges2Stl(input_path, output_path, &check);
-    } else {
-        std::cout << "=> Funktion Step2Stl wird aufgerufen: \n" << std::flush;
+    else
         result = Step2Stl(input_path, output_path, &check);
-    }
     if (check.dropped_facets > 0)
         std::cout << "\n" << check.dropped_facets << " Dreiecke ohne Flaeche entfernt ("
                   << check.dropped_facets << " facets of no area dropped)\n";
