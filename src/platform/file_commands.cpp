@@ -180,13 +180,29 @@ CommandStatus copy_folder_files(const std::string& source_folder,
         return failed("no such folder: " + source_folder, "Verzeichnis fehlt: " + source_folder);
     if (!fs::is_directory(target_folder, ec))
         return failed("no such folder: " + target_folder, "Verzeichnis fehlt: " + target_folder);
+    // Targets this call made: a copy that fails part-way (a full disk) takes them
+    // away again, so that no half project stays behind.
+    std::vector<fs::path> created;
+    const auto remove_created = [&created] {
+        std::error_code ignored;
+        for (const fs::path& path : created) fs::remove(path, ignored);
+    };
     for (const auto& entry : fs::directory_iterator(source_folder, ec)) {
         if (!entry.is_regular_file(ec)) continue;
-        CommandStatus status = copy_file(entry.path().string(),
-                                         (fs::path(target_folder) / entry.path().filename()).string());
-        if (!status.ok()) return status;
+        const fs::path target = fs::path(target_folder) / entry.path().filename();
+        std::error_code exists_error;
+        const bool is_new = !fs::exists(fs::symlink_status(target, exists_error));
+        CommandStatus status = copy_file(entry.path().string(), target.string());
+        if (!status.ok()) {
+            remove_created();
+            return status;
+        }
+        if (is_new) created.push_back(target);
     }
-    if (ec) return failed("cannot read folder " + source_folder, "Verzeichnis " + source_folder + " nicht lesbar");
+    if (ec) {
+        remove_created();
+        return failed("cannot read folder " + source_folder, "Verzeichnis " + source_folder + " nicht lesbar");
+    }
     return {};
 }
 

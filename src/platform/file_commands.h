@@ -48,7 +48,9 @@ CommandStatus copy_file_set(const std::string& source_folder, const std::string&
 // "<name>.tmp".
 CommandStatus remove_stale_temporaries(const std::string& folder);
 
-// "copy /Y source\*.* target": every regular file of one folder into another.
+// "copy /Y source\*.* target": every regular file of one folder into another. On
+// failure the files this call created are removed again (a file it replaced stays
+// replaced).
 CommandStatus copy_folder_files(const std::string& source_folder,
                                 const std::string& target_folder);
 

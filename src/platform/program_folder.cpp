@@ -1,6 +1,9 @@
 #include "platform/program_folder.h"
 
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -24,6 +27,20 @@ std::string program_folder() {
 bool change_to_program_folder() {
     const std::string folder = program_folder();
     return !folder.empty() && chdir(folder.c_str()) == 0;
+}
+
+FolderLock lock_program_folder(const std::string& folder) {
+    // Never through a link: the lock is this folder's own file.
+    const int fd = open((folder + "/vykorvane.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return FolderLock::unavailable;
+    int locked;
+    do {
+        locked = flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0) return FolderLock::held;  // the descriptor stays open for the life of the process
+    const bool busy = errno == EWOULDBLOCK;
+    close(fd);
+    return busy ? FolderLock::in_use : FolderLock::unavailable;
 }
 
 std::string installation_root() {

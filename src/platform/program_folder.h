@@ -12,6 +12,19 @@ std::string program_folder();
 // Changes the current folder to the program folder; false when that fails.
 bool change_to_program_folder();
 
+// The lock of one program folder's working files, which a single running program
+// may use at a time.
+enum class FolderLock {
+    held,         // this process holds it until it ends
+    in_use,       // another running process holds it
+    unavailable,  // the lock file cannot be made (a folder that cannot be written)
+};
+
+// Takes the lock of `folder` through flock on its "vykorvane.lock". The kernel
+// releases it when the process ends, however it ends, so an instance that was
+// killed never keeps the next one out; programs started from here do not inherit it.
+FolderLock lock_program_folder(const std::string& folder);
+
 // The installation root: the program folder's grandparent, resolved.
 std::string installation_root();
 

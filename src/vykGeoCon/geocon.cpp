@@ -28,17 +28,28 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <XSControl_WorkSession.hxx>
+#include <Interface_CheckIterator.hxx>
 
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <iostream>
 #include <map>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -207,7 +218,16 @@ ConversionResult write_shapes(XSControl_Reader& reader, StlAPI_Writer& writer, c
     const std::string temporary_path = create_temporary_beside(output_path);
     if (temporary_path.empty())
         return ConversionResult::WriteFailed;
-    if (!writer.Write(model, temporary_path.c_str())) {
+    // The library takes a file name for UTF-8 and re-encodes one that is not, so it
+    // would write a file of another name. It is handed the name of an open
+    // descriptor of the temporary file instead, which is plain ASCII whatever the
+    // target is called.
+    const int descriptor = open(temporary_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    const bool written = descriptor >= 0 &&
+                         writer.Write(model, ("/proc/self/fd/" + std::to_string(descriptor)).c_str());
+    if (descriptor >= 0)
+        close(descriptor);
+    if (!written) {
         std::remove(temporary_path.c_str());
         return ConversionResult::WriteFailed;
     }
@@ -226,6 +246,11 @@ ConversionResult convert(Reader& reader, TranslateRoot translate_root, const std
     StlAPI_Writer writer;  // default settings: ASCII
     if (reader.ReadFile(input_path.c_str()) != IFSelect_RetDone)
         return ConversionResult::ReadFailed;
+    // An entity that refers to nothing or holds a value that is no number cannot be
+    // translated: the kernel would meet a null handle later, and the shape would
+    // lack what the file meant it to hold.
+    if (!reader.WS()->ModelCheckList().IsEmpty(Standard_True))
+        return ConversionResult::LoadCheckFailed;
     const Standard_Integer root_count = reader.NbRootsForTransfer();
     reader.PrintCheckTransfer(Standard_False, IFSelect_ItemsByEntity);
     // Shapes accumulate in the reader; all of them are written once at the end.
@@ -261,6 +286,9 @@ const char* failure_text(ConversionResult result)
     switch (result) {
     case ConversionResult::ReadFailed:
         return "Fehler beim Einlesen der Datei!";
+    case ConversionResult::LoadCheckFailed:
+        return "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege! (the check of the file "
+               "reports faults) ###";
     case ConversionResult::NoShape:
         return "Die Datei enthaelt keine uebertragbare Geometrie!";
     case ConversionResult::NoSurface:
@@ -273,6 +301,9 @@ const char* failure_text(ConversionResult result)
     }
     return "";
 }
+
+// Converts the file and says on the console how it went; the exit status.
+int convert_and_report(CadFormat format, const std::string& input_path, const std::string& output_path);
 
 void print_syntax_error(std::initializer_list<const char*> reasons)
 {
@@ -344,15 +375,43 @@ int vykGeoCon_main(int argc, char** argv)
     }
 
     std::cout << "Der uebergebene Datentyp ist vom Format: *" << cad_extension(input_path) << "\n";
+    std::error_code size_error;
+    const std::uintmax_t bytes = std::filesystem::file_size(input_path, size_error);
+    const long limit = conversion_time_limit(size_error ? 0 : bytes);
+    std::cout << (format == CadFormat::Iges ? "=> Funktion Iges2Stl wird aufgerufen: \n"
+                                            : "=> Funktion Step2Stl wird aufgerufen: \n")
+              << "Zeitgrenze der Konvertierung / time limit of the conversion: " << limit << " s\n";
+    const ChildOutcome run =
+        run_in_child([&] { return convert_and_report(format, input_path, output_path); }, static_cast<double>(limit));
+    if (run.exited)
+        return run.status;
+    // The child left no word: whatever it began to write goes.
+    remove_stale_output(input_path, output_path);
+    remove_stale_output(input_path, output_path + ".tmp");
+    if (run.timed_out) {
+        std::cout << "\n### Zeitgrenze von " << limit << " s ueberschritten, Konvertierung abgebrochen, keine "
+                  << "STL-Datei geschrieben (time limit of " << limit << " s exceeded, conversion stopped, no STL "
+                  << "written) ###\n"
+                  << std::flush;
+        return exit_time_limit;
+    }
+    std::cout << "\n### Absturz im CAD-Kern beim Konvertieren (Signal " << run.signal << ": "
+              << strsignal(run.signal) << "), keine STL-Datei geschrieben (the CAD kernel failed converting the file, "
+              << "signal " << run.signal << ", no STL written) ###\n"
+              << std::flush;
+    return exit_kernel_fault;
+}
+
+namespace {
+
+int convert_and_report(CadFormat format, const std::string& input_path, const std::string& output_path)
+{
     ConversionResult result;
     SurfaceCheck check;
-    if (format == CadFormat::Iges) {
-        std::cout << "=> Funktion Iges2Stl wird aufgerufen: \n" << std::flush;
+    if (format == CadFormat::Iges)
         result = Iges2Stl(input_path, output_path, &check);
-    } else {
-        std::cout << "=> Funktion Step2Stl wird aufgerufen: \n" << std::flush;
+    else
         result = Step2Stl(input_path, output_path, &check);
-    }
     if (check.dropped_facets > 0)
         std::cout << "\n" << check.dropped_facets << " Dreiecke ohne Flaeche entfernt ("
                   << check.dropped_facets << " facets of no area dropped)\n";
@@ -374,6 +433,67 @@ int vykGeoCon_main(int argc, char** argv)
     }
     std::cout << "\nKonvertierung erfolgreich abgeschlossen!\n" << std::flush;
     return 0;
+}
+
+}  // namespace
+
+ChildOutcome run_in_child(const std::function<int()>& work, double seconds)
+{
+    ChildOutcome outcome;
+    std::cout << std::flush;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        // No child to be had: the work runs here, unguarded.
+        outcome.exited = true;
+        outcome.status = work();
+        return outcome;
+    }
+    if (child == 0) {
+        // A child whose caller was killed must not convert on alone.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // A fault ends the child by its signal, which the caller reports; a handler
+        // inherited from the caller would turn it into an ordinary exit.
+        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            std::signal(fault, SIG_DFL);
+        int status = 1;
+        try {
+            status = work();
+        } catch (...) {
+            status = 1;
+        }
+        std::cout << std::flush;
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int wait_status = 0;
+    for (;;) {
+        const pid_t ended = waitpid(child, &wait_status, WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR))
+            break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+            }
+            outcome.timed_out = true;
+            return outcome;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(wait_status)) {
+        outcome.exited = true;
+        outcome.status = WEXITSTATUS(wait_status);
+    } else if (WIFSIGNALED(wait_status)) {
+        outcome.signal = WTERMSIG(wait_status);
+    }
+    return outcome;
+}
+
+long conversion_time_limit(std::uintmax_t bytes)
+{
+    // 20 s, and 5 s more for each whole megabyte.
+    return 20 + 5 * static_cast<long>(bytes / (1024 * 1024));
 }
 
 Handle(Poly_Triangulation) without_degenerate_triangles(const Handle(Poly_Triangulation)& mesh, long& removed)

@@ -6,6 +6,8 @@
 #include <Poly_Triangulation.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 enum class CadFormat { Iges, Step, Unknown };
@@ -23,6 +25,7 @@ enum class ConversionResult {
     Converted,     // every transferred shape was meshed and written into the STL
     OpenSurface,   // written, but the facets leave free edges: no mesher can fill it
     ReadFailed,    // the file could not be loaded
+    LoadCheckFailed,  // the file loaded, but its check found faults (a reference to nothing, ...)
     NoShape,       // the file loaded but no root gave a shape
     NoSurface,     // the shapes hold no face to triangulate (curves, points)
     WriteFailed,   // the STL could not be written
@@ -57,8 +60,32 @@ void check_closed_surface(const TopoDS_Shape& shape, SurfaceCheck& check);
 
 // Exit status of a conversion whose surface is written but not closed.
 constexpr int exit_open_surface = 2;
+// Exit status of a conversion that the CAD kernel ended with a fault (a signal), and
+// of one stopped at its time limit; neither leaves an STL.
+constexpr int exit_kernel_fault = 3;
+constexpr int exit_time_limit = 4;
+
+// How work run in a child process ended: its exit status, the signal that ended it,
+// or the time limit.
+struct ChildOutcome {
+    bool exited = false;
+    int status = 0;
+    int signal = 0;
+    bool timed_out = false;
+};
+
+// Runs `work` in a child process and waits at most `seconds` for it; a child still
+// running then is killed. A fault in the CAD kernel (a null handle, an endless loop
+// on a damaged file) thus ends the child, never the caller. Output buffered before
+// is flushed first, so that it is not written twice.
+ChildOutcome run_in_child(const std::function<int()>& work, double seconds);
+
+// The whole seconds a conversion of a file of `bytes` may take: reading and meshing
+// grow with the file, and a part of a few megabytes converts in a few seconds.
+long conversion_time_limit(std::uintmax_t bytes);
 
 // The program: argv[1] the STEP or IGES file, argv[2] the STL file to write.
 // 0 after a conversion, exit_open_surface when the STL is written but not closed,
-// 1 for a missing argument, an unknown extension or a conversion that wrote nothing.
+// 1 for a missing argument, an unknown extension or a conversion that wrote nothing,
+// exit_kernel_fault or exit_time_limit when the conversion did not end by itself.
 int vykGeoCon_main(int argc, char** argv);

@@ -125,6 +125,16 @@ void read_command(const std::string& command, const std::vector<std::string>& t,
     }
 }
 
+// Whether an MP line gives an elastic constant no solid can have: the solver would
+// refuse the model much later, far from the line that caused it.
+bool elastic_constant_out_of_range(const std::vector<std::string>& t) {
+    if (t[0] != "MP") return false;
+    const double value = ansys_real(t[3]);
+    if (t[1] == "EX") return !(value > 0.0);
+    if (t[1] == "NUXY" || t[1] == "PRXY") return !(value > -1.0 && value < 0.5);
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> split_tokens(std::string_view line) {
@@ -202,6 +212,11 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
         if (g_line_has_non_finite) {
             std::fprintf(console, "\nData error: %s, line %ld: a number is not finite.\n", path.c_str(),
                          line_number);
+            count_read_errors(1);
+        } else if (elastic_constant_out_of_range(tokens)) {
+            std::fprintf(console,
+                         "\nData error: %s, line %ld: %s = %s: E must be above 0 and nu between -1 and 0.5.\n",
+                         path.c_str(), line_number, tokens[1].c_str(), tokens[3].c_str());
             count_read_errors(1);
         }
     }

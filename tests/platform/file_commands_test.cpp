@@ -123,6 +123,29 @@ TEST(FileCommands, CopyFolderFilesCopiesEveryFile) {
               CommandResult::failed);
 }
 
+// A folder copy that fails part-way (the disk is full at its largest file) takes the
+// files it made away again; what stood in the target before stays.
+TEST(FileCommands, CopyFolderFilesOntoAFullDiskLeavesNoPartialCopy) {
+    TempFolder folder;
+    fs::create_directory(folder.file("from"));
+    fs::create_directory(folder.file("to"));
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vykmanage.txt"})
+        write_text_file(folder.file(std::string("from/") + name), "small");
+    write_text_file(folder.file("from/vyko2.txt"), std::string(64 * 1024, 'x'));
+    write_text_file(folder.file("to/notes.txt"), "the user's own");
+
+    const int status = run_on_full_disk(4096, [&] {
+        return platform::copy_folder_files(folder.file("from"), folder.file("to")).result == CommandResult::failed
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.file("to"))) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(read_text_file(folder.file("to/notes.txt")), "the user's own");
+}
+
 // A project copied by Save as keeps which of its files is the newer one: the reader of
 // the displacements takes the binary file only when it is newer than the text file.
 TEST(FileCommands, CopiesKeepTheModificationTimes) {

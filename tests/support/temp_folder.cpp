@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -38,4 +41,20 @@ std::string read_text_file(const std::string& path) {
 
 std::string fixture_path(const std::string& relative) {
     return std::string(VYK_FIXTURES_DIR) + "/" + relative;
+}
+
+int run_on_full_disk(std::uintmax_t bytes, const std::function<int()>& work) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        // A write past the limit fails with EFBIG, as one on a full disk fails with
+        // ENOSPC, instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        _exit(work());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }

@@ -2,6 +2,8 @@
 // settings and model files are read and written relative to the current folder.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 class TempFolder {
@@ -27,3 +29,8 @@ std::string read_text_file(const std::string& path);
 
 // Path of a file under tests/fixtures.
 std::string fixture_path(const std::string& relative);
+
+// Runs `work` in a child process whose files cannot grow past `bytes`, as on a disk
+// that is full once that much is written; the child's exit status (`work`'s result),
+// or -1 when it did not end normally.
+int run_on_full_disk(std::uintmax_t bytes, const std::function<int()>& work);

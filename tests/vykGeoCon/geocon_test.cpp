@@ -25,11 +25,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -356,6 +358,15 @@ std::vector<TopoDS_Shape> box_faces(const Box& b, int leave_out, int turned)
 
 class GeoConTest : public ::testing::Test {
 protected:
+    // Converts with status 0 and reads the STL back.
+    void convert_and_read(const fs::path& input, const fs::path& output, std::vector<Facet>& facets)
+    {
+        const ProgramResult run = run_geocon({input.string(), output.string()}, folder_);
+        ASSERT_FALSE(run.timed_out);
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::string problem;
+        ASSERT_TRUE(read_ascii_stl(output, facets, problem)) << problem;
+    }
     static void SetUpTestSuite()
     {
         // The writers that make the inputs would fill the test log with their reports.
@@ -490,7 +501,22 @@ enum class Input {
     GeneratedEdge,   // a STEP file that holds a single edge and no face
     Fixture,         // a file of tests/fixtures/vykGeoCon
     Missing,         // no file at all
+    DanglingStep,    // the STEP box with a vertex that refers to an entity the file lacks
+    NanStep,         // the STEP box with a point whose first coordinate is no number
 };
+
+// The STEP box with the first number behind `anchor` replaced by `replacement`.
+void write_edited_step_box(const fs::path& path, const std::string& anchor, const std::string& replacement)
+{
+    write_cad_file({make_box(unit_box)}, Layout::StepOneRoot, path);
+    std::string text = read_text(path);
+    const std::size_t at = text.find(anchor);
+    ASSERT_NE(at, std::string::npos) << anchor;
+    const std::size_t start = at + anchor.size();
+    const std::size_t end = text.find_first_of(",)", start);
+    text.replace(start, end - start, replacement);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
 
 struct FailureCase {
     const char* name;
@@ -526,6 +552,12 @@ TEST_P(FailureTest, EndsWithStatusOneAndLeavesNoStl)
         break;
     case Input::Missing:
         break;
+    case Input::DanglingStep:
+        write_edited_step_box(input, "VERTEX_POINT('',#", "999999");
+        break;
+    case Input::NanStep:
+        write_edited_step_box(input, "CARTESIAN_POINT('',(", "NaN");
+        break;
     }
     const fs::path output = folder_ / "vykGeocon.stl";
     std::ofstream(output) << "solid earlier\nendsolid earlier\n";
@@ -552,14 +584,19 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"no_extension", Input::GeneratedStep, "box", unknown_format},
         FailureCase{"extension_only_in_folder", Input::GeneratedStep, "cad.step/box", unknown_format},
         FailureCase{"garbage_iges", Input::Fixture, "garbage.igs", "Fehler beim Einlesen der Datei!"},
+        // An entity of no known type with fields that are no data: the load check finds it.
         FailureCase{"iges_without_geometry", Input::Fixture, "no_geometry.igs",
-                    "Die Datei enthaelt keine uebertragbare Geometrie!"},
+                    "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege!"},
         FailureCase{"garbage_step", Input::Fixture, "garbage.step", "Fehler beim Einlesen der Datei!"},
         FailureCase{"step_without_roots", Input::Fixture, "no_roots.step",
                     "Die Datei enthaelt keine uebertragbare Geometrie!"},
         FailureCase{"missing_file", Input::Missing, "missing.stp", "Fehler beim Einlesen der Datei!"},
         FailureCase{"step_without_faces", Input::GeneratedEdge, "edge.step",
-                    "Die Geometrie enthaelt keine Flaechen fuer die STL-Datei!"}),
+                    "Die Geometrie enthaelt keine Flaechen fuer die STL-Datei!"},
+        FailureCase{"step_with_a_dangling_reference", Input::DanglingStep, "dangling.step",
+                    "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege!"},
+        FailureCase{"step_with_a_point_that_is_no_number", Input::NanStep, "nan.step",
+                    "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege!"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GeoConTest, MissingArgumentsEndWithStatusOne)
@@ -620,6 +657,92 @@ TEST_F(GeoConTest, WaitsForAKeyAtATerminal)
     EXPECT_NE(run.output.find(std::string(unknown_format) + key_prompt), std::string::npos) << run.output;
 }
 
+// A file name that is no UTF-8 is the user's to choose: the STL goes under exactly
+// that name, and nothing else is left beside it.
+TEST_F(GeoConTest, OutputNameThatIsNoUtf8IsWrittenUnderThatName)
+{
+    const fs::path input = folder_ / "box.step";
+    write_cad_file({make_box(unit_box)}, Layout::StepOneRoot, input);
+    const fs::path output = folder_ / "Geh\xe4use \xff.stl";
+    std::vector<Facet> facets;
+    ASSERT_NO_FATAL_FAILURE(convert_and_read(input, output, facets));
+    EXPECT_EQ(facets.size(), 12u);
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<fs::path>{output.filename(), input.filename(), output_log(folder_).filename()}));
+}
+
+// A fault of the CAD kernel ends only the child that converts: the program says so
+// with its "###" line and status, and leaves no STL and no temporary file.
+TEST_F(GeoConTest, AFaultInTheCadKernelIsReportedAndLeavesNoStl)
+{
+    const fs::path input = "/usr/share/opencascade/data/step/screw.step";
+    const fs::path output = folder_ / "screw.stl";
+    const pid_t pid = start_geocon({input.string(), output.string()}, folder_);
+    ASSERT_NE(pid, 0);
+    // The child that converts, as soon as it is there.
+    const std::string children = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    pid_t child = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (child == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::ifstream(children) >> child;
+        if (child == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(child, 0);
+    kill(child, SIGSEGV);
+    const ProgramResult run = finish_geocon(pid, folder_);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, exit_kernel_fault) << run.output;
+    EXPECT_NE(run.output.find("### Absturz im CAD-Kern beim Konvertieren (Signal 11: "), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Zeitgrenze der Konvertierung / time limit of the conversion: 20 s\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find(success_text), std::string::npos);
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_FALSE(fs::exists(output.string() + ".tmp"));
+}
+
+// The child's own end, a fault and a hang, each as the caller learns of it.
+TEST(RunInChild, TellsHowTheWorkEnded)
+{
+    const struct {
+        const char* name;
+        std::function<int()> work;
+        double seconds;
+        ChildOutcome expected;
+    } rows[] = {
+        {"exit status", [] { return 7; }, 10.0, {true, 7, 0, false}},
+        {"fault", [] { return raise(SIGSEGV); }, 10.0, {false, 0, SIGSEGV, false}},
+        {"abort", [] { std::abort(); return 0; }, 10.0, {false, 0, SIGABRT, false}},
+        {"hang", [] { for (;;) pause(); return 0; }, 0.2, {false, 0, 0, true}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto start = std::chrono::steady_clock::now();
+        const ChildOutcome got = run_in_child(row.work, row.seconds);
+        EXPECT_EQ(got.exited, row.expected.exited);
+        EXPECT_EQ(got.status, row.expected.status);
+        EXPECT_EQ(got.signal, row.expected.signal);
+        EXPECT_EQ(got.timed_out, row.expected.timed_out);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+}
+
+TEST(RunInChild, TheTimeLimitGrowsWithTheFile)
+{
+    const std::uintmax_t megabyte = 1024 * 1024;
+    const struct {
+        std::uintmax_t bytes;
+        long seconds;
+    } rows[] = {{0, 20}, {88552, 20}, {megabyte - 1, 20}, {megabyte, 25}, {100 * megabyte, 520}};
+    for (const auto& row : rows)
+        EXPECT_EQ(conversion_time_limit(row.bytes), row.seconds) << row.bytes;
+}
+
 // A surface model with one face missing: the STL is written, but the program says
 // that it is not closed and ends with a status of its own.
 TEST_F(GeoConTest, OpenSurfaceModelIsWrittenAndReportedWithItsOwnStatus)
@@ -646,13 +769,8 @@ TEST_F(GeoConTest, TurnedFacesOfASurfaceModelAreSewnAndOrientedOutwards)
 {
     const fs::path input = folder_ / "turned.igs";
     write_cad_file(box_faces(unit_box, -1, 3), Layout::IgesFaces, input);
-    const fs::path output = folder_ / "turned.stl";
-    const ProgramResult run = run_geocon({input.string(), output.string()}, folder_);
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.status, 0) << run.output;
     std::vector<Facet> facets;
-    std::string problem;
-    ASSERT_TRUE(read_ascii_stl(output, facets, problem)) << problem;
+    ASSERT_NO_FATAL_FAILURE(convert_and_read(input, folder_ / "turned.stl", facets));
     expect_closed_and_outwards(facets, 10.0 * 20.0 * 30.0);
 }
 

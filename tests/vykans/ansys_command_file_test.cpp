@@ -143,6 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"mat_without_number", "MAT\n", 1},
         RefusedCase{"emore_before_any_element", "EMORE,1,2\n", 1},
         RefusedCase{"two_refused_lines", "D,1\nF,2\n", 2},
+        // Elastic constants no solid has; the bounds themselves are refused too.
+        RefusedCase{"modulus_zero", "MP,EX,1,0\n", 1},
+        RefusedCase{"nu_one_half", "MP,NUXY,1,0.5\n", 1},
+        RefusedCase{"nu_minus_one", "MP,PRXY,1,-1\n", 1},
         // Each element read while no element type is in force counts twice.
         RefusedCase{"type_before_its_et_line", "TYPE,2\nET,2,92\nEN,1,1,2,3,4\nEN,2,1,2,3,4\n", 4}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });

@@ -153,6 +153,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "EN,1,1,2,3,4\n",
                     "\nData error: vyk.ans, line 2: a number is not finite.\n"
                     "\nProcess aborted because of errors in the original data!\n",
+                    false},
+        // Constants no solid has, as the solver would refuse them later.
+        FailureCase{"negative_modulus", {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,-5\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+                    "EN,1,1,2,3,4\n",
+                    "\nData error: vyk.ans, line 2: EX = -5: E must be above 0 and nu between -1 and 0.5.\n"
+                    "\nProcess aborted because of errors in the original data!\n",
+                    false},
+        FailureCase{"poisson_ratio_above_one_half", {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,1\nmp,prxy,1,0.7\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\n"
+                    "MAT,1\nEN,1,1,2,3,4\n",
+                    "\nData error: vyk.ans, line 3: PRXY = 0.7: E must be above 0 and nu between -1 and 0.5.\n"
+                    "\nProcess aborted because of errors in the original data!\n",
                     false}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 

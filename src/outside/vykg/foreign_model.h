@@ -267,6 +267,9 @@ struct ForeignModel {
     std::map<std::string, long> unknown_cards;
     // Cards that were known but could not be read: one text each, for the log.
     std::vector<std::string> faults;
+    // Whether the card that closes the file was met: a NASTRAN deck without its
+    // "ENDDATA" was cut short, and what stood behind the cut is lost.
+    bool ended = false;
 
     std::size_t element_total() const { return element_id.size(); }
     int node_count_of(std::size_t e) const { return static_cast<int>(element_start[e + 1] - element_start[e]); }

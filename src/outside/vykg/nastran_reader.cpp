@@ -567,7 +567,7 @@ void read_nastran_text(std::string_view text, ForeignModel& model)
     }
     reserve_for_bulk(text.size() - std::min(pos, text.size()), model);
     BulkReader bulk(model);
-    bulk.lines(text.substr(std::min(pos, text.size())));
+    model.ended = !bulk.lines(text.substr(std::min(pos, text.size())));
     bulk.finish();
 }
 
@@ -790,6 +790,7 @@ bool read_nastran_file(const std::string& path, ForeignModel& model)
     if (parts == 1) {
         BulkReader reader(model);
         ok = read_cards(file, bulk, size, reader, ended);
+        model.ended = ended;
     } else {
         std::vector<ForeignModel> part(parts - 1);
         std::vector<PartLog> logs(parts);
@@ -834,7 +835,10 @@ bool read_nastran_file(const std::string& path, ForeignModel& model)
                 part[k - 1] = ForeignModel();
             }
             apply_log(model, logs[k]);
-            if (stopped[k]) break;
+            if (stopped[k]) {
+                model.ended = true;
+                break;
+            }
         }
     }
     ::close(fd);

@@ -17,7 +17,7 @@ bool parse_nastran_real(std::string_view field, double& value);
 
 void read_nastran_text(std::string_view text, ForeignModel& model);
 
-// False when the file cannot be read.
+// False when the file cannot be read. `model.ended` tells whether "ENDDATA" was met.
 bool read_nastran_file(const std::string& path, ForeignModel& model);
 
 }  // namespace vykg

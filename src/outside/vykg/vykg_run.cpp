@@ -43,6 +43,12 @@ int run(const std::string& folder, const std::vector<std::string>& arguments)
             return 1;
         }
         conversion = convert_model(model, kind, nastran ? "NASTRAN" : "COSMOS");
+        // A deck cut before its closing card has lost what stood behind the cut
+        // (constraints, loads and pressures mostly come last): nothing is written.
+        if (nastran && !model.ended) {
+            conversion.log += "### " + input + " endet vor ENDDATA, abgeschnitten / cut short before ENDDATA ###\n";
+            conversion.ok = false;
+        }
     }
     bool written = false;
     if (conversion.ok) {

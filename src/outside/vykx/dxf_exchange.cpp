@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace vykx {
 
@@ -276,6 +278,30 @@ bool read_dxf(const std::string& path, DxfDrawing& drawing)
     DL_Dxf dxf;
     DrawingReader reader(drawing);
     return dxf.in(path, &reader);
+}
+
+bool dxf_ends_whole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in.seekg(0, std::ios::end)) return false;
+    const std::streamoff size = in.tellg();
+    const std::streamoff tail = std::min<std::streamoff>(size, 256);
+    std::string text(static_cast<std::size_t>(tail), '\0');
+    if (!in.seekg(size - tail) || !in.read(&text[0], tail)) return false;
+    // The last two lines that hold more than blanks: group code 0 and its value "EOF".
+    std::vector<std::string> last;
+    std::size_t end = text.size();
+    while (last.size() < 2 && end > 0) {
+        const std::size_t start = text.rfind('\n', end - 1);
+        const std::size_t from = start == std::string::npos ? 0 : start + 1;
+        std::string line = text.substr(from, end - from);
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        const std::size_t final = line.find_last_not_of(" \t\r");
+        if (first != std::string::npos) last.push_back(line.substr(first, final - first + 1));
+        if (start == std::string::npos) break;
+        end = start;
+    }
+    return last.size() == 2 && last[0] == "EOF" && last[1] == "0";
 }
 
 DxfDrawing drawing_of_structure(const StructureFile& s)

@@ -45,6 +45,10 @@ bool write_dxf(const std::string& path, const DxfDrawing& drawing);
 // False when the file cannot be read as DXF at all.
 bool read_dxf(const std::string& path, DxfDrawing& drawing);
 
+// Whether the file ends with its closing group (code 0, "EOF"): a drawing cut
+// short has lost the entities behind the cut, which no reader can tell otherwise.
+bool dxf_ends_whole(const std::string& path);
+
 // The drawing of a structure: its nodes, elements, header line and material sets.
 DxfDrawing drawing_of_structure(const StructureFile& structure);
 

@@ -126,6 +126,8 @@ int Run::import_drawing()
 {
     DxfDrawing drawing;
     if (!read_dxf(path(file_name::dxf_drawing), drawing)) return fail("vykx.dxf nicht lesbar / cannot be read");
+    if (!dxf_ends_whole(path(file_name::dxf_drawing)))
+        return fail("vykx.dxf endet vor EOF, abgeschnitten / cut short before EOF");
     StructureFile structure;
     std::string why;
     if (!structure_of_drawing(drawing, option_ == "-nifx", structure, why)) return fail(why);

@@ -388,14 +388,18 @@ int upgrade_project_files() {
     std::string cpu;
     values.ICORE = read_environment_flag("FLAG", "CPU ", cpu) == 0 ? std::atol(cpu.c_str()) : 1;
 
-    save_management_text(project_file(file_name::management), full_manage_layout(values));
+    // Without a structure file nothing is known of the model: a management file and
+    // a material assignment that exist stay as they are, so that they still fit the
+    // structure when it comes back. Only missing ones are made.
+    if (structure.opened || !platform::file_exists(project_file(file_name::management)))
+        save_management_text(project_file(file_name::management), full_manage_layout(values));
 
     // A converter may have left the material assignment in the working directory.
     if (platform::file_exists(file_name::material_assignment)) {
         platform::copy_file(file_name::material_assignment, project_file(file_name::material_assignment));
         if (platform::file_exists(file_name::element_parameters))
             platform::copy_file(file_name::element_parameters, project_file(file_name::element_parameters));
-    } else {
+    } else if (structure.opened || !platform::file_exists(project_file(file_name::material_assignment))) {
         build_material_assignment(structure);
     }
     g_project_paths[path_material_assignment] = project_file(file_name::material_assignment);

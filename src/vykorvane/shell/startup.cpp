@@ -1,5 +1,6 @@
 #include "vykorvane/shell/startup.h"
 
+#include "platform/program_folder.h"
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/environment_settings.h"
@@ -38,6 +39,17 @@ void ensure_toolkit(int* argc, char*** argv) {
 }  // namespace
 
 int run_vykorvane(int argc, char** argv) {
+    // Two programs on one program folder would overwrite each other's log, working
+    // copies and results: the second one stops before it touches any of them. The
+    // language is not read yet, so the box speaks both.
+    if (platform::lock_program_folder(platform::program_folder()) == platform::FolderLock::in_use) {
+        ensure_toolkit(&argc, &argv);
+        user_interface().show_message_box(
+            MessageBoxKind::error, "vykorvane",
+            "vykorvane laeuft bereits mit diesem Programmverzeichnis und nutzt dessen Arbeitsdateien. STOP !\n"
+            "vykorvane already runs from this program folder and uses its working files. STOP !");
+        return 1;
+    }
     g_last_result = open_log_and_read_language();
     if (g_last_result != 0) {
         // The log is closed or could not be opened: the message goes to standard error.

@@ -309,7 +309,7 @@ TEST(VykgRefusals, FailedRunsLeaveNoFilesAndSayWhy)
 {
     const std::string tetra_only = card({"GRID", "1", "", "0.", "0.", "0."}) + card({"GRID", "2", "", "1.", "0.", "0."}) +
                                    card({"GRID", "3", "", "0.", "1.", "0."}) + card({"GRID", "4", "", "0.", "0.", "1."}) +
-                                   card({"CTETRA", "1", "1", "1", "2", "3", "4"});
+                                   card({"CTETRA", "1", "1", "1", "2", "3", "4"}) + "ENDDATA\n";
     const struct {
         const char* name;
         const char* file;  // nullptr: no input file
@@ -328,6 +328,8 @@ TEST(VykgRefusals, FailedRunsLeaveNoFilesAndSayWhy)
         {"no input file", nullptr, {"-nas", "-tetra"}, "### vykg.nas nicht lesbar", nullptr},
         {"an unknown kind", "tetra", {"-nas", "-beam"}, "### Aufruf / usage", nullptr},
         {"no kind", "tetra", {"-nas"}, "### Aufruf / usage", nullptr},
+        {"a deck cut before ENDDATA", "cut", {"-nas", "-tetra"},
+         "### vykg.nas endet vor ENDDATA, abgeschnitten / cut short before ENDDATA ###\n", nullptr},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -340,6 +342,11 @@ TEST(VykgRefusals, FailedRunsLeaveNoFilesAndSayWhy)
         if (kind == "cylindrical") {
             text = tetra_only;
             text.replace(text.find("GRID    4       "), 16 + 8, "GRID    4       2       ");
+        }
+        if (kind == "cut") {
+            // The block's elements are whole; its constraints and loads behind the cut are lost.
+            text = read_text_file(fixture_path("outside/vykg/block_small.nas"));
+            text.resize(text.find("SPC"));
         }
         if (kind == "missing") text = card({"GRID", "1", "", "0.", "0.", "0."}) + card({"CTETRA", "1", "1", "1", "9", "1", "1"});
         const std::string input = r.args[0] == "-cos" ? "vykg.cos" : "vykg.nas";
@@ -516,6 +523,8 @@ TEST(NastranLargeFiles, ThePartsReadSideBySideGiveWhatOnePassGives)
     vykg::ForeignModel parts, whole;
     ASSERT_TRUE(vykg::read_nastran_file(folder.file("vykg.nas"), parts));
     vykg::read_nastran_text(text.str(), whole);
+    EXPECT_TRUE(parts.ended);
+    EXPECT_TRUE(whole.ended);
     ASSERT_EQ(parts.node_id, whole.node_id);
     EXPECT_EQ(parts.x, whole.x);
     EXPECT_EQ(parts.y, whole.y);
@@ -559,6 +568,14 @@ TEST(NastranLargeFiles, ThePartsReadSideBySideGiveWhatOnePassGives)
     const vykg::Conversion b = vykg::convert_model(whole, vykg::Kind::torus, "NASTRAN");
     EXPECT_EQ(a.log, b.log);
     EXPECT_TRUE(a.structure == b.structure);
+    // Cut before "ENDDATA", no part meets it.
+    std::string cut = text.str();
+    cut.resize(cut.find("ENDDATA"));
+    write_text_file(folder.file("vykg.nas"), cut);
+    vykg::ForeignModel cut_parts;
+    ASSERT_TRUE(vykg::read_nastran_file(folder.file("vykg.nas"), cut_parts));
+    EXPECT_FALSE(cut_parts.ended);
+    EXPECT_EQ(cut_parts.element_total(), whole.element_total());
 }
 
 }  // namespace

@@ -187,6 +187,20 @@ TEST(VykxRoundTrip, CoordinatesKeepEveryDigit)
     EXPECT_EQ(back.connectivity, s.connectivity);
 }
 
+// Line ends of another system and blank lines behind the closing group are no cut.
+TEST(VykxForeignDrawings, ReturnsAndBlankLinesAfterEofAreWhole)
+{
+    std::string dxf = dxf_with_entities(dxf_point(0, 0, 0) + dxf_point(1, 0, 0) +
+                                        dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}}));
+    std::string windows;
+    for (char c : dxf) windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string& text : {windows, dxf + "\n\n  \n"}) {
+        TempFolder folder;
+        write_text_file(folder.file("vykx.dxf"), text);
+        EXPECT_EQ(run_vykx(folder.path(), "-i1fx"), 0) << read_text_file(folder.file("vykx.log"));
+    }
+}
+
 // A drawing made elsewhere: bare points and polylines, no texts, rounded vertices.
 TEST(VykxForeignDrawings, BarePolylinesGetTheHeaderAndFreedomsOfTheirTypes)
 {
@@ -234,6 +248,11 @@ TEST(VykxForeignDrawings, FacesBecomePlaneSuperelementsForTheMappedMesher)
 TEST(VykxRefusals, BadDrawingsAndMissingFilesFail)
 {
     const std::string square = dxf_point(0, 0, 0) + dxf_point(1, 0, 0);
+    // Two bars that convert when the drawing is whole; cut behind the first, it has lost the second.
+    const std::string bars = dxf_with_entities(square + dxf_point(2, 0, 0) +
+                                               dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}}) +
+                                               dxf_polyline("VYK_E9", {{1, 0, 0}, {2, 0, 0}}));
+    const std::string one_bar = bars.substr(0, bars.rfind("  0\nPOLYLINE"));
     const struct {
         const char* name;
         const char* option;
@@ -251,6 +270,9 @@ TEST(VykxRefusals, BadDrawingsAndMissingFilesFail)
         {"an unknown type", "-i1fx", dxf_with_entities(square + dxf_polyline("VYK_E99", {{0, 0, 0}, {1, 0, 0}})),
          "vyki1.txt", "unbekannten Typ / has the unknown type 99"},
         {"no drawing", "-i1fx", "", "vyki1.txt", "### vykx.dxf nicht lesbar"},
+        {"a drawing cut before EOF", "-i1fx", one_bar, "vyki1.txt",
+         "### vykx.dxf endet vor EOF, abgeschnitten / cut short before EOF ###"},
+        {"a drawing cut inside EOF", "-i1fx", bars.substr(0, bars.size() - 2), "vyki1.txt", "cut short before EOF"},
         {"no structure to export", "-i1tx", "", "vykx.dxf", "### vyki1.txt nicht lesbar"},
         {"no mesher input to export", "-nitx", "", "vykx.dxf", "### vykni.txt nicht lesbar"},
         {"an unknown option", "-xyz", "", "vyki1.txt", "### Aufruf / usage"},

@@ -171,6 +171,20 @@ TEST_F(ProjectCommands, SaveProjectAsIntoAnEmptyFolder) {
     expect_project_intact();
 }
 
+// A full disk stops the copy part-way: the target keeps none of it, and the project
+// stays where its files are.
+TEST_F(ProjectCommands, SaveProjectAsOntoAFullDiskLeavesNoPartialCopy) {
+    const std::string target = folder_.work() + "/copy";
+    fs::create_directory(target);
+    write_text_file(folder_.project_file("vyko2.txt"), std::string(64 * 1024, 'x'));
+    const int status = run_on_full_disk(4096, [&] {
+        const int result = save_project_as(target, false);
+        return result == 2 && g_project_dir == folder_.project() ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::is_empty(target));
+}
+
 TEST_F(ProjectCommands, SaveProjectAsOverAFolderWithFilesOnlyWhenAllowed) {
     const std::string target = folder_.work() + "/old";
     fs::create_directories(target + "/keep");

@@ -104,6 +104,19 @@ TEST(UpgradeProjectFilesRules, ConverterAssignmentInTheWorkingDirectoryIsTaken) 
     EXPECT_EQ(read_text_file(folder.project_file("mat1.csv")), "<missing>");
 }
 
+// A project whose structure file is missing keeps its management file and material
+// assignment: nothing is known to rebuild them from.
+TEST(UpgradeProjectFilesRules, WithoutAStructureFileTheExistingFilesAreKept) {
+    ProjectFolderTest folder;
+    const std::string upgraded = fixture_path("project/old_single_case/expected");
+    for (const char* name : {"vykmanage.txt", "vykmat.txt", "mat1.csv", "mat3.csv"})
+        std::filesystem::copy_file(upgraded + "/" + name, folder.project_file(name));
+    const std::map<std::string, std::string> before = folder_files(folder.project());
+    EXPECT_EQ(upgrade_project_files(), 0);
+    EXPECT_EQ(folder_files(folder.project()), before);
+    EXPECT_EQ(g_project_paths[path_material_assignment], folder.project_file("vykmat.txt"));
+}
+
 TEST(UpgradeProjectFilesRules, NoProjectFolderWritesNothing) {
     ProjectFolderTest folder;
     g_project_dir = folder.work() + "/missing";

@@ -297,9 +297,10 @@ TEST_F(MainWindowProgram, FirstStartClosedByItsFrameWritesNoEnvironment) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_FALSE(fs::exists(program_folder + "/vykenviro.dyn"));
-    // Only the log is new.
+    // Only the log and the lock of the program folder are new.
     std::set<std::string> after = program_files();
     after.erase("vyko.log");
+    after.erase("vykorvane.lock");
     EXPECT_EQ(after, before);
 }
 

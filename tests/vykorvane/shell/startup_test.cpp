@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -42,6 +46,39 @@ TEST_F(Startup, MissingDimensionFileEndsWithTheLogMessage) {
     EXPECT_EQ(log(), "start VYKORVANE version 1\nopening file VYK.DYN\n### cannot open VYK.DYN ..stop ###");
     // Nothing is written where the program was started from.
     EXPECT_TRUE(fs::is_empty(folder.file("elsewhere")));
+}
+
+// One program folder serves one running program. A lock file that nobody holds (an
+// instance that was killed leaves it) keeps nobody out.
+TEST_F(Startup, ASecondInstanceOnTheSameProgramFolderStops) {
+    const std::string lock = program_folder + "/vykorvane.lock";
+    const std::string earlier_log = "the log of the instance that runs\n";
+    struct Row {
+        const char* name;
+        bool held;
+    } rows[] = {{"held by a running instance", true}, {"left by a killed instance", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        write_text_file(program_folder + "/vyko.log", earlier_log);
+        const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        if (row.held) {
+            ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        }
+        const int status = start();
+        close(fd);
+        if (row.held) {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(output().find("vykorvane already runs from this program folder and uses its working files."),
+                      std::string::npos)
+                << output();
+            EXPECT_EQ(log(), earlier_log);
+        } else {
+            // The start goes on as ever: without a display it asks the first-start question.
+            EXPECT_EQ(output().find("already runs"), std::string::npos) << output();
+            EXPECT_NE(log(), earlier_log);
+        }
+    }
 }
 
 TEST_F(Startup, LogThatCannotBeCreated) {
