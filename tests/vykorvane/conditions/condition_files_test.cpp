@@ -429,9 +429,17 @@ TEST_F(LoadedConditions, CountsBeyondTheLimitsAreNamedBeforeTheProgramEnds) {
     }
 }
 
-// Apply on the model in memory: a face of the first hexahedron, then its file.
+// Apply on the model in memory: a face of the first hexahedron, then its file. The
+// structure file's header learns of the surface loads too, and of their purge.
 TEST_F(LoadedConditions, SavedConditionsSetTheSurfaceLoadFlag) {
     write_text_file("vykmanage.txt", "DYNAMIC START\n  IQFLAG\t\t\t0\n  LOADCASE\t\t\t1\nDYNAMIC END\n");
+    const std::string structure = read_text_file(result_fixture("vyki1.txt"));
+    const std::string flagged = " 0 0 0 1 0 ";
+    const std::size_t flag_at = structure.find(flagged);
+    ASSERT_LT(flag_at, structure.find('\n'));
+    std::string unflagged = structure;
+    unflagged.replace(flag_at, flagged.size(), " 0 0 0 0 0 ");
+    write_text_file(folder.file("vyki1.txt"), unflagged);
     g_project_dir = folder.path();
     g_simulation_type = simulation_linear_strength;
     g_selected_loadcase = 1;
@@ -452,6 +460,13 @@ TEST_F(LoadedConditions, SavedConditionsSetTheSurfaceLoadFlag) {
     const std::size_t key = manage.find("IQFLAG");
     ASSERT_NE(key, std::string::npos);
     EXPECT_EQ(manage[manage.find_first_not_of(" \t", key + 6)], '1') << manage;
+    EXPECT_EQ(read_text_file(folder.file("vyki1.txt")), structure);
+
+    g_bc_purge = 3;
+    ASSERT_EQ(apply_conditions_to_structure(), applied);
+    write_constraint_files();
+    EXPECT_EQ(read_text_file(folder.file("vyki5.txt")), "0 1 Case_1\n");
+    EXPECT_EQ(read_text_file(folder.file("vyki1.txt")), unflagged);
 }
 
 }  // namespace
