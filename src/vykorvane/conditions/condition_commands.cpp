@@ -41,6 +41,7 @@ ConditionModel current_condition_model() {
     m.node_count = g_node_count;
     m.x = g_node_x;
     m.y = g_node_y;
+    m.z = g_dimension == space_model ? g_node_z : nullptr;
     m.mid_side_nodes = g_flag_nodepick == flag_on;
     return m;
 }
@@ -113,6 +114,7 @@ int apply_conditions_to_structure() {
                in_language(" traegt schon sechs Druckflaechen", " already carries six pressure faces"));
         user_interface().redraw_main_view();
     }
+    if (result == applied) status(applied_condition_text(report, request.operation, is_german()));
     if (report.clamping_value_ignored) show_error_message(840);
     return result;
 }

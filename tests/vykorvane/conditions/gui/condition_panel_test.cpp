@@ -233,6 +233,7 @@ TEST_F(ConditionPanel, AForceOnTheEndFaceIsSavedAndACancelledEditIsNot) {
     gtk_entry_set_text(GTK_ENTRY(w.value), "100");
     gtk_button_clicked(GTK_BUTTON(w.apply));
     EXPECT_EQ(g_display_mode, display_hidden_line);
+    EXPECT_EQ(status_text(), "Condition applied: 9 nodes, 4 faces, total force 100");
     gtk_button_clicked(GTK_BUTTON(w.save));
     process_events();
     EXPECT_EQ(current_tool_panel(), nullptr);
