@@ -95,9 +95,7 @@ KindDialog new_kind_dialog(const std::string& title, const std::string& label, G
     d.chooser = gtk_file_chooser_widget_new(action);
     gtk_widget_set_size_request(d.chooser, 500, 500);
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d.chooser), g_project_dir.c_str());
-    d.kinds = gtk_combo_box_new_text();
-    for (const std::string& kind : kinds) gtk_combo_box_append_text(GTK_COMBO_BOX(d.kinds), kind.c_str());
-    gtk_combo_box_set_active(GTK_COMBO_BOX(d.kinds), 0);
+    d.kinds = new_text_combo(kinds);
     gtk_box_pack_start(GTK_BOX(box), d.chooser, FALSE, FALSE, 5);
     gtk_box_pack_start(GTK_BOX(box), gtk_hseparator_new(), FALSE, FALSE, 5);
     gtk_box_pack_start(GTK_BOX(box), gtk_label_new(label.c_str()), FALSE, FALSE, 5);
