@@ -433,13 +433,12 @@ TEST_F(LoadedConditions, CountsBeyondTheLimitsAreNamedBeforeTheProgramEnds) {
 // structure file's header learns of the surface loads too, and of their purge.
 TEST_F(LoadedConditions, SavedConditionsSetTheSurfaceLoadFlag) {
     write_text_file("vykmanage.txt", "DYNAMIC START\n  IQFLAG\t\t\t0\n  LOADCASE\t\t\t1\nDYNAMIC END\n");
-    const std::string structure = read_text_file(result_fixture("vyki1.txt"));
-    const std::string flagged = " 0 0 0 1 0 ";
-    const std::size_t flag_at = structure.find(flagged);
-    ASSERT_LT(flag_at, structure.find('\n'));
-    std::string unflagged = structure;
-    unflagged.replace(flag_at, flagged.size(), " 0 0 0 0 0 ");
+    // The model's structure file, whose header has the surface-load flag 0.
+    const std::string unflagged = read_text_file(result_fixture("vyki1.txt"));
+    ASSERT_EQ(unflagged.substr(0, unflagged.find('\n')), "3 12 2 36 1 0 0 0 0");
     write_text_file(folder.file("vyki1.txt"), unflagged);
+    std::string structure = unflagged;
+    structure[unflagged.find('\n') - 1] = '1';
     g_project_dir = folder.path();
     g_simulation_type = simulation_linear_strength;
     g_selected_loadcase = 1;
