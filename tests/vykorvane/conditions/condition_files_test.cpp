@@ -285,12 +285,7 @@ protected:
         g_picked_faces.clear();
     }
     void TearDown() override {
-        if (g_surface_view_state == surface_view_surface) switch_surface_set();
-        g_surface_view_state = surface_view_not_built;
-        g_surface_view_initialized = flag_off;
-        g_surface_extracted = flag_off;
-        g_constraints_started = flag_off;
-        clear_node_face_adjacency();
+        forget_condition_surface();
         LoadedModel::TearDown();
     }
     void pick(std::initializer_list<int> nodes) {

@@ -6,13 +6,14 @@
 // Save; then the Solver toolbar button and RUN with the real vykr and CalculiX, and the
 // export with the real vykaexp. The answers are checked against the statics of the bar.
 #include "dialog_test_support.h"
+#include "gl_test_window.h"
+#include "model_test_support.h"
 #include "formats/result_files.h"
 #include "formats/structure_file.h"
 #include "temp_folder.h"
 #include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/gui/condition_panel.h"
-#include "vykorvane/conditions/gui/loadcase_list.h"
 #include "vykorvane/exchange/exchange_runs.h"
 #include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/model/display_state.h"
@@ -25,15 +26,10 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/solver/gui/solver_page.h"
-#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
-#include "vykorvane/view/projection.h"
-#include "vykorvane/view/surface_adjacency.h"
-#include "vykorvane/view/surface_model.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkgl/gtkglarea.h>
@@ -85,12 +81,7 @@ protected:
         g_display_mode = display_shaded;
         g_selected_loadcase = no_loadcase_chosen;
         remove_side_panel();
-        if (g_surface_view_state == surface_view_surface) switch_surface_set();
-        g_surface_view_state = surface_view_not_built;
-        g_surface_view_initialized = flag_off;
-        g_surface_extracted = flag_off;
-        g_constraints_started = flag_off;
-        clear_node_face_adjacency();
+        forget_condition_surface();
         if (g_main_window) gtk_widget_destroy(g_main_window);
         process_events();
         g_side_panel_kind = side_panel_none;
@@ -106,18 +97,6 @@ protected:
         glFinish();
     }
 
-    // The pixel (y downwards) where node n is drawn, with the matrices the pass left.
-    static void window_position(int n, double& x, double& y) {
-        GLdouble model[16], projection[16];
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, model);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        GLdouble wx = 0, wy = 0, wz = 0;
-        gluProject(g_draw_x[n], g_draw_y[n], g_draw_z[n], model, projection, viewport, &wx, &wy, &wz);
-        x = wx;
-        y = viewport[3] - wy;
-    }
 
     // The rubber band over `nodes` as a user draws it: the left Alt key held, the left
     // button dragged from one corner to the other, the key let go.
@@ -126,7 +105,7 @@ protected:
         double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
         for (int n : nodes) {
             double x = 0, y = 0;
-            window_position(n, x, y);
+            drawn_node_pixel(n, x, y);
             left = std::min(left, x);
             right = std::max(right, x);
             top = std::min(top, y);
@@ -160,17 +139,6 @@ protected:
     InstallationFolder install;
     std::string project;
 };
-
-// Chooses row `row` of the load-case list of the side panel (row 0 is "--").
-void choose_loadcase_row(int row) {
-    ASSERT_NE(g_loadcase_list_box, nullptr);
-    GtkWidget* view = find_widget(g_loadcase_list_box, GTK_TYPE_TREE_VIEW);
-    ASSERT_NE(view, nullptr);
-    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
-    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
-    gtk_tree_path_free(path);
-    process_events();
-}
 
 void click(GtkWidget* button) {
     ASSERT_NE(button, nullptr);
