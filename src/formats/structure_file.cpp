@@ -479,6 +479,33 @@ ReadResult<StructureHeaderLine> read_structure_header(const std::string& path) {
     return header;
 }
 
+bool set_structure_surface_load_flag(const std::string& path, std::int32_t flag) {
+    std::string text;
+    if (!read_whole_file(path, text)) return false;
+    const std::size_t line_end = std::min(text.find_first_of("\r\n"), text.size());
+    // The start and end of each of the first nine values of the header line.
+    std::size_t starts[9] = {}, ends[9] = {};
+    int values = 0;
+    for (std::size_t at = 0; at < line_end && values < 9;) {
+        if (text[at] == ' ' || text[at] == '\t') {
+            ++at;
+            continue;
+        }
+        starts[values] = at;
+        while (at < line_end && text[at] != ' ' && text[at] != '\t') ++at;
+        ends[values++] = at;
+    }
+    if (values < 8) return false;
+    const std::string wanted = std::to_string(flag);
+    if (values == 9) {
+        if (text.compare(starts[8], ends[8] - starts[8], wanted) == 0) return true;
+        text.replace(starts[8], ends[8] - starts[8], wanted);
+    } else {
+        text.insert(ends[7], " " + wanted);
+    }
+    return write_file_atomically(path, text);
+}
+
 std::string structure_file_text(const StructureFile& file, const StructureLayout& layout) {
     StructureTextWriter emit(layout);
     emit.header(file.header, file.ihflag);

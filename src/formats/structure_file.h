@@ -160,6 +160,13 @@ struct StructureHeaderLine {
 };
 ReadResult<StructureHeaderLine> read_structure_header(const std::string& path);
 
+// Puts `flag` as the surface-load flag (the ninth header value) of the structure file
+// at `path`; everything else stays byte for byte, a tenth value included. A header of
+// eight values gets the ninth behind them. True when the file holds the flag afterwards
+// (unwritten when it held it already); false when it cannot be read or written or its
+// header has fewer than eight values.
+bool set_structure_surface_load_flag(const std::string& path, std::int32_t flag);
+
 // Column widths of the integers, for writers whose files have always carried
 // them (the readers take any blanks). Reals are written in shortest round-trip
 // form whatever the layout.

@@ -460,9 +460,6 @@ double into_element_sign(const ExportModel& model, int32_t element, const FacePo
 
 int convert_surface_loads_to_nodal_forces(ExportModel& model)
 {
-    if (model.header.surface_load_flag != 1) {
-        return face_load_ok;
-    }
     for (int32_t i = 1; i <= model.load_count; ++i) {
         const int32_t element = model.load_element[i];
         const int32_t type = model.element_type[element];

@@ -48,8 +48,9 @@ int integrate_plate16_pressure(const FacePoint* nodes, double p, int n, LoadVect
 // set gives no positive order: exact for flat faces of every kind.
 constexpr int default_face_load_order = 3;
 
-// Turns the surface loads of the model into nodal forces (only when the header's
-// surface-load flag is 1): 0, 3340, 3350 or 3370. On a solid element face a
+// Turns the surface loads of the model into nodal forces: 0, 3340, 3350 or 3370.
+// Every row read counts, whatever the header's surface-load flag says: a pressure
+// the user applied must never vanish from the deck because a flag was not set. On a solid element face a
 // positive pressure pushes into the element, whatever the turn of the face row.
 int convert_surface_loads_to_nodal_forces(ExportModel& model);
 

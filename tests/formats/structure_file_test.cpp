@@ -359,6 +359,46 @@ TEST(StructureWriters, StreamingWriterWritesWhatTheTextHolds) {
     EXPECT_TRUE(*read == file);
 }
 
+// --- the surface-load flag of a written file ------------------------------------
+
+struct FlagCase {
+    const char* name;
+    const char* before;
+    std::int32_t flag;
+    const char* after;  // nullptr: refused, the file as it was
+};
+
+const FlagCase flag_cases[] = {
+    {"set", "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n", 1, "3 2 1 6 1 0 0 0 1\n1 3 0 0 0\n2 3 1 0 0\n"},
+    {"cleared", "3 2 1 6 1 0 0 0 1\n1 3 0 0 0\n", 0, "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n"},
+    {"already_set", "3 2 1 6 1 0 0 0 1\n", 1, "3 2 1 6 1 0 0 0 1\n"},
+    {"tenth_value_and_padding_kept", "3          2  1  6 1 0 0 0 0 0      \r\n1 3 0 0 0", 1,
+     "3          2  1  6 1 0 0 0 1 0      \r\n1 3 0 0 0"},
+    {"eight_values_get_a_ninth", "2 2 1 4 1 0 0 0\n1 2 0 0\n", 1, "2 2 1 4 1 0 0 0 1\n1 2 0 0\n"},
+    {"short_header_refused", "3 2 1 6 1\n", 1, nullptr},
+};
+
+class SurfaceLoadFlag : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(SurfaceLoadFlag, OnlyTheNinthHeaderValueChanges) {
+    const FlagCase& c = GetParam();
+    TempFolder folder;
+    const std::string path = folder.file("vyki1.txt");
+    write_text_file(path, c.before);
+    EXPECT_EQ(set_structure_surface_load_flag(path, c.flag), c.after != nullptr);
+    EXPECT_EQ(read_text_file(path), c.after ? c.after : c.before);
+    if (c.after) EXPECT_EQ(read_structure_header(path)->header.surface_load_flag, c.flag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, SurfaceLoadFlag, ::testing::ValuesIn(flag_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SurfaceLoadFlagFile, AMissingFileIsRefused) {
+    TempFolder folder;
+    EXPECT_FALSE(set_structure_surface_load_flag(folder.file("vyki1.txt"), 1));
+    EXPECT_EQ(read_text_file(folder.file("vyki1.txt")), "<missing>");
+}
+
 TEST(StructureWriters, DiscardedWriterLeavesTheOldFile) {
     TempFolder folder;
     const std::string path = folder.file("vyki1.txt");

@@ -253,7 +253,9 @@ TEST_F(Conversion, PrescribedDisplacementKeepsItsValueAndForceIsAdded)
     EXPECT_NEAR(force(loaded, 7, 3), -1.0, 1e-9);
 }
 
-TEST_F(Conversion, SurfaceLoadFlagZeroLeavesOnlyTheConstraintForces)
+// A structure file whose header never learnt of the surface loads (flag 0) still has
+// them counted: the rows of "vyki5.txt" are what the user applied.
+TEST_F(Conversion, SurfaceLoadRowsCountWhateverTheHeaderFlagSays)
 {
     add_top_pressure();
     model.constraints.push_back({6, 3, 1, 10.0});
@@ -263,8 +265,10 @@ TEST_F(Conversion, SurfaceLoadFlagZeroLeavesOnlyTheConstraintForces)
     write_text(folder.file("vyki1.txt"), structure);
     ExportModel loaded;
     load(folder.path(), loaded);
-    EXPECT_DOUBLE_EQ(force(loaded, 6, 3), 10.0);
-    EXPECT_EQ(loaded.dof_state[loaded.first_dof[7] + 2], dof_free);
+    EXPECT_EQ(loaded.header.surface_load_flag, 0);
+    EXPECT_NEAR(force(loaded, 6, 3), 10.0 - 1.0, 1e-9);
+    EXPECT_NEAR(force(loaded, 7, 3), -1.0, 1e-9);
+    EXPECT_EQ(loaded.dof_state[loaded.first_dof[7] + 2], dof_force);
 }
 
 TEST_F(Conversion, TwoLoadsAddAtSharedNodes)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -698,12 +699,25 @@ int apply_condition(const ConditionModel& model, const unsigned char* picked, co
             if (!add) clear_dofs(r);
             else set_dofs(r, v);
         }
+        report.node_count = static_cast<int>(single_nodes.size());
+        report.has_resultant = add && (is_force(code) || is_moment(code));
+        report.resultant = v * static_cast<double>(single_nodes.size());
         return applied;
     }
 
     report.faces = faces;
-    const double per_item =
-        request.distribution == 0 && is_force(code) && total != 0.0 ? total / static_cast<double>(faces.size()) : total;
+    // A force given as a total is shared by the items' areas (lengths for edges), so
+    // that its resultant acts at the centre of the loaded area.
+    std::vector<double> item_share(faces.size(), 1.0 / static_cast<double>(faces.size()));
+    std::vector<double> measures(faces.size(), 0.0);
+    double measured = 0.0;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        measures[i] = face_measure(model, faces[i].element, faces[i].face);
+        measured += measures[i];
+    }
+    if (measured > 0.0)
+        for (std::size_t i = 0; i < faces.size(); ++i) item_share[i] = measures[i] / measured;
+    const bool total_force = request.distribution == 0 && is_force(code) && total != 0.0;
     // Moments by the finite-element rules: shared equally by the distinct nodes of the items.
     std::set<std::int32_t> distinct;
     if (is_moment(code) && request.distribution == 0) {
@@ -714,12 +728,16 @@ int apply_condition(const ConditionModel& model, const unsigned char* picked, co
         }
     }
 
-    for (const PickedFace& f : faces) {
+    std::set<std::int32_t> reached;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const PickedFace& f = faces[i];
         FaceNodes nodes;
         face_node_positions(model.types[f.element], f.face, nodes);
+        (nodes.edge ? report.edge_count : report.face_count) += 1;
         for (int k = 0; k < nodes.count; ++k) {
             const std::int32_t n = node_at(model, f.element, nodes.positions[k]);
             if (n < 1 || n > model.node_count) continue;
+            reached.insert(n);
             NodeConditionRecord& r = tables.nodes[n];
             if (code == 0) {
                 r.pressure_flag = add ? 1 : 0;
@@ -729,7 +747,7 @@ int apply_condition(const ConditionModel& model, const unsigned char* picked, co
             if (!add) {
                 clear_dofs(r);
             } else if (is_force(code) && request.distribution == 0) {
-                add_dofs(r, per_item * force_share(nodes, k));
+                add_dofs(r, (total_force ? total * item_share[i] : total) * force_share(nodes, k));
             } else if (is_moment(code) && request.distribution == 0) {
                 add_dofs(r, 0.0);  // the share is added once per distinct node below
             } else {
@@ -753,5 +771,63 @@ int apply_condition(const ConditionModel& model, const unsigned char* picked, co
             for (int i = 0; i < effect.dof_count; ++i) r.value[effect.dofs[i]] += share;
         }
     }
+    report.node_count = static_cast<int>(reached.size());
+    report.has_resultant = add && (code == 0 || is_force(code) || is_moment(code));
+    if (code == 0) {
+        report.resultant = total * measured;
+    } else if (request.distribution == 0 && (is_force(code) || is_moment(code))) {
+        // Shared by the rules: the whole total, once (without items nothing is added).
+        report.resultant = reached.empty() ? 0.0 : total;
+    } else {
+        report.resultant = total * static_cast<double>(reached.size());
+    }
     return applied;
+}
+
+double face_measure(const ConditionModel& model, std::int32_t element, int face) {
+    FaceNodes nodes;
+    if (!face_node_positions(model.types[element], face, nodes) || !model.x || !model.y) return 0.0;
+    struct Point {
+        double x, y, z;
+    };
+    auto corner = [&](int k) {
+        const std::int32_t n = node_at(model, element, nodes.positions[k]);
+        return Point{model.x[n], model.y[n], model.z ? model.z[n] : 0.0};
+    };
+    auto minus = [](const Point& a, const Point& b) { return Point{a.x - b.x, a.y - b.y, a.z - b.z}; };
+    // Half the size of the cross product of two vectors.
+    auto half_cross = [](const Point& a, const Point& b) {
+        return 0.5 * std::sqrt(std::pow(a.y * b.z - a.z * b.y, 2) + std::pow(a.z * b.x - a.x * b.z, 2) +
+                               std::pow(a.x * b.y - a.y * b.x, 2));
+    };
+    if (nodes.edge || nodes.corners < 3) {
+        const Point d = minus(corner(1), corner(0));
+        return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    }
+    if (nodes.corners == 3) return half_cross(minus(corner(1), corner(0)), minus(corner(2), corner(0)));
+    // The diagonals are the pair of corner pairs whose cross product is largest; the
+    // other pairings are sides, whose product is smaller on every convex face.
+    const Point p[4] = {corner(0), corner(1), corner(2), corner(3)};
+    return std::max({half_cross(minus(p[2], p[0]), minus(p[3], p[1])),
+                     half_cross(minus(p[1], p[0]), minus(p[3], p[2])),
+                     half_cross(minus(p[3], p[0]), minus(p[2], p[1]))});
+}
+
+std::string applied_condition_text(const ApplyReport& report, int operation, bool german) {
+    auto count = [](int n, const char* one, const char* more) { return std::to_string(n) + " " + (n == 1 ? one : more); };
+    std::string text = count(report.node_count, german ? "Knoten" : "node", german ? "Knoten" : "nodes");
+    if (report.face_count > 0)
+        text += ", " + count(report.face_count, german ? "Flaeche" : "face", german ? "Flaechen" : "faces");
+    if (report.edge_count > 0)
+        text += ", " + count(report.edge_count, german ? "Kante" : "edge", german ? "Kanten" : "edges");
+    if (operation != 0) return (german ? "Randbedingung entfernt: " : "Condition removed: ") + text;
+    text = (german ? "Randbedingung aufgebracht: " : "Condition applied: ") + text;
+    if (report.has_resultant) {
+        char total[64];
+        std::snprintf(total, sizeof total, "%g", report.resultant);
+        const bool moment = report.code >= 10 && report.code <= 12;
+        text += moment ? (german ? ", Gesamtmoment " : ", total moment ") : (german ? ", Gesamtkraft " : ", total force ");
+        text += total;
+    }
+    return text;
 }

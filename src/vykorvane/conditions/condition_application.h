@@ -5,7 +5,8 @@
 // condition code (0 pressure, 1-3 forces, 4-7 prescribed displacements, 10-12 moments,
 // 13-15 prescribed rotations, 16-19 several prescribed degrees of freedom together).
 // Forces and moments are loads and are shared: by the finite-element rules over the
-// nodes of the picked faces and edges, or equally over single nodes. A prescribed
+// picked faces and edges (each item by its area or length, then over its nodes by the
+// item's consistent nodal weights), or equally over single nodes. A prescribed
 // displacement or rotation is a value the node must take, so every node of every picked
 // item gets the entered value as it is. A pressure keeps its value and is stored with
 // the face in the element's face slots, from which the surface-load file is written.
@@ -60,6 +61,7 @@ struct ConditionModel {
     std::int32_t node_count = 0;
     const double* x = nullptr;
     const double* y = nullptr;
+    const double* z = nullptr;  // null in a plane model
     bool mid_side_nodes = false;  // NODEPICK: mid-side nodes take part in the face tests
 };
 
@@ -116,12 +118,26 @@ struct ApplyReport {
     bool clamping_value_ignored = false;  // a clamping was given a value, which it does not use
     bool pressures_purged = false;    // purge 3 ran: the model carries no pressure any more
     std::vector<PickedFace> faces;    // the items the condition went on (face mode)
+    // What an applied condition reached, for the user to check against what was meant.
+    int node_count = 0;               // distinct nodes that got the condition
+    int face_count = 0;               // whole faces among `faces`
+    int edge_count = 0;               // edges among `faces`
+    bool has_resultant = false;       // forces, moments and pressures added
+    double resultant = 0.0;           // their sum (a pressure: pressure times loaded area)
 };
 
 // Puts the condition on the tables. Refusals (results 1 to 6) leave the tables as they
 // were; a purge runs alone and returns 0.
 int apply_condition(const ConditionModel& model, const unsigned char* picked, const ConditionRequest& request,
                     ConditionTables& tables, ApplyReport& report);
+
+// The area of face `face` of `element`, or the length of an edge, from its corner
+// nodes (a quadrilateral by its diagonals, in whatever order its corners are listed).
+double face_measure(const ConditionModel& model, std::int32_t element, int face);
+
+// The status-bar line after an Apply: how many nodes, faces and edges got the
+// condition and, for loads, the total force or moment it adds.
+std::string applied_condition_text(const ApplyReport& report, int operation, bool german);
 
 // Orders the first two stored nodes of a plane element's pressure edge so that the
 // element lies to the left of the edge's direction.

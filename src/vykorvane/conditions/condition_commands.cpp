@@ -1,6 +1,7 @@
 #include "vykorvane/conditions/condition_commands.h"
 
 #include "formats/project_file_names.h"
+#include "formats/structure_file.h"
 #include "platform/file_commands.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/loadcase_state.h"
@@ -40,6 +41,7 @@ ConditionModel current_condition_model() {
     m.node_count = g_node_count;
     m.x = g_node_x;
     m.y = g_node_y;
+    m.z = g_dimension == space_model ? g_node_z : nullptr;
     m.mid_side_nodes = g_flag_nodepick == flag_on;
     return m;
 }
@@ -112,6 +114,7 @@ int apply_conditions_to_structure() {
                in_language(" traegt schon sechs Druckflaechen", " already carries six pressure faces"));
         user_interface().redraw_main_view();
     }
+    if (result == applied) status(applied_condition_text(report, request.operation, is_german()));
     if (report.clamping_value_ignored) show_error_message(840);
     return result;
 }
@@ -213,6 +216,7 @@ ConditionFilesResult write_condition_blocks(const std::string& project_dir, int 
         SurfaceLoads loads;
         loads.blocks.push_back(surface_loads);
         result.surface_loads_written = write_surface_loads(surface_path, loads, load_model);
+        result.surface_rows = !surface_loads.rows.empty();
     } else {
         // Constraints: the case's block is replaced; its mass flag and gravity stay.
         Constraints file;
@@ -258,6 +262,7 @@ ConditionFilesResult write_condition_blocks(const std::string& project_dir, int 
                 loads.blocks.insert(at, surface_loads);
             }
             result.surface_loads_written = write_surface_loads(surface_path, loads, load_model);
+            for (const SurfaceLoadBlock& b : loads.blocks) result.surface_rows = result.surface_rows || !b.rows.empty();
         }
     }
     if (!result.constraints_written) result.message = kept_message(file_name::constraints);
@@ -278,8 +283,14 @@ int write_constraint_files() {
                                                                 g_selected_loadcase_name, constraints, loads, model);
     if (g_load_case_line_counts && written.constraints_written && fits_limit(load_case, allocated_limits().MAXLASTF))
         g_load_case_line_counts[load_case] = static_cast<std::int32_t>(constraints.lines.size());
-    if (!loads.rows.empty()) g_surface_load_flag = flag_on;
+    if (!loads.rows.empty() || (written.surface_loads_written && written.surface_rows))
+        g_surface_load_flag = flag_on;
     if (g_surface_load_flag == flag_on) set_manage_value(" IQFLAG", "1");
-    if (!written.message.empty()) status(written.message);
+    std::string message = written.message;
+    if (written.surface_loads_written &&
+        !set_structure_surface_load_flag(g_project_dir + "/" + file_name::structure, written.surface_rows ? 1 : 0) &&
+        message.empty())
+        message = kept_message(file_name::structure);
+    if (!message.empty()) status(message);
     return 0;
 }

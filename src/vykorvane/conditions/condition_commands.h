@@ -52,6 +52,7 @@ void store_surface_rows(const ConditionModel& model, const SurfaceLoadBlock& blo
 struct ConditionFilesResult {
     bool constraints_written = false;
     bool surface_loads_written = false;
+    bool surface_rows = false;  // the surface-load file as written holds a row in some load case
     std::string message;  // why a file was kept, in the current language; empty when both were written
 };
 
@@ -65,5 +66,7 @@ ConditionFilesResult write_condition_blocks(const std::string& project_dir, int 
                                             SurfaceLoadBlock surface_loads, const ConditionModel& model);
 
 // Save: the tables of the chosen load case into the project's files; IQFLAG 1 when the
-// model carries face pressures. A kept file is said on the status bar. Returns 0.
+// model carries face pressures, and the structure file's surface-load flag set to
+// whether the surface-load file holds any row, so that no reader of the model passes
+// over a pressure. A kept file is said on the status bar. Returns 0.
 int write_constraint_files();

@@ -173,7 +173,7 @@ void write_solver_model(const std::string& folder, const SolverModel& m, int eig
         std::fclose(f);
     }
     std::ofstream(path("vyki3.txt")) << m.integration_order << " 0 " << m.stress_criterion << "\n";
-    std::ofstream(path("vyki5.txt")) << "0 1 Lastfall_1\n";
+    std::ofstream(path("vyki5.txt")) << (m.surface_loads.empty() ? "0 1 Lastfall_1\n" : m.surface_loads);
     {
         std::ofstream f(path("vykmanage.txt"));
         f << "DYNAMIC START\n\nGLOBAL START\n   SIMCASE         " << (eigen_count > 0 ? 3 : 1)

@@ -34,6 +34,7 @@ struct SolverModel {
     int integration_order = 2;
     int stress_criterion = 1;
     std::string elp;  // content of "vykelp.txt"; empty: no file
+    std::string surface_loads;  // content of "vyki5.txt"; empty: one load case without rows
 };
 
 // A box [0,length] x [0,height] x [0,width] meshed with nx*ny*nz cells of the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <unistd.h>
@@ -891,6 +892,77 @@ TEST(ThickCylinder, InnerRadiusMovesAsLameSays)
     const double outer = (pressure * a * a / (e * (b * b - a * a))) * ((1 - nu) * b + (1 + nu) * b);
     EXPECT_NEAR(u.x[static_cast<std::size_t>(at[2 * radial][0] - 1)] / outer, 1.0, 0.03);
 }
+
+// ---------------------------------------------------------------------------
+// A pressure on the free end face, in rows as the condition panel writes them, under
+// a structure header whose surface-load flag is 0: the load reaches CalculiX, the
+// clamp carries all of it, and the bar shortens by p L / E.
+
+struct EndPressureCase {
+    const char* name;
+    int type;
+};
+
+class EndPressure : public ::testing::TestWithParam<EndPressureCase> {};
+
+TEST_P(EndPressure, ReachesTheSolverWhateverTheHeaderFlagSays)
+{
+    const EndPressureCase& c = GetParam();
+    const double length = 200, side = 20, pressure = 5;
+    SolverModel model = make_box(c.type, length, side, side, 10, 2, 2);
+    clamp_end(model);
+    std::ostringstream rows;
+    int count = 0;
+    for (std::size_t e = 0; e < model.elements.size(); ++e) {
+        std::vector<int> face;
+        for (int n : model.elements[e].nodes)
+            if (std::fabs(model.nodes[static_cast<std::size_t>(n - 1)].x - length) < 1e-9) face.push_back(n);
+        if (face.size() < 3) continue;
+        // Corners around the face: by their angle about its centre.
+        double cy = 0, cz = 0;
+        for (int n : face) {
+            cy += model.nodes[static_cast<std::size_t>(n - 1)].y / face.size();
+            cz += model.nodes[static_cast<std::size_t>(n - 1)].z / face.size();
+        }
+        auto angle = [&](int n) {
+            const ModelNode& p = model.nodes[static_cast<std::size_t>(n - 1)];
+            return std::atan2(p.z - cz, p.y - cy);
+        };
+        std::sort(face.begin(), face.end(), [&](int a, int b) { return angle(a) < angle(b); });
+        rows << e + 1 << " " << pressure << (face.size() == 4 ? " 0.0 0.0" : "");
+        for (int n : face) rows << " " << n;
+        rows << " \n";
+        ++count;
+    }
+    model.surface_loads = std::to_string(count) + " 1 Lastfall_1\n" + rows.str();
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    const std::string structure = read_text_file(folder.file("vyki1.txt"));
+    ASSERT_EQ(structure.substr(structure.find('\n') - 2, 2), " 0") << "the surface-load flag";
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+
+    const int n = static_cast<int>(model.nodes.size());
+    NodeValues f;
+    ASSERT_TRUE(read_nodal_forces_file(folder.file("vyko4.txt"), n, f));
+    double reaction = 0;
+    for (int node : nodes_at_x(model, 0.0)) reaction += f.x[static_cast<std::size_t>(node - 1)];
+    const double load = pressure * side * side;
+    EXPECT_NEAR(reaction, load, 1e-6 * load);
+
+    NodeValues u;
+    long load_case = 0;
+    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), n, u, load_case));
+    double tip = 0;
+    const std::vector<int> end = nodes_at_x(model, length);
+    for (int node : end) tip += u.x[static_cast<std::size_t>(node - 1)] / end.size();
+    // 2 %: the clamp stops the Poisson contraction at the root, which the bar does not know.
+    const double expected = -pressure * length / model.young;
+    EXPECT_NEAR(tip / expected, 1.0, 0.02) << "tip " << tip << " bar " << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, EndPressure,
+                         ::testing::Values(EndPressureCase{"hexahedra8", 1}, EndPressureCase{"tetrahedra4", 17}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Processors: ICORE's leading whole number, within 1 and the online CPUs, reaches

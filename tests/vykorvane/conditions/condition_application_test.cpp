@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -12,7 +14,7 @@ struct TestModel {
     std::vector<std::int32_t> types{0};
     std::vector<std::int32_t> starts{0};
     std::vector<std::int32_t> connectivity{0};
-    std::vector<double> x, y;
+    std::vector<double> x, y, z;
     std::int32_t node_count = 0;
     std::vector<unsigned char> picked;
     std::vector<NodeConditionRecord> nodes;
@@ -38,6 +40,7 @@ struct TestModel {
         m.node_count = node_count;
         m.x = x.empty() ? nullptr : x.data();
         m.y = y.empty() ? nullptr : y.data();
+        m.z = z.empty() ? nullptr : z.data();
         return m;
     }
     void pick(std::initializer_list<std::int32_t> list) {
@@ -59,6 +62,32 @@ struct TestModel {
         return apply(request, report);
     }
     std::int32_t surface_load_flag = 0;
+
+    // The node at a point, made when there is none yet (coordinates indexed by node).
+    std::int32_t point(double px, double py, double pz) {
+        if (x.empty()) x = y = z = {0.0};
+        for (std::size_t n = 1; n < x.size(); ++n)
+            if (x[n] == px && y[n] == py && z[n] == pz) return static_cast<std::int32_t>(n);
+        x.push_back(px);
+        y.push_back(py);
+        z.push_back(pz);
+        return static_cast<std::int32_t>(x.size()) - 1;
+    }
+    // An element of `type` from its corner points; its mid-side nodes, when `edges`
+    // names them (position, corner a, corner b), half-way between their corners.
+    void add_at(int type, const std::vector<std::array<double, 3>>& corners,
+                const std::vector<std::array<int, 3>>& edges = {}) {
+        std::vector<std::array<double, 3>> at(corners.size() + edges.size());
+        std::copy(corners.begin(), corners.end(), at.begin());
+        for (const auto& [position, a, b] : edges)
+            for (int k = 0; k < 3; ++k) at[position][k] = (at[a][k] + at[b][k]) / 2;
+        types.push_back(type);
+        starts.push_back(static_cast<std::int32_t>(connectivity.size()));
+        for (const auto& p : at) {
+            connectivity.push_back(point(p[0], p[1], p[2]));
+            node_count = std::max(node_count, connectivity.back());
+        }
+    }
 };
 
 void hexahedron8(TestModel& t) { t.add(1, {1, 2, 3, 4, 5, 6, 7, 8}); }
@@ -146,6 +175,134 @@ TEST(ApplyCondition, FaceForcesFollowTheRules) {
                 EXPECT_EQ(kind_of(t, node, 3), 1) << "type " << t.types[1] << " node " << node;
             }
         }
+    }
+}
+
+// A force given as a total over faces of unequal size is shared by their areas: the
+// load's resultant stays whole and acts at the centre of the loaded 10 x 10 square,
+// the plane z = 0, whatever the mesh made of it. The elements lie below the plane.
+using Box = std::vector<std::array<double, 3>>;
+
+Box hexahedron_below(double x0, double x1) {
+    return {{x0, 0, 0}, {x1, 0, 0}, {x1, 10, 0}, {x0, 10, 0}, {x0, 0, -5}, {x1, 0, -5}, {x1, 10, -5}, {x0, 10, -5}};
+}
+
+Box tetrahedron_below(std::array<double, 3> a, std::array<double, 3> b, std::array<double, 3> c) {
+    return {a, b, c, {5, 5, -5}};
+}
+
+// Four triangles of areas 35, 40, 15 and 10 around the inner point (2, 7).
+void four_tetrahedra(TestModel& t, int type, const std::vector<std::array<int, 3>>& edges) {
+    const std::array<double, 3> corners[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    for (int k = 0; k < 4; ++k) t.add_at(type, tetrahedron_below(corners[k], corners[(k + 1) % 4], {2, 7, 0}), edges);
+}
+
+const std::vector<std::array<int, 3>> hexahedron20_edges = {
+    {8, 0, 1}, {9, 1, 2}, {10, 2, 3}, {11, 0, 3}, {12, 4, 5}, {13, 5, 6},
+    {14, 6, 7}, {15, 4, 7}, {16, 0, 4}, {17, 1, 5}, {18, 2, 6}, {19, 3, 7}};
+const std::vector<std::array<int, 3>> tetrahedron10_edges = {{4, 0, 1}, {5, 1, 2}, {6, 0, 2},
+                                                             {7, 1, 3}, {8, 2, 3}, {9, 0, 3}};
+
+TEST(ApplyCondition, AFaceForceIsSharedByAreaAndActsAtTheCentreOfTheLoadedArea) {
+    struct Case {
+        const char* name;
+        void (*build)(TestModel&);
+    };
+    const Case cases[] = {
+        {"hexahedra8_3_and_7_wide",
+         [](TestModel& t) {
+             t.add_at(1, hexahedron_below(0, 3));
+             t.add_at(1, hexahedron_below(3, 10));
+         }},
+        {"hexahedra20_3_and_7_wide",
+         [](TestModel& t) {
+             t.add_at(10, hexahedron_below(0, 3), hexahedron20_edges);
+             t.add_at(10, hexahedron_below(3, 10), hexahedron20_edges);
+         }},
+        {"tetrahedra4_around_an_inner_point", [](TestModel& t) { four_tetrahedra(t, 17, {}); }},
+        {"tetrahedra10_around_an_inner_point", [](TestModel& t) { four_tetrahedra(t, 16, tetrahedron10_edges); }},
+    };
+    for (const Case& c : cases) {
+        TestModel t;
+        c.build(t);
+        t.model();
+        std::fill(t.picked.begin(), t.picked.end(), 0);
+        for (std::int32_t n = 1; n <= t.node_count; ++n)
+            if (t.z[static_cast<std::size_t>(n)] == 0.0) t.picked[static_cast<std::size_t>(n) - 1] = 1;
+        ApplyReport report;
+        ASSERT_EQ(t.apply(force(1, 3, -100.0, 0), report), applied) << c.name;
+        double total = 0.0, moment_x = 0.0, moment_y = 0.0;
+        for (std::int32_t n = 1; n <= t.node_count; ++n) {
+            const double f = value_of(t, n, 3);
+            if (t.z[static_cast<std::size_t>(n)] != 0.0) {
+                EXPECT_EQ(f, 0.0) << c.name << " node " << n;
+            }
+            total += f;
+            moment_x += f * t.x[static_cast<std::size_t>(n)];
+            moment_y += f * t.y[static_cast<std::size_t>(n)];
+        }
+        EXPECT_NEAR(total, -100.0, 1e-9) << c.name;
+        EXPECT_NEAR(moment_x / total, 5.0, 1e-9) << c.name;
+        EXPECT_NEAR(moment_y / total, 5.0, 1e-9) << c.name;
+        EXPECT_NEAR(report.resultant, -100.0, 1e-9) << c.name;
+    }
+}
+
+TEST(FaceMeasure, FacesByTheirAreaAndEdgesByTheirLength) {
+    TestModel t;
+    t.add_at(1, hexahedron_below(0, 3));                              // faces 3 wide, 10 long and 5 deep
+    t.add_at(17, tetrahedron_below({0, 0, 0}, {4, 0, 0}, {0, 3, 0}));  // a right triangle 4 by 3
+    t.add_at(21, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0},
+                  {0, 0, 3}, {2, 0, 3}, {2, 2, 3}, {0, 2, 3}, {1, 0, 3}, {2, 1, 3}, {1, 2, 3}, {0, 1, 3}});
+    const ConditionModel m = t.model();
+    const struct {
+        std::int32_t element;
+        int face;
+        double measure;
+    } rows[] = {
+        {1, 3, 30.0}, {1, 0, 15.0}, {1, 4, 50.0}, {1, 6, 3.0},  // face 0 1 5 4 is 3 x 5; edge 0-1 is 3 long
+        {2, 0, 6.0},  {2, 9, std::sqrt(5.0 * 5.0 + 2.0 * 2.0 + 5.0 * 5.0)},  // edge (0, 3, 0) to (5, 5, -5)
+        {3, 0, 4.0},  {3, 1, 6.0},  {3, 10, 3.0},  // the 16-node shell's side faces list their corners crosswise
+    };
+    for (const auto& r : rows) EXPECT_NEAR(face_measure(m, r.element, r.face), r.measure, 1e-12) << r.element << "/" << r.face;
+}
+
+// What Apply reports for the status bar: the nodes and faces reached and the total
+// force, so that "the same value for every node" shows what it multiplies to.
+TEST(ApplyCondition, TheReportNamesTheNodesFacesAndTotalForce) {
+    struct Case {
+        const char* name;
+        int row, distribution, operation;
+        double value;
+        std::vector<std::int32_t> picked;  // by node number of the hexahedron 3 x 10 x 5
+        bool german;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"force_by_the_rules", 3, 0, 0, -100.0, {1, 2, 3, 4}, false,
+         "Condition applied: 4 nodes, 1 face, total force -100"},
+        {"same_value_for_every_node", 3, 1, 0, -100.0, {1, 2, 3, 4}, false,
+         "Condition applied: 4 nodes, 1 face, total force -400"},
+        {"pressure_times_area", 0, 1, 0, 2.0, {1, 2, 3, 4}, false,
+         "Condition applied: 4 nodes, 1 face, total force 60"},
+        {"edge", 1, 0, 0, 7.0, {1, 2}, false, "Condition applied: 2 nodes, 1 edge, total force 7"},
+        {"single_node", 2, 1, 0, 7.0, {1}, false, "Condition applied: 1 node, total force 7"},
+        {"displacement_has_no_total", 7, 0, 0, 0.5, {1, 2, 3, 4}, false, "Condition applied: 4 nodes, 1 face"},
+        {"removed", 3, 0, 1, 0.0, {1, 2, 3, 4}, false, "Condition removed: 4 nodes, 1 face"},
+        {"german", 3, 1, 0, -100.0, {1, 2, 3, 4}, true,
+         "Randbedingung aufgebracht: 4 Knoten, 1 Flaeche, Gesamtkraft -400"},
+    };
+    for (const Case& c : cases) {
+        TestModel t;
+        t.add_at(1, hexahedron_below(0, 3));
+        t.model();
+        std::fill(t.picked.begin(), t.picked.end(), 0);
+        for (std::int32_t n : c.picked) t.picked[static_cast<std::size_t>(n) - 1] = 1;
+        ConditionRequest request = force(1, c.row, c.value, c.distribution);
+        request.operation = c.operation;
+        ApplyReport report;
+        ASSERT_EQ(t.apply(request, report), applied) << c.name;
+        EXPECT_EQ(applied_condition_text(report, c.operation, c.german), c.text) << c.name;
     }
 }
 

@@ -285,12 +285,7 @@ protected:
         g_picked_faces.clear();
     }
     void TearDown() override {
-        if (g_surface_view_state == surface_view_surface) switch_surface_set();
-        g_surface_view_state = surface_view_not_built;
-        g_surface_view_initialized = flag_off;
-        g_surface_extracted = flag_off;
-        g_constraints_started = flag_off;
-        clear_node_face_adjacency();
+        forget_condition_surface();
         LoadedModel::TearDown();
     }
     void pick(std::initializer_list<int> nodes) {
@@ -429,9 +424,16 @@ TEST_F(LoadedConditions, CountsBeyondTheLimitsAreNamedBeforeTheProgramEnds) {
     }
 }
 
-// Apply on the model in memory: a face of the first hexahedron, then its file.
+// Apply on the model in memory: a face of the first hexahedron, then its file. The
+// structure file's header learns of the surface loads too, and of their purge.
 TEST_F(LoadedConditions, SavedConditionsSetTheSurfaceLoadFlag) {
     write_text_file("vykmanage.txt", "DYNAMIC START\n  IQFLAG\t\t\t0\n  LOADCASE\t\t\t1\nDYNAMIC END\n");
+    // The model's structure file, whose header has the surface-load flag 0.
+    const std::string unflagged = read_text_file(result_fixture("vyki1.txt"));
+    ASSERT_EQ(unflagged.substr(0, unflagged.find('\n')), "3 12 2 36 1 0 0 0 0");
+    write_text_file(folder.file("vyki1.txt"), unflagged);
+    std::string structure = unflagged;
+    structure[unflagged.find('\n') - 1] = '1';
     g_project_dir = folder.path();
     g_simulation_type = simulation_linear_strength;
     g_selected_loadcase = 1;
@@ -452,6 +454,13 @@ TEST_F(LoadedConditions, SavedConditionsSetTheSurfaceLoadFlag) {
     const std::size_t key = manage.find("IQFLAG");
     ASSERT_NE(key, std::string::npos);
     EXPECT_EQ(manage[manage.find_first_not_of(" \t", key + 6)], '1') << manage;
+    EXPECT_EQ(read_text_file(folder.file("vyki1.txt")), structure);
+
+    g_bc_purge = 3;
+    ASSERT_EQ(apply_conditions_to_structure(), applied);
+    write_constraint_files();
+    EXPECT_EQ(read_text_file(folder.file("vyki5.txt")), "0 1 Case_1\n");
+    EXPECT_EQ(read_text_file(folder.file("vyki1.txt")), unflagged);
 }
 
 }  // namespace

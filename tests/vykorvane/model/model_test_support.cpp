@@ -6,6 +6,10 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/scene_memory.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/view/surface_adjacency.h"
+#include "vykorvane/view/surface_model.h"
 
 #include <cstdio>
 
@@ -40,4 +44,13 @@ int load_structure(const std::string& text) {
     std::fclose(g_structure_file);
     g_structure_file = nullptr;
     return result;
+}
+
+void forget_condition_surface() {
+    if (g_surface_view_state == surface_view_surface) switch_surface_set();
+    g_surface_view_state = surface_view_not_built;
+    g_surface_view_initialized = flag_off;
+    g_surface_extracted = flag_off;
+    g_constraints_started = flag_off;
+    clear_node_face_adjacency();
 }

@@ -25,6 +25,10 @@ void set_up_small_model(long maxk = 1000, long maxe = 1000, long maxkoi = 1000);
 // read_structure_file (open, clear the loaded flag, read, close); returns its result.
 int load_structure(const std::string& text);
 
+// Drops the surface set and the node-face lists that the conditions built, so that the
+// next test builds them anew for its own model.
+void forget_condition_surface();
+
 // The bytes the program holds on the heap. AddressSanitizer replaces malloc, so
 // glibc's own count does not move under it: its allocator counts instead. Blocks
 // that glibc maps on their own count as well as those of its heap.

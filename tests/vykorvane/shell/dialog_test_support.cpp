@@ -1,5 +1,6 @@
 #include "dialog_test_support.h"
 
+#include "vykorvane/conditions/gui/loadcase_list.h"
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
@@ -332,4 +333,14 @@ std::vector<GtkWidget*> widgets_of(GtkWidget* root, GType type) {
     std::vector<GtkWidget*> found;
     if (root) collect_widgets(root, type, found);
     return found;
+}
+
+void choose_loadcase_row(int row) {
+    ASSERT_NE(g_loadcase_list_box, nullptr);
+    GtkWidget* view = find_widget(g_loadcase_list_box, GTK_TYPE_TREE_VIEW);
+    ASSERT_NE(view, nullptr);
+    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
+    gtk_tree_path_free(path);
+    process_events();
 }

@@ -98,6 +98,8 @@ GtkWidget* find_menu_item(GtkWidget* menu, const std::string& text);
 // The main window's menu item `text`, inside the submenu `within` when one is named; a
 // failure of the test when there is none.
 GtkWidget* menu_item(const std::string& text, const std::string& within = "");
+// Chooses row `row` of the load-case list of the side panel (row 0 is "--"), as a click does.
+void choose_loadcase_row(int row);
 // A container's children in reading order: a table's row by row, left to right, any
 // other container's in its own order.
 std::vector<GtkWidget*> reading_order(GtkWidget* container);

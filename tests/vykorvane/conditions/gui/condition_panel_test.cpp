@@ -81,12 +81,7 @@ protected:
     void TearDown() override {
         if (current_tool_panel()) close_tool_panel();
         remove_side_panel();
-        if (g_surface_view_state == surface_view_surface) switch_surface_set();
-        g_surface_view_state = surface_view_not_built;
-        g_surface_view_initialized = flag_off;
-        g_surface_extracted = flag_off;
-        g_constraints_started = flag_off;
-        clear_node_face_adjacency();
+        forget_condition_surface();
         if (g_main_window) gtk_widget_destroy(g_main_window);
         g_main_window = nullptr;
         process_events();
@@ -105,16 +100,7 @@ protected:
         process_events();
     }
 
-    // Chooses row `row` of the load-case list of the side panel (row 0 is "--").
-    void choose_row(int row) {
-        ASSERT_NE(g_loadcase_list_box, nullptr);
-        GtkWidget* view = find_widget(g_loadcase_list_box, GTK_TYPE_TREE_VIEW);
-        ASSERT_NE(view, nullptr);
-        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
-        gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
-        gtk_tree_path_free(path);
-        process_events();
-    }
+    void choose_row(int row) { choose_loadcase_row(row); }
 
     std::vector<std::string> list_names() {
         std::vector<std::string> names;
@@ -233,6 +219,7 @@ TEST_F(ConditionPanel, AForceOnTheEndFaceIsSavedAndACancelledEditIsNot) {
     gtk_entry_set_text(GTK_ENTRY(w.value), "100");
     gtk_button_clicked(GTK_BUTTON(w.apply));
     EXPECT_EQ(g_display_mode, display_hidden_line);
+    EXPECT_EQ(status_text(), "Condition applied: 9 nodes, 4 faces, total force 100");
     gtk_button_clicked(GTK_BUTTON(w.save));
     process_events();
     EXPECT_EQ(current_tool_panel(), nullptr);

@@ -1,6 +1,10 @@
 #include "gl_test_window.h"
 
+#include "vykorvane/model/model_arrays.h"
 #include "vykorvane/view/gui/gl_area.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <gtkgl/gtkglarea.h>
 
@@ -30,4 +34,16 @@ void close_main_view_window(GtkWidget*& window) {
     if (window) gtk_widget_destroy(window);
     window = nullptr;
     g_main_gl_widget = nullptr;
+}
+
+void drawn_node_pixel(int n, double& x, double& y) {
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble wx = 0, wy = 0, wz = 0;
+    gluProject(g_draw_x[n], g_draw_y[n], g_draw_z[n], model, projection, viewport, &wx, &wy, &wz);
+    x = wx;
+    y = viewport[3] - wy;
 }

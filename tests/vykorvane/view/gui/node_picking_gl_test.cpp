@@ -152,18 +152,7 @@ protected:
 
     // The window position (pixels, y downwards) of the node at `p`, with the matrices
     // of the last pass.
-    void window_position(const Point& p, double& x, double& y) const {
-        const int n = block.numbers.at(p);
-        GLdouble model[16], projection[16];
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, model);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        GLdouble wx = 0, wy = 0, wz = 0;
-        gluProject(g_draw_x[n], g_draw_y[n], g_draw_z[n], model, projection, viewport, &wx, &wy, &wz);
-        x = wx;
-        y = view_height - wy;
-    }
+    void window_position(const Point& p, double& x, double& y) const { drawn_node_pixel(block.numbers.at(p), x, y); }
 
     static void ctrl_click(double x, double y) {
         GdkEventButton event{};

@@ -1286,17 +1286,7 @@ protected:
         ScenePass::TearDown();
     }
     // The pixel (y downwards) where node n is drawn, with the matrices the pass left.
-    static void window_position(int n, double& x, double& y) {
-        GLdouble model[16], projection[16];
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, model);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        GLdouble wx = 0, wy = 0, wz = 0;
-        gluProject(g_draw_x[n], g_draw_y[n], g_draw_z[n], model, projection, viewport, &wx, &wy, &wz);
-        x = wx;
-        y = view_height - wy;
-    }
+    static void window_position(int n, double& x, double& y) { drawn_node_pixel(n, x, y); }
     static gboolean click(double x, double y, bool ctrl) {
         GdkEventButton event{};
         event.type = GDK_BUTTON_PRESS;
