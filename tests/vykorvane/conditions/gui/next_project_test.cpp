@@ -284,6 +284,9 @@ TEST_F(NextProject, NothingOfTheClosedProjectReachesTheNextOne) {
               " 1 0 0 0 0 Tip");
 
     show_solver_page();
+    // The direct solver, so that the balance holds to rounding.
+    ASSERT_NE(g_solver_type_combo, nullptr);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(g_solver_type_combo), 0);
     {
         ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
         gtk_button_clicked(GTK_BUTTON(find_button(g_side_panel_box, "RUN")));
@@ -294,13 +297,20 @@ TEST_F(NextProject, NothingOfTheClosedProjectReachesTheNextOne) {
     // The reactions carry the load, no more and no less: nothing of the example came along.
     const ReadResult<NodalForceFile> forces = read_nodal_force_file(fresh + "/vyko4.txt", g_node_count);
     ASSERT_TRUE(forces) << forces.error().text();
-    double sum[3] = {0.0, 0.0, 0.0};
-    for (const auto& f : forces->forces)
-        for (int d = 0; d < 3; ++d) sum[d] += f[static_cast<std::size_t>(d)];
-    // CalculiX solves directly: the balance holds to rounding.
-    EXPECT_NEAR(sum[2], 100.0, 1e-6);
-    EXPECT_NEAR(sum[0], 0.0, 1e-6);
-    EXPECT_NEAR(sum[1], 0.0, 1e-6);
+    ASSERT_EQ(forces->forces.size(), static_cast<std::size_t>(g_node_count));
+    double reaction[3] = {0.0, 0.0, 0.0}, magnitude[3] = {0.0, 0.0, 0.0};
+    for (std::int32_t n = 1; n <= g_node_count; ++n)
+        if (std::fabs(g_node_x[n]) < 1e-6)
+            for (int d = 0; d < 3; ++d) {
+                const double r = forces->forces[static_cast<std::size_t>(n) - 1][static_cast<std::size_t>(d)];
+                reaction[d] += r;
+                magnitude[d] += std::fabs(r);
+            }
+    // CalculiX prints each reaction to seven digits: their sum holds to 1e-6 of the
+    // sum of their sizes.
+    EXPECT_NEAR(reaction[2], 100.0, 1e-6 * magnitude[2]);
+    EXPECT_NEAR(reaction[0], 0.0, 1e-6 * magnitude[0]);
+    EXPECT_NEAR(reaction[1], 0.0, 1e-6 * magnitude[1]);
 
     // The tip deflection of a cantilever, F L^3 / (3 E I); the section's shear adds
     // under 1 % at this slenderness.
@@ -318,6 +328,8 @@ TEST_F(NextProject, NothingOfTheClosedProjectReachesTheNextOne) {
     const double inertia = side * side * side * side / 12.0;
     const double beam = -100.0 * length * length * length / (3.0 * young * inertia);
     EXPECT_NEAR(tip / tip_nodes / beam, 1.0, 0.02);
+    RecordProperty("tip_deflection_over_beam_theory", std::to_string(tip / tip_nodes / beam));
+    RecordProperty("support_reaction_z", std::to_string(reaction[2]));
 }
 
 }  // namespace
