@@ -58,16 +58,8 @@ void reset_condition_state() {
     g_combination_display = flag_off;
     g_selected_combination = no_combination_chosen;
     g_combination_count = 0;
-    // What was read for the chosen case is read again for the next choice; the records
-    // themselves are prepared anew by the callers that zero the model.
-    g_displacements_state = displacements_stale;
-    g_o8_stresses_state = o8_stresses_stale;
-    g_gauss_stresses_state = gauss_stresses_stale;
-    g_nodal_forces_state = nodal_forces_stale;
-    g_constraints_state = constraints_stale;
-    g_surface_loads_state = surface_loads_stale;
-    g_loadcase_constraints_read = flag_off;
-    g_surface_loads_read = flag_off;
+    // The records themselves are prepared anew by the callers that zero the model.
+    mark_case_reads_stale();
     g_surface_load_line_count = 0;
     for (std::int32_t& flag : g_condition_read_flags) flag = 0;
     g_constraints_shown = constraints_hidden;
