@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -262,6 +263,73 @@ void drop_shared_tetra_edges(const ConditionModel& model, std::vector<PickedFace
     }
 }
 
+bool is_solid(int type) { return type == 1 || type == 10 || type == 16 || type == 17; }
+
+int solid_face_count(int type) { return type == 16 || type == 17 ? 4 : 6; }
+
+// The solid elements at each selected node, by their corners: enough to tell whether a
+// face whose corners are all selected is shared by two solids (inside the body) or
+// belongs to one alone (on the outer surface).
+class SelectedCornerUse {
+public:
+    SelectedCornerUse(const ConditionModel& model, const unsigned char* picked) : model_(model) {
+        for (std::int32_t e = 1; e <= model.element_count; ++e) {
+            const int type = model.types[e];
+            if (!is_solid(type)) continue;
+            const int corners = type == 16 || type == 17 ? 4 : 8;
+            for (int p = 0; p < corners; ++p) {
+                const std::int32_t n = node_at(model, e, p);
+                if (selected(model, picked, n)) elements_[n].push_back(e);
+            }
+        }
+    }
+
+    // true when face `face` of solid `element` belongs to no other solid.
+    bool outer(std::int32_t element, int face) const {
+        FaceNodes nodes;
+        if (!face_node_positions(model_.types[element], face, nodes)) return false;
+        std::vector<std::int32_t> corners;
+        for (int k = 0; k < nodes.corners; ++k) corners.push_back(node_at(model_, element, nodes.positions[k]));
+        const auto at = elements_.find(corners[0]);
+        if (at == elements_.end()) return true;
+        for (std::int32_t other : at->second) {
+            if (other == element) continue;
+            const int type = model_.types[other];
+            const int count = type == 16 || type == 17 ? 4 : 8;
+            bool holds_all = true;
+            for (std::int32_t n : corners) {
+                bool found = false;
+                for (int p = 0; p < count && !found; ++p) found = node_at(model_, other, p) == n;
+                holds_all = holds_all && found;
+            }
+            if (holds_all) return false;
+        }
+        return true;
+    }
+
+private:
+    const ConditionModel& model_;
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> elements_;
+};
+
+// The faces of a solid whose nodes the selection holds wholly (corners, and mid-side
+// nodes when they are picked too) and that lie on the outer surface.
+std::vector<int> selected_outer_faces(const ConditionModel& model, const unsigned char* picked,
+                                      const SelectedCornerUse& use, std::int32_t element) {
+    std::vector<int> faces;
+    const int type = model.types[element];
+    const bool examine_mid_sides = model.mid_side_nodes;
+    for (int f = 0; f < solid_face_count(type); ++f) {
+        FaceNodes nodes;
+        if (!face_node_positions(type, f, nodes)) continue;
+        const int examined = examine_mid_sides ? nodes.count : nodes.corners;
+        bool whole = true;
+        for (int k = 0; k < examined && whole; ++k) whole = selected(model, picked, node_at(model, element, nodes.positions[k]));
+        if (whole && use.outer(element, f)) faces.push_back(f);
+    }
+    return faces;
+}
+
 // Shares of the nodes of a face or edge under the finite-element rules, position k.
 double force_share(const FaceNodes& item, int k) {
     const bool corner = k < item.corners;
@@ -477,7 +545,9 @@ int find_picked_faces(const ConditionModel& model, const unsigned char* picked, 
         bool whole;
     };
     std::vector<Candidate> found;
+    std::vector<PickedFace> outer_faces;
     bool any_whole = false;
+    const SelectedCornerUse use(model, picked);
     for (std::int32_t e = 1; e <= model.element_count; ++e) {
         const int type = model.types[e];
         Group group;
@@ -488,6 +558,23 @@ int find_picked_faces(const ConditionModel& model, const unsigned char* picked, 
         int m = 0;
         for (int p : group.mid_sides)
             if (selected(model, picked, node_at(model, e, p))) ++m;
+        if (is_solid(type) && corners.size() >= 3) {
+            // A box over a curved solid reaches below its surface on a fine mesh: a
+            // solid then holds more selected corners than one face has, or selected
+            // corners that span a face inside the body. Only faces on the outer
+            // surface carry a face load; such a solid loads those of its faces that
+            // are wholly selected, and nothing when it has none.
+            const std::vector<int> outer = selected_outer_faces(model, picked, use, e);
+            for (int f : outer) outer_faces.push_back({e, f});
+            if (!outer.empty()) {
+                any_whole = true;
+                continue;
+            }
+            const std::size_t face_corners = type == 16 || type == 17 ? 3 : 4;
+            if (corners.size() > face_corners) continue;
+            const int face = face_of_corners(type, group.corners, corners, true);
+            if (corners.size() == face_corners && face >= 0 && !use.outer(e, face)) continue;
+        }
         const Span span = span_of(type, model.mid_side_nodes, static_cast<int>(corners.size()), m, distribution);
         if (span == Span::wrong) {
             wrong_element = e;
@@ -499,7 +586,11 @@ int find_picked_faces(const ConditionModel& model, const unsigned char* picked, 
     }
     if (code == 0 && family != 6 && !any_whole) return no_whole_face;
     if (code == 0 && family == 6 && any_whole) return plane_whole_face;
+    std::size_t next_outer = 0;
     for (const Candidate& c : found) {
+        // The outer faces of the solids before them, in element order.
+        for (; next_outer < outer_faces.size() && outer_faces[next_outer].element < c.element; ++next_outer)
+            faces.push_back(outer_faces[next_outer]);
         // A whole face anywhere: edges elsewhere are not loaded.
         if (any_whole && !c.whole) continue;
         Group group;
@@ -514,8 +605,70 @@ int find_picked_faces(const ConditionModel& model, const unsigned char* picked, 
         }
         faces.push_back({c.element, face});
     }
+    faces.insert(faces.end(), outer_faces.begin() + static_cast<std::ptrdiff_t>(next_outer), outer_faces.end());
     if (!any_whole) drop_shared_tetra_edges(model, faces);
     return faces_found;
+}
+
+WrongSelection describe_wrong_selection(const ConditionModel& model, const unsigned char* picked,
+                                        std::int32_t element) {
+    WrongSelection wrong;
+    wrong.element = element;
+    if (element < 1 || element > model.element_count) return wrong;
+    const int type = model.types[element];
+    Group group;
+    if (!group_of(type, model.mid_side_nodes, group)) return wrong;
+    std::vector<int> examined = group.corners;
+    examined.insert(examined.end(), group.mid_sides.begin(), group.mid_sides.end());
+    auto is_examined = [&examined](int p) { return std::find(examined.begin(), examined.end(), p) != examined.end(); };
+    std::vector<int> chosen;
+    for (int p : examined)
+        if (selected(model, picked, node_at(model, element, p))) chosen.push_back(p);
+    for (int p : chosen) wrong.selected.push_back(node_at(model, element, p));
+    std::sort(wrong.selected.begin(), wrong.selected.end());
+
+    int best_size = 0;
+    for (int f = 0; f <= last_face_number(type); ++f) {
+        FaceNodes nodes;
+        if (!face_node_positions(type, f, nodes)) continue;
+        std::vector<int> held;
+        for (int k = 0; k < nodes.count; ++k)
+            if (is_examined(nodes.positions[k])) held.push_back(nodes.positions[k]);
+        const bool holds_all = std::all_of(chosen.begin(), chosen.end(), [&held](int p) {
+            return std::find(held.begin(), held.end(), p) != held.end();
+        });
+        if (!holds_all || (best_size > 0 && static_cast<int>(held.size()) >= best_size)) continue;
+        best_size = static_cast<int>(held.size());
+        wrong.edge = nodes.edge;
+        wrong.face_nodes.clear();
+        wrong.missing.clear();
+        for (int p : held) {
+            const std::int32_t n = node_at(model, element, p);
+            wrong.face_nodes.push_back(n);
+            if (!selected(model, picked, n)) wrong.missing.push_back(n);
+        }
+    }
+    return wrong;
+}
+
+std::string wrong_selection_text(const WrongSelection& wrong, bool german) {
+    auto numbers = [](const std::vector<std::int32_t>& list) {
+        std::string text;
+        for (std::int32_t n : list) text += (text.empty() ? "" : " ") + std::to_string(n);
+        return text;
+    };
+    std::string text = std::string(german ? "Falsche Selektion bei Element " : "wrong selection at element ") +
+                       std::to_string(wrong.element) + ": ";
+    const bool plural = wrong.missing.size() > 1;
+    if (!wrong.face_nodes.empty() && !wrong.missing.empty()) {
+        if (german)
+            return text + (wrong.edge ? "der Kante " : "der Flaeche ") + numbers(wrong.face_nodes) +
+                   (plural ? " fehlen Knoten " : " fehlt Knoten ") + numbers(wrong.missing);
+        return text + (wrong.edge ? "edge " : "face ") + numbers(wrong.face_nodes) +
+               (plural ? " lacks nodes " : " lacks node ") + numbers(wrong.missing);
+    }
+    if (german) return text + "Knoten " + numbers(wrong.selected) + " liegen auf keiner gemeinsamen Flaeche oder Kante";
+    return text + "nodes " + numbers(wrong.selected) + " lie on no common face or edge";
 }
 
 FaceSlotShape face_slot_shape(int type) {

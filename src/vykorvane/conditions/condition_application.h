@@ -80,9 +80,30 @@ enum FaceSearch {
 
 // Every element with a whole face or (unless `strict`) an edge selected; with a whole
 // face somewhere only whole faces are kept. Edges of tetrahedra that an earlier entry
-// already loads are dropped. Elements in ascending order.
+// already loads are dropped. Elements in ascending order. A solid (types 1, 10, 16,
+// 17) carries whole faces only on the outer surface: one whose selected corners span
+// a face that another solid shares, or more corners than one face has, loads its
+// wholly selected outer faces and nothing else, as a box reaching below a curved
+// surface selects it.
 int find_picked_faces(const ConditionModel& model, const unsigned char* picked, int code, int family,
                       int distribution, std::vector<PickedFace>& faces, std::int32_t& wrong_element);
+
+// Why element `element` makes a selection wrong, for a message that names nodes: the
+// smallest face or edge holding every node of the element that the search looks at
+// and finds selected, and which of its nodes are not selected.
+struct WrongSelection {
+    std::int32_t element = 0;
+    std::vector<std::int32_t> selected;    // the element's selected nodes
+    std::vector<std::int32_t> face_nodes;  // empty: no face or edge holds them all
+    bool edge = false;
+    std::vector<std::int32_t> missing;     // nodes of face_nodes that are not selected
+};
+WrongSelection describe_wrong_selection(const ConditionModel& model, const unsigned char* picked,
+                                        std::int32_t element);
+
+// "wrong selection at element 7: face 1 2 6 5 lacks node 5", or "...: nodes 1 2 3 8 lie
+// on no common face or edge", in German or English.
+std::string wrong_selection_text(const WrongSelection& wrong, bool german);
 
 // One condition as the panel describes it.
 struct ConditionRequest {

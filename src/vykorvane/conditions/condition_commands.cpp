@@ -105,8 +105,7 @@ int apply_conditions_to_structure() {
     g_picked_faces = report.faces;
     if (result == wrong_face_selection) {
         mark_wrong_element(report.wrong_element);
-        status(std::string(in_language("Falsche Selektion bei Element ", "wrong selection at element ")) +
-               std::to_string(report.wrong_element) + in_language(" gefunden", " found"));
+        status(wrong_selection_text(describe_wrong_selection(model, g_node_picked, report.wrong_element), is_german()));
         user_interface().redraw_main_view();
     } else if (result == face_slots_full) {
         mark_wrong_element(report.wrong_element);

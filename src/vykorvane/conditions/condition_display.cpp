@@ -295,7 +295,7 @@ int read_surface_loads_for_display(const ResultContext& given) {
     return 0;
 }
 
-void mark_loadcase_data_stale() {
+void mark_case_reads_stale() {
     g_displacements_state = displacements_stale;
     g_o8_stresses_state = o8_stresses_stale;
     g_gauss_stresses_state = gauss_stresses_stale;
@@ -304,6 +304,10 @@ void mark_loadcase_data_stale() {
     g_surface_loads_state = surface_loads_stale;
     g_loadcase_constraints_read = flag_off;
     g_surface_loads_read = flag_off;
+}
+
+void mark_loadcase_data_stale() {
+    mark_case_reads_stale();
     g_condition_tables_state = condition_tables_reset;
 }
 

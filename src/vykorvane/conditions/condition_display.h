@@ -25,8 +25,10 @@ extern FILE* g_surface_loads_file;   // "vyki5.txt", likewise
 extern std::int32_t g_loadcase_constraints_read;
 extern std::int32_t g_surface_loads_read;
 
-// Another load case was chosen: every result and condition of the case is read
-// afresh before it is drawn again.
+// Every result and condition of the chosen case is read afresh before it is drawn
+// again; the condition records keep their state.
+void mark_case_reads_stale();
+// Another load case was chosen: the same, and the condition records are prepared anew.
 void mark_loadcase_data_stale();
 
 // Face rows of the block last read.

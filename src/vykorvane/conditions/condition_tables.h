@@ -29,6 +29,16 @@ constexpr int condition_tables_ready = 800;
 // program through report_memory_overflow. Returns 0.
 int init_condition_tables_whole_model(std::int32_t node_count, std::int32_t element_count);
 
+// Every condition and load-case variable back to where a project starts: no case,
+// combination or selection chosen, the data of the chosen case to be read again, the
+// condition panel's choices at their defaults, no node temperatures. The state of the
+// condition records (g_condition_tables_state) is left to the callers that zero them. The load-case count is
+// LOADCASE of the open project's management file (simulation type 1), else 0, so the
+// condition panel asks for a first case exactly when the project has none. Close,
+// Open, New, Remove project data and a model import call it, so nothing of one
+// project or model reaches the next.
+void reset_condition_state();
+
 // Shows or hides the condition symbols (g_constraints_shown 210 / 212), except over
 // stresses and displacements (display modes 133, 134, 136, 137, 138), where nothing
 // changes. Data not yet read for the current choice is marked stale so the next

@@ -28,7 +28,37 @@ std::string loadcase_name(const std::string& typed, bool german) {
     return name;
 }
 
-LoadcaseEdit append_loadcase(const std::string& project_dir, long count, const std::string& name) {
+namespace {
+
+// Names the blocks of case `load_case` in the surface-load file; a missing file is
+// left alone. False (the reason in `edit`) when the file cannot be read or written.
+bool rename_surface_blocks(const std::string& project_dir, long load_case, const std::string& name,
+                           const SurfaceLoadModel& model, LoadcaseEdit& edit) {
+    const std::string surface_path = project_dir + "/" + file_name::surface_loads;
+    if (!platform::file_exists(surface_path)) return true;
+    ReadResult<SurfaceLoads> old = read_surface_loads(surface_path, model);
+    if (!old) {
+        edit.message = unreadable(file_name::surface_loads);
+        return false;
+    }
+    SurfaceLoads loads = *old;
+    bool changed = false;
+    for (SurfaceLoadBlock& b : loads.blocks)
+        if (b.load_case == load_case) {
+            b.name = name;
+            changed = true;
+        }
+    if (changed && !write_surface_loads(surface_path, loads, model)) {
+        edit.message = kept(file_name::surface_loads);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+LoadcaseEdit append_loadcase(const std::string& project_dir, long count, const std::string& name,
+                             const SurfaceLoadModel& model) {
     LoadcaseEdit edit;
     const std::string path = project_dir + "/" + file_name::constraints;
     Constraints file;
@@ -40,17 +70,27 @@ LoadcaseEdit append_loadcase(const std::string& project_dir, long count, const s
         }
         file = *old;
     }
-    ConstraintBlock block;
-    block.has_header = true;
-    block.load_case = count + 1;
-    block.name = name;
-    // Blocks beyond the count are not cases of the project.
-    if (static_cast<long>(file.blocks.size()) > count) file.blocks.resize(static_cast<std::size_t>(count));
-    file.blocks.push_back(block);
+    const long number = count + 1;
+    const bool saved_before = static_cast<long>(file.blocks.size()) >= number;
+    if (saved_before) {
+        // Conditions saved under the new case's number before the case was added are
+        // the user's work: the case takes them over instead of an empty block.
+        ConstraintBlock& block = file.blocks[static_cast<std::size_t>(number - 1)];
+        block.has_header = true;
+        block.load_case = number;
+        block.name = name;
+    } else {
+        ConstraintBlock block;
+        block.has_header = true;
+        block.load_case = number;
+        block.name = name;
+        file.blocks.push_back(block);
+    }
     if (!write_constraints(path, file)) {
         edit.message = kept(file_name::constraints);
         return edit;
     }
+    if (saved_before && !rename_surface_blocks(project_dir, number, name, model, edit)) return edit;
     edit.done = true;
     return edit;
 }
@@ -59,7 +99,6 @@ LoadcaseEdit rename_loadcase(const std::string& project_dir, long load_case, con
                              const SurfaceLoadModel& model) {
     LoadcaseEdit edit;
     const std::string constraints_path = project_dir + "/" + file_name::constraints;
-    const std::string surface_path = project_dir + "/" + file_name::surface_loads;
     if (platform::file_exists(constraints_path)) {
         ReadResult<Constraints> old = read_constraints(constraints_path);
         if (!old) {
@@ -75,24 +114,7 @@ LoadcaseEdit rename_loadcase(const std::string& project_dir, long load_case, con
             }
         }
     }
-    if (platform::file_exists(surface_path)) {
-        ReadResult<SurfaceLoads> old = read_surface_loads(surface_path, model);
-        if (!old) {
-            edit.message = unreadable(file_name::surface_loads);
-            return edit;
-        }
-        SurfaceLoads loads = *old;
-        bool changed = false;
-        for (SurfaceLoadBlock& b : loads.blocks)
-            if (b.load_case == load_case) {
-                b.name = name;
-                changed = true;
-            }
-        if (changed && !write_surface_loads(surface_path, loads, model)) {
-            edit.message = kept(file_name::surface_loads);
-            return edit;
-        }
-    }
+    if (!rename_surface_blocks(project_dir, load_case, name, model, edit)) return edit;
     edit.done = true;
     return edit;
 }

@@ -23,9 +23,13 @@ struct LoadcaseEdit {
     std::string message;  // in the current language; empty when there is nothing to say
 };
 
-// Appends the empty block "0 k 0 0 0 0 name" of case k = count + 1 to "vyki2.txt" (made
-// when missing); "vyki5.txt" is not touched.
-LoadcaseEdit append_loadcase(const std::string& project_dir, long count, const std::string& name);
+// Adds case k = count + 1 named `name`: the empty block "0 k 0 0 0 0 name" is appended
+// to "vyki2.txt" (made when missing), "vyki5.txt" is not touched. A file that already
+// holds a k-th block (conditions saved while the project had no case) keeps it and
+// every block after it: the k-th becomes case k with the name, in both files. `model`
+// gives the element types the surface-load rows are read with.
+LoadcaseEdit append_loadcase(const std::string& project_dir, long count, const std::string& name,
+                             const SurfaceLoadModel& model);
 
 // Renames case `load_case` in both files; its line counts, mass flag and gravity stay.
 // A missing file is left alone. `model` gives the element types the surface-load rows

@@ -78,7 +78,10 @@ int select_surface_nodes_by_angle(double angle) {
     std::int32_t start = 0;
     for (std::int32_t n = 1; n <= g_node_count && start == 0; ++n)
         if (g_node_picked[n - 1] == 1) start = n;
-    if (start == 0) return angle_no_start;
+    if (start == 0) {
+        status("Keine Knoten selektiert", "No node selected");
+        return angle_no_start;
+    }
 
     if (g_flag_nodepick == flag_on) {
         for (std::int32_t e = 1; e <= model.element_count; ++e) {
@@ -110,6 +113,11 @@ int select_surface_nodes_by_angle(double angle) {
     std::vector<std::int32_t> nodes, owners, faces;
     find_neighbour_faces_by_angle(start, nodes, owners, faces, angle);
     if (!fits_limit(static_cast<long>(nodes.size()), 4L * allocated_limits().MAXOTE)) report_memory_overflow(16);
+    if (nodes.empty()) {
+        // A search that found nothing leaves the user's selection to try again from.
+        status("Keine Knoten selektiert, die Auswahl bleibt", "No node selected, the selection is kept");
+        return angle_nothing_found;
+    }
     clear_nodes();
     for (std::int32_t n : nodes)
         if (n >= 1 && n <= g_node_count) g_node_picked[n - 1] = 1;

@@ -9,6 +9,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/process.h"
+#include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/material/project_materials.h"
 #include "vykorvane/model/display_state.h"
@@ -341,6 +342,8 @@ int reload_imported_model(bool vykg_import) {
     g_group_line_pressures = flag_off;
     int result = load_project_structure();
     upgrade_project_files();
+    // The conditions of the model before name its nodes; the case count is the new file's.
+    reset_condition_state();
     read_project_materials();
     if (vykg_import && result == 0 && g_group_line_pressures == flag_on) result = convert_group_pressures();
     if (result != 0) {

@@ -41,8 +41,8 @@ ExchangeOutcome import_stl_geometry(const std::string& file);
 
 // The reload that ends every model import: load_project_structure,
 // upgrade_project_files (the pressure flag set back first, so only this import's
-// structure decides), read_project_materials, and for vykg imports the group
-// pressures. Returns the load result: 0 when the project's structure was read.
+// structure decides), reset_condition_state, read_project_materials, and for vykg
+// imports the group pressures. Returns the load result: 0 when the project's structure was read.
 int reload_imported_model(bool vykg_import);
 
 // Which import a closing text belongs to.

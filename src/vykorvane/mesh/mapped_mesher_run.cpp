@@ -5,6 +5,7 @@
 #include "platform/file_commands.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
+#include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
@@ -124,6 +125,8 @@ MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const
     set_manage_value("IQFLAG", "0");
     upgrade_project_files();
     load_project_structure();
+    // The deleted conditions named nodes of the superelements: no case is left to choose.
+    reset_condition_state();
     report.finished = true;
     return report;
 }

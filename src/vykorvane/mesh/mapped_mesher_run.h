@@ -40,5 +40,5 @@ struct MappedMeshReport {
 // Writes the project's "vykni.txt", runs vykn, and on success copies the new
 // structure into the project (its superelements kept as "vyki1ni.txt"), deletes the
 // constraints and surface loads, sets LOADCASE and IQFLAG to 0, brings the project
-// files to the current layout and loads the new structure.
+// files to the current layout, loads the new structure and resets the condition state.
 MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const MappedMesherSetup& setup = {});

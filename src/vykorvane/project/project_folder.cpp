@@ -4,6 +4,7 @@
 #include "formats/text_lines.h"
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
+#include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
@@ -118,6 +119,8 @@ int set_project_folder(int kind, const std::string& chosen) {
     }
     point_project_paths_at_folder();
     g_project_dir_chosen = flag_on;
+    // The conditions and load cases are this folder's from now on.
+    reset_condition_state();
     return result;
 }
 

@@ -10,7 +10,8 @@
 // Kind 1 only tests it: 0 empty, 1 it has entries, 2 it is no usable folder.
 // Kind 0 and 2 make it the project: WORKPATH in "vykenviro.dyn", both project flags,
 // the simulation type from its "vykmanage.txt" (1 when that file has none: kept when
-// the key is missing) and the path table; the result is 1 for kind 2 when the folder
+// the key is missing), the path table and the condition state (reset_condition_state,
+// which reads the folder's load-case count); the result is 1 for kind 2 when the folder
 // has no "vykmanage.txt", 2 when it is no usable folder, otherwise 0.
 // A path that is empty, relative or not an existing folder shows error 3350; the
 // program folder is refused with a message on the status bar. Neither changes

@@ -1,5 +1,6 @@
 #include "vykorvane/project/scene_memory.h"
 
+#include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/view/display_coordinates.h"
@@ -38,6 +39,7 @@ int zero_surface_work_arrays() {
 
 void reset_scene_state(ProjectReset reset) {
     reset_project_state(reset);
+    reset_condition_state();
     g_surface_extracted = 0;
     g_extent_state = extent_to_compute;
 }

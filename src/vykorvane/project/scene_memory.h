@@ -16,6 +16,6 @@ int alloc_scene_memory(int mode);
 // their lists hang off the heads that zeroing clears. 0, or 2 for an unknown mode.
 int zero_surface_work_arrays();
 
-// reset_project_state, and the surface model and the model extent made anew from
-// the next structure.
+// reset_project_state and reset_condition_state, and the surface model and the model
+// extent made anew from the next structure.
 void reset_scene_state(ProjectReset reset);

@@ -405,6 +405,8 @@ void resume_preprocessor_panel() {
 }
 
 void remove_project_side_panel() {
+    // An open condition panel edits the closed project's tables: it goes unsaved.
+    if (g_bc_panel_open == flag_on) close_tool_panel();
     remove_side_panel();
     remove_statistics_page();
     remove_second_view_page();

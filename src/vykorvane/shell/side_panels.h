@@ -100,5 +100,6 @@ void on_toolbar_constraints_panel(GtkWidget* widget, gpointer data);
 bool suspend_preprocessor_panel();
 void resume_preprocessor_panel();
 
-// Closing or changing the project: the side panel and the statistics page go.
+// Closing or changing the project: the condition panel, the side panel and the
+// statistics page go.
 void remove_project_side_panel();

@@ -28,6 +28,10 @@ NodeFaceEntry*& list_head(std::int32_t node) { return g_node_face_lists[node - 1
 // The degree-to-radian factor of the angle search (3.141579 / 180).
 constexpr double angle_search_radians = 0.017453216666666667;
 
+// How far below the cosine limit the product of two unit normals computed from node
+// coordinates may fall by rounding alone (a few units in the last place).
+constexpr double coplanar_rounding = 1e-12;
+
 }  // namespace
 
 int build_node_face_adjacency() {
@@ -92,15 +96,22 @@ int find_neighbour_faces_by_angle(std::int32_t start_node, std::vector<std::int3
                 const NodeFaceEntry* reference = head;
                 if (!first_node)
                     while (reference && g_face_visited[reference->face] != 1) reference = reference->next;
-                first_node = false;
                 if (!reference) continue;
+                if (first_node) {
+                    // The face the search starts from is taken whatever the angle: at 0
+                    // degrees rounding can put its normal's product with itself just below 1.
+                    g_face_visited[reference->face] = 1;
+                    level.push_back(reference->face);
+                    first_node = false;
+                }
                 double r[3];
                 face_unit_normal(g_surface_faces[reference->face], r);
                 for (const NodeFaceEntry* e = head; e; e = e->next) {
                     if (g_face_visited[e->face] == 1) continue;
                     double n[3];
                     face_unit_normal(g_surface_faces[e->face], n);
-                    if (std::fabs(compute_dot_product(n, r)) >= limit) {
+                    // Faces in one plane meet at 0 degrees up to rounding.
+                    if (std::fabs(compute_dot_product(n, r)) >= limit - coplanar_rounding) {
                         g_face_visited[e->face] = 1;
                         level.push_back(e->face);
                     }

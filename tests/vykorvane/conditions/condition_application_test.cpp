@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 namespace {
@@ -396,28 +397,166 @@ TEST(FindPickedFaces, HexahedronCornersNameTheirFaceOrEdge) {
     }
 }
 
-// Corners that lie on no single face are a wrong selection, whatever their sum says.
+// Corners that lie on no single face are a wrong selection, whatever their sum says;
+// the message names the nodes and what the nearest face or edge lacks.
 TEST(FindPickedFaces, CornersOffOneFaceAreAWrongSelection) {
-    const std::vector<std::vector<std::int32_t>> selections = {
-        {1, 2, 3, 8},  // four corners, sum 10 like face 0
-        {1, 2, 3},     // three corners
-        {1, 7},        // a space diagonal
+    struct Case {
+        std::vector<std::int32_t> nodes;
+        const char* english;
     };
-    for (const auto& nodes : selections) {
+    const Case cases[] = {
+        {{1, 2, 3, 8}, "wrong selection at element 2: nodes 1 2 3 8 lie on no common face or edge"},  // sum 10 like face 0
+        {{1, 2, 3}, "wrong selection at element 2: face 1 4 3 2 lacks node 4"},
+        {{1, 7}, "wrong selection at element 2: nodes 1 7 lie on no common face or edge"},  // a space diagonal
+    };
+    for (const Case& c : cases) {
         TestModel t;
         t.add(1, {11, 12, 13, 14, 15, 16, 17, 18});
         hexahedron8(t);
         ConditionModel m = t.model();
-        for (std::int32_t n : nodes) t.picked[static_cast<std::size_t>(n) - 1] = 1;
+        for (std::int32_t n : c.nodes) t.picked[static_cast<std::size_t>(n) - 1] = 1;
         std::vector<PickedFace> faces;
         std::int32_t wrong = 0;
         EXPECT_EQ(find_picked_faces(m, t.picked.data(), 3, 1, 0, faces, wrong), wrong_selection);
         EXPECT_EQ(wrong, 2);
+        EXPECT_EQ(wrong_selection_text(describe_wrong_selection(m, t.picked.data(), wrong), false), c.english);
         ApplyReport report;
         EXPECT_EQ(t.apply(force(1, 3, 100.0, 0), report), wrong_face_selection);
         EXPECT_EQ(report.wrong_element, 2);
         for (int n = 1; n <= 8; ++n) EXPECT_EQ(kind_of(t, n, 3), 0);
     }
+}
+
+TEST(FindPickedFaces, AWrongSelectionIsNamedInGermanAndByItsEdge) {
+    TestModel t;
+    hexahedron20(t);
+    ConditionModel m = t.model();
+    m.mid_side_nodes = true;
+    // Mid-side nodes 9 and 17 of face 0 without its corners, then an edge's mid-side node
+    // with one of its corners.
+    struct Case {
+        std::vector<std::int32_t> nodes;
+        const char* german;
+    };
+    const Case cases[] = {
+        {{9, 17}, "Falsche Selektion bei Element 1: der Flaeche 1 5 6 2 17 13 18 9 fehlen Knoten 1 5 6 2 13 18"},
+        {{1, 9}, "Falsche Selektion bei Element 1: der Kante 1 2 9 fehlt Knoten 2"},
+    };
+    for (const Case& c : cases) {
+        std::fill(t.picked.begin(), t.picked.end(), 0);
+        for (std::int32_t n : c.nodes) t.picked[static_cast<std::size_t>(n) - 1] = 1;
+        EXPECT_EQ(wrong_selection_text(describe_wrong_selection(m, t.picked.data(), 1), true), c.german);
+    }
+}
+
+// A fine tetrahedral mesh of a curved shell, as a free mesher makes it: the part of a
+// tube of outer radius 10 and wall 2 between -30 and 30 degrees around z, eight
+// layers through the wall (0.25 apart), 2.5 degrees and 1 along z per cell, each cell
+// split into six tetrahedra. A box over its crown from y = 9.65 up, a band 0.35 thick,
+// reaches the first layer below the surface, as a box over a domed head does.
+struct CurvedShell {
+    static constexpr int layers = 8, steps = 24, rows = 2;
+    static constexpr double outer = 10.0, wall = 2.0;
+    TestModel t;
+    std::vector<double> x, y, radius;
+
+    static int id(int i, int j, int k) { return 1 + i + (layers + 1) * (j + (steps + 1) * k); }
+
+    CurvedShell() {
+        const double pi = 3.141592653589793;
+        x.push_back(0.0);
+        y.push_back(0.0);
+        radius.push_back(0.0);
+        for (int k = 0; k <= rows; ++k)
+            for (int j = 0; j <= steps; ++j)
+                for (int i = 0; i <= layers; ++i) {
+                    const double r = outer - wall + wall * i / layers;
+                    const double angle = (-30.0 + 60.0 * j / steps) * pi / 180.0;
+                    radius.push_back(r);
+                    x.push_back(r * std::sin(angle));
+                    y.push_back(r * std::cos(angle));
+                }
+        static const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+        for (int k = 0; k < rows; ++k)
+            for (int j = 0; j < steps; ++j)
+                for (int i = 0; i < layers; ++i)
+                    for (const auto& order : axes) {
+                        int p[3] = {i, j, k};
+                        std::int32_t corner[4];
+                        corner[0] = id(p[0], p[1], p[2]);
+                        for (int s = 0; s < 3; ++s) {
+                            ++p[order[s]];
+                            corner[s + 1] = id(p[0], p[1], p[2]);
+                        }
+                        t.add(17, {corner[0], corner[1], corner[2], corner[3]});
+                    }
+        t.model();
+        for (std::int32_t n = 1; n <= t.node_count; ++n) {
+            if (y[static_cast<std::size_t>(n)] < outer - 0.35) continue;
+            t.picked[static_cast<std::size_t>(n) - 1] = 1;
+        }
+    }
+    bool on_surface(std::int32_t n) const { return std::fabs(radius[static_cast<std::size_t>(n)] - outer) < 1e-9; }
+    // The row along z (0 to rows) of node n.
+    static int row(std::int32_t n) { return (n - 1) / ((layers + 1) * (steps + 1)); }
+    // The box reaches the two ends of the shell as well: they are outer surface too.
+    bool on_outer_surface(std::int32_t n) const { return on_surface(n) || row(n) == 0 || row(n) == rows; }
+};
+
+TEST(FindPickedFaces, ABoxOverAFineCurvedSurfaceLoadsItsOuterFacesOnly) {
+    CurvedShell shell;
+    ConditionModel m = shell.t.model();
+    // The box holds nodes of the layer below the surface: some tetrahedra have all four
+    // corners selected.
+    int whole_tetrahedra = 0;
+    for (std::int32_t e = 1; e <= m.element_count; ++e) {
+        int corners = 0;
+        for (int p = 0; p < 4; ++p) corners += shell.t.picked[m.connectivity[m.connectivity_start[e] + p] - 1];
+        whole_tetrahedra += corners == 4;
+    }
+    ASSERT_GT(whole_tetrahedra, 0);
+
+    std::vector<PickedFace> faces;
+    std::int32_t wrong = 0;
+    ASSERT_EQ(find_picked_faces(m, shell.t.picked.data(), 2, 1, 0, faces, wrong), faces_found) << "element " << wrong;
+    ASSERT_FALSE(faces.empty());
+    // Every face loaded lies on the crown or on one end, never inside the wall.
+    std::set<std::int32_t> loaded;
+    for (const PickedFace& f : faces) {
+        FaceNodes nodes;
+        ASSERT_TRUE(face_node_positions(17, f.face, nodes));
+        EXPECT_FALSE(nodes.edge);
+        int crown = 0, first_end = 0, last_end = 0;
+        for (int k = 0; k < nodes.count; ++k) {
+            const std::int32_t n = m.connectivity[m.connectivity_start[f.element] + nodes.positions[k]];
+            crown += shell.on_surface(n);
+            first_end += CurvedShell::row(n) == 0;
+            last_end += CurvedShell::row(n) == CurvedShell::rows;
+            loaded.insert(n);
+        }
+        EXPECT_TRUE(crown == 3 || first_end == 3 || last_end == 3) << "face " << f.face << " of element " << f.element;
+    }
+    // Inside the band (5 degrees and more from its rims, where every neighbour is
+    // selected too) every surface node lies on a loaded face.
+    for (int k = 0; k <= CurvedShell::rows; ++k)
+        for (int j = 7; j <= 17; ++j)
+            EXPECT_TRUE(loaded.count(CurvedShell::id(CurvedShell::layers, j, k))) << "row " << k << " step " << j;
+
+    // A total force by the rules: all of it on the surface nodes, none below.
+    ASSERT_EQ(shell.t.apply(force(1, 2, -100.0, 0)), applied);
+    double total = 0.0;
+    for (std::int32_t n = 1; n <= m.node_count; ++n) {
+        total += value_of(shell.t, n, 2);
+        if (!shell.on_outer_surface(n)) {
+            EXPECT_EQ(kind_of(shell.t, n, 2), 0) << "node " << n;
+        }
+    }
+    EXPECT_NEAR(total, -100.0, 1e-9);
+
+    // A pressure goes on the same faces.
+    ApplyReport report;
+    ASSERT_EQ(shell.t.apply(force(1, 0, 0.5, 0), report), applied);
+    EXPECT_EQ(report.faces.size(), faces.size());
 }
 
 TEST(FindPickedFaces, AnEdgeTwoTetrahedraShareIsLoadedOnce) {

@@ -3,6 +3,7 @@
 // on small project folders.
 #include "model_test_support.h"
 #include "result_test_support.h"
+#include "view_test_support.h"
 
 #include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/conditions/condition_tables.h"
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <vector>
 
@@ -199,7 +201,7 @@ TEST_F(ConditionFiles, AFolderThatCannotBeWrittenKeepsEveryOldFile) {
     EXPECT_FALSE(saved.constraints_written);
     EXPECT_EQ(saved.message, "Cannot write vyki2.txt, the old file is kept");
     const LoadcaseEdit edits[] = {
-        append_loadcase(folder.path(), 1, "Case_2"),
+        append_loadcase(folder.path(), 1, "Case_2", load_model),
         rename_loadcase(folder.path(), 1, "Other", load_model),
         remove_loadcase_blocks(folder.path(), 1, load_model),
         new_combination(folder.path(), 1),
@@ -222,7 +224,7 @@ TEST_F(ConditionFiles, CasesAreAddedRenamedAndRemoved) {
     load_model.element_type = [](long) { return 1; };
 
     // Added to a project without cases; an empty name is the first case's name.
-    EXPECT_TRUE(append_loadcase(folder.path(), 0, loadcase_name("", false)).done);
+    EXPECT_TRUE(append_loadcase(folder.path(), 0, loadcase_name("", false), load_model).done);
     EXPECT_EQ(read_text_file(file("vyki2.txt")), "0 1 0 0 0 0 Case_1\n");
     EXPECT_EQ(loadcase_name("", true), "Fall_1");
     EXPECT_EQ(loadcase_name("Load one", false), "Load_one");
@@ -240,6 +242,40 @@ TEST_F(ConditionFiles, CasesAreAddedRenamedAndRemoved) {
     EXPECT_TRUE(remove_loadcase_blocks(folder.path(), 2, load_model).done);
     EXPECT_EQ(read_text_file(file("vyki2.txt")), "0 1 0 0 0 0 A\n0 2 1 0 0 -9.81 C\n");
     EXPECT_EQ(read_text_file(file("vyki5.txt")), "0 1 A\n0 2 C\n");
+}
+
+// Adding a case never drops conditions the file holds: a block saved under the new
+// case's number becomes that case, with the typed name in both files.
+TEST_F(ConditionFiles, AddingACaseKeepsTheConditionsSavedBeforeIt) {
+    SurfaceLoadModel load_model;
+    load_model.element_count = 1;
+    load_model.node_count = 8;
+    load_model.element_type = [](long) { return 1; };
+    struct Case {
+        const char* what;
+        long count;
+        std::string constraints, loads;           // before; empty: no file
+        std::string constraints_after, loads_after;  // empty loads_after: no file
+    };
+    const std::string saved = "1 1 0 0 0 0 Old\n3 1 2 0.000000\n";
+    const std::string saved_loads = "1 1 Old\n1 2.5 0.0 0.0 1 2 6 5 \n";
+    const Case cases[] = {
+        {"saved while no case stood", 0, saved, saved_loads, "1 1 0 0 0 0 Case_1\n3 1 2 0.000000\n",
+         "1 1 Case_1\n1 2.5 0.0 0.0 1 2 6 5 \n"},
+        {"a second case after the first", 1, saved, saved_loads, saved + "0 2 0 0 0 0 Case_1\n", saved_loads},
+        {"a block beyond the new case stays", 0, saved + "0 2 0 0 0 0 B\n", "",
+         "1 1 0 0 0 0 Case_1\n3 1 2 0.000000\n0 2 0 0 0 0 B\n", ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file("vyki2.txt"));
+        std::filesystem::remove(file("vyki5.txt"));
+        write_text_file(file("vyki2.txt"), c.constraints);
+        if (!c.loads.empty()) write_text_file(file("vyki5.txt"), c.loads);
+        EXPECT_TRUE(append_loadcase(folder.path(), c.count, "Case_1", load_model).done) << c.what;
+        EXPECT_EQ(read_text_file(file("vyki2.txt")), c.constraints_after) << c.what;
+        if (c.loads_after.empty()) EXPECT_FALSE(std::filesystem::exists(file("vyki5.txt"))) << c.what;
+        else EXPECT_EQ(read_text_file(file("vyki5.txt")), c.loads_after) << c.what;
+    }
 }
 
 TEST_F(ConditionFiles, CombinationsAreMadeAndChanged) {
@@ -358,6 +394,35 @@ TEST_F(LoadedConditions, TheAngleSearchSelectsAFlatSideOrTheWholeSurface) {
     clear_node_selection();
     EXPECT_TRUE(picked().empty());
     EXPECT_TRUE(g_picked_faces.empty());
+}
+
+// A search that takes nothing says so and leaves the selection as it was; at 0 degrees
+// a flat side whose normals round below 1 is still found.
+TEST_F(LoadedConditions, AnAngleSearchThatFindsNothingKeepsTheSelection) {
+    ASSERT_EQ(load_structure(tetrahedron_grid(2, 0.1, 0.3)), 0);
+    struct Case {
+        const char* what;
+        std::vector<int> start;
+        bool lose_face_lists;  // the faces around each node are gone, as after a stale build
+        int result;
+        std::size_t selected;
+        const char* status;
+    };
+    // Node 13 is the middle of the tilted side i = 0 (nine nodes).
+    const Case cases[] = {
+        {"flat tilted side", {13}, false, angle_nodes_selected, 9, "Nodes caclulated"},
+        {"nothing selected", {}, false, angle_no_start, 0, "No node selected"},
+        {"no face found", {13}, true, angle_nothing_found, 1, "No node selected, the selection is kept"},
+    };
+    for (const Case& c : cases) {
+        pick({});
+        for (int n : c.start) g_node_picked[n - 1] = 1;
+        // The lists were built by the searches before; the search builds them only once.
+        if (c.lose_face_lists) clear_node_face_adjacency();
+        EXPECT_EQ(select_surface_nodes_by_angle(0.0), c.result) << c.what;
+        EXPECT_EQ(picked().size(), c.selected) << c.what;
+        EXPECT_EQ(status_lines().back(), c.status) << c.what;
+    }
 }
 
 TEST_F(LoadedConditions, TheAngleSearchRefusesModelsWithoutSolids) {

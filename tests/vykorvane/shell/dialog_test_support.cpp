@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <utility>
 
@@ -179,6 +180,44 @@ DialogAnswer respond_titled(const std::string& title, gint response) {
     return [title, response](GtkDialog* dialog) {
         EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(dialog)), title);
         return response;
+    };
+}
+
+namespace {
+
+bool wait_for_chosen(GtkWidget* chooser, const std::string& path) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        process_events();
+        gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+        const bool same = name && path == name;
+        g_free(name);
+        if (same) return true;
+        g_usleep(5000);
+    }
+    return false;
+}
+
+}  // namespace
+
+DialogAnswer choose_file(const std::string& path, int kind, bool save) {
+    return [=](GtkDialog* dialog) -> gint {
+        GtkWidget* chooser = GTK_IS_FILE_CHOOSER(dialog) ? GTK_WIDGET(dialog)
+                                                         : find_widget(GTK_WIDGET(dialog), GTK_TYPE_FILE_CHOOSER_WIDGET);
+        EXPECT_NE(chooser, nullptr);
+        if (!chooser) return GTK_RESPONSE_CANCEL;
+        const std::filesystem::path file(path);
+        if (save) {
+            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), file.parent_path().c_str());
+            process_events();
+            gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), file.filename().c_str());
+        } else {
+            gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), path.c_str());
+        }
+        EXPECT_TRUE(wait_for_chosen(chooser, path)) << path;
+        // The list of kinds stands last; the chooser has combo boxes of its own.
+        if (kind >= 0) gtk_combo_box_set_active(GTK_COMBO_BOX(widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX).back()), kind);
+        return GTK_RESPONSE_OK;
     };
 }
 

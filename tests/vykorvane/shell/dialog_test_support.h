@@ -73,6 +73,11 @@ void set_chooser_folder(GtkWidget* chooser, const std::string& folder);
 std::string chooser_folder(GtkWidget* chooser);
 // Puts the folder into the dialog's folder chooser, then answers OK.
 DialogAnswer choose_folder(const std::string& folder);
+// Picks `path` in the dialog's file chooser (its own or an embedded one) and waits until
+// the chooser reports it (it looks folders up in the background, as it does for a
+// user); `save` names a new file in its folder instead. Sets the dialog's list of kinds
+// (its last combo box) to `kind` when one is given, then answers OK.
+DialogAnswer choose_file(const std::string& path, int kind = -1, bool save = false);
 
 // Every label text of a widget tree, in the order of the tree.
 std::vector<std::string> label_texts(GtkWidget* root);

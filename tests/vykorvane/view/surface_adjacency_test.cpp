@@ -100,6 +100,9 @@ std::ostream& operator<<(std::ostream& out, const AngleCase& c) { return out << 
 std::string cube() { return hexahedron_grid(1, 1, 1); }
 std::string plate() { return hexahedron_grid(3, 3, 1); }
 std::string block() { return hexahedron_grid(3, 3, 3); }
+// Its side i = 0 lies in the plane x = 0.1 y + 0.3 z, where the unit normals computed
+// from the coordinates meet themselves at just below 1.
+std::string tilted_tetrahedra() { return tetrahedron_grid(2, 0.1, 0.3); }
 
 class AngleSearch : public SurfaceAdjacency, public ::testing::WithParamInterface<AngleCase> {};
 
@@ -127,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AngleCase{"CubeCornerJustAboveNinetyTakesAll", cube, 1, 90.001, 6, 8},
                       AngleCase{"PlateTopFromATopNode", plate, 22, 5.0, 9, 16},
                       AngleCase{"InnerNodeHasNoFaces", block, 22, 45.0, 0, 0},
+                      // Node 13 is grid point (0, 1, 1): the middle of the tilted side.
+                      AngleCase{"TiltedFlatSideAtZeroDegrees", tilted_tetrahedra, 13, 0.0, 8, 9},
                       AngleCase{"NodeOutOfRange", cube, 99, 45.0, 0, 0}),
     [](const ::testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
 

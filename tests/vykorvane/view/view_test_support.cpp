@@ -46,10 +46,10 @@ namespace {
 // Node number of grid point (i, j, k) of a grid with nx + 1 by ny + 1 points per layer.
 int grid_node(int i, int j, int k, int nx, int ny) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); }
 
-void add_grid_nodes(MeshText& mesh, int nx, int ny, int nz) {
+void add_grid_nodes(MeshText& mesh, int nx, int ny, int nz, double x_per_y = 0.0, double x_per_z = 0.0) {
     for (int k = 0; k <= nz; ++k)
         for (int j = 0; j <= ny; ++j)
-            for (int i = 0; i <= nx; ++i) mesh.node(i, j, k);
+            for (int i = 0; i <= nx; ++i) mesh.node(i + x_per_y * j + x_per_z * k, j, k);
 }
 
 }  // namespace
@@ -66,9 +66,9 @@ std::string hexahedron_grid(int nx, int ny, int nz) {
     return mesh.text();
 }
 
-std::string tetrahedron_grid(int n) {
+std::string tetrahedron_grid(int n, double x_per_y, double x_per_z) {
     MeshText mesh;
-    add_grid_nodes(mesh, n, n, n);
+    add_grid_nodes(mesh, n, n, n, x_per_y, x_per_z);
     static const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (int k = 0; k < n; ++k)
         for (int j = 0; j < n; ++j)

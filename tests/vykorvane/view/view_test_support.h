@@ -26,8 +26,10 @@ private:
 std::string hexahedron_grid(int nx, int ny, int nz);
 
 // n x n x n unit cubes, each split into six four-node tetrahedra around its main
-// diagonal, so neighbouring cubes share whole triangles.
-std::string tetrahedron_grid(int n);
+// diagonal, so neighbouring cubes share whole triangles. Grid point (i, j, k) stands
+// at x = i + x_per_y j + x_per_z k: a shear tilts the side i = 0 out of every
+// coordinate plane.
+std::string tetrahedron_grid(int n, double x_per_y = 0.0, double x_per_z = 0.0);
 
 // One 20-node hexahedron (type 10) spanning the unit cube, edge midpoints 9 to 20.
 std::string hexahedron20_cube();

@@ -62,7 +62,7 @@ void write_loadcase_header(int mode) {
     const std::string typed = g_name_entry ? gtk_entry_get_text(GTK_ENTRY(g_name_entry)) : "";
     const std::string name = loadcase_name(typed, is_german());
     if (mode == 0) {
-        const LoadcaseEdit edit = append_loadcase(g_project_dir, g_loadcase_count, name);
+        const LoadcaseEdit edit = append_loadcase(g_project_dir, g_loadcase_count, name, element_model());
         if (!edit.done) {
             say(edit.message);
             return;

@@ -1,8 +1,10 @@
 // The condition panel, the load-case list with Add and Remove, and the selection
 // popup's surface items in the main window built in this process under the virtual
 // display, on a copy of the example project, reached through the real menu, panel and
-// toolbar.
+// toolbar; and the road from the example to the next project, through Close, New, an
+// import and a run.
 #include "../../shell/dialog_test_support.h"
+#include "formats/result_files.h"
 #include "model_test_support.h"
 #include "temp_folder.h"
 #include "vykorvane/conditions/condition_commands.h"
@@ -13,8 +15,10 @@
 #include "vykorvane/conditions/gui/loadcase_list.h"
 #include "vykorvane/conditions/gui/thermal_panel.h"
 #include "vykorvane/conditions/thermal_conditions.h"
+#include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
@@ -24,6 +28,7 @@
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
+#include "vykorvane/solver/gui/solver_page.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/selection_popup.h"
@@ -34,9 +39,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -517,6 +526,230 @@ TEST_F(ConditionPanel, ThePopupGrowsByRuleBAndChoosesEverySurfaceNode) {
     EXPECT_EQ(picked(), expected);
     EXPECT_EQ(g_element_selected[0], 0);
     EXPECT_EQ(g_element_selection_active, flag_on);
+}
+
+// --- the next project ---
+
+// The cantilever of the deck: length 1000 along x, a 100 x 100 section, 20-node
+// hexahedra 10 x 2 x 2, steel.
+constexpr double length = 1000.0, side = 100.0, young = 210000.0;
+constexpr int cells_x = 10, cells_yz = 2;
+
+// The deck with nodes at the corners and edge midpoints of the cells: grid points of
+// the half-cell grid with at most one odd index.
+std::string cantilever_deck() {
+    std::map<std::tuple<int, int, int>, int> id;
+    std::string nodes = "*Node\n";
+    for (int k = 0; k <= 2 * cells_yz; ++k)
+        for (int j = 0; j <= 2 * cells_yz; ++j)
+            for (int i = 0; i <= 2 * cells_x; ++i) {
+                if (i % 2 + j % 2 + k % 2 > 1) continue;
+                const int n = static_cast<int>(id.size()) + 1;
+                id[{i, j, k}] = n;
+                char line[96];
+                std::snprintf(line, sizeof line, "%d, %.6f, %.6f, %.6f\n", n, i * length / (2 * cells_x),
+                              j * side / (2 * cells_yz), k * side / (2 * cells_yz));
+                nodes += line;
+            }
+    std::string elements = "*Element, type=C3D20, elset=Beam\n";
+    int number = 0;
+    for (int k = 0; k < cells_yz; ++k)
+        for (int j = 0; j < cells_yz; ++j)
+            for (int i = 0; i < cells_x; ++i) {
+                // Corners counter-clockwise below, then above; then the edge midpoints
+                // below, above and upright, in the deck's order.
+                const int c[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},
+                                     {0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}};
+                const int e[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                      {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+                std::vector<int> list;
+                for (const auto& p : c) list.push_back(id.at({2 * i + p[0], 2 * j + p[1], 2 * k + p[2]}));
+                for (const auto& d : e)
+                    list.push_back(id.at({2 * i + (c[d[0]][0] + c[d[1]][0]) / 2, 2 * j + (c[d[0]][1] + c[d[1]][1]) / 2,
+                                          2 * k + (c[d[0]][2] + c[d[1]][2]) / 2}));
+                elements += std::to_string(++number);
+                for (std::size_t p = 0; p < list.size(); ++p)
+                    elements += (p == 15 ? ",\n" : ", ") + std::to_string(list[p]);
+                elements += "\n";
+            }
+    return "*Heading\nnext project\n" + nodes + elements +
+           "*Solid Section, elset=Beam, material=Steel\n*Material, name=Steel\n*Elastic\n210000., 0.3\n";
+}
+
+// The example opened through the File menu, its case chosen and the condition panel
+// open, then Close, New, an ABAQUS deck imported with the real vykainp, conditions put
+// on through the menu, panels and dialogs, and the real vykr (with CalculiX) solving
+// them. Nothing of the first project may reach the second.
+class NextProject : public ConditionPanel {
+protected:
+    void SetUp() override {
+        ConditionPanel::SetUp();
+        fresh = root.file("fresh");
+        work = root.file("work");
+        fs::create_directories(fresh);
+        fs::create_directories(work);
+        g_project_open = flag_off;
+        set_solver_page_run_setup({work, VYKR_PROGRAM, VYKH_PROGRAM, ""});
+        ExchangeSetup exchange;
+        exchange.working_folder = work;
+        exchange.vykainp = VYKAINP_PROGRAM;
+        set_exchange_setup(exchange);
+    }
+
+    void TearDown() override {
+        // A result display left over would read the next test's files when it is drawn.
+        g_display_mode = display_shaded;
+        g_selected_loadcase = no_loadcase_chosen;
+        set_solver_page_run_setup({});
+        set_exchange_setup({});
+        ConditionPanel::TearDown();
+    }
+
+    void activate(const std::string& item, const std::string& within) {
+        gtk_menu_item_activate(GTK_MENU_ITEM(menu_item(item, within)));
+        process_events();
+    }
+
+    void open_conditions() {
+        GtkWidget* item = preprocessor_item("Constraints");
+        ASSERT_NE(item, nullptr);
+        gtk_menu_item_activate(GTK_MENU_ITEM(item));
+        process_events();
+    }
+
+    std::string manage_value(const std::string& key) {
+        std::string value;
+        EXPECT_EQ(get_manage_value(key, value), 0) << key;
+        return value;
+    }
+
+    // Selects the nodes at x = `x` and applies row `row` of the kind list with `value`,
+    // shared by the finite-element rules.
+    void apply_at(double x, int row, const char* value) {
+        const ConditionPanelWidgets& w = condition_panel_widgets();
+        ASSERT_NE(w.panel, nullptr);
+        for (std::int32_t n = 1; n <= g_node_count; ++n) g_node_picked[n - 1] = std::fabs(g_node_x[n] - x) < 1e-6;
+        gtk_combo_box_set_active(GTK_COMBO_BOX(w.kind), row);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(w.distribution), 0);
+        gtk_entry_set_text(GTK_ENTRY(w.value), value);
+        gtk_button_clicked(GTK_BUTTON(w.apply));
+        process_events();
+    }
+
+    std::string fresh, work;
+};
+
+TEST_F(NextProject, NothingOfTheClosedProjectReachesTheNextOne) {
+    // The example, its case chosen, the condition panel open.
+    {
+        ScriptedAnswers answers({choose_folder(project)});
+        activate("Open project", "File");
+        ASSERT_EQ(answers.titles(), std::vector<std::string>{"Choose project to be opened"});
+    }
+    ASSERT_EQ(g_project_dir, project);
+    EXPECT_EQ(g_loadcase_count, 1) << "the case count is the project's LOADCASE";
+    show_preprocessor_panel();
+    choose_row(1);
+    ASSERT_EQ(g_selected_loadcase, 1);
+    ASSERT_EQ(g_selected_loadcase_name, "Lastfall_1");
+    open_conditions();
+    ASSERT_EQ(g_bc_panel_open, flag_on);
+
+    activate("Close project", "File");
+    EXPECT_EQ(current_tool_panel(), nullptr) << "the condition panel goes with its project";
+    EXPECT_EQ(g_bc_panel_open, flag_off);
+    EXPECT_EQ(g_loadcase_count, 0);
+    EXPECT_EQ(g_selected_loadcase, no_loadcase_chosen);
+    EXPECT_EQ(g_selected_loadcase_name, "");
+
+    {
+        ScriptedAnswers answers({choose_folder(fresh)});
+        activate("New", "File");
+        ASSERT_EQ(answers.titles(), std::vector<std::string>{"Choose empty project"});
+    }
+    ASSERT_EQ(g_project_dir, fresh);
+    const std::string deck = root.file("beam.inp");
+    write_text_file(deck, cantilever_deck());
+    {
+        // The converter's notes, if it has any, come in a box after the file.
+        ScriptedAnswers answers({choose_file(deck), respond(GTK_RESPONSE_OK)});
+        activate("ABAQUS-files (*.INP)", "Import");
+    }
+    ASSERT_EQ(g_structure_loaded, flag_on) << status_text();
+    ASSERT_EQ(g_element_count, cells_x * cells_yz * cells_yz);
+    EXPECT_EQ(manage_value("LOADCASE"), "0");
+
+    // No case yet: the panel asks for the first one instead of opening on the old one.
+    {
+        ScriptedAnswers answers({name_answer("Tip")});
+        open_conditions();
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"Add loadcase"});
+    }
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    EXPECT_EQ(read_text_file(fresh + "/vyki2.txt"), "0 1 0 0 0 0 Tip\n");
+    EXPECT_EQ(manage_value("LOADCASE"), "1");
+
+    // The new case: clamped at x = 0, 100 down at the tip, saved and solved.
+    show_preprocessor_panel();
+    choose_row(1);
+    ASSERT_EQ(g_selected_loadcase, 1);
+    open_conditions();
+    ASSERT_EQ(g_bc_panel_open, flag_on);
+    apply_at(0.0, 4, "0");         // Constraint (all directions)
+    apply_at(length, 3, "-100");   // Force DOF 3 (z direction)
+    gtk_button_clicked(GTK_BUTTON(condition_panel_widgets().save));
+    process_events();
+    const std::string constraints = read_text_file(fresh + "/vyki2.txt");
+    EXPECT_EQ(constraints.substr(constraints.find(' '), constraints.find('\n') - constraints.find(' ')),
+              " 1 0 0 0 0 Tip");
+
+    show_solver_page();
+    // The direct solver, so that the balance holds to rounding.
+    ASSERT_NE(g_solver_type_combo, nullptr);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(g_solver_type_combo), 0);
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        gtk_button_clicked(GTK_BUTTON(find_button(g_side_panel_box, "RUN")));
+        process_events();
+    }
+    ASSERT_EQ(status_text(), "Vyk: Calculation finished!");
+
+    // The reactions carry the load, no more and no less: nothing of the example came along.
+    const ReadResult<NodalForceFile> forces = read_nodal_force_file(fresh + "/vyko4.txt", g_node_count);
+    ASSERT_TRUE(forces) << forces.error().text();
+    ASSERT_EQ(forces->forces.size(), static_cast<std::size_t>(g_node_count));
+    double reaction[3] = {0.0, 0.0, 0.0}, magnitude[3] = {0.0, 0.0, 0.0};
+    for (std::int32_t n = 1; n <= g_node_count; ++n)
+        if (std::fabs(g_node_x[n]) < 1e-6)
+            for (int d = 0; d < 3; ++d) {
+                const double r = forces->forces[static_cast<std::size_t>(n) - 1][static_cast<std::size_t>(d)];
+                reaction[d] += r;
+                magnitude[d] += std::fabs(r);
+            }
+    // CalculiX prints each reaction to seven digits: their sum holds to 1e-6 of the
+    // sum of their sizes.
+    EXPECT_NEAR(reaction[2], 100.0, 1e-6 * magnitude[2]);
+    EXPECT_NEAR(reaction[0], 0.0, 1e-6 * magnitude[0]);
+    EXPECT_NEAR(reaction[1], 0.0, 1e-6 * magnitude[1]);
+
+    // The tip deflection of a cantilever, F L^3 / (3 E I); the section's shear adds
+    // under 1 % at this slenderness.
+    const ReadResult<DisplacementFile> moved = read_displacement_file(fresh + "/vyko2.txt", g_node_count, false);
+    ASSERT_TRUE(moved) << moved.error().text();
+    ASSERT_EQ(moved->blocks.size(), 1u);
+    double tip = 0.0;
+    int tip_nodes = 0;
+    for (std::int32_t n = 1; n <= g_node_count; ++n)
+        if (std::fabs(g_node_x[n] - length) < 1e-6) {
+            tip += moved->blocks[0].z[static_cast<std::size_t>(n) - 1];
+            ++tip_nodes;
+        }
+    ASSERT_GT(tip_nodes, 0);
+    const double inertia = side * side * side * side / 12.0;
+    const double beam = -100.0 * length * length * length / (3.0 * young * inertia);
+    EXPECT_NEAR(tip / tip_nodes / beam, 1.0, 0.02);
+    RecordProperty("tip_deflection_over_beam_theory", std::to_string(tip / tip_nodes / beam));
+    RecordProperty("support_reaction_z", std::to_string(reaction[2]));
 }
 
 }  // namespace

@@ -25,7 +25,6 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -43,43 +42,6 @@ const char* const cube_structure =
 
 const char* const one_facet_stl =
     "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid t\n";
-
-// Waits until the chooser reports `path` as its file (it looks folders up in the
-// background, as it does for a user).
-bool wait_for_chosen(GtkWidget* chooser, const std::string& path) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-        process_events();
-        gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-        const bool same = name && path == name;
-        g_free(name);
-        if (same) return true;
-        g_usleep(5000);
-    }
-    return false;
-}
-
-// Picks `path` in the dialog's chooser (its own or an embedded one), sets the kind
-// list when there is one, then answers OK.
-DialogAnswer pick(const std::string& path, int kind = -1, bool save = false) {
-    return [=](GtkDialog* dialog) -> gint {
-        GtkWidget* chooser = GTK_IS_FILE_CHOOSER(dialog) ? GTK_WIDGET(dialog)
-                                                         : find_widget(GTK_WIDGET(dialog), GTK_TYPE_FILE_CHOOSER_WIDGET);
-        EXPECT_NE(chooser, nullptr);
-        if (!chooser) return GTK_RESPONSE_CANCEL;
-        if (save) {
-            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), fs::path(path).parent_path().c_str());
-            process_events();
-            gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), fs::path(path).filename().c_str());
-        } else {
-            gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), path.c_str());
-        }
-        EXPECT_TRUE(wait_for_chosen(chooser, path)) << path;
-        // The list of kinds stands last; the chooser has combo boxes of its own.
-        if (kind >= 0) gtk_combo_box_set_active(GTK_COMBO_BOX(widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX).back()), kind);
-        return GTK_RESPONSE_OK;
-    };
-}
 
 // Answers a box after keeping its label texts.
 DialogAnswer keep_box(std::vector<std::string>& texts) {
@@ -167,7 +129,7 @@ TEST_F(ExchangeDialogs, AbaqusImportThroughTheMenuLoadsTheModelAndShowsSkippedKe
     const std::string file = chosen("cube.inp", "*Heading\n");
     std::vector<std::string> box;
     {
-        ScriptedAnswers answers({pick(file), keep_box(box)});
+        ScriptedAnswers answers({choose_file(file), keep_box(box)});
         activate("ABAQUS-files (*.INP)", "Import");
         EXPECT_EQ(answers.unexpected(), 0);
         EXPECT_EQ(answers.titles().at(0), "Abaqus structure");
@@ -226,7 +188,7 @@ TEST_F(ExchangeDialogs, EveryImportWithItsConverterMissingOrSilentEndsInItsFailu
         s.*r.slot = r.converter;
         set_exchange_setup(s);
         const std::string file = chosen(r.file, "content\n");
-        std::vector<DialogAnswer> answers = {pick(file)};
+        std::vector<DialogAnswer> answers = {choose_file(file)};
         for (gint box : r.boxes) answers.push_back(respond(box));
         if (r.chooser_again) answers.push_back(respond(GTK_RESPONSE_CANCEL));
         g_shell.status.clear();
@@ -266,7 +228,7 @@ TEST_F(ExchangeDialogs, NastranImportSaysWhenElementsGotTheDefaultMaterial) {
         load_project_structure();
         std::vector<std::string> box;
         {
-            ScriptedAnswers answers({pick(file, 0), keep_box(box)});
+            ScriptedAnswers answers({choose_file(file, 0), keep_box(box)});
             activate("NASTRAN-files (*.BDF, *.NAS)", "Import");
             EXPECT_EQ(answers.unexpected(), 0);
         }
@@ -290,7 +252,7 @@ TEST_F(ExchangeDialogs, NastranImportConvertsTheGroupPressuresOfThisImportOnly) 
     set_exchange_setup(setup);
     const std::string file = chosen("plate.nas", "GRID\n");
     {
-        ScriptedAnswers answers({pick(file, 2)});
+        ScriptedAnswers answers({choose_file(file, 2)});
         activate("NASTRAN-files (*.BDF, *.NAS)", "Import");
         EXPECT_EQ(answers.unexpected(), 0);
     }
@@ -305,7 +267,7 @@ TEST_F(ExchangeDialogs, NastranImportConvertsTheGroupPressuresOfThisImportOnly) 
                                  " echo '1 plate detected' > vykg.log\n");
     set_exchange_setup(setup);
     {
-        ScriptedAnswers answers({pick(file, 2)});
+        ScriptedAnswers answers({choose_file(file, 2)});
         activate("NASTRAN-files (*.BDF, *.NAS)", "Import");
     }
     EXPECT_EQ(read_text_file(project + "/vyki5.txt"), "1 1\n1 2.0 1 2 3 4 5 6 7 8\n");
@@ -314,7 +276,7 @@ TEST_F(ExchangeDialogs, NastranImportConvertsTheGroupPressuresOfThisImportOnly) 
 TEST_F(ExchangeDialogs, StlImportFromTheToolbarAndAGeometryCountsAsNoStructure) {
     const std::string file = chosen("part.stl", one_facet_stl);
     {
-        ScriptedAnswers answers({pick(file)});
+        ScriptedAnswers answers({choose_file(file)});
         gtk_button_clicked(GTK_BUTTON(toolbar_button("Import:\nSTL (*.stl)")));
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"geometry file"});
     }
@@ -334,7 +296,7 @@ TEST_F(ExchangeDialogs, StlImportFromTheToolbarAndAGeometryCountsAsNoStructure) 
     // A second geometry is refused with box 3340.
     std::vector<std::string> box;
     {
-        ScriptedAnswers answers({pick(file), keep_box(box)});
+        ScriptedAnswers answers({choose_file(file), keep_box(box)});
         activate("stl-files (*.STL)", "Import");
     }
     EXPECT_TRUE(contains_text(box, "Structure is already imported!"));
@@ -349,7 +311,7 @@ TEST_F(ExchangeDialogs, StepImportWithAnOpenSurfaceShowsItsMessage) {
     const std::string file = chosen("part.stp", "ISO-10303-21;\n");
     std::vector<std::string> box;
     {
-        ScriptedAnswers answers({pick(file), keep_box(box)});
+        ScriptedAnswers answers({choose_file(file), keep_box(box)});
         activate("Geometry (*.STP, *STEP)", "Import");
         EXPECT_EQ(answers.titles().at(0), "step-file");
         EXPECT_EQ(answers.unexpected(), 0);
@@ -394,7 +356,7 @@ TEST_F(ExchangeDialogs, StepImportOfAFreshInstallationRunsTheConverterItsEnviron
         ScriptedAnswers answers({[&](GtkDialog* dialog) {
             for (const char* name : {"Box.STEP", "part.step", "part.stp", "PART.IGES", "part.igs", "part.stl"})
                 seen.emplace_back(name, shows(GTK_WIDGET(dialog), name));
-            return pick(file)(dialog);
+            return choose_file(file)(dialog);
         }});
         activate("Geometry (*.STP, *STEP)", "Import");
         EXPECT_EQ(answers.unexpected(), 0);
@@ -417,7 +379,7 @@ TEST_F(ExchangeDialogs, ABinaryStlFromThePanelShowsWhyAndWritesNoGeometry) {
     std::vector<std::string> box;
     show_import_export_panel();
     {
-        ScriptedAnswers answers({pick(file), keep_box(box)});
+        ScriptedAnswers answers({choose_file(file), keep_box(box)});
         gtk_button_clicked(GTK_BUTTON(find_button(g_side_panel_box, "STL-File")));
     }
     EXPECT_TRUE(contains_text(box, "Structure file not found!"));
@@ -429,7 +391,7 @@ TEST_F(ExchangeDialogs, VykFilesFromThePanel) {
     show_import_export_panel();
     const std::string constraints = chosen("old2.txt", "1\n3 1 2 0.0\n");
     {
-        ScriptedAnswers answers({pick(constraints, 2)});
+        ScriptedAnswers answers({choose_file(constraints, 2)});
         gtk_button_clicked(GTK_BUTTON(find_button(g_side_panel_box, "Vyk-File")));
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"Vyk-input file"});
     }
@@ -439,7 +401,7 @@ TEST_F(ExchangeDialogs, VykFilesFromThePanel) {
     // A broken file writes nothing and says why.
     const std::string broken = chosen("bad2.txt", "5\n3 1 2 0.0\n");
     {
-        ScriptedAnswers answers({pick(broken, 2)});
+        ScriptedAnswers answers({choose_file(broken, 2)});
         on_menu_import_input_file(nullptr, nullptr);
     }
     EXPECT_EQ(read_text_file(project + "/vyki2.txt"), "1 1 0 0 0 0 Loadcase_1\n3 1 2 0.0\n");
@@ -448,7 +410,7 @@ TEST_F(ExchangeDialogs, VykFilesFromThePanel) {
     // A structure file through the menu is loaded.
     const std::string structure = chosen("cube.txt", cube_structure);
     {
-        ScriptedAnswers answers({pick(structure, 0)});
+        ScriptedAnswers answers({choose_file(structure, 0)});
         activate("Vyk-files (*.TXT)", "Import");
     }
     EXPECT_EQ(g_structure_loaded, flag_on);
@@ -461,7 +423,7 @@ TEST_F(ExchangeDialogs, DxfImportAndExportThroughTheMenu) {
     set_exchange_setup(setup);
     const std::string file = chosen("cube.dxf", "0\nEOF\n");
     {
-        ScriptedAnswers answers({pick(file, 0)});
+        ScriptedAnswers answers({choose_file(file, 0)});
         activate("DXF-files (*.DXF)", "Import");
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"DXF structure"});
     }
@@ -489,7 +451,7 @@ TEST_F(ExchangeDialogs, AFailingAbaqusExportKeepsTheTargetAndSaysWhy) {
     setup.vykaexp = program("vykaexp", "echo 'Programm wurde mit Rueckgabewert 5 ausgefuehrt.'; exit 5\n");
     set_exchange_setup(setup);
     {
-        ScriptedAnswers answers({pick(target, -1, true)});
+        ScriptedAnswers answers({choose_file(target, -1, true)});
         activate("ABAQUS (*.INP)", "Export");
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"Abaqus export FE structure"});
     }
@@ -499,7 +461,7 @@ TEST_F(ExchangeDialogs, AFailingAbaqusExportKeepsTheTargetAndSaysWhy) {
     setup.vykaexp = program("vykaexp", "cp vyki1.txt vyk.inp\n");
     set_exchange_setup(setup);
     {
-        ScriptedAnswers answers({pick(target, -1, true)});
+        ScriptedAnswers answers({choose_file(target, -1, true)});
         gtk_button_clicked(GTK_BUTTON(toolbar_button("Export:\nAbaqus (*.inp)")));
     }
     EXPECT_EQ(read_text_file(target), cube_structure);
@@ -511,7 +473,7 @@ TEST_F(ExchangeDialogs, StlExportWritesTheOuterSurfaceAndLeavesTheDrawnSetAsItWa
     const int drawn = g_surface_view_state;
     const std::string target = outside + "/cube.stl";
     {
-        ScriptedAnswers answers({pick(target, -1, true)});
+        ScriptedAnswers answers({choose_file(target, -1, true)});
         activate("Geometry (*.STL)", "Export");
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"STL export FE Structure"});
     }
@@ -543,7 +505,7 @@ TEST_F(ExchangeDialogs, APictureOfTheViewReadsBackWithTheViewsPixels) {
 
     const std::string chosen_name = outside + "/view";
     {
-        ScriptedAnswers answers({pick(chosen_name, -1, true)});
+        ScriptedAnswers answers({choose_file(chosen_name, -1, true)});
         activate("Image (*.BMP)", "Export");
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"picture-file"});
     }
@@ -575,7 +537,7 @@ TEST_F(ExchangeDialogs, APictureOfTheViewReadsBackWithTheViewsPixels) {
     const std::string gone = install.make_folder("gone");
     {
         ScriptedAnswers answers({[&](GtkDialog* dialog) -> gint {
-            const gint response = pick(gone + "/view.bmp", -1, true)(dialog);
+            const gint response = choose_file(gone + "/view.bmp", -1, true)(dialog);
             fs::remove_all(gone);
             return response;
         }});
