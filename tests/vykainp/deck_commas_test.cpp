@@ -53,10 +53,13 @@ TEST_P(DeckCommaFailures, EndWithStatusOneAndSayWhy) {
     if (*row.blocked) vykainp_test::fs::create_directory(folder.path() / row.blocked);
     std::ostringstream console;
     EXPECT_EQ(vykainp::normalize_abaqus_commas(folder.path(), console), 1);
-    if (std::string(row.blocked) != "topo_protokoll.txt")
+    if (std::string(row.blocked) != "topo_protokoll.txt") {
         EXPECT_EQ(read_text(folder.path() / "topo_protokoll.txt"), row.protocol);
+    }
     EXPECT_EQ(console.str(), row.console);
-    if (row.deck) EXPECT_EQ(read_text(folder.path() / "vyk.inp"), "1,2\n");
+    if (row.deck) {
+        EXPECT_EQ(read_text(folder.path() / "vyk.inp"), "1,2\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
