@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "temp_folder.h"
 #include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
@@ -106,7 +107,11 @@ protected:
         fs::create_directories(install.root() + "/addons/vykei");
         fs::copy_file(VYKEI_PROGRAM, install.root() + "/addons/vykei/vykei");
         fs::copy_file(VYKENVIRO_PROGRAM, install.program() + "/vykenviro");
-        fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", install.program() + "/vyk.dyn");
+        for (const char* settings : {"vyk.dyn", "vyk.fcd"})
+            fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/" + settings,
+                          install.program() + "/" + settings);
+        // The colours and the view settings of the installation, as the program reads them at start.
+        ASSERT_EQ(read_display_settings_file(), 0);
         platform::ProgramRun environment;
         environment.program = install.program() + "/vykenviro";
         environment.args = {install.root()};
@@ -116,13 +121,13 @@ protected:
         ASSERT_NE(read_text_file("vykenviro.dyn").find("ADDONS   vykei"), std::string::npos);
 
         project = install.make_folder("cantilever", std::string(VYK_SOURCE_DIR) + "/examples/cantilever");
-        const std::string work = install.make_folder("work");
         ASSERT_EQ(set_project_folder(0, project), 0);
         load_project_structure();
         ASSERT_EQ(g_structure_loaded, flag_on);
         ASSERT_TRUE(build_main_window());
         process_events();
-        set_solver_page_run_setup({work, VYKR_PROGRAM, VYKH_PROGRAM, ""});
+        // The program folder is the working directory, as in an installation.
+        set_solver_page_run_setup({install.program(), VYKR_PROGRAM, VYKH_PROGRAM, ""});
     }
 
     void TearDown() override {
@@ -146,9 +151,11 @@ protected:
         set_modal_answerer(nullptr);
     }
 
-    // RUN on the solver page, the start box answered with OK.
-    void run_solver() {
-        ASSERT_EQ(show_solver_page(), 0);
+    // RUN on the solver page (opened first unless it stands), the start box answered with OK.
+    void run_solver(bool open_page = true) {
+        if (open_page) {
+            ASSERT_EQ(show_solver_page(), 0);
+        }
         ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
         gtk_button_clicked(GTK_BUTTON(find_button(g_side_panel_box, "RUN")));
         process_events();
@@ -193,9 +200,10 @@ TEST_F(ResultRoad, FreeVibrationListsTheFrequenciesAndDrawsTheFirstModeShape) {
     }
     ASSERT_EQ(g_simulation_type, simulation_free_vibration);
     ASSERT_EQ(show_solver_page(), 0);
-    const char* fields[5] = {"4", "1e-6", "1e-6", "6", "100"};
+    const char* fields[5] = {"4", "1e-6", "1e-6", "6", "1"};
     for (int i = 0; i < 5; ++i) gtk_entry_set_text(GTK_ENTRY(g_solver_param_entries[i]), fields[i]);
-    run_solver();
+    gtk_combo_box_set_active(GTK_COMBO_BOX(g_solver_type_combo), 0);  // Cholesky: direct
+    run_solver(false);
     ASSERT_TRUE(contains(g_shell.status, "Solver for free vibration analysis finished")) << g_shell.status.back();
 
     const ReadResult<EigenfrequencyFile> frequencies = read_eigenfrequency_file(project + "/vykeio0.txt");
@@ -214,6 +222,21 @@ TEST_F(ResultRoad, FreeVibrationListsTheFrequenciesAndDrawsTheFirstModeShape) {
     EXPECT_NEAR(std::stod(shown[0]), theory, 0.01 * theory);
     EXPECT_NEAR(std::stod(shown[3]), frequencies->frequencies[3], 1e-4 * frequencies->frequencies[3]);
 
+    // The first mode bends in y or in z (the two are one frequency): it is looked at
+    // from the side across which it bends.
+    const ReadResult<std::vector<ModeShape>> shapes = read_mode_shape_file(project + "/vyko6.bny", g_node_count);
+    ASSERT_TRUE(shapes);
+    ASSERT_FALSE(shapes->empty());
+    const ModeShape& first = shapes->front();
+    EXPECT_EQ(first.mode, 1);
+    const double bend_y = *std::max_element(first.y.begin(), first.y.end(), [](double a, double b) {
+        return std::fabs(a) < std::fabs(b);
+    });
+    const double bend_z = *std::max_element(first.z.begin(), first.z.end(), [](double a, double b) {
+        return std::fabs(a) < std::fabs(b);
+    });
+    if (std::fabs(bend_z) > std::fabs(bend_y)) gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("X-Z-View")));
+
     choose_row(cases, "frequency 1");
     choose_row(panel_lists()[1], "undeflected");
     const Pixels at_rest = render();
@@ -229,11 +252,6 @@ TEST_F(ResultRoad, FreeVibrationListsTheFrequenciesAndDrawsTheFirstModeShape) {
     EXPECT_GT(differing, 1000) << "the first mode shape is drawn";
 
     // The drawn shape is mode 1 of the add-on's mode-shape file.
-    const ReadResult<std::vector<ModeShape>> shapes = read_mode_shape_file(project + "/vyko6.bny", g_node_count);
-    ASSERT_TRUE(shapes);
-    ASSERT_FALSE(shapes->empty());
-    const ModeShape& first = shapes->front();
-    EXPECT_EQ(first.mode, 1);
     double largest = 0;
     for (long i = 1; i <= g_node_count; ++i) {
         EXPECT_EQ(g_disp_x[i], first.x[i - 1]);
