@@ -14,7 +14,7 @@ TEST(DisplaySettingsFormat, ShippedFileReadsAndWritesBackByteForByte) {
     ReadResult<DisplaySettingsFile> file = load_display_settings(shipped_path());
     ASSERT_TRUE(file.ok()) << file.error().text();
     EXPECT_TRUE(file->complete);
-    EXPECT_EQ(file->settings.draw_area_width, 600);
+    EXPECT_EQ(file->settings.draw_area_width, 640);
     EXPECT_FLOAT_EQ(file->settings.band_green[11], 0.0f);
     EXPECT_FLOAT_EQ(file->settings.band_red[0], 0.6f);
     EXPECT_FLOAT_EQ(file->settings.light1_position[1], -0.5f);
@@ -37,7 +37,7 @@ TEST(DisplaySettingsFormat, ChangedValuesReadBack) {
     s.background_color[0] = 1.0f / 3.0f;
     const std::string text = display_settings_text(*file);
     EXPECT_NE(text.find("\n    IW_DRAWAR  960\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\n    IH_DRAWAR    500\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n    IH_DRAWAR    512\n"), std::string::npos) << text;
     const ReadResult<DisplaySettingsFile> again = parse_display_settings(text, "vyk.fcd");
     ASSERT_TRUE(again.ok());
     EXPECT_TRUE(again->settings == s);

@@ -13,6 +13,7 @@
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "vykainp/skipped_keywords.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 
@@ -88,14 +89,12 @@ std::string geocon_program(std::string& reason) {
         return "";
     }
     const std::optional<std::string> folder = environment_last_flag(*environment, "ADDONS", "geocon");
-    if (!folder || folder->empty()) {
-        reason = in_language("passendes Addon nicht vorhanden oder freigeschaltet", "the requested addon is not available");
-        return "";
-    }
     // A relative folder is meant from the working directory, not from wherever the
     // program was started.
-    const std::string base = (*folder)[0] == '/' ? *folder : exchange_working_folder() + "/" + *folder;
-    return base + "/vykGeoCon";
+    const std::string program = addon_program_path(folder.value_or(""), exchange_working_folder(), "vykGeoCon");
+    if (program.empty())
+        reason = in_language("passendes Addon nicht vorhanden oder freigeschaltet", "the requested addon is not available");
+    return program;
 }
 
 int project_has_structure() {

@@ -29,12 +29,8 @@ namespace {
 // The add-on folder of an ADDONS line, relative names taken from the working directory.
 std::string addon_program(const char* key, const char* program, const std::string& working_folder) {
     std::string folder;
-    if (read_environment_value(key, 1, folder) != 1 || folder.empty() || folder == "0") return "";
-    for (char& c : folder)
-        if (c == '\\') c = '/';
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (folder[0] != '/') folder = platform::in_folder(working_folder, folder);
-    return platform::in_folder(folder, program);
+    if (read_environment_value(key, 1, folder) != 1) return "";
+    return addon_program_path(folder, working_folder, program);
 }
 
 const char* mesher_name(FreeMesher mesher) { return mesher == FreeMesher::tetgen ? "Tetgen" : "Netgen"; }

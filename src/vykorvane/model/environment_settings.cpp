@@ -143,6 +143,15 @@ int read_environment_value(const std::string& name, int /*mode*/, std::string& v
     return 1;
 }
 
+std::string addon_program_path(std::string folder, const std::string& working_folder, const std::string& program) {
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty() || folder == "0") return "";
+    if (folder[0] != '/') folder = platform::in_folder(working_folder, folder);
+    return platform::in_folder(folder, program);
+}
+
 const std::string& lookup_environment_path(const std::string& key) {
     const ReadResult<EnvironmentFile> file = load_environment_file(environment_file);
     if (!file) return g_environment_value_buffer;

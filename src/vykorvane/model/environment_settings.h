@@ -49,6 +49,12 @@ int has_environment_addon(const std::string& name);
 // 2 not found or no file.
 int read_environment_value(const std::string& name, int mode, std::string& value);
 
+// The program `program` in an add-on folder as an ADDONS line holds it. The default
+// file names its folders the Windows way ("..\..\addons\geocon\"): backslashes
+// become "/", trailing separators go, and a relative folder is taken from
+// `working_folder` (the program folder). "" when the folder is empty or "0" (off).
+std::string addon_program_path(std::string folder, const std::string& working_folder, const std::string& program);
+
 // Everything from the third word to the end of the last PATH line with `key`; when
 // no line matches the buffer keeps its previous content.
 const std::string& lookup_environment_path(const std::string& key);

@@ -378,7 +378,7 @@ const Resolution* resolutions() {
 int resolution_entry(int width, int height) {
     for (int i = 0; i < resolution_count; ++i)
         if (resolutions()[i].width == width && resolutions()[i].height == height) return i;
-    return resolution_count - 1;
+    return -1;
 }
 
 int save_view_options(const ViewFlags& flags, int resolution, std::string& message) {
@@ -402,13 +402,9 @@ int save_view_options(const ViewFlags& flags, int resolution, std::string& messa
     if (g_translator == 0.0) g_translator = 1.0;
     if (!write_flag("FLAG", "TRANSLATOR", general_form(g_translator), message)) return 1;
 
-    if (resolution >= 0 && resolution < resolution_count) {
-        g_draw_area_width = resolutions()[resolution].width;
-        g_draw_area_height = resolutions()[resolution].height;
-    } else {
-        g_draw_area_width = 400;
-        g_draw_area_height = 300;
-    }
+    if (resolution < 0 || resolution >= resolution_count) return 0;
+    g_draw_area_width = resolutions()[resolution].width;
+    g_draw_area_height = resolutions()[resolution].height;
     if (replace_key_value_in_file(file_name::display_settings, "IW_DRAWAR", std::to_string(g_draw_area_width)) != 0 ||
         replace_key_value_in_file(file_name::display_settings, "IH_DRAWAR", std::to_string(g_draw_area_height)) != 0)
         return refuse(message, cannot_write_message(file_name::display_settings));

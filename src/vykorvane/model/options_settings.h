@@ -154,12 +154,14 @@ struct Resolution {
 constexpr int resolution_count = 8;
 const Resolution* resolutions();
 
-// The entry whose drawing-area size is width by height; entry 7 for any other.
+// The entry whose drawing-area size is width by height; -1 for a size the list does
+// not hold (the list then shows no entry, and OK keeps the size).
 int resolution_entry(int width, int height);
 
 // Sets the running flags, writes the five flags, SCROLLER, ROTATOR and TRANSLATOR
-// ("%lg", 0 becomes 1) and the drawing-area size of the entry (400 by 300 for none)
-// into "vyk.fcd". 0 saved, 1 refused.
+// ("%lg", 0 becomes 1) and the drawing-area size of the entry into "vyk.fcd"; without
+// an entry (-1) the drawing area and its lines in "vyk.fcd" stay as they are, so that
+// OK never changes a size the user did not pick. 0 saved, 1 refused.
 int save_view_options(const ViewFlags& flags, int resolution, std::string& message);
 
 // --- after OK ---

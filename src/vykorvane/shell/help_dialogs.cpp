@@ -217,10 +217,7 @@ void on_menu_integrated_software(GtkWidget*, gpointer) {
             in_language("Berlin, Deutschland", "Berlin, Germany") + "\n" + contact +
             "\nhttps://wias-berlin.de/software/tetgen/\n",
     };
-    GtkWidget* table = gtk_table_new(3, 2, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), 5);
-    gtk_table_set_col_spacings(GTK_TABLE(table), 5);
-    gtk_container_set_border_width(GTK_CONTAINER(table), 5);
+    GtkWidget* table = new_table(3, 2, 5, 5);
     gtk_table_attach_defaults(GTK_TABLE(table), gtk_image_new_from_file("../../ico/opencascade.gif"), 0, 1, 0, 1);
     for (guint r = 0; r < 3; ++r) {
         GtkWidget* label = new_left_label(programs[r].c_str());

@@ -74,10 +74,8 @@ void build_general(OptionsWidgets& w) {
     const GeneralOptions values = read_general_options();
     GtkWidget* language_table = new_table(1, 2, 2, 5);
     attach_cell(language_table, gtk_label_new(in_language("Sprache:  ", "Language: ")), 0, 0);
-    w.language = gtk_combo_box_text_new();
-    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w.language), in_language("Deutsch", "German"));
-    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w.language), in_language("Englisch", "English"));
-    gtk_combo_box_set_active(GTK_COMBO_BOX(w.language), values.language - 1);
+    w.language = new_text_combo({in_language("Deutsch", "German"), in_language("Englisch", "English")},
+                                values.language - 1);
     attach_cell(language_table, w.language, 1, 0);
 
     GtkWidget* numbers = new_table(2, 2, 2, 5);
@@ -348,10 +346,9 @@ void build_view(OptionsWidgets& w) {
         speed_adjustment(g_translator, translation_slider, G_CALLBACK(on_translation_speed_changed), "TRANSLATOR", 3.0);
 
     read_display_settings_file();
-    w.resolution = gtk_combo_box_text_new();
-    for (int i = 0; i < resolution_count; ++i)
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w.resolution), resolutions()[i].text);
-    gtk_combo_box_set_active(GTK_COMBO_BOX(w.resolution), resolution_entry(g_draw_area_width, g_draw_area_height));
+    std::vector<std::string> resolution_texts;
+    for (int i = 0; i < resolution_count; ++i) resolution_texts.emplace_back(resolutions()[i].text);
+    w.resolution = new_text_combo(resolution_texts, resolution_entry(g_draw_area_width, g_draw_area_height));
 
     GtkWidget* box = gtk_vbox_new(FALSE, 0);
     pack(box, w.flags[0], 3);

@@ -177,10 +177,8 @@ void add_project_info_button() {
 
 void add_simulation_type_box() {
     for (std::int32_t& offered : g_offered_simulation_types) offered = 0;
-    g_simulation_type_box = gtk_combo_box_text_new();
-    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(g_simulation_type_box), simulation_type_name(1));
+    g_simulation_type_box = new_text_combo({simulation_type_name(1)});
     g_offered_simulation_types[1] = 1;
-    gtk_combo_box_set_active(GTK_COMBO_BOX(g_simulation_type_box), 0);
     gtk_box_pack_start(GTK_BOX(g_project_dialog_box), g_simulation_type_box, FALSE, FALSE, 5);
 }
 
@@ -214,10 +212,7 @@ GtkWidget* build_project_info_panel() {
     };
     const std::string* values[5] = {&info.analysis, &info.node_count, &info.element_count, &info.material,
                                     &info.results};
-    GtkWidget* table = gtk_table_new(5, 2, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), 5);
-    gtk_table_set_col_spacings(GTK_TABLE(table), 5);
-    gtk_container_set_border_width(GTK_CONTAINER(table), 5);
+    GtkWidget* table = new_table(5, 2, 5, 5);
     for (guint row = 0; row < 5; ++row) {
         gtk_table_attach_defaults(GTK_TABLE(table), new_caption(captions[row]), 0, 1, row, row + 1);
         gtk_table_attach_defaults(GTK_TABLE(table), new_caption(values[row]->c_str()), 1, 2, row, row + 1);

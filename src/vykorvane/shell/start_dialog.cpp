@@ -23,10 +23,7 @@ int show_start_dialog() {
     add_program_presentation(box);
     gtk_box_pack_start(GTK_BOX(box), gtk_hseparator_new(), FALSE, FALSE, 5);
 
-    GtkWidget* table = gtk_table_new(2, 2, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), 5);
-    gtk_table_set_col_spacings(GTK_TABLE(table), 5);
-    gtk_container_set_border_width(GTK_CONTAINER(table), 5);
+    GtkWidget* table = new_table(2, 2, 5, 5);
     GtkWidget* new_button = new_icon_label_button("../../ico/neu.png", in_language("Neu", "New"));
     gtk_widget_set_tooltip_text(new_button, in_language("Neues Projekt erstellen", "Create new project"));
     g_signal_connect(G_OBJECT(new_button), "clicked", G_CALLBACK(on_start_new_project), nullptr);

@@ -151,13 +151,8 @@ SolverRunSetup resolved_solver_run_setup(const SolverRunSetup& setup) {
     if (out.vykh_program.empty()) out.vykh_program = platform::in_folder(out.working_folder, "vykh");
     if (out.vykei_program.empty()) {
         std::string folder;
-        if (read_environment_value("vykei", 1, folder) == 1 && !folder.empty()) {
-            // An add-on folder is named relative to the program folder.
-            for (char& c : folder)
-                if (c == '\\') c = '/';
-            if (folder[0] != '/') folder = platform::in_folder(out.working_folder, folder);
-            out.vykei_program = platform::in_folder(folder, "vykei");
-        }
+        if (read_environment_value("vykei", 1, folder) == 1)
+            out.vykei_program = addon_program_path(folder, out.working_folder, "vykei");
     }
     return out;
 }

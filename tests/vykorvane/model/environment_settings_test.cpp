@@ -120,6 +120,31 @@ TEST_F(EnvironmentFile, AddonsAreFoundByName) {
     EXPECT_EQ(folder, "../../addons/tetgen/");
 }
 
+struct AddonPathCase {
+    const char* name;
+    const char* folder;  // as the ADDONS line holds it
+    const char* program;
+};
+
+class AddonProgramPaths : public ::testing::TestWithParam<AddonPathCase> {};
+
+// Every add-on folder resolves the same way, whether the line was written by the
+// default file (Windows separators) or by hand.
+TEST_P(AddonProgramPaths, ResolveFromTheProgramFolder) {
+    const AddonPathCase& c = GetParam();
+    EXPECT_EQ(addon_program_path(c.folder, "/inst/bin/linux64", "vykGeoCon"), c.program) << c.folder;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, AddonProgramPaths,
+    ::testing::Values(
+        AddonPathCase{"default_file", "..\\..\\addons\\geocon\\", "/inst/bin/linux64/../../addons/geocon/vykGeoCon"},
+        AddonPathCase{"slashes", "../../addons/geocon/", "/inst/bin/linux64/../../addons/geocon/vykGeoCon"},
+        AddonPathCase{"no_trailing_separator", "../../addons/geocon", "/inst/bin/linux64/../../addons/geocon/vykGeoCon"},
+        AddonPathCase{"absolute", "/opt/geocon//", "/opt/geocon/vykGeoCon"},
+        AddonPathCase{"switched_off", "0", ""}, AddonPathCase{"empty", "", ""}),
+    [](const ::testing::TestParamInfo<AddonPathCase>& info) { return std::string(info.param.name); });
+
 TEST_F(EnvironmentFile, FlagRewriteAlsoRewritesComments) {
     write_text_file("vykenviro.dyn", "#FLAG SCROLLER old comment\nFLAG   SCROLLER     150\nFLAG   CPU   1\n");
     ASSERT_EQ(write_environment_flag("FLAG", "SCROLLER", "42"), 0);

@@ -441,10 +441,10 @@ TEST_F(OptionsSettings, ViewWritesFlagsSpeedsAndTheDrawingArea) {
     g_scroller = 42;
     g_rotator = 0.0;
     g_translator = 1.5;
-    EXPECT_EQ(resolution_entry(1000, 700), 7);
+    EXPECT_EQ(resolution_entry(400, 300), 7);
     EXPECT_EQ(resolution_entry(720, 450), 3);
     std::string message;
-    ASSERT_EQ(save_view_options({0, 1, 1, 0, 1}, resolution_entry(1000, 700), message), 0) << message;
+    ASSERT_EQ(save_view_options({0, 1, 1, 0, 1}, resolution_entry(400, 300), message), 0) << message;
     EXPECT_EQ(g_flag_nodepick, flag_off);
     EXPECT_EQ(g_flag_randstart, flag_on);
     EXPECT_EQ(g_toolbar_imp, flag_on);
@@ -460,6 +460,22 @@ TEST_F(OptionsSettings, ViewWritesFlagsSpeedsAndTheDrawingArea) {
     std::filesystem::remove("vyk.fcd");
     EXPECT_EQ(save_view_options({0, 0, 0, 0, 0}, 2, message), 1);
     EXPECT_EQ(message, "Cannot write vyk.fcd");
+}
+
+// A drawing area the list does not hold (the file's own size) is kept by OK: neither
+// the running size nor the file changes unless an entry was picked.
+TEST_F(OptionsSettings, ViewWithoutAPickedEntryKeepsTheDrawingArea) {
+    const std::string file = "VYKO START\n  IW_DRAWAR  1000\n  IH_DRAWAR  700\nVYKO END\n";
+    write_text_file("vyk.fcd", file);
+    g_draw_area_width = 1000;
+    g_draw_area_height = 700;
+    EXPECT_EQ(resolution_entry(1000, 700), -1);
+    std::string message;
+    ASSERT_EQ(save_view_options({0, 1, 1, 0, 1}, -1, message), 0) << message;
+    EXPECT_EQ(read_text_file("vyk.fcd"), file);
+    EXPECT_EQ(g_draw_area_width, 1000);
+    EXPECT_EQ(g_draw_area_height, 700);
+    EXPECT_EQ(environment("FLAG", "RANDSTART"), "1");
 }
 
 }  // namespace

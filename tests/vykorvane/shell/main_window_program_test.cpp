@@ -248,9 +248,9 @@ TEST_F(MainWindowProgram, WindowAppearsThenTheStartEndsWithoutAProject) {
         const std::string info = run_tool("xwininfo", {"-id", id});
         EXPECT_NE(info.find("\"Vyk Orvane V1c\""), std::string::npos) << info;
         EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
-        // Shown at twice the drawing area of vyk.fcd less 160: 600 x 500 gives 1040 x 840.
-        EXPECT_NE(info.find("Width: 1040\n"), std::string::npos) << info;
-        EXPECT_NE(info.find("Height: 840\n"), std::string::npos) << info;
+        // Shown at twice the drawing area of vyk.fcd less 160: 640 x 512 gives 1120 x 864.
+        EXPECT_NE(info.find("Width: 1120\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("Height: 864\n"), std::string::npos) << info;
     }
     kill(pid, SIGCONT);
     // The start dialog follows the main window; closing it leaves without a project.

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -436,7 +437,9 @@ TEST_P(ViewSliders, ShowAndSetTheFileValueWithinTheRange) {
 INSTANTIATE_TEST_SUITE_P(Cases, ViewSliders, ::testing::ValuesIn(slider_cases),
                          [](const ::testing::TestParamInfo<SliderCase>& info) { return std::string(info.param.name); });
 
-TEST_F(OptionsDialog, UnlistedDrawingAreaPicksTheSmallestAndOkWritesIt) {
+// The file's size is not in the list: the list shows no entry and OK keeps the size;
+// picking an entry writes that entry's size.
+TEST_F(OptionsDialog, UnlistedDrawingAreaIsKeptUnlessAnEntryIsPicked) {
     std::string chosen;
     ScriptedAnswers answers({[&](GtkDialog*) {
                                  GtkWidget* list = entry_beside(page_widget(4), "Display resolution");
@@ -446,10 +449,32 @@ TEST_F(OptionsDialog, UnlistedDrawingAreaPicksTheSmallestAndOkWritesIt) {
                                  return GTK_RESPONSE_OK;
                              },
                              respond(GTK_RESPONSE_OK)});
+    g_draw_area_width = 1000;
+    g_draw_area_height = 700;
     show_options_dialog(options_view);
-    EXPECT_EQ(chosen, " 800 x  600");
-    EXPECT_EQ(read_text_file("vyk.fcd"), "VYKO START\n  IW_DRAWAR  400\n  IH_DRAWAR  300\nVYKO END\n");
+    EXPECT_EQ(chosen, "");
+    EXPECT_EQ(read_text_file("vyk.fcd"), "VYKO START\n  IW_DRAWAR  1000\n  IH_DRAWAR  700\nVYKO END\n");
+    EXPECT_EQ(g_draw_area_width, 1000);
     EXPECT_EQ(answers.titles().size(), 2u);
+
+    ScriptedAnswers pick({[&](GtkDialog*) {
+                              GtkWidget* list = entry_beside(page_widget(4), "Display resolution");
+                              gtk_combo_box_set_active(GTK_COMBO_BOX(list), 5);
+                              return GTK_RESPONSE_OK;
+                          },
+                          respond(GTK_RESPONSE_OK)});
+    show_options_dialog(options_view);
+    EXPECT_EQ(read_text_file("vyk.fcd"), "VYKO START\n  IW_DRAWAR  640\n  IH_DRAWAR  512\nVYKO END\n");
+}
+
+// The size the installation ships is one of the list's, so the first OK keeps it.
+TEST(ShippedDisplaySettings, DrawingAreaIsAnEntryOfTheList) {
+    const std::string text = read_text_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.fcd");
+    int width = 0, height = 0;
+    std::istringstream in(text.substr(text.find("IW_DRAWAR")));
+    std::string key;
+    in >> key >> width >> key >> height;
+    EXPECT_GE(resolution_entry(width, height), 0) << width << " x " << height;
 }
 
 // --- the openings of the program ---

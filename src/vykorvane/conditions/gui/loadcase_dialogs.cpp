@@ -18,6 +18,7 @@
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/widgets/modal.h"
+#include "vykorvane/widgets/dialog_support.h"
 
 #include <cstdlib>
 #include <string>
@@ -130,10 +131,7 @@ int show_loadcase_dialog(int mode) {
         nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
-    GtkWidget* table = gtk_table_new(1, 2, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), 3);
-    gtk_table_set_col_spacings(GTK_TABLE(table), 3);
-    gtk_container_set_border_width(GTK_CONTAINER(table), 3);
+    GtkWidget* table = new_table(1, 2, 3, 3);
     gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new("Name:"), 0, 1, 0, 1);
     g_name_entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(g_name_entry), prefill.c_str());

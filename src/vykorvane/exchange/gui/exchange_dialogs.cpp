@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,24 @@ void add_filter(GtkWidget* chooser, const char* name, std::initializer_list<cons
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, name);
     for (const char* pattern : patterns) gtk_file_filter_add_pattern(filter, pattern);
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
+}
+
+// The chooser opens on every CAD file the converter reads, whatever the case of its
+// extension: a first filter of "*.stp" alone would hide the ".step" files.
+gboolean is_cad_file(const GtkFileFilterInfo* info, gpointer) {
+    if (!info->display_name) return FALSE;
+    const char* dot = std::strrchr(info->display_name, '.');
+    if (!dot) return FALSE;
+    for (const char* extension : {".stp", ".step", ".igs", ".iges"})
+        if (g_ascii_strcasecmp(dot, extension) == 0) return TRUE;
+    return FALSE;
+}
+
+void add_cad_filter(GtkWidget* chooser) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, "*.stp, *.step, *.igs, *.iges");
+    gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_DISPLAY_NAME, is_cad_file, nullptr, nullptr);
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
 }
 
@@ -95,9 +114,7 @@ KindDialog new_kind_dialog(const std::string& title, const std::string& label, G
     d.chooser = gtk_file_chooser_widget_new(action);
     gtk_widget_set_size_request(d.chooser, 500, 500);
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d.chooser), g_project_dir.c_str());
-    d.kinds = gtk_combo_box_new_text();
-    for (const std::string& kind : kinds) gtk_combo_box_append_text(GTK_COMBO_BOX(d.kinds), kind.c_str());
-    gtk_combo_box_set_active(GTK_COMBO_BOX(d.kinds), 0);
+    d.kinds = new_text_combo(kinds);
     gtk_box_pack_start(GTK_BOX(box), d.chooser, FALSE, FALSE, 5);
     gtk_box_pack_start(GTK_BOX(box), gtk_hseparator_new(), FALSE, FALSE, 5);
     gtk_box_pack_start(GTK_BOX(box), gtk_label_new(label.c_str()), FALSE, FALSE, 5);
@@ -294,6 +311,7 @@ void on_menu_import_step_iges(GtkWidget*, gpointer) {
     status("");
     status(text("Geometriedatei waehlen", "choose geometry file"));
     GtkWidget* dialog = new_file_dialog(text("STEP-Datei", "step-file"), "../../ico/stp.png", GTK_FILE_CHOOSER_ACTION_OPEN);
+    add_cad_filter(dialog);
     add_filter(dialog, "*.stp", {"*.stp", "*.STP"});
     add_filter(dialog, "*.step", {"*.step", "*.STEP"});
     add_filter(dialog, "*.igs", {"*.igs", "*.IGS"});

@@ -97,10 +97,7 @@ int show_scale_interval_dialog() {
     gtk_window_set_icon_from_file(GTK_WINDOW(dialog), "../../ico/editieren.png", &icon_error);
     if (icon_error) g_error_free(icon_error);
 
-    GtkWidget* table = gtk_table_new(4, 3, FALSE);
-    gtk_container_set_border_width(GTK_CONTAINER(table), 3);
-    gtk_table_set_row_spacings(GTK_TABLE(table), 3);
-    gtk_table_set_col_spacings(GTK_TABLE(table), 3);
+    GtkWidget* table = new_table(4, 3, 3, 3);
     gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new("MIN:"), 1, 2, 0, 1);
     gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new("MAX:"), 2, 3, 0, 1);
     const char* row_titles[3] = {in_language("Verschiebung:", "Displacements:"), in_language("Spannung:", "Stresses:"),

@@ -21,6 +21,7 @@
 #include "vykorvane/view/logo_bitmap.h"
 #include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/widgets/modal.h"
+#include "vykorvane/widgets/dialog_support.h"
 
 #include <GL/gl.h>
 #include <gtkgl/gtkglarea.h>
@@ -165,12 +166,8 @@ GtkWidget* loadcase_list() {
 
 GtkWidget* control_box() {
     GtkWidget* box = gtk_vbox_new(FALSE, 0);
-    g_stats_kind_combo = gtk_combo_box_new_text();
-    gtk_combo_box_append_text(GTK_COMBO_BOX(g_stats_kind_combo),
-                              in_language("relative Haeufigkeit", "relative frequency"));
-    gtk_combo_box_append_text(GTK_COMBO_BOX(g_stats_kind_combo),
-                              in_language("absolute Haeufigkeit", "absolute frequency"));
-    gtk_combo_box_set_active(GTK_COMBO_BOX(g_stats_kind_combo), 0);
+    g_stats_kind_combo = new_text_combo({in_language("relative Haeufigkeit", "relative frequency"),
+                                         in_language("absolute Haeufigkeit", "absolute frequency")});
     forget_when_destroyed(g_stats_kind_combo);
 
     GtkWidget* apply = new_icon_label_button("../../ico/editieren_12.png", in_language("uebernehmen", "apply"));

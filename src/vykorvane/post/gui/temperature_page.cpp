@@ -28,6 +28,7 @@
 #include "vykorvane/view/logo_bitmap.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/result_legend_layout.h"
+#include "vykorvane/widgets/dialog_support.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -142,11 +143,9 @@ GtkWidget* build_temperature_page() {
     g_signal_connect(G_OBJECT(area), "button_press_event", G_CALLBACK(on_page_button_press), nullptr);
     g_signal_connect(G_OBJECT(area), "button_press_event", G_CALLBACK(on_thermal_area_button_press), nullptr);
 
-    g_unit_combo = gtk_combo_box_new_text();
+    g_unit_combo = new_text_combo(
+        {in_language("Temperatur [C]", "Temperature [C]"), in_language("Temperatur [K]", "Temperature [K]")});
     g_object_add_weak_pointer(G_OBJECT(g_unit_combo), reinterpret_cast<gpointer*>(&g_unit_combo));
-    gtk_combo_box_append_text(GTK_COMBO_BOX(g_unit_combo), in_language("Temperatur [C]", "Temperature [C]"));
-    gtk_combo_box_append_text(GTK_COMBO_BOX(g_unit_combo), in_language("Temperatur [K]", "Temperature [K]"));
-    gtk_combo_box_set_active(GTK_COMBO_BOX(g_unit_combo), 0);
 
     GtkTreeStore* store = gtk_tree_store_new(1, G_TYPE_STRING);
     for (const char* row : {"--", "Temperatur", "Dehnung", "X res. Kraft", "Y res. Kraft", "Z res. Kraft"}) {

@@ -8,6 +8,7 @@
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/dialog_support.h"
 
 #include <string>
 #include <vector>
@@ -91,10 +92,7 @@ void fill_topology_panel(GtkWidget* panel) {
     keep(g_plot_all_check);
     pack(panel, g_plot_all_check);
     pack(panel, gtk_hseparator_new());
-    GtkWidget* table = gtk_table_new(2, 2, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), 2);
-    gtk_table_set_col_spacings(GTK_TABLE(table), 2);
-    gtk_container_set_border_width(GTK_CONTAINER(table), 2);
+    GtkWidget* table = new_table(2, 2, 2, 2);
     g_upper_entry = gtk_entry_new();
     g_lower_entry = gtk_entry_new();
     keep(g_upper_entry);

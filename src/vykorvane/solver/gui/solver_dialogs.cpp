@@ -149,9 +149,9 @@ int show_simulation_type_dialog() {
     GtkWidget* dialog = new_dialog(in_language("Simulationsart", "simulationtype"), "../../ico/orvane.png");
 
     const std::vector<int> offered = dialog_simulation_types();
-    GtkWidget* list = gtk_combo_box_text_new();
-    for (int type : offered) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(list), simulation_type_dialog_text(type));
-    gtk_combo_box_set_active(GTK_COMBO_BOX(list), dialog_entry_for_simulation_type(offered, g_simulation_type));
+    std::vector<std::string> type_texts;
+    for (int type : offered) type_texts.emplace_back(simulation_type_dialog_text(type));
+    GtkWidget* list = new_text_combo(type_texts, dialog_entry_for_simulation_type(offered, g_simulation_type));
     GtkWidget* type_row = new_table(1, 2, 2, 2);
     attach_cell(type_row, gtk_label_new(in_language("Simulationsart:    ", "simulationtype:    ")), 0, 0);
     attach_cell(type_row, list, 1, 0);

@@ -90,9 +90,9 @@ const VibrationField vibration_fields[5] = {
 
 template <std::size_t N>
 GtkWidget* new_list(const ListEntry (&entries)[N]) {
-    GtkWidget* combo = gtk_combo_box_text_new();
-    for (const ListEntry& e : entries) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), list_text(e.german, e.english));
-    return combo;
+    std::vector<std::string> texts;
+    for (const ListEntry& e : entries) texts.emplace_back(list_text(e.german, e.english));
+    return new_text_combo(texts, -1);
 }
 
 void keep(GtkWidget* widget, GtkWidget** slot) { track_widget(widget, slot); }
@@ -229,16 +229,14 @@ void build_untyped_page(GtkWidget* panel) {
 
 // The list of the question: "--", then the offered types.
 GtkWidget* new_question_list(const std::vector<int>& offered, bool dialog_texts) {
-    GtkWidget* combo = gtk_combo_box_text_new();
-    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), "--");
+    std::vector<std::string> texts{"--"};
     for (int type : offered) {
         const char* text = simulation_type_question_text(type);
         // The dialog of its own spells the static-temperature type differently.
         if (dialog_texts && type == 4 && g_language != language_german) text = "Static temperature analysis";
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
+        texts.emplace_back(text);
     }
-    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
-    return combo;
+    return new_text_combo(texts);
 }
 
 void ask_for_simulation_type(bool dialog_texts) {

@@ -488,10 +488,8 @@ void build_element_panel(const std::string& node1, const std::string& node2) {
                               gtk_label_new(g_rebuilt ? in_language("Elementtyp festlegen:", "Edit Element Type:")
                                                       : in_language("Elementtyp festlegen:", "Choose Element Type:")),
                               1, 2, 0, 1);
-    g_panel.type_combo = gtk_combo_box_new_text();
     const char* const* names = type_names(g_rebuilt);
-    for (int k = 0; k < 6; ++k) gtk_combo_box_append_text(GTK_COMBO_BOX(g_panel.type_combo), names[k]);
-    gtk_combo_box_set_active(GTK_COMBO_BOX(g_panel.type_combo), creation.type_choice);
+    g_panel.type_combo = new_text_combo(std::vector<std::string>(names, names + 6), creation.type_choice);
     gtk_table_attach_defaults(GTK_TABLE(table), g_panel.type_combo, 1, 2, 1, 2);
     gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new(in_language("  Knoten 1: ", "  node 1: ")), 0, 1, 2, 3);
     gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new(in_language("  Knoten 2: ", "  node 2: ")), 0, 1, 3, 4);

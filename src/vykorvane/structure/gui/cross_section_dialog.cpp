@@ -92,13 +92,12 @@ GtkWidget* build_content() {
     GtkWidget* content = gtk_hbox_new(FALSE, 0);
     GtkWidget* first = gtk_vbox_new(FALSE, 0);
     GtkWidget* choice = gtk_hbox_new(FALSE, 0);
-    g_dialog.profile_list = gtk_combo_box_new_text();
     const char* const german[] = {"--", "Kreis", "Rohr", "Rechteck", "Vierkantprofil", "I-Profil", "Kreuzprofil"};
     const char* const english[] = {"--",         "Circle",  "Tubing",       "Rectangle", "Rectangular profile",
                                    "I-profile", "Cross profile"};
-    for (int k = 0; k <= 6; ++k)
-        gtk_combo_box_append_text(GTK_COMBO_BOX(g_dialog.profile_list), in_language(german[k], english[k]));
-    gtk_combo_box_set_active(GTK_COMBO_BOX(g_dialog.profile_list), g_state.profile);
+    std::vector<std::string> profiles;
+    for (int k = 0; k <= 6; ++k) profiles.emplace_back(in_language(german[k], english[k]));
+    g_dialog.profile_list = new_text_combo(profiles, g_state.profile);
     gtk_box_pack_start(GTK_BOX(choice), g_dialog.profile_list, FALSE, FALSE, 0);
     g_dialog.apply = new_icon_label_button("../../ico/editieren_12.png", in_language("uebernehmen", "apply"));
     gtk_widget_set_tooltip_text(g_dialog.apply, in_language("Geometrieauswahl uebernehmen", "apply selected geometry"));

@@ -19,6 +19,7 @@
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/dialog_support.h"
 
 namespace {
 
@@ -188,10 +189,7 @@ void attach(GtkWidget* table, GtkWidget* child, guint column, guint row) {
 
 GtkWidget* range_area() {
     GtkWidget* box = gtk_vbox_new(FALSE, 0);
-    GtkWidget* grid = gtk_table_new(4, 2, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(grid), 5);
-    gtk_table_set_col_spacings(GTK_TABLE(grid), 5);
-    gtk_container_set_border_width(GTK_CONTAINER(grid), 5);
+    GtkWidget* grid = new_table(4, 2, 5, 5);
     attach(grid, gtk_label_new(in_language("Elementweise: ", "elements: ")), 0, 0);
     attach(grid, gtk_label_new(in_language("von: ", "from: ")), 0, 1);
     g_page.from = gtk_entry_new();
@@ -215,10 +213,7 @@ GtkWidget* range_area() {
 }
 
 GtkWidget* value_form() {
-    GtkWidget* grid = gtk_table_new(9, 2, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(grid), 5);
-    gtk_table_set_col_spacings(GTK_TABLE(grid), 5);
-    gtk_container_set_border_width(GTK_CONTAINER(grid), 5);
+    GtkWidget* grid = new_table(9, 2, 5, 5);
     attach(grid, gtk_label_new(in_language("Eingabemaske fuer Elementparameter:", "Edittable for parameters of elements: ")),
            0, 0);
     const char* const german[] = {"Querschnittsflaeche QPARA:",     "Biegetraegheitsmoment Iyy:",

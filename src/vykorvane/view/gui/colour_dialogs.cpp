@@ -95,10 +95,7 @@ void on_menu_legend_colors(GtkWidget* /*widget*/, gpointer /*data*/) {
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     SystemColours colours = current_system_colours();
 
-    GtkWidget* table = gtk_table_new(11, 4, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), 5);
-    gtk_table_set_col_spacings(GTK_TABLE(table), 5);
-    gtk_container_set_border_width(GTK_CONTAINER(table), 5);
+    GtkWidget* table = new_table(11, 4, 5, 5);
     // The buttons in the order their colours are taken back.
     std::vector<std::pair<GtkWidget*, float*>> buttons;
     auto add = [&](float* colour, const std::string& title, const std::string& label, guint column, guint row) {
@@ -127,15 +124,10 @@ void on_menu_legend_colors(GtkWidget* /*widget*/, gpointer /*data*/) {
         add(targets[k], text, text, 2, k + 1);
     }
 
-    GtkWidget* scheme_table = gtk_table_new(1, 2, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(scheme_table), 5);
-    gtk_table_set_col_spacings(GTK_TABLE(scheme_table), 5);
-    gtk_container_set_border_width(GTK_CONTAINER(scheme_table), 5);
-    GtkWidget* combo = gtk_combo_box_new_text();
-    const char* schemes[] = {"--", in_language("Standard", "standard"), in_language("Weiss/Schwarz", "white/black"),
-                             in_language("Schwarz/Weiss", "black/white")};
-    for (const char* s : schemes) gtk_combo_box_append_text(GTK_COMBO_BOX(combo), s);
-    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+    GtkWidget* scheme_table = new_table(1, 2, 5, 5);
+    GtkWidget* combo = new_text_combo({"--", in_language("Standard", "standard"),
+                                       in_language("Weiss/Schwarz", "white/black"),
+                                       in_language("Schwarz/Weiss", "black/white")});
     gtk_table_attach_defaults(GTK_TABLE(scheme_table), gtk_label_new(in_language("Farbschema: ", "color sheme: ")), 0,
                               1, 0, 1);
     gtk_table_attach_defaults(GTK_TABLE(scheme_table), combo, 1, 2, 0, 1);

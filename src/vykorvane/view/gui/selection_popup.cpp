@@ -20,6 +20,7 @@
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/widgets/modal.h"
 #include "vykorvane/widgets/status_bars.h"
+#include "vykorvane/widgets/dialog_support.h"
 
 #include <algorithm>
 #include <vector>
@@ -257,10 +258,7 @@ int on_popup_nodes_onto_surface() {
                                                     GTK_RESPONSE_CANCEL, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
-    GtkWidget* table = gtk_table_new(1, 2, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), 2);
-    gtk_table_set_col_spacings(GTK_TABLE(table), 2);
-    gtk_container_set_border_width(GTK_CONTAINER(table), 2);
+    GtkWidget* table = new_table(1, 2, 2, 2);
     gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new(in_language("Winkel", "Angle")), 0, 1, 0, 1);
     GtkWidget* entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(entry), "0.0");

@@ -36,10 +36,7 @@ bool run_value_dialog(const char* title, const std::vector<const char*>& labels,
                                                     GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
-    GtkWidget* table = gtk_table_new(static_cast<guint>(labels.size()), 2, FALSE);
-    gtk_table_set_row_spacings(GTK_TABLE(table), 5);
-    gtk_table_set_col_spacings(GTK_TABLE(table), 5);
-    gtk_container_set_border_width(GTK_CONTAINER(table), 5);
+    GtkWidget* table = new_table(static_cast<guint>(labels.size()), 2, 5, 5);
     std::vector<GtkWidget*> entries;
     for (guint row = 0; row < labels.size(); ++row) {
         gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new(labels[row]), 0, 1, row, row + 1);

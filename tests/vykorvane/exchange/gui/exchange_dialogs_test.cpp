@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -326,6 +327,55 @@ TEST_F(ExchangeDialogs, StepImportWithAnOpenSurfaceShowsItsMessage) {
     EXPECT_EQ(g_node_count, 4);
     EXPECT_TRUE(fs::exists(project + "/vykGeocon.stl"));
     EXPECT_TRUE(fs::exists(project + "/part.stp"));
+}
+
+// Whether the chooser's filter shows a file of that name.
+bool shows(GtkWidget* chooser, const char* name) {
+    GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser));
+    if (!filter) return true;
+    GtkFileFilterInfo info{};
+    info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+    info.display_name = name;
+    return gtk_file_filter_filter(filter, &info);
+}
+
+// A fresh installation: vykenviro writes the first start's environment file, whose
+// ADDONS line names the converter's folder the Windows way, the converter stands where
+// the installation puts it, and a ".STEP" file is imported through the File menu by
+// the real converter. The chooser opens on a filter that shows every CAD file.
+TEST_F(ExchangeDialogs, StepImportOfAFreshInstallationRunsTheConverterItsEnvironmentNames) {
+    const std::string addon = install.make_folder("addons/geocon");
+    fs::copy_file(VYK_GEOCON_EXE, addon + "/vykGeoCon");
+    fs::copy_file(VYK_VYKENVIRO_EXE, install.program() + "/vykenviro");
+    fs::remove(install.program() + "/vykenviro.dyn");  // a fresh installation has none
+    ASSERT_EQ(std::system(("\"" + install.program() + "/vykenviro\" \"" + project + "\" > /dev/null").c_str()), 0);
+    ASSERT_NE(read_text_file(install.program() + "/vykenviro.dyn").find("addons\\geocon"), std::string::npos);
+    setup = ExchangeSetup{};
+    setup.working_folder = install.program();
+    set_exchange_setup(setup);
+    const std::string file =
+        chosen("Box.STEP", read_text_file(std::string(VYK_FIXTURES_DIR) + "/vykGeoCon/box.step"));
+    std::vector<std::pair<std::string, bool>> seen;
+    {
+        ScriptedAnswers answers({[&](GtkDialog* dialog) {
+            for (const char* name : {"Box.STEP", "part.step", "part.stp", "PART.IGES", "part.igs", "part.stl"})
+                seen.emplace_back(name, shows(GTK_WIDGET(dialog), name));
+            return pick(file)(dialog);
+        }});
+        activate("Geometry (*.STP, *STEP)", "Import");
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    const std::vector<std::pair<std::string, bool>> expected = {{"Box.STEP", true}, {"part.step", true},
+                                                                {"part.stp", true}, {"PART.IGES", true},
+                                                                {"part.igs", true}, {"part.stl", false}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(g_geometry_loaded, flag_on) << (g_shell.status.empty() ? "" : g_shell.status.back());
+    // The box's six faces, two triangles each.
+    const std::string stl = read_text_file(project + "/vykGeocon.stl");
+    std::size_t facets = 0;
+    for (std::size_t at = stl.find("facet normal"); at != std::string::npos; at = stl.find("facet normal", at + 1))
+        ++facets;
+    EXPECT_EQ(facets, 12u);
 }
 
 TEST_F(ExchangeDialogs, ABinaryStlFromThePanelShowsWhyAndWritesNoGeometry) {
