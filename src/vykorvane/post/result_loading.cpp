@@ -81,6 +81,17 @@ void set_magnitudes(long n) {
         g_disp_magnitude[i] = std::sqrt(g_disp_x[i] * g_disp_x[i] + g_disp_y[i] * g_disp_y[i] + g_disp_z[i] * g_disp_z[i]);
 }
 
+// The displacements of nodes 1 to n from runs that start with node 1, and their magnitudes.
+void take_displacements(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& z,
+                        long n) {
+    const std::size_t count = static_cast<std::size_t>(n);
+    std::copy(x.begin(), x.begin() + count, g_disp_x + 1);
+    std::copy(y.begin(), y.begin() + count, g_disp_y + 1);
+    std::copy(z.begin(), z.begin() + count, g_disp_z + 1);
+    set_magnitudes(n);
+    displacements_found = true;
+}
+
 int displacements_not_found(long n) {
     clear_displacements(n);
     displacements_found = false;
@@ -150,12 +161,7 @@ int read_displacements(int binary, const ResultContext& context) {
             for (const DisplacementRecord& record : *records)
                 if (record.load_case == g_selected_loadcase) found = found ? found : &record;
             if (!found) return displacements_not_found(n);
-            const std::size_t count = static_cast<std::size_t>(n);
-            std::copy(found->x.begin(), found->x.begin() + count, g_disp_x + 1);
-            std::copy(found->y.begin(), found->y.begin() + count, g_disp_y + 1);
-            std::copy(found->z.begin(), found->z.begin() + count, g_disp_z + 1);
-            set_magnitudes(n);
-            displacements_found = true;
+            take_displacements(found->x, found->y, found->z, n);
         }
         log_message(0, 4160);
         return result_read;
@@ -200,12 +206,7 @@ int read_mode_shape(const std::string& path) {
         if (!found && shape.mode == g_selected_loadcase) found = &shape;
     if (!found) return displacements_not_found(n);
     user_interface().push_status_text(in_language("Ergebnisse gefunden", "Results found"));
-    const std::size_t count = static_cast<std::size_t>(n);
-    std::copy(found->x.begin(), found->x.begin() + count, g_disp_x + 1);
-    std::copy(found->y.begin(), found->y.begin() + count, g_disp_y + 1);
-    std::copy(found->z.begin(), found->z.begin() + count, g_disp_z + 1);
-    set_magnitudes(n);
-    displacements_found = true;
+    take_displacements(found->x, found->y, found->z, n);
     return result_read;
 }
 

@@ -3,6 +3,7 @@
 // (CalculiX computes), started from the solver page's RUN button, and the results
 // looked at through the real menu, toolbar and panels of the main window built in
 // this process. Each picture is drawn by the main view's own pass.
+#include "cantilever_window.h"
 #include "dialog_test_support.h"
 #include "formats/csv_exports.h"
 #include "formats/result_files.h"
@@ -45,29 +46,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Pixels = std::vector<unsigned char>;
-
-std::vector<std::string> rows_of(GtkWidget* view, int column = 0) {
-    std::vector<std::string> rows;
-    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-    GtkTreeIter iter;
-    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
-        gchar* text = nullptr;
-        gtk_tree_model_get(model, &iter, column, &text, -1);
-        rows.push_back(text ? text : "");
-        g_free(text);
-    }
-    return rows;
-}
-
-void choose_row(GtkWidget* view, const std::string& text) {
-    const std::vector<std::string> rows = rows_of(view);
-    const auto at = std::find(rows.begin(), rows.end(), text);
-    ASSERT_NE(at, rows.end()) << "no row " << text;
-    GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(at - rows.begin()), -1);
-    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
-    gtk_tree_path_free(path);
-    process_events();
-}
 
 // The postprocessor panel's lists from the top: load cases, view, results.
 std::vector<GtkWidget*> panel_lists() { return widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW); }
@@ -134,21 +112,9 @@ protected:
         g_display_mode = display_shaded;
         g_structure_view_mode = view_undeformed;
         g_selected_loadcase = no_loadcase_chosen;
-        if (current_tool_panel()) gtk_widget_destroy(current_tool_panel());
-        remove_side_panel();
-        remove_statistics_page();
-        if (g_main_window) gtk_widget_destroy(g_main_window);
-        g_main_window = nullptr;
-        process_events();
-        g_side_panel_kind = side_panel_none;
-        g_statistics_page_shown = flag_off;
-        g_statistics_page = nullptr;
-        g_tool_panel_open = flag_off;
-        g_active_main_panel = stage_none;
-        g_result_menu_guard = flag_off;
+        take_down_main_window();
         g_language = language_english;
         set_solver_page_run_setup({});
-        set_modal_answerer(nullptr);
     }
 
     // RUN on the solver page (opened first unless it stands), the start box answered with OK.
@@ -216,8 +182,8 @@ TEST_F(ResultRoad, FreeVibrationListsTheFrequenciesAndDrawsTheFirstModeShape) {
 
     open_postprocessor();
     GtkWidget* cases = panel_lists()[0];
-    EXPECT_EQ(rows_of(cases), (std::vector<std::string>{"frequency 1", "frequency 2", "frequency 3", "frequency 4"}));
-    const std::vector<std::string> shown = rows_of(cases, 1);
+    EXPECT_EQ(tree_rows(cases), (std::vector<std::string>{"frequency 1", "frequency 2", "frequency 3", "frequency 4"}));
+    const std::vector<std::string> shown = tree_rows(cases, 1);
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_NEAR(std::stod(shown[0]), theory, 0.01 * theory);
     EXPECT_NEAR(std::stod(shown[3]), frequencies->frequencies[3], 1e-4 * frequencies->frequencies[3]);
@@ -237,10 +203,10 @@ TEST_F(ResultRoad, FreeVibrationListsTheFrequenciesAndDrawsTheFirstModeShape) {
     });
     if (std::fabs(bend_z) > std::fabs(bend_y)) gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("X-Z-View")));
 
-    choose_row(cases, "frequency 1");
-    choose_row(panel_lists()[1], "undeflected");
+    select_tree_row(cases, "frequency 1");
+    select_tree_row(panel_lists()[1], "undeflected");
     const Pixels at_rest = render();
-    choose_row(panel_lists()[1], "deflected");
+    select_tree_row(panel_lists()[1], "deflected");
     g_shell.status.clear();
     const Pixels bent = render();
     EXPECT_EQ(g_structure_view_mode, view_deformed);
@@ -304,7 +270,7 @@ TEST_F(ResultRoad, EveryResultItemShowsTheExtremesOfItsFileBeforeAndAfterThePane
     for (const char* stage : {"before the panel", "after the panel"}) {
         if (std::string(stage) == "after the panel") {
             open_postprocessor();
-            choose_row(panel_lists()[0], "loadcase 1");
+            select_tree_row(panel_lists()[0], "loadcase 1");
         }
         for (const Item& item : items) {
             gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(*item.item), TRUE);
@@ -342,7 +308,7 @@ TEST_F(ResultRoad, NodeResultsShowTheFilesDisplacementsAndTheStatisticsKeepTheir
         process_events();
         const std::vector<GtkWidget*> tables = widgets_of(current_tool_panel(), GTK_TYPE_TREE_VIEW);
         std::vector<std::string> row;
-        for (int column = 0; column < 8; ++column) row.push_back(rows_of(tables.at(0), column).at(0));
+        for (int column = 0; column < 8; ++column) row.push_back(tree_rows(tables.at(0), column).at(0));
         return row;
     };
 
@@ -387,8 +353,8 @@ TEST_F(ResultRoad, NodeResultsShowTheFilesDisplacementsAndTheStatisticsKeepTheir
     // Stresses per element chosen in the panel fill the statistics page; the node
     // panel comes and goes; the page's classes still span the file's stresses.
     open_postprocessor();
-    choose_row(panel_lists()[0], "loadcase 1");
-    choose_row(panel_lists()[2], "Stress per element");
+    select_tree_row(panel_lists()[0], "loadcase 1");
+    select_tree_row(panel_lists()[2], "Stress per element");
     ASSERT_NE(g_statistics_page, nullptr);
     const ReadResult<CornerStressFile> o8 = read_corner_stress_file(project + "/vyko8.txt");
     ASSERT_TRUE(o8);
@@ -403,7 +369,7 @@ TEST_F(ResultRoad, NodeResultsShowTheFilesDisplacementsAndTheStatisticsKeepTheir
     EXPECT_DOUBLE_EQ(g_stats_max, largest);
     const std::vector<GtkWidget*> tables = widgets_of(g_statistics_page, GTK_TYPE_TREE_VIEW);
     ASSERT_FALSE(tables.empty());
-    const std::vector<std::string> ranges = rows_of(tables.back(), 1);
+    const std::vector<std::string> ranges = tree_rows(tables.back(), 1);
     ASSERT_EQ(ranges.size(), 11u);
     EXPECT_NE(ranges.back().find(" bis " + c_format_scientific(largest, 3)), std::string::npos) << ranges.back();
 }
