@@ -453,8 +453,12 @@ bool load_result_for_display(int mode) {
     const int previous = g_display_mode;
     g_display_mode = mode;
     // The readers fall back to the shaded display when a file holds no such result.
-    const bool read = read_stale_data() && g_display_mode == mode;
+    const bool files_there = read_stale_data();
+    const bool read = files_there && g_display_mode == mode;
     const bool loaded = read && (!is_displacement_mode(mode) || displacements_found);
+    // The drawing pass passes a missing force file over in silence; a command says it.
+    if (!files_there && is_nodal_force_mode(mode))
+        user_interface().push_status_text(in_language("keine Knotenkraefte gefunden", "no force nodes found"));
     g_display_mode = previous;
     return loaded;
 }

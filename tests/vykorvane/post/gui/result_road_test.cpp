@@ -295,6 +295,9 @@ TEST_F(ResultRoad, AResultItemWithoutResultsKeepsThePreviousDisplay) {
         EXPECT_EQ(g_display_mode, display_hidden_line);
         EXPECT_FALSE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)));
     }
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_force_x_item), TRUE);
+    EXPECT_EQ(g_shell.status.back(), "no force nodes found");
+    EXPECT_EQ(g_display_mode, display_hidden_line);
 }
 
 // The node results panel reads the displacements of the chosen case itself, also when
