@@ -4,6 +4,7 @@
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/user_interface.h"
 
 #include <sys/stat.h>
 
@@ -96,23 +97,43 @@ std::string document_path(Document document) {
            in_language(document_names[static_cast<int>(document)]);
 }
 
-std::vector<std::string> document_argv(Document document) {
+namespace {
+
+std::string file_not_found(const std::string& path) {
+    return std::string(::in_language("Datei nicht gefunden: ", "File not found: ")) + path;
+}
+
+}  // namespace
+
+Launch document_launch(Document document) {
     const std::string reader = program_path("P01_ACROBAT ");
     const std::string path = document_path(document);
-    if (reader.empty() || !is_file(path)) return {};
-    return {reader, path};
+    if (!is_file(path)) return {{}, file_not_found(path)};
+    if (reader.empty())
+        return {{}, ::in_language("Kein PDF-Programm eingetragen (Optionen, Pfade: Acrobat Reader)",
+                                "No PDF reader set (Options, Paths: Acrobat Reader)")};
+    return {{reader, path}, ""};
 }
+
+std::vector<std::string> document_argv(Document document) { return document_launch(document).argv; }
 
 std::string video_path(Video video) {
     return g_install_dir + "/docu/" + language_folder() + "/video/" + in_language(video_names[static_cast<int>(video)]);
 }
 
-std::vector<std::string> video_argv(Video video) {
+Launch video_launch(Video video) {
     const std::string player = unquoted(g_video_player_command);
+    if (g_install_dir.empty())
+        return {{}, ::in_language("Installationsverzeichnis unbekannt", "Installation folder unknown")};
     const std::string path = video_path(video);
-    if (player.empty() || g_install_dir.empty() || !is_file(path)) return {};
-    return {player, path};
+    if (!is_file(path)) return {{}, file_not_found(path)};
+    if (player.empty())
+        return {{}, ::in_language("Kein Videoprogramm eingetragen (Optionen, Pfade: Media Player)",
+                                "No video player set (Options, Paths: Media Player)")};
+    return {{player, path}, ""};
 }
+
+std::vector<std::string> video_argv(Video video) { return video_launch(video).argv; }
 
 std::string web_target(WebPage page) {
     switch (page) {
@@ -124,22 +145,29 @@ std::string web_target(WebPage page) {
     return std::string("mailto:") + contact_address;
 }
 
-std::vector<std::string> web_argv(WebPage page) {
+Launch web_launch(WebPage page) {
     const std::string browser = program_path("BROWSER");
-    if (browser.empty()) return {};
-    return {browser, web_target(page)};
+    if (browser.empty())
+        return {{}, ::in_language("Kein Browser eingetragen (Optionen, Pfade: Browser)",
+                                "No browser set (Options, Paths: Browser)")};
+    return {{browser, web_target(page)}, ""};
 }
 
-std::vector<std::string> compatibility_help_argv() {
+std::vector<std::string> web_argv(WebPage page) { return web_launch(page).argv; }
+
+Launch compatibility_help_launch() {
     const std::string path = "../../docu/vykorvane/vykwat.dyn";
     std::vector<std::string> argv = words(g_project_paths[path_editor_command]);
-    if (argv.empty() || !is_file(path)) return {};
+    if (!is_file(path)) return {{}, file_not_found(path)};
+    if (argv.empty()) return {{}, ::in_language("Kein Editor eingetragen", "No editor set")};
     // The table's start value names the Windows editor; the desktop's opener shows
     // the text in the user's editor instead.
     if (argv[0] == "notepad") argv[0] = "xdg-open";
     argv.push_back(path);
-    return argv;
+    return {argv, ""};
 }
+
+std::vector<std::string> compatibility_help_argv() { return compatibility_help_launch().argv; }
 
 namespace {
 
@@ -155,7 +183,22 @@ void start_launcher(const std::vector<std::string>& argv) {
         g_launcher_catcher(argv);
         return;
     }
-    // The result is not shown: a program that does not start leaves the user where
-    // he was.
     platform::start_detached(argv);
+}
+
+bool start_launch(const Launch& launch) {
+    if (launch.argv.empty()) {
+        user_interface().push_status_text(launch.missing.c_str());
+        return false;
+    }
+    if (g_launcher_catcher) {
+        g_launcher_catcher(launch.argv);
+        return true;
+    }
+    if (platform::start_detached(launch.argv)) return true;
+    const std::string text =
+        std::string(::in_language("Programm nicht gefunden oder nicht startbar: ", "Program not found or not startable: ")) +
+        launch.argv[0];
+    user_interface().push_status_text(text.c_str());
+    return false;
 }

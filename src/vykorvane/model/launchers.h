@@ -56,8 +56,24 @@ std::vector<std::string> web_argv(WebPage page);
 // material laws, "../../docu/vykorvane/vykwat.dyn".
 std::vector<std::string> compatibility_help_argv();
 
+// What a launcher starts or, when it cannot start, what is missing: the document,
+// the video, the program setting or the installation folder, as the status bar says it.
+struct Launch {
+    std::vector<std::string> argv;
+    std::string missing;
+};
+Launch document_launch(Document document);
+Launch video_launch(Video video);
+Launch web_launch(WebPage page);
+Launch compatibility_help_launch();
+
 // Starts the words detached; an empty list starts nothing. Tests may catch the
 // words instead: the catcher receives every list that would be started.
 void start_launcher(const std::vector<std::string>& argv);
+
+// Starts the launch detached. When there is nothing to start, or its program does
+// not start, the status bar names the missing file or program: a launcher never
+// does nothing in silence. True when the program started.
+bool start_launch(const Launch& launch);
 using LauncherCatcher = void (*)(const std::vector<std::string>& argv);
 void set_launcher_catcher(LauncherCatcher catcher);

@@ -8,7 +8,7 @@
 #include "vykorvane/widgets/modal.h"
 
 #define VYK_DOCUMENT_HANDLER(name, document) \
-    void name(GtkWidget*, gpointer) { start_launcher(document_argv(Document::document)); }
+    void name(GtkWidget*, gpointer) { start_launch(document_launch(Document::document)); }
 
 VYK_DOCUMENT_HANDLER(on_menu_example_piston_rod, example_piston_rod)
 VYK_DOCUMENT_HANDLER(on_menu_example_electrical_tower, example_electrical_tower)
@@ -29,17 +29,17 @@ VYK_DOCUMENT_HANDLER(on_menu_theory_manual, theory_manual)
 
 #undef VYK_DOCUMENT_HANDLER
 
-void on_video_quick_linear_clicked(GtkWidget*, gpointer) { start_launcher(video_argv(Video::quick_linear)); }
-void on_video_quick_eigv_clicked(GtkWidget*, gpointer) { start_launcher(video_argv(Video::quick_eigv)); }
-void on_video_picking_clicked(GtkWidget*, gpointer) { start_launcher(video_argv(Video::picking)); }
-void on_video_views_clicked(GtkWidget*, gpointer) { start_launcher(video_argv(Video::views)); }
+void on_video_quick_linear_clicked(GtkWidget*, gpointer) { start_launch(video_launch(Video::quick_linear)); }
+void on_video_quick_eigv_clicked(GtkWidget*, gpointer) { start_launch(video_launch(Video::quick_eigv)); }
+void on_video_picking_clicked(GtkWidget*, gpointer) { start_launch(video_launch(Video::picking)); }
+void on_video_views_clicked(GtkWidget*, gpointer) { start_launch(video_launch(Video::views)); }
 void on_video_node_information_clicked(GtkWidget*, gpointer) {
-    start_launcher(video_argv(Video::node_information));
+    start_launch(video_launch(Video::node_information));
 }
 
-void on_menu_homepage(GtkWidget*, gpointer) { start_launcher(web_argv(WebPage::homepage)); }
-void on_menu_bulletin_board(GtkWidget*, gpointer) { start_launcher(web_argv(WebPage::bulletin_board)); }
-void on_menu_email(GtkWidget*, gpointer) { start_launcher(web_argv(WebPage::email)); }
+void on_menu_homepage(GtkWidget*, gpointer) { start_launch(web_launch(WebPage::homepage)); }
+void on_menu_bulletin_board(GtkWidget*, gpointer) { start_launch(web_launch(WebPage::bulletin_board)); }
+void on_menu_email(GtkWidget*, gpointer) { start_launch(web_launch(WebPage::email)); }
 
 void show_quickstart_help() {
     GtkWidget* dialog =

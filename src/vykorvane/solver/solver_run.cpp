@@ -25,6 +25,7 @@
 #include "vykorvane/view/surface_model.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 using namespace solver_run_support;
@@ -194,12 +195,40 @@ std::string solver_start_text() {
         "finished.");
 }
 
+std::string refusal_before_start(const SolverRunChoices& choices) {
+    if (g_simulation_type == simulation_free_vibration) {
+        for (const std::string& field : choices.parameter_fields)
+            if (field.find_first_not_of(" \t") == std::string::npos)
+                return in_language("Bitte alle fuenf Solver-Parameter angeben", "Please fill in all five solver parameters");
+        if (choices.solver_type != 0)
+            return in_language("Die Eigenschwingungsanalyse rechnet nur mit \"Cholesky: direkt\"",
+                               "Free vibration analysis runs only with \"Cholesky: direct\"");
+        char* end = nullptr;
+        const std::string& step = choices.parameter_fields[3];
+        const long value = std::strtol(step.c_str(), &end, 10);
+        if (end == step.c_str() || value < smallest_eigstep)
+            return in_language("EIGSTEP (Abstand der Eigenwertberechnung) muss groesser 5 sein",
+                               "EIGSTEP (step of eigenvalue calculation) must be above 5");
+        return "";
+    }
+    if (g_simulation_type == simulation_linear_strength) {
+        if (choices.stress_criterion == -1)
+            return in_language("Bitte Spannungsberechnungsart angeben", "Please insert type of stress calculation");
+        if (choices.solver_type < 0 || choices.solver_type > 3)
+            return in_language("Bitte Solvertyp angeben", "Please choose a solver type");
+    }
+    return "";
+}
+
 SolverRunReport start_solver_run(const SolverRunChoices& choices, const SolverRunSetup& setup) {
     const int cases = choices.load_case_count >= 0 ? choices.load_case_count : project_load_case_count();
     if (cases > 1) {
         show_error_message(3330);
         return report(SolverRunOutcome::refused_load_cases, error_message_text(3330));
     }
+    // A run that would be refused is refused before the box asks to start it.
+    const std::string refused = refusal_before_start(choices);
+    if (!refused.empty()) return report(SolverRunOutcome::stopped, say(refused));
     const UserInterface& ui = user_interface();
     const std::string text = solver_start_text();
     if (!ui.ask_solver_start(text.c_str())) return report(SolverRunOutcome::cancelled, "");

@@ -52,6 +52,15 @@ struct SolverRunReport {
 // simulation type (1 linear, 3 free vibration). The start box is closed at every end.
 SolverRunReport start_solver_run(const SolverRunChoices& choices, const SolverRunSetup& setup = {});
 
+// What refuses the run before the start box asks: for free vibration a solver other
+// than Cholesky, an empty parameter field or an EIGSTEP not above 5 (the limit the page
+// shows beside its entry); for a linear run no stress criterion or no solver. "" when
+// nothing does. The runs check the same again.
+std::string refusal_before_start(const SolverRunChoices& choices);
+
+// The smallest EIGSTEP the checks of the free-vibration input accept.
+constexpr long smallest_eigstep = 6;
+
 // The linear run without the load-case test and the start box.
 SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const SolverRunSetup& setup = {});
 

@@ -57,6 +57,7 @@ void advance_pointer_drag(int width, int height) {
         g_drag_start_y = g_pointer_y;
         // The first motion of a drag must not jump.
         if (g_zoom_box_active != zoom_box_held) set_trackball_anchor(g_pointer_x, g_pointer_y);
+        g_zoom_drag_last_y = g_pointer_y;
     }
     if (g_drag_kind == drag_zoom) {
         // Moving the pointer up enlarges.

@@ -170,6 +170,10 @@ bool thermal_button_press(ViewInteraction& s, const ThermalPress& press, double&
 
 std::vector<ViewCommand> view_scroll(ViewInteraction& s, ScrollDirection direction, int scroller) {
     const int factor = direction == ScrollDirection::up ? 1 : (direction == ScrollDirection::down ? -1 : 0);
+    // After a pan or a turn the pointer stands elsewhere than where the last zoom step
+    // ended: the step starts from here, or the first wheel step after a drag would zoom
+    // by the drag's distance, often the wrong way. Steps not yet drawn add up.
+    if (s.drag_kind != drag_zoom) s.zoom_last_y = s.pointer_y;
     s.pointer_y += static_cast<double>(scroller) * factor;
     s.drag_kind = drag_zoom;
     return {ViewCommand::redraw};

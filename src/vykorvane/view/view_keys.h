@@ -21,6 +21,7 @@ struct ViewInteraction {
     int altgr_armed = 0;
     int pick_wireframe = 0;    // mesh under the pick targets: 1 wire-frame, 0 hidden-line
     double pointer_y = 0.0;
+    double zoom_last_y = 0.0;  // as g_zoom_drag_last_y: where the last zoom step ended
     double zoom_scale = 1.0;
     double zoom_box_corners[4] = {0.0, 0.0, 0.0, 0.0};  // x right, x left, y lower, y upper
     double aux_shift_x = 0.0;

@@ -82,11 +82,51 @@ TEST_F(Launchers, HelpOptionButtonsOpenTheManuals) {
     }
 }
 
-TEST_F(Launchers, AMissingManualStartsNothing) {
+TEST_F(Launchers, AMissingManualStartsNothingAndSaysWhichFile) {
     g_language = language_german;  // only the German theory manual exists
     ScriptedAnswers answers({click("Benutzerhandbuch")});
     on_toolbar_help(nullptr, nullptr);
     EXPECT_TRUE(g_started.empty());
+    ASSERT_FALSE(g_shell.status.empty());
+    EXPECT_EQ(g_shell.status.back(), "Datei nicht gefunden: ../../docu/de/benutzerhandbuch.pdf");
+}
+
+// Whatever a launcher lacks, the status bar names it: the program setting, the file,
+// or a program that does not start.
+TEST_F(Launchers, EveryLauncherThatCannotStartSaysWhatIsMissing) {
+    struct Case {
+        const char* name;
+        const char* environment;  // vykenviro.dyn
+        const char* player;       // g_video_player_command
+        bool catch_starts;
+        void (*handler)(GtkWidget*, gpointer);
+        const char* status;
+    };
+    const Case cases[] = {
+        {"no_reader", "PATH   P02_PLAYER    /usr/bin/player\n", "\"/usr/bin/player\" ", true, on_menu_user_manual,
+         "No PDF reader set (Options, Paths: Acrobat Reader)"},
+        {"no_player", "", "\"\" ", true, on_video_views_clicked, "No video player set (Options, Paths: Media Player)"},
+        {"no_browser", "PATH   P01_ACROBAT   /usr/bin/reader\n", "", true, on_menu_homepage,
+         "No browser set (Options, Paths: Browser)"},
+        {"missing_video", "", "\"/usr/bin/player\" ", true, on_video_picking_clicked,
+         "File not found: "},  // the installation's picking video is not there
+        {"reader_not_installed", "PATH   P01_ACROBAT   /nonexistent/reader\n", "", false, on_menu_user_manual,
+         "Program not found or not startable: /nonexistent/reader"},
+        {"browser_not_installed", "PATH   P03_BROWSER   no-such-browser-here\n", "", false, on_menu_homepage,
+         "Program not found or not startable: no-such-browser-here"},
+    };
+    g_language = language_english;
+    for (const Case& c : cases) {
+        write_text_file("vykenviro.dyn", c.environment);
+        g_video_player_command = c.player;
+        set_launcher_catcher(c.catch_starts ? catch_start : nullptr);
+        g_started.clear();
+        g_shell.status.clear();
+        c.handler(nullptr, nullptr);
+        EXPECT_TRUE(g_started.empty()) << c.name;
+        ASSERT_FALSE(g_shell.status.empty()) << c.name;
+        EXPECT_EQ(g_shell.status.back().rfind(c.status, 0), 0u) << c.name << ": " << g_shell.status.back();
+    }
 }
 
 TEST_F(Launchers, VideoButtonsPlayTheVideoOfTheLanguage) {

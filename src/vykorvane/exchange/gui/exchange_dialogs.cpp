@@ -226,6 +226,8 @@ void import_through_vykg(bool cosmos) {
         gtk_widget_destroy(d.dialog);
         const int result = reload_imported_model(true);
         status(import_closing_text(cosmos ? ImportName::cosmos : ImportName::nastran, file, result));
+        for (const std::string& warning : outcome.warnings) status(warning);
+        show_warnings(text("Material", "Material"), outcome.warnings);
         return;
     }
 }

@@ -26,7 +26,7 @@
 namespace {
 
 // The overview text of analyses, elements and material laws in the editor.
-void on_compatibility_help_clicked(GtkWidget*, gpointer) { start_launcher(compatibility_help_argv()); }
+void on_compatibility_help_clicked(GtkWidget*, gpointer) { start_launch(compatibility_help_launch()); }
 
 MaterialDatabasePageWidgets g_db;
 MaterialAssignmentPageWidgets g_assign;

@@ -205,7 +205,10 @@ void build_vibration_page(GtkWidget* panel) {
     GtkWidget* table = new_table(5, 2, 7, 5);
     for (guint i = 0; i < 5; ++i) {
         const VibrationField& field = vibration_fields[i];
-        attach_cell(table, gtk_label_new(in_language(field.german, field.english)), 0, i);
+        std::string label = in_language(field.german, field.english);
+        // The one limit the checks set on a field stands beside it.
+        if (std::string(field.key) == "EIGSTEP") label += " (> " + std::to_string(smallest_eigstep - 1) + ")";
+        attach_cell(table, gtk_label_new(label.c_str()), 0, i);
         GtkWidget* entry = gtk_entry_new();
         std::string value;
         if (get_manage_value(field.key, value) == 0) gtk_entry_set_text(GTK_ENTRY(entry), value.c_str());

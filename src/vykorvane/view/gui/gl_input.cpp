@@ -33,6 +33,7 @@ ViewInteraction load_interaction() {
     s.altgr_armed = g_altgr_armed;
     s.pick_wireframe = g_pick_mesh_wireframe;
     s.pointer_y = g_pointer_y;
+    s.zoom_last_y = g_zoom_drag_last_y;
     s.zoom_scale = g_zoom_scale;
     for (int k = 0; k < 4; ++k) s.zoom_box_corners[k] = g_zoom_box_corners[k];
     s.aux_shift_x = g_aux_view_shift_x;
@@ -51,6 +52,7 @@ void store_interaction(const ViewInteraction& s) {
     g_altgr_armed = s.altgr_armed;
     g_pick_mesh_wireframe = s.pick_wireframe;
     g_pointer_y = s.pointer_y;
+    g_zoom_drag_last_y = s.zoom_last_y;
     g_zoom_scale = s.zoom_scale;
     for (int k = 0; k < 4; ++k) g_zoom_box_corners[k] = s.zoom_box_corners[k];
     g_aux_view_shift_x = s.aux_shift_x;

@@ -246,6 +246,40 @@ TEST_F(ExchangeDialogs, EveryImportWithItsConverterMissingOrSilentEndsInItsFailu
     }
 }
 
+// The real vykg on a deck whose element names a property without a material: the
+// default steel it assumes is said in a box and on the status bar, not only in its log.
+TEST_F(ExchangeDialogs, NastranImportSaysWhenElementsGotTheDefaultMaterial) {
+    setup.vykg = VYK_VYKG_EXE;
+    set_exchange_setup(setup);
+    const std::string file = chosen("tetra.nas",
+                                    "BEGIN BULK\n"
+                                    "GRID    1               0.      0.      0.\n"
+                                    "GRID    2               1.      0.      0.\n"
+                                    "GRID    3               0.      1.      0.\n"
+                                    "GRID    4               0.      0.      1.\n"
+                                    "CTETRA  1       1       1       2       3       4\n"
+                                    "ENDDATA\n");
+    for (int language : {language_english, language_german}) {
+        // The menu keeps the language it was built in; the import speaks the user's.
+        g_language = language;
+        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"}) fs::remove(project + "/" + name);
+        load_project_structure();
+        std::vector<std::string> box;
+        {
+            ScriptedAnswers answers({pick(file, 0), keep_box(box)});
+            activate("NASTRAN-files (*.BDF, *.NAS)", "Import");
+            EXPECT_EQ(answers.unexpected(), 0);
+        }
+        const std::string said = language == language_english ? "1 elements without material: E 210000, nu 0.3 taken"
+                                                               : "1 Elemente ohne Material: E 210000, nu 0.3 angenommen";
+        EXPECT_TRUE(contains_text(box, said)) << language;
+        ASSERT_FALSE(g_shell.status.empty());
+        EXPECT_EQ(g_shell.status.back(), said);
+        EXPECT_EQ(g_structure_loaded, flag_on);
+        EXPECT_EQ(g_element_count, 1);
+    }
+}
+
 TEST_F(ExchangeDialogs, NastranImportConvertsTheGroupPressuresOfThisImportOnly) {
     // An 8-node plate element of type 20 with a pressure in its material-set line.
     // The tenth header value 1 says the set lines carry values behind the section.

@@ -833,6 +833,42 @@ TEST_F(SolverPage, SeveralLoadCasesAreRefusedBeforeTheStartBox) {
     EXPECT_TRUE(fs::is_empty(work));
 }
 
+// What the free-vibration run refuses is refused before the start box asks: the
+// status bar says why, no box opens, nothing reaches the working folder.
+TEST_F(SolverPage, TheFreeVibrationPageRefusesBeforeItAsksToStart) {
+    std::string text = manage_text();
+    text.insert(text.find("DYNAMIC END"),
+                "VIBRATION START\nMAXITEI\t100\nEIGNUM\t4\nEIGEPS\t1e-8\nEIGDIFF\t1e-6\nEIGSTEP\t10\nVIBRATION END\n");
+    write_text_file(project + "/vykmanage.txt", text);
+    g_simulation_type = simulation_free_vibration;
+    struct Case {
+        const char* name;
+        int solver;
+        const char* eigstep;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"iterative_solver", 1, "10", "Free vibration analysis runs only with \"Cholesky: direct\""},
+        {"step_at_the_limit", 0, "5", "EIGSTEP (step of eigenvalue calculation) must be above 5"},
+        {"step_not_a_number", 0, "x", "EIGSTEP (step of eigenvalue calculation) must be above 5"},
+        {"empty_field", 0, "", "Please fill in all five solver parameters"},
+    };
+    for (const Case& c : cases) {
+        show_solver_page();
+        ASSERT_NE(page(), nullptr);
+        EXPECT_TRUE(has_label(page(), "Step of eigenvalue calculation (> 5)")) << c.name;
+        gtk_combo_box_set_active(GTK_COMBO_BOX(g_solver_type_combo), c.solver);
+        gtk_entry_set_text(GTK_ENTRY(g_solver_param_entries[3]), c.eigstep);
+        g_shell.status.clear();
+        ScriptedAnswers answers({});
+        gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
+        EXPECT_EQ(answers.titles().size(), 0u) << c.name << ": no start box";
+        ASSERT_FALSE(g_shell.status.empty()) << c.name;
+        EXPECT_EQ(g_shell.status.back(), c.status) << c.name;
+        EXPECT_TRUE(fs::is_empty(work)) << c.name;
+    }
+}
+
 TEST_F(SolverPage, AStartBoxAnsweredWithOkStaysUntilTheRunCloses) {
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
     EXPECT_TRUE(user_interface().ask_solver_start("Start calculation"));

@@ -608,6 +608,65 @@ TEST_F(ScenePass, TheWheelFeedsTheZoomStepOfTheNextPass) {
     EXPECT_NEAR(g_zoom_scale, 1.0, 1e-12);
 }
 
+// Each wheel step zooms by its own amount in its own direction: also the first one
+// after a pan moved the pointer, and two steps that come before one pass.
+TEST_F(ScenePass, EveryWheelStepZoomsByItsOwnAmountAlsoAfterADrag) {
+    g_scroller = 32;
+    g_pointer_y = 100;
+    g_zoom_drag_last_y = 100;
+    const auto wheel = [](GdkScrollDirection direction) {
+        GdkEventScroll event{};
+        event.type = GDK_SCROLL;
+        event.direction = direction;
+        on_gl_area_scroll(nullptr, &event, nullptr);
+    };
+    const auto move = [this](double x, double y, guint buttons) {
+        GdkEventMotion motion{};
+        motion.type = GDK_MOTION_NOTIFY;
+        motion.x = x;
+        motion.y = y;
+        motion.state = buttons;
+        on_gl_area_motion(g_main_gl_widget, &motion, nullptr);
+        render();
+    };
+    const auto release = [] {
+        GdkEventButton event{};
+        event.type = GDK_BUTTON_RELEASE;
+        on_gl_area_button_release(g_main_gl_widget, &event, nullptr);
+    };
+    wheel(GDK_SCROLL_DOWN);
+    render();
+    const double step = g_zoom_scale - 1.0;
+    ASSERT_GT(step, 0.0);
+
+    // A 60-pixel pan with the left button, then the wheel again.
+    move(200, 200, GDK_BUTTON1_MASK);
+    move(200, 260, GDK_BUTTON1_MASK);
+    release();
+    double before = g_zoom_scale;
+    wheel(GDK_SCROLL_DOWN);
+    render();
+    EXPECT_NEAR(g_zoom_scale - before, step, 1e-12);
+
+    before = g_zoom_scale;
+    wheel(GDK_SCROLL_DOWN);
+    wheel(GDK_SCROLL_DOWN);
+    render();
+    EXPECT_NEAR(g_zoom_scale - before, 2 * step, 1e-12);
+    before = g_zoom_scale;
+    wheel(GDK_SCROLL_UP);
+    render();
+    EXPECT_NEAR(g_zoom_scale - before, -step, 1e-12);
+
+    // A zoom drag with the middle button starts where the pointer is: no jump.
+    before = g_zoom_scale;
+    move(300, 40, GDK_BUTTON2_MASK);
+    EXPECT_NEAR(g_zoom_scale, before, 1e-12);
+    move(300, 30, GDK_BUTTON2_MASK);
+    EXPECT_NEAR(g_zoom_scale - before, 10.0 / view_width, 1e-12);
+    release();
+}
+
 TEST_F(ScenePass, ConditionSymbolsGoAwayOverResultsAndStayAway) {
     std::string text = "header\nheader\nLoadcase 1\nheader\nheader\n";
     for (int n = 1; n <= g_node_count; ++n) text += std::to_string(n) + " 0 0.1 0\n";
