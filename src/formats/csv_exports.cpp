@@ -31,13 +31,17 @@ std::string c_format_fixed(double value, int decimals) {
     return to_chars_text(value, std::chars_format::fixed, decimals);
 }
 
-std::string node_results_csv_text(const std::vector<NodeResultRow>& rows) {
+std::string node_results_csv_text(const std::vector<NodeResultRow>& rows, bool displacements) {
     std::string out = "Knoten;x;y;z;ux;uy;uz;umag;\n";
     for (const NodeResultRow& row : rows) {
         out += std::to_string(row.node);
         out += ';';
-        for (double v : {row.x, row.y, row.z, row.ux, row.uy, row.uz, row.magnitude}) {
+        for (double v : {row.x, row.y, row.z}) {
             out += c_format_general(v);
+            out += ';';
+        }
+        for (double v : {row.ux, row.uy, row.uz, row.magnitude}) {
+            if (displacements) out += c_format_general(v);
             out += ';';
         }
         out += '\n';
@@ -45,8 +49,8 @@ std::string node_results_csv_text(const std::vector<NodeResultRow>& rows) {
     return out;
 }
 
-bool write_node_results_csv(const std::string& path, const std::vector<NodeResultRow>& rows) {
-    return write_file_atomically(path, node_results_csv_text(rows));
+bool write_node_results_csv(const std::string& path, const std::vector<NodeResultRow>& rows, bool displacements) {
+    return write_file_atomically(path, node_results_csv_text(rows, displacements));
 }
 
 std::string histogram_csv_text(const std::vector<HistogramClassRow>& rows, bool absolute) {

@@ -26,9 +26,11 @@ struct NodeResultRow {
     double ux = 0.0, uy = 0.0, uz = 0.0, magnitude = 0.0;
 };
 
-std::string node_results_csv_text(const std::vector<NodeResultRow>& rows);
+// Without `displacements` (none are loaded) the four displacement fields stay empty.
+std::string node_results_csv_text(const std::vector<NodeResultRow>& rows, bool displacements = true);
 // Replaces `path` whole; false, with `path` as it was, when it cannot be written.
-bool write_node_results_csv(const std::string& path, const std::vector<NodeResultRow>& rows);
+bool write_node_results_csv(const std::string& path, const std::vector<NodeResultRow>& rows,
+                            bool displacements = true);
 
 struct HistogramClassRow {
     int number = 0;                // 1-based class number

@@ -65,6 +65,8 @@ TEST(NodeResultsCsv, WritesTheHeaderAndOneLinePerNode) {
               "Knoten;x;y;z;ux;uy;uz;umag;\n"
               "12;100;25.5;0;0.0125;-0.003;0;0.012855;\n"
               "3;-1.5e-07;2;3;0;0;0;0;\n");
+    // Without loaded displacements their fields stay empty rather than read 0.
+    EXPECT_EQ(node_results_csv_text({node_12}, false), "Knoten;x;y;z;ux;uy;uz;umag;\n12;100;25.5;0;;;;;\n");
 }
 
 TEST(HistogramCsv, WritesFiveFieldsPerClassWithoutHeader) {

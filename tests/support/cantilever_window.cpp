@@ -81,6 +81,11 @@ void CantileverWindow::SetUp() {
 }
 
 void CantileverWindow::TearDown() {
+    take_down_main_window();
+    g_language = language_german;
+}
+
+void take_down_main_window() {
     if (current_tool_panel()) gtk_widget_destroy(current_tool_panel());
     remove_side_panel();
     remove_statistics_page();
@@ -96,5 +101,4 @@ void CantileverWindow::TearDown() {
     g_active_main_panel = stage_none;
     g_result_menu_guard = flag_off;
     set_modal_answerer(nullptr);
-    g_language = language_german;
 }

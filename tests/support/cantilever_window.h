@@ -32,3 +32,7 @@ protected:
     TempFolder root;      // the installation root: bin/linux64 is the current folder
     std::string project;  // the cantilever's project folder, the open project
 };
+
+// Takes the main window of a test down with its panels, pages and picture window, and
+// sets the panel state and the modal answerer back, so the next test starts afresh.
+void take_down_main_window();

@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/exchange/import_routines.h"
+#include "vykorvane/material/material_database.h"
 #include "vykorvane/material/project_materials.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
@@ -536,6 +537,16 @@ ExchangeOutcome export_surface_stl(const std::string& target) {
     outcome.ok = true;
     outcome.status = text("FE-Struktur nach ", "FE Structure exported to geometry in file ") + target +
                      text(" in Geometrie exportiert", "");
+    return outcome;
+}
+
+ExchangeOutcome export_material_database(const std::string& target) {
+    const platform::CommandStatus copied = platform::copy_file(material_index_path(material_data_folder), target);
+    if (!copied.ok()) return failure(text(copied.german.c_str(), copied.message.c_str()));
+    ExchangeOutcome outcome;
+    outcome.ok = true;
+    outcome.status = text("Materialdatenbank nach ", "Material Database exported to ") + target +
+                     text(" exportiert", "");
     return outcome;
 }
 

@@ -64,5 +64,7 @@ ExchangeOutcome export_dxf_file(const std::string& folder, int kind);
 // The outer surface of the loaded structure (the surface set is built for the
 // export when the full model is drawn) as ASCII STL.
 ExchangeOutcome export_surface_stl(const std::string& target);
+// The material database's index "vykmat.csv" copied to `target`.
+ExchangeOutcome export_material_database(const std::string& target);
 // The path the picture goes to: ".bmp" appended when the file name has no dot.
 std::string picture_file_name(const std::string& chosen);

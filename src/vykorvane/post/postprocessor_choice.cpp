@@ -1,6 +1,7 @@
 #include "vykorvane/post/postprocessor_choice.h"
 
 #include "formats/text_lines.h"
+#include "formats/vibration_results.h"
 #include "platform/file_commands.h"
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
@@ -12,6 +13,7 @@
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/state_flags.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +86,17 @@ void read_loadcase_names(std::vector<LoadcaseRow>& rows) {
         if (!headers[k].name.empty()) row.name = headers[k].name;
         if (g_load_case_line_counts && row.number <= limit) g_load_case_line_counts[row.number] = headers[k].line_count;
     }
+}
+
+// The eigenfrequencies of the project's free-vibration results into
+// g_eigenfrequencies (mode m at m - 1, at most `count` of them); the number read, 0
+// when the results cannot be read.
+long read_eigenfrequencies(long count) {
+    const ReadResult<EigenfrequencyFile> file = read_eigenfrequency_file(g_project_paths[path_eigen_results]);
+    if (!file || !g_eigenfrequencies) return 0;
+    const long read = std::min<long>(count, static_cast<long>(file->frequencies.size()));
+    for (long i = 0; i < read; ++i) g_eigenfrequencies[i] = file->frequencies[static_cast<std::size_t>(i)];
+    return read;
 }
 
 }  // namespace
@@ -164,6 +177,8 @@ int result_loadcase_rows(int simulation_type, std::vector<LoadcaseRow>& rows, lo
     if (simulation_type != 3 && count > limit) report_memory_overflow(12);
 
     const long step = count > 0 ? 100 / count : 0;
+    // A mode the results do not hold has no frequency to show.
+    const long frequencies = simulation_type == 3 ? read_eigenfrequencies(count) : 0;
     for (long i = 1; i <= count; ++i) {
         LoadcaseRow row;
         row.number = static_cast<std::int32_t>(i);
@@ -176,7 +191,7 @@ int result_loadcase_rows(int simulation_type, std::vector<LoadcaseRow>& rows, lo
             row.name = format_lg(static_cast<double>(step * i)) + " [proz.]";
         } else {
             row.label = std::string(in_language("Frequenz ", "frequency ")) + std::to_string(i);
-            row.name = format_lg(g_eigenfrequencies ? g_eigenfrequencies[i - 1] : 0.0);
+            row.name = i <= frequencies ? format_lg(g_eigenfrequencies[i - 1]) : "--";
         }
         rows.push_back(row);
     }

@@ -80,7 +80,9 @@ struct LoadcaseRow {
 
 // The rows for the project's simulation type: the load cases of LOADCASE with the
 // names of their block headers in "vyki2.txt" (type 1), the load steps of NLAERH with
-// their cumulated percentage (type 2), the eigenfrequencies of EIGNUM (type 3). Also
+// their cumulated percentage (type 2), the modes of EIGNUM with their frequencies
+// read from the project's "vykeio0.txt" into g_eigenfrequencies, "--" for a mode the
+// file does not hold (type 3). Also
 // keeps the line count of each case's block in g_load_case_line_counts and the
 // LOADSELECT value in `load_select`. Result 0 built; 1 "vykmanage.txt" cannot be read
 // or the simulation type has no list; 2 a key is missing.

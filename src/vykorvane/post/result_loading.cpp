@@ -1,7 +1,10 @@
 #include "vykorvane/post/result_loading.h"
 
+#include "formats/project_file_names.h"
 #include "formats/reader_stream.h"
 #include "formats/result_files.h"
+#include "formats/vibration_results.h"
+#include "platform/file_commands.h"
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_state.h"
@@ -10,11 +13,11 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
-#include "formats/result_files.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
+#include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/post/topology_view.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/surface_model.h"
@@ -58,6 +61,10 @@ ResultContext whole_model_context() {
 
 namespace {
 
+// Whether the displacement arrays hold a case that a reader found: a case missing
+// from its file leaves zeros there, which must not pass for results.
+bool displacements_found = false;
+
 // Nodes of the loaded structure, tested against the arrays' limit.
 long checked_node_count() {
     const long n = g_node_count > 0 ? g_node_count : 0;
@@ -74,8 +81,20 @@ void set_magnitudes(long n) {
         g_disp_magnitude[i] = std::sqrt(g_disp_x[i] * g_disp_x[i] + g_disp_y[i] * g_disp_y[i] + g_disp_z[i] * g_disp_z[i]);
 }
 
+// The displacements of nodes 1 to n from runs that start with node 1, and their magnitudes.
+void take_displacements(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& z,
+                        long n) {
+    const std::size_t count = static_cast<std::size_t>(n);
+    std::copy(x.begin(), x.begin() + count, g_disp_x + 1);
+    std::copy(y.begin(), y.begin() + count, g_disp_y + 1);
+    std::copy(z.begin(), z.begin() + count, g_disp_z + 1);
+    set_magnitudes(n);
+    displacements_found = true;
+}
+
 int displacements_not_found(long n) {
     clear_displacements(n);
+    displacements_found = false;
     user_interface().push_status_text(in_language("Keine Ergebnisse gefunden", "No results were found"));
     return result_case_missing;
 }
@@ -142,11 +161,7 @@ int read_displacements(int binary, const ResultContext& context) {
             for (const DisplacementRecord& record : *records)
                 if (record.load_case == g_selected_loadcase) found = found ? found : &record;
             if (!found) return displacements_not_found(n);
-            const std::size_t count = static_cast<std::size_t>(n);
-            std::copy(found->x.begin(), found->x.begin() + count, g_disp_x + 1);
-            std::copy(found->y.begin(), found->y.begin() + count, g_disp_y + 1);
-            std::copy(found->z.begin(), found->z.begin() + count, g_disp_z + 1);
-            set_magnitudes(n);
+            take_displacements(found->x, found->y, found->z, n);
         }
         log_message(0, 4160);
         return result_read;
@@ -175,9 +190,27 @@ int read_displacements(int binary, const ResultContext& context) {
     } else {
         set_magnitudes(n);
     }
+    displacements_found = true;
     log_message(0, 4160);
     return result_read;
 }
+
+int read_mode_shape(const std::string& path) {
+    note_result_changed();
+    const long n = checked_node_count();
+    if (g_selected_loadcase == no_loadcase_chosen) return result_read;
+    const ReadResult<std::vector<ModeShape>> shapes = read_mode_shape_file(path, n);
+    if (!shapes) return displacements_not_found(n);
+    const ModeShape* found = nullptr;
+    for (const ModeShape& shape : *shapes)
+        if (!found && shape.mode == g_selected_loadcase) found = &shape;
+    if (!found) return displacements_not_found(n);
+    user_interface().push_status_text(in_language("Ergebnisse gefunden", "Results found"));
+    take_displacements(found->x, found->y, found->z, n);
+    return result_read;
+}
+
+bool displacements_hold_results() { return displacements_found; }
 
 int read_o8_stresses(const ResultContext& context) {
     note_result_changed();
@@ -294,6 +327,35 @@ void push_no_stresses_found() {
     g_display_mode = display_shaded;
 }
 
+// The displacements of the chosen case, from the project's mode shapes in a
+// free-vibration project and from the displacement file otherwise. False when there
+// is no file to read them from (said in the error box when `error_box`).
+bool read_stale_displacements(const ResultContext& context, bool error_box) {
+    const std::string mode_shapes = platform::in_folder(g_project_dir, file_name::mode_shapes_binary);
+    if (context.simulation_type == simulation_free_vibration && platform::file_exists(mode_shapes)) {
+        read_mode_shape(mode_shapes);
+        g_displacements_state = displacements_loaded;
+        return true;
+    }
+    ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r");
+    if (!text.is_open()) {
+        if (!error_box) return false;
+        show_error_message(3060);
+        log_message(0, 4230);
+        return false;
+    }
+    g_o2_binary_file = open_displacement_binary_twin(g_project_paths[path_displacements],
+                                                     g_project_paths[path_displacements_binary],
+                                                     context.simulation_type);
+    const int binary = g_o2_binary_file ? 1 : 0;
+    read_displacements(binary, context);
+    if (g_o2_binary_file) std::fclose(g_o2_binary_file);
+    g_o2_binary_file = nullptr;
+    // Set even when the reader found nothing, so a missing case is not read again and again.
+    g_displacements_state = displacements_loaded;
+    return true;
+}
+
 // Reads every stale data set the current display needs. False when a result file the
 // display cannot do without is missing.
 bool read_stale_data() {
@@ -301,21 +363,7 @@ bool read_stale_data() {
     if (g_displacements_state == displacements_stale &&
         (g_structure_view_mode == view_deformed || g_structure_view_mode == view_deformed_over_undeformed ||
          is_displacement_mode(g_display_mode))) {
-        ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r");
-        if (!text.is_open()) {
-            show_error_message(3060);
-            log_message(0, 4230);
-            return false;
-        }
-        g_o2_binary_file = open_displacement_binary_twin(g_project_paths[path_displacements],
-                                                         g_project_paths[path_displacements_binary],
-                                                         context.simulation_type);
-        const int binary = g_o2_binary_file ? 1 : 0;
-        read_displacements(binary, context);
-        if (g_o2_binary_file) std::fclose(g_o2_binary_file);
-        g_o2_binary_file = nullptr;
-        // Set even when the reader found nothing, so a missing case is not read again and again.
-        g_displacements_state = displacements_loaded;
+        if (!read_stale_displacements(context, true)) return false;
     }
     if (g_constraints_state == constraints_stale && g_constraints_shown == constraints_shown) {
         ReaderStream file(g_constraints_file, g_project_paths[path_constraints], "r");
@@ -382,4 +430,42 @@ bool prepare_displayed_results() {
     if ((mode >= display_stress_corner_nodes && mode <= display_displacement_z) || mode == display_displacement_magnitude)
         g_constraints_shown = constraints_hidden;
     return true;
+}
+
+namespace {
+
+// Analyses whose results come per load case, load step or eigenmode.
+bool results_by_case() {
+    return g_simulation_type == simulation_linear_strength || g_simulation_type == simulation_nonlinear_strength ||
+           g_simulation_type == simulation_free_vibration;
+}
+
+// Results are read for a case: with none chosen in the list, the first one is taken,
+// as the statistics page does.
+void choose_first_case_unless_chosen() {
+    if (results_by_case() && g_selected_loadcase == no_loadcase_chosen) choose_result_loadcase(1);
+}
+
+}  // namespace
+
+bool load_result_for_display(int mode) {
+    choose_first_case_unless_chosen();
+    const int previous = g_display_mode;
+    g_display_mode = mode;
+    // The readers fall back to the shaded display when a file holds no such result.
+    const bool files_there = read_stale_data();
+    const bool read = files_there && g_display_mode == mode;
+    const bool loaded = read && (!is_displacement_mode(mode) || displacements_found);
+    // The drawing pass passes a missing force file over in silence; a command says it.
+    if (!files_there && is_nodal_force_mode(mode))
+        user_interface().push_status_text(in_language("keine Knotenkraefte gefunden", "no force nodes found"));
+    g_display_mode = previous;
+    return loaded;
+}
+
+bool load_chosen_displacements() {
+    choose_first_case_unless_chosen();
+    if (g_displacements_state == displacements_stale && !read_stale_displacements(current_result_context(), false))
+        return false;
+    return displacements_found;
 }

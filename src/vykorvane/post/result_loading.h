@@ -49,6 +49,16 @@ FILE* open_displacement_binary_twin(const std::string& text_path, const std::str
 // block is cut short: then every displacement is 0 and the status bar says so.
 int read_displacements(int binary, const ResultContext& context);
 
+// The mode shape of the chosen eigenmode (its number is the chosen entry of the list)
+// from the mode-shape file `path` into the displacement arrays. 0 read (or no entry
+// chosen); 11 the mode is not in the file or the file is cut short: then every
+// displacement is 0 and the status bar says so.
+int read_mode_shape(const std::string& path);
+
+// Whether the displacement arrays hold a case a reader found (not the zeros a
+// missing case leaves).
+bool displacements_hold_results();
+
 // Corner-node stresses (g_node_stress, g_corner_stress_nodes, g_corner_stress_count),
 // element-mean stresses (g_element_stress) and g_result_stress_criterion of the
 // chosen case from g_o8_file. The element lines taken are the block's own count;
@@ -80,3 +90,13 @@ int add_displacements_to_nodes();
 // the display cannot do without is missing (the displacements and the stresses also
 // raise their error box): the view then shows only its background.
 bool prepare_displayed_results();
+
+// A result display chosen by a command: reads the result `mode` shows for the chosen
+// case (the first case when none is chosen) before the mode is set. False when the
+// result cannot be read: the reason is said (status bar or error box) and the display
+// mode stays as it was.
+bool load_result_for_display(int mode);
+
+// The displacements of the chosen case (the first when none is chosen), read unless
+// they are loaded. False when there are none: no result file, or the case is not in it.
+bool load_chosen_displacements();

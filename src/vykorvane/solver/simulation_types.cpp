@@ -119,8 +119,20 @@ bool delete_copied_results(const std::string& folder) {
 
 }  // namespace
 
+namespace {
+
+// The type becomes the project's, and so do the result paths that depend on it: a
+// free-vibration project finds its eigenfrequencies in its own folder.
+int take_simulation_type(int type) {
+    g_simulation_type = type;
+    point_project_paths_at_folder();
+    return store_simulation_type(type) == 0 ? 0 : 3;
+}
+
+}  // namespace
+
 int apply_simulation_type(const std::string& chosen_folder, int type) {
-    if (same_folder(chosen_folder, g_project_dir)) return store_simulation_type(type) == 0 ? 0 : 3;
+    if (same_folder(chosen_folder, g_project_dir)) return take_simulation_type(type);
     if (chosen_folder.empty() || chosen_folder[0] != '/' || !platform::folder_exists(chosen_folder)) {
         // Shows error 3350 and changes nothing.
         set_project_folder(0, chosen_folder);
@@ -132,6 +144,5 @@ int apply_simulation_type(const std::string& chosen_folder, int type) {
     }
     if (set_project_folder(0, chosen_folder) == 2) return 1;
     // Making the folder the project read its old SIMCASE: the choice wins.
-    g_simulation_type = type;
-    return store_simulation_type(type) == 0 ? 0 : 3;
+    return take_simulation_type(type);
 }

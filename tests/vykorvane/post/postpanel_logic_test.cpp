@@ -3,6 +3,9 @@
 // selection, the rows of the panel's lists, the maximum factor, the load-case choice
 // of the results and the display mode shared by the two views.
 #include "result_test_support.h"
+#include "formats/text_lines.h"
+#include "formats/vibration_results.h"
+#include "model_test_support.h"
 
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
@@ -25,6 +28,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -386,17 +390,30 @@ TEST_F(ResultLoadcases, LoadStepsShowTheirCumulatedPercentage) {
     EXPECT_EQ(rows[2].name, "99 [proz.]");
 }
 
-TEST_F(ResultLoadcases, EigenfrequenciesShowTheirValues) {
-    write_text_file(folder.file("vykmanage.txt"), manage_text("   EIGNUM           2\n   LOADSELECT       0\n"));
-    g_eigenfrequencies[0] = 12.5;
-    g_eigenfrequencies[1] = 40;
+// "vykeio0.txt" as the add-on vykei wrote it for the example cantilever (four modes):
+// the list reads each mode's frequency from it; a mode beyond the file has none.
+TEST_F(ResultLoadcases, EigenfrequenciesComeFromTheFreeVibrationResults) {
+    const std::string recorded = fixture_path("results/cantilever_vibration/vykeio0.txt");
+    const ReadResult<EigenfrequencyFile> file = read_eigenfrequency_file(recorded);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->frequencies.size(), 4u);
+    g_project_paths[path_eigen_results] = folder.file("vykeio0.txt");
+    write_text_file(folder.file("vykeio0.txt"), read_text_file(recorded));
+    write_text_file(folder.file("vykmanage.txt"), manage_text("   EIGNUM           5\n   LOADSELECT       0\n"));
     std::vector<LoadcaseRow> rows;
     long select = 0;
     ASSERT_EQ(result_loadcase_rows(3, rows, select), 0);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].label, "frequency 1");
-    EXPECT_EQ(rows[0].name, "12.5");
-    EXPECT_EQ(rows[1].name, "40");
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t m = 0; m < 4; ++m) {
+        EXPECT_EQ(rows[m].label, "frequency " + std::to_string(m + 1));
+        EXPECT_EQ(rows[m].name, format_lg(file->frequencies[m]));
+        EXPECT_EQ(g_eigenfrequencies[m], file->frequencies[m]);
+    }
+    EXPECT_EQ(rows[4].name, "--");
+    // Without results no mode has a frequency to show.
+    std::filesystem::remove(folder.file("vykeio0.txt"));
+    ASSERT_EQ(result_loadcase_rows(3, rows, select), 0);
+    for (const LoadcaseRow& row : rows) EXPECT_EQ(row.name, "--");
 }
 
 TEST_F(ResultLoadcases, MissingFileOrKeyBuildsNoList) {

@@ -1,5 +1,6 @@
 #include "result_test_support.h"
 
+#include "formats/vibration_results.h"
 #include "model_test_support.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_state.h"
@@ -199,6 +200,39 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, EigenmodeSearch,
                                            FrequencyRow{"one_apart", 13.0, 12.0, result_case_missing},
                                            FrequencyRow{"below", 11.2, 12.0, result_read}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Mode shapes as the free-vibration add-on writes them: the chosen entry is the mode
+// number, so two modes of one frequency (the two bending directions of a square
+// section) are told apart; a mode the file lacks leaves zeros and says so.
+TEST_F(Displacements, ModeShapesAreChosenByTheirModeNumber) {
+    std::vector<ModeShape> shapes(2);
+    for (int m = 0; m < 2; ++m) {
+        shapes[m].mode = m + 1;
+        shapes[m].frequency = 84.24;
+        for (int i = 1; i <= 12; ++i) {
+            shapes[m].x.push_back(0.0);
+            shapes[m].y.push_back(m == 0 ? 0.5 * i : 0.0);
+            shapes[m].z.push_back(m == 1 ? -0.25 * i : 0.0);
+        }
+    }
+    const std::string path = folder.file("vyko6.bny");
+    ASSERT_TRUE(write_mode_shape_file(path, shapes));
+    struct Row {
+        int entry;
+        int result;
+        double y12, z12;
+    } rows[] = {{1, result_read, 6.0, 0.0}, {2, result_read, 0.0, -3.0}, {3, result_case_missing, 0.0, 0.0}};
+    for (const Row& row : rows) {
+        fill_displacements(9.0);
+        g_selected_loadcase = row.entry;
+        EXPECT_EQ(read_mode_shape(path), row.result) << row.entry;
+        EXPECT_EQ(g_disp_y[12], row.y12) << row.entry;
+        EXPECT_EQ(g_disp_z[12], row.z12) << row.entry;
+        EXPECT_EQ(g_disp_magnitude[12], std::fabs(row.y12 + row.z12)) << row.entry;
+        EXPECT_EQ(displacements_hold_results(), row.result == result_read) << row.entry;
+    }
+    EXPECT_EQ(status_lines().back(), "No results were found");
+}
 
 TEST_F(Displacements, BinaryTwinMissingCaseAndCutRecord) {
     struct Row {

@@ -368,6 +368,32 @@ void collect_widgets(GtkWidget* widget, GType type, std::vector<GtkWidget*>& fou
 
 }  // namespace
 
+std::vector<std::string> tree_rows(GtkWidget* view, int column) {
+    std::vector<std::string> rows;
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter iter;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &iter, column, &text, -1);
+        rows.push_back(text ? text : "");
+        g_free(text);
+    }
+    return rows;
+}
+
+void select_tree_row(GtkWidget* view, const std::string& text) {
+    const std::vector<std::string> rows = tree_rows(view);
+    const auto at = std::find(rows.begin(), rows.end(), text);
+    if (at == rows.end()) {
+        ADD_FAILURE() << "no row " << text;
+        return;
+    }
+    GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(at - rows.begin()), -1);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
+    gtk_tree_path_free(path);
+    process_events();
+}
+
 std::vector<GtkWidget*> widgets_of(GtkWidget* root, GType type) {
     std::vector<GtkWidget*> found;
     if (root) collect_widgets(root, type, found);

@@ -110,3 +110,8 @@ void choose_loadcase_row(int row);
 std::vector<GtkWidget*> reading_order(GtkWidget* container);
 // Every widget of a GType in the tree, in reading order.
 std::vector<GtkWidget*> widgets_of(GtkWidget* root, GType type);
+// The texts of column `column` of a tree view's top-level rows.
+std::vector<std::string> tree_rows(GtkWidget* view, int column = 0);
+// Selects the row of a tree view whose column 0 reads `text`, as a click does, and lets
+// its handlers run; a failure of the test when there is none.
+void select_tree_row(GtkWidget* view, const std::string& text);

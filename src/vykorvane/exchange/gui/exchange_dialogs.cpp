@@ -485,6 +485,23 @@ void on_menu_export_abaqus(GtkWidget*, gpointer) {
     redraw();
 }
 
+void on_menu_export_material_database(GtkWidget*, gpointer) {
+    // The database belongs to no project: no structure is needed.
+    status(text("Exportdatei waehlen", "choose Export File"));
+    GtkWidget* dialog = new_file_dialog(text("Material Export Struktur", "material Export Structur"),
+                                        "../../ico/csv.png", GTK_FILE_CHOOSER_ACTION_OPEN);
+    const gint response = run_modal_dialog(GTK_DIALOG(dialog));
+    if (response == GTK_RESPONSE_OK) {
+        const std::string file = chosen_file(dialog);
+        status(export_material_database(file).status);
+        redraw();
+    } else if (response == GTK_RESPONSE_CANCEL) {
+        status(text("Export abgebrochen", "export canceled"));
+        redraw();
+    }
+    gtk_widget_destroy(dialog);
+}
+
 void on_menu_export_dxf(GtkWidget*, gpointer) {
     if (!export_allowed("DXF Exportdatei waehlen", "choose DXF Export File")) return;
     KindDialog d = new_kind_dialog(

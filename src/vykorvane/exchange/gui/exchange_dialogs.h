@@ -19,6 +19,9 @@ void on_menu_import_input_file(GtkWidget* widget, gpointer data);
 void on_menu_export_stl(GtkWidget* widget, gpointer data);
 void on_menu_export_abaqus(GtkWidget* widget, gpointer data);
 void on_menu_export_dxf(GtkWidget* widget, gpointer data);
+// Copies the material database to a chosen file. No menu item, button or panel
+// reaches it: the database is edited in the material pages, not handed out.
+void on_menu_export_material_database(GtkWidget* widget, gpointer data);
 // The picture command; the shell defines it, as only the shell knows whether a side
 // panel stands beside the view, and it calls export_picture with that.
 void on_menu_export_picture(GtkWidget* widget, gpointer data);

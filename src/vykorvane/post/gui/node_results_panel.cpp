@@ -8,6 +8,7 @@
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/gui/second_view.h"
 #include "vykorvane/post/node_results.h"
+#include "vykorvane/post/result_loading.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/post/gui/second_view.h"
 #include "vykorvane/view/gui/gl_area.h"
@@ -23,6 +24,10 @@ namespace {
 // The entry of the panel shown at the moment (every build makes a new one).
 GtkWidget* g_node_results_entry = nullptr;
 
+// Whether the last build found the chosen case's displacements; without them the
+// table and the export leave the displacements out rather than show zeros.
+bool node_displacements_loaded = false;
+
 void push_status(const std::string& text) { user_interface().push_status_text(text.c_str()); }
 
 GtkWidget* panel_button(const char* icon, const char* text, const char* tooltip, GCallback clicked, GtkWidget* panel) {
@@ -32,15 +37,18 @@ GtkWidget* panel_button(const char* icon, const char* text, const char* tooltip,
     return button;
 }
 
-GtkWidget* node_table(const std::vector<NodeResultRow>& rows) {
+GtkWidget* node_table(const std::vector<NodeResultRow>& rows, bool displacements) {
     GtkTreeStore* store = gtk_tree_store_new(8, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
                                              G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
     for (const NodeResultRow& row : rows) {
         GtkTreeIter iter;
         gtk_tree_store_append(store, &iter, nullptr);
-        const std::string texts[8] = {std::to_string(row.node),   c_format_general(row.x),  c_format_general(row.y),
-                                      c_format_general(row.z),    c_format_general(row.ux), c_format_general(row.uy),
-                                      c_format_general(row.uz),   c_format_general(row.magnitude)};
+        const auto shown = [displacements](double value) {
+            return displacements ? c_format_general(value) : std::string("--");
+        };
+        const std::string texts[8] = {std::to_string(row.node), c_format_general(row.x), c_format_general(row.y),
+                                      c_format_general(row.z),  shown(row.ux),          shown(row.uy),
+                                      shown(row.uz),            shown(row.magnitude)};
         for (int column = 0; column < 8; ++column)
             gtk_tree_store_set(store, &iter, column, texts[column].c_str(), -1);
     }
@@ -87,6 +95,7 @@ void take_entry_and_rebuild(GtkWidget* panel, NodeResultsBuild build) {
 }  // namespace
 
 void fill_node_results_panel(GtkWidget* panel, NodeResultsBuild build) {
+    node_displacements_loaded = load_chosen_displacements();
     if (build == NodeResultsBuild::opening) {
         clear_node_results_selection();
         g_element_selection_active = flag_off;
@@ -111,7 +120,7 @@ void fill_node_results_panel(GtkWidget* panel, NodeResultsBuild build) {
     gtk_entry_set_text(GTK_ENTRY(g_node_results_entry), "0");
     g_object_add_weak_pointer(G_OBJECT(g_node_results_entry), reinterpret_cast<gpointer*>(&g_node_results_entry));
 
-    GtkWidget* table = node_table(selected_node_rows());
+    GtkWidget* table = node_table(selected_node_rows(), node_displacements_loaded);
     GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
     if (build == NodeResultsBuild::clear) {
@@ -145,6 +154,9 @@ void fill_node_results_panel(GtkWidget* panel, NodeResultsBuild build) {
     g_display_mode = display_picking;
     redraw_main_view();
     if (build == NodeResultsBuild::clear) redraw_second_view();
+    if (!node_displacements_loaded)
+        push_status(in_language("Verschiebungen nicht geladen: keine Ergebnisse des Lastfalls",
+                                "Displacements not loaded: no results of the load case"));
 }
 
 void on_node_results_show(GtkWidget* /*widget*/, gpointer data) {
@@ -172,7 +184,7 @@ void on_node_results_export_csv(GtkWidget* /*widget*/, gpointer /*data*/) {
         const std::string path = name ? name : "";
         g_free(name);
         // The file is written whole or not at all; a failure is said, the panel stays.
-        if (path.empty() || !write_node_results_csv(path, selected_node_rows()))
+        if (path.empty() || !write_node_results_csv(path, selected_node_rows(), node_displacements_loaded))
             push_status(is_german() ? "Datei " + path + " kann nicht geschrieben werden"
                                     : "Cannot write the file " + path);
         redraw_main_view();

@@ -57,6 +57,16 @@ bool read_o8_file() {
     return true;
 }
 
+// The stress display the histogram shows: the last one chosen while the page stands.
+// Other displays (the picking of the node results panel, the hidden-line view after
+// it, a displacement display) leave the histogram as it was rather than empty it.
+int histogram_mode = 0;
+
+bool is_stress_mode(int mode) {
+    return mode == display_stress_corner_nodes || mode == display_stress_per_element ||
+           mode == display_stress_gauss_points;
+}
+
 void read_stale_stresses() {
     if (g_simulation_type != simulation_linear_strength && g_simulation_type != simulation_static_temperature) return;
     if (g_o8_stresses_state == o8_stresses_stale &&
@@ -73,6 +83,20 @@ void read_stale_stresses() {
             std::printf("\nFehler beim Einlesen von vyko5.txt!");
         }
     }
+}
+
+// The classes of the stresses the histogram shows, read first when they are stale.
+void compute_shown_histogram() {
+    if (is_stress_mode(g_display_mode)) histogram_mode = g_display_mode;
+    if (histogram_mode == 0) {
+        compute_histogram_classes();
+        return;
+    }
+    const int shown = g_display_mode;
+    g_display_mode = histogram_mode;
+    read_stale_stresses();
+    compute_histogram_classes();
+    g_display_mode = shown;
 }
 
 const char* frequency_header() {
@@ -174,8 +198,9 @@ void text_at(double x, double y, const std::string& text) {
 
 GtkWidget* build_statistics_page() {
     g_stats_frequency_kind = relative_frequency;
+    histogram_mode = 0;
     read_stale_stresses();
-    compute_histogram_classes();
+    compute_shown_histogram();
     if (!gdk_gl_query()) {
         std::printf("OpenGL geht nicht!\n");
         return nullptr;
@@ -228,7 +253,7 @@ int apply_statistics_settings() {
         return 1;
     }
     g_stats_class_count = static_cast<std::int32_t>(entry.count);
-    compute_histogram_classes();
+    compute_shown_histogram();
     if (g_stats_row_box) {
         if (g_stats_table_window) gtk_widget_destroy(g_stats_table_window);
         gtk_box_pack_start(GTK_BOX(g_stats_row_box), class_table_window(), FALSE, FALSE, control_padding);
@@ -247,12 +272,11 @@ void draw_histogram() {
             absolute ? in_language("abs. Haeufigkeit", "abs. frequency")
                      : in_language("rel. Haeufigkeit [vH]", "rel. frequency"));
     text_at(w, -h - 6, in_language("Gruppe", "Group"));
-    const bool stresses = g_display_mode == display_stress_corner_nodes ||
-                          g_display_mode == display_stress_per_element || g_display_mode == display_stress_gauss_points;
-    if (stresses) {
+    const int shown_mode = is_stress_mode(g_display_mode) ? g_display_mode : histogram_mode;
+    if (shown_mode != 0) {
         std::string isflag;
         if (get_manage_value("ISFLAG", isflag) != 0) isflag.clear();
-        text_at(-0.5 * w - 16.25, h + 1, histogram_title(g_display_mode, isflag));
+        text_at(-0.5 * w - 16.25, h + 1, histogram_title(shown_mode, isflag));
     } else {
         text_at(-0.5 * w - 16.25, h + 1,
                 in_language("Fuer die Statistik muss in der Registerkarte \"3D-Darstellung\"",
@@ -335,7 +359,7 @@ gboolean on_stats_view_expose(GtkWidget* widget, GdkEventExpose* /*event*/, gpoi
         g_stats_reload_pending = flag_off;
         apply_statistics_settings();
     }
-    compute_histogram_classes();
+    compute_shown_histogram();
     draw_histogram();
     gtk_gl_area_swap_buffers(GTK_GL_AREA(widget));
     glFlush();

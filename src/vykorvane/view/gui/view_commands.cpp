@@ -6,6 +6,7 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/model/display_state.h"
@@ -60,9 +61,15 @@ const ResultItem result_items[] = {
 void choose_result(int mode) {
     if (g_result_menu_guard == flag_on) return;
     g_result_menu_guard = flag_on;
-    g_display_mode = mode;
-    for (const ResultItem& r : result_items)
-        if (r.mode != mode) user_interface().set_menu_check(r.item, false);
+    // A result is shown only once it is read: zeros must never pass for results. When
+    // it cannot be read the reader has said why, and the display stays as it was.
+    if (load_result_for_display(mode)) {
+        g_display_mode = mode;
+        for (const ResultItem& r : result_items)
+            if (r.mode != mode) user_interface().set_menu_check(r.item, false);
+    } else {
+        for (const ResultItem& r : result_items) user_interface().set_menu_check(r.item, r.mode == g_display_mode);
+    }
     redraw_main_view();
     g_result_menu_guard = flag_off;
 }

@@ -555,3 +555,36 @@ TEST_F(ExchangeDialogs, APictureOfTheViewReadsBackWithTheViewsPixels) {
 }
 
 }  // namespace
+
+// The database export is reached by no menu item; called as its handler, it copies the
+// database's index to the chosen file without a structure, and Cancel says so.
+TEST_F(ExchangeDialogs, MaterialDatabaseExportCopiesTheIndexToTheChosenFile) {
+    GtkWidget* export_menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(menu_item("Export")));
+    EXPECT_EQ(find_menu_item(export_menu, "Material data (*.CSV)"), nullptr);
+    fs::create_directories(install.root() + "/data");
+    const std::string index = "1;Stahl;Steel;St;S235;;\n2;Aluminium;Aluminium;Al;AlMg3;;\n";
+    write_text_file(install.root() + "/data/vykmat.csv", index);
+    const std::string target = chosen("materials.csv", "the user's old list\n");
+    ASSERT_EQ(g_structure_loaded, flag_off);
+    {
+        ScriptedAnswers answers({pick(target)});
+        on_menu_export_material_database(nullptr, nullptr);
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"material Export Structur"});
+    }
+    EXPECT_EQ(read_text_file(target), index);
+    EXPECT_EQ(g_shell.status.back(), "Material Database exported to " + target);
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_CANCEL)});
+        on_menu_export_material_database(nullptr, nullptr);
+        EXPECT_EQ(answers.answered(), 1u);
+    }
+    EXPECT_EQ(g_shell.status.back(), "export canceled");
+    // Without a database nothing is claimed, and the chosen file stays as it was.
+    fs::remove(install.root() + "/data/vykmat.csv");
+    {
+        ScriptedAnswers answers({pick(target)});
+        on_menu_export_material_database(nullptr, nullptr);
+    }
+    EXPECT_EQ(read_text_file(target), index);
+    EXPECT_EQ(g_shell.status.back().rfind("cannot copy, no such file: ", 0), 0u) << g_shell.status.back();
+}

@@ -79,23 +79,11 @@ namespace {
 
 using Pixels = std::vector<unsigned char>;
 
-std::vector<std::string> rows_of(GtkWidget* view, int column = 0) {
-    std::vector<std::string> rows;
-    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-    GtkTreeIter iter;
-    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
-        gchar* text = nullptr;
-        gtk_tree_model_get(model, &iter, column, &text, -1);
-        rows.push_back(text ? text : "");
-        g_free(text);
-    }
-    return rows;
-}
 
 std::string status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)); }
 
 void choose_row(GtkWidget* view, const std::string& text) {
-    const std::vector<std::string> rows = rows_of(view);
+    const std::vector<std::string> rows = tree_rows(view);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] != text) continue;
         GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(i), -1);
@@ -276,7 +264,7 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     EXPECT_EQ(status_text(), "Show nodes results -> through picking");
     EXPECT_EQ(tooltip_of(find_button(current_tool_panel(), "Show")), "Show nodenummer and koordinate");
     EXPECT_TRUE(has_label(current_tool_panel(), "Manual node selection:"));
-    EXPECT_TRUE(rows_of(node_table()).empty());
+    EXPECT_TRUE(tree_rows(node_table()).empty());
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(node_entry())), "0");
     // The second opening command changes nothing.
     GtkWidget* panel = current_tool_panel();
@@ -290,10 +278,10 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     g_node_picked[2] = 1;
     gtk_entry_set_text(GTK_ENTRY(node_entry()), "12abc");
     press("Show");
-    EXPECT_EQ(rows_of(node_table()), (std::vector<std::string>{"3", "12", "30"}));
-    EXPECT_EQ(rows_of(node_table(), 2), (std::vector<std::string>{c_format_general(g_node_y[3]), "25.5",
+    EXPECT_EQ(tree_rows(node_table()), (std::vector<std::string>{"3", "12", "30"}));
+    EXPECT_EQ(tree_rows(node_table(), 2), (std::vector<std::string>{c_format_general(g_node_y[3]), "25.5",
                                                                  c_format_general(g_node_y[30])}));
-    EXPECT_EQ(rows_of(node_table(), 7).at(1), "0.012855");
+    EXPECT_EQ(tree_rows(node_table(), 7).at(1), "0.012855");
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(node_entry())), "0");
     EXPECT_EQ(status_text(), "Show node results");
     EXPECT_EQ(tooltip_of(find_button(current_tool_panel(), "Show")), "Show nodenummer and coordinate");
@@ -302,7 +290,7 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     gtk_entry_set_text(GTK_ENTRY(node_entry()), "100");
     press("Show");
     EXPECT_EQ(status_text(), "Please insert a node number from 1 to 99");
-    EXPECT_EQ(rows_of(node_table()).size(), 3u);
+    EXPECT_EQ(tree_rows(node_table()).size(), 3u);
     EXPECT_EQ(g_node_picked[99], 0);
 
     // The export under a German locale keeps the decimal point.
@@ -324,12 +312,12 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     }
     EXPECT_EQ(status_text(), "Cannot write the file " + project + "/taken.csv");
     EXPECT_TRUE(fs::is_directory(project + "/taken.csv"));
-    EXPECT_EQ(rows_of(node_table()).size(), 3u);
+    EXPECT_EQ(tree_rows(node_table()).size(), 3u);
 
     // Clear with a typed node: only that node stays.
     gtk_entry_set_text(GTK_ENTRY(node_entry()), "7");
     press("Clear");
-    EXPECT_EQ(rows_of(node_table()), (std::vector<std::string>{"7"}));
+    EXPECT_EQ(tree_rows(node_table()), (std::vector<std::string>{"7"}));
     EXPECT_EQ(status_text(), "Show node results");
     // Close is the node information's close: the selection cleared, "Pick nodes"
     // unchecked without its handler, the hidden-line display, an empty status line.
@@ -349,7 +337,7 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Node information", "Postprocessor")));
     process_events();
     ASSERT_NE(current_tool_panel(), nullptr);
-    EXPECT_TRUE(rows_of(node_table()).empty());
+    EXPECT_TRUE(tree_rows(node_table()).empty());
 }
 
 // The node-number entry through the panel's own widgets: each text as Show takes it,
@@ -378,7 +366,7 @@ TEST_F(PostPages, NodeEntryOfThePanelTakesOnlyNodesOfTheModel) {
         press("Clear");
         gtk_entry_set_text(GTK_ENTRY(node_entry()), r.text.c_str());
         press("Show");
-        EXPECT_EQ(rows_of(node_table()), r.rows) << '"' << r.text << '"';
+        EXPECT_EQ(tree_rows(node_table()), r.rows) << '"' << r.text << '"';
         EXPECT_EQ(status_text(), r.status) << '"' << r.text << '"';
         EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(node_entry())), "0");
         // No byte beyond the model was set.
@@ -405,8 +393,8 @@ TEST_F(PostPages, StatisticsPageComesWithThePanelAndRefusesBadClassCounts) {
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
     EXPECT_DOUBLE_EQ(g_stats_max, 100);
     GtkWidget* table = widgets_of(g_statistics_page, GTK_TYPE_TREE_VIEW).back();
-    EXPECT_EQ(rows_of(table).size(), 11u);
-    EXPECT_EQ(rows_of(table, 1).at(0), "0.000E+00 bis 9.091E+00");
+    EXPECT_EQ(tree_rows(table).size(), 11u);
+    EXPECT_EQ(tree_rows(table, 1).at(0), "0.000E+00 bis 9.091E+00");
 
     // Refused counts leave the count and the table alone, and the program runs on.
     GtkWidget* entry = find_widget(g_statistics_page, GTK_TYPE_ENTRY);
@@ -430,7 +418,7 @@ TEST_F(PostPages, StatisticsPageComesWithThePanelAndRefusesBadClassCounts) {
     gtk_button_clicked(GTK_BUTTON(find_button(g_statistics_page, "apply")));
     process_events();
     EXPECT_EQ(g_stats_class_count, 10);
-    EXPECT_EQ(rows_of(widgets_of(g_statistics_page, GTK_TYPE_TREE_VIEW).back()).size(), 10u);
+    EXPECT_EQ(tree_rows(widgets_of(g_statistics_page, GTK_TYPE_TREE_VIEW).back()).size(), 10u);
 
     // The CSV of 11 classes: 11 lines of five fields, each ending with ";".
     gtk_entry_set_text(GTK_ENTRY(entry), "11");
@@ -486,7 +474,7 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseAtItsNextExpose) {
     gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Postprocessor")));
     process_events();
     std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
-    ASSERT_EQ(rows_of(lists.front()).size(), 2u);
+    ASSERT_EQ(tree_rows(lists.front()).size(), 2u);
     choose_row(lists.front(), "loadcase 1");
     choose_row(lists.back(), "Stress at corner nodes");
     process_events();
@@ -515,11 +503,11 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseAtItsNextExpose) {
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
     EXPECT_DOUBLE_EQ(g_stats_max, 200);
     GtkWidget* table = widgets_of(g_statistics_page, GTK_TYPE_TREE_VIEW).back();
-    EXPECT_EQ(rows_of(table).size(), 5u);
-    EXPECT_EQ(rows_of(table, 1).at(0), "0.000E+00 bis 4.000E+01");
+    EXPECT_EQ(tree_rows(table).size(), 5u);
+    EXPECT_EQ(tree_rows(table, 1).at(0), "0.000E+00 bis 4.000E+01");
     // Absolute counts: whole numbers adding up to the corner values.
     long sum = 0;
-    for (const std::string& count : rows_of(table, 2)) {
+    for (const std::string& count : tree_rows(table, 2)) {
         EXPECT_EQ(count.find('.'), std::string::npos) << count;
         sum += std::stol(count);
     }
@@ -738,7 +726,7 @@ TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
     EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(g_main_notebook), g_second_view_page), "Thermo");
     GtkWidget* list = find_widget(g_second_view_page, GTK_TYPE_TREE_VIEW);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(rows_of(list), (std::vector<std::string>{"--", "Temperatur", "Dehnung", "X res. Kraft", "Y res. Kraft",
+    EXPECT_EQ(tree_rows(list), (std::vector<std::string>{"--", "Temperatur", "Dehnung", "X res. Kraft", "Y res. Kraft",
                                                        "Z res. Kraft"}));
     GtkWidget* combo = find_widget(g_second_view_page, GTK_TYPE_COMBO_BOX);
     ASSERT_NE(combo, nullptr);
@@ -833,9 +821,9 @@ TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {
     ASSERT_NE(g_side_panel_box, nullptr);
     std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
     ASSERT_EQ(lists.size(), 2u);
-    EXPECT_EQ(rows_of(lists[0]), (std::vector<std::string>{"orginal", "optimiert (letzter Schritt)", "beides"}));
-    EXPECT_EQ(rows_of(lists[1]).size(), 13u);
-    EXPECT_EQ(rows_of(lists[1]).back(), "Schritt 12");
+    EXPECT_EQ(tree_rows(lists[0]), (std::vector<std::string>{"orginal", "optimiert (letzter Schritt)", "beides"}));
+    EXPECT_EQ(tree_rows(lists[1]).size(), 13u);
+    EXPECT_EQ(tree_rows(lists[1]).back(), "Schritt 12");
     std::vector<GtkWidget*> entries = widgets_of(g_side_panel_box, GTK_TYPE_ENTRY);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entries[0])), "0.97");

@@ -66,20 +66,6 @@ std::vector<GtkWidget*> range_entries(GtkDialog* dialog) {
     return ordered;
 }
 
-// The texts of column `column` of a tree view's rows.
-std::vector<std::string> rows_of(GtkWidget* view, int column = 0) {
-    std::vector<std::string> rows;
-    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-    GtkTreeIter iter;
-    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
-        gchar* text = nullptr;
-        gtk_tree_model_get(model, &iter, column, &text, -1);
-        rows.push_back(text ? text : "");
-        g_free(text);
-    }
-    return rows;
-}
-
 std::string column_title(GtkWidget* view, int column) {
     return gtk_tree_view_column_get_title(gtk_tree_view_get_column(GTK_TREE_VIEW(view), column));
 }
@@ -90,7 +76,7 @@ GtkWidget* result_list() { return panel_lists().back(); }
 GtkWidget* view_list() { return panel_lists().at(panel_lists().size() - 2); }
 
 void choose_row(GtkWidget* view, const std::string& text) {
-    const std::vector<std::string> rows = rows_of(view);
+    const std::vector<std::string> rows = tree_rows(view);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] != text) continue;
         GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(i), -1);
@@ -194,13 +180,13 @@ TEST_F(PostPanel, TheToolbarButtonOpensThePanelWithItsListsAndClosesItAgain) {
     ASSERT_EQ(lists.size(), 3u);
     EXPECT_EQ(column_title(lists[0], 0), "Loadcase");
     EXPECT_EQ(column_title(lists[0], 1), "Name");
-    EXPECT_EQ(rows_of(lists[0]), (std::vector<std::string>{"loadcase 1"}));
-    EXPECT_EQ(rows_of(lists[0], 1), (std::vector<std::string>{"Lastfall_1"}));
+    EXPECT_EQ(tree_rows(lists[0]), (std::vector<std::string>{"loadcase 1"}));
+    EXPECT_EQ(tree_rows(lists[0], 1), (std::vector<std::string>{"Lastfall_1"}));
     EXPECT_TRUE(has_label(g_side_panel_box, "calculate loadcases: all"));
     EXPECT_EQ(column_title(lists[1], 0), "View");
-    EXPECT_EQ(rows_of(lists[1]), (std::vector<std::string>{"undeflected", "deflected", "both"}));
+    EXPECT_EQ(tree_rows(lists[1]), (std::vector<std::string>{"undeflected", "deflected", "both"}));
     EXPECT_EQ(column_title(lists[2], 0), "Results");
-    EXPECT_EQ(rows_of(lists[2]),
+    EXPECT_EQ(tree_rows(lists[2]),
               (std::vector<std::string>{"--", "Displacements X", "Displacements Y", "Displacements Z",
                                         "Magnitude of displacements", "Stress at corner nodes", "Stress per element",
                                         "Stress at Gauss points", "Nodal forces X", "Nodal forces Y", "Nodal forces Z",
@@ -562,7 +548,7 @@ TEST_F(PostPanel, ACaseMissingFromTheStressFileFallsBackToShaded) {
     // but has no stresses.
     set_manage_value("LOADCASE", "2");
     show_postprocessor_panel();
-    ASSERT_EQ(rows_of(panel_lists().front()).size(), 2u);
+    ASSERT_EQ(tree_rows(panel_lists().front()).size(), 2u);
     choose_row(panel_lists().front(), "loadcase 2");
     choose_row(result_list(), "Stress at corner nodes");
     render();

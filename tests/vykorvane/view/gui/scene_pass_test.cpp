@@ -815,6 +815,10 @@ TEST_F(ScenePass, AResultItemUnchecksTheOthers) {
         g_signal_connect(G_OBJECT(*items[i]), "toggled", G_CALLBACK(handlers[i]), nullptr);
     }
     auto active = [&](int i) { return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(*items[i])) == TRUE; };
+    // A result item shows only a result it can read: the example's forces and stresses.
+    g_simulation_type = simulation_linear_strength;
+    g_project_paths[path_nodal_forces] = fixture_path("postpanel/cantilever/vyko4.txt");
+    g_project_paths[path_stresses] = fixture_path("postpanel/cantilever/vyko8.txt");
 
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_force_y_item), TRUE);
     EXPECT_EQ(g_display_mode, display_nodal_force_y);
@@ -826,6 +830,7 @@ TEST_F(ScenePass, AResultItemUnchecksTheOthers) {
     EXPECT_EQ(g_display_mode, display_stress_corner_nodes);
     for (int i = 0; i < 11; ++i) EXPECT_FALSE(active(i)) << "item " << i;
     EXPECT_EQ(g_result_menu_guard, flag_off);
+    reset_project_paths();
 
     for (GtkWidget** item : items) {
         gtk_widget_destroy(*item);

@@ -1,0 +1,64 @@
+#include "vykainp/deck_commas.h"
+
+#include <cstdio>
+
+namespace vykainp {
+
+namespace {
+
+// Closes the file when the scope ends, on every path.
+struct OpenFile {
+    std::FILE* file;
+    explicit OpenFile(std::FILE* f) : file(f) {}
+    ~OpenFile() {
+        if (file) std::fclose(file);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+};
+
+void note(std::FILE* protocol, const char* text) { std::fputs(text, protocol); }
+
+}  // namespace
+
+int normalize_abaqus_commas(const std::string& folder, std::ostream& console) {
+    const std::string deck_path = folder + "/vyk.inp";
+    const std::string copy_path = folder + "/abaqus1.inp";
+    OpenFile protocol(std::fopen((folder + "/topo_protokoll.txt").c_str(), "a"));
+    if (!protocol.file) {
+        console << "Kann Protokolldatei nicht anlegen!\n";
+        return 1;
+    }
+    note(protocol.file, "Konvertierung abaqus.inp in abaqus1.inp gestartet\n");
+    OpenFile deck(std::fopen(deck_path.c_str(), "rb"));
+    if (!deck.file) {
+        note(protocol.file, "Kann Datei abaqus.inp nicht oeffnen!\n");
+        note(protocol.file, "Bitte Inputdatei abaqus.inp anlegen!\n");
+        return 1;
+    }
+    note(protocol.file, "Datei abaqus.inp geoeffnet\n");
+    OpenFile copy(std::fopen(copy_path.c_str(), "wb"));
+    if (!copy.file) {
+        note(protocol.file, "Kann Datei abaqus1.inp nicht anlegen!\n");
+        return 1;
+    }
+    note(protocol.file, "Datei abaqus1.inp angelegt\n");
+    for (int c = std::fgetc(deck.file); c != EOF; c = std::fgetc(deck.file)) {
+        std::fputc(c, copy.file);
+        if (c == ',') std::fputc(' ', copy.file);
+    }
+    note(protocol.file, "Konvertierung abaqus.inp in abaqus1.inp beendet\n\n");
+    const bool written = std::fflush(copy.file) == 0 && !std::ferror(copy.file) && !std::ferror(deck.file);
+    std::fclose(copy.file);
+    copy.file = nullptr;
+    std::fclose(deck.file);
+    deck.file = nullptr;
+    // A copy cut short must never replace the deck; the rename replaces it in one step.
+    if (!written || std::rename(copy_path.c_str(), deck_path.c_str()) != 0) {
+        std::remove(copy_path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace vykainp

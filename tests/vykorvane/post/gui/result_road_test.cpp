@@ -1,0 +1,380 @@
+// The results of the example cantilever as a user reaches them: a fresh installation
+// whose environment file vykenviro writes, the real solver vykr and the add-on vykei
+// (CalculiX computes), started from the solver page's RUN button, and the results
+// looked at through the real menu, toolbar and panels of the main window built in
+// this process. Each picture is drawn by the main view's own pass.
+#include "cantilever_window.h"
+#include "dialog_test_support.h"
+#include "formats/csv_exports.h"
+#include "formats/result_files.h"
+#include "formats/vibration_results.h"
+#include "platform/process.h"
+#include "temp_folder.h"
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/post/histogram.h"
+#include "vykorvane/project/project_folder.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/side_panels.h"
+#include "vykorvane/solver/gui/solver_page.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
+#include "vykorvane/widgets/modal.h"
+
+#include <GL/gl.h>
+#include <gtkgl/gtkglarea.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Pixels = std::vector<unsigned char>;
+
+// The postprocessor panel's lists from the top: load cases, view, results.
+std::vector<GtkWidget*> panel_lists() { return widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW); }
+
+// The entry `entry` of the dialog's own list (the last one), then OK.
+DialogAnswer choose_entry(int entry) {
+    return [entry](GtkDialog* dialog) {
+        const std::vector<GtkWidget*> lists = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT);
+        EXPECT_FALSE(lists.empty());
+        if (lists.empty()) return static_cast<gint>(GTK_RESPONSE_CANCEL);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(lists.back()), entry);
+        return static_cast<gint>(GTK_RESPONSE_OK);
+    };
+}
+
+// The smallest and largest of some values.
+struct Extremes {
+    double min = 0.0, max = 0.0;
+};
+Extremes extremes_of(const std::vector<double>& values) {
+    EXPECT_FALSE(values.empty());
+    if (values.empty()) return {};
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return {*low, *high};
+}
+
+bool contains(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class ResultRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { start_dialog_tests(); }
+
+    void SetUp() override {
+        prepare_panel_test(install.root(), VYK_ICON_DIR);
+        fs::create_directories(install.root() + "/addons/vykei");
+        fs::copy_file(VYKEI_PROGRAM, install.root() + "/addons/vykei/vykei");
+        fs::copy_file(VYKENVIRO_PROGRAM, install.program() + "/vykenviro");
+        for (const char* settings : {"vyk.dyn", "vyk.fcd"})
+            fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/" + settings,
+                          install.program() + "/" + settings);
+        // The colours and the view settings of the installation, as the program reads them at start.
+        ASSERT_EQ(read_display_settings_file(), 0);
+        platform::ProgramRun environment;
+        environment.program = install.program() + "/vykenviro";
+        environment.args = {install.root()};
+        environment.working_folder = install.program();
+        environment.output_file = install.root() + "/vykenviro.out";
+        ASSERT_EQ(platform::run_program(environment), 0) << read_text_file(environment.output_file);
+        ASSERT_NE(read_text_file("vykenviro.dyn").find("ADDONS   vykei"), std::string::npos);
+
+        project = install.make_folder("cantilever", std::string(VYK_SOURCE_DIR) + "/examples/cantilever");
+        ASSERT_EQ(set_project_folder(0, project), 0);
+        load_project_structure();
+        ASSERT_EQ(g_structure_loaded, flag_on);
+        ASSERT_TRUE(build_main_window());
+        process_events();
+        // The program folder is the working directory, as in an installation.
+        set_solver_page_run_setup({install.program(), VYKR_PROGRAM, VYKH_PROGRAM, ""});
+    }
+
+    void TearDown() override {
+        g_display_mode = display_shaded;
+        g_structure_view_mode = view_undeformed;
+        g_selected_loadcase = no_loadcase_chosen;
+        take_down_main_window();
+        g_language = language_english;
+        set_solver_page_run_setup({});
+    }
+
+    // RUN on the solver page (opened first unless it stands), the start box answered with OK.
+    void run_solver(bool open_page = true) {
+        if (open_page) {
+            ASSERT_EQ(show_solver_page(), 0);
+        }
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        gtk_button_clicked(GTK_BUTTON(find_button(g_side_panel_box, "RUN")));
+        process_events();
+        EXPECT_EQ(answers.answered(), 1u);
+    }
+
+    void open_postprocessor() {
+        gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Postprocessor")));
+        process_events();
+        ASSERT_EQ(g_side_panel_kind, side_panel_postprocessor);
+        ASSERT_EQ(panel_lists().size(), 3u);
+    }
+
+    // The main view drawn by its own pass and read back.
+    Pixels render() {
+        process_events();
+        EXPECT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+        const int width = g_main_gl_widget->allocation.width, height = g_main_gl_widget->allocation.height;
+        EXPECT_TRUE(render_main_view(width, height));
+        glFinish();
+        Pixels pixels(static_cast<std::size_t>(width) * height * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    InstallationFolder install;
+    std::string project;
+};
+
+// Free vibration of the example: a steel cantilever, L = 1000 mm, square section
+// b = h = 100 mm, clamped at x = 0, E = 210000 N/mm2, rho = 7.85e-9 t/mm3. Euler-
+// Bernoulli: f1 = (1.8751^2 / (2 pi)) sqrt(E I / (rho A L^4)) with I = b h^3 / 12
+// = 8.333e6 mm4 and A = 1e4 mm2: f1 = 0.5596 * 149.31 = 83.55 Hz (both bending
+// directions alike). The solid mesh is a little stiffer and shear a little softer:
+// 1 % is the bound.
+TEST_F(ResultRoad, FreeVibrationListsTheFrequenciesAndDrawsTheFirstModeShape) {
+    {
+        ScriptedAnswers answers({choose_entry(1)});
+        ASSERT_EQ(show_simulation_type_dialog(), 1);
+    }
+    ASSERT_EQ(g_simulation_type, simulation_free_vibration);
+    ASSERT_EQ(show_solver_page(), 0);
+    const char* fields[5] = {"4", "1e-6", "1e-6", "6", "1"};
+    for (int i = 0; i < 5; ++i) gtk_entry_set_text(GTK_ENTRY(g_solver_param_entries[i]), fields[i]);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(g_solver_type_combo), 0);  // Cholesky: direct
+    run_solver(false);
+    ASSERT_TRUE(contains(g_shell.status, "Solver for free vibration analysis finished")) << g_shell.status.back();
+
+    const ReadResult<EigenfrequencyFile> frequencies = read_eigenfrequency_file(project + "/vykeio0.txt");
+    ASSERT_TRUE(frequencies);
+    ASSERT_EQ(frequencies->frequencies.size(), 4u);
+    const double theory = 1.8751040687 * 1.8751040687 / (2 * M_PI) *
+                          std::sqrt(210000.0 * (1e8 / 12) / (7.85e-9 * 1e4 * 1e12));
+    EXPECT_NEAR(theory, 83.55, 0.01);
+    EXPECT_NEAR(frequencies->frequencies[0], theory, 0.01 * theory);
+
+    open_postprocessor();
+    GtkWidget* cases = panel_lists()[0];
+    EXPECT_EQ(tree_rows(cases), (std::vector<std::string>{"frequency 1", "frequency 2", "frequency 3", "frequency 4"}));
+    const std::vector<std::string> shown = tree_rows(cases, 1);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_NEAR(std::stod(shown[0]), theory, 0.01 * theory);
+    EXPECT_NEAR(std::stod(shown[3]), frequencies->frequencies[3], 1e-4 * frequencies->frequencies[3]);
+
+    // The first mode bends in y or in z (the two are one frequency): it is looked at
+    // from the side across which it bends.
+    const ReadResult<std::vector<ModeShape>> shapes = read_mode_shape_file(project + "/vyko6.bny", g_node_count);
+    ASSERT_TRUE(shapes);
+    ASSERT_FALSE(shapes->empty());
+    const ModeShape& first = shapes->front();
+    EXPECT_EQ(first.mode, 1);
+    const double bend_y = *std::max_element(first.y.begin(), first.y.end(), [](double a, double b) {
+        return std::fabs(a) < std::fabs(b);
+    });
+    const double bend_z = *std::max_element(first.z.begin(), first.z.end(), [](double a, double b) {
+        return std::fabs(a) < std::fabs(b);
+    });
+    if (std::fabs(bend_z) > std::fabs(bend_y)) gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("X-Z-View")));
+
+    select_tree_row(cases, "frequency 1");
+    select_tree_row(panel_lists()[1], "undeflected");
+    const Pixels at_rest = render();
+    select_tree_row(panel_lists()[1], "deflected");
+    g_shell.status.clear();
+    const Pixels bent = render();
+    EXPECT_EQ(g_structure_view_mode, view_deformed);
+    EXPECT_TRUE(contains(g_shell.status, "Results found"));
+    EXPECT_FALSE(contains(g_shell.status, "No results were found"));
+    int differing = 0;
+    for (std::size_t i = 0; i < bent.size(); i += 3)
+        differing += bent[i] != at_rest[i] || bent[i + 1] != at_rest[i + 1] || bent[i + 2] != at_rest[i + 2];
+    EXPECT_GT(differing, 1000) << "the first mode shape is drawn";
+
+    // The drawn shape is mode 1 of the add-on's mode-shape file.
+    double largest = 0;
+    for (long i = 1; i <= g_node_count; ++i) {
+        EXPECT_EQ(g_disp_x[i], first.x[i - 1]);
+        EXPECT_EQ(g_disp_y[i], first.y[i - 1]);
+        EXPECT_EQ(g_disp_z[i], first.z[i - 1]);
+        largest = std::max(largest, g_disp_magnitude[i]);
+    }
+    EXPECT_GT(largest, 0.0);
+}
+
+// Each result item of the Postprocessor menu on the project the solver has just
+// computed, before the postprocessor panel was ever opened and after a load case was
+// chosen in it: the legend runs from the smallest to the largest value of the file.
+TEST_F(ResultRoad, EveryResultItemShowsTheExtremesOfItsFileBeforeAndAfterThePanel) {
+    run_solver();
+    ASSERT_TRUE(contains(g_shell.status, "Vyk: Calculation finished!"));
+    const long n = g_node_count;
+    const ReadResult<DisplacementFile> o2 = read_displacement_file(project + "/vyko2.txt", n, false);
+    const ReadResult<CornerStressFile> o8 = read_corner_stress_file(project + "/vyko8.txt");
+    const ReadResult<GaussStressFile> o5 = read_gauss_stress_file(project + "/vyko5.txt");
+    const ReadResult<NodalForceFile> o4 = read_nodal_force_file(project + "/vyko4.txt", n);
+    ASSERT_TRUE(o2 && o8 && o5 && o4);
+    const DisplacementBlock& u = o2->blocks.at(0);
+    std::vector<double> magnitude, corner, element, gauss, force[4];
+    for (std::size_t i = 0; i < u.x.size(); ++i) magnitude.push_back(std::sqrt(u.x[i] * u.x[i] + u.y[i] * u.y[i] + u.z[i] * u.z[i]));
+    for (const CornerStress& c : o8->blocks.at(0).corners) corner.push_back(c.stress);
+    for (const ElementStress& e : o8->blocks.at(0).elements) element.push_back(e.stress);
+    for (const GaussPoint& p : o5->blocks.at(0).points) gauss.push_back(p.stress);
+    for (const auto& f : o4->forces) {
+        for (int k = 0; k < 3; ++k) force[k].push_back(f[k]);
+        force[3].push_back(std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]));
+    }
+    struct Item {
+        GtkWidget** item;
+        int mode;
+        std::vector<double> values;
+    };
+    const Item items[] = {{&g_menu_disp_x_item, display_displacement_x, u.x},
+                          {&g_menu_disp_y_item, display_displacement_y, u.y},
+                          {&g_menu_disp_z_item, display_displacement_z, u.z},
+                          {&g_menu_disp_magnitude_item, display_displacement_magnitude, magnitude},
+                          {&g_menu_stress_corner_item, display_stress_corner_nodes, corner},
+                          {&g_menu_stress_element_item, display_stress_per_element, element},
+                          {&g_menu_stress_gauss_item, display_stress_gauss_points, gauss},
+                          {&g_menu_force_x_item, display_nodal_force_x, force[0]},
+                          {&g_menu_force_y_item, display_nodal_force_y, force[1]},
+                          {&g_menu_force_z_item, display_nodal_force_z, force[2]},
+                          {&g_menu_force_magnitude_item, display_nodal_force_magnitude, force[3]}};
+    EXPECT_NEAR(extremes_of(u.y).min, -0.17, 0.02) << "the tip bends down under its load";
+    for (const char* stage : {"before the panel", "after the panel"}) {
+        if (std::string(stage) == "after the panel") {
+            open_postprocessor();
+            select_tree_row(panel_lists()[0], "loadcase 1");
+        }
+        for (const Item& item : items) {
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(*item.item), TRUE);
+            ASSERT_EQ(g_display_mode, item.mode) << stage;
+            render();
+            const Extremes expected = extremes_of(item.values);
+            const double tolerance = 1e-12 * std::max(std::fabs(expected.min), std::fabs(expected.max));
+            EXPECT_NEAR(g_band_limits[1], expected.min, tolerance) << stage << ", mode " << item.mode;
+            EXPECT_NEAR(g_band_limits[12], expected.max, tolerance) << stage << ", mode " << item.mode;
+            EXPECT_LT(g_band_limits[1], g_band_limits[12]) << stage << ", mode " << item.mode;
+        }
+    }
+}
+
+// A result display that has nothing to read says so and keeps what was shown.
+TEST_F(ResultRoad, AResultItemWithoutResultsKeepsThePreviousDisplay) {
+    g_display_mode = display_hidden_line;
+    for (GtkWidget* item : {g_menu_stress_corner_item, g_menu_disp_y_item}) {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});  // the box that names the missing file
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
+        EXPECT_EQ(answers.answered(), 1u);
+        EXPECT_EQ(g_display_mode, display_hidden_line);
+        EXPECT_FALSE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)));
+    }
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_force_x_item), TRUE);
+    EXPECT_EQ(g_shell.status.back(), "no force nodes found");
+    EXPECT_EQ(g_display_mode, display_hidden_line);
+}
+
+// The node results panel reads the displacements of the chosen case itself, also when
+// no displacement display was drawn, and says when there are none; the statistics
+// page keeps the stresses chosen for it after the node panel closes.
+TEST_F(ResultRoad, NodeResultsShowTheFilesDisplacementsAndTheStatisticsKeepTheirStresses) {
+    GtkWidget* node_information = menu_item("Node information", "Postprocessor");
+    const auto show_node = [&](const std::string& node) {
+        gtk_entry_set_text(GTK_ENTRY(find_widget(current_tool_panel(), GTK_TYPE_ENTRY)), node.c_str());
+        gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "Show")));
+        process_events();
+        const std::vector<GtkWidget*> tables = widgets_of(current_tool_panel(), GTK_TYPE_TREE_VIEW);
+        std::vector<std::string> row;
+        for (int column = 0; column < 8; ++column) row.push_back(tree_rows(tables.at(0), column).at(0));
+        return row;
+    };
+
+    // Before any run there are no displacements: said, and none are shown as 0.
+    gtk_menu_item_activate(GTK_MENU_ITEM(node_information));
+    process_events();
+    ASSERT_NE(current_tool_panel(), nullptr);
+    std::vector<std::string> row = show_node("99");
+    EXPECT_EQ(row[0], "99");
+    EXPECT_EQ(std::vector<std::string>(row.begin() + 4, row.end()), std::vector<std::string>(4, "--"));
+    EXPECT_EQ(g_shell.status.back(), "Displacements not loaded: no results of the load case");
+    gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "Close")));
+    process_events();
+
+    run_solver();
+    ASSERT_TRUE(contains(g_shell.status, "Vyk: Calculation finished!"));
+    const ReadResult<DisplacementFile> o2 = read_displacement_file(project + "/vyko2.txt", g_node_count, false);
+    ASSERT_TRUE(o2);
+    const DisplacementBlock& u = o2->blocks.at(0);
+    gtk_menu_item_activate(GTK_MENU_ITEM(node_information));
+    process_events();
+    row = show_node("99");
+    EXPECT_EQ(row[5], c_format_general(u.y[98]));
+    EXPECT_EQ(row[4], c_format_general(u.x[98]));
+    EXPECT_NE(u.y[98], 0.0);
+    const std::string csv = install.root() + "/nodes.csv";
+    {
+        ScriptedAnswers answers({[&](GtkDialog* dialog) {
+            set_chooser_folder(GTK_WIDGET(dialog), install.root());
+            gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), "nodes.csv");
+            process_events();
+            return static_cast<gint>(GTK_RESPONSE_OK);
+        }});
+        gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "Export->csv")));
+    }
+    const double magnitude = std::sqrt(u.x[98] * u.x[98] + u.y[98] * u.y[98] + u.z[98] * u.z[98]);
+    EXPECT_EQ(read_text_file(csv), node_results_csv_text({{99, g_node_x[99], g_node_y[99], g_node_z[99], u.x[98],
+                                                           u.y[98], u.z[98], magnitude}}));
+    gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "Close")));
+    process_events();
+
+    // Stresses per element chosen in the panel fill the statistics page; the node
+    // panel comes and goes; the page's classes still span the file's stresses.
+    open_postprocessor();
+    select_tree_row(panel_lists()[0], "loadcase 1");
+    select_tree_row(panel_lists()[2], "Stress per element");
+    ASSERT_NE(g_statistics_page, nullptr);
+    const ReadResult<CornerStressFile> o8 = read_corner_stress_file(project + "/vyko8.txt");
+    ASSERT_TRUE(o8);
+    double largest = 0;
+    for (const ElementStress& e : o8->blocks.at(0).elements) largest = std::max(largest, e.stress);
+    gtk_menu_item_activate(GTK_MENU_ITEM(node_information));
+    process_events();
+    gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "Close")));
+    process_events();
+    gtk_button_clicked(GTK_BUTTON(find_button(g_statistics_page, "apply")));
+    process_events();
+    EXPECT_DOUBLE_EQ(g_stats_max, largest);
+    const std::vector<GtkWidget*> tables = widgets_of(g_statistics_page, GTK_TYPE_TREE_VIEW);
+    ASSERT_FALSE(tables.empty());
+    const std::vector<std::string> ranges = tree_rows(tables.back(), 1);
+    ASSERT_EQ(ranges.size(), 11u);
+    EXPECT_NE(ranges.back().find(" bis " + c_format_scientific(largest, 3)), std::string::npos) << ranges.back();
+}
+
+}  // namespace
