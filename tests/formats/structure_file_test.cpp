@@ -387,7 +387,9 @@ TEST_P(SurfaceLoadFlag, OnlyTheNinthHeaderValueChanges) {
     write_text_file(path, c.before);
     EXPECT_EQ(set_structure_surface_load_flag(path, c.flag), c.after != nullptr);
     EXPECT_EQ(read_text_file(path), c.after ? c.after : c.before);
-    if (c.after) EXPECT_EQ(read_structure_header(path)->header.surface_load_flag, c.flag);
+    if (c.after) {
+        EXPECT_EQ(read_structure_header(path)->header.surface_load_flag, c.flag);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, SurfaceLoadFlag, ::testing::ValuesIn(flag_cases),

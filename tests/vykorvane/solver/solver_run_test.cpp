@@ -141,12 +141,13 @@ struct StopCase {
     int stress_criterion;
     bool remove_manage;
     const char* message;
+    bool asked;  // a missing choice is refused before the start box asks
 };
 
 const StopCase stop_cases[] = {
-    {"no_stress_criterion", 0, -1, false, "Please insert type of stress calculation"},
-    {"no_solver_type", -1, 1, false, "Please choose a solver type"},
-    {"no_management_file", 0, 1, true, "vykmanage.txt not found"},
+    {"no_stress_criterion", 0, -1, false, "Please insert type of stress calculation", false},
+    {"no_solver_type", -1, 1, false, "Please choose a solver type", false},
+    {"no_management_file", 0, 1, true, "vykmanage.txt not found", true},
 };
 
 class LinearRunStops : public RunRefusals, public ::testing::WithParamInterface<StopCase> {};
@@ -165,7 +166,8 @@ TEST_P(LinearRunStops, BeforeAnythingIsWritten) {
     EXPECT_EQ(report.outcome, SolverRunOutcome::stopped);
     EXPECT_EQ(report.message, c.message);
     EXPECT_EQ(shown.status.back(), c.message);
-    EXPECT_EQ(shown.start_box_closed, 1);
+    EXPECT_EQ(shown.start_questions, c.asked ? 1 : 0);
+    EXPECT_EQ(shown.start_box_closed, c.asked ? 1 : 0);
     EXPECT_EQ(folder_files(project), before);
     EXPECT_TRUE(folder_files(work).empty());
 }

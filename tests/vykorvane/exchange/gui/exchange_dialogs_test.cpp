@@ -567,7 +567,7 @@ TEST_F(ExchangeDialogs, MaterialDatabaseExportCopiesTheIndexToTheChosenFile) {
     const std::string target = chosen("materials.csv", "the user's old list\n");
     ASSERT_EQ(g_structure_loaded, flag_off);
     {
-        ScriptedAnswers answers({pick(target)});
+        ScriptedAnswers answers({choose_file(target)});
         on_menu_export_material_database(nullptr, nullptr);
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"material Export Structur"});
     }
@@ -582,7 +582,7 @@ TEST_F(ExchangeDialogs, MaterialDatabaseExportCopiesTheIndexToTheChosenFile) {
     // Without a database nothing is claimed, and the chosen file stays as it was.
     fs::remove(install.root() + "/data/vykmat.csv");
     {
-        ScriptedAnswers answers({pick(target)});
+        ScriptedAnswers answers({choose_file(target)});
         on_menu_export_material_database(nullptr, nullptr);
     }
     EXPECT_EQ(read_text_file(target), index);
