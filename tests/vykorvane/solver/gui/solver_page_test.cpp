@@ -447,12 +447,17 @@ TEST_F(SolverPage, TheNonlinearTypeGetsNoPageAndAnswersOneLaterOn) {
     EXPECT_EQ(children_of(g_work_hbox).size(), 1u) << "the side area stays empty";
 }
 
-TEST_F(SolverPage, TheFreeVibrationPageIsPrefilledFromTheVibrationKeys) {
-    std::string text = manage_text();
+// The project becomes a free-vibration project with its vibration keys.
+void make_free_vibration_project(const std::string& project) {
+    std::string text = read_text_file(project + "/vykmanage.txt");
     text.insert(text.find("DYNAMIC END"),
                 "VIBRATION START\nMAXITEI\t100\nEIGNUM\t4\nEIGEPS\t1e-8\nEIGDIFF\t1e-6\nEIGSTEP\t10\nVIBRATION END\n");
     write_text_file(project + "/vykmanage.txt", text);
     g_simulation_type = simulation_free_vibration;
+}
+
+TEST_F(SolverPage, TheFreeVibrationPageIsPrefilledFromTheVibrationKeys) {
+    make_free_vibration_project(project);
     show_solver_page();
     ASSERT_NE(page(), nullptr);
     EXPECT_NE(g_solver_type_combo, nullptr);
@@ -836,11 +841,7 @@ TEST_F(SolverPage, SeveralLoadCasesAreRefusedBeforeTheStartBox) {
 // What the free-vibration run refuses is refused before the start box asks: the
 // status bar says why, no box opens, nothing reaches the working folder.
 TEST_F(SolverPage, TheFreeVibrationPageRefusesBeforeItAsksToStart) {
-    std::string text = manage_text();
-    text.insert(text.find("DYNAMIC END"),
-                "VIBRATION START\nMAXITEI\t100\nEIGNUM\t4\nEIGEPS\t1e-8\nEIGDIFF\t1e-6\nEIGSTEP\t10\nVIBRATION END\n");
-    write_text_file(project + "/vykmanage.txt", text);
-    g_simulation_type = simulation_free_vibration;
+    make_free_vibration_project(project);
     struct Case {
         const char* name;
         int solver;
