@@ -23,11 +23,14 @@ export LP_NUM_THREADS=0
 # line tables only: the sanitizers' reports still name file and line, and building
 # and running the suite costs less than at -O2 with full debug information.
 opt=${VYK_SANITIZE_OPT:--O1 -g1}
+# The tests' own code at -O0: instrumenting optimised GoogleTest assertions doubles their
+# compile time, and every check of both sanitizers stays at -O0.
+test_opt=${VYK_SANITIZE_TEST_OPT:--O0 -g1}
 # Ninja when the tree is new (a tree made with another generator keeps it).
 generator=()
 if [ ! -f build-sanitize/CMakeCache.txt ]; then generator=(-G Ninja); fi
 cmake -S . -B build-sanitize "${generator[@]}" -DVYK_SANITIZE=ON -DVYK_TESTS=ON -DVYK_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYK_TEST_OPT="$test_opt" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt -DNDEBUG"
 cmake --build build-sanitize -j "$jobs" --target vyk_tests
 cd build-sanitize

@@ -105,20 +105,21 @@ ReadResult<long> read_first_surface_load_count(const std::string& path) {
     if (!file) return FormatError{path, 0, "cannot be opened"};
     std::string line;
     long line_number = 0;
-    ReadResult<long> result = 0L;
-    while (read_text_line(file, line)) {
+    // The first line with words holds the count; an empty file holds no load.
+    bool found = false;
+    bool readable = false;
+    long count = 0;
+    while (!found && read_text_line(file, line)) {
         ++line_number;
         if (split_words(line).empty()) continue;
+        found = true;
         FieldScanner scan(line);
-        long count = 0;
-        if (!scan.next_long(count) || count < 0)
-            result = FormatError{path, line_number, "a block header must begin with its row count"};
-        else
-            result = count;
-        break;
+        readable = scan.next_long(count) && count >= 0;
     }
     std::fclose(file);
-    return result;
+    if (!found) return 0L;
+    if (!readable) return FormatError{path, line_number, "a block header must begin with its row count"};
+    return count;
 }
 
 namespace {
