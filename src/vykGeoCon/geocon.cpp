@@ -492,8 +492,10 @@ ChildOutcome run_in_child(const std::function<int()>& work, double seconds)
 
 long conversion_time_limit(std::uintmax_t bytes)
 {
-    // 20 s, and 5 s more for each whole megabyte.
-    return 20 + 5 * static_cast<long>(bytes / (1024 * 1024));
+    // 120 s, and 10 s more for each whole megabyte: a part of a few megabytes converts
+    // in seconds on a quick machine, several times slower on a busy one or in a checking
+    // build. The limit ends a conversion that never ends, not a slow one.
+    return 120 + 10 * static_cast<long>(bytes / (1024 * 1024));
 }
 
 Handle(Poly_Triangulation) without_degenerate_triangles(const Handle(Poly_Triangulation)& mesh, long& removed)

@@ -81,7 +81,7 @@ struct ChildOutcome {
 ChildOutcome run_in_child(const std::function<int()>& work, double seconds);
 
 // The whole seconds a conversion of a file of `bytes` may take: reading and meshing
-// grow with the file, and a part of a few megabytes converts in a few seconds.
+// grow with the file.
 long conversion_time_limit(std::uintmax_t bytes);
 
 // The program: argv[1] the STEP or IGES file, argv[2] the STL file to write.

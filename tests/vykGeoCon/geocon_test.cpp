@@ -34,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -680,6 +681,10 @@ TEST_F(GeoConTest, AFaultInTheCadKernelIsReportedAndLeavesNoStl)
 {
     const fs::path input = "/usr/share/opencascade/data/step/screw.step";
     const fs::path output = folder_ / "screw.stl";
+    // Under AddressSanitizer the runtime's own SEGV handler would turn the signal into
+    // its report and exit 1; the fault must reach the converter as the kernel sends it.
+    if (const char* options = std::getenv("ASAN_OPTIONS"))
+        setenv("ASAN_OPTIONS", (std::string(options) + ":handle_segv=0").c_str(), 1);
     const pid_t pid = start_geocon({input.string(), output.string()}, folder_);
     ASSERT_NE(pid, 0);
     // The child that converts, as soon as it is there.
@@ -698,7 +703,7 @@ TEST_F(GeoConTest, AFaultInTheCadKernelIsReportedAndLeavesNoStl)
     EXPECT_EQ(run.status, exit_kernel_fault) << run.output;
     EXPECT_NE(run.output.find("### Absturz im CAD-Kern beim Konvertieren (Signal 11: "), std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("Zeitgrenze der Konvertierung / time limit of the conversion: 20 s\n"),
+    EXPECT_NE(run.output.find("Zeitgrenze der Konvertierung / time limit of the conversion: 120 s\n"),
               std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find(success_text), std::string::npos);
@@ -738,7 +743,7 @@ TEST(RunInChild, TheTimeLimitGrowsWithTheFile)
     const struct {
         std::uintmax_t bytes;
         long seconds;
-    } rows[] = {{0, 20}, {88552, 20}, {megabyte - 1, 20}, {megabyte, 25}, {100 * megabyte, 520}};
+    } rows[] = {{0, 120}, {88552, 120}, {megabyte - 1, 120}, {megabyte, 130}, {100 * megabyte, 1120}};
     for (const auto& row : rows)
         EXPECT_EQ(conversion_time_limit(row.bytes), row.seconds) << row.bytes;
 }
