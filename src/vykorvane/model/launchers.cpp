@@ -177,15 +177,6 @@ LauncherCatcher g_launcher_catcher = nullptr;
 
 void set_launcher_catcher(LauncherCatcher catcher) { g_launcher_catcher = catcher; }
 
-void start_launcher(const std::vector<std::string>& argv) {
-    if (argv.empty()) return;
-    if (g_launcher_catcher) {
-        g_launcher_catcher(argv);
-        return;
-    }
-    platform::start_detached(argv);
-}
-
 bool start_launch(const Launch& launch) {
     if (launch.argv.empty()) {
         user_interface().push_status_text(launch.missing.c_str());

@@ -67,13 +67,10 @@ Launch video_launch(Video video);
 Launch web_launch(WebPage page);
 Launch compatibility_help_launch();
 
-// Starts the words detached; an empty list starts nothing. Tests may catch the
-// words instead: the catcher receives every list that would be started.
-void start_launcher(const std::vector<std::string>& argv);
-
 // Starts the launch detached. When there is nothing to start, or its program does
 // not start, the status bar names the missing file or program: a launcher never
-// does nothing in silence. True when the program started.
+// does nothing in silence. True when the program started. Tests may catch the words
+// instead: the catcher receives every list that would be started.
 bool start_launch(const Launch& launch);
 using LauncherCatcher = void (*)(const std::vector<std::string>& argv);
 void set_launcher_catcher(LauncherCatcher catcher);

@@ -253,12 +253,9 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
     say("Solver fuer lineare Festigkeitsrechnung gestartet", "Solver for linear strengh determination started");
 
     const int ninto = integration_order_for_entry(choices.integration_entry);
-    if (choices.stress_criterion == -1)
-        return report(SolverRunOutcome::stopped,
-                      say("Bitte Spannungsberechnungsart angeben", "Please insert type of stress calculation"));
     // An ICFLAG of -1 would be written into the project and refused by every check.
-    if (choices.solver_type < 0 || choices.solver_type > 3)
-        return report(SolverRunOutcome::stopped, say("Bitte Solvertyp angeben", "Please choose a solver type"));
+    if (const std::string refused = refusal_before_start(choices); !refused.empty())
+        return report(SolverRunOutcome::stopped, say(refused));
     if (!platform::file_exists(project_file(file_name::management)))
         return report(SolverRunOutcome::stopped, say("vykmanage.txt nicht gefunden", "vykmanage.txt not found"));
 

@@ -43,6 +43,9 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     const auto stop = [](const std::string& text) { return SolverRunReport{SolverRunOutcome::stopped, text}; };
     say("Solver fuer Eigenschwingungsanalyse gestartet", "Solver for free vibration analysis started");
     user_interface().redraw_main_view();
+    // The add-on computes with the direct solver only and needs every field: with
+    // another choice it is not started, and nothing may be copied back as if it had been.
+    if (const std::string refused = refusal_before_start(choices); !refused.empty()) return stop(say(refused));
 
     std::array<std::string, 5> fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -94,13 +97,6 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
         if (platform::file_exists(platform::in_folder(setup.working_folder, name)))
             copy_between(setup.working_folder, addon_folder, name);
 
-    // The add-on computes with the direct solver only: with another choice it is not
-    // started, and nothing may be copied back as if it had been.
-    if (choices.solver_type != 0) {
-        clean_up();
-        return stop(say("Die Eigenschwingungsanalyse rechnet nur mit \"Cholesky: direkt\"",
-                        "Free vibration analysis runs only with \"Cholesky: direct\""));
-    }
     if (check_manage_file_at(platform::in_folder(setup.working_folder, file_name::management)) == 1) {
         clean_up();
         return stop("");
