@@ -4,6 +4,8 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_loading.h"
+#include "vykorvane/view/face_table.h"
+#include "vykorvane/view/surface_model.h"
 
 #include <algorithm>
 #include <array>
@@ -92,6 +94,31 @@ bool opposite_sides(std::uint64_t a, std::uint64_t b) {
     return true;
 }
 
+// The surface set draws owner k once for each outer face k - 1 it has: that face is
+// the one entry k shows. Its other faces lie inside the model, behind the outer faces
+// the other entries show, and no entry shares a face with another from the other
+// side: no partners.
+std::vector<std::uint8_t> seen_surface_set_faces(bool filtered) {
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(std::max(0, g_element_count)) + 1, 0xff);
+    const std::int32_t entries = std::min(g_element_count, g_surface_face_count);
+    for_each_drawable(filtered, [&](const DrawnElement& element) {
+        const int faces = volume_face_count(element.type);
+        if (faces == 0 || element.number > entries) return;
+        const SurfaceFace& outer = g_surface_faces[element.number - 1];
+        int corners[8];
+        element_corner_nodes(element.type, corners);
+        FaceKey wanted{0, 0, 0, 0};
+        std::copy(outer.node, outer.node + std::clamp(outer.node_count, 0, 4), wanted.begin());
+        std::sort(wanted.begin(), wanted.begin() + std::clamp(outer.node_count, 0, 4));
+        std::uint8_t bits = 0;
+        for (int f = 0; f < faces; ++f)
+            if (face_key(element, corners, f) == wanted) bits = static_cast<std::uint8_t>(1u << f);
+        // A face the tables do not match is drawn whole, as before.
+        seen[static_cast<std::size_t>(element.number)] = bits ? bits : 0xff;
+    });
+    return seen;
+}
+
 }  // namespace
 
 void test_drawn_element_count() {
@@ -148,60 +175,54 @@ int primitive_volume_face(int type, ElementPass pass, int group, int primitive) 
 }
 
 std::vector<std::uint8_t> seen_volume_faces(bool filtered, std::vector<std::int32_t>* partners) {
+    if (g_surface_view_state == surface_view_surface) {
+        if (partners) partners->assign(8 * (static_cast<std::size_t>(std::max(0, g_element_count)) + 1), 0);
+        return seen_surface_set_faces(filtered);
+    }
     std::vector<std::uint8_t> seen(static_cast<std::size_t>(std::max(0, g_element_count)) + 1, 0xff);
     if (partners) partners->assign(8 * seen.size(), 0);
-    // Faces gathered by their lowest node, so that equal faces meet in one small bucket:
-    // linear in the face count, whatever the numbering.
-    std::vector<std::int32_t> bucket_start;
-    auto for_each_face = [&](auto visit) {
-        for_each_drawable(filtered, [&](const DrawnElement& element) {
-            const int faces = volume_face_count(element.type);
-            if (faces == 0) return;
-            int corners[8];
-            element_corner_nodes(element.type, corners);
-            for (int f = 0; f < faces; ++f) visit(element, f, face_key(element, corners, f));
-        });
+    test_drawn_element_count();
+    std::size_t face_count = 0;
+    for (std::int32_t i = 1; i <= g_element_count; ++i)
+        face_count += static_cast<std::size_t>(volume_face_count(g_element_types[i]));
+    // Each face key is made once as the elements are walked; the table makes it again
+    // only for the face a later one is compared with. A face is numbered 8 element +
+    // face, below 2^30 for every model that fits memory.
+    auto key_of = [](std::uint32_t number) {
+        DrawnElement element{};
+        element.number = static_cast<std::int32_t>(number / 8);
+        element.type = g_element_types[element.number];
+        element.nodes = g_connectivity + g_connectivity_start[element.number];
+        int corners[8];
+        element_corner_nodes(element.type, corners);
+        return face_key(element, corners, static_cast<int>(number % 8));
     };
-    std::int32_t largest = 0;
-    for_each_face([&](const DrawnElement&, int, const FaceKey& key) {
-        largest = std::max(largest, key[0]);
-    });
-    bucket_start.assign(static_cast<std::size_t>(largest) + 2, 0);
-    for_each_face([&](const DrawnElement&, int, const FaceKey& key) { ++bucket_start[key[0] + 1]; });
-    for (std::size_t n = 1; n < bucket_start.size(); ++n) bucket_start[n] += bucket_start[n - 1];
-    std::vector<std::uint64_t> faces(static_cast<std::size_t>(bucket_start.back()));
-    std::vector<std::int32_t> fill(bucket_start.begin(), bucket_start.end() - 1);
-    for_each_face([&](const DrawnElement& element, int f, const FaceKey& key) {
-        faces[fill[key[0]]++] = static_cast<std::uint64_t>(element.number) * 8 + static_cast<std::uint64_t>(f);
-    });
-    std::vector<std::pair<FaceKey, std::uint64_t>> bucket;
-    for (std::size_t n = 0; n + 1 < bucket_start.size(); ++n) {
-        const std::int32_t first = bucket_start[n], last = bucket_start[n + 1];
-        if (last - first < 2) continue;
-        bucket.clear();
-        for (std::int32_t k = first; k < last; ++k) {
-            DrawnElement element{};
-            take_drawn_element(static_cast<std::int32_t>(faces[k] / 8), element);
-            int corners[8];
-            element_corner_nodes(element.type, corners);
-            bucket.emplace_back(face_key(element, corners, static_cast<int>(faces[k] % 8)), faces[k]);
+    auto table = make_face_table<FaceKey>(face_count, g_node_count, key_of);
+    // The second of two faces met on one key, with the slot of the key.
+    std::vector<std::pair<std::size_t, std::uint32_t>> seconds;
+    for_each_drawable(filtered, [&](const DrawnElement& element) {
+        const int faces = volume_face_count(element.type);
+        if (faces == 0) return;
+        int corners[8];
+        element_corner_nodes(element.type, corners);
+        for (int f = 0; f < faces; ++f) {
+            const std::uint32_t number = 8 * static_cast<std::uint32_t>(element.number) + static_cast<std::uint32_t>(f);
+            int meetings = 0;
+            const std::size_t at = table.add(number, face_key(element, corners, f), meetings);
+            if (meetings == 2) seconds.emplace_back(at, number);
         }
-        std::sort(bucket.begin(), bucket.end());
-        for (std::size_t a = 0; a < bucket.size();) {
-            std::size_t b = a + 1;
-            while (b < bucket.size() && bucket[b].first == bucket[a].first) ++b;
-            // Three or more elements on one face is no sound mesh, and two that lie on
-            // the same side of it (an element drawn twice, as the surface view draws an
-            // owner once for each of its outer faces) cover nothing: all stay drawn.
-            if (b - a == 2 && opposite_sides(bucket[a].second, bucket[a + 1].second)) {
-                for (std::size_t k = a; k < b; ++k)
-                    seen[bucket[k].second / 8] &= static_cast<std::uint8_t>(~(1u << (bucket[k].second % 8)));
-                if (partners) {
-                    (*partners)[bucket[a].second] = static_cast<std::int32_t>(bucket[a + 1].second / 8);
-                    (*partners)[bucket[a + 1].second] = static_cast<std::int32_t>(bucket[a].second / 8);
-                }
-            }
-            a = b;
+    });
+    for (const auto& [at, second] : seconds) {
+        // Three or more elements on one face is no sound mesh, and two that lie on the
+        // same side of it (an element drawn twice) cover nothing: all stay drawn.
+        if (table.meetings(at) != 2) continue;
+        const std::uint32_t first = table.first(at);
+        if (!opposite_sides(first, second)) continue;
+        for (const std::uint32_t face : {first, second})
+            seen[face / 8] &= static_cast<std::uint8_t>(~(1u << (face % 8)));
+        if (partners) {
+            (*partners)[first] = static_cast<std::int32_t>(second / 8);
+            (*partners)[second] = static_cast<std::int32_t>(first / 8);
         }
     }
     return seen;
@@ -375,6 +396,13 @@ FaceStream line_stream(const std::vector<std::int32_t>& pairs) {
 std::vector<std::uint8_t> faces_opened_by_cut(const std::vector<std::uint8_t>& cut,
                                               const std::vector<std::int32_t>& partners) {
     std::vector<std::uint8_t> opened(cut.size(), 0);
+    // The surface set is a hollow shell: a cut opens it to the inner faces of owners
+    // it does not cut, so every face of every entry is drawn, as the element passes do.
+    if (g_surface_view_state == surface_view_surface) {
+        if (std::find(cut.begin() + (cut.empty() ? 0 : 1), cut.end(), 1) != cut.end())
+            std::fill(opened.begin() + 1, opened.end(), 0xff);
+        return opened;
+    }
     for (std::size_t e = 1; e < cut.size(); ++e) {
         if (!cut[e]) continue;
         opened[e] = 0xff;
