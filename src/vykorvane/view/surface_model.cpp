@@ -11,6 +11,7 @@
 #include "vykorvane/view/face_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -72,7 +73,7 @@ struct VolumeShape {
     const int* triangle_table;  // faces x triangles x 3
 };
 
-VolumeShape volume_shape(int type) {
+VolumeShape volume_shape_of(int type) {
     switch (type) {
     case 1: return {6, 4, 8, 2, &hexahedron_faces[0][0], hexahedron_reference, &hexahedron8_triangles[0][0][0]};
     case 10: return {6, 4, 20, 6, &hexahedron_faces[0][0], hexahedron_reference, &hexahedron20_triangles[0][0][0]};
@@ -80,6 +81,17 @@ VolumeShape volume_shape(int type) {
     case 17: return {4, 3, 4, 1, &tetrahedron_faces[0][0], tetrahedron_reference, &tetrahedron4_triangles[0][0][0]};
     default: return {0, 0, 0, 0, nullptr, nullptr, nullptr};
     }
+}
+
+// Looked up for every face: a table instead of a switch.
+const std::array<VolumeShape, 25> g_volume_shapes = [] {
+    std::array<VolumeShape, 25> all{};
+    for (int t = 0; t < 25; ++t) all[static_cast<std::size_t>(t)] = volume_shape_of(t);
+    return all;
+}();
+
+const VolumeShape& volume_shape(int type) {
+    return g_volume_shapes[type >= 0 && type < 25 ? static_cast<std::size_t>(type) : 0];
 }
 
 template <class T>
@@ -253,7 +265,7 @@ int map_nodes_to_list_positions(const std::int32_t* list, std::int32_t* values, 
 }
 
 const int* surface_face_corners(int type, int face, int& node_count) {
-    const VolumeShape shape = volume_shape(type);
+    const VolumeShape& shape = volume_shape(type);
     node_count = 0;
     if (shape.faces == 0 || face < 0 || face >= shape.faces) return nullptr;
     node_count = shape.corners;
@@ -290,7 +302,7 @@ void extract_surface() {
     const long record_limit = 6 * max_elements - 18;
     long records = 0;
     for (std::int32_t i = 1; i <= element_count; ++i) {
-        const VolumeShape shape = volume_shape(g_element_types[i]);
+        const VolumeShape& shape = volume_shape(g_element_types[i]);
         if (shape.faces == 0) continue;
         if (static_cast<long>(g_connectivity_start[i]) + shape.nodes - 1 > max_connectivity - 3)
             report_memory_overflow(3);
@@ -306,7 +318,7 @@ void extract_surface() {
     auto table = make_face_table<CornerKey>(static_cast<std::size_t>(records), g_node_count, key_of);
     int meetings = 0;
     for (std::int32_t i = 1; i <= element_count; ++i) {
-        const VolumeShape shape = volume_shape(g_element_types[i]);
+        const VolumeShape& shape = volume_shape(g_element_types[i]);
         const std::int32_t* nodes = g_connectivity + g_connectivity_start[i] - 1;
         for (int j = 0; j < shape.faces; ++j)
             table.add(8 * static_cast<std::uint32_t>(i) + static_cast<std::uint32_t>(j),
@@ -334,7 +346,7 @@ void extract_surface() {
     long face_nodes = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t owner = g_surface_faces[i].element;
-        const VolumeShape shape = volume_shape(g_element_types[owner]);
+        const VolumeShape& shape = volume_shape(g_element_types[owner]);
         if (face_nodes + shape.nodes > face_node_room) report_memory_overflow(16);
         const std::int32_t* nodes = g_connectivity + g_connectivity_start[owner] - 1;
         for (int k = 1; k <= shape.nodes; ++k) g_surface_face_nodes[face_nodes++] = nodes[k];
@@ -349,7 +361,7 @@ void extract_surface() {
     long triangles = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         SurfaceFace& r = g_surface_faces[i];
-        const VolumeShape shape = volume_shape(g_element_types[r.element]);
+        const VolumeShape& shape = volume_shape(g_element_types[r.element]);
         const std::int32_t* nodes = g_connectivity + g_connectivity_start[r.element] - 1;
         const int* corners = shape.face_table + r.face * shape.corners;
         for (int k = 0; k < shape.corners; ++k) r.node[k] = nodes[corners[k]];
