@@ -43,14 +43,45 @@ void for_each_drawable(bool filtered, Visit visit) {
 
 using FaceKey = std::array<std::int32_t, 4>;
 
-// The node numbers of volume face `face`, ascending; a triangle's fourth slot is 0.
-FaceKey face_key(const DrawnElement& element, const int* corners, int face) {
-    int local[4];
-    const int count = volume_face_corners(element.type, face, local);
+// Where the corners of an element type and the corners of each of its volume faces
+// stand in its node list (from 0): looked up for every face instead of walking the
+// tables of the type each time.
+struct TypeFaceNodes {
+    int corner_count = 0;
+    int corner_at[8] = {};
+    int face_count = 0;
+    int face_size[6] = {};
+    int face_at[6][4] = {};
+};
+
+const TypeFaceNodes& type_face_nodes(int type) {
+    static const std::array<TypeFaceNodes, 32> table = [] {
+        std::array<TypeFaceNodes, 32> all{};
+        for (int t = 0; t < 32; ++t) {
+            TypeFaceNodes& entry = all[static_cast<std::size_t>(t)];
+            int corners[8];
+            entry.corner_count = element_corner_nodes(t, corners);
+            for (int k = 0; k < entry.corner_count; ++k) entry.corner_at[k] = corners[k] - 1;
+            entry.face_count = entry.corner_count > 0 ? volume_face_count(t) : 0;
+            for (int f = 0; f < entry.face_count; ++f) {
+                int local[4];
+                entry.face_size[f] = volume_face_corners(t, f, local);
+                for (int v = 0; v < entry.face_size[f]; ++v) entry.face_at[f][v] = corners[local[v] - 1] - 1;
+            }
+        }
+        return all;
+    }();
+    return table[type >= 0 && type < 32 ? static_cast<std::size_t>(type) : 0];
+}
+
+// The node numbers of volume face `face` of an element with nodes `nodes` (node k at
+// nodes[k - 1]), ascending; a triangle's fourth slot is 0.
+FaceKey face_key(const std::int32_t* nodes, const TypeFaceNodes& type, int face) {
     FaceKey key{0, 0, 0, 0};
+    const int count = type.face_size[face];
     for (int v = 0; v < count; ++v) {
         // Insertion into the sorted front: at most four nodes.
-        const std::int32_t node = element.nodes[corners[local[v] - 1] - 1];
+        const std::int32_t node = nodes[type.face_at[face][v]];
         int k = v;
         for (; k > 0 && key[k - 1] > node; --k) key[k] = key[k - 1];
         key[k] = node;
@@ -75,21 +106,21 @@ std::vector<std::int32_t> unpacked_unique(std::vector<std::uint64_t>& packed) {
     return pairs;
 }
 
-// Whether the elements of faces a and b (element * 8 + face) lie on opposite sides of
-// their common face: neither holds a corner of the other off that face.
-bool opposite_sides(std::uint64_t a, std::uint64_t b) {
-    DrawnElement first{}, second{};
-    take_drawn_element(static_cast<std::int32_t>(a / 8), first);
-    take_drawn_element(static_cast<std::int32_t>(b / 8), second);
-    int corners[8], other[8];
-    const int count = element_corner_nodes(first.type, corners);
-    const int other_count = element_corner_nodes(second.type, other);
-    const FaceKey face = face_key(first, corners, static_cast<int>(a % 8));
-    for (int k = 0; k < count; ++k) {
-        const std::int32_t node = first.nodes[corners[k] - 1];
-        if (std::find(face.begin(), face.end(), node) != face.end()) continue;
-        for (int m = 0; m < other_count; ++m)
-            if (second.nodes[other[m] - 1] == node) return false;
+// Whether the elements of faces a and b (element * 8 + face, both drawable) lie on
+// opposite sides of their common face: neither holds a corner of the other off that
+// face.
+bool opposite_sides(std::uint32_t a, std::uint32_t b) {
+    const std::int32_t first = static_cast<std::int32_t>(a / 8), second = static_cast<std::int32_t>(b / 8);
+    const TypeFaceNodes& first_type = type_face_nodes(g_element_types[first]);
+    const TypeFaceNodes& second_type = type_face_nodes(g_element_types[second]);
+    const std::int32_t* first_nodes = g_connectivity + g_connectivity_start[first];
+    const std::int32_t* second_nodes = g_connectivity + g_connectivity_start[second];
+    const FaceKey face = face_key(first_nodes, first_type, static_cast<int>(a % 8));
+    for (int k = 0; k < first_type.corner_count; ++k) {
+        const std::int32_t node = first_nodes[first_type.corner_at[k]];
+        if (node == face[0] || node == face[1] || node == face[2] || node == face[3]) continue;
+        for (int m = 0; m < second_type.corner_count; ++m)
+            if (second_nodes[second_type.corner_at[m]] == node) return false;
     }
     return true;
 }
@@ -105,14 +136,13 @@ std::vector<std::uint8_t> seen_surface_set_faces(bool filtered) {
         const int faces = volume_face_count(element.type);
         if (faces == 0 || element.number > entries) return;
         const SurfaceFace& outer = g_surface_faces[element.number - 1];
-        int corners[8];
-        element_corner_nodes(element.type, corners);
+        const TypeFaceNodes& type = type_face_nodes(element.type);
         FaceKey wanted{0, 0, 0, 0};
         std::copy(outer.node, outer.node + std::clamp(outer.node_count, 0, 4), wanted.begin());
         std::sort(wanted.begin(), wanted.begin() + std::clamp(outer.node_count, 0, 4));
         std::uint8_t bits = 0;
         for (int f = 0; f < faces; ++f)
-            if (face_key(element, corners, f) == wanted) bits = static_cast<std::uint8_t>(1u << f);
+            if (face_key(element.nodes, type, f) == wanted) bits = static_cast<std::uint8_t>(1u << f);
         // A face the tables do not match is drawn whole, as before.
         seen[static_cast<std::size_t>(element.number)] = bits ? bits : 0xff;
     });
@@ -189,27 +219,25 @@ std::vector<std::uint8_t> seen_volume_faces(bool filtered, std::vector<std::int3
     // only for the face a later one is compared with. A face is numbered 8 element +
     // face, below 2^30 for every model that fits memory.
     auto key_of = [](std::uint32_t number) {
-        DrawnElement element{};
-        element.number = static_cast<std::int32_t>(number / 8);
-        element.type = g_element_types[element.number];
-        element.nodes = g_connectivity + g_connectivity_start[element.number];
-        int corners[8];
-        element_corner_nodes(element.type, corners);
-        return face_key(element, corners, static_cast<int>(number % 8));
+        const std::int32_t element = static_cast<std::int32_t>(number / 8);
+        return face_key(g_connectivity + g_connectivity_start[element], type_face_nodes(g_element_types[element]),
+                        static_cast<int>(number % 8));
     };
     auto table = make_face_table<FaceKey>(face_count, g_node_count, key_of);
-    // The second of two faces met on one key, with the slot of the key.
-    std::vector<std::pair<std::size_t, std::uint32_t>> seconds;
+    // The second of two faces met on one key whose elements lie on either side of it,
+    // with the slot of the key: checked while both elements are at hand, kept unless a
+    // third face comes to the key.
+    // Reserved at once: growing it would copy it, into fresh pages each time.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> seconds;
+    seconds.reserve(face_count / 2 + 1);
     for_each_drawable(filtered, [&](const DrawnElement& element) {
-        const int faces = volume_face_count(element.type);
-        if (faces == 0) return;
-        int corners[8];
-        element_corner_nodes(element.type, corners);
-        for (int f = 0; f < faces; ++f) {
+        const TypeFaceNodes& type = type_face_nodes(element.type);
+        for (int f = 0; f < type.face_count; ++f) {
             const std::uint32_t number = 8 * static_cast<std::uint32_t>(element.number) + static_cast<std::uint32_t>(f);
             int meetings = 0;
-            const std::size_t at = table.add(number, face_key(element, corners, f), meetings);
-            if (meetings == 2) seconds.emplace_back(at, number);
+            const std::size_t at = table.add(number, face_key(element.nodes, type, f), meetings);
+            if (meetings == 2 && opposite_sides(table.first(at), number))
+                seconds.emplace_back(static_cast<std::uint32_t>(at), number);
         }
     });
     for (const auto& [at, second] : seconds) {
@@ -217,7 +245,6 @@ std::vector<std::uint8_t> seen_volume_faces(bool filtered, std::vector<std::int3
         // same side of it (an element drawn twice) cover nothing: all stay drawn.
         if (table.meetings(at) != 2) continue;
         const std::uint32_t first = table.first(at);
-        if (!opposite_sides(first, second)) continue;
         for (const std::uint32_t face : {first, second})
             seen[face / 8] &= static_cast<std::uint8_t>(~(1u << (face % 8)));
         if (partners) {
