@@ -1,5 +1,5 @@
-// Frames of the view users start in (all elements, not the surface set) on models of
-// about a million elements, at 1600 x 1200 under Xvfb, through the whole scene pass:
+// Frames of the view users start in (all elements) and of the surface view on models
+// of about a million elements, at 1600 x 1200 under Xvfb, through the whole scene pass:
 //  1. 1,000,000 hexahedra, shaded: the median redraw after a small rotation over the
 //     median time of drawing the model's outer-surface triangles from one vertex
 //     buffer in the same context (the least any renderer must do). Target at most 1.5.
