@@ -4,7 +4,8 @@
     make_pdf.py SOURCE.md OUTPUT.pdf STYLE.css
 
 Pictures are named relative to the Markdown file. The first level-one heading is the
-document's title; every level-two heading starts a new page and enters the contents.
+document's title; every level-two heading starts a new page, and the level-two and
+level-three headings make the contents where the text says [TOC].
 """
 import os
 import sys
@@ -21,9 +22,9 @@ def main(argv):
     with open(source, encoding="utf-8") as f:
         text = f.read()
     converter = markdown.Markdown(extensions=["tables", "toc", "attr_list", "fenced_code", "sane_lists"],
-                                  extension_configs={"toc": {"toc_depth": "2"}})
+                                  extension_configs={"toc": {"toc_depth": "2-3"}})
     body = converter.convert(text)
-    title = next((t["name"] for t in converter.toc_tokens), os.path.basename(source))
+    title = next((line[2:].strip() for line in text.splitlines() if line.startswith("# ")), os.path.basename(source))
     html = ("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%s</title></head><body>%s</body></html>"
             % (title, body))
     base = os.path.dirname(os.path.abspath(source))
