@@ -141,11 +141,17 @@ def shoot_language(dist, language):
             text = f.read()
         with open(settings, "w", encoding="latin-1") as f:
             f.write(text.replace("\nENGLISH\n", "\n%s\n" % word).replace("\nGERMAN\n", "\n%s\n" % word))
-        display = ":%d" % (70 + os.getpid() % 100)
-        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        # The server picks a free display itself and names it: no other program's display is touched.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp"], pass_fds=(write_end,),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.environ["DISPLAY"] = display
-        time.sleep(1.5)
+        os.close(write_end)
+        with os.fdopen(read_end) as names:
+            number = names.readline().strip()
+        if not number:
+            raise SystemExit("doc_pictures: Xvfb did not start")
+        os.environ["DISPLAY"] = ":" + number
         # A fresh installation's environment file, as the run command writes it.
         subprocess.run(["./vykenviro"], cwd=bin_folder, check=True, stdout=subprocess.DEVNULL)
         output = open(os.path.join(work, "output.txt"), "w")
@@ -179,6 +185,15 @@ def shoot_language(dist, language):
         key(chooser, "Return")
         wait_for(lambda: not visible_windows(chooser_title), 10, "closing the folder chooser")
         time.sleep(2)
+        # A turn with the right button shows the model in space rather than edge-on.
+        gx, gy, gw, gh = gl_area(main_window)
+        cx, cy = gx + gw // 2, gy + gh // 2
+        tool("xdotool", "mousemove", str(cx), str(cy), "mousedown", "3")
+        for step in range(1, 9):
+            tool("xdotool", "mousemove", str(cx + 10 * step), str(cy + 6 * step))
+            time.sleep(0.05)
+        tool("xdotool", "mouseup", "3")
+        time.sleep(1)
         shoot_when_still(main_window, os.path.join(pictures, "main_window.png"))
 
         # The solver page, RUN by its key, the start box answered with OK.
