@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +67,9 @@ const HelpItem help_items[] = {
      "bsp/tooth_base_load.pdf", "bsp/zahnfussbeanspruchung.pdf"},
     {"crane", "Examples", "Beispiele", "Crane", "Verladekran", "bsp/crane.pdf", "bsp/verladekran.pdf"},
 };
+
+// The test list names a row by its document, not by its bytes.
+void PrintTo(const HelpItem& item, std::ostream* out) { *out << item.name; }
 
 // The Markdown source a document is made from: docs/<language>/<name>.md, a worked
 // example's docs/examples/<language>/<name>.md.
