@@ -2,7 +2,7 @@
 // shaded surface view after a rotation, through the scene pass of the main view, and
 // against the floor of the same GL context calling one compiled display list that holds
 // exactly the faces the pass draws (same state, same camera). Prints the ratio of the
-// two times per redraw. Needs a display: run it under xvfb-run.
+// two medians of five redraws. Needs a display: run it under xvfb-run.
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/model_arrays.h"
@@ -35,6 +35,11 @@ namespace {
 
 constexpr int width = 800;
 constexpr int height = 600;
+
+double median_of_five(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -179,15 +184,16 @@ int main(int argc, char** argv) {
     rotate_a_little(0);
     render_main_view(width, height);  // anchors the drag and computes the extent
 
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    double pass = 1e30;
+    constexpr int frames = 5;
+    std::vector<double> passes;
     for (int f = 1; f <= frames; ++f) {
         rotate_a_little(f);
         const auto start = std::chrono::steady_clock::now();
         render_main_view(width, height);
         glFinish();
-        pass = std::min(pass, seconds_since(start));
+        passes.push_back(seconds_since(start));
     }
+    const double pass = median_of_five(passes);
 
     const std::vector<unsigned char> pass_picture = read_back_buffer();
 
@@ -197,18 +203,19 @@ int main(int argc, char** argv) {
     glNewList(list, GL_COMPILE);
     draw_elements_shaded();
     glEndList();
-    double floor = 1e30;
+    std::vector<double> floors;
     for (int f = 1; f <= frames; ++f) {
         const auto start = std::chrono::steady_clock::now();
         draw_floor_frame(list);
         glFinish();
-        floor = std::min(floor, seconds_since(start));
+        floors.push_back(seconds_since(start));
     }
+    const double floor = median_of_five(floors);
     const long changed = differing_model_pixels(pass_picture, read_back_buffer());
     std::printf("scene_pass: %ld pixels of the model differ between the pass and the floor\n", changed);
     std::printf("scene_pass: %d hexahedra, %d surface entries drawn, %dx%d pixels\n", static_cast<int>(elements),
                 g_element_count, width, height);
-    std::printf("scene_pass: redraw after a rotation %.4f s, display-list floor %.4f s (best of %d)\n", pass, floor,
+    std::printf("scene_pass: redraw after a rotation %.4f s, display-list floor %.4f s (medians of %d)\n", pass, floor,
                 frames);
     std::printf("scene_pass: ratio %.2f (target at most 2.0)\n", pass / floor);
     glDeleteLists(list, 1);
