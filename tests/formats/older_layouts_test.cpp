@@ -9,53 +9,51 @@
 
 namespace {
 
-// One file before and after its rewrite, with what the rewrite tells; a file in the
-// current layout stays byte for byte.
-struct LayoutCase {
-    const char* name;
-    const char* before;
-    const char* after;
-    long told;  // constraints: blocks; surface loads: surface loads exist
-};
+using Rewrite = std::optional<long> (*)(const std::string& path, const std::string& temporary);
 
-TEST(OlderLayouts, ConstraintsOfOneBareBlockBecomeLoadCaseOne) {
-    const LayoutCase rows[] = {
-        {"bare_count", "2\n1 1 1 1 0 0 0\n2 1 1 1 0 0 0\n", "2 1 0 0 0 0 case_1\n1 1 1 1 0 0 0\n2 1 1 1 0 0 0\n", 1},
-        {"crlf_kept", "1\r\n1 1 1 1 0 0 0\r\n", "1 1 0 0 0 0 case_1\r\n1 1 1 1 0 0 0\r\n", 1},
-        {"header_kept", "1 1 1 0 0 -9.81 own\n1 1 1 1 0 0 0\n", "1 1 1 0 0 -9.81 own\n1 1 1 1 0 0 0\n", 1},
-        {"two_blocks", "1 1 0 0 0 0 a\n1 1 1 1 0 0 0\n0 2 0 0 0 0 b\n", "1 1 0 0 0 0 a\n1 1 1 1 0 0 0\n0 2 0 0 0 0 b\n", 2},
-        {"one_line", "0\n", "0\n", 0},
-    };
-    for (const LayoutCase& r : rows) {
-        TempFolder folder;
-        write_text_file(folder.file("vyki2.txt"), r.before);
-        EXPECT_EQ(upgrade_constraints_layout(folder.file("vyki2.txt"), folder.file("vyki2.tmp")), r.told) << r.name;
-        EXPECT_EQ(read_text_file(folder.file("vyki2.txt")), r.after) << r.name;
-        EXPECT_EQ(read_text_file(folder.file("vyki2.tmp")), "<missing>") << r.name;
-    }
-    TempFolder folder;
-    EXPECT_EQ(upgrade_constraints_layout(folder.file("vyki2.txt"), folder.file("vyki2.tmp")), 0) << "no file";
+// Constraints tell the number of blocks (0 for a file that cannot be read).
+std::optional<long> constraints(const std::string& path, const std::string& temporary) {
+    return upgrade_constraints_layout(path, temporary);
 }
 
-TEST(OlderLayouts, SurfaceLoadsOfOneBareCountBecomeLoadCaseOne) {
+// One file before and after its rewrite, with what the rewrite tells; a file in the
+// current layout stays byte for byte and no temporary is left beside it.
+struct LayoutCase {
+    const char* name;
+    Rewrite rewrite;
+    const char* before;
+    const char* after;
+    std::optional<long> told;  // constraints: blocks; surface loads: surface loads exist
+};
+
+TEST(OlderLayouts, SingleCaseFilesBecomeLoadCaseOne) {
+    const Rewrite loads = upgrade_surface_loads_layout;
     const LayoutCase rows[] = {
-        {"bare_count", "1\n1 1 2 3 4 0.5\n", "1 1\n1 1 2 3 4 0.5\n", 1},
-        {"bare_zero", "0 \n", "0 1\n", 0},
-        {"written_by_vykg", "1 loads via VYKG\r\nrow\r\n", "1 1\r\nrow\r\n", 1},
-        {"in_blocks", "2 1\nrow\nrow\n", "2 1\nrow\nrow\n", 1},
-        {"empty_block", "0 1\n", "0 1\n", 0},
+        {"constraints_bare", constraints, "2\n1 1 1 1 0 0 0\n2 1 1 1 0 0 0\n",
+         "2 1 0 0 0 0 case_1\n1 1 1 1 0 0 0\n2 1 1 1 0 0 0\n", 1},
+        {"constraints_crlf_kept", constraints, "1\r\n1 1 1 1 0 0 0\r\n", "1 1 0 0 0 0 case_1\r\n1 1 1 1 0 0 0\r\n", 1},
+        {"constraints_header_kept", constraints, "1 1 1 0 0 -9.81 own\n1 1 1 1 0 0 0\n",
+         "1 1 1 0 0 -9.81 own\n1 1 1 1 0 0 0\n", 1},
+        {"constraints_two_blocks", constraints, "1 1 0 0 0 0 a\n1 1 1 1 0 0 0\n0 2 0 0 0 0 b\n",
+         "1 1 0 0 0 0 a\n1 1 1 1 0 0 0\n0 2 0 0 0 0 b\n", 2},
+        {"constraints_one_line", constraints, "0\n", "0\n", 0},
+        {"loads_bare", loads, "1\n1 1 2 3 4 0.5\n", "1 1\n1 1 2 3 4 0.5\n", 1},
+        {"loads_bare_zero", loads, "0 \n", "0 1\n", 0},
+        {"loads_written_by_vykg", loads, "1 loads via VYKG\r\nrow\r\n", "1 1\r\nrow\r\n", 1},
+        {"loads_in_blocks", loads, "2 1\nrow\nrow\n", "2 1\nrow\nrow\n", 1},
+        {"loads_empty_block", loads, "0 1\n", "0 1\n", 0},
+        {"loads_empty_file", loads, "", "", std::nullopt},
     };
     for (const LayoutCase& r : rows) {
         TempFolder folder;
-        write_text_file(folder.file("vyki5.txt"), r.before);
-        const std::optional<long> told = upgrade_surface_loads_layout(folder.file("vyki5.txt"), folder.file("vyki5.tmp"));
-        EXPECT_EQ(told, std::optional<long>(r.told)) << r.name;
-        EXPECT_EQ(read_text_file(folder.file("vyki5.txt")), r.after) << r.name;
+        write_text_file(folder.file("file.txt"), r.before);
+        EXPECT_EQ(r.rewrite(folder.file("file.txt"), folder.file("file.tmp")), r.told) << r.name;
+        EXPECT_EQ(read_text_file(folder.file("file.txt")), r.after) << r.name;
+        EXPECT_EQ(read_text_file(folder.file("file.tmp")), "<missing>") << r.name;
     }
     TempFolder folder;
-    EXPECT_EQ(upgrade_surface_loads_layout(folder.file("vyki5.txt"), folder.file("vyki5.tmp")), std::nullopt);
-    write_text_file(folder.file("vyki5.txt"), "");
-    EXPECT_EQ(upgrade_surface_loads_layout(folder.file("vyki5.txt"), folder.file("vyki5.tmp")), std::nullopt);
+    EXPECT_EQ(constraints(folder.file("none.txt"), folder.file("none.tmp")), 0) << "no file";
+    EXPECT_EQ(loads(folder.file("none.txt"), folder.file("none.tmp")), std::nullopt) << "no file";
 }
 
 // The old solver line stops at the first value that does not fit; the rest keep theirs.
