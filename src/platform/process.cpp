@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string_view>
+#include <ctime>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +69,13 @@ static_assert(std::atomic<int>::is_always_lock_free);
 void end_child_then_self(int signal_number) {
     const int target = g_end_first.load();
     if (target != 0) kill(target, SIGTERM);
+    if (target < 0) {
+        // A short grace for the group, then whatever ignored SIGTERM: this process ends
+        // now and nobody would be left to end them later.
+        const timespec grace{0, 200 * 1000 * 1000};
+        nanosleep(&grace, nullptr);
+        kill(target, SIGKILL);
+    }
     std::signal(signal_number, SIG_DFL);
     raise(signal_number);
 }

@@ -3,6 +3,7 @@
 // runs start the real vykr (with CalculiX) or a stand-in that fails, in a working
 // folder of the test.
 #include "dialog_test_support.h"
+#include "run_watch_support.h"
 #include "temp_folder.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_appearance.h"
@@ -874,40 +875,12 @@ TEST_F(SolverPage, TheFreeVibrationPageRefusesBeforeItAsksToStart) {
 
 // --- A run cancelled behind its box ---
 
-// Processes of the group `group` that still live (zombies count as ended).
-std::vector<std::string> live_group_members(long group) {
-    std::vector<std::string> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-        const std::string stat = read_text_file(entry.path().string() + "/stat");
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(stat.substr(close + 2));
-        char state = 0;
-        long parent = 0, pgrp = 0;
-        if (fields >> state >> parent >> pgrp && pgrp == group && state != 'Z') found.push_back(stat);
-    }
-    return found;
-}
-
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> folder_bytes(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder))
         files[entry.path().filename().string()] = read_text_file(entry.path().string());
     return files;
-}
-
-// The visible top-level window titled `title`, or nullptr.
-GtkWidget* shown_window(const std::string& title) {
-    GtkWidget* found = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w; w = w->next) {
-        const gchar* name = gtk_window_get_title(GTK_WINDOW(w->data));
-        if (name && title == name && gtk_widget_get_visible(GTK_WIDGET(w->data))) found = GTK_WIDGET(w->data);
-    }
-    g_list_free(windows);
-    return found;
 }
 
 // A button press and release on the GL area and a key press on the main window, as
@@ -1049,9 +1022,9 @@ TEST_F(SolverPage, ACancelledRunKeepsTheWindowAliveEndsItsWholeGroupAndLeavesThe
 
         const long leader = std::atol(read_text_file(standin + "/leader.pid").c_str());
         ASSERT_GT(leader, 1);
-        EXPECT_TRUE(live_group_members(leader).empty()) << c.status << ": " << live_group_members(leader).front();
-        const long grandchild = std::atol(read_text_file(standin + "/grandchild.pid").c_str());
-        EXPECT_TRUE(grandchild > 1 && live_group_members(leader).empty());
+        // The grandchild that ignores SIGTERM had started, and is gone with the rest.
+        EXPECT_GT(std::atol(read_text_file(standin + "/grandchild.pid").c_str()), 1);
+        EXPECT_TRUE(live_processes(leader).empty()) << c.status << ": " << live_processes(leader).front();
         EXPECT_EQ(folder_bytes(project), before) << c.status << ": the project is as it was";
 
         // The clicks and keys made during the run were refused, not replayed now.
