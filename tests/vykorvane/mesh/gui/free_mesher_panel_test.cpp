@@ -87,6 +87,15 @@ protected:
 
     void set_size(const char* text) { gtk_entry_set_text(GTK_ENTRY(free_mesher_widgets().size_entry), text); }
 
+    // NETGEN chosen in the panel opened from the menu, with its size and fineness.
+    void choose_netgen(const char* size, const char* fineness) {
+        set_free_mesher_setup({work, VYK_TETGEN_ADAPTER, VYK_NETGEN_ADAPTER});
+        open_from_menu();
+        choose(1);
+        set_size(size);
+        gtk_entry_set_text(GTK_ENTRY(free_mesher_widgets().fineness_entry), fineness);
+    }
+
     void create(std::vector<DialogAnswer> answers) {
         ScriptedAnswers scripted(std::move(answers));
         gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "Create mesh")));
@@ -230,11 +239,7 @@ TEST_F(FreeMesherPanel, TetgenMeshesTheGeometryIntoTheProject) {
 }
 
 TEST_F(FreeMesherPanel, NetgenMeshesTheGeometryWithItsSizeFinenessAndOrder) {
-    set_free_mesher_setup({work, VYK_TETGEN_ADAPTER, VYK_NETGEN_ADAPTER});
-    open_from_menu();
-    choose(1);
-    set_size("1");
-    gtk_entry_set_text(GTK_ENTRY(free_mesher_widgets().fineness_entry), "0.3");
+    choose_netgen("1", "0.3");
     create({respond(GTK_RESPONSE_OK)});
     EXPECT_EQ(g_shell.status.back(), "meshing successfull");
     EXPECT_DOUBLE_EQ(g_mesh_fineness, 0.3);
@@ -264,12 +269,8 @@ gboolean cancel_netgen_when_working(gpointer data) {
 }
 
 TEST_F(FreeMesherPanel, ACancelledNetgenRunLeavesTheProjectAsItWasAndThePanelAnswers) {
-    set_free_mesher_setup({work, VYK_TETGEN_ADAPTER, VYK_NETGEN_ADAPTER});
-    open_from_menu();
-    choose(1);
     // Far finer than the box needs: the mesher works for many seconds.
-    set_size("0.01");
-    gtk_entry_set_text(GTK_ENTRY(free_mesher_widgets().fineness_entry), "1");
+    choose_netgen("0.01", "1");
     const std::map<std::string, std::string> before = project_files();
     NetgenCancel seen;
     g_timeout_add(20, cancel_netgen_when_working, &seen);
