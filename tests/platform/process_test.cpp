@@ -105,7 +105,9 @@ TEST(ProgramGroups, TheRunEndsWithItsStarterOrOnRequest) {
         if (c.ending == 0) kill(starter, SIGTERM);
         int status = 0;
         waitpid(starter, &status, 0);
-        if (c.ending == 0) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << c.name;
+        if (c.ending == 0) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << c.name;
+        }
         bool child_alive = true, grandchild_alive = true;
         for (int i = 0; i < 100 && (child_alive || (c.grandchild_ends && grandchild_alive)); ++i) {
             child_alive = alive(child);
@@ -113,7 +115,9 @@ TEST(ProgramGroups, TheRunEndsWithItsStarterOrOnRequest) {
             if (child_alive || grandchild_alive) usleep(20000);
         }
         EXPECT_FALSE(child_alive) << c.name;
-        if (c.grandchild_ends) EXPECT_FALSE(grandchild_alive) << c.name;
+        if (c.grandchild_ends) {
+            EXPECT_FALSE(grandchild_alive) << c.name;
+        }
         if (!c.grandchild_ends && grandchild_alive) kill(grandchild, SIGKILL);
     }
 }
