@@ -291,7 +291,7 @@ TEST(NafemsLe10, MappedHexahedraComeWithin2PercentOfSigmaYyAtD) {
     };
     const Mesh meshes[] = {
         {"hexahedra 6x2x1x2", 6, 2, 1, 2},
-        {"hexahedra 10x3x1x3", 10, 3, 1, 3},
+        {"hexahedra 10x3x2x2", 10, 3, 2, 2},
         {"hexahedra 16x4x2x4", 16, 4, 2, 4},
     };
     std::printf("NAFEMS LE10, sigma_yy at D (reference %.2f MPa)\n%-26s %8s %9s %10s %9s\n", le10_reference,

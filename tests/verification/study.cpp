@@ -199,6 +199,14 @@ double corner_stress(const std::string& folder, int node) {
     return count > 0 ? sum / count : not_a_number;
 }
 
+double element_stress(const std::string& folder, int element) {
+    const ReadResult<CornerStressFile> file = read_corner_stress_file(folder + "/vyko8.txt");
+    if (!file || file->blocks.empty()) return not_a_number;
+    for (const ElementStress& e : file->blocks[0].elements)
+        if (e.element == element) return e.stress;
+    return not_a_number;
+}
+
 double displacement(const std::string& folder, int node, int dof) {
     const ReadResult<StructureFile> structure = read_structure_file(folder + "/vyki1.txt");
     if (!structure) return not_a_number;

@@ -65,6 +65,9 @@ bool solve(const std::string& folder, std::string& why);
 // meet there (what the postprocessor shows at corner nodes); NaN when it is missing.
 double corner_stress(const std::string& folder, int node);
 
+// The mean stress of element `element` from "vyko8.txt"; NaN when it is missing.
+double element_stress(const std::string& folder, int element);
+
 // Displacement component `dof` (1 to 3) of `node` from "vyko2.txt"; NaN when missing.
 double displacement(const std::string& folder, int node, int dof);
 

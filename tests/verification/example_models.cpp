@@ -1,0 +1,245 @@
+#include "example_models.h"
+
+#include "formats/mapped_mesher_input.h"
+#include "study.h"
+#include "vykn/mapped_mesher.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace verification {
+
+namespace {
+
+const double pi = 3.14159265358979323846;
+
+struct Model {
+    StructureFile structure;
+    int node(double x, double y, double z, int dofs) {
+        for (std::size_t n = 0; n < structure.node_total(); ++n)
+            if (std::fabs(structure.x[n] - x) < 1e-9 && std::fabs(structure.y[n] - y) < 1e-9 &&
+                std::fabs(structure.z[n] - z) < 1e-9)
+                return static_cast<int>(n + 1);
+        structure.add_node(static_cast<std::int32_t>(structure.node_total() + 1), dofs, x, y, z);
+        return static_cast<int>(structure.node_total());
+    }
+    void element(int type, std::vector<std::int32_t> nodes) {
+        structure.add_element(static_cast<std::int32_t>(structure.element_total() + 1), type, nodes.data(),
+                              static_cast<int>(nodes.size()));
+    }
+    // One material set over every element; the header's counts from the arrays.
+    StructureFile finish(int dimension, int dofs, int integration_order) {
+        structure.header.dimension = dimension;
+        MaterialSetLine set;
+        set.fields = 5;
+        set.first_element = 1;
+        set.last_element = static_cast<std::int32_t>(structure.element_total());
+        set.young = young;
+        set.poisson = poisson;
+        set.integration_order = integration_order;
+        structure.material_sets.push_back(set);
+        structure.count_from_arrays();
+        structure.header.dof_count = static_cast<std::int32_t>(dofs * structure.node_total());
+        structure.header.material_set_count = 1;
+        return structure;
+    }
+};
+
+Where at(double x, double y, double z) {
+    return [=](double px, double py, double pz) {
+        return std::fabs(px - x) < 1e-6 && std::fabs(py - y) < 1e-6 && std::fabs(pz - z) < 1e-6;
+    };
+}
+
+// One element parameter row over every element: the section values behind the range.
+std::string element_parameters(std::size_t elements, const std::vector<double>& values) {
+    std::string row = "1\n1 " + std::to_string(elements);
+    char number[64];
+    for (double v : values) {
+        std::snprintf(number, sizeof number, " %.10g", v);
+        row += number;
+    }
+    return row + "\n";
+}
+
+// A straight run of space beams from a to b in `count` elements.
+void beam_run(Model& m, const double a[3], const double b[3], int count) {
+    for (int k = 0; k < count; ++k) {
+        double p[2][3];
+        for (int end = 0; end < 2; ++end)
+            for (int c = 0; c < 3; ++c) p[end][c] = a[c] + (b[c] - a[c]) * (k + end) / count;
+        m.element(2, {m.node(p[0][0], p[0][1], p[0][2], 6), m.node(p[1][0], p[1][1], p[1][2], 6)});
+    }
+}
+
+using Builder = std::function<bool(const std::string& folder, std::string& why)>;
+
+// Crane girder: a simply supported HEB 300 of 8 m span, the trolley's wheel load at
+// mid-span.
+bool build_crane_girder(const std::string& folder, std::string& why) {
+    using namespace crane_girder;
+    Model m;
+    const double a[3] = {0, 0, 0}, b[3] = {span, 0, 0};
+    beam_run(m, a, b, 16);
+    Study study(m.finish(3, 6, 2));
+    const Study::Span single = Study::Span::nodes;
+    bool ok = true;
+    for (const char* row : {"Constraint DOF 1 (x-direction)", "Constraint DOF 2 (y-direction)",
+                            "Constraint DOF 3 (z-direction)", "Torsion  DOF 4 (x-axis)"})
+        ok = ok && study.apply(row, at(0, 0, 0), 0.0, why, single);
+    for (const char* row : {"Constraint DOF 2 (y-direction)", "Constraint DOF 3 (z-direction)"})
+        ok = ok && study.apply(row, at(span, 0, 0), 0.0, why, single);
+    ok = ok && study.apply("Force DOF 2 (y-direction)", at(span / 2, 0, 0), -load, why, single);
+    if (!ok) return false;
+    study.write_project(folder, 1, {},
+                        element_parameters(study.structure().element_total(),
+                                           {area, i_weak, fibre, i_strong, fibre, 0, 0}));
+    return true;
+}
+
+// Crane: a column clamped at its foot and a jib rigidly joined at its head, both the
+// same square hollow section, the hook load at the jib's end.
+bool build_crane(const std::string& folder, std::string& why) {
+    using namespace crane;
+    Model m;
+    const double foot[3] = {0, 0, 0}, head[3] = {0, height, 0}, end[3] = {reach, height, 0};
+    beam_run(m, foot, head, 8);
+    beam_run(m, head, end, 6);
+    Study study(m.finish(3, 6, 2));
+    const Study::Span single = Study::Span::nodes;
+    bool ok = true;
+    for (const char* row : {"Constraint DOF 1 (x-direction)", "Constraint DOF 2 (y-direction)",
+                            "Constraint DOF 3 (z-direction)", "Torsion  DOF 4 (x-axis)",
+                            "Torsion  DOF 5 (y-axis neg.)", "Torsion  DOF 6 (z-axis)"})
+        ok = ok && study.apply(row, at(0, 0, 0), 0.0, why, single);
+    ok = ok && study.apply("Force DOF 2 (y-direction)", at(reach, height, 0), -load, why, single);
+    if (!ok) return false;
+    study.write_project(folder, 1, {},
+                        element_parameters(study.structure().element_total(),
+                                           {area, inertia, fibre, inertia, fibre, 0, 0}));
+    return true;
+}
+
+// Electrical tower: a plane truss of four panels with legs 2 m apart, a diagonal in
+// each panel; the line pulls sideways at the top and the cross-arms weigh on both top
+// nodes. Pinned at both feet it is statically determinate.
+bool build_electrical_tower(const std::string& folder, std::string& why) {
+    using namespace electrical_tower;
+    Model m;
+    auto node = [&m](double x, double y) { return m.node(x, y, 0, 2); };
+    for (int k = 0; k < panels; ++k) {
+        const double y0 = k * panel, y1 = (k + 1) * panel;
+        m.element(9, {node(0, y0), node(0, y1)});
+        m.element(9, {node(width, y0), node(width, y1)});
+        m.element(9, {node(0, y0), node(width, y1)});
+        m.element(9, {node(0, y1), node(width, y1)});
+    }
+    Study study(m.finish(2, 2, 2));
+    const Study::Span single = Study::Span::nodes;
+    const double top = panels * panel;
+    bool ok = true;
+    for (double x : {0.0, width})
+        for (const char* row : {"Constraint DOF 1 (x-direction)", "Constraint DOF 2 (y-direction)"})
+            ok = ok && study.apply(row, at(x, 0, 0), 0.0, why, single);
+    ok = ok && study.apply("Force DOF 1 (x-direction)", at(0, top, 0), pull, why, single);
+    for (double x : {0.0, width}) ok = ok && study.apply("Force DOF 2 (y-direction)", at(x, top, 0), -weight, why, single);
+    if (!ok) return false;
+    study.write_project(folder, 2, {}, element_parameters(study.structure().element_total(), {area, 0, 0, 0, 0, 0, 0}));
+    return true;
+}
+
+// Cycle plate: a circular plate clamped all round under a uniform pressure, 8-node
+// plates from superelements (a square of four in the middle, a ring of eight to the
+// rim) through the mapped mesher.
+bool build_cycle_plate(const std::string& folder, std::string& why) {
+    using namespace cycle_plate;
+    Model m;
+    const double s = 0.45 * radius;
+    auto node = [&m](double x, double y) { return m.node(x, y, 0, 3); };
+    auto quad = [&](double x[8], double y[8]) {
+        std::vector<std::int32_t> n;
+        for (int k = 0; k < 8; ++k) n.push_back(node(x[k], y[k]));
+        m.element(20, n);
+    };
+    // The middle: 2 x 2 squares, corners counter-clockwise, then the middles of the sides.
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            const double x0 = -s + i * s, y0 = -s + j * s, x1 = x0 + s, y1 = y0 + s;
+            double x[8] = {x0, x1, x1, x0, (x0 + x1) / 2, x1, (x0 + x1) / 2, x0};
+            double y[8] = {y0, y0, y1, y1, y0, (y0 + y1) / 2, y1, (y0 + y1) / 2};
+            quad(x, y);
+        }
+    }
+    // The ring: each half side of the square joined to the arc of the same angles.
+    const double square[9][2] = {{s, -s}, {s, 0}, {s, s}, {0, s}, {-s, s}, {-s, 0}, {-s, -s}, {0, -s}, {s, -s}};
+    for (int k = 0; k < 8; ++k) {
+        const double* a = square[k];
+        const double* b = square[k + 1];
+        const double ta = std::atan2(a[1], a[0]), tb0 = std::atan2(b[1], b[0]);
+        const double tb = tb0 < ta ? tb0 + 2 * pi : tb0;
+        const double tm = (ta + tb) / 2;
+        const double ox[3] = {radius * std::cos(ta), radius * std::cos(tm), radius * std::cos(tb)};
+        const double oy[3] = {radius * std::sin(ta), radius * std::sin(tm), radius * std::sin(tb)};
+        double x[8] = {a[0], ox[0], ox[2], b[0], (a[0] + ox[0]) / 2, ox[1], (b[0] + ox[2]) / 2, (a[0] + b[0]) / 2};
+        double y[8] = {a[1], oy[0], oy[2], b[1], (a[1] + oy[0]) / 2, oy[1], (b[1] + oy[2]) / 2, (a[1] + b[1]) / 2};
+        quad(x, y);
+    }
+    const StructureFile super = m.finish(2, 3, 2);
+    MeshRuleText rule;
+    rule.from = "1";
+    rule.till = std::to_string(super.element_total());
+    rule.target_type = "20";
+    rule.count[0] = "9", rule.count[1] = "9", rule.count[2] = "1";
+    rule.division[0] = "E", rule.division[1] = "E", rule.division[2] = "E";
+    if (!write_mapped_mesher_input(folder + "/vykni.txt", structure_file_text(super), {rule},
+                                   static_cast<long>(super.element_total())) ||
+        vykn::run(folder) != 0) {
+        why = "the mapped mesher failed";
+        return false;
+    }
+    ReadResult<StructureFile> mesh = read_structure_file(folder + "/vyki1.txt");
+    std::remove((folder + "/vykni.txt").c_str());
+    std::remove((folder + "/vykn.log").c_str());
+    if (!mesh) {
+        why = mesh.error().text();
+        return false;
+    }
+    Study study(*mesh);
+    const Where rim = [](double x, double y, double) { return std::hypot(x, y) > 0.995 * radius; };
+    const Where all = [](double, double, double) { return true; };
+    if (!study.apply("Constraint (all directions)", rim, 0.0, why, Study::Span::nodes) ||
+        !study.apply("Pressure", all, pressure, why))
+        return false;
+    study.write_project(folder, 1, {}, element_parameters(study.structure().element_total(), {thickness, 0, 0, 0, 0, 0, 0}));
+    return true;
+}
+
+const std::map<std::string, Builder>& builders() {
+    static const std::map<std::string, Builder> table = {
+        {"electrical_tower", build_electrical_tower},
+        {"crane_girder", build_crane_girder},
+        {"cycle_plate", build_cycle_plate},
+        {"crane", build_crane},
+    };
+    return table;
+}
+
+}  // namespace
+
+const std::vector<std::string>& example_names() {
+    static const std::vector<std::string> names = {"electrical_tower", "crane_girder", "cycle_plate", "crane"};
+    return names;
+}
+
+bool write_example(const std::string& name, const std::string& folder, std::string& why) {
+    const auto found = builders().find(name);
+    if (found == builders().end()) {
+        why = "no example " + name;
+        return false;
+    }
+    return found->second(folder, why);
+}
+
+}  // namespace verification
