@@ -222,9 +222,12 @@ double displacement(const std::string& folder, int node, int dof) {
 void record_figure(const std::string& name, double measured, double reference, const std::string& note) {
     const std::string folder = std::string(VYK_FIGURES_DIR);
     std::filesystem::create_directories(folder);
+    // Below half a hundredth of a per cent the deviation reads 0.00, never -0.00.
+    double deviation = 100.0 * (measured - reference) / std::fabs(reference);
+    if (std::fabs(deviation) < 0.005) deviation = 0.0;
     char line[512];
     std::snprintf(line, sizeof line, "%s | %.4g | %.4g | %+.2f %%%s%s\n", name.c_str(), measured, reference,
-                  100.0 * (measured - reference) / std::fabs(reference), note.empty() ? "" : " | ", note.c_str());
+                  deviation, note.empty() ? "" : " | ", note.c_str());
     std::ofstream(folder + "/" + name + ".txt") << line;
 }
 
