@@ -150,11 +150,10 @@ bool build_electrical_tower(const std::string& folder, std::string& why) {
     return true;
 }
 
-// Cycle plate: a circular plate clamped all round under a uniform pressure, 8-node
-// plates from superelements (a square of four in the middle, a ring of eight to the
-// rim) through the mapped mesher.
-bool build_cycle_plate(const std::string& folder, std::string& why) {
-    using namespace cycle_plate;
+// A circular plate of 8-node plates from superelements (a square of four in the
+// middle, a ring of eight to the rim) through the mapped mesher, `cells` x `cells`
+// plates in each; false with the reason when the mesher fails.
+bool circular_plate(const std::string& folder, double radius, int cells, StructureFile& mesh, std::string& why) {
     Model m;
     const double s = 0.45 * radius;
     auto node = [&m](double x, double y) { return m.node(x, y, 0, 3); };
@@ -191,25 +190,48 @@ bool build_cycle_plate(const std::string& folder, std::string& why) {
     rule.from = "1";
     rule.till = std::to_string(super.element_total());
     rule.target_type = "20";
-    rule.count[0] = "9", rule.count[1] = "9", rule.count[2] = "1";
+    rule.count[0] = rule.count[1] = std::to_string(cells), rule.count[2] = "1";
     rule.division[0] = "E", rule.division[1] = "E", rule.division[2] = "E";
-    if (!write_mapped_mesher_input(folder + "/vykni.txt", structure_file_text(super), {rule},
-                                   static_cast<long>(super.element_total())) ||
-        vykn::run(folder) != 0) {
+    const bool meshed = write_mapped_mesher_input(folder + "/vykni.txt", structure_file_text(super), {rule},
+                                                  static_cast<long>(super.element_total())) &&
+                        vykn::run(folder) == 0;
+    ReadResult<StructureFile> read = read_structure_file(folder + "/vyki1.txt");
+    std::remove((folder + "/vykni.txt").c_str());
+    std::remove((folder + "/vykn.log").c_str());
+    if (!meshed || !read) {
         why = "the mapped mesher failed";
         return false;
     }
-    ReadResult<StructureFile> mesh = read_structure_file(folder + "/vyki1.txt");
-    std::remove((folder + "/vykni.txt").c_str());
-    std::remove((folder + "/vykn.log").c_str());
-    if (!mesh) {
-        why = mesh.error().text();
-        return false;
-    }
-    Study study(*mesh);
+    mesh = *read;
+    return true;
+}
+
+// Cycle plate: a circular plate clamped all round under a uniform pressure.
+bool build_cycle_plate(const std::string& folder, std::string& why) {
+    using namespace cycle_plate;
+    StructureFile mesh;
+    if (!circular_plate(folder, radius, 9, mesh, why)) return false;
+    Study study(mesh);
     const Where rim = [](double x, double y, double) { return std::hypot(x, y) > 0.995 * radius; };
     const Where all = [](double, double, double) { return true; };
     if (!study.apply("Constraint (all directions)", rim, 0.0, why, Study::Span::nodes) ||
+        !study.apply("Pressure", all, pressure, why))
+        return false;
+    study.write_project(folder, 1, {}, element_parameters(study.structure().element_total(), {thickness, 0, 0, 0, 0, 0, 0}));
+    return true;
+}
+
+// Clamping disc: a solid disc resting on a ring at its rim (the deflection held, the
+// rim free to turn) under a uniform pressure.
+bool build_clamping_disc(const std::string& folder, std::string& why) {
+    using namespace clamping_disc;
+    StructureFile mesh;
+    if (!circular_plate(folder, radius, 6, mesh, why)) return false;
+    Study study(mesh);
+    const Where rim = [](double x, double y, double) { return std::hypot(x, y) > 0.995 * radius; };
+    const Where all = [](double, double, double) { return true; };
+    // A plate's first degree of freedom is its deflection w.
+    if (!study.apply("Constraint DOF 1 (x-direction)", rim, 0.0, why, Study::Span::nodes) ||
         !study.apply("Pressure", all, pressure, why))
         return false;
     study.write_project(folder, 1, {}, element_parameters(study.structure().element_total(), {thickness, 0, 0, 0, 0, 0, 0}));
@@ -220,6 +242,7 @@ const std::map<std::string, Builder>& builders() {
     static const std::map<std::string, Builder> table = {
         {"electrical_tower", build_electrical_tower},
         {"crane_girder", build_crane_girder},
+        {"clamping_disc", build_clamping_disc},
         {"cycle_plate", build_cycle_plate},
         {"crane", build_crane},
     };
@@ -229,7 +252,8 @@ const std::map<std::string, Builder>& builders() {
 }  // namespace
 
 const std::vector<std::string>& example_names() {
-    static const std::vector<std::string> names = {"electrical_tower", "crane_girder", "cycle_plate", "crane"};
+    static const std::vector<std::string> names = {"electrical_tower", "crane_girder", "clamping_disc",
+                                                  "cycle_plate", "crane"};
     return names;
 }
 

@@ -33,6 +33,9 @@ constexpr int panels = 4;
 namespace cycle_plate {
 constexpr double radius = 100, thickness = 2, pressure = 0.1;
 }
+namespace clamping_disc {
+constexpr double radius = 60, thickness = 3, pressure = 0.5;
+}
 constexpr double young = 210000, poisson = 0.3;
 
 }  // namespace verification

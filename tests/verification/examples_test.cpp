@@ -82,6 +82,13 @@ const Figure figures[] = {
          return pressure * std::pow(radius, 4) / (64 * d);
      },
      0.02, "deflection at the centre in mm, p a^4 / (64 D)"},
+    {"clamping_disc_deflection", "clamping_disc", 0, 0, 0, 3,
+     [] {
+         using namespace clamping_disc;
+         const double d = young * thickness * thickness * thickness / (12 * (1 - poisson * poisson));
+         return (5 + poisson) * pressure * std::pow(radius, 4) / (64 * (1 + poisson) * d);
+     },
+     0.02, "deflection at the centre in mm, (5 + nu) p a^4 / (64 (1 + nu) D)"},
 };
 
 void PrintTo(const Figure& f, std::ostream* out) { *out << f.name; }
