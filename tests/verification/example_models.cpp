@@ -238,6 +238,73 @@ bool build_clamping_disc(const std::string& folder, std::string& why) {
     return true;
 }
 
+// Square-end liner: a square tube 100 x 5 of 400 mm, clamped at one end and twisted at
+// the other by shear forces along its walls. Each wall is a 20-node superelement of
+// mitred cross-section through the mapped mesher.
+bool build_square_end_liner(const std::string& folder, std::string& why) {
+    using namespace square_end_liner;
+    Model m;
+    const double o = side / 2, i = side / 2 - wall;
+    // Each wall's cross-section counter-clockwise: two outer corners, two inner ones.
+    const double walls[4][4][2] = {{{-o, -o}, {o, -o}, {i, -i}, {-i, -i}},
+                                   {{o, -o}, {o, o}, {i, i}, {i, -i}},
+                                   {{o, o}, {-o, o}, {-i, i}, {i, i}},
+                                   {{-o, o}, {-o, -o}, {-i, -i}, {-i, i}}};
+    auto node = [&m](const double p[2], double z) { return m.node(p[0], p[1], z, 3); };
+    for (const auto& w : walls) {
+        std::vector<std::int32_t> n;
+        double mid[4][2];
+        for (int k = 0; k < 4; ++k)
+            for (int c = 0; c < 2; ++c) mid[k][c] = (w[k][c] + w[(k + 1) % 4][c]) / 2;
+        for (double z : {length, 0.0})
+            for (const auto& p : w) n.push_back(node(p, z));
+        for (double z : {length, 0.0})
+            for (const auto& p : mid) n.push_back(node(p, z));
+        for (const auto& p : w) n.push_back(node(p, length / 2));
+        m.element(10, n);
+    }
+    const StructureFile super = m.finish(3, 3, 2);
+    MeshRuleText rule;
+    rule.from = "1";
+    rule.till = "4";
+    rule.target_type = "10";
+    rule.count[0] = "8", rule.count[1] = "1", rule.count[2] = "16";
+    rule.division[0] = "E", rule.division[1] = "E", rule.division[2] = "E";
+    const bool meshed = write_mapped_mesher_input(folder + "/vykni.txt", structure_file_text(super), {rule}, 4) &&
+                        vykn::run(folder) == 0;
+    ReadResult<StructureFile> mesh = read_structure_file(folder + "/vyki1.txt");
+    std::remove((folder + "/vykni.txt").c_str());
+    std::remove((folder + "/vykn.log").c_str());
+    if (!meshed || !mesh) {
+        why = "the mapped mesher failed";
+        return false;
+    }
+    Study study(*mesh);
+    if (!study.apply("Constraint (all directions)", [](double, double, double z) { return std::fabs(z) < 1e-6; },
+                     0.0, why))
+        return false;
+    // The torque as Bredt's shear flow q = T / (2 A_m) along each wall's end face, the
+    // wall's share q times its mid-line, counter-clockwise about z.
+    const double share = torque / (2 * (side - wall) * (side - wall)) * (side - wall);
+    struct Wall {
+        std::function<bool(double, double)> holds;
+        const char* row;
+        double sign;
+    };
+    const Wall ends[] = {
+        {[](double x, double y) { return y <= -std::fabs(x) + 1e-9; }, "Force DOF 1 (x-direction)", 1},
+        {[](double x, double y) { return x >= std::fabs(y) - 1e-9; }, "Force DOF 2 (y-direction)", 1},
+        {[](double x, double y) { return y >= std::fabs(x) - 1e-9; }, "Force DOF 1 (x-direction)", -1},
+        {[](double x, double y) { return x <= -std::fabs(y) + 1e-9; }, "Force DOF 2 (y-direction)", -1},
+    };
+    for (const Wall& w : ends) {
+        const Where end = [&w](double x, double y, double z) { return std::fabs(z - length) < 1e-6 && w.holds(x, y); };
+        if (!study.apply(w.row, end, w.sign * share, why)) return false;
+    }
+    study.write_project(folder, 1, {});
+    return true;
+}
+
 const std::map<std::string, Builder>& builders() {
     static const std::map<std::string, Builder> table = {
         {"electrical_tower", build_electrical_tower},
@@ -245,6 +312,7 @@ const std::map<std::string, Builder>& builders() {
         {"clamping_disc", build_clamping_disc},
         {"cycle_plate", build_cycle_plate},
         {"crane", build_crane},
+        {"square_end_liner", build_square_end_liner},
     };
     return table;
 }
@@ -252,8 +320,8 @@ const std::map<std::string, Builder>& builders() {
 }  // namespace
 
 const std::vector<std::string>& example_names() {
-    static const std::vector<std::string> names = {"electrical_tower", "crane_girder", "clamping_disc",
-                                                  "cycle_plate", "crane"};
+    static const std::vector<std::string> names = {"electrical_tower", "square_end_liner", "crane_girder",
+                                                  "clamping_disc", "cycle_plate", "crane"};
     return names;
 }
 

@@ -33,6 +33,9 @@ constexpr int panels = 4;
 namespace cycle_plate {
 constexpr double radius = 100, thickness = 2, pressure = 0.1;
 }
+namespace square_end_liner {
+constexpr double side = 100, wall = 5, length = 400, torque = 1e6;  // mm, N mm
+}
 namespace clamping_disc {
 constexpr double radius = 60, thickness = 3, pressure = 0.5;
 }

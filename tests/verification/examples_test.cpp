@@ -89,6 +89,14 @@ const Figure figures[] = {
          return (5 + poisson) * pressure * std::pow(radius, 4) / (64 * (1 + poisson) * d);
      },
      0.02, "deflection at the centre in mm, (5 + nu) p a^4 / (64 (1 + nu) D)"},
+    {"square_end_liner_shear", "square_end_liner", 0, -(square_end_liner::side - square_end_liner::wall) / 2,
+     square_end_liner::length / 2, 0,
+     [] {
+         using namespace square_end_liner;
+         const double mean = side - wall;
+         return std::sqrt(3.0) * torque / (2 * mean * mean * wall);
+     },
+     0.02, "von Mises stress in a wall at mid-length in MPa, sqrt(3) T / (2 A_m t)"},
 };
 
 void PrintTo(const Figure& f, std::ostream* out) { *out << f.name; }
