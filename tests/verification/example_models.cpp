@@ -1,8 +1,6 @@
 #include "example_models.h"
 
-#include "formats/mapped_mesher_input.h"
 #include "study.h"
-#include "vykn/mapped_mesher.h"
 
 #include <cmath>
 #include <cstdio>
@@ -29,20 +27,8 @@ struct Model {
         structure.add_element(static_cast<std::int32_t>(structure.element_total() + 1), type, nodes.data(),
                               static_cast<int>(nodes.size()));
     }
-    // One material set over every element; the header's counts from the arrays.
     StructureFile finish(int dimension, int dofs, int integration_order) {
-        structure.header.dimension = dimension;
-        MaterialSetLine set;
-        set.fields = 5;
-        set.first_element = 1;
-        set.last_element = static_cast<std::int32_t>(structure.element_total());
-        set.young = young;
-        set.poisson = poisson;
-        set.integration_order = integration_order;
-        structure.material_sets.push_back(set);
-        structure.count_from_arrays();
-        structure.header.dof_count = static_cast<std::int32_t>(dofs * structure.node_total());
-        structure.header.material_set_count = 1;
+        finish_structure(structure, dimension, dofs, integration_order);
         return structure;
     }
 };
@@ -185,57 +171,36 @@ bool circular_plate(const std::string& folder, double radius, int cells, Structu
         double y[8] = {a[1], oy[0], oy[2], b[1], (a[1] + oy[0]) / 2, oy[1], (b[1] + oy[2]) / 2, (a[1] + b[1]) / 2};
         quad(x, y);
     }
-    const StructureFile super = m.finish(2, 3, 2);
-    MeshRuleText rule;
-    rule.from = "1";
-    rule.till = std::to_string(super.element_total());
-    rule.target_type = "20";
-    rule.count[0] = rule.count[1] = std::to_string(cells), rule.count[2] = "1";
-    rule.division[0] = "E", rule.division[1] = "E", rule.division[2] = "E";
-    const bool meshed = write_mapped_mesher_input(folder + "/vykni.txt", structure_file_text(super), {rule},
-                                                  static_cast<long>(super.element_total())) &&
-                        vykn::run(folder) == 0;
-    ReadResult<StructureFile> read = read_structure_file(folder + "/vyki1.txt");
-    std::remove((folder + "/vykni.txt").c_str());
-    std::remove((folder + "/vykn.log").c_str());
-    if (!meshed || !read) {
-        why = "the mapped mesher failed";
+    const int counts[3] = {cells, cells, 1};
+    return mapped_mesh(folder, m.finish(2, 3, 2), 20, counts, false, mesh, why);
+}
+
+// A round plate of `thickness` under `pressure` whose rim nodes take the condition of
+// `rim_row`.
+bool round_plate_project(const std::string& folder, double radius, double thickness, double pressure, int cells,
+                         const char* rim_row, std::string& why) {
+    StructureFile mesh;
+    if (!circular_plate(folder, radius, cells, mesh, why)) return false;
+    Study study(mesh);
+    const Where rim = [radius](double x, double y, double) { return std::hypot(x, y) > 0.995 * radius; };
+    const Where all = [](double, double, double) { return true; };
+    if (!study.apply(rim_row, rim, 0.0, why, Study::Span::nodes) || !study.apply("Pressure", all, pressure, why))
         return false;
-    }
-    mesh = *read;
+    study.write_project(folder, 1, {}, element_parameters(study.structure().element_total(), {thickness, 0, 0, 0, 0, 0, 0}));
     return true;
 }
 
 // Cycle plate: a circular plate clamped all round under a uniform pressure.
 bool build_cycle_plate(const std::string& folder, std::string& why) {
     using namespace cycle_plate;
-    StructureFile mesh;
-    if (!circular_plate(folder, radius, 9, mesh, why)) return false;
-    Study study(mesh);
-    const Where rim = [](double x, double y, double) { return std::hypot(x, y) > 0.995 * radius; };
-    const Where all = [](double, double, double) { return true; };
-    if (!study.apply("Constraint (all directions)", rim, 0.0, why, Study::Span::nodes) ||
-        !study.apply("Pressure", all, pressure, why))
-        return false;
-    study.write_project(folder, 1, {}, element_parameters(study.structure().element_total(), {thickness, 0, 0, 0, 0, 0, 0}));
-    return true;
+    return round_plate_project(folder, radius, thickness, pressure, 9, "Constraint (all directions)", why);
 }
 
-// Clamping disc: a solid disc resting on a ring at its rim (the deflection held, the
-// rim free to turn) under a uniform pressure.
+// Clamping disc: a solid disc resting on a ring at its rim (the deflection, a plate's
+// first degree of freedom, held; the rim free to turn) under a uniform pressure.
 bool build_clamping_disc(const std::string& folder, std::string& why) {
     using namespace clamping_disc;
-    StructureFile mesh;
-    if (!circular_plate(folder, radius, 6, mesh, why)) return false;
-    Study study(mesh);
-    const Where rim = [](double x, double y, double) { return std::hypot(x, y) > 0.995 * radius; };
-    const Where all = [](double, double, double) { return true; };
-    // A plate's first degree of freedom is its deflection w.
-    if (!study.apply("Constraint DOF 1 (x-direction)", rim, 0.0, why, Study::Span::nodes) ||
-        !study.apply("Pressure", all, pressure, why))
-        return false;
-    study.write_project(folder, 1, {}, element_parameters(study.structure().element_total(), {thickness, 0, 0, 0, 0, 0, 0}));
-    return true;
+    return round_plate_project(folder, radius, thickness, pressure, 6, "Constraint DOF 1 (x-direction)", why);
 }
 
 // Square-end liner: a square tube 100 x 5 of 400 mm, clamped at one end and twisted at
@@ -263,23 +228,10 @@ bool build_square_end_liner(const std::string& folder, std::string& why) {
         for (const auto& p : w) n.push_back(node(p, length / 2));
         m.element(10, n);
     }
-    const StructureFile super = m.finish(3, 3, 2);
-    MeshRuleText rule;
-    rule.from = "1";
-    rule.till = "4";
-    rule.target_type = "10";
-    rule.count[0] = "8", rule.count[1] = "1", rule.count[2] = "16";
-    rule.division[0] = "E", rule.division[1] = "E", rule.division[2] = "E";
-    const bool meshed = write_mapped_mesher_input(folder + "/vykni.txt", structure_file_text(super), {rule}, 4) &&
-                        vykn::run(folder) == 0;
-    ReadResult<StructureFile> mesh = read_structure_file(folder + "/vyki1.txt");
-    std::remove((folder + "/vykni.txt").c_str());
-    std::remove((folder + "/vykn.log").c_str());
-    if (!meshed || !mesh) {
-        why = "the mapped mesher failed";
-        return false;
-    }
-    Study study(*mesh);
+    const int counts[3] = {8, 1, 16};
+    StructureFile mesh;
+    if (!mapped_mesh(folder, m.finish(3, 3, 2), 10, counts, false, mesh, why)) return false;
+    Study study(mesh);
     if (!study.apply("Constraint (all directions)", [](double, double, double z) { return std::fabs(z) < 1e-6; },
                      0.0, why))
         return false;

@@ -8,11 +8,9 @@
 #include "le10_geometry.h"
 #include "study.h"
 
-#include "formats/mapped_mesher_input.h"
 #include "formats/structure_file.h"
 #include "platform/process.h"
 #include "temp_folder.h"
-#include "vykn/mapped_mesher.h"
 #include "vykorvane/mesh/free_mesher_run.h"
 
 #include <gtest/gtest.h>
@@ -58,35 +56,19 @@ StructureFile le1_superelements(int arcs) {
                                    node(outer(tm)), node(middle(inner(t1), outer(t1))), node(inner(tm))};
         s.add_element(k + 1, 7, n, 8);
     }
-    MaterialSetLine set;
-    set.fields = 5;
-    set.first_element = 1;
-    set.last_element = arcs;
-    set.young = 210000;
-    set.poisson = 0.3;
-    set.integration_order = 2;
-    s.material_sets.push_back(set);
-    s.count_from_arrays();
-    s.header.dof_count = static_cast<std::int32_t>(2 * s.node_total());
-    s.header.material_set_count = 1;
+    verification::finish_structure(s, 2, 2, 2);
     return s;
 }
 
 // The superelements through vykn: `radial` elements across (finer at the inner edge)
 // and `along` elements along each arc.
-StructureFile mapped_mesh(const TempFolder& folder, const StructureFile& super, int radial, int along) {
-    MeshRuleText rule;
-    rule.from = "1";
-    rule.till = std::to_string(super.element_total());
-    rule.target_type = "7";
-    rule.count[0] = std::to_string(radial), rule.count[1] = std::to_string(along), rule.count[2] = "1";
-    rule.division[0] = "l", rule.division[1] = "E", rule.division[2] = "E";
-    EXPECT_TRUE(write_mapped_mesher_input(folder.file("vykni.txt"), structure_file_text(super), {rule},
-                                          static_cast<long>(super.element_total())));
-    EXPECT_EQ(vykn::run(folder.path()), 0) << read_text_file(folder.file("vykn.log"));
-    ReadResult<StructureFile> mesh = read_structure_file(folder.file("vyki1.txt"));
-    EXPECT_TRUE(mesh.ok()) << (mesh ? "" : mesh.error().text());
-    return mesh ? *mesh : StructureFile{};
+StructureFile mapped_mesh(const TempFolder& folder, const StructureFile& super, int target_type, int radial,
+                          int along, int across) {
+    const int counts[3] = {radial, along, across};
+    StructureFile mesh;
+    std::string why;
+    EXPECT_TRUE(verification::mapped_mesh(folder.path(), super, target_type, counts, true, mesh, why)) << why;
+    return mesh;
 }
 
 struct Le1Case {
@@ -107,7 +89,7 @@ TEST(NafemsLe1, SigmaYyAtDWithin2PercentOnTheFinestMesh) {
     double finest = 0;
     for (const Le1Case& c : le1_cases) {
         TempFolder folder;
-        Study study(mapped_mesh(folder, le1_superelements(c.arcs), c.radial, c.along));
+        Study study(mapped_mesh(folder, le1_superelements(c.arcs), 7, c.radial, c.along, 1));
         ASSERT_GT(study.structure().element_total(), 0u);
         const auto on_outer = [](double x, double y, double) {
             return std::fabs(x * x / (3.25 * 3.25) + y * y / (2.75 * 2.75) - 1) < 1e-3;
@@ -192,27 +174,8 @@ StructureFile le10_hexahedra(const TempFolder& folder, int arcs, int radial, int
         for (Point p : {in(t0), out(t0), out(t1), in(t1)}) n.push_back(node(p, 0.0));
         s.add_element(k + 1, 10, n.data(), 20);
     }
-    MaterialSetLine set;
-    set.fields = 5;
-    set.first_element = 1;
-    set.last_element = arcs;
-    set.young = 210000;
-    set.poisson = 0.3;
-    set.integration_order = 2;
-    s.material_sets.push_back(set);
-    s.count_from_arrays();
-    s.header.dof_count = static_cast<std::int32_t>(3 * s.node_total());
-    s.header.material_set_count = 1;
-    MeshRuleText rule;
-    rule.from = "1";
-    rule.till = std::to_string(arcs);
-    rule.target_type = "10";
-    rule.count[0] = std::to_string(radial), rule.count[1] = std::to_string(along), rule.count[2] = std::to_string(across);
-    rule.division[0] = "l", rule.division[1] = "E", rule.division[2] = "E";
-    EXPECT_TRUE(write_mapped_mesher_input(folder.file("vykni.txt"), structure_file_text(s), {rule}, arcs));
-    EXPECT_EQ(vykn::run(folder.path()), 0) << read_text_file(folder.file("vykn.log"));
-    ReadResult<StructureFile> mesh = read_structure_file(folder.file("vyki1.txt"));
-    return mesh ? *mesh : StructureFile{};
+    verification::finish_structure(s, 3, 3, 2);
+    return mapped_mesh(folder, s, 10, radial, along, across);
 }
 
 // One LE10 model on a mesh: the conditions on node sets chosen by position, vykr,

@@ -1,9 +1,11 @@
 #include "study.h"
 
 #include "formats/element_types.h"
+#include "formats/mapped_mesher_input.h"
 #include "formats/result_files.h"
 #include "platform/file_commands.h"
 #include "vykorvane/conditions/condition_commands.h"
+#include "vykn/mapped_mesher.h"
 #include "vykr/solver_programs.h"
 
 #include <cmath>
@@ -45,6 +47,47 @@ std::string management_text(int criterion, int integration_order, bool pressures
 }
 
 }  // namespace
+
+void finish_structure(StructureFile& structure, int dimension, int dofs, int integration_order) {
+    structure.header.dimension = dimension;
+    MaterialSetLine set;
+    set.fields = 5;
+    set.first_element = 1;
+    set.last_element = static_cast<std::int32_t>(structure.element_total());
+    set.young = 210000;
+    set.poisson = 0.3;
+    set.integration_order = integration_order;
+    structure.material_sets.assign(1, set);
+    structure.count_from_arrays();
+    structure.header.dof_count = static_cast<std::int32_t>(dofs * structure.node_total());
+    structure.header.material_set_count = 1;
+}
+
+bool mapped_mesh(const std::string& folder, const StructureFile& super, int target_type, const int counts[3],
+                 bool graded, StructureFile& mesh, std::string& why) {
+    MeshRuleText rule;
+    rule.from = "1";
+    rule.till = std::to_string(super.element_total());
+    rule.target_type = std::to_string(target_type);
+    for (int d = 0; d < 3; ++d) {
+        rule.count[d] = std::to_string(counts[d]);
+        rule.division[d] = "E";
+    }
+    if (graded) rule.division[0] = "l";
+    const bool meshed = write_mapped_mesher_input(folder + "/vykni.txt", structure_file_text(super), {rule},
+                                                  static_cast<long>(super.element_total())) &&
+                        vykn::run(folder) == 0;
+    const std::string log = read_all(folder + "/vykn.log");
+    std::remove((folder + "/vykni.txt").c_str());
+    std::remove((folder + "/vykn.log").c_str());
+    ReadResult<StructureFile> read = read_structure_file(folder + "/vyki1.txt");
+    if (!meshed || !read) {
+        why = "the mapped mesher failed: " + log;
+        return false;
+    }
+    mesh = *read;
+    return true;
+}
 
 void Study::complete_mid_sides(std::vector<unsigned char>& picked, bool edges) const {
     // As "mark face mid-side nodes" does after a surface search: the nodes of every

@@ -12,6 +12,17 @@
 
 namespace verification {
 
+// Puts one material set (steel, E 210000, nu 0.3) over every element and takes the
+// header's counts from the arrays; every node has `dofs` degrees of freedom.
+void finish_structure(StructureFile& structure, int dimension, int dofs, int integration_order);
+
+// Meshes the superelements with vykn in `folder` into elements of `target_type`, with
+// `counts` divisions along the local directions ("l" across the first for a mesh
+// finer towards its +1 side when `graded`); the mesher's files do not stay. False with
+// the reason when vykn fails.
+bool mapped_mesh(const std::string& folder, const StructureFile& super, int target_type, const int counts[3],
+                 bool graded, StructureFile& mesh, std::string& why);
+
 using Where = std::function<bool(double x, double y, double z)>;
 
 struct Material {
