@@ -17,7 +17,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -209,9 +211,22 @@ double le10_sigma_at_d(const TempFolder& folder, const StructureFile& mesh, std:
 
 const double le10_reference = -5.38;
 
-void print_le10_row(const std::string& mesh, std::size_t nodes, std::size_t elements, double sigma) {
-    std::printf("%-26s %8zu %9zu %10.4g %+9.2f\n", mesh.c_str(), nodes, elements, sigma,
-                100 * (sigma - le10_reference) / std::fabs(le10_reference));
+using MeshMaker = std::function<StructureFile(const TempFolder&)>;
+
+// Solves LE10 on each named mesh in turn and prints the convergence table; the value
+// on the last (finest) mesh.
+double le10_convergence(const std::vector<std::pair<std::string, MeshMaker>>& meshes) {
+    std::printf("NAFEMS LE10, sigma_yy at D (reference %.2f MPa)\n%-26s %8s %9s %10s %9s\n", le10_reference,
+                "mesh", "nodes", "elements", "sigma_yy", "error %");
+    double sigma = 0;
+    for (const auto& [name, make] : meshes) {
+        TempFolder folder;
+        std::size_t nodes = 0, elements = 0;
+        sigma = le10_sigma_at_d(folder, make(folder), nodes, elements);
+        std::printf("%-26s %8zu %9zu %10.4g %+9.2f\n", name.c_str(), nodes, elements, sigma,
+                    100 * (sigma - le10_reference) / std::fabs(le10_reference));
+    }
+    return sigma;
 }
 
 // The road of a user with CAD geometry: 10-node tetrahedra of TetGen, the faces about
@@ -220,25 +235,14 @@ void print_le10_row(const std::string& mesh, std::size_t nodes, std::size_t elem
 // corner of the solid, and their stresses differ from mesh to mesh though each mesh's
 // elements agree among themselves): the finest mesh CI affords is held to 3 %.
 TEST(NafemsLe10, TetrahedraFromStepGeometryComeWithin3PercentOfSigmaYyAtD) {
-    struct Mesh {
-        const char* name;
-        double edge;
-        std::vector<double> refinement;
+    auto tetrahedra = [](double edge, std::vector<double> refinement) -> MeshMaker {
+        return [=](const TempFolder& folder) { return le10_mesh(folder, edge, refinement); };
     };
-    const Mesh meshes[] = {
-        {"tetrahedra, edge 500", 500, {}},
-        {"tetrahedra, edge 400/100", 400, {100, 300}},
-        {"tetrahedra, edge 300/50", 300, {50, 150, 450}},
-    };
-    std::printf("NAFEMS LE10, sigma_yy at D (reference %.2f MPa)\n%-26s %8s %9s %10s %9s\n", le10_reference,
-                "mesh", "nodes", "elements", "sigma_yy", "error %");
-    double finest = 0;
-    for (const Mesh& mesh : meshes) {
-        TempFolder folder;
-        std::size_t nodes = 0, elements = 0;
-        finest = le10_sigma_at_d(folder, le10_mesh(folder, mesh.edge, mesh.refinement), nodes, elements);
-        print_le10_row(mesh.name, nodes, elements, finest);
-    }
+    const double finest = le10_convergence({
+        {"tetrahedra, edge 500", tetrahedra(500, {})},
+        {"tetrahedra, edge 400/100", tetrahedra(400, {100, 300})},
+        {"tetrahedra, edge 300/50", tetrahedra(300, {50, 150, 450})},
+    });
     verification::record_figure("nafems_le10_tetrahedra", finest, le10_reference,
                                 "sigma_yy at D in MPa, 10-node tetrahedra from STEP geometry");
     EXPECT_NEAR(finest / le10_reference, 1.0, 0.03);
@@ -248,25 +252,14 @@ TEST(NafemsLe10, TetrahedraFromStepGeometryComeWithin3PercentOfSigmaYyAtD) {
 // hexahedra with reduced integration: the solver and stress road converge on the
 // reference, within 2 %.
 TEST(NafemsLe10, MappedHexahedraComeWithin2PercentOfSigmaYyAtD) {
-    struct Mesh {
-        const char* name;
-        int arcs, radial, along, across;
+    auto hexahedra = [](int arcs, int radial, int along, int across) -> MeshMaker {
+        return [=](const TempFolder& folder) { return le10_hexahedra(folder, arcs, radial, along, across); };
     };
-    const Mesh meshes[] = {
-        {"hexahedra 6x2x1x2", 6, 2, 1, 2},
-        {"hexahedra 10x3x2x2", 10, 3, 2, 2},
-        {"hexahedra 16x4x2x4", 16, 4, 2, 4},
-    };
-    std::printf("NAFEMS LE10, sigma_yy at D (reference %.2f MPa)\n%-26s %8s %9s %10s %9s\n", le10_reference,
-                "mesh", "nodes", "elements", "sigma_yy", "error %");
-    double finest = 0;
-    for (const Mesh& mesh : meshes) {
-        TempFolder folder;
-        std::size_t nodes = 0, elements = 0;
-        finest = le10_sigma_at_d(folder, le10_hexahedra(folder, mesh.arcs, mesh.radial, mesh.along, mesh.across),
-                                 nodes, elements);
-        print_le10_row(mesh.name, nodes, elements, finest);
-    }
+    const double finest = le10_convergence({
+        {"hexahedra 6x2x1x2", hexahedra(6, 2, 1, 2)},
+        {"hexahedra 10x3x2x2", hexahedra(10, 3, 2, 2)},
+        {"hexahedra 16x4x2x4", hexahedra(16, 4, 2, 4)},
+    });
     verification::record_figure("nafems_le10_hexahedra", finest, le10_reference,
                                 "sigma_yy at D in MPa, 20-node hexahedra from the mapped mesher");
     EXPECT_NEAR(finest / le10_reference, 1.0, 0.02);
