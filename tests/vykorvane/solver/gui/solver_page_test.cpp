@@ -4,6 +4,7 @@
 // folder of the test.
 #include "dialog_test_support.h"
 #include "temp_folder.h"
+#include "back_buffer.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
@@ -745,11 +746,7 @@ TEST_F(SolverPage, RunFromThePageBringsResultsThatTheCornerNodeStressesShowInLeg
     ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
     const int width = g_main_gl_widget->allocation.width, height = g_main_gl_widget->allocation.height;
     ASSERT_TRUE(render_main_view(width, height));
-    glFinish();
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const Pixels pixels = read_back_buffer(width, height);
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
     // A band colour has green 51 and red and blue adding up to 255; shading between
     // bands keeps that. Count such pixels right of the legend, where the model lies.
