@@ -57,12 +57,40 @@ def run(args, cwd, timeout):
         return None, "timeout"
 
 
+ALL_NODES = "ROUNDTRIPALL"
+
+
+def node_numbers(text):
+    """The numbers of the nodes that the deck's *NODE blocks define."""
+    numbers = []
+    in_block = False
+    for line in text.splitlines():
+        stripped = line.strip()
+        if stripped.startswith("**"):
+            continue
+        if stripped.startswith("*"):
+            in_block = re.match(r"\*NODE\s*(,|$)", stripped, re.IGNORECASE) is not None
+            continue
+        if in_block and stripped:
+            try:
+                numbers.append(int(stripped.split(",")[0]))
+            except ValueError:
+                pass
+    return numbers
+
+
 def with_displacement_print(text):
-    """The deck with the displacements of every node printed at the end of its first step."""
-    match = re.search(r"^\s*\*END\s*STEP", text, re.IGNORECASE | re.MULTILINE)
-    if not match:
+    """The deck with a set of all its nodes and their displacements printed at the
+    end of its first step: a deck need not define a set of all nodes itself."""
+    step = re.search(r"^\s*\*STEP", text, re.IGNORECASE | re.MULTILINE)
+    end = re.search(r"^\s*\*END\s*STEP", text, re.IGNORECASE | re.MULTILINE)
+    numbers = node_numbers(text)
+    if not step or not end or not numbers:
         return None
-    return text[:match.start()] + "*NODE PRINT,NSET=NALL\nU\n" + text[match.start():]
+    rows = [", ".join(str(n) for n in numbers[k:k + 16]) for k in range(0, len(numbers), 16)]
+    node_set = "*NSET,NSET=%s\n%s\n" % (ALL_NODES, "\n".join(rows))
+    return (text[:step.start()] + node_set + text[step.start():end.start()] +
+            "*NODE PRINT,NSET=%s\nU\n" % ALL_NODES + text[end.start():])
 
 
 def displacements(dat_path, node_set):
@@ -142,13 +170,13 @@ def one_deck(path, tools, timeout):
             return name, "export failed", str(line), None
         original = with_displacement_print(text)
         if original is None:
-            return name, "accepted", "no *END STEP to compare", None
+            return name, "accepted", "no *STEP, *END STEP or *NODE to compare", None
         orig = os.path.join(work, "original")
         os.mkdir(orig)
         with open(os.path.join(orig, "job.inp"), "w") as f:
             f.write(original)
         status, _ = run([tools.ccx, "job"], orig, timeout)
-        reference = displacements(os.path.join(orig, "job.dat"), "NALL")
+        reference = displacements(os.path.join(orig, "job.dat"), ALL_NODES)
         if status != 0 or not reference:
             return name, "accepted", "ccx gives no displacements for the original", None
         shutil.copy(os.path.join(imp, "vyk.inp"), os.path.join(imp, "job.inp"))
