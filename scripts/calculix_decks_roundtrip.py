@@ -58,6 +58,8 @@ def run(args, cwd, timeout):
 
 
 ALL_NODES = "ROUNDTRIPALL"
+# The importer's warning lines, in either language.
+WARNINGS = ("Warnung: ", "Warning: ")
 
 
 def node_numbers(text):
@@ -126,8 +128,9 @@ def import_reason(log_text):
         if line.startswith("###"):
             # An importer that logs its cause without "###" has it on the line before
             # the code's line, which names only the part of the deck.
-            generic = line.startswith("### Fehler beim Auslesen") or line.startswith("### Unbekannter Fehler")
-            before = lines[i - 1] if generic and i > 0 and not lines[i - 1].startswith("Warnung") else ""
+            generic = line.startswith(("### Fehler beim Auslesen", "### Unbekannter Fehler", "### Error reading",
+                                       "### Unknown error"))
+            before = lines[i - 1] if generic and i > 0 and not lines[i - 1].startswith(WARNINGS) else ""
             return (before + " " + line).strip()
     return lines[-1] if lines else "no log"
 
@@ -186,7 +189,7 @@ def one_deck(path, tools, timeout):
             return name, "accepted", "ccx refuses the exported deck", float("inf")
         # A deck whose keywords the import drops (named in the log's warnings) is
         # another model: its difference is shown but not held to the aim.
-        dropped = sum(1 for l in log_text.splitlines() if l.startswith("Warnung"))
+        dropped = sum(1 for l in log_text.splitlines() if l.startswith(WARNINGS))
         mapping = renumbering(log_text)
         largest = max(max(abs(c) for c in u) for u in reference.values())
         worst = 0.0

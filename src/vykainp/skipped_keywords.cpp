@@ -33,8 +33,10 @@ std::string warning_line(const AbaqusDeck& deck, const Keyword& keyword, const s
                          const std::string& english) {
     const std::size_t line = deck.line_number(keyword.offset);
     const std::string name(keyword.name);
-    return text_printf("%svyk.inp, Zeile %zu: *%s %s (warning: line %zu: *%s %s)", warning_prefix, line,
-                       name.c_str(), german.c_str(), line, name.c_str(), english.c_str());
+    return vykainp::german()
+               ? text_printf("%svyk.inp, Zeile %zu: *%s %s", warning_prefix, line, name.c_str(), german.c_str())
+               : text_printf("%svyk.inp, line %zu: *%s %s", english_warning_prefix, line, name.c_str(),
+                             english.c_str());
 }
 
 bool keyword_is_carried(std::string_view name) {
@@ -69,10 +71,10 @@ PassOutcome check_skipped_keywords(ImportRun& run) {
         const std::string path = !name.empty() && name[0] == '/' ? name : run.path(name);
         if (name.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             const std::size_t line = run.deck.line_number(include->offset);
-            return run.fail(import_error_constraints, text_printf(
-                "vyk.inp, Zeile %zu: die eingebundene Datei %s fehlt "
-                "(line %zu: the included file %s is missing).\n",
-                line, name.c_str(), line, name.c_str()));
+            return run.fail(import_error_constraints,
+                            text_printf(german() ? "vyk.inp, Zeile %zu: die eingebundene Datei %s fehlt.\n"
+                                                 : "vyk.inp, line %zu: the included file %s is missing.\n",
+                                        line, name.c_str()));
         }
     }
     run.warnings = skipped_keyword_warnings(run.deck);
@@ -83,13 +85,13 @@ PassOutcome check_skipped_keywords(ImportRun& run) {
 std::vector<std::string> import_warning_lines(const std::string& log_text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    const std::string prefix = warning_prefix;
     while (start < log_text.size()) {
         std::size_t end = log_text.find('\n', start);
         if (end == std::string::npos) end = log_text.size();
         std::string line = log_text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+        for (const std::string_view prefix : {warning_prefix, english_warning_prefix})
+            if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
         start = end + 1;
     }
     return lines;
