@@ -112,12 +112,23 @@ bool member_position(const AbaqusDeck& deck, std::size_t offset, long long numbe
 
 }  // namespace
 
-// Adds the members listed by one set card.
-bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_view target,
-                     const Numbering& numbering, std::vector<long long>& members, std::string& problem) {
+namespace {
+
+// Sets may list other sets among their members; a chain this deep is a loop.
+constexpr int deepest_set_nesting = 32;
+
+bool collect_set_members(const AbaqusDeck& deck, std::string_view keyword, std::string_view option,
+                         std::string_view target, const Numbering& numbering, std::vector<long long>& members,
+                         std::string& problem, int depth);
+
+// Adds the members listed by one set card: numbers, and the members of the sets
+// that a set card names among them, as ABAQUS reads them.
+bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_view keyword, std::string_view option,
+                     std::string_view target, const Numbering& numbering, std::vector<long long>& members,
+                     std::string& problem, int depth) {
     const bool generate = card.has_option("generate");
     // A node block lists its members first on each of its lines.
-    const bool block = equal_ignoring_case(card.name, "Node");
+    const bool block = card.is("Node");
     std::vector<std::string_view> fields;
     DataLines data(deck, card);
     std::string_view data_line;
@@ -143,21 +154,76 @@ bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_vi
         for (std::string_view field : fields) {
             if (field.empty()) continue;
             long long member = 0;
-            if (!parse_int(field, member)) {
+            if (parse_int(field, member)) {
+                if (!member_position(deck, i, member, numbering, members, problem)) return false;
+                continue;
+            }
+            if (block) {
                 problem = text_printf(german() ? "Zeile %zu: Mitglied %s der Menge %s ist keine Nummer.\n"
                                                : "Line %zu: member %s of the set %s is no number.\n",
                                       deck.line_number(i), quoted(field).c_str(), quoted(target).c_str());
                 return false;
             }
-            if (!member_position(deck, i, member, numbering, members, problem)) return false;
+            if (depth >= deepest_set_nesting) {
+                problem = text_printf(
+                    german() ? "Zeile %zu: Menge %s enthaelt sich selbst.\n" : "Line %zu: set %s contains itself.\n",
+                    deck.line_number(i), quoted(target).c_str());
+                return false;
+            }
+            if (!collect_set_members(deck, keyword, option, field, numbering, members, problem, depth + 1))
+                return false;
         }
     }
     return true;
 }
 
-bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
-                         std::string_view option, std::string_view target,
-                         const Numbering& numbering, std::vector<long long>& members,
+// Adds the members of the set named target, unsorted.
+bool collect_set_members(const AbaqusDeck& deck, std::string_view keyword, std::string_view option,
+                         std::string_view target, const Numbering& numbering, std::vector<long long>& members,
+                         std::string& problem, int depth) {
+    // Cards of one name add up, as ABAQUS reads them; names are found in any
+    // letter case. A node block that names a set (*Node, nset=) holds its members
+    // too, and an element block its elements (*Element, elset=).
+    const bool nodes = equal_ignoring_case(keyword, "Nset");
+    const std::string_view block = nodes ? "Node" : "Element";
+    std::vector<const Keyword*> definitions;
+    for (const Keyword& candidate : deck.keywords()) {
+        const bool is_block = candidate.is(block);
+        if (!is_block && !candidate.is(keyword)) continue;
+        const std::string_view* name = candidate.option(is_block ? (nodes ? "nset" : "elset") : option);
+        if (name != nullptr && equal_ignoring_case(*name, target)) definitions.push_back(&candidate);
+    }
+    if (definitions.empty()) {
+        problem = text_printf(german() ? "Menge %s (*%s, %s=%s) nicht gefunden.\n" : "Set %s (*%s, %s=%s) not found.\n",
+                              quoted(target).c_str(), quoted(keyword).c_str(), quoted(option).c_str(),
+                              quoted(target).c_str());
+        return false;
+    }
+    for (const Keyword* definition : definitions) {
+        if (!nodes && definition->is("Element")) {
+            const auto taken = std::find_if(numbering.blocks.begin(), numbering.blocks.end(),
+                                            [&](const auto& b) { return b.first == definition->offset; });
+            if (taken == numbering.blocks.end()) {
+                problem =
+                    text_printf(german() ? "Menge %s besteht aus Elementen, die nicht uebernommen werden (Zeile %zu).\n"
+                                         : "Set %s consists of elements that are not imported (line %zu).\n",
+                                quoted(target).c_str(), deck.line_number(definition->offset));
+                return false;
+            }
+            for (long long number : taken->second)
+                if (!member_position(deck, definition->offset, number, numbering, members, problem)) return false;
+            continue;
+        }
+        if (!append_set_card(deck, *definition, keyword, option, target, numbering, members, problem, depth))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword, std::string_view option,
+                         std::string_view target, const Numbering& numbering, std::vector<long long>& members,
                          std::string& problem) {
     members.clear();
     long long single = 0;
@@ -176,41 +242,7 @@ bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
         members.push_back(at);
         return true;
     }
-    // Cards of one name add up, as ABAQUS reads them; names are found in any
-    // letter case. A node block that names a set (*Node, nset=) holds its members
-    // too, and an element block its elements (*Element, elset=).
-    const bool nodes = equal_ignoring_case(keyword, "Nset");
-    const std::string_view block = nodes ? "Node" : "Element";
-    std::vector<const Keyword*> definitions;
-    for (const Keyword& candidate : deck.keywords()) {
-        const bool is_block = equal_ignoring_case(candidate.name, block);
-        if (!is_block && !equal_ignoring_case(candidate.name, keyword)) continue;
-        const std::string_view* name = candidate.option(is_block ? (nodes ? "nset" : "elset") : option);
-        if (name != nullptr && equal_ignoring_case(*name, target)) definitions.push_back(&candidate);
-    }
-    if (definitions.empty()) {
-        problem = text_printf(german() ? "Menge %s (*%s, %s=%s) nicht gefunden.\n" : "Set %s (*%s, %s=%s) not found.\n",
-                              quoted(target).c_str(), quoted(keyword).c_str(), quoted(option).c_str(),
-                              quoted(target).c_str());
-        return false;
-    }
-    for (const Keyword* definition : definitions) {
-        if (!nodes && equal_ignoring_case(definition->name, "Element")) {
-            const auto taken = std::find_if(numbering.blocks.begin(), numbering.blocks.end(),
-                                            [&](const auto& b) { return b.first == definition->offset; });
-            if (taken == numbering.blocks.end()) {
-                problem =
-                    text_printf(german() ? "Menge %s besteht aus Elementen, die nicht uebernommen werden (Zeile %zu).\n"
-                                         : "Set %s consists of elements that are not imported (line %zu).\n",
-                                quoted(target).c_str(), deck.line_number(definition->offset));
-                return false;
-            }
-            for (long long number : taken->second)
-                if (!member_position(deck, definition->offset, number, numbering, members, problem)) return false;
-            continue;
-        }
-        if (!append_set_card(deck, *definition, target, numbering, members, problem)) return false;
-    }
+    if (!collect_set_members(deck, keyword, option, target, numbering, members, problem, 0)) return false;
     // A node named by two cards is still one member.
     std::sort(members.begin(), members.end());
     members.erase(std::unique(members.begin(), members.end()), members.end());
@@ -293,7 +325,8 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
                         said("Die Datei vyk.inp ist unvollstaendig: zu *Assembly fehlt der Lastschritt (*Step).\n",
                              "The file vyk.inp is incomplete: *Assembly lacks its load step (*Step).\n"));
     std::vector<const Keyword*> blocks = deck.find("Node");
-    if (blocks.empty()) return PassOutcome::error(import_error_nodes);
+    if (blocks.empty())
+        return run.fail(import_error_nodes, said("vyk.inp: keine Knoten (*Node).\n", "vyk.inp: no nodes (*Node).\n"));
 
     run.coordinates.clear();
     // A node line has at least eight characters: reserve for the most the blocks can
@@ -313,18 +346,21 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
             long long number = 0;
             double xyz[3] = {0.0, 0.0, 0.0};
             bool ok = fields.next(field) && parse_int(field, number);
-            for (int c = 0; ok && c < 3; ++c) ok = fields.next(field) && parse_real(field, xyz[c]);
+            // A coordinate left out or left empty is 0, as ABAQUS reads it: the nodes of
+            // a plane model give x and y only.
+            for (int c = 0; ok && c < 3; ++c)
+                if (fields.next(field) && !field.empty()) ok = parse_real(field, xyz[c]);
             if (!ok)
-                return run.fail(import_error_nodes,
-                                text_printf(german() ? "Zeile %zu: Knotenzeile ist unvollstaendig oder fehlerhaft.\n"
-                                                     : "Line %zu: the node line is incomplete or wrong.\n",
-                                            deck.line_number(i)));
+                return run.fail(import_error_nodes, text_printf(german() ? "Zeile %zu: Knotenzeile ist fehlerhaft.\n"
+                                                                         : "Line %zu: the node line is wrong.\n",
+                                                                deck.line_number(i)));
             run.coordinates.insert(run.coordinates.end(), xyz, xyz + 3);
             numbers.push_back(number);
             offsets.push_back(i);
         }
     }
-    if (numbers.empty()) return PassOutcome::error(import_error_nodes);
+    if (numbers.empty())
+        return run.fail(import_error_nodes, said("vyk.inp: keine Knoten (*Node).\n", "vyk.inp: no nodes (*Node).\n"));
     std::string problem;
     if (!number_in_file_order(run, deck, "Knoten", "Node", numbers, offsets, run.nodes, problem))
         return run.fail(import_error_nodes, problem);
@@ -541,13 +577,13 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
     std::vector<DeckMaterial> materials;
     std::string_view current_material;
     for (const Keyword& block : deck.keywords()) {
-        if (equal_ignoring_case(block.name, "Material")) {
+        if (block.is("Material")) {
             const std::string_view* name = block.option("name");
             current_material = name != nullptr ? *name : std::string_view();
             continue;
         }
-        const bool elastic = equal_ignoring_case(block.name, "Elastic");
-        if (!elastic && !equal_ignoring_case(block.name, "Density")) continue;
+        const bool elastic = block.is("Elastic");
+        if (!elastic && !block.is("Density")) continue;
         const std::size_t keyword_line = deck.line_number(block.offset);
         std::size_t i = 0;
         if (!first_data_line(deck, block, fields, i))

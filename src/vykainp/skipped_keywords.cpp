@@ -20,7 +20,7 @@ const char* const carried_keywords[] = {
 
 // An instance line with data moves or turns the part: the import does not.
 bool instance_is_moved(const AbaqusDeck& deck, const Keyword& keyword) {
-    if (!equal_ignoring_case(keyword.name, "Instance")) return false;
+    if (!keyword.is("Instance")) return false;
     DataLines data(deck, keyword);
     std::string_view line;
     std::size_t offset = 0;
@@ -41,7 +41,7 @@ std::string warning_line(const AbaqusDeck& deck, const Keyword& keyword, const s
 
 bool keyword_is_carried(std::string_view name) {
     for (const char* carried : carried_keywords)
-        if (equal_ignoring_case(name, carried)) return true;
+        if (same_keyword_name(name, carried)) return true;
     return false;
 }
 

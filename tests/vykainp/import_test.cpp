@@ -812,6 +812,52 @@ TEST_P(DeckTaken, IsImportedWithWhatItChangesInTheLog) {
 INSTANTIATE_TEST_SUITE_P(Decks, DeckTaken, ::testing::ValuesIn(taken_cases()),
                          [](const ::testing::TestParamInfo<TakenCase>& info) { return info.param.name; });
 
+// Decks that say the same in other words read as the deck written out in full.
+TEST(DeckTaken, ReadsAsTheDeckWrittenOutInFull) {
+    const std::string nodes = "*NODE,NSET=NALL\n1,0,0,0\n2,1,0,0\n3,0,1,0\n4,0,0,1\n";
+    const std::string elements = "*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n";
+    const std::string sets = "*NSET,NSET=FIXED\n1,2,3\n*NSET,NSET=TIP\n4\n";
+    const std::string full = nodes + elements + sets + calculix_tail;
+    struct Case {
+        const char* name;
+        std::string deck;
+    };
+    const std::vector<Case> cases = {
+        // CalculiX reads keywords without their blanks.
+        {"KeywordsWithoutBlanks", nodes + elements + sets +
+                                      "*MATERIAL,NAME=EL\n*ELASTIC\n210000,0.3\n*SOLIDSECTION,ELSET=Eall,MATERIAL=EL\n"
+                                      "*STEP\n*STATIC\n*BOUNDARY\nFIXED,1,3\n*CLOAD\nTIP,3,-1.5\n*ENDSTEP\n"},
+        // Coordinates left out or left empty are 0, as in the decks of plane models.
+        {"CoordinatesLeftOut", "*NODE,NSET=NALL\n1,0,0\n2,1,0,\n3,0,1, ,\n4,0,0,1\n" + elements + sets +
+                                   calculix_tail},
+        // A set card may name other sets among its numbers.
+        {"SetsNamedInASet", nodes + elements + "*NSET,NSET=BASE\n1,2\n*NSET,NSET=CORNER\n3\n"
+                                "*NSET,NSET=FIXED\nBASE,CORNER,2\n*NSET,NSET=TIP\n4\n" + calculix_tail},
+    };
+    const ImportResult reference = import_deck(full);
+    ASSERT_FALSE(reference.has_error_line()) << reference.log;
+    ASSERT_TRUE(vykainp::import_warning_lines(reference.log).empty()) << reference.log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportResult result = import_deck(c.deck);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_FALSE(result.has_error_line()) << result.log;
+        EXPECT_TRUE(vykainp::import_warning_lines(result.log).empty()) << result.log;
+        EXPECT_EQ(result.structure, reference.structure);
+        EXPECT_EQ(result.constraints, reference.constraints);
+    }
+}
+
+// A set that names itself among its members is refused, not followed for ever.
+TEST(DeckTaken, SetThatContainsItselfIsRefused) {
+    const ImportResult result = import_deck(
+        "*NODE\n1,0,0,0\n2,1,0,0\n3,0,1,0\n4,0,0,1\n*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n"
+        "*NSET,NSET=FIXED\nLOOP\n*NSET,NSET=LOOP\n1,FIXED\n*NSET,NSET=TIP\n4\n" + std::string(calculix_tail));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.log.find("### Randbedingungen: Zeile "), std::string::npos) << result.log;
+    EXPECT_NE(result.log.find("enthaelt sich selbst"), std::string::npos) << result.log;
+}
+
 // The decks the export writes read back in both styles.
 TEST(DeckTaken, TheExportsOwnDecksReadBack) {
     for (const char* model : {"hexahedron20", "tetrahedron10"}) {
