@@ -5,7 +5,11 @@ and back out, and compares the solver's displacements.
 For every deck: vykainp imports it (accepted, or refused with the reason from its
 log); an accepted deck is exported again with "vykaexp 2", and ccx solves both the
 original deck and the exported one. The difference is the largest displacement
-difference over all nodes divided by the largest displacement of the original.
+difference over all nodes divided by the largest displacement of the original. The
+original is solved as the import takes it (reduced-integration types as their full
+ones, as the import's warnings say), and a set of all its nodes is printed. Decks
+of which the import drops anything a static step reads are shown but not held to
+the 1e-6 aim.
 
     scripts/calculix_decks_roundtrip.py --vykainp build/src/vykainp/vykainp \
         --vykaexp build/src/vykaexp/vykaexp [--decks DIR] [--jobs 2] [--only NAME...]
@@ -60,6 +64,18 @@ def run(args, cwd, timeout):
 ALL_NODES = "ROUNDTRIPALL"
 # The importer's warning lines, in either language.
 WARNINGS = ("Warnung: ", "Warning: ")
+# Warnings that leave the static displacements as they are once the original is
+# solved as the import takes it: reduced or other integration taken as full (the
+# original is solved with the full-integration types too), and a density, which a
+# static step does not read (a load that would, such as gravity, is warned of itself).
+ALIKE = (re.compile(r"type=C3D\d+\w+ (wird als|is imported as) C3D\d+ ", re.IGNORECASE),
+         re.compile(r": \*DENSITY (wird nicht uebernommen|is not imported)", re.IGNORECASE))
+
+
+def as_imported(text):
+    """The deck with the element types that the import takes for its reduced ones."""
+    return re.sub(r"^(\s*\*ELEMENT\b[^\n]*TYPE\s*=\s*C3D\d+)[A-Z]+", r"\1", text,
+                  flags=re.IGNORECASE | re.MULTILINE)
 
 
 def node_numbers(text):
@@ -171,7 +187,7 @@ def one_deck(path, tools, timeout):
         if status != 0:
             line = next((l for l in out.splitlines() if l.startswith("###")), out.strip().splitlines()[0:1])
             return name, "export failed", str(line), None
-        original = with_displacement_print(text)
+        original = with_displacement_print(as_imported(text))
         if original is None:
             return name, "accepted", "no *STEP, *END STEP or *NODE to compare", None
         orig = os.path.join(work, "original")
@@ -189,7 +205,8 @@ def one_deck(path, tools, timeout):
             return name, "accepted", "ccx refuses the exported deck", float("inf")
         # A deck whose keywords the import drops (named in the log's warnings) is
         # another model: its difference is shown but not held to the aim.
-        dropped = sum(1 for l in log_text.splitlines() if l.startswith(WARNINGS))
+        dropped = sum(1 for l in log_text.splitlines()
+                      if l.startswith(WARNINGS) and not any(a.search(l) for a in ALIKE))
         mapping = renumbering(log_text)
         largest = max(max(abs(c) for c in u) for u in reference.values())
         worst = 0.0
@@ -240,7 +257,8 @@ def main():
     if tools.vykaexp:
         whole = [r for r in compared if not r[2]]
         within = [r for r in whole if r[3] <= 1e-6]
-        print("compared with ccx on the original: %d, of them %d with nothing dropped; within 1e-6: %d"
+        print("compared with ccx on the original (solved with the import's full-integration types): %d, of them "
+              "%d with nothing dropped that a static step reads; within 1e-6: %d"
               % (len(compared), len(whole), len(within)))
         for name, _, reason, difference in sorted(compared, key=lambda r: -r[3]):
             if difference > 1e-6:
