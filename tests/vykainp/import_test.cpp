@@ -188,7 +188,8 @@ std::vector<ErrorRow> error_rows() {
     }
     DeckParts negative_density = parts;
     negative_density.material += "*Density\n-7.85e-9,\n";
-    rows.push_back({"NegativeDensity", negative_density.deck(), materials_error, "Dichte -7.85e-9 ist keine Zahl ab 0"});
+    rows.push_back(
+        {"NegativeDensity", negative_density.deck(), materials_error, "Dichte -7.85e-9 ist keine Zahl ab 0"});
     DeckParts missing_include = parts;
     missing_include.assembly = "*Include, input=loads.inp\n";
     rows.push_back({"MissingInclude", missing_include.deck(), unknown_error,
@@ -714,7 +715,8 @@ TEST(SkippedKeywords, AnIncludedFileThatExistsIsNamed) {
     const std::string log = read_text(folder.path() / "vykainp.log");
     EXPECT_EQ(log.find("###"), std::string::npos) << log;
     ASSERT_EQ(vykainp::import_warning_lines(log).size(), 1u) << log;
-    EXPECT_NE(vykainp::import_warning_lines(log)[0].find("Zeile 14: *Include wird nicht uebernommen"), std::string::npos);
+    EXPECT_NE(vykainp::import_warning_lines(log)[0].find("Zeile 14: *Include wird nicht uebernommen"),
+              std::string::npos);
 }
 
 TEST(SkippedKeywords, WarningLinesAreTakenFromAnyLog) {

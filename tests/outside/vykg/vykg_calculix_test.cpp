@@ -34,6 +34,15 @@ std::string field(double v)
     return field(std::string(text));
 }
 
+// The dimension file vykaexp sizes its arrays by.
+std::string dimensions(const char* language)
+{
+    return std::string("DYNAMIC START\n  LANGUAGE        ") + language +
+           "\n  COMMON START\n\tMAXKOI          100000\n\tMAXK            10000\n\tMAXE            10000\n"
+           "\tMAXNEG          10\n\tMAXGP           100\n\tMAXNFG          30000\n\tMAXPR           10000\n"
+           "\tMAXPRT          7\n  COMMON END\nDYNAMIC END\n";
+}
+
 int run(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
         const std::string& output)
 {
@@ -109,10 +118,7 @@ TEST(VykgThroughCalculix, ReactionsBalanceForceAndPressure)
     write_text_file(folder.file("vykg.nas"), bulk.str());
     ASSERT_EQ(run(VYKG_PROGRAM, {"-nas", "-tetra"}, folder.path(), "vykg.out"), 0)
         << read_text_file(folder.file("vykg.log"));
-    write_text_file(folder.file("vyk.dyn"),
-                    "DYNAMIC START\n  LANGUAGE        GERMAN\n  COMMON START\n\tMAXKOI          100000\n"
-                    "\tMAXK            10000\n\tMAXE            10000\n\tMAXNEG          10\n\tMAXGP           100\n"
-                    "\tMAXNFG          30000\n\tMAXPR           10000\n\tMAXPRT          7\n  COMMON END\nDYNAMIC END\n");
+    write_text_file(folder.file("vyk.dyn"), dimensions("GERMAN"));
     ASSERT_EQ(run(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0) << read_text_file(folder.file("vykaexp.out"));
     std::rename(folder.file("vyk.inp").c_str(), folder.file("block.inp").c_str());
     ASSERT_EQ(run(ccx, {"-i", "block"}, folder.path(), "ccx.log"), 0) << read_text_file(folder.file("ccx.log"));
@@ -265,10 +271,7 @@ TEST(VykgThroughCalculix, HexahedraGiveTheDisplacementsOfTheDeckWrittenByHand)
         write_text_file(folder.file("vykg.nas"), bulk.str());
         ASSERT_EQ(run(VYKG_PROGRAM, {"-nas", "-tetra"}, folder.path(), "vykg.out"), 0)
             << read_text_file(folder.file("vykg.log"));
-        write_text_file(folder.file("vyk.dyn"),
-                        "DYNAMIC START\n  LANGUAGE        ENGLISH\n  COMMON START\n\tMAXKOI          100000\n"
-                        "\tMAXK            10000\n\tMAXE            10000\n\tMAXNEG          10\n\tMAXGP           100\n"
-                        "\tMAXNFG          30000\n\tMAXPR           10000\n\tMAXPRT          7\n  COMMON END\nDYNAMIC END\n");
+        write_text_file(folder.file("vyk.dyn"), dimensions("ENGLISH"));
         ASSERT_EQ(run(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0)
             << read_text_file(folder.file("vykaexp.out"));
         std::rename(folder.file("vyk.inp").c_str(), folder.file("back.inp").c_str());
