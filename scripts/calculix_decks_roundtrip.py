@@ -73,8 +73,12 @@ ALIKE = (re.compile(r"type=C3D\d+\w+ (wird als|is imported as) C3D\d+ ", re.IGNO
 
 
 def as_imported(text):
-    """The deck with the element types that the import takes for its reduced ones."""
-    return re.sub(r"^(\s*\*ELEMENT\b[^\n]*TYPE\s*=\s*C3D\d+)[A-Z]+", r"\1", text,
+    """The deck with the element types that the import takes for its reduced ones,
+    solved by the direct solver: an iterative solver's tolerance is no part of the
+    model, and the import takes no solver choice."""
+    text = re.sub(r"^(\s*\*ELEMENT\b[^\n]*TYPE\s*=\s*C3D\d+)[A-Z]+", r"\1", text,
+                  flags=re.IGNORECASE | re.MULTILINE)
+    return re.sub(r"^(\s*\*STATIC\b[^\n]*?),\s*SOLVER\s*=[^,\n]*", r"\1", text,
                   flags=re.IGNORECASE | re.MULTILINE)
 
 

@@ -27,6 +27,14 @@ bool instance_is_moved(const AbaqusDeck& deck, const Keyword& keyword) {
     return data.next(line, offset);
 }
 
+// A step with NLGEOM (and not NLGEOM=NO) asks for large displacements; the structure
+// files hold a linear analysis only.
+bool step_is_nonlinear(const Keyword& keyword) {
+    if (!keyword.is("Step")) return false;
+    const std::string_view* nlgeom = keyword.option("nlgeom");
+    return nlgeom != nullptr && !equal_ignoring_case(*nlgeom, "NO");
+}
+
 }  // namespace
 
 std::string warning_line(const AbaqusDeck& deck, const Keyword& keyword, const std::string& german,
@@ -51,6 +59,9 @@ std::vector<std::string> skipped_keyword_warnings(const AbaqusDeck& deck) {
         if (instance_is_moved(deck, keyword)) {
             lines.push_back(warning_line(deck, keyword, "mit Verschiebung oder Drehung wird ohne sie uebernommen",
                                          "is imported without its translation or rotation"));
+        } else if (step_is_nonlinear(keyword)) {
+            lines.push_back(warning_line(deck, keyword, "mit NLGEOM wird geometrisch linear uebernommen",
+                                         "with NLGEOM is imported as a geometrically linear step"));
         } else if (!keyword_is_carried(keyword.name)) {
             lines.push_back(warning_line(deck, keyword, "wird nicht uebernommen", "is not imported"));
         }

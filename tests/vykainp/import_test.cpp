@@ -785,6 +785,13 @@ std::vector<TakenCase> taken_cases() {
                     "3 20 1 60 1 0 0 0 0\n",
                     {"Warnung: vyk.inp, Zeile 22: *ELEMENT type=C3D20R wird als C3D20 mit voller Integration "
                      "uebernommen\n"}});
+    // A geometrically nonlinear step becomes the linear one of the structure files.
+    rows.push_back({"GeometricallyNonlinearStep",
+                    "*NODE\n" + tet_nodes + "*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n" + sets +
+                        "*MATERIAL,NAME=EL\n*ELASTIC\n210000,0.3\n*SOLID SECTION,ELSET=Eall,MATERIAL=EL\n"
+                        "*STEP,NLGEOM\n*STATIC\n*BOUNDARY\nFIXED,1,3\n*END STEP\n",
+                    "3 4 1 12 1 0 0 0 0\n",
+                    {"Warnung: vyk.inp, Zeile 16: *STEP mit NLGEOM wird geometrisch linear uebernommen\n"}});
     return rows;
 }
 

@@ -3,6 +3,7 @@
 // reactions must balance the force and the pressure, and a positive pressure must
 // push into the solid. A cantilever of hexahedra: the displacements must be those
 // that CalculiX computes on the same mesh written as an ABAQUS deck by hand.
+#include "calculix_dat.h"
 #include "platform/process.h"
 #include "temp_folder.h"
 
@@ -151,27 +152,6 @@ TEST(VykgThroughCalculix, ReactionsBalanceForceAndPressure)
     EXPECT_NEAR(sum[2], 0.0, tolerance);
 }
 
-// The displacements of a set in a .dat file of CalculiX, by node.
-std::map<long, std::array<double, 3>> displacements(const std::string& dat, const std::string& set)
-{
-    std::map<long, std::array<double, 3>> found;
-    std::istringstream in(read_text_file(dat));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find("displacements (vx,vy,vz) for set " + set) == std::string::npos) continue;
-        std::getline(in, line);
-        long node = 0;
-        std::array<double, 3> u{};
-        while (std::getline(in, line)) {
-            std::istringstream row(line);
-            if (!(row >> node >> u[0] >> u[1] >> u[2])) break;
-            found[node] = u;
-        }
-        break;
-    }
-    return found;
-}
-
 // A cantilever of cubes along x, its nodes numbered from 1 in the order the elements
 // first name them; each element lists its nodes in NASTRAN's order.
 struct HexaCantilever {
@@ -264,7 +244,7 @@ TEST(VykgThroughCalculix, HexahedraGiveTheDisplacementsOfTheDeckWrittenByHand)
         write_text_file(original.file("original.inp"), deck.str());
         ASSERT_EQ(run(ccx, {"-i", "original"}, original.path(), "ccx.log"), 0)
             << read_text_file(original.file("ccx.log"));
-        const auto reference = displacements(original.file("original.dat"), "NALL");
+        const auto reference = calculix_displacements(read_text_file(original.file("original.dat")), "NALL");
         ASSERT_EQ(reference.size(), c.nodes.size());
 
         TempFolder folder;
@@ -277,7 +257,7 @@ TEST(VykgThroughCalculix, HexahedraGiveTheDisplacementsOfTheDeckWrittenByHand)
         std::rename(folder.file("vyk.inp").c_str(), folder.file("back.inp").c_str());
         ASSERT_EQ(run(ccx, {"-i", "back"}, folder.path(), "ccx.log"), 0) << read_text_file(folder.file("ccx.log"));
         // The grid points are numbered 1 to n, so the structure file keeps their numbers.
-        const auto back = displacements(folder.file("back.dat"), "KNOTENSET");
+        const auto back = calculix_displacements(read_text_file(folder.file("back.dat")), "KNOTENSET");
         ASSERT_EQ(back.size(), reference.size()) << read_text_file(folder.file("back.inp"));
 
         double largest = 0.0;
