@@ -791,6 +791,25 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
                 first = static_cast<int>(d1);
                 last = static_cast<int>(d2);
             }
+            // The nodes of solid elements have the displacements 1 to 3 only; the
+            // rotations a deck fixes as well ("set, 1, 6") have no place, and vykaexp
+            // would refuse the file that held them.
+            if (last > 3) {
+                const int from = std::max(first, 4);
+                const std::string warning =
+                    german() ? text_printf(
+                                   "%svyk.inp, Zeile %zu: *Boundary an den Freiheitsgraden %d bis %d wird "
+                                   "nicht uebernommen (Volumenelemente haben nur 1 bis 3)",
+                                   warning_prefix, deck.line_number(i), from, last)
+                             : text_printf(
+                                   "%svyk.inp, line %zu: *Boundary on the degrees of freedom %d to %d is "
+                                   "not imported (solid elements have 1 to 3 only)",
+                                   english_warning_prefix, deck.line_number(i), from, last);
+                run.warnings.push_back(warning);
+                run.report(warning + "\n");
+                last = 3;
+                if (first > last) continue;
+            }
             std::string key(fields[0]);
             for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             const auto found = record_of.emplace(std::move(key), records.size());

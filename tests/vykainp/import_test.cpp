@@ -520,8 +520,9 @@ TEST(Mended, ConstraintsAndForcesKeepTheirNodesAndDofs) {
         "*Nset, nset=None, internal, instance=P-1, generate\n 10, 1, 1\n"
         "*Nset, nset=A, internal, instance=P-1\n 11,\n*Nset, nset=B, internal, instance=P-1\n 12,\n";
     parts.step =
-        // DOF 5 on node 7 must not become node 8 by rounding the code 7.5.
-        "*Boundary\n7, 5, 5\n**\n"
+        // A rotation has no place at a solid's node: node 7 keeps DOFs 2 and 3 of
+        // "2, 6", and the code 7.5 of its DOF 5 never becomes node 8 by rounding.
+        "*Boundary\n7, 5, 5\n7, 2, 6\n**\n"
         // "first, last" fixes the whole range.
         "*Boundary\nRange, 1, 3\n**\n"
         "*Boundary\nGen, 1, 1\nNone, ENCASTRE\n**\n"
@@ -529,15 +530,21 @@ TEST(Mended, ConstraintsAndForcesKeepTheirNodesAndDofs) {
         "*Cload\nA, 1, 5.\nB, 2, -100.\n**\n*Boundary\nB, 1, 2\n**\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
+    EXPECT_EQ(vykainp::import_warning_lines(result.log),
+              (std::vector<std::string>{"Warnung: vyk.inp, Zeile 40: *Boundary an den Freiheitsgraden 5 bis 5 wird "
+                                        "nicht uebernommen (Volumenelemente haben nur 1 bis 3)",
+                                        "Warnung: vyk.inp, Zeile 41: *Boundary an den Freiheitsgraden 4 bis 6 wird "
+                                        "nicht uebernommen (Volumenelemente haben nur 1 bis 3)"}));
     EXPECT_EQ(result.constraints,
-              "12\n"
+              "13\n"
               "       1        1        2 0\n"
               "       3        1        2 0\n"
               "       3        2        2 0\n"
               "       3        3        2 0\n"
               "       4        1        2 0\n"
               "       7        1        2 0\n"
-              "       7        5        2 0\n"
+              "       7        2        2 0\n"
+              "       7        3        2 0\n"
               "      10        1        2 0\n"
               "      11        1        1 5.\n"
               "      12        1        2 0\n"
