@@ -48,17 +48,6 @@ const char* const sound_structure =
     "1 1\n1 2 3 4 5 6 7 8\n"
     "1 1 206000 0.3 2\n";
 
-// Gives the chooser a file name, then answers OK.
-DialogAnswer save_as(const std::string& path) {
-    return [path](GtkDialog* dialog) {
-        gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(dialog), path.c_str());
-        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), fs::path(path).filename().c_str());
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), fs::path(path).parent_path().c_str());
-        process_events();
-        return static_cast<gint>(GTK_RESPONSE_OK);
-    };
-}
-
 class MeshCheck : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { start_dialog_tests(); }
@@ -167,7 +156,7 @@ TEST_F(MeshCheck, SaveWritesTheMarkedElementsAndAsksBeforeReplacingAFile) {
     open_from_menu();
     const std::string target = project + "/bad.txt";
     {
-        ScriptedAnswers answers({save_as(target)});
+        ScriptedAnswers answers({choose_file(target, -1, true)});
         gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "save")));
         EXPECT_EQ(answers.unexpected(), 0);
         ASSERT_FALSE(answers.titles().empty());
@@ -179,14 +168,14 @@ TEST_F(MeshCheck, SaveWritesTheMarkedElementsAndAsksBeforeReplacingAFile) {
     // An existing file: No keeps it, Yes replaces it.
     write_text_file(target, "keep me\n");
     {
-        ScriptedAnswers answers({save_as(target), respond(GTK_RESPONSE_NO)});
+        ScriptedAnswers answers({choose_file(target, -1, true), respond(GTK_RESPONSE_NO)});
         gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "save")));
         EXPECT_EQ(answers.answered(), 2u);
     }
     EXPECT_EQ(read_text_file(target), "keep me\n");
     EXPECT_EQ(g_shell.status.back(), "export canceled");
     {
-        ScriptedAnswers answers({save_as(target), respond(GTK_RESPONSE_YES)});
+        ScriptedAnswers answers({choose_file(target, -1, true), respond(GTK_RESPONSE_YES)});
         gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "save")));
     }
     EXPECT_EQ(read_text_file(target), "2 1 13 14 15 16 9 10 11 12 \n");
@@ -204,7 +193,7 @@ TEST_F(MeshCheck, CancelWritesNothingAndAFailedWriteNeverSaysExported) {
     const std::string target = project + "/bad.txt";
     fs::create_directory(target + ".tmp");
     {
-        ScriptedAnswers answers({save_as(target)});
+        ScriptedAnswers answers({choose_file(target, -1, true)});
         gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "save")));
     }
     EXPECT_EQ(g_shell.status.back().find("exported"), std::string::npos) << g_shell.status.back();
