@@ -2,10 +2,19 @@
 #include <string>
 #include <vector>
 
+#include "formats/console_frame.h"
+#include "formats/project_file_names.h"
 #include "vykr/solver_programs.h"
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    return vykr::vykr_main(args, {".", vykr::default_ccx_program()});
+    const console_frame::Program program{
+        "vykr", "-t|-c [-choly|-siccg|-sorcg|-parao]",
+        "Prueft (-t) oder prueft und berechnet (-c) das lineare Modell im Arbeitsverzeichnis.",
+        "Checks (-t) or checks and solves (-c) the linear model in the working folder.",
+        file_name::vykr_log, false};
+    return console_frame::run(program, argc, argv, ".", [&] {
+        std::vector<std::string> args(argv + 1, argv + argc);
+        return vykr::vykr_main(args, {".", vykr::default_ccx_program()});
+    });
 }
