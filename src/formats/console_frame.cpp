@@ -211,7 +211,7 @@ int run(const Program& program, int argc, char** argv, const std::string& folder
         for (const std::string& line : error_lines(after.text))
             if (std::find(errors.begin(), errors.end(), line) == errors.end()) errors.push_back(line);
     if (status == 0 && says_failed(errors)) status = 1;
-    if (status == 0) return 0;
+    if (status == 0 || (program.warning_status != 0 && status == program.warning_status)) return status;
     std::fprintf(stderr, de ? "%s: Lauf mit Fehlern beendet (Status %d)" : "%s: run failed (status %d)", program.name,
                  status);
     if (program.status_meaning)

@@ -22,6 +22,8 @@ struct Program {
     int closing_lines = 0;
     // What an exit status means, in the language given, or nullptr.
     const char* (*status_meaning)(int status, int language) = nullptr;
+    // A status other than 0 that means done with a warning, not failed; 0 for none.
+    int warning_status = 0;
 };
 
 // The usage text of `--help` in `language` (the DimensionLanguage values).
