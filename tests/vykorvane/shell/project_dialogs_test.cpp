@@ -513,7 +513,9 @@ TEST_F(ProjectDialogs, OpenAndNewSayInTheDialogWhatTheyRefuse) {
         if (*row.message) {
             EXPECT_TRUE(pushed(shown, row.message)) << row.name;
             EXPECT_EQ(g_project_open, flag_off) << row.name;
-            if (!program_folder) EXPECT_EQ(file_names(folder), before) << row.name;
+            if (!program_folder) {
+                EXPECT_EQ(file_names(folder), before) << row.name;
+            }
         } else {
             EXPECT_EQ(g_project_open, flag_on) << row.name;
             EXPECT_EQ(g_project_dir, folder) << row.name;
