@@ -51,7 +51,11 @@ LogState log_state(const std::string& path) {
 // it) report their errors there.
 class OutputTee {
 public:
-    explicit OutputTee(int closing_lines) : closing_lines_(closing_lines) {
+    OutputTee(int closing_lines, bool untouched) : closing_lines_(closing_lines) {
+        if (untouched) {
+            drop_reader_output();
+            return;
+        }
         std::cout.flush();
         std::fflush(stdout);
         int ends[2];
@@ -203,7 +207,7 @@ int run(const Program& program, int argc, char** argv, const std::string& folder
     // A log left by an earlier run must not speak for this one.
     const std::string log = program.log ? platform::in_folder(folder, program.log) : std::string();
     const LogState before = log_state(log);
-    OutputTee tee(program.closing_lines);
+    OutputTee tee(program.closing_lines, program.output_untouched);
     int status = body();
     std::vector<std::string> errors = tee.finish();
     const LogState after = log_state(log);

@@ -24,6 +24,9 @@ struct Program {
     const char* (*status_meaning)(int status, int language) = nullptr;
     // A status other than 0 that means done with a warning, not failed; 0 for none.
     int warning_status = 0;
+    // Its standard output is not passed through the frame: a program that can end in a
+    // signal handler would leave its last line in the frame's pipe.
+    bool output_untouched = false;
 };
 
 // The usage text of `--help` in `language` (the DimensionLanguage values).

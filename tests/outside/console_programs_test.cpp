@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"vykn", VYKN_PROGRAM, "vykn\n", {}, {"###", "###"}},
         ProgramCase{"tetgen", VYK_TETGEN_ADAPTER, "tetgen -pa", {"-pa1"}, {"###", "###"}},
         ProgramCase{"netgen", VYK_NETGEN_ADAPTER, "netgen FILE.stl", {"missing.stl", "1", "0.5", "1"},
-                    {"###", "###"}}),
+                    {"Status 1", "status 1"}}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 // The export converter started outside a program folder names the file it misses.

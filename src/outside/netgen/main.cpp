@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
         "Ordnung 1 oder 2) und schreibt \"vyki1.txt\".",
         "Meshes FILE.stl of the working folder with tetrahedra (element size SIZE, fineness 0 to 1, order 1 or 2) "
         "and writes \"vyki1.txt\".",
-        nullptr, false};
+        // The time limit ends the mesher from a signal handler.
+        nullptr, false, 0, nullptr, 0, true};
     return console_frame::run(program, argc, argv, ".", [&] {
         const char* limit = std::getenv("VYK_NETGEN_TIME_LIMIT");
         const unsigned seconds = limit && *limit ? static_cast<unsigned>(std::strtoul(limit, nullptr, 10)) : 600u;
