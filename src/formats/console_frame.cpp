@@ -202,6 +202,7 @@ int run(const Program& program, int argc, char** argv, const std::string& folder
                                 : "%s: \"%s\" is missing in the working folder %s; the program runs in the "
                                   "installation's program folder\n",
                      program.name, file_name::dimensions, platform::resolved_path(folder).c_str());
+        if (program.earlier_output) platform::delete_file(platform::in_folder(folder, program.earlier_output));
         return 1;
     }
     // A log left by an earlier run must not speak for this one.

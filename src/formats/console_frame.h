@@ -27,6 +27,9 @@ struct Program {
     // Its standard output is not passed through the frame: a program that can end in a
     // signal handler would leave its last line in the frame's pipe.
     bool output_untouched = false;
+    // A file of an earlier run that a refused run removes too, so that it never passes
+    // for this run's result; nullptr for none.
+    const char* earlier_output = nullptr;
 };
 
 // The usage text of `--help` in `language` (the DimensionLanguage values).

@@ -1,6 +1,7 @@
 // vykaexp: writes "vyk.inp" in ABAQUS (argument 1) or CalculiX (argument 2) keyword
 // style from the model files of the current folder.
 #include "formats/console_frame.h"
+#include "formats/project_file_names.h"
 #include "vykaexp/export_console.h"
 #include "vykaexp/vykaexp_run.h"
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
         "vykaexp", "1|2",
         "Schreibt \"vyk.inp\" aus den Modelldateien des Arbeitsverzeichnisses: 1 im ABAQUS-, 2 im CalculiX-Stil.",
         "Writes \"vyk.inp\" from the model files of the working folder: 1 in ABAQUS style, 2 in CalculiX style.",
-        nullptr, true, 0, vykaexp::exit_code_meaning};
+        nullptr, true, 0, vykaexp::exit_code_meaning, 0, false, file_name::abaqus_deck};
     return console_frame::run(program, argc, argv, ".", [&] {
         vykaexp::ExportConsole console;
         console.out = stdout;

@@ -45,9 +45,6 @@ void close_project() {
     reset_camera();
     ui.reset_zoom();
     reset_scene_state(ProjectReset::close);
-    // Nothing names the closed folder any more (the project information included).
-    g_project_dir.clear();
-    reset_project_paths();
 
     std::string value;
     g_flag_randstart = read_environment_flag("FLAG", "RANDSTART", value) == 0 ? std::atoi(value.c_str()) : 0;

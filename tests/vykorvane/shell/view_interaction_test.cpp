@@ -214,9 +214,9 @@ TEST_F(ViewInteraction, LabelAllAndElementLabelsSwitchWithoutTouchingTheRanges) 
     EXPECT_EQ(g_element_label_last, 4);
 }
 
-// The labels and the deformed view belong to the project that showed them, and so does
-// the folder the project information names: Close takes all of them away.
-TEST_F(ViewInteraction, CloseEndsTheLabelsTheDeformedViewAndTheProjectsName) {
+// The labels and the deformed view belong to the project that showed them: Close takes
+// them away.
+TEST_F(ViewInteraction, CloseEndsTheLabelsAndTheDeformedView) {
     struct Switch {
         const char* item;
         const char* within;
@@ -233,15 +233,6 @@ TEST_F(ViewInteraction, CloseEndsTheLabelsTheDeformedViewAndTheProjectsName) {
     // Switched on again, each starts from off, not from the closed project's state.
     activate("Deflected");
     EXPECT_EQ(g_deflected_on, flag_on);
-
-    std::vector<std::string> labels;
-    ScriptedAnswers answers({[&](GtkDialog* dialog) {
-        labels = label_texts(GTK_WIDGET(dialog));
-        return static_cast<gint>(GTK_RESPONSE_DELETE_EVENT);
-    }});
-    activate("Project information");
-    EXPECT_EQ(answers.titles(), std::vector<std::string>{"Project information"});
-    EXPECT_EQ(std::count(labels.begin(), labels.end(), root.path()), 0);
 }
 
 TEST_F(ViewInteraction, MagnificationsReadEachFactor) {
