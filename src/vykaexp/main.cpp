@@ -1,5 +1,7 @@
 // vykaexp: writes "vyk.inp" in ABAQUS (argument 1) or CalculiX (argument 2) keyword
 // style from the model files of the current folder.
+#include "formats/console_frame.h"
+#include "formats/project_file_names.h"
 #include "vykaexp/export_console.h"
 #include "vykaexp/vykaexp_run.h"
 
@@ -7,8 +9,15 @@
 
 int main(int argc, char** argv)
 {
-    vykaexp::ExportConsole console;
-    console.out = stdout;
-    console.wait_for_key = vykaexp::standard_input_is_terminal();
-    return vykaexp::vykaexp_main(argc, argv, ".", console);
+    const console_frame::Program program{
+        "vykaexp", "1|2",
+        "Schreibt \"vyk.inp\" aus den Modelldateien des Arbeitsverzeichnisses: 1 im ABAQUS-, 2 im CalculiX-Stil.",
+        "Writes \"vyk.inp\" from the model files of the working folder: 1 in ABAQUS style, 2 in CalculiX style.",
+        nullptr, true, 0, vykaexp::exit_code_meaning, 0, false, file_name::abaqus_deck};
+    return console_frame::run(program, argc, argv, ".", [&] {
+        vykaexp::ExportConsole console;
+        console.out = stdout;
+        console.wait_for_key = vykaexp::standard_input_is_terminal();
+        return vykaexp::vykaexp_main(argc, argv, ".", console);
+    });
 }

@@ -60,6 +60,24 @@ int run_steps(long style, const std::string& folder, const ExportConsole& consol
 
 }  // namespace
 
+const char* exit_code_meaning(int code, int language) {
+    static const char* const meanings[10][2] = {
+        {nullptr, nullptr},
+        {"Speicherallokierung fehlgeschlagen", "memory allocation failed"},
+        {"vyki1 - Problem", "vyki1 - problem"},
+        {"vyki2 - Problem", "vyki2 - problem"},
+        {"vyki5 - Problem", "vyki5 - problem"},
+        {"Verarbeitungsproblem - evt. nicht implementierter E-Typ",
+         "processing problem - perhaps an element type that is not implemented"},
+        {"Exportproblem", "export problem"},
+        {"gravierendes Speicherproblem", "serious memory problem"},
+        {"Flaechenlastkonvertierung fehlgeschlagen", "conversion of the surface loads failed"},
+        {"Element ohne Material", "element without material"},
+    };
+    if (code < 1 || code > 9) return nullptr;
+    return meanings[code][language == 1 ? 0 : 1];
+}
+
 int vykaexp_main(int argc, const char* const* argv, const std::string& folder,
                  const ExportConsole& console)
 {

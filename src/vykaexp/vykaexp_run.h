@@ -23,6 +23,10 @@ enum ExitCode : int {
     exit_material = 9,        // an element without a usable material
 };
 
+// What an exit code means, in German (language 1) or English; nullptr for 0 and for a
+// code the converter does not return.
+const char* exit_code_meaning(int code, int language);
+
 // Reads "vyk.dyn", "vyki1.txt", the first load case of "vyki2.txt" and
 // "vyki5.txt" of the folder and adds the surface loads to the nodal forces; the
 // model keeps the structure file's node order. Returns exit_ok or the exit code

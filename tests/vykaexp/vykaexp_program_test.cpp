@@ -163,9 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"leading_number_counts", {"2x"}, nullptr, result_line(0), 0, true},
         ProgramCase{"style_three", {"3"}, nullptr, result_line(6) + table, 6, false},
         ProgramCase{"style_not_a_number", {"abc"}, nullptr, result_line(6) + table, 6, false},
+        // Outside a program folder the frame names the missing file on standard error.
         ProgramCase{"dimension_file_missing", {"1"},
                     [](const std::string& f) { remove_file(f, "vyk.dyn"); },
-                    "0\n" + result_line(1) + table, 1, false},
+                    "", 1, false},
         ProgramCase{"dimension_file_comment_first", {"1"},
                     [](const std::string& f) {
                         write_text(f + "/vyk.dyn", "# comment\n" + dimension_file());

@@ -4,11 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "formats/console_frame.h"
 #include "netgen/netgen_adapter.h"
 
 int main(int argc, char** argv) {
-    const char* limit = std::getenv("VYK_NETGEN_TIME_LIMIT");
-    const unsigned seconds = limit && *limit ? static_cast<unsigned>(std::strtoul(limit, nullptr, 10)) : 600u;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    return netgen_adapter::run(args, seconds);
+    const console_frame::Program program{
+        "netgen", "FILE.stl SIZE FINENESS ORDER",
+        "Vernetzt FILE.stl des Arbeitsverzeichnisses mit Tetraedern (Elementgroesse SIZE, Feinheit 0 bis 1, "
+        "Ordnung 1 oder 2) und schreibt \"vyki1.txt\".",
+        "Meshes FILE.stl of the working folder with tetrahedra (element size SIZE, fineness 0 to 1, order 1 or 2) "
+        "and writes \"vyki1.txt\".",
+        // The time limit ends the mesher from a signal handler.
+        nullptr, false, 0, nullptr, 0, true};
+    return console_frame::run(program, argc, argv, ".", [&] {
+        const char* limit = std::getenv("VYK_NETGEN_TIME_LIMIT");
+        const unsigned seconds = limit && *limit ? static_cast<unsigned>(std::strtoul(limit, nullptr, 10)) : 600u;
+        std::vector<std::string> args(argv + 1, argv + argc);
+        return netgen_adapter::run(args, seconds);
+    });
 }

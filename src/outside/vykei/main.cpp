@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/console_frame.h"
+#include "formats/project_file_names.h"
 #include "platform/process.h"
 #include "vykr/solver_programs.h"
 
@@ -10,6 +12,13 @@ int main(int argc, char** argv)
 {
     // A SIGTERM to this program alone (not to its group) still ends CalculiX.
     platform::install_child_termination();
-    std::vector<std::string> args(argv + 1, argv + argc);
-    return vykr::vykei_main(args, {".", vykr::default_ccx_program()});
+    const console_frame::Program program{
+        "vykei", "",
+        "Berechnet die Eigenfrequenzen und Eigenformen des Modells im Arbeitsverzeichnis.",
+        "Computes the natural frequencies and mode shapes of the model in the working folder.",
+        file_name::vykei_log, false};
+    return console_frame::run(program, argc, argv, ".", [&] {
+        std::vector<std::string> args(argv + 1, argv + argc);
+        return vykr::vykei_main(args, {".", vykr::default_ccx_program()});
+    });
 }

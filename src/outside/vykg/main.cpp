@@ -1,6 +1,8 @@
 // vykg: converts "vykg.nas" (-nas) or "vykg.cos" (-cos) of the working directory
 // into the program's structure, constraints, solver-parameter and surface-load
 // files for one kind of elements; its report goes to "vykg.log".
+#include "formats/console_frame.h"
+#include "formats/project_file_names.h"
 #include "vykg/vykg_run.h"
 
 #include <string>
@@ -8,5 +10,13 @@
 
 int main(int argc, char** argv)
 {
-    return vykg::run(".", std::vector<std::string>(argv + 1, argv + argc));
+    const console_frame::Program program{
+        "vykg", "-nas|-cos",
+        "Wandelt \"vykg.nas\" (-nas) oder \"vykg.cos\" (-cos) des Arbeitsverzeichnisses in die Dateien des "
+        "Modells.",
+        "Converts \"vykg.nas\" (-nas) or \"vykg.cos\" (-cos) of the working folder into the model's files.",
+        file_name::vykg_log, false};
+    return console_frame::run(program, argc, argv, ".", [&] {
+        return vykg::run(".", std::vector<std::string>(argv + 1, argv + argc));
+    });
 }

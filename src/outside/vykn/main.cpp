@@ -1,5 +1,16 @@
 // vykn: meshes the superelements of "vykni.txt" in the working directory by their
 // mesh rules and writes "vyki1.txt"; its report goes to "vykn.log".
+#include "formats/console_frame.h"
+#include "formats/project_file_names.h"
 #include "vykn/mapped_mesher.h"
 
-int main() { return vykn::run("."); }
+int main(int argc, char** argv)
+{
+    const console_frame::Program program{
+        "vykn", "",
+        "Vernetzt die Superelemente von \"vykni.txt\" im Arbeitsverzeichnis nach ihren Regeln und schreibt "
+        "\"vyki1.txt\".",
+        "Meshes the superelements of \"vykni.txt\" in the working folder by their rules and writes \"vyki1.txt\".",
+        file_name::vykn_log, false};
+    return console_frame::run(program, argc, argv, ".", [] { return vykn::run("."); });
+}

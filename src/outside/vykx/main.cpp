@@ -1,6 +1,8 @@
 // vykx: converts between the program's files of the working directory and the DXF
 // drawing "vykx.dxf" there, as its one option word says; its report goes to
 // "vykx.log".
+#include "formats/console_frame.h"
+#include "formats/project_file_names.h"
 #include "vykx/vykx_run.h"
 
 #include <string>
@@ -8,5 +10,13 @@
 
 int main(int argc, char** argv)
 {
-    return vykx::run(".", std::vector<std::string>(argv + 1, argv + argc));
+    const console_frame::Program program{
+        "vykx", "-i1tx|-iatx|-nitx|-i1fx|-iafx|-nifx",
+        "Wandelt zwischen den Dateien des Arbeitsverzeichnisses und der DXF-Zeichnung \"vykx.dxf\", wie die Option "
+        "sagt.",
+        "Converts between the files of the working folder and the DXF drawing \"vykx.dxf\", as the option says.",
+        file_name::vykx_log, false};
+    return console_frame::run(program, argc, argv, ".", [&] {
+        return vykx::run(".", std::vector<std::string>(argv + 1, argv + argc));
+    });
 }

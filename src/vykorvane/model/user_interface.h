@@ -62,7 +62,8 @@ struct UserInterface {
     // Asks for a redraw of the main view; the drawing happens in its expose handler.
     void (*redraw_main_view)();
     // Closing a project: removes the side panel and the statistics, second-view and
-    // extra notebook pages that are shown.
+    // extra notebook pages that are shown, and switches the labels and the deformed
+    // view off.
     void (*remove_project_pages)();
     // Sets the zoom factor back to 1, resets the camera and redraws.
     void (*reset_zoom)();

@@ -6,8 +6,7 @@
 #include <string>
 
 // Closes the project: the side panel and result pages go, the model is zeroed, the
-// zoom and the project state are reset, RANDSTART is read again, the status bars say
-// so, and the working directory is cleaned up (the log is not copied).
+// zoom and the project state are reset, RANDSTART is read again, the status bars say so, and the working directory is cleaned up (the log is not copied).
 void close_project();
 
 // What a folder chosen as the target of Save project as is.

@@ -66,27 +66,38 @@ const std::string& status_text(const platform::CommandStatus& status) {
 
 bool in_working_directory() { return is_program_folder(platform::current_folder()); }
 
+std::string project_folder_refusal(int kind, const std::string& chosen) {
+    const std::string folder = normalized_folder(chosen);
+    // The program folder is the working directory: every clean-up would empty it.
+    if (is_program_folder(folder))
+        return in_language("Das Programmverzeichnis kann keine Projektmappe sein",
+                           "The program folder cannot be a project folder");
+    // Every project command writes into the folder (the management file at least):
+    // one that cannot be written is refused before anything says done.
+    if (kind == 1 && !platform::folder_is_writable(folder))
+        return std::string(in_language("Die Projektmappe ist nicht beschreibbar: ",
+                                       "The project folder cannot be written: ")) +
+               folder;
+    return {};
+}
+
+bool holds_project_files(const std::string& folder) {
+    return platform::file_exists(platform::in_folder(folder, file_name::structure)) ||
+           platform::file_exists(platform::in_folder(folder, file_name::management));
+}
+
 int set_project_folder(int kind, const std::string& chosen) {
     const std::string folder = normalized_folder(chosen);
     if (folder.empty() || folder[0] != '/' || !platform::folder_exists(folder)) {
         show_error_message(3350);
         return 2;
     }
-    // The program folder is the working directory: every clean-up would empty it.
-    if (is_program_folder(folder)) {
-        report_refusal(in_language("Das Programmverzeichnis kann keine Projektmappe sein",
-                                   "The program folder cannot be a project folder"));
+    const std::string refusal = project_folder_refusal(kind, folder);
+    if (!refusal.empty()) {
+        report_refusal(refusal);
         return 2;
     }
     if (kind == 1) {
-        // Every project command writes into the folder (the management file at
-        // least): one that cannot be written is refused before anything says done.
-        if (!platform::folder_is_writable(folder)) {
-            report_refusal(std::string(in_language("Die Projektmappe ist nicht beschreibbar: ",
-                                                   "The project folder cannot be written: ")) +
-                           folder);
-            return 2;
-        }
         const int state = folder_entry_state(folder);
         if (state < 0) {
             show_error_message(3350);

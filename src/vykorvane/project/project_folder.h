@@ -18,6 +18,14 @@
 // anything.
 int set_project_folder(int kind, const std::string& folder);
 
+// Why set_project_folder of `kind` refuses an existing folder: the program folder,
+// or for kind 1 a folder that cannot be written; empty when it takes the folder.
+std::string project_folder_refusal(int kind, const std::string& folder);
+
+// true when the folder holds a structure file or a management file: a project, not
+// just any folder with entries.
+bool holds_project_files(const std::string& folder);
+
 // Shows the folder on the path status bar, removes the working copies of the input
 // files from the working directory, and reads the folder's "vyki1.txt" into the
 // model: 0 when the structure file was there, 1 when the folder has none (its files

@@ -16,6 +16,8 @@
 #include "vykorvane/shell/project_information.h"
 #include "vykorvane/shell/start_dialog.h"
 
+#include "platform/file_commands.h"
+
 #include <string>
 
 GtkWidget* g_project_dialog = nullptr;
@@ -26,6 +28,10 @@ GtkWidget* g_simulation_type_box = nullptr;
 std::int32_t g_offered_simulation_types[7] = {};
 
 namespace {
+
+// The line under the chooser where New and Open say why they refused a folder: the
+// status bar lies behind the modal dialog, where nobody sees it.
+GtkWidget* g_project_dialog_message = nullptr;
 
 enum class DialogOrigin { start_dialog, menu };
 enum class ProjectDialogKind { new_project, open_project };
@@ -44,6 +50,26 @@ void destroy_project_dialog() {
     g_project_dialog_column = nullptr;
     g_folder_chooser = nullptr;
     g_simulation_type_box = nullptr;
+    g_project_dialog_message = nullptr;
+}
+
+// Shows a refusal in the dialog and on the status bar.
+void refuse_in_dialog(const std::string& text) {
+    if (g_project_dialog_message) gtk_label_set_text(GTK_LABEL(g_project_dialog_message), text.c_str());
+    push_status(text.c_str());
+}
+
+// A modal question with Yes and No, No the default: true for Yes.
+bool ask_yes_no(const char* title, const char* icon, const std::string& text) {
+    GtkWidget* question = gtk_dialog_new_with_buttons(nullptr, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_YES,
+                                                      GTK_RESPONSE_YES, GTK_STOCK_NO, GTK_RESPONSE_NO, nullptr);
+    prepare_dialog(question, title, icon);
+    gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_NO);
+    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(question)->vbox), gtk_label_new(text.c_str()), FALSE, FALSE, 5);
+    gtk_widget_show_all(question);
+    const gint response = run_modal_dialog(GTK_DIALOG(question));
+    gtk_widget_destroy(question);
+    return response == GTK_RESPONSE_YES;
 }
 
 GtkWidget* new_ok_cancel_dialog(const char* title, const char* icon, gint default_response) {
@@ -76,6 +102,8 @@ void build_project_dialog(ProjectDialogKind kind) {
         add_project_info_button();
         gtk_box_pack_start(GTK_BOX(g_project_dialog_column), gtk_hseparator_new(), FALSE, FALSE, 5);
     }
+    g_project_dialog_message = gtk_label_new("");
+    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), g_project_dialog_message, FALSE, FALSE, 5);
     gtk_widget_show_all(dialog);
 }
 
@@ -88,17 +116,41 @@ void reset_after_start_dialog_cancel() {
     reset_scene_state(ProjectReset::start_dialog_cancel);
 }
 
+// A folder with entries but neither a structure nor a management file is no project
+// yet: Open would write its project files into it, so the user confirms it first.
+bool confirm_new_project_folder(const std::string& folder) {
+    return ask_yes_no(in_language("Neue Projektmappe?", "New project?"), "../../ico/orvane.png",
+                      std::string(in_language("Das Verzeichnis\n", "The folder\n")) + folder +
+                          in_language("\nenthaelt keine Struktur- und keine Verwaltungsdatei.\n"
+                                      "Als neue Projektmappe oeffnen?",
+                                      "\nholds no structure file and no management file.\n"
+                                      "Open it as a new project?"));
+}
+
 // The kind-1 test of the chosen folder that lets the command go on: an empty folder
-// for New, one with entries for Open.
-bool accept_folder_state(ProjectDialogKind kind, int state) {
+// for New, a project (or a folder the user takes as a new one) for Open.
+bool accept_folder(ProjectDialogKind kind, const std::string& folder) {
+    // A folder that does not exist gets its error box from set_project_folder.
+    if (!folder.empty() && folder[0] == '/' && platform::folder_exists(folder)) {
+        const std::string refusal = project_folder_refusal(1, folder);
+        if (!refusal.empty()) {
+            refuse_in_dialog(refusal);
+            return false;
+        }
+    }
+    const int state = set_project_folder(1, folder);
     if (state == 2) return false;  // error 3350 is already shown
     if (kind == ProjectDialogKind::new_project) {
         if (state == 0) return true;
-        push_status(in_language("Bitte leere Projektmappe auswaehlen", "Please choose empty project"));
+        refuse_in_dialog(in_language("Bitte leere Projektmappe auswaehlen", "Please choose empty project"));
         return false;
     }
-    if (state == 1) return true;
-    push_status(in_language("Projektmappe enthaelt keine Daten", "Project does not contain files"));
+    if (state != 1) {
+        refuse_in_dialog(in_language("Projektmappe enthaelt keine Daten", "Project does not contain files"));
+        return false;
+    }
+    if (holds_project_files(folder) || confirm_new_project_folder(folder)) return true;
+    refuse_in_dialog(in_language("Keine Projektmappe gewaehlt", "No project chosen"));
     return false;
 }
 
@@ -117,7 +169,7 @@ void run_project_dialog(ProjectDialogKind kind, DialogOrigin origin) {
         const gint response = run_modal_dialog(GTK_DIALOG(g_project_dialog));
         if (response == GTK_RESPONSE_OK && g_project_dialog) {
             const std::string folder = chosen_folder(g_folder_chooser);
-            if (!accept_folder_state(kind, set_project_folder(1, folder))) continue;
+            if (!accept_folder(kind, folder)) continue;
             if (is_new) read_simulation_type_choice();
             // The folder may have gone since it was tested; the error is shown.
             if (set_project_folder(0, folder) != 0) continue;
@@ -269,16 +321,8 @@ namespace {
 // Every file of the folder goes: the user confirms first, seeing which folder and how
 // many files.
 bool confirm_remove_project_data() {
-    GtkWidget* question = gtk_dialog_new_with_buttons(nullptr, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_YES,
-                                                      GTK_RESPONSE_YES, GTK_STOCK_NO, GTK_RESPONSE_NO, nullptr);
-    prepare_dialog(question, in_language("Projektdaten loeschen", "Remove project data"), "../../ico/loeschen.png");
-    gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_NO);
-    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(question)->vbox), gtk_label_new(remove_project_data_question().c_str()),
-                       FALSE, FALSE, 5);
-    gtk_widget_show_all(question);
-    const gint response = run_modal_dialog(GTK_DIALOG(question));
-    gtk_widget_destroy(question);
-    return response == GTK_RESPONSE_YES;
+    return ask_yes_no(in_language("Projektdaten loeschen", "Remove project data"), "../../ico/loeschen.png",
+                      remove_project_data_question());
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "vykorvane/structure/gui/element_parameter_page.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
+#include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/widgets/status_bars.h"
@@ -413,6 +414,7 @@ void remove_project_side_panel() {
     close_material_pages();
     close_element_parameter_page();
     end_rod_beam_creation();
+    reset_project_view_switches();
 }
 
 void on_menu_export_picture(GtkWidget*, gpointer) { export_picture(g_side_panel_kind != side_panel_none); }

@@ -101,5 +101,5 @@ bool suspend_preprocessor_panel();
 void resume_preprocessor_panel();
 
 // Closing or changing the project: the condition panel, the side panel and the
-// statistics page go.
+// statistics page go, and the labels and the deformed view are switched off.
 void remove_project_side_panel();

@@ -1,6 +1,8 @@
 #include "vykorvane/view/result_legend_layout.h"
 #include "vykorvane/model/display_state.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 float g_legend_text_color[3] = {0.0f, 0.0f, 0.0f};
@@ -34,6 +36,44 @@ void legend_caption_position(const LegendPlacement& place, int row, double posit
     position[0] = place.x0;
     position[1] = place.top - row * place.h;
     position[2] = place.z;
+}
+
+std::vector<CaptionBlock> legend_caption_places(const LegendPlacement& place, const ViewBox& view, double width,
+                                                int lines, double band_text_width) {
+    const double height = lines * place.h;
+    const double margin = place.x0 - view.left;
+    return {
+        {place.x0, place.top - 11 * place.h, width, height},
+        {place.x0 + 2.5 * place.h + band_text_width, place.top, width, height},
+        {view.right - margin - width, place.top, width, height},
+        // The view caption takes the lowest 15 units.
+        {place.x0, view.bottom + 15 + height, width, height},
+    };
+}
+
+namespace {
+
+double relative_luminance(const float colour[3]) {
+    double linear[3];
+    for (int k = 0; k < 3; ++k) {
+        const double c = std::clamp(static_cast<double>(colour[k]), 0.0, 1.0);
+        linear[k] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+}
+
+double contrast_ratio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+}  // namespace
+
+void readable_text_colour(const float text[3], const float background[3], float out[3]) {
+    const double back = relative_luminance(background);
+    if (contrast_ratio(relative_luminance(text), back) >= 4.5) {
+        std::copy(text, text + 3, out);
+        return;
+    }
+    const float value = contrast_ratio(1.0, back) >= contrast_ratio(0.0, back) ? 1.0f : 0.0f;
+    std::fill(out, out + 3, value);
 }
 
 namespace {

@@ -41,6 +41,35 @@ void legend_band_text_position(const LegendPlacement& place, int band, double po
 // Start of caption row r (12, 13, ...): at x0, on the row's upper edge.
 void legend_caption_position(const LegendPlacement& place, int row, double position[3]);
 
+// A block of caption lines in eye coordinates: its upper left corner and its size.
+struct CaptionBlock {
+    double left;
+    double top;
+    double width;
+    double height;
+};
+
+// The clipping rectangle of the view in eye coordinates.
+struct ViewBox {
+    double left;
+    double right;
+    double bottom;
+    double top;
+};
+
+// Where a caption of `lines` lines, `width` wide, may go, best first: under the band
+// boxes, at the top right of the band texts (`band_text_width` wide), in the upper
+// right corner, and at the left above the two lines of the view caption. The drawing
+// takes the first one the model leaves free, since a centred model covers the middle
+// of the left side.
+std::vector<CaptionBlock> legend_caption_places(const LegendPlacement& place, const ViewBox& view, double width,
+                                                int lines, double band_text_width);
+
+// A text colour readable on `background`: `text` itself when its contrast ratio (of
+// the relative luminances) is at least 4.5, otherwise black or white, whichever stands
+// out more. The legend colour is the user's, but any background may lie behind it.
+void readable_text_colour(const float text[3], const float background[3], float out[3]);
+
 // The caption lines from row 12 on for a result display. Empty for a display mode
 // without a legend caption. `language` 1 German, otherwise English.
 std::vector<std::string> result_legend_caption(int display_mode, int language, std::int32_t stress_criterion,

@@ -71,6 +71,12 @@ void collect_labels(GtkWidget* widget, std::vector<std::string>& texts) {
 
 }  // namespace
 
+const char* const cube_structure =
+    "3 8 1 24 1 0 0 0 0\n"
+    "1 3 1 1 1\n2 3 0 1 1\n3 3 0 0 1\n4 3 1 0 1\n5 3 1 1 0\n6 3 0 1 0\n7 3 0 0 0\n8 3 1 0 0\n"
+    "1 1\n1 2 3 4 5 6 7 8\n"
+    "1 1 206000 0.3 2\n";
+
 void start_dialog_tests() {
     if (g_started) return;
     int argc = 0;

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// The structure file of one hexahedron of 8 nodes on the unit cube.
+extern const char* const cube_structure;
+
 // Starts the toolkit once (the tests run under xvfb-run) and allocates a small
 // model, so that structures can be loaded.
 void start_dialog_tests();

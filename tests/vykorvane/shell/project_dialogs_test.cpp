@@ -16,6 +16,7 @@
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/start_dialog.h"
 #include "vykorvane/model/display_state.h"
+#include "vykorvane/model/display_appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -455,6 +456,75 @@ TEST_F(ProjectDialogs, TheProgramsInterfaceShowsTheProjectOnThePathStatusBar) {
     on_menu_close_project(nullptr, nullptr);
     EXPECT_EQ(bar_text(g_path_status_bar), "Project closed");
     EXPECT_EQ(g_zoom_scale, 1.0);
+}
+
+// Open and New through the File menu of the main window, with the program's own
+// interface: a refusal is read in the dialog itself, and a folder that holds neither a
+// structure nor a management file becomes a project only when the user says so.
+TEST_F(ProjectDialogs, OpenAndNewSayInTheDialogWhatTheyRefuse) {
+    fs::create_directory_symlink(VYK_ICON_DIR, install.root() + "/ico");
+    reset_display_settings();
+    g_draw_area_width = 600;
+    g_draw_area_height = 500;
+    install_gtk_user_interface();
+    ASSERT_TRUE(build_main_window());
+    enum class Answer { none, no, yes };
+    const struct Row {
+        const char* name;
+        const char* menu;
+        std::vector<std::string> files;  // what the folder holds before
+        Answer question;                 // the answer to "New project?", none when it must not come
+        const char* message;             // the dialog's refusal, "" when the folder is taken
+    } rows[] = {
+        {"Open on a folder of other files, No", "Open project", {"notes.txt"}, Answer::no, "No project chosen"},
+        {"Open on a folder of other files, Yes", "Open project", {"notes.txt"}, Answer::yes, ""},
+        {"Open on a folder with a structure", "Open project", {"vyki1.txt"}, Answer::none, ""},
+        {"Open on a folder with a management file", "Open project", {"vykmanage.txt"}, Answer::none, ""},
+        {"Open on an empty folder", "Open project", {}, Answer::none, "Project does not contain files"},
+        {"New on a folder with files", "New", {"notes.txt"}, Answer::none, "Please choose empty project"},
+        {"Open in the program folder", "Open project", {}, Answer::none,
+         "The program folder cannot be a project folder"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        const bool program_folder = std::string(row.name).find("program folder") != std::string::npos;
+        const std::string folder =
+            program_folder ? platform::program_folder() : install.make_folder("folder" + std::to_string(n++));
+        for (const std::string& name : row.files)
+            write_text_file(folder + "/" + name, name == "vyki1.txt" ? read_text_file(example_project + "/vyki1.txt") : "kept\n");
+        const auto before = program_folder ? std::set<std::string>{} : file_names(folder);
+        std::vector<std::string> shown;
+        std::vector<DialogAnswer> script = {choose_folder(folder)};
+        if (row.question != Answer::none)
+            script.push_back(respond_titled("New project?", row.question == Answer::yes ? GTK_RESPONSE_YES
+                                                                                       : GTK_RESPONSE_NO));
+        if (*row.message)
+            script.push_back([&](GtkDialog* dialog) {
+                shown = label_texts(GTK_WIDGET(dialog));
+                return static_cast<gint>(GTK_RESPONSE_CANCEL);
+            });
+        {
+            ScriptedAnswers answers(script);
+            gtk_menu_item_activate(GTK_MENU_ITEM(menu_item(row.menu)));
+            process_events();
+            EXPECT_EQ(answers.unexpected(), 0) << row.name;
+            EXPECT_EQ(answers.answered(), script.size()) << row.name;
+        }
+        if (*row.message) {
+            EXPECT_TRUE(pushed(shown, row.message)) << row.name;
+            EXPECT_EQ(g_project_open, flag_off) << row.name;
+            if (!program_folder) {
+                EXPECT_EQ(file_names(folder), before) << row.name;
+            }
+        } else {
+            EXPECT_EQ(g_project_open, flag_on) << row.name;
+            EXPECT_EQ(g_project_dir, folder) << row.name;
+            EXPECT_EQ(bar_text(g_status_bar), "Project loaded") << row.name;
+            gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Close project")));
+        }
+    }
+    gtk_widget_destroy(g_main_window);
+    process_events();
 }
 
 }  // namespace

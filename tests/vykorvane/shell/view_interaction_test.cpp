@@ -32,6 +32,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -211,6 +212,27 @@ TEST_F(ViewInteraction, LabelAllAndElementLabelsSwitchWithoutTouchingTheRanges) 
     EXPECT_EQ(g_label_mode, label_none);
     EXPECT_EQ(g_element_label_first, 1);
     EXPECT_EQ(g_element_label_last, 4);
+}
+
+// The labels and the deformed view belong to the project that showed them: Close takes
+// them away.
+TEST_F(ViewInteraction, CloseEndsTheLabelsAndTheDeformedView) {
+    struct Switch {
+        const char* item;
+        const char* within;
+    } const switches[] = {{"Label all", "Labels"}, {"Deflected", ""}};
+    for (const Switch& s : switches) activate(s.item, s.within);
+    ASSERT_EQ(g_label_mode, label_all);
+    ASSERT_EQ(g_deflected_on, flag_on);
+    activate("Close project");
+    EXPECT_EQ(g_label_mode, label_none);
+    EXPECT_EQ(g_deflected_on, flag_off);
+    EXPECT_EQ(g_structure_view_mode, view_undeformed);
+    for (const Switch& s : switches)
+        EXPECT_FALSE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(menu_item(s.item, s.within)))) << s.item;
+    // Switched on again, each starts from off, not from the closed project's state.
+    activate("Deflected");
+    EXPECT_EQ(g_deflected_on, flag_on);
 }
 
 TEST_F(ViewInteraction, MagnificationsReadEachFactor) {

@@ -351,7 +351,11 @@ void draw_view_caption() {
     const char* view = g_surface_view_state == surface_view_surface
                            ? in_language("Darstellung: Rand (Oberflaechenelemente)", "View: Surface (elements of surface)")
                            : in_language("Darstellung: Voll (alle Elemente)", "View: Solid (all elements)");
-    glColor3f(0.0f, 0.0f, 0.0f);
+    // Black, unless the background is too dark for it.
+    const float black[3] = {0.0f, 0.0f, 0.0f};
+    float colour[3];
+    readable_text_colour(black, g_background_color, colour);
+    glColor3fv(colour);
     const double x = g_ortho_left + 1;
     draw_gl_text(x, g_ortho_bottom + 10, front_depth(), structure, g_vfont_scale, g_vfont_thick, g_vfont_use);
     draw_gl_text(x, g_ortho_bottom + 5, front_depth(), view, g_vfont_scale, g_vfont_thick, g_vfont_use);

@@ -190,6 +190,20 @@ void on_menu_nodal_force_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_re
 void on_menu_nodal_force_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_z); }
 void on_menu_nodal_force_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_magnitude); }
 
+void reset_project_view_switches() {
+    g_label_menu_guard = flag_on;
+    for (MenuCheck item : {MenuCheck::no_labels, MenuCheck::label_pick_nodes, MenuCheck::label_nodes,
+                           MenuCheck::label_elements, MenuCheck::label_all})
+        set_check(item, false);
+    g_label_menu_guard = flag_off;
+    g_label_mode = label_none;
+    g_label_saved_display_mode = no_display_mode_saved;
+    // Unchecking runs the item's handler, which flips the switch: set it afterwards,
+    // so a switch and an item that disagreed both end off.
+    set_check(MenuCheck::deflected, false);
+    g_deflected_on = flag_off;
+}
+
 int clear_selection() {
     if (g_node_picked && g_node_count > 0) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
     if (g_element_selected && g_element_count > 0)

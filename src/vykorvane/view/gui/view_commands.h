@@ -27,6 +27,10 @@ int reset_zoom();
 // redraws when something changed. Returns 0.
 int toggle_surface_set();
 
+// The labels and the deformed view belong to the project that showed them: closing
+// it turns both off, menu items included, so the next project starts without them.
+void reset_project_view_switches();
+
 // Clears every node selection byte and element mark and redraws; no message, and the
 // picked-face list stays. Returns 0.
 int clear_selection();

@@ -35,6 +35,7 @@
 #include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/view/logo_bitmap.h"
 #include "vykorvane/view/projection.h"
+#include "vykorvane/view/result_legend_layout.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <GL/gl.h>
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -413,6 +415,62 @@ INSTANTIATE_TEST_SUITE_P(
                       ForceCase{"cut_within_the_node_lines_in_german", 30, 1, false, "keine Knotenkraefte gefunden"},
                       ForceCase{"without_its_dashed_lines", 2, 2, false, "no force nodes found"}),
     [](const ::testing::TestParamInfo<ForceCase>& info) { return info.param.name; });
+
+double luminance(const Rgb& c) {
+    auto linear = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+// The captions are the pixels that change with the language. Where one frame shows a
+// caption pixel, the other must show the background there, not the model; and the
+// caption's colour must stand out from a dark background as well as a light one.
+TEST_F(ScenePass, CaptionsLieBesideACentredModelAndStandOutFromTheBackground) {
+    write_text_file("vyko4.txt", nodal_force_text(100000));
+    const struct Row {
+        const char* name;
+        float background[3];
+        double zoom;
+    } rows[] = {
+        {"dark blue, autoscaled", {0.0f, 0.0f, 0.4f}, 1.0},
+        {"dark blue, zoomed in", {0.0f, 0.0f, 0.4f}, 2.5},
+        {"white, zoomed in", {1.0f, 1.0f, 1.0f}, 2.5},
+    };
+    for (const Row& row : rows) {
+        set_colour(g_background_color, {row.background[0], row.background[1], row.background[2], 1});
+        set_colour(g_legend_text_color, {0, 0, 0});
+        g_zoom_scale = row.zoom;
+        g_display_mode = display_nodal_force_magnitude;
+        g_language = language_english;
+        const Pixels english = render();
+        ASSERT_EQ(g_display_mode, display_nodal_force_magnitude) << row.name;
+        g_language = language_german;
+        const Pixels german = render();
+        const Rgb back{static_cast<int>(row.background[0] * 255 + 0.5), static_cast<int>(row.background[1] * 255 + 0.5),
+                       static_cast<int>(row.background[2] * 255 + 0.5)};
+        int caption = 0, over_model = 0, faint = 0;
+        for (int y = 0; y < view_height; ++y)
+            for (int x = 0; x < view_width; ++x) {
+                const Rgb a = at(english, x, y), b = at(german, x, y);
+                if (a == b) continue;
+                ++caption;
+                if (!(a == back) && !(b == back)) ++over_model;
+                const Rgb text = a == back ? b : a;
+                const double l1 = luminance(text), l2 = luminance(back);
+                if ((std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05) < 4.5) ++faint;
+            }
+        EXPECT_GT(caption, 100) << row.name;
+        EXPECT_EQ(over_model, 0) << row.name;
+        EXPECT_EQ(faint, 0) << row.name;
+        int model = 0;
+        for (int y = view_height / 2 - 20; y < view_height / 2 + 20; ++y)
+            for (int x = view_width / 2 - 40; x < view_width / 2 + 40; ++x) model += !(at(english, x, y) == back);
+        EXPECT_GT(model, 100) << row.name << ": the model lies in the middle";
+    }
+    g_language = language_english;
+}
 
 TEST_F(ScenePass, DeformedViewWithoutDisplacementsClearsTheViewAndGoesBackToUndeformed) {
     g_structure_view_mode = view_deformed;

@@ -1,0 +1,231 @@
+#include "formats/console_frame.h"
+
+#include "formats/dimension_file.h"
+#include "formats/project_file_names.h"
+#include "platform/file_commands.h"
+#include "platform/program_folder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+namespace console_frame {
+
+namespace {
+
+bool german(int language) { return language == language_german; }
+
+std::string read_whole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The log's text and time of its last change, to tell whether a run wrote it.
+struct LogState {
+    std::string text;
+    std::filesystem::file_time_type written{};
+    bool operator==(const LogState& o) const { return text == o.text && written == o.written; }
+};
+
+LogState log_state(const std::string& path) {
+    LogState state;
+    if (path.empty()) return state;
+    std::error_code ec;
+    state.written = std::filesystem::last_write_time(path, ec);
+    state.text = read_whole(path);
+    return state;
+}
+
+// Passes everything the run writes to standard output on unchanged, and keeps the
+// error lines of it: programs whose log is their standard output (the caller redirects
+// it) report their errors there.
+class OutputTee {
+public:
+    OutputTee(int closing_lines, bool untouched) : closing_lines_(closing_lines) {
+        if (untouched) {
+            drop_reader_output();
+            return;
+        }
+        std::cout.flush();
+        std::fflush(stdout);
+        int ends[2];
+        if (saved_for_reader_ < 0) return;
+        if (pipe(ends) != 0) {
+            drop_reader_output();
+            return;
+        }
+        saved_ = dup(STDOUT_FILENO);
+        if (saved_ < 0 || dup2(ends[1], STDOUT_FILENO) < 0) {
+            close(ends[0]);
+            close(ends[1]);
+            if (saved_ >= 0) close(saved_);
+            saved_ = -1;
+            drop_reader_output();
+            return;
+        }
+        close(ends[1]);
+        reader_ = std::thread([this, source = ends[0]] { pass_on(source); });
+    }
+    ~OutputTee() { finish(); }
+    OutputTee(const OutputTee&) = delete;
+    OutputTee& operator=(const OutputTee&) = delete;
+
+    // Ends the tee; the error lines are complete afterwards.
+    const std::vector<std::string>& finish() {
+        if (saved_ < 0) return errors_;
+        std::cout.flush();
+        std::fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);  // the pipe's last writer goes: the reader sees its end
+        close(saved_);
+        saved_ = -1;
+        if (reader_.joinable()) reader_.join();
+        close(saved_for_reader_);
+        saved_for_reader_ = -1;
+        return errors_;
+    }
+
+private:
+    void drop_reader_output() {
+        close(saved_for_reader_);
+        saved_for_reader_ = -1;
+    }
+    void pass_on(int source) {
+        char buffer[4096];
+        std::string line;
+        for (;;) {
+            const ssize_t n = read(source, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = write(saved_for_reader_, buffer + done, static_cast<std::size_t>(n - done));
+                if (w <= 0) break;
+                done += w;
+            }
+            for (ssize_t k = 0; k < n; ++k) {
+                if (buffer[k] != '\n') {
+                    if (line.size() < 4096) line += buffer[k];
+                    continue;
+                }
+                keep(line);
+                line.clear();
+            }
+        }
+        keep(line);
+        close(source);
+    }
+    void keep(std::string line) {
+        std::vector<std::string> found = error_lines(line);
+        errors_.insert(errors_.end(), found.begin(), found.end());
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (closing_lines_ <= 0 || line.empty()) return;
+        closing_.push_back(line);
+        if (static_cast<int>(closing_.size()) > closing_lines_) closing_.erase(closing_.begin());
+    }
+
+public:
+    // The last lines the run wrote (after finish).
+    const std::vector<std::string>& closing() const { return closing_; }
+
+private:
+
+    int saved_ = -1;
+    int saved_for_reader_ = dup(STDOUT_FILENO);
+    std::thread reader_;
+    std::vector<std::string> errors_;
+    int closing_lines_ = 0;
+    std::vector<std::string> closing_;
+};
+
+bool asks_for_help(int argc, char** argv) {
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view word = argv[k] ? argv[k] : "";
+        if (word == "--help" || word == "-h") return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string usage_text(const Program& program, int language) {
+    const bool de = german(language);
+    std::string text = std::string(de ? "Aufruf: " : "Usage: ") + program.name;
+    if (*program.arguments) text += std::string(" ") + program.arguments;
+    text += "\n" + std::string(de ? program.german : program.english) + "\n";
+    text += de ? "Das Programm arbeitet im aktuellen Verzeichnis, das \"vyk.dyn\" enthaelt"
+               : "The program works in the current folder, which holds \"vyk.dyn\"";
+    if (program.log) text += std::string(de ? "; sein Protokoll ist \"" : "; its log is \"") + program.log + "\"";
+    text += de ? ".\nFehler gehen auch auf die Standardfehlerausgabe; ein Lauf mit Fehlern endet mit einem "
+                 "Status ungleich 0.\n"
+               : ".\nErrors also go to standard error; a run with errors ends with a status other than 0.\n";
+    return text;
+}
+
+std::vector<std::string> error_lines(const std::string& log_text) {
+    std::vector<std::string> lines;
+    std::istringstream in(log_text);
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        if (line.rfind("###", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+bool says_failed(const std::vector<std::string>& errors) {
+    for (const std::string& line : errors)
+        if (line.find("mit Fehlern beendet") != std::string::npos ||
+            line.find("finished with errors") != std::string::npos)
+            return true;
+    return false;
+}
+
+int run(const Program& program, int argc, char** argv, const std::string& folder, const std::function<int()>& body) {
+    const std::string dimensions = platform::in_folder(folder, file_name::dimensions);
+    const int language = dimension_file_language(dimensions);
+    const bool de = german(language);
+    if (asks_for_help(argc, argv)) {
+        std::fputs(usage_text(program, language).c_str(), stdout);
+        return 0;
+    }
+    if (program.needs_dimensions && !platform::file_exists(dimensions)) {
+        std::fprintf(stderr, de ? "%s: \"%s\" fehlt im Arbeitsverzeichnis %s; das Programm laeuft im "
+                                  "Programmverzeichnis der Installation\n"
+                                : "%s: \"%s\" is missing in the working folder %s; the program runs in the "
+                                  "installation's program folder\n",
+                     program.name, file_name::dimensions, platform::resolved_path(folder).c_str());
+        if (program.earlier_output) platform::delete_file(platform::in_folder(folder, program.earlier_output));
+        return 1;
+    }
+    // A log left by an earlier run must not speak for this one.
+    const std::string log = program.log ? platform::in_folder(folder, program.log) : std::string();
+    const LogState before = log_state(log);
+    OutputTee tee(program.closing_lines, program.output_untouched);
+    int status = body();
+    std::vector<std::string> errors = tee.finish();
+    const LogState after = log_state(log);
+    if (!(after == before))
+        for (const std::string& line : error_lines(after.text))
+            if (std::find(errors.begin(), errors.end(), line) == errors.end()) errors.push_back(line);
+    if (status == 0 && says_failed(errors)) status = 1;
+    if (status == 0 || (program.warning_status != 0 && status == program.warning_status)) return status;
+    std::fprintf(stderr, de ? "%s: Lauf mit Fehlern beendet (Status %d)" : "%s: run failed (status %d)", program.name,
+                 status);
+    if (program.status_meaning)
+        if (const char* meaning = program.status_meaning(status, language)) std::fprintf(stderr, ": %s", meaning);
+    if (program.log) std::fprintf(stderr, de ? ", siehe %s\n" : ", see %s\n", program.log);
+    else std::fputc('\n', stderr);
+    if (errors.empty()) errors = tee.closing();
+    for (const std::string& line : errors) std::fprintf(stderr, "%s: %s\n", program.name, line.c_str());
+    return status;
+}
+
+}  // namespace console_frame
