@@ -1,6 +1,8 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <string_view>
 #include <spawn.h>
@@ -42,20 +44,24 @@ std::vector<char*> environment_of(const ProgramRun& run) {
     return env;
 }
 
-int wait_for(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return program_not_started;
-    }
+// The exit status of a waited run from what waitpid reported.
+int exit_status_of(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return program_not_started;
 }
 
-}  // namespace
+int wait_for(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return program_not_started;
+    }
+    return exit_status_of(status);
+}
 
-int run_program(const ProgramRun& run) {
-    if (run.program.empty()) return program_not_started;
+// Starts the run's program; false when it could not be started.
+bool spawn_program(const ProgramRun& run, pid_t& pid) {
+    if (run.program.empty()) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!run.working_folder.empty())
@@ -70,14 +76,42 @@ int run_program(const ProgramRun& run) {
 
     std::vector<char*> argv = argv_of(run.program, run.args);
     std::vector<char*> env = environment_of(run);
-    pid_t pid = 0;
+    pid = 0;
     const bool has_slash = run.program.find('/') != std::string::npos;
     const int rc = has_slash
         ? posix_spawn(&pid, run.program.c_str(), &actions, nullptr, argv.data(), env.data())
         : posix_spawnp(&pid, run.program.c_str(), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return program_not_started;
+    return rc == 0;
+}
+
+}  // namespace
+
+int run_program(const ProgramRun& run) {
+    pid_t pid = 0;
+    if (!spawn_program(run, pid)) return program_not_started;
     return wait_for(pid);
+}
+
+int run_program_while(const ProgramRun& run, const std::function<bool()>& keep_running, double poll_seconds,
+                      bool& stopped) {
+    stopped = false;
+    pid_t pid = 0;
+    if (!spawn_program(run, pid)) return program_not_started;
+    const long nanoseconds = static_cast<long>(poll_seconds * 1e9);
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return exit_status_of(status);
+        if (done < 0 && errno != EINTR) return program_not_started;
+        if (!keep_running()) {
+            stopped = true;
+            kill(pid, SIGKILL);
+            return wait_for(pid);
+        }
+        struct timespec pause {nanoseconds / 1000000000L, nanoseconds % 1000000000L};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 bool start_detached(const std::vector<std::string>& argv_words) {

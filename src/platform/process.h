@@ -2,6 +2,7 @@
 // file for standard output, and a detached start for documents and viewers.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ struct ProgramRun {
 constexpr int program_not_started = 127;
 
 int run_program(const ProgramRun& run);
+
+// Like run_program, but while the program runs `keep_running` is asked about every
+// `poll_seconds`: when it answers false the program is killed and waited for, and
+// `stopped` is set. The status is then that of the killed program.
+int run_program_while(const ProgramRun& run, const std::function<bool()>& keep_running, double poll_seconds,
+                      bool& stopped);
 
 // Starts argv[0] with its arguments detached from this process (its own session,
 // never waited for). False when nothing could be started.
