@@ -45,6 +45,10 @@ Text not_held_text(const std::string& german, const std::string& english)
             "### The model is not held: " + english};
 }
 
+// What an iterative solution that fails is told to use instead.
+const Text direct_solver_text = {"der direkte Loeser (\"Cholesky: direkt\", -choly) loest ohne Iterationen",
+                                 "the direct solver (\"Cholesky: direct\", -choly) solves without iterations"};
+
 // The log of one run: kept in memory, printed as it grows, and written as a whole
 // at the end, so that the caller always finds a complete log.
 class RunLog {
@@ -430,13 +434,13 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
             out_of_time ? seconds_text(bounds.seconds) + " s" : std::to_string(bounds.iterations);
         log.say(out_of_time
                     ? Text{"### Der iterative Gleichungsloeser hat nach " + limit +
-                               " keine Loesung: abgebrochen; der direkte Loeser (-choly) loest ohne Iterationen",
+                               " keine Loesung: abgebrochen; " + direct_solver_text.german,
                            "### The iterative equation solver found no solution within " + limit +
-                               ": stopped; the direct solver (-choly) solves without iterations"}
+                               ": stopped; " + direct_solver_text.english}
                     : Text{"### Der iterative Gleichungsloeser konvergiert nicht in " + limit +
-                               " Iterationen: abgebrochen; der direkte Loeser (-choly) loest ohne Iterationen",
+                               " Iterationen: abgebrochen; " + direct_solver_text.german,
                            "### The iterative equation solver did not converge within " + limit +
-                               " iterations: stopped; the direct solver (-choly) solves without iterations"});
+                               " iterations: stopped; " + direct_solver_text.english});
         return false;
     }
     log.line("CalculiX: " + environment.ccx_program + " -i " + deck_name + ", status " +
@@ -710,10 +714,18 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
             char numbers[96];
             std::snprintf(numbers, sizeof numbers, "%.6g / %.6g", off.reactions, off.loads);
             const std::string axis = axis_name(off.direction);
-            log.say(not_held_text("Reaktionen und Lasten in Richtung " + axis +
-                                      " heben sich nicht auf (" + numbers + ")",
-                                  "reactions and loads along " + axis + " do not balance (" +
-                                      numbers + ")"));
+            const std::string german = "Reaktionen und Lasten in Richtung " + axis + " heben sich nicht auf (" + numbers + ")";
+            const std::string english = "reactions and loads along " + axis + " do not balance (" + numbers + ")";
+            // The model passed the check for rigid motions and the iterative solver
+            // stopped at its own limit, which can lie far from the solution: the
+            // numbers are not accurate enough, whatever holds the model.
+            if (solver != "SPOOLES") {
+                log.say({"### Die iterative Loesung ist nicht genau genug: " + german + "; " + direct_solver_text.german,
+                         "### The iterative solution is not accurate enough: " + english + "; " +
+                             direct_solver_text.english});
+            } else {
+                log.say(not_held_text(german, english));
+            }
             ok = false;
         }
     }

@@ -116,6 +116,35 @@ TEST(Cantilever, EveryEquationSolverPassesTheBalanceOfAHeldModel)
     }
 }
 
+// A short clamped block under one point load at a corner: the iterative solver
+// stops at its own limit with reactions that miss the load by far. That is no
+// model that is not held, but a solution not accurate enough; the direct solver
+// computes the same model.
+TEST(Cantilever, AnIterativeSolutionThatMissesTheBalanceIsCalledInaccurate)
+{
+    SolverModel model = make_box(1, 40, 20, 20, 8, 4, 4);
+    clamp_end(model);
+    model.conditions.push_back({nodes_at_x(model, 40).back(), 2, 1, -1000});
+    const struct {
+        const char* solver;
+        int status;
+        std::vector<std::string> log_texts;
+    } cases[] = {
+        {"-siccg", vykr::exit_calculix,
+         {"### The iterative solution is not accurate enough: reactions and loads along ",
+          " do not balance (", "; the direct solver (\"Cholesky: direct\", -choly) solves without iterations\n"}},
+        {"-choly", vykr::exit_ok, {"vykr: calculation finished"}},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        write_solver_model(folder.path(), model);
+        EXPECT_EQ(run_vykr(folder, {"-c", c.solver}), c.status) << c.solver;
+        const std::string log = read_text_file(folder.file("vykr.log"));
+        for (const std::string& text : c.log_texts) EXPECT_NE(log.find(text), std::string::npos) << log;
+        EXPECT_EQ(log.find("The model is not held"), std::string::npos) << log;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Uniform tension: a block stretched by 0.1 % in x, free to contract, carries
 // sigma = E * 0.001 everywhere, in every element type and under every criterion.
@@ -415,7 +444,7 @@ const BoundCase bound_cases[] = {
     {"endless_iterations_stop_at_the_iteration_bound", nullptr,
      "i=0; while :; do i=$((i+1)); echo \" iteration= $i, error= 1.0e+00, limit=1.0e-04\"; done", 50, 60.0,
      vykr::exit_calculix, "### The iterative equation solver did not converge within 50 iterations: stopped; "
-                          "the direct solver (-choly) solves without iterations"},
+                          "the direct solver (\"Cholesky: direct\", -choly) solves without iterations"},
     {"silent_solver_stops_at_the_time_bound", nullptr, "exec sleep 600", 0, 1.0, vykr::exit_calculix,
      "### The iterative equation solver found no solution within 1.000 s: stopped"},
 };
