@@ -34,9 +34,8 @@ cmake -S . -B build-sanitize "${generator[@]}" -DVYK_SANITIZE=ON -DVYK_TESTS=ON 
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt -DNDEBUG"
 cmake --build build-sanitize -j "$jobs" --target vyk_tests
 cd build-sanitize
-# Even so, LeakSanitizer's own tracer now and then dies at a window test's exit
-# ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal error") after the
-# test body has passed: a fault of the sanitizer, seen about once in a thousand window
-# tests. A test that fails is run once more; a real finding fails both times.
+# A test that fails is run once more: a real finding fails both times, and a fault of
+# the sanitizer itself at a test's exit (its tracer crashing on a thread that ends at
+# that moment) does not fail the suite.
 bash ../scripts/with-displays.sh "$jobs" displays.json \
   ctest --output-on-failure -j "$jobs" --resource-spec-file displays.json --repeat until-pass:2

@@ -12,6 +12,12 @@ count=$1
 slots_file=$2
 shift 2
 
+# Mesa keeps a disk cache of compiled shaders, written by a thread of its own: a
+# window test pays for hashing and writing it (about a fifth of its processor time)
+# and gains nothing, since every test process starts once, and that thread ending at
+# exit now and then crashed LeakSanitizer's tracer in the sanitizer tree.
+export MESA_SHADER_CACHE_DISABLE=true
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/vyk-displays.XXXXXX")
 pids=()
 stop_displays() {
