@@ -5,7 +5,11 @@ and back out, and compares the solver's displacements.
 For every deck: vykainp imports it (accepted, or refused with the reason from its
 log); an accepted deck is exported again with "vykaexp 2", and ccx solves both the
 original deck and the exported one. The difference is the largest displacement
-difference over all nodes divided by the largest displacement of the original.
+difference over all nodes divided by the largest displacement of the original. The
+original is solved as the import takes it (reduced-integration types as their full
+ones, as the import's warnings say), and a set of all its nodes is printed. Decks
+of which the import drops anything a static step reads are shown but not held to
+the 1e-6 aim.
 
     scripts/calculix_decks_roundtrip.py --vykainp build/src/vykainp/vykainp \
         --vykaexp build/src/vykaexp/vykaexp [--decks DIR] [--jobs 2] [--only NAME...]
@@ -57,12 +61,58 @@ def run(args, cwd, timeout):
         return None, "timeout"
 
 
+ALL_NODES = "ROUNDTRIPALL"
+# The importer's warning lines, in either language.
+WARNINGS = ("Warnung: ", "Warning: ")
+# Warnings that leave the static displacements as they are once the original is
+# solved as the import takes it: reduced or other integration taken as full (the
+# original is solved with the full-integration types too), and a density, which a
+# static step does not read (a load that would, such as gravity, is warned of itself).
+ALIKE = (re.compile(r"type=C3D\d+\w+ (wird als|is imported as) C3D\d+ ", re.IGNORECASE),
+         re.compile(r": \*DENSITY (wird nicht uebernommen|is not imported)", re.IGNORECASE))
+
+
+def as_imported(text):
+    """The deck with the element types that the import takes for its reduced ones,
+    solved by the direct solver: an iterative solver's tolerance is no part of the
+    model, and the import takes no solver choice."""
+    text = re.sub(r"^(\s*\*ELEMENT\b[^\n]*TYPE\s*=\s*C3D\d+)[A-Z]+", r"\1", text,
+                  flags=re.IGNORECASE | re.MULTILINE)
+    return re.sub(r"^(\s*\*STATIC\b[^\n]*?),\s*SOLVER\s*=[^,\n]*", r"\1", text,
+                  flags=re.IGNORECASE | re.MULTILINE)
+
+
+def node_numbers(text):
+    """The numbers of the nodes that the deck's *NODE blocks define."""
+    numbers = []
+    in_block = False
+    for line in text.splitlines():
+        stripped = line.strip()
+        if stripped.startswith("**"):
+            continue
+        if stripped.startswith("*"):
+            in_block = re.match(r"\*NODE\s*(,|$)", stripped, re.IGNORECASE) is not None
+            continue
+        if in_block and stripped:
+            try:
+                numbers.append(int(stripped.split(",")[0]))
+            except ValueError:
+                pass
+    return numbers
+
+
 def with_displacement_print(text):
-    """The deck with the displacements of every node printed at the end of its first step."""
-    match = re.search(r"^\s*\*END\s*STEP", text, re.IGNORECASE | re.MULTILINE)
-    if not match:
+    """The deck with a set of all its nodes and their displacements printed at the
+    end of its first step: a deck need not define a set of all nodes itself."""
+    step = re.search(r"^\s*\*STEP", text, re.IGNORECASE | re.MULTILINE)
+    end = re.search(r"^\s*\*END\s*STEP", text, re.IGNORECASE | re.MULTILINE)
+    numbers = node_numbers(text)
+    if not step or not end or not numbers:
         return None
-    return text[:match.start()] + "*NODE PRINT,NSET=NALL\nU\n" + text[match.start():]
+    rows = [", ".join(str(n) for n in numbers[k:k + 16]) for k in range(0, len(numbers), 16)]
+    node_set = "*NSET,NSET=%s\n%s\n" % (ALL_NODES, "\n".join(rows))
+    return (text[:step.start()] + node_set + text[step.start():end.start()] +
+            "*NODE PRINT,NSET=%s\nU\n" % ALL_NODES + text[end.start():])
 
 
 def displacements(dat_path, node_set):
@@ -98,8 +148,9 @@ def import_reason(log_text):
         if line.startswith("###"):
             # An importer that logs its cause without "###" has it on the line before
             # the code's line, which names only the part of the deck.
-            generic = line.startswith("### Fehler beim Auslesen") or line.startswith("### Unbekannter Fehler")
-            before = lines[i - 1] if generic and i > 0 and not lines[i - 1].startswith("Warnung") else ""
+            generic = line.startswith(("### Fehler beim Auslesen", "### Unbekannter Fehler", "### Error reading",
+                                       "### Unknown error"))
+            before = lines[i - 1] if generic and i > 0 and not lines[i - 1].startswith(WARNINGS) else ""
             return (before + " " + line).strip()
     return lines[-1] if lines else "no log"
 
@@ -140,15 +191,15 @@ def one_deck(path, tools, timeout):
         if status != 0:
             line = next((l for l in out.splitlines() if l.startswith("###")), out.strip().splitlines()[0:1])
             return name, "export failed", str(line), None
-        original = with_displacement_print(text)
+        original = with_displacement_print(as_imported(text))
         if original is None:
-            return name, "accepted", "no *END STEP to compare", None
+            return name, "accepted", "no *STEP, *END STEP or *NODE to compare", None
         orig = os.path.join(work, "original")
         os.mkdir(orig)
         with open(os.path.join(orig, "job.inp"), "w") as f:
             f.write(original)
         status, _ = run([tools.ccx, "job"], orig, timeout)
-        reference = displacements(os.path.join(orig, "job.dat"), "NALL")
+        reference = displacements(os.path.join(orig, "job.dat"), ALL_NODES)
         if status != 0 or not reference:
             return name, "accepted", "ccx gives no displacements for the original", None
         shutil.copy(os.path.join(imp, "vyk.inp"), os.path.join(imp, "job.inp"))
@@ -158,7 +209,8 @@ def one_deck(path, tools, timeout):
             return name, "accepted", "ccx refuses the exported deck", float("inf")
         # A deck whose keywords the import drops (named in the log's warnings) is
         # another model: its difference is shown but not held to the aim.
-        dropped = sum(1 for l in log_text.splitlines() if l.startswith("Warnung"))
+        dropped = sum(1 for l in log_text.splitlines()
+                      if l.startswith(WARNINGS) and not any(a.search(l) for a in ALIKE))
         mapping = renumbering(log_text)
         largest = max(max(abs(c) for c in u) for u in reference.values())
         worst = 0.0
@@ -209,7 +261,8 @@ def main():
     if tools.vykaexp:
         whole = [r for r in compared if not r[2]]
         within = [r for r in whole if r[3] <= 1e-6]
-        print("compared with ccx on the original: %d, of them %d with nothing dropped; within 1e-6: %d"
+        print("compared with ccx on the original (solved with the import's full-integration types): %d, of them "
+              "%d with nothing dropped that a static step reads; within 1e-6: %d"
               % (len(compared), len(whole), len(within)))
         for name, _, reason, difference in sorted(compared, key=lambda r: -r[3]):
             if difference > 1e-6:

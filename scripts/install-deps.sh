@@ -24,6 +24,8 @@ packages=(
   tango-icon-theme librsvg2-bin
   # the desktop opener that the launchers start by default
   xdg-utils
+  # the manuals and worked examples, made from Markdown into PDF
+  python3-markdown weasyprint
 )
 test_packages=(
   libgtest-dev libgmock-dev

@@ -19,7 +19,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # moment ("Tracer caught signal 11", a fatal error of the sanitizer, not a finding).
 # With the rasteriser on the drawing thread the window tests end with one thread.
 export LP_NUM_THREADS=0
-# The tree builds only what the tests run (no benchmarks, no installation). -O1 with
+# The tree builds only what the tests run (no benchmarks, no documents, no installation). -O1 with
 # line tables only: the sanitizers' reports still name file and line, and building
 # and running the suite costs less than at -O2 with full debug information.
 opt=${VYK_SANITIZE_OPT:--O1 -g1}
@@ -29,7 +29,7 @@ test_opt=${VYK_SANITIZE_TEST_OPT:--O0 -g1}
 # Ninja when the tree is new (a tree made with another generator keeps it).
 generator=()
 if [ ! -f build-sanitize/CMakeCache.txt ]; then generator=(-G Ninja); fi
-cmake -S . -B build-sanitize "${generator[@]}" -DVYK_SANITIZE=ON -DVYK_TESTS=ON -DVYK_BENCH=OFF \
+cmake -S . -B build-sanitize "${generator[@]}" -DVYK_SANITIZE=ON -DVYK_TESTS=ON -DVYK_BENCH=OFF -DVYK_DOCS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYK_TEST_OPT="$test_opt" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt -DNDEBUG"
 cmake --build build-sanitize -j "$jobs" --target vyk_tests

@@ -1,5 +1,5 @@
-// Frames of the view users start in (all elements, not the surface set) on models of
-// about a million elements, at 1600 x 1200 under Xvfb, through the whole scene pass:
+// Frames of the view users start in (all elements) and of the surface view on models
+// of about a million elements, at 1600 x 1200 under Xvfb, through the whole scene pass:
 //  1. 1,000,000 hexahedra, shaded: the median redraw after a small rotation over the
 //     median time of drawing the model's outer-surface triangles from one vertex
 //     buffer in the same context (the least any renderer must do). Target at most 1.5.
@@ -9,6 +9,14 @@
 //  3. 1,000,000 hexahedra: the redraw after a change of result (displacement magnitude
 //     and x in turn) over the time extract_surface takes on the same model. Target at
 //     most 2.0.
+//  4. 1,000,000 hexahedra in the surface view (RANDSTART 1), shaded: its rotated redraw
+//     over that of the view users start in. Target at most 1.2.
+//  5. Drags (argument "drags"): from a view at rest, the button goes down and each
+//     frame moves the pointer 6 and 4 pixels, turning the view through many bins of
+//     face directions; five drags from five resting views. The longest of the first
+//     four frames of a drag (median over the drags) over the median frame from the
+//     twelfth on. Target at most 1.5, for the shaded hexahedra in both views, the
+//     hexahedra in hidden lines and the tetrahedra with corner stresses.
 // Every time is the median of five, printed in milliseconds with the ratio; a redraw and
 // its floor are timed in turns, so that both see the same load of the machine. With a
 // result shown, how many mesh edges and band faces the last rotated frame drew (those
@@ -32,6 +40,7 @@
 #include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/surface_model.h"
+#include "surface_floor.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -204,85 +213,6 @@ double rotated_frame(int step) {
     });
 }
 
-// The outer-surface triangles of the model at the drawn coordinates in one vertex
-// buffer, drawn under the camera of the last pass with the same lights on (or with a
-// colour per vertex).
-class SurfaceFloor {
-public:
-    explicit SurfaceFloor(bool coloured) : coloured_(coloured) {
-        extract_surface();
-        std::vector<float> data;
-        for (std::int32_t t = 0; t < g_surface_triangle_count; ++t) {
-            for (int v = 0; v < 3; ++v) {
-                const std::int32_t node = g_surface_node_list[g_surface_triangles[3 * t + v]];
-                const float position[3] = {static_cast<float>(g_draw_x[node]), static_cast<float>(g_draw_y[node]),
-                                           static_cast<float>(g_draw_z[node])};
-                data.insert(data.end(), position, position + 3);
-                for (int k = 0; k < 3; ++k) data.push_back(static_cast<float>(g_surface_triangle_normals[3 * t + k]));
-                const float colour[3] = {g_band_color_red[node % 12], g_band_color_green[node % 12], 0.5f};
-                data.insert(data.end(), colour, colour + 3);
-            }
-        }
-        vertices_ = 3 * g_surface_triangle_count;
-        glGenBuffers(1, &buffer_);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    }
-    ~SurfaceFloor() { glDeleteBuffers(1, &buffer_); }
-    SurfaceFloor(const SurfaceFloor&) = delete;
-    SurfaceFloor& operator=(const SurfaceFloor&) = delete;
-
-    long triangles() const { return vertices_ / 3; }
-
-    double frame() const {
-        return milliseconds([this] {
-            glClearColor(g_background_color[0], g_background_color[1], g_background_color[2], g_background_color[3]);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_DEPTH_TEST);
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom, g_ortho_top, g_ortho_near + g_origin_depth,
-                    g_ortho_far + g_origin_depth);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            if (!coloured_) {
-                glEnable(GL_LIGHTING);
-                glEnable(GL_LIGHT0);
-                glEnable(GL_NORMALIZE);
-            } else {
-                glDisable(GL_LIGHTING);
-                glShadeModel(GL_SMOOTH);
-            }
-            gluLookAt(g_camera.eye[0], g_camera.eye[1], g_camera.eye[2], g_camera.centre[0], g_camera.centre[1],
-                      g_camera.centre[2], g_camera.up[0], g_camera.up[1], g_camera.up[2]);
-            glScaled(g_zoom_scale, g_zoom_scale, g_zoom_scale);
-            glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-            const GLsizei stride = 9 * sizeof(float);
-            glVertexPointer(3, GL_FLOAT, stride, nullptr);
-            glEnableClientState(GL_VERTEX_ARRAY);
-            if (coloured_) {
-                glColorPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
-                glEnableClientState(GL_COLOR_ARRAY);
-            } else {
-                glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-                glEnableClientState(GL_NORMAL_ARRAY);
-            }
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_));
-            glDisableClientState(GL_VERTEX_ARRAY);
-            glDisableClientState(GL_NORMAL_ARRAY);
-            glDisableClientState(GL_COLOR_ARRAY);
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
-            glFinish();
-        });
-    }
-
-private:
-    bool coloured_;
-    GLuint buffer_ = 0;
-    long vertices_ = 0;
-};
-
 void report_frames(const char* name, long elements, int display, bool coloured_floor) {
     const long before = kept_geometry_builds();
     const double first = milliseconds([display] { start_view(display); });
@@ -318,6 +248,83 @@ void report_frames(const char* name, long elements, int display, bool coloured_f
     std::printf("%s: rotated redraw %.1f ms, surface triangles from one vertex buffer %.1f ms (medians of five)\n",
                 name, pass, least);
     std::printf("%s: ratio %.2f (target at most 1.5)\n", name, pass / least);
+}
+
+void report_surface_view(long elements) {
+    start_view(display_shaded);
+    SurfaceFloor floor(false);
+    for (int warm = 0; warm < 3; ++warm) rotated_frame(20 + warm);
+    std::vector<double> whole;
+    for (int run = 0; run < 5; ++run) whole.push_back(rotated_frame(run + 1));
+    if (switch_surface_set() != surface_switch_built) {
+        std::fprintf(stderr, "frame_pass_bench: no surface set\n");
+        std::exit(1);
+    }
+    const long before = kept_geometry_builds();
+    const double first = rotated_frame(0);
+    const long first_builds = kept_geometry_builds() - before;
+    for (int warm = 0; warm < 3; ++warm) rotated_frame(20 + warm);
+    std::vector<double> surface, floors;
+    for (int run = 0; run < 5; ++run) {
+        surface.push_back(rotated_frame(run + 1));
+        floors.push_back(floor.frame());
+    }
+    std::sort(whole.begin(), whole.end());
+    std::sort(surface.begin(), surface.end());
+    std::sort(floors.begin(), floors.end());
+    std::printf("surface_view: %ld hexahedra, %d surface entries, first frame of the surface view %.0f ms (%ld builds)\n",
+                elements, g_element_count, first, first_builds);
+    std::printf("surface_view: rotated redraw %.1f ms, in the view users start in %.1f ms, surface triangles from one "
+                "vertex buffer %.1f ms (medians of five)\n",
+                surface[2], whole[2], floors[2]);
+    std::printf("surface_view: ratio %.2f (target at most 1.2)\n", surface[2] / whole[2]);
+    switch_surface_set();
+    g_surface_view_state = surface_view_not_built;
+}
+
+// A frame of a drag: the pointer moved on, the scene drawn, the time in milliseconds.
+double drag_frame(double x, double y) {
+    g_pointer_x = x;
+    g_pointer_y = y;
+    return milliseconds([] {
+        render_main_view(width, height);
+        glFinish();
+    });
+}
+
+void report_drags(const char* name, int display, bool surface_view) {
+    start_view(display);
+    if (surface_view && switch_surface_set() != surface_switch_built) {
+        std::fprintf(stderr, "frame_pass_bench: no surface set\n");
+        std::exit(1);
+    }
+    std::vector<double> starts, steady;
+    for (int drag = 0; drag < 5; ++drag) {
+        // The view at rest after the last drag, drawn once as after the button went up.
+        g_drag_kind = 0;
+        g_mouse_drag_state = drag_idle;
+        drag_frame(g_pointer_x, g_pointer_y);
+        g_drag_kind = drag_rotate;
+        g_mouse_drag_state = drag_started;
+        double x = width / 2 - 200 + 80 * drag, y = height / 2 - 150 + 50 * drag, longest = 0;
+        for (int step = 0; step < 24; ++step) {
+            const double time = drag_frame(x, y);
+            if (step < 4) longest = std::max(longest, time);
+            if (step >= 12) steady.push_back(time);
+            x += 6;
+            y += 4;
+        }
+        starts.push_back(longest);
+    }
+    std::sort(starts.begin(), starts.end());
+    std::sort(steady.begin(), steady.end());
+    const double start = starts[2], later = steady[steady.size() / 2];
+    std::printf("%s: first frames of a drag %.1f ms (longest of four, median of five drags), later frames %.1f ms\n",
+                name, start, later);
+    std::printf("%s: ratio %.2f (target at most 1.5)\n", name, start / later);
+    if (surface_view) switch_surface_set();
+    g_surface_view_state = surface_view_not_built;
+    g_drag_kind = drag_rotate;
 }
 
 void report_result_change(long elements) {
@@ -393,6 +400,16 @@ int main(int argc, char** argv) {
         generate_hexahedra(hexahedra_side);
         report_frames("hexahedra_shaded", hexahedra, display_shaded, false);
         report_result_change(hexahedra);
+        report_surface_view(hexahedra);
+    }
+    if (all || which == "drags") {
+        generate_hexahedra(hexahedra_side);
+        report_drags("drag_hexahedra_shaded", display_shaded, false);
+        report_drags("drag_hexahedra_shaded_surface_view", display_shaded, true);
+        report_drags("drag_hexahedra_hidden_lines", display_hidden_line, false);
+        generate_tetrahedra(cubes_side);
+        set_corner_stresses();
+        report_drags("drag_tetrahedra_corner_stresses", display_stress_corner_nodes, false);
     }
     if (all || which == "tetrahedra") {
         generate_tetrahedra(cubes_side);

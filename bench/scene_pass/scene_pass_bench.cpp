@@ -1,8 +1,11 @@
 // Redraws a generated model of 200,000 hexahedra (100 x 50 x 40 unit cubes) in the
 // shaded surface view after a rotation, through the scene pass of the main view, and
-// against the floor of the same GL context calling one compiled display list that holds
-// exactly the faces the pass draws (same state, same camera). Prints the ratio of the
-// two times per redraw. Needs a display: run it under xvfb-run.
+// against the floor of the same GL context drawing the model's outer-surface
+// triangles from one vertex buffer under the same camera (the least any renderer must
+// do, as the frame_pass benchmark bounds the view users start in). Prints the ratio of
+// the two times per redraw, each the median of its frames, the two timed in turns.
+// Needs a display: run it under xvfb-run.
+#define GL_GLEXT_PROTOTYPES 1
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/model_arrays.h"
@@ -13,12 +16,12 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/view/gui/element_drawing.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/scene_pass.h"
 #include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/surface_model.h"
+#include "surface_floor.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -88,25 +91,6 @@ void rotate_a_little(int step) {
     g_pointer_y = height / 2 + 2 * (step % 40);
 }
 
-// The floor: the same frame set-up as the pass, and the model from one display list.
-void draw_floor_frame(GLuint list) {
-    glClearColor(g_background_color[0], g_background_color[1], g_background_color[2], g_background_color[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_NORMALIZE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom, g_ortho_top, g_ortho_near + g_origin_depth,
-            g_ortho_far + g_origin_depth);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(g_camera.eye[0], g_camera.eye[1], g_camera.eye[2], g_camera.centre[0], g_camera.centre[1],
-              g_camera.centre[2], g_camera.up[0], g_camera.up[1], g_camera.up[2]);
-    glScaled(g_zoom_scale, g_zoom_scale, g_zoom_scale);
-    glCallList(list);
-}
-
 std::vector<unsigned char> read_back_buffer() {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
     glReadBuffer(GL_BACK);
@@ -163,10 +147,6 @@ int main(int argc, char** argv) {
     set_view_size(width, height);
     glViewport(0, 0, width, height);
 
-    if (switch_surface_set() != surface_switch_built) {
-        std::fprintf(stderr, "scene_pass_bench: no surface set\n");
-        return 1;
-    }
     g_view_draw_state = view_model_loaded;
     g_extent_state = extent_to_compute;
     g_display_mode = display_shaded;
@@ -178,40 +158,42 @@ int main(int argc, char** argv) {
     g_mouse_drag_state = drag_started;
     rotate_a_little(0);
     render_main_view(width, height);  // anchors the drag and computes the extent
+    // The floor holds the outer faces of the whole model, extracted before the switch.
+    const SurfaceFloor floor(false);
+    if (switch_surface_set() != surface_switch_built) {
+        std::fprintf(stderr, "scene_pass_bench: no surface set\n");
+        return 1;
+    }
 
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    double pass = 1e30;
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    for (int warm = 0; warm < 3; ++warm) {
+        rotate_a_little(40 + warm);
+        render_main_view(width, height);
+        glFinish();
+        floor.frame();
+    }
+    std::vector<double> passes, floors;
+    std::vector<unsigned char> pass_picture;
     for (int f = 1; f <= frames; ++f) {
         rotate_a_little(f);
         const auto start = std::chrono::steady_clock::now();
         render_main_view(width, height);
         glFinish();
-        pass = std::min(pass, seconds_since(start));
+        passes.push_back(seconds_since(start));
+        if (f == frames) pass_picture = read_back_buffer();
+        floors.push_back(floor.frame() / 1000.0);
     }
-
-    const std::vector<unsigned char> pass_picture = read_back_buffer();
-
-    // The faces the pass drew last, compiled once, drawn under the same camera.
-    g_drag_kind = 0;
-    const GLuint list = glGenLists(1);
-    glNewList(list, GL_COMPILE);
-    draw_elements_shaded();
-    glEndList();
-    double floor = 1e30;
-    for (int f = 1; f <= frames; ++f) {
-        const auto start = std::chrono::steady_clock::now();
-        draw_floor_frame(list);
-        glFinish();
-        floor = std::min(floor, seconds_since(start));
-    }
+    std::sort(passes.begin(), passes.end());
+    std::sort(floors.begin(), floors.end());
+    const double pass = passes[passes.size() / 2], least = floors[floors.size() / 2];
     const long changed = differing_model_pixels(pass_picture, read_back_buffer());
     std::printf("scene_pass: %ld pixels of the model differ between the pass and the floor\n", changed);
     std::printf("scene_pass: %d hexahedra, %d surface entries drawn, %dx%d pixels\n", static_cast<int>(elements),
                 g_element_count, width, height);
-    std::printf("scene_pass: redraw after a rotation %.4f s, display-list floor %.4f s (best of %d)\n", pass, floor,
-                frames);
-    std::printf("scene_pass: ratio %.2f (target at most 2.0)\n", pass / floor);
-    glDeleteLists(list, 1);
+    std::printf("scene_pass: redraw after a rotation %.4f s, %ld surface triangles from one vertex buffer %.4f s "
+                "(medians of %d)\n",
+                pass, floor.triangles(), least, frames);
+    std::printf("scene_pass: ratio %.2f (target at most 2.0)\n", pass / least);
     gtk_widget_destroy(window);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Extracts the outer surface of a generated model of more than a million four-node
 // tetrahedra (a cube grid, each cube split into six tetrahedra around its diagonal)
 // and prints how long extract_surface takes against a plain std::sort of the same
-// model's face keys (the sorted corner triple of every tetrahedron face).
+// model's face keys (the sorted corner triple of every tetrahedron face): medians of
+// five runs of each.
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/state_flags.h"
@@ -17,6 +18,11 @@
 #include <vector>
 
 namespace {
+
+double median_of_five(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -96,18 +102,19 @@ int main(int argc, char** argv) {
     generate_model(n);
     const std::vector<FaceKey> keys_of_model = face_keys();
 
-    double extraction = 1e30, plain = 1e30;
-    for (int round = 0; round < 3; ++round) {
+    std::vector<double> extractions, plains;
+    for (int round = 0; round < 5; ++round) {
         std::vector<FaceKey> sorted = keys_of_model;
         auto start = std::chrono::steady_clock::now();
         std::sort(sorted.begin(), sorted.end());
-        plain = std::min(plain, seconds_since(start));
+        plains.push_back(seconds_since(start));
 
         g_surface_extracted = flag_off;
         start = std::chrono::steady_clock::now();
         extract_surface();
-        extraction = std::min(extraction, seconds_since(start));
+        extractions.push_back(seconds_since(start));
     }
+    const double extraction = median_of_five(extractions), plain = median_of_five(plains);
     const long expected_faces = 12L * n * n;
     if (g_surface_face_count != expected_faces || g_surface_triangle_count != expected_faces) {
         std::fprintf(stderr, "surface_extraction: %d faces, %d triangles; expected %ld\n", g_surface_face_count,
@@ -116,7 +123,8 @@ int main(int argc, char** argv) {
     }
     std::printf("surface_extraction: %d nodes, %d tetrahedra, %ld face keys, %d outer faces\n", g_node_count,
                 g_element_count, static_cast<long>(keys_of_model.size()), g_surface_face_count);
-    std::printf("surface_extraction: extract_surface %.3f s, std::sort of the face keys %.3f s\n", extraction, plain);
+    std::printf("surface_extraction: extract_surface %.3f s, std::sort of the face keys %.3f s (medians of five)\n",
+                extraction, plain);
     std::printf("surface_extraction: ratio %.2f (target at most 3.0)\n", extraction / plain);
     return 0;
 }

@@ -1,10 +1,12 @@
 // Runs the real vykr on a cantilever block of more than 50,000 ten-node tetrahedra
 // (clamped at x = 0, a tip force in -y) and compares the time vykr spends outside
 // CalculiX - reading the working copies, writing the deck, reading CalculiX's output
-// and writing the result files - with the time CalculiX itself takes in that run.
+// and writing the result files - with the time CalculiX itself takes in that run:
+// medians of five runs, each in a fresh folder.
 //
 // usage: vykr_conversion_bench [cores]   (cores: CalculiX threads, default 1)
 // The working folder is a fresh temporary folder, removed at the end.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/process.h"
 #include "solver_models.h"
@@ -21,6 +24,12 @@ namespace fs = std::filesystem;
 namespace {
 
 const double target_ratio = 0.25;
+
+double median_of_five(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
 
 double seconds_since(std::chrono::steady_clock::time_point start)
 {
@@ -75,45 +84,53 @@ int main(int argc, char** argv)
     clamp_end(model);
     load_end(model, length, 2, force);
 
-    std::string pattern = (fs::temp_directory_path() / "vykr_bench_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 2;
-    }
-    const fs::path folder = pattern;
-    write_solver_model(folder.string(), model);
-    set_cores(folder / "vykmanage.txt", cores);
     std::printf("model: %zu ten-node tetrahedra, %zu nodes, %zu conditions (generated in %.2f s)\n",
                 model.elements.size(), model.nodes.size(), model.conditions.size(),
                 seconds_since(generation));
     std::printf("CalculiX threads: %d\n", cores);
     std::fflush(stdout);
 
-    platform::ProgramRun run{VYKR_PROGRAM, {"-c", "-choly"}, folder.string(),
-                             (folder / "vykr.out").string()};
-    const auto start = std::chrono::steady_clock::now();
-    const int status = platform::run_program(run);
-    const double total = seconds_since(start);
+    std::vector<double> totals, ccxs, owns, ratios;
+    for (int round = 0; round < 5; ++round) {
+        std::string pattern = (fs::temp_directory_path() / "vykr_bench_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            return 2;
+        }
+        const fs::path folder = pattern;
+        write_solver_model(folder.string(), model);
+        set_cores(folder / "vykmanage.txt", cores);
 
-    double ccx = 0, own = 0;
-    const bool timed = record_value(folder / "vykr.dyn", "TIMECCX", ccx) &&
-                       record_value(folder / "vykr.dyn", "TIMEOWN", own);
-    if (status != 0 || !timed || ccx <= 0) {
-        std::fprintf(stderr, "vykr failed (status %d); its output:\n", status);
-        std::ifstream out(folder / "vykr.out");
-        std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(out), {}).c_str());
+        platform::ProgramRun run{VYKR_PROGRAM, {"-c", "-choly"}, folder.string(),
+                                 (folder / "vykr.out").string()};
+        const auto start = std::chrono::steady_clock::now();
+        const int status = platform::run_program(run);
+        const double total = seconds_since(start);
+
+        double ccx = 0, own = 0;
+        const bool timed = record_value(folder / "vykr.dyn", "TIMECCX", ccx) &&
+                           record_value(folder / "vykr.dyn", "TIMEOWN", own);
+        if (status != 0 || !timed || ccx <= 0) {
+            std::fprintf(stderr, "vykr failed (status %d); its output:\n", status);
+            std::ifstream out(folder / "vykr.out");
+            std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(out), {}).c_str());
+            fs::remove_all(folder);
+            return 1;
+        }
         fs::remove_all(folder);
-        return 1;
+        totals.push_back(total);
+        ccxs.push_back(ccx);
+        owns.push_back(own);
+        // Outside CalculiX: the whole run of the process, start and end included, less
+        // the time CalculiX ran.
+        ratios.push_back((total - ccx) / ccx);
     }
-    fs::remove_all(folder);
 
-    // Outside CalculiX: the whole run of the process, start and end included, less
-    // the time CalculiX ran.
-    const double outside = total - ccx;
-    const double ratio = outside / ccx;
+    const double total = median_of_five(totals), ccx = median_of_five(ccxs);
+    const double ratio = median_of_five(ratios);
     std::printf("vykr total %.3f s, in CalculiX %.3f s, outside CalculiX %.3f s "
-                "(vykr's own count %.3f s)\n",
-                total, ccx, outside, own);
+                "(vykr's own count %.3f s; medians of five)\n",
+                total, ccx, total - ccx, median_of_five(owns));
     std::printf("ratio outside/ccx: %.4f (target <= %.2f) %s\n", ratio, target_ratio,
                 ratio <= target_ratio ? "met" : "MISSED");
     return ratio <= target_ratio ? 0 : 1;

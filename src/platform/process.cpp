@@ -1,10 +1,12 @@
 #include "platform/process.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <ctime>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string_view>
+#include <ctime>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,8 +46,7 @@ std::vector<char*> environment_of(const ProgramRun& run) {
     return env;
 }
 
-// The exit status of a waited run from what waitpid reported.
-int exit_status_of(int status) {
+int exit_status(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return program_not_started;
@@ -56,12 +57,38 @@ int wait_for(pid_t pid) {
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return program_not_started;
     }
-    return exit_status_of(status);
+    return exit_status(status);
 }
 
-// Starts the run's program; false when it could not be started.
-bool spawn_program(const ProgramRun& run, pid_t& pid) {
-    if (run.program.empty()) return false;
+// What a termination signal ends before this process: a child's process id, the
+// negative id of a watched run's group, or 0. Read in a signal handler, so a
+// lock-free atomic.
+std::atomic<int> g_end_first{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void end_child_then_self(int signal_number) {
+    const int target = g_end_first.load();
+    if (target != 0) kill(target, SIGTERM);
+    if (target < 0) {
+        // A short grace for the group, then whatever ignored SIGTERM: this process ends
+        // now and nobody would be left to end them later.
+        const timespec grace{0, 200 * 1000 * 1000};
+        nanosleep(&grace, nullptr);
+        kill(target, SIGKILL);
+    }
+    std::signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
+// The group of the watched run when this process ends while it runs.
+void end_watched_group_at_exit() {
+    const int target = g_end_first.load();
+    if (target < 0) end_program_group(-target, 300);
+}
+
+// Spawns the run: in this process's group, or in a group of its own. -1 when nothing started.
+pid_t spawn(const ProgramRun& run, bool own_group) {
+    if (run.program.empty()) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!run.working_folder.empty())
@@ -74,44 +101,80 @@ bool spawn_program(const ProgramRun& run, pid_t& pid) {
     // The outside programs are never interactive: their standard input is empty.
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (own_group) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+
     std::vector<char*> argv = argv_of(run.program, run.args);
     std::vector<char*> env = environment_of(run);
-    pid = 0;
+    pid_t pid = 0;
     const bool has_slash = run.program.find('/') != std::string::npos;
     const int rc = has_slash
-        ? posix_spawn(&pid, run.program.c_str(), &actions, nullptr, argv.data(), env.data())
-        : posix_spawnp(&pid, run.program.c_str(), &actions, nullptr, argv.data(), env.data());
+        ? posix_spawn(&pid, run.program.c_str(), &actions, &attributes, argv.data(), env.data())
+        : posix_spawnp(&pid, run.program.c_str(), &actions, &attributes, argv.data(), env.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    return rc == 0;
+    return rc == 0 ? pid : -1;
 }
 
 }  // namespace
 
 int run_program(const ProgramRun& run) {
-    pid_t pid = 0;
-    if (!spawn_program(run, pid)) return program_not_started;
-    return wait_for(pid);
+    const pid_t pid = spawn(run, false);
+    if (pid < 0) return program_not_started;
+    g_end_first.store(pid);
+    const int status = wait_for(pid);
+    g_end_first.store(0);
+    return status;
 }
 
-int run_program_while(const ProgramRun& run, const std::function<bool()>& keep_running, double poll_seconds,
-                      bool& stopped) {
-    stopped = false;
-    pid_t pid = 0;
-    if (!spawn_program(run, pid)) return program_not_started;
-    const long nanoseconds = static_cast<long>(poll_seconds * 1e9);
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) return exit_status_of(status);
-        if (done < 0 && errno != EINTR) return program_not_started;
-        if (!keep_running()) {
-            stopped = true;
-            kill(pid, SIGKILL);
-            return wait_for(pid);
-        }
-        struct timespec pause {nanoseconds / 1000000000L, nanoseconds % 1000000000L};
-        nanosleep(&pause, nullptr);
+int start_program_group(const ProgramRun& run) {
+    static const bool at_exit_set = std::atexit(end_watched_group_at_exit) == 0;
+    (void)at_exit_set;
+    const pid_t pid = spawn(run, true);
+    if (pid > 0) g_end_first.store(-pid);
+    return pid;
+}
+
+bool program_group_ended(int pid, int& status) {
+    int raw = 0;
+    const pid_t got = waitpid(pid, &raw, WNOHANG);
+    if (got == 0 || (got < 0 && errno == EINTR)) return false;
+    g_end_first.store(0);
+    status = got == pid ? exit_status(raw) : program_not_started;
+    return true;
+}
+
+int wait_for_program_group(int pid) {
+    const int status = wait_for(pid);
+    g_end_first.store(0);
+    return status;
+}
+
+void end_program_group(int pid, int grace_ms) {
+    if (pid <= 0) return;
+    kill(-pid, SIGTERM);
+    int raw = 0;
+    bool reaped = false;
+    for (int waited = 0; waited < grace_ms && !reaped; waited += 10) {
+        const pid_t got = waitpid(pid, &raw, WNOHANG);
+        reaped = got == pid || (got < 0 && errno != EINTR);
+        if (!reaped) usleep(10000);
     }
+    // Whatever outlived the grace, and whatever the program left behind in its group.
+    kill(-pid, SIGKILL);
+    if (!reaped) wait_for(pid);
+    g_end_first.store(0);
+}
+
+void install_child_termination() {
+    struct sigaction action {};
+    action.sa_handler = end_child_then_self;
+    sigemptyset(&action.sa_mask);
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal_number, &action, nullptr);
 }
 
 bool start_detached(const std::vector<std::string>& argv_words) {

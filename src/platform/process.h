@@ -1,8 +1,8 @@
 // Starting outside programs by argv: a waited run with a working folder and a log
-// file for standard output, and a detached start for documents and viewers.
+// file for standard output, a watched run in a process group of its own that the
+// caller's main loop polls and may end, and a detached start for documents and viewers.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,13 +23,33 @@ struct ProgramRun {
 // killed, or program_not_started when it could not be started at all.
 constexpr int program_not_started = 127;
 
+// Status of a watched run that was ended on request before it finished.
+constexpr int program_cancelled = -2;
+
+// Starts the run and waits for it. The program stays in this process's group, and a
+// termination signal that install_child_termination set up reaches it too.
 int run_program(const ProgramRun& run);
 
-// Like run_program, but while the program runs `keep_running` is asked about every
-// `poll_seconds`: when it answers false the program is killed and waited for, and
-// `stopped` is set. The status is then that of the killed program.
-int run_program_while(const ProgramRun& run, const std::function<bool()>& keep_running, double poll_seconds,
-                      bool& stopped);
+// Starts the run in a process group of its own (its group id is its process id), so
+// that everything it starts in turn can be ended together. The process id, or -1
+// when nothing could be started. While it runs, a termination signal that
+// install_child_termination set up, and the end of this process, end its group.
+int start_program_group(const ProgramRun& run);
+
+// Polls a program of start_program_group without waiting: true with its exit status
+// (as run_program gives it) once it has ended.
+bool program_group_ended(int pid, int& status);
+
+// Waits for a program of start_program_group to end; its exit status.
+int wait_for_program_group(int pid);
+
+// Ends the group of a program of start_program_group: SIGTERM to every process of it,
+// SIGKILL to whatever is left after `grace_ms`, and the program reaped.
+void end_program_group(int pid, int grace_ms);
+
+// Termination signals (SIGTERM, SIGINT, SIGHUP) to this process end the running
+// child (or the group of a watched run) first, then this process as they would have.
+void install_child_termination();
 
 // Starts argv[0] with its arguments detached from this process (its own session,
 // never waited for). False when nothing could be started.

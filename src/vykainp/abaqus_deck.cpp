@@ -109,6 +109,20 @@ bool parse_real(std::string_view field, double& value) {
     return true;
 }
 
+bool Keyword::is(std::string_view wanted) const { return same_keyword_name(name, wanted); }
+
+bool same_keyword_name(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && is_blank(a[i])) ++i;
+        while (j < b.size() && is_blank(b[j])) ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (!equal_ignoring_case(a.substr(i, 1), b.substr(j, 1))) return false;
+        ++i;
+        ++j;
+    }
+}
+
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -304,13 +318,13 @@ bool FieldReader::next(std::string_view& field) {
 std::vector<const Keyword*> AbaqusDeck::find(std::string_view name) const {
     std::vector<const Keyword*> found;
     for (const Keyword& keyword : keywords_)
-        if (equal_ignoring_case(keyword.name, name)) found.push_back(&keyword);
+        if (keyword.is(name)) found.push_back(&keyword);
     return found;
 }
 
 const Keyword* AbaqusDeck::first(std::string_view name) const {
     for (const Keyword& keyword : keywords_)
-        if (equal_ignoring_case(keyword.name, name)) return &keyword;
+        if (keyword.is(name)) return &keyword;
     return nullptr;
 }
 

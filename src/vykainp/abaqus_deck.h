@@ -27,6 +27,8 @@ struct Keyword {
 
     // The value of option key, or nullptr when the option is absent.
     const std::string_view* option(std::string_view key) const;
+    // True when the keyword is wanted, in any letter case and with or without blanks.
+    bool is(std::string_view wanted) const;
     bool has_option(std::string_view key) const { return option(key) != nullptr; }
 };
 
@@ -106,5 +108,9 @@ bool parse_int(std::string_view field, long long& value);
 bool parse_real(std::string_view field, double& value);
 
 bool equal_ignoring_case(std::string_view a, std::string_view b);
+
+// Keyword names compare as CalculiX reads them: in any letter case and without
+// their blanks, so that "*ENDSTEP" closes a step as "*End Step" does.
+bool same_keyword_name(std::string_view a, std::string_view b);
 
 }  // namespace vykainp

@@ -2,18 +2,23 @@
 
 #include <string>
 
+#include "formats/dimension_file.h"
 #include "formats/project_file_names.h"
 #include "vykainp/import_writers.h"
 #include "vykainp/keyword_passes.h"
 #include "vykainp/skipped_keywords.h"
 #include "vykainp/surface_load_import.h"
+#include "vykainp/text_output.h"
 
 namespace vykainp {
 
 namespace {
 
 const char* const banner_stars = "*************************************************\n";
-const char* const banner_line = "Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n";
+const char* banner_line() {
+    return said("Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n",
+                "Start ABAQUS converter vykainp for ABAQUS 6.8.4\n");
+}
 
 void remove_all_metafiles(const ImportRun& run) {
     remove_files(run, {metafile::materials, metafile::boundary, metafile::constraint_codes, metafile::loads,
@@ -26,18 +31,27 @@ void remove_all_metafiles(const ImportRun& run) {
 const char* import_error_log_line(int code) {
     switch (code) {
         case import_error_nodes:
-            return "### Fehler beim Auslesen der Knoten, bitte vyk.inp ueberpruefen\n";
+            return said("### Fehler beim Auslesen der Knoten, bitte vyk.inp ueberpruefen\n",
+                        "### Error reading the nodes, please check vyk.inp\n");
         case import_error_elements:
-            return "### Fehler beim Auslesen der Elemente, bitte sicherstellen, dass Sie erlaubte "
-                   "Elementtypen verwenden!\n";
+            return said(
+                "### Fehler beim Auslesen der Elemente, bitte sicherstellen, dass Sie erlaubte "
+                "Elementtypen verwenden!\n",
+                "### Error reading the elements, please make sure that you use allowed element types!\n");
         case import_error_materials:
-            return "### Fehler beim Auslesen der Materialien, bitte sicherstellen, dass Sie ein "
-                   "Material zugewiesen haben!\n";
+            return said(
+                "### Fehler beim Auslesen der Materialien, bitte sicherstellen, dass Sie ein "
+                "Material zugewiesen haben!\n",
+                "### Error reading the materials, please make sure that you have assigned a material!\n");
         case import_error_surface_loads:
-            return "### Fehler beim Auslesen der Drucklasten, bitte sicherstellen, dass die "
-                   "ABAQUS-Optionen richtig sind!\n";
+            return said(
+                "### Fehler beim Auslesen der Drucklasten, bitte sicherstellen, dass die "
+                "ABAQUS-Optionen richtig sind!\n",
+                "### Error reading the pressure loads, please make sure that the ABAQUS options are "
+                "right!\n");
         default:
-            return "### Unbekannter Fehler beim Auslesen der ABAQUS-Datei!\n";
+            return said("### Unbekannter Fehler beim Auslesen der ABAQUS-Datei!\n",
+                        "### Unknown error reading the ABAQUS file!\n");
     }
 }
 
@@ -76,8 +90,9 @@ int print_abaqus_import_error(ImportRun& run, const PassOutcome& outcome) {
     // read also gets the line of its code.
     if (outcome.kind == PassOutcome::import_error || outcome.code != import_error_none)
         run.log(import_error_log_line(outcome.code));
-    run.print("vykainp mit Fehlern beendet! Bitte Logfile lesen!\n");
-    run.log("### vykainp mit Fehlern beendet!\n");
+    run.print(said("vykainp mit Fehlern beendet! Bitte Logfile lesen!\n",
+                   "vykainp finished with errors! Please read the log file!\n"));
+    run.log(said("### vykainp mit Fehlern beendet!\n", "### vykainp finished with errors!\n"));
     run.close_log();
     remove_all_metafiles(run);
     return outcome.kind == PassOutcome::open_failure ? 1 : 0;
@@ -85,14 +100,19 @@ int print_abaqus_import_error(ImportRun& run, const PassOutcome& outcome) {
 
 int vykainp_main(const std::string& folder, std::ostream& console) {
     ImportRun run(folder, console);
+    // The messages speak the language of the user interface; a folder without a
+    // dimension file that names English gets the German ones the program always wrote.
+    const ReadResult<DimensionFile> dimensions = load_dimension_file(run.path(file_name::dimensions));
+    set_german_messages(!dimensions.ok() || dimensions.value().language != language_english);
     if (!run.open_log()) {
-        run.print("Kann Protokolldatei vykainp.log nicht anlegen!\n");
+        run.print(
+            said("Kann Protokolldatei vykainp.log nicht anlegen!\n", "Cannot create the log file vykainp.log!\n"));
         return 1;
     }
     run.print(banner_stars);
-    run.print(banner_line);
+    run.print(banner_line());
     run.print(banner_stars);
-    run.log(banner_line);
+    run.log(banner_line());
     // Outputs of an earlier run would pass for this run's results.
     remove_files(run, {file_name::structure, file_name::constraints, file_name::surface_loads});
 
@@ -100,8 +120,7 @@ int vykainp_main(const std::string& folder, std::ostream& console) {
     if (outcome.is_ok()) outcome = run_constraint_passes(run);
     if (outcome.is_ok()) outcome = run_surface_load_passes(run);
     // Without surface loads the structure file keeps its flag 0.
-    if (!write_pending_structure(run, false))
-        outcome = run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!write_pending_structure(run, false)) outcome = run.cannot_open_target();
 
     if (outcome.kind == PassOutcome::no_surface_loads) {
         // Ends after "vyki2.txt": no closing line, no "vyki5.txt".
@@ -110,7 +129,7 @@ int vykainp_main(const std::string& folder, std::ostream& console) {
         return 0;
     }
     if (!outcome.is_ok()) return print_abaqus_import_error(run, outcome);
-    run.report("vykainp ordnungsgemaess beendet!\n");
+    run.report(said("vykainp ordnungsgemaess beendet!\n", "vykainp finished correctly!\n"));
     run.close_log();
     remove_all_metafiles(run);
     return 0;

@@ -2,6 +2,7 @@
 
 #include "formats/project_file_names.h"
 #include "platform/file_commands.h"
+#include "vykainp/text_output.h"
 
 namespace vykainp {
 
@@ -71,6 +72,16 @@ PassOutcome ImportRun::fail(int code, std::string_view why) {
 PassOutcome ImportRun::cannot_open(std::string_view message) {
     report(message);
     return PassOutcome::cannot_open();
+}
+
+PassOutcome ImportRun::cannot_open_target() {
+    // Octal escapes end after three digits, so the umlaut needs no split literal.
+    return cannot_open(said("Kann Zieldatei nicht \303\266ffnen\n", "Cannot open the target file\n"));
+}
+
+PassOutcome ImportRun::cannot_open_metafile(const char* name) {
+    return cannot_open(
+        text_printf(german() ? "Kann Metadatei %s nicht \303\266ffnen\n" : "Cannot open the metafile %s\n", name));
 }
 
 void remove_files(const ImportRun& run, std::initializer_list<const char*> names) {

@@ -105,6 +105,9 @@ public:
     // Ends a pass whose file could not be opened or written: the message goes to
     // the console and into the log.
     PassOutcome cannot_open(std::string_view message);
+    // The same for the target file of the pass and for one of its metafiles.
+    PassOutcome cannot_open_target();
+    PassOutcome cannot_open_metafile(const char* name);
 
     AbaqusDeck deck;
     bool deck_loaded = false;

@@ -40,7 +40,8 @@ private:
 };
 
 PassOutcome damaged(ImportRun& run, const char* name, int code) {
-    return run.fail(code, text_printf("Metadatei %s ist fehlerhaft.\n", name));
+    return run.fail(code,
+                    text_printf(german() ? "Metadatei %s ist fehlerhaft.\n" : "The metafile %s is damaged.\n", name));
 }
 
 // The columns the importer's structure file has always had: counts ten wide in a
@@ -86,10 +87,12 @@ bool format_structure(ImportRun& run) {
     const double* xyz = run.coordinates.data();
     for (long long n = 1; n <= run.node_count; ++n, xyz += 3) {
         text.node(static_cast<std::int32_t>(n), 3, xyz[0], xyz[1], xyz[2]);
-        if (n % progress_step == 0) run.print(text_printf("%lld Knoten ausgelesen.\r", n));
+        if (n % progress_step == 0)
+            run.print(text_printf(german() ? "%lld Knoten ausgelesen.\r" : "%lld nodes read.\r", n));
     }
     // For the 20-node kind the closing node line runs on into the element line.
-    run.report(text_printf(kind.nodes == 20 ? "%lld Knoten ausgelesen." : "%lld Knoten ausgelesen.\n",
+    run.report(text_printf(kind.nodes == 20 ? (german() ? "%lld Knoten ausgelesen." : "%lld nodes read.")
+                                            : (german() ? "%lld Knoten ausgelesen.\n" : "%lld nodes read.\n"),
                            static_cast<long long>(run.node_count)));
 
     const std::vector<int>& order = structure_from_foreign(ForeignOrder::abaqus, kind.structure_type);
@@ -99,13 +102,17 @@ bool format_structure(ImportRun& run) {
         reorder_nodes(order, element, nodes);
         text.element(static_cast<std::int32_t>(e), kind.structure_type, nodes, kind.nodes);
         if (e % progress_step == 0) {
-            run.print(kind.nodes == 4
-                          ? text_printf("%lld Elemente vom Typ Nr. 17 ausgelesen\r.", e)
-                          : text_printf("%lld Elemente vom Typ Nr. %d ausgelesen.\r", e, kind.structure_type));
+            run.print(kind.nodes == 4 ? text_printf(german() ? "%lld Elemente vom Typ Nr. 17 ausgelesen\r."
+                                                             : "%lld elements of type no. 17 read\r.",
+                                                    e)
+                                      : text_printf(german() ? "%lld Elemente vom Typ Nr. %d ausgelesen.\r"
+                                                             : "%lld elements of type no. %d read.\r",
+                                                    e, kind.structure_type));
         }
     }
-    run.report(text_printf("%lld Elemente vom Typ Nr. %d ausgelesen.\n",
-                           static_cast<long long>(run.element_count), kind.structure_type));
+    run.report(
+        text_printf(german() ? "%lld Elemente vom Typ Nr. %d ausgelesen.\n" : "%lld elements of type no. %d read.\n",
+                    static_cast<long long>(run.element_count), kind.structure_type));
 
     // One line per run of elements that share a material; without the sections'
     // runs every element takes the first material.
@@ -134,7 +141,8 @@ PassOutcome write_imported_structure_file(ImportRun& run) {
     if (kind == nullptr || node_count < 1 || element_count < 1 ||
         run.coordinates.size() != static_cast<std::size_t>(3 * node_count) ||
         run.connectivity.size() != static_cast<std::size_t>(element_count * kind->nodes))
-        return run.fail(import_error_elements, "Knoten und Elemente fehlen.\n");
+        return run.fail(import_error_elements,
+                        said("Knoten und Elemente fehlen.\n", "Nodes and elements are missing.\n"));
 
     std::string materials_text;
     read_whole_file(run.path(metafile::materials), materials_text);
@@ -142,8 +150,8 @@ PassOutcome write_imported_structure_file(ImportRun& run) {
     if (!materials.next_real(run.elastic_modulus) || !materials.next_real(run.poisson_ratio))
         return damaged(run, metafile::materials, import_error_materials);
 
-    run.report("Datei vyki1.txt wird erzeugt.\n");
-    if (!format_structure(run)) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    run.report(said("Datei vyki1.txt wird erzeugt.\n", "File vyki1.txt is being written.\n"));
+    if (!format_structure(run)) return run.cannot_open_target();
 
     std::vector<ImportRun::MaterialRun> runs = run.material_runs;
     if (runs.empty()) runs.push_back({1, element_count, run.elastic_modulus, run.poisson_ratio});
@@ -152,13 +160,15 @@ PassOutcome write_imported_structure_file(ImportRun& run) {
         append_fixed6(values, r.young);
         values.push_back(' ');
         append_fixed6(values, r.poisson);
-        run.log(text_printf("Material von Element %lld bis %lld mit den Parametern %s %d 0 geschrieben\n",
+        run.log(text_printf(german() ? "Material von Element %lld bis %lld mit den Parametern %s %d 0 geschrieben\n"
+                                     : "Material of elements %lld to %lld written with the parameters %s %d 0\n",
                             static_cast<long long>(r.first_element), static_cast<long long>(r.last_element),
                             values.c_str(), kind->integration_order));
     }
-    run.print(runs.size() == 1 ? std::string("1 Material ausgelesen.\n")
-                               : text_printf("%zu Materialien ausgelesen.\n", runs.size()));
-    run.report("Datei vyki1.txt wurde erfolgreich erstellt.\n");
+    run.print(runs.size() == 1
+                  ? std::string(said("1 Material ausgelesen.\n", "1 material read.\n"))
+                  : text_printf(german() ? "%zu Materialien ausgelesen.\n" : "%zu materials read.\n", runs.size()));
+    run.report(said("Datei vyki1.txt wurde erfolgreich erstellt.\n", "File vyki1.txt written successfully.\n"));
     return PassOutcome::success();
 }
 
@@ -174,11 +184,9 @@ bool write_pending_structure(ImportRun& run, bool surface_loads) {
 
 PassOutcome write_imported_constraints_file(ImportRun& run) {
     std::string codes_text, forces_text;
-    if (!read_whole_file(run.path(metafile::constraint_codes), codes_text))
-        return run.cannot_open("Kann Metadatei bc.txt nicht \xc3\xb6""ffnen\n");
-    if (!read_whole_file(run.path(metafile::force_lines), forces_text))
-        return run.cannot_open("Kann Metadatei ls.txt nicht \xc3\xb6""ffnen\n");
-    run.print("Randbedingungen werden ausgelesen.\n");
+    if (!read_whole_file(run.path(metafile::constraint_codes), codes_text)) return run.cannot_open_metafile("bc.txt");
+    if (!read_whole_file(run.path(metafile::force_lines), forces_text)) return run.cannot_open_metafile("ls.txt");
+    run.print(said("Randbedingungen werden ausgelesen.\n", "Reading the constraints.\n"));
 
     WordReader codes(codes_text);
     WordReader forces(forces_text);
@@ -239,10 +247,11 @@ PassOutcome write_imported_constraints_file(ImportRun& run) {
         lines.push_back(line);
     }
     if (!write_constraints(run.path(file_name::constraints), constraints, ConstraintsLayout::abaqus_import))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
-    run.report(text_printf("Es wurden %lld Randbedingungen", constraint_count));
-    run.report(text_printf("und %lld Einzelkraefte gefunden\n", force_count));
-    run.report("Datei vyki2.txt erstellt!\n");
+        return run.cannot_open_target();
+    run.report(text_printf(german() ? "Es wurden %lld Randbedingungen" : "%lld constraints", constraint_count));
+    run.report(
+        text_printf(german() ? "und %lld Einzelkraefte gefunden\n" : " and %lld point forces found\n", force_count));
+    run.report(said("Datei vyki2.txt erstellt!\n", "File vyki2.txt written!\n"));
     return PassOutcome::success();
 }
 

@@ -98,10 +98,12 @@ bool member_position(const AbaqusDeck& deck, std::size_t offset, long long numbe
     long long at = 0;
     if (!numbering.to_position(number, at)) {
         problem = numbering.position.empty()
-                      ? text_printf("Zeile %zu: Nummer %lld liegt ausserhalb von 1 bis %lld.\n",
+                      ? text_printf(german() ? "Zeile %zu: Nummer %lld liegt ausserhalb von 1 bis %lld.\n"
+                                             : "Line %zu: number %lld lies outside 1 to %lld.\n",
                                     deck.line_number(offset), number, numbering.count)
-                      : text_printf("Zeile %zu: Nummer %lld ist nicht definiert.\n", deck.line_number(offset),
-                                    number);
+                      : text_printf(german() ? "Zeile %zu: Nummer %lld ist nicht definiert.\n"
+                                             : "Line %zu: number %lld is not defined.\n",
+                                    deck.line_number(offset), number);
         return false;
     }
     members.push_back(at);
@@ -110,12 +112,23 @@ bool member_position(const AbaqusDeck& deck, std::size_t offset, long long numbe
 
 }  // namespace
 
-// Adds the members listed by one set card.
-bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_view target,
-                     const Numbering& numbering, std::vector<long long>& members, std::string& problem) {
+namespace {
+
+// Sets may list other sets among their members; a chain this deep is a loop.
+constexpr int deepest_set_nesting = 32;
+
+bool collect_set_members(const AbaqusDeck& deck, std::string_view keyword, std::string_view option,
+                         std::string_view target, const Numbering& numbering, std::vector<long long>& members,
+                         std::string& problem, int depth);
+
+// Adds the members listed by one set card: numbers, and the members of the sets
+// that a set card names among them, as ABAQUS reads them.
+bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_view keyword, std::string_view option,
+                     std::string_view target, const Numbering& numbering, std::vector<long long>& members,
+                     std::string& problem, int depth) {
     const bool generate = card.has_option("generate");
     // A node block lists its members first on each of its lines.
-    const bool block = equal_ignoring_case(card.name, "Node");
+    const bool block = card.is("Node");
     std::vector<std::string_view> fields;
     DataLines data(deck, card);
     std::string_view data_line;
@@ -128,8 +141,10 @@ bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_vi
             bool ok = fields.size() >= 2 && parse_int(fields[0], first) && parse_int(fields[1], last);
             if (ok && fields.size() >= 3 && !fields[2].empty()) ok = parse_int(fields[2], step);
             if (!ok || step <= 0) {
-                problem = text_printf(
-                    "Zeile %zu: generate braucht Anfang, Ende und eine Schrittweite ueber 0.\n", deck.line_number(i));
+                problem =
+                    text_printf(german() ? "Zeile %zu: generate braucht Anfang, Ende und eine Schrittweite ueber 0.\n"
+                                         : "Line %zu: generate needs a first, a last and a step above 0.\n",
+                                deck.line_number(i));
                 return false;
             }
             for (long long n = first; n <= last; n += step)
@@ -139,34 +154,33 @@ bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_vi
         for (std::string_view field : fields) {
             if (field.empty()) continue;
             long long member = 0;
-            if (!parse_int(field, member)) {
-                problem = text_printf("Zeile %zu: Mitglied %s der Menge %s ist keine Nummer.\n", deck.line_number(i),
-                                      quoted(field).c_str(), quoted(target).c_str());
+            if (parse_int(field, member)) {
+                if (!member_position(deck, i, member, numbering, members, problem)) return false;
+                continue;
+            }
+            if (block) {
+                problem = text_printf(german() ? "Zeile %zu: Mitglied %s der Menge %s ist keine Nummer.\n"
+                                               : "Line %zu: member %s of the set %s is no number.\n",
+                                      deck.line_number(i), quoted(field).c_str(), quoted(target).c_str());
                 return false;
             }
-            if (!member_position(deck, i, member, numbering, members, problem)) return false;
+            if (depth >= deepest_set_nesting) {
+                problem = text_printf(
+                    german() ? "Zeile %zu: Menge %s enthaelt sich selbst.\n" : "Line %zu: set %s contains itself.\n",
+                    deck.line_number(i), quoted(target).c_str());
+                return false;
+            }
+            if (!collect_set_members(deck, keyword, option, field, numbering, members, problem, depth + 1))
+                return false;
         }
     }
     return true;
 }
 
-bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
-                         std::string_view option, std::string_view target,
-                         const Numbering& numbering, std::vector<long long>& members,
-                         std::string& problem) {
-    members.clear();
-    long long single = 0;
-    if (parse_int(target, single)) {
-        long long at = 0;
-        if (!numbering.to_position(single, at)) {
-            problem = numbering.position.empty()
-                          ? text_printf("Nummer %lld liegt ausserhalb von 1 bis %lld.\n", single, numbering.count)
-                          : text_printf("Nummer %lld ist nicht definiert.\n", single);
-            return false;
-        }
-        members.push_back(at);
-        return true;
-    }
+// Adds the members of the set named target, unsorted.
+bool collect_set_members(const AbaqusDeck& deck, std::string_view keyword, std::string_view option,
+                         std::string_view target, const Numbering& numbering, std::vector<long long>& members,
+                         std::string& problem, int depth) {
     // Cards of one name add up, as ABAQUS reads them; names are found in any
     // letter case. A node block that names a set (*Node, nset=) holds its members
     // too, and an element block its elements (*Element, elset=).
@@ -174,32 +188,61 @@ bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
     const std::string_view block = nodes ? "Node" : "Element";
     std::vector<const Keyword*> definitions;
     for (const Keyword& candidate : deck.keywords()) {
-        const bool is_block = equal_ignoring_case(candidate.name, block);
-        if (!is_block && !equal_ignoring_case(candidate.name, keyword)) continue;
+        const bool is_block = candidate.is(block);
+        if (!is_block && !candidate.is(keyword)) continue;
         const std::string_view* name = candidate.option(is_block ? (nodes ? "nset" : "elset") : option);
         if (name != nullptr && equal_ignoring_case(*name, target)) definitions.push_back(&candidate);
     }
     if (definitions.empty()) {
-        problem = text_printf("Menge %s (*%s, %s=%s) nicht gefunden.\n", quoted(target).c_str(),
-                              quoted(keyword).c_str(), quoted(option).c_str(),
+        problem = text_printf(german() ? "Menge %s (*%s, %s=%s) nicht gefunden.\n" : "Set %s (*%s, %s=%s) not found.\n",
+                              quoted(target).c_str(), quoted(keyword).c_str(), quoted(option).c_str(),
                               quoted(target).c_str());
         return false;
     }
     for (const Keyword* definition : definitions) {
-        if (!nodes && equal_ignoring_case(definition->name, "Element")) {
+        if (!nodes && definition->is("Element")) {
             const auto taken = std::find_if(numbering.blocks.begin(), numbering.blocks.end(),
                                             [&](const auto& b) { return b.first == definition->offset; });
             if (taken == numbering.blocks.end()) {
-                problem = text_printf("Menge %s besteht aus Elementen, die nicht uebernommen werden (Zeile %zu).\n",
-                                      quoted(target).c_str(), deck.line_number(definition->offset));
+                problem =
+                    text_printf(german() ? "Menge %s besteht aus Elementen, die nicht uebernommen werden (Zeile %zu).\n"
+                                         : "Set %s consists of elements that are not imported (line %zu).\n",
+                                quoted(target).c_str(), deck.line_number(definition->offset));
                 return false;
             }
             for (long long number : taken->second)
                 if (!member_position(deck, definition->offset, number, numbering, members, problem)) return false;
             continue;
         }
-        if (!append_set_card(deck, *definition, target, numbering, members, problem)) return false;
+        if (!append_set_card(deck, *definition, keyword, option, target, numbering, members, problem, depth))
+            return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword, std::string_view option,
+                         std::string_view target, const Numbering& numbering, std::vector<long long>& members,
+                         std::string& problem) {
+    members.clear();
+    long long single = 0;
+    if (parse_int(target, single)) {
+        long long at = 0;
+        if (!numbering.to_position(single, at)) {
+            problem =
+                numbering.position.empty()
+                    ? text_printf(german() ? "Nummer %lld liegt ausserhalb von 1 bis %lld.\n"
+                                           : "Number %lld lies outside 1 to %lld.\n",
+                                  single, numbering.count)
+                    : text_printf(german() ? "Nummer %lld ist nicht definiert.\n" : "Number %lld is not defined.\n",
+                                  single);
+            return false;
+        }
+        members.push_back(at);
+        return true;
+    }
+    if (!collect_set_members(deck, keyword, option, target, numbering, members, problem, 0)) return false;
     // A node named by two cards is still one member.
     std::sort(members.begin(), members.end());
     members.erase(std::unique(members.begin(), members.end()), members.end());
@@ -211,9 +254,10 @@ namespace {
 // The numbering of the deck's nodes or elements, given in file order: numbers that
 // run 1, 2, 3 ... stay; any others (gaps, another start, another order) become their
 // positions, and the log lists every number that changes.
-bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* german, const char* english,
+bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* german_word, const char* english_word,
                           const std::vector<long long>& numbers, const std::vector<std::size_t>& offsets,
                           Numbering& numbering, std::string& problem) {
+    const char* const word = said(german_word, english_word);
     numbering.count = static_cast<long long>(numbers.size());
     numbering.position.clear();
     bool in_order = true;
@@ -221,8 +265,9 @@ bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* ge
     for (std::size_t k = 0; k < numbers.size(); ++k) {
         in_order = in_order && numbers[k] == static_cast<long long>(k) + 1;
         if (numbers[k] < 1 || numbers[k] > INT32_MAX) {
-            problem = text_printf("Zeile %zu: %s %lld: Nummern liegen zwischen 1 und %d.\n",
-                                  deck.line_number(offsets[k]), german, numbers[k], INT32_MAX);
+            problem = text_printf(german() ? "Zeile %zu: %s %lld: Nummern liegen zwischen 1 und %d.\n"
+                                           : "Line %zu: %s %lld: numbers lie between 1 and %d.\n",
+                                  deck.line_number(offsets[k]), word, numbers[k], INT32_MAX);
             return false;
         }
         largest = std::max(largest, numbers[k]);
@@ -230,23 +275,25 @@ bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* ge
     if (in_order) return true;
     // Numbers far beyond the count would make the table huge for nothing.
     if (largest > 64 * numbering.count + (1 << 24)) {
-        problem = text_printf("%s %lld: die Nummern sind zu weit gestreut (hoechstens %lld fuer %lld).\n", german,
-                              largest, 64 * numbering.count + (1 << 24), numbering.count);
+        problem = text_printf(german() ? "%s %lld: die Nummern sind zu weit gestreut (hoechstens %lld fuer %lld).\n"
+                                       : "%s %lld: the numbers are spread too far (at most %lld for %lld).\n",
+                              word, largest, 64 * numbering.count + (1 << 24), numbering.count);
         return false;
     }
     numbering.position.assign(static_cast<std::size_t>(largest) + 1, 0);
-    std::string map = text_printf("%s werden in Dateireihenfolge neu nummeriert (%ss are numbered in file order):\n",
-                                  german, english);
+    std::string map = text_printf(
+        german() ? "%s werden in Dateireihenfolge neu nummeriert:\n" : "%ss are numbered in file order:\n", word);
     for (std::size_t k = 0; k < numbers.size(); ++k) {
         std::int32_t& at = numbering.position[static_cast<std::size_t>(numbers[k])];
         if (at != 0) {
-            problem = text_printf("Zeile %zu: %s %lld ist doppelt definiert.\n", deck.line_number(offsets[k]), german,
-                                  numbers[k]);
+            problem = text_printf(
+                german() ? "Zeile %zu: %s %lld ist doppelt definiert.\n" : "Line %zu: %s %lld is defined twice.\n",
+                deck.line_number(offsets[k]), word, numbers[k]);
             return false;
         }
         at = static_cast<std::int32_t>(k + 1);
         if (numbers[k] != static_cast<long long>(k) + 1)
-            map += text_printf("%s %lld -> %zu\n", german, numbers[k], k + 1);
+            map += text_printf("%s %lld -> %zu\n", word, numbers[k], k + 1);
     }
     run.log(map);
     return true;
@@ -257,8 +304,9 @@ bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* ge
 PassOutcome read_abaqus_nodes(ImportRun& run) {
     if (!run.deck_loaded) {
         if (!run.deck.load(run.path(file_name::abaqus_deck))) {
-            run.log("Datei vyk.inp kann nicht ge\xc3\xb6""ffnet werden.            \n\n"
-                    "Bitte \xc3\xbc""berpr\xc3\xbc""fen und Ixar            \nneu starten!");
+            run.log(said("Datei vyk.inp kann nicht ge\303\266ffnet werden.            \n\n"
+                         "Bitte \303\274berpr\303\274fen und Ixar            \nneu starten!",
+                         "File vyk.inp cannot be opened.            \n\nPlease check it and start again!"));
             return PassOutcome::cannot_open(import_error_nodes);
         }
         run.deck_loaded = true;
@@ -266,15 +314,19 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
     for (const auto& pair : section_pairs) {
         if (deck.find(pair[0]).size() != deck.find(pair[1]).size())
-            return run.fail(import_error_constraints, text_printf(
-                "Die Datei vyk.inp ist unvollstaendig: zu *%s fehlt *%s.\n", pair[0], pair[1]));
+            return run.fail(import_error_constraints,
+                            text_printf(german() ? "Die Datei vyk.inp ist unvollstaendig: zu *%s fehlt *%s.\n"
+                                                 : "The file vyk.inp is incomplete: *%s lacks its *%s.\n",
+                                        pair[0], pair[1]));
     }
     // ABAQUS/CAE closes a deck with its step; an assembly without one was cut short.
     if (!deck.find("Assembly").empty() && deck.find("End Step").empty())
         return run.fail(import_error_constraints,
-                        "Die Datei vyk.inp ist unvollstaendig: zu *Assembly fehlt der Lastschritt (*Step).\n");
+                        said("Die Datei vyk.inp ist unvollstaendig: zu *Assembly fehlt der Lastschritt (*Step).\n",
+                             "The file vyk.inp is incomplete: *Assembly lacks its load step (*Step).\n"));
     std::vector<const Keyword*> blocks = deck.find("Node");
-    if (blocks.empty()) return PassOutcome::error(import_error_nodes);
+    if (blocks.empty())
+        return run.fail(import_error_nodes, said("vyk.inp: keine Knoten (*Node).\n", "vyk.inp: no nodes (*Node).\n"));
 
     run.coordinates.clear();
     // A node line has at least eight characters: reserve for the most the blocks can
@@ -294,18 +346,23 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
             long long number = 0;
             double xyz[3] = {0.0, 0.0, 0.0};
             bool ok = fields.next(field) && parse_int(field, number);
-            for (int c = 0; ok && c < 3; ++c) ok = fields.next(field) && parse_real(field, xyz[c]);
+            // A coordinate left out or left empty is 0, as ABAQUS reads it: the nodes of
+            // a plane model give x and y only.
+            for (int c = 0; ok && c < 3; ++c)
+                if (fields.next(field) && !field.empty()) ok = parse_real(field, xyz[c]);
             if (!ok)
-                return run.fail(import_error_nodes, text_printf(
-                    "Zeile %zu: Knotenzeile ist unvollstaendig oder fehlerhaft.\n", deck.line_number(i)));
+                return run.fail(import_error_nodes, text_printf(german() ? "Zeile %zu: Knotenzeile ist fehlerhaft.\n"
+                                                                         : "Line %zu: the node line is wrong.\n",
+                                                                deck.line_number(i)));
             run.coordinates.insert(run.coordinates.end(), xyz, xyz + 3);
             numbers.push_back(number);
             offsets.push_back(i);
         }
     }
-    if (numbers.empty()) return PassOutcome::error(import_error_nodes);
+    if (numbers.empty())
+        return run.fail(import_error_nodes, said("vyk.inp: keine Knoten (*Node).\n", "vyk.inp: no nodes (*Node).\n"));
     std::string problem;
-    if (!number_in_file_order(run, deck, "Knoten", "node", numbers, offsets, run.nodes, problem))
+    if (!number_in_file_order(run, deck, "Knoten", "Node", numbers, offsets, run.nodes, problem))
         return run.fail(import_error_nodes, problem);
     run.node_count = static_cast<long long>(numbers.size());
     return PassOutcome::success();
@@ -367,14 +424,16 @@ bool read_element_block(ImportRun& run, const Keyword& block, int nodes, std::ve
                 (p < end && *p != ' ' && *p != '\t' && *p != '\r' && *p != ',' && *p != '\n')) {
                 while (p < end && *p != ',' && *p != '\n') ++p;
                 problem = text_printf(
-                    "Zeile %zu: %s ist keine Element- oder Knotennummer.\n",
+                    german() ? "Zeile %zu: %s ist keine Element- oder Knotennummer.\n"
+                             : "Line %zu: %s is no element or node number.\n",
                     deck.line_number(static_cast<std::size_t>(start - text)),
                     std::string(trim(std::string_view(start, static_cast<std::size_t>(p - start)))).c_str());
                 return false;
             }
             if (have > nodes) {
-                problem = text_printf("Zeile %zu: Element mit mehr als %d Knoten.\n", deck.line_number(element_line),
-                                      nodes);
+                problem = text_printf(german() ? "Zeile %zu: Element mit mehr als %d Knoten.\n"
+                                               : "Line %zu: element with more than %d nodes.\n",
+                                      deck.line_number(element_line), nodes);
                 return false;
             }
             record[have++] = value;
@@ -383,7 +442,8 @@ bool read_element_block(ImportRun& run, const Keyword& block, int nodes, std::ve
         for (int k = 1; k <= nodes; ++k) {
             long long at = 0;
             if (!run.nodes.to_position(record[k], at)) {
-                problem = text_printf("Zeile %zu: Knoten %lld des Elements %lld ist nicht definiert.\n",
+                problem = text_printf(german() ? "Zeile %zu: Knoten %lld des Elements %lld ist nicht definiert.\n"
+                                               : "Line %zu: node %lld of element %lld is not defined.\n",
                                       deck.line_number(element_line), record[k], record[0]);
                 return false;
             }
@@ -394,7 +454,9 @@ bool read_element_block(ImportRun& run, const Keyword& block, int nodes, std::ve
         have = 0;
     }
     if (have != 0) {
-        problem = text_printf("Zeile %zu: das letzte Element ist unvollstaendig.\n", deck.line_number(element_line));
+        problem = text_printf(german() ? "Zeile %zu: das letzte Element ist unvollstaendig.\n"
+                                       : "Line %zu: the last element is incomplete.\n",
+                              deck.line_number(element_line));
         return false;
     }
     return true;
@@ -416,22 +478,32 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
         if (type == nullptr) return PassOutcome::error(import_error_elements);
         const ElementKind* found = solid_kind(*type);
         if (found == nullptr && type->size() >= 3 && equal_ignoring_case(type->substr(0, 3), "C3D"))
-            return run.fail(import_error_elements, text_printf(
-                "Zeile %zu: Elementtyp %s wird nicht unterstuetzt (nur C3D4, C3D8, C3D10 und C3D20).\n",
-                deck.line_number(block->offset), quoted(*type).c_str()));
+            return run.fail(
+                import_error_elements,
+                text_printf(
+                    german() ? "Zeile %zu: Elementtyp %s wird nicht unterstuetzt (nur C3D4, C3D8, C3D10 und C3D20).\n"
+                             : "Line %zu: element type %s is not supported (only C3D4, C3D8, C3D10 and C3D20).\n",
+                    deck.line_number(block->offset), quoted(*type).c_str()));
         if (found == nullptr) continue;
         if (kind != nullptr && found != kind)
-            return run.fail(import_error_elements, text_printf(
-                "Zeile %zu: Elementtyp %s neben %s in Zeile %zu: die Strukturdatei nimmt nur eine Elementart auf.\n",
-                deck.line_number(block->offset), quoted(*type).c_str(), quoted(*first_solid->option("type")).c_str(),
-                deck.line_number(first_solid->offset)));
+            return run.fail(
+                import_error_elements,
+                text_printf(german() ? "Zeile %zu: Elementtyp %s neben %s in Zeile %zu: die Strukturdatei nimmt nur "
+                                       "eine Elementart auf.\n"
+                                     : "Line %zu: element type %s beside %s in line %zu: the structure file holds one "
+                                       "element kind only.\n",
+                            deck.line_number(block->offset), quoted(*type).c_str(),
+                            quoted(*first_solid->option("type")).c_str(), deck.line_number(first_solid->offset)));
         kind = found;
         first_solid = block;
     }
     if (kind == nullptr)
-        return run.fail(import_error_elements, text_printf(
-            "Zeile %zu: Elementtyp %s wird nicht unterstuetzt (nur C3D4, C3D8, C3D10 und C3D20).\n",
-            deck.line_number(blocks[0]->offset), quoted(*blocks[0]->option("type")).c_str()));
+        return run.fail(
+            import_error_elements,
+            text_printf(german()
+                            ? "Zeile %zu: Elementtyp %s wird nicht unterstuetzt (nur C3D4, C3D8, C3D10 und C3D20).\n"
+                            : "Line %zu: element type %s is not supported (only C3D4, C3D8, C3D10 and C3D20).\n",
+                        deck.line_number(blocks[0]->offset), quoted(*blocks[0]->option("type")).c_str()));
 
     run.connectivity.clear();
     run.elements = Numbering();
@@ -465,7 +537,7 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
             {block->offset, std::vector<long long>(numbers.begin() + static_cast<std::ptrdiff_t>(before), numbers.end())});
     }
     if (numbers.empty()) return PassOutcome::error(import_error_elements);
-    if (!number_in_file_order(run, deck, "Element", "element", numbers, offsets, run.elements, problem))
+    if (!number_in_file_order(run, deck, "Element", "Element", numbers, offsets, run.elements, problem))
         return run.fail(import_error_elements, problem);
     run.element_count = static_cast<long long>(numbers.size());
     run.kind = kind;
@@ -498,64 +570,73 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
     if (deck.find("Elastic").empty())
         return run.fail(import_error_materials,
-                        "vyk.inp: kein Material mit *Elastic (no material with *Elastic).\n");
+                        said("vyk.inp: kein Material mit *Elastic.\n", "vyk.inp: no material with *Elastic.\n"));
     TextFileWriter file;
-    if (!file.open(run.path(metafile::materials)))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!file.open(run.path(metafile::materials))) return run.cannot_open_target();
     std::vector<std::string_view> fields;
     std::vector<DeckMaterial> materials;
     std::string_view current_material;
     for (const Keyword& block : deck.keywords()) {
-        if (equal_ignoring_case(block.name, "Material")) {
+        if (block.is("Material")) {
             const std::string_view* name = block.option("name");
             current_material = name != nullptr ? *name : std::string_view();
             continue;
         }
-        const bool elastic = equal_ignoring_case(block.name, "Elastic");
-        if (!elastic && !equal_ignoring_case(block.name, "Density")) continue;
+        const bool elastic = block.is("Elastic");
+        if (!elastic && !block.is("Density")) continue;
         const std::size_t keyword_line = deck.line_number(block.offset);
         std::size_t i = 0;
         if (!first_data_line(deck, block, fields, i))
-            return run.fail(import_error_materials, text_printf(
-                "vyk.inp, Zeile %zu: *%.*s ohne Werte.\n", keyword_line, static_cast<int>(block.name.size()),
-                block.name.data()));
+            return run.fail(import_error_materials,
+                            text_printf(german() ? "vyk.inp, Zeile %zu: *%.*s ohne Werte.\n"
+                                                 : "vyk.inp, line %zu: *%.*s without values.\n",
+                                        keyword_line, static_cast<int>(block.name.size()), block.name.data()));
         if (!elastic) {
             double density = 0.0;
             if (fields.empty() || !parse_real(fields[0], density) || density < 0.0)
-                return run.fail(import_error_materials, text_printf(
-                    "vyk.inp, Zeile %zu: Dichte %s ist keine Zahl ab 0 "
-                    "(line %zu: density is no number from 0 up).\n",
-                    deck.line_number(i), quoted(fields.empty() ? std::string_view() : fields[0]).c_str(),
-                    deck.line_number(i)));
+                return run.fail(
+                    import_error_materials,
+                    text_printf(german() ? "vyk.inp, Zeile %zu: Dichte %s ist keine Zahl ab 0.\n"
+                                         : "vyk.inp, line %zu: density %s is no number from 0 up.\n",
+                                deck.line_number(i), quoted(fields.empty() ? std::string_view() : fields[0]).c_str()));
             continue;
         }
         // Only an isotropic material has a place in the structure file; the
         // constants of another would be read as E and nu.
         const std::string_view* type = block.option("type");
         if (type != nullptr && !equal_ignoring_case(*type, "ISOTROPIC") && !equal_ignoring_case(*type, "ISO"))
-            return run.fail(import_error_materials, text_printf(
-                "vyk.inp, Zeile %zu: *Elastic, type=%s wird nicht unterstuetzt, nur isotrope Werkstoffe "
-                "(line %zu: only isotropic materials are supported).\n",
-                keyword_line, quoted(*type).c_str(), keyword_line));
+            return run.fail(
+                import_error_materials,
+                text_printf(
+                    german()
+                        ? "vyk.inp, Zeile %zu: *Elastic, type=%s wird nicht unterstuetzt, nur isotrope Werkstoffe.\n"
+                        : "vyk.inp, line %zu: *Elastic, type=%s is not supported, only isotropic materials are.\n",
+                    keyword_line, quoted(*type).c_str()));
         DeckMaterial material;
         material.name = current_material;
         if (fields.size() < 2 || !parse_real(fields[0], material.young) ||
             !parse_real(fields[1], material.poisson))
-            return run.fail(import_error_materials, text_printf(
-                "vyk.inp, Zeile %zu: Elastizitaetsmodul und Querkontraktionszahl fehlen oder sind fehlerhaft.\n",
-                deck.line_number(i)));
+            return run.fail(
+                import_error_materials,
+                text_printf(german() ? "vyk.inp, Zeile %zu: Elastizitaetsmodul und Querkontraktionszahl fehlen oder "
+                                       "sind fehlerhaft.\n"
+                                     : "vyk.inp, line %zu: Young's modulus and Poisson's ratio are missing or wrong.\n",
+                            deck.line_number(i)));
         if (!(material.young > 0.0) || !(material.poisson > -1.0 && material.poisson < 0.5))
-            return run.fail(import_error_materials, text_printf(
-                "vyk.inp, Zeile %zu: E = %s und nu = %s: E muss ueber 0 und nu zwischen -1 und 0,5 liegen "
-                "(line %zu: E must be above 0 and nu between -1 and 0.5).\n",
-                deck.line_number(i), quoted(fields[0]).c_str(), quoted(fields[1]).c_str(), deck.line_number(i)));
+            return run.fail(
+                import_error_materials,
+                text_printf(
+                    german()
+                        ? "vyk.inp, Zeile %zu: E = %s und nu = %s: E muss ueber 0 und nu zwischen -1 und 0,5 liegen.\n"
+                        : "vyk.inp, line %zu: E = %s and nu = %s: E must be above 0 and nu between -1 and 0.5.\n",
+                    deck.line_number(i), quoted(fields[0]).c_str(), quoted(fields[1]).c_str()));
         file.write(fields[0]);
         file.write(" ");
         file.write(fields[1]);
         file.write(" ");
         materials.push_back(material);
     }
-    if (!file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!file.close()) return run.cannot_open_target();
 
     // Each section gives its elements its own material; a deck without sections
     // gives every element the first one.
@@ -572,27 +653,31 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
         const std::string_view* elset = section->option("elset");
         const std::string_view* name = section->option("material");
         if (elset == nullptr || name == nullptr)
-            return run.fail(import_error_materials, text_printf(
-                "vyk.inp, Zeile %zu: *Solid Section braucht elset= und material=.\n", line));
+            return run.fail(import_error_materials,
+                            text_printf(german() ? "vyk.inp, Zeile %zu: *Solid Section braucht elset= und material=.\n"
+                                                 : "vyk.inp, line %zu: *Solid Section needs elset= and material=.\n",
+                                        line));
         int found = -1;
         for (std::size_t m = 0; m < materials.size() && found < 0; ++m)
             if (equal_ignoring_case(materials[m].name, *name)) found = static_cast<int>(m);
         if (found < 0)
-            return run.fail(import_error_materials, text_printf(
-                "vyk.inp, Zeile %zu: Material %s hat keine Werte (*Elastic) "
-                "(line %zu: material %s has no *Elastic).\n",
-                line, quoted(*name).c_str(), line, quoted(*name).c_str()));
+            return run.fail(import_error_materials,
+                            text_printf(german() ? "vyk.inp, Zeile %zu: Material %s hat keine Werte (*Elastic).\n"
+                                                 : "vyk.inp, line %zu: material %s has no *Elastic.\n",
+                                        line, quoted(*name).c_str()));
         if (!resolve_set_members(deck, "Elset", "elset", *elset, run.elements, members, problem))
-            return run.fail(import_error_materials, text_printf("vyk.inp, Zeile %zu: ", line) + problem);
+            return run.fail(import_error_materials,
+                            text_printf(german() ? "vyk.inp, Zeile %zu: " : "vyk.inp, line %zu: ", line) + problem);
         for (long long e : members) material_of[static_cast<std::size_t>(e)] = found;
     }
     run.material_runs.clear();
     for (std::size_t e = 1; e <= count; ++e) {
         const int m = material_of[e];
         if (m == sections_absent)
-            return run.fail(import_error_materials, text_printf(
-                "Element %zu liegt in keinem Querschnitt (*Solid Section) "
-                "(element %zu lies in no section).\n", e, e));
+            return run.fail(import_error_materials,
+                            text_printf(german() ? "Element %zu liegt in keinem Querschnitt (*Solid Section).\n"
+                                                 : "Element %zu lies in no section (*Solid Section).\n",
+                                        e));
         const DeckMaterial& material = materials[static_cast<std::size_t>(m)];
         if (!run.material_runs.empty() && material_of[e - 1] == m) {
             run.material_runs.back().last_element = static_cast<std::int64_t>(e);
@@ -610,8 +695,9 @@ namespace {
 bool report_several_steps(ImportRun& run, PassOutcome& outcome, int code) {
     std::vector<const Keyword*> steps = run.deck.find("Step");
     if (steps.size() <= 1) return false;
-    outcome = run.fail(code, text_printf(
-        "Zeile %zu: nur ein Lastschritt (*Step) wird unterstuetzt.\n", run.deck.line_number(steps[1]->offset)));
+    outcome = run.fail(code, text_printf(german() ? "Zeile %zu: nur ein Lastschritt (*Step) wird unterstuetzt.\n"
+                                                  : "Line %zu: only one load step (*Step) is supported.\n",
+                                         run.deck.line_number(steps[1]->offset)));
     return true;
 }
 
@@ -657,8 +743,7 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
 
     // One record per set and block, with the union of the set's fixed DOFs.
     TextFileWriter records_file;
-    if (!records_file.open(run.path(metafile::boundary)))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!records_file.open(run.path(metafile::boundary))) return run.cannot_open_target();
     std::vector<std::string_view> fields;
     for (const Keyword* block : deck.find("Boundary")) {
         std::vector<SetRecord> records;
@@ -671,8 +756,10 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
         while (data.next(data_line, i)) {
             split_fields(data_line, fields);
             if (fields.size() < 2 || fields[0].empty())
-                return run.fail(import_error_constraints, text_printf(
-                    "Zeile %zu: Randbedingung ohne Menge oder Freiheitsgrad.\n", deck.line_number(i)));
+                return run.fail(import_error_constraints,
+                                text_printf(german() ? "Zeile %zu: Randbedingung ohne Menge oder Freiheitsgrad.\n"
+                                                     : "Line %zu: constraint without a set or a degree of freedom.\n",
+                                            deck.line_number(i)));
             int first = 0, last = 0;
             if (equal_ignoring_case(fields[1], "ENCASTRE") || equal_ignoring_case(fields[1], "PINNED")) {
                 first = 1;
@@ -680,24 +767,48 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
             } else {
                 long long d1 = 0, d2 = 0;
                 if (!parse_int(fields[1], d1) || d1 < 1 || d1 > 6)
-                    return run.fail(import_error_constraints, text_printf(
-                        "Zeile %zu: Randbedingung %s wird nicht unterstuetzt.\n", deck.line_number(i),
-                        quoted(fields[1]).c_str()));
+                    return run.fail(import_error_constraints,
+                                    text_printf(german() ? "Zeile %zu: Randbedingung %s wird nicht unterstuetzt.\n"
+                                                         : "Line %zu: constraint %s is not supported.\n",
+                                                deck.line_number(i), quoted(fields[1]).c_str()));
                 d2 = d1;
                 // "set, first, last" fixes every DOF from first to last.
                 if (fields.size() >= 3 && !fields[2].empty() &&
                     (!parse_int(fields[2], d2) || d2 < d1 || d2 > 6))
-                    return run.fail(import_error_constraints, text_printf(
-                        "Zeile %zu: letzter Freiheitsgrad %s ist fehlerhaft.\n", deck.line_number(i),
-                        quoted(fields[2]).c_str()));
+                    return run.fail(import_error_constraints,
+                                    text_printf(german() ? "Zeile %zu: letzter Freiheitsgrad %s ist fehlerhaft.\n"
+                                                         : "Line %zu: last degree of freedom %s is wrong.\n",
+                                                deck.line_number(i), quoted(fields[2]).c_str()));
                 double value = 0.0;
                 if (fields.size() >= 4 && !fields[3].empty() &&
                     (!parse_real(fields[3], value) || value != 0.0))
-                    return run.fail(import_error_constraints, text_printf(
-                        "Zeile %zu: vorgegebene Verschiebung %s ungleich 0 wird nicht unterstuetzt.\n",
-                        deck.line_number(i), quoted(fields[3]).c_str()));
+                    return run.fail(
+                        import_error_constraints,
+                        text_printf(german()
+                                        ? "Zeile %zu: vorgegebene Verschiebung %s ungleich 0 wird nicht unterstuetzt.\n"
+                                        : "Line %zu: a prescribed displacement %s other than 0 is not supported.\n",
+                                    deck.line_number(i), quoted(fields[3]).c_str()));
                 first = static_cast<int>(d1);
                 last = static_cast<int>(d2);
+            }
+            // The nodes of solid elements have the displacements 1 to 3 only; the
+            // rotations a deck fixes as well ("set, 1, 6") have no place, and vykaexp
+            // would refuse the file that held them.
+            if (last > 3) {
+                const int from = std::max(first, 4);
+                const std::string warning =
+                    german() ? text_printf(
+                                   "%svyk.inp, Zeile %zu: *Boundary an den Freiheitsgraden %d bis %d wird "
+                                   "nicht uebernommen (Volumenelemente haben nur 1 bis 3)",
+                                   warning_prefix, deck.line_number(i), from, last)
+                             : text_printf(
+                                   "%svyk.inp, line %zu: *Boundary on the degrees of freedom %d to %d is "
+                                   "not imported (solid elements have 1 to 3 only)",
+                                   english_warning_prefix, deck.line_number(i), from, last);
+                run.warnings.push_back(warning);
+                run.report(warning + "\n");
+                last = 3;
+                if (first > last) continue;
             }
             std::string key(fields[0]);
             for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -717,15 +828,14 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
         }
     }
     records_file.write("END\n");
-    if (!records_file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!records_file.close()) return run.cannot_open_target();
 
     // Second phase: every member of every record's set gives one code per fixed DOF.
     std::string records_text;
     if (!read_whole_file(run.path(metafile::boundary), records_text))
-        return run.cannot_open("Kann .inp-Datei nicht \xc3\xb6""ffnen\n");
+        return run.cannot_open_metafile(metafile::boundary);
     TextFileWriter codes_file;
-    if (!codes_file.open(run.path(metafile::constraint_codes)))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!codes_file.open(run.path(metafile::constraint_codes))) return run.cannot_open_target();
     std::string out;
     out.append(44, ' ');
     out.push_back('\n');
@@ -736,17 +846,18 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
         if (words.empty()) continue;
         if (words[0] == "END") break;
         if (words.size() != 2)
-            return run.fail(import_error_constraints, "Metadatei boundary.txt ist fehlerhaft.\n");
+            return run.fail(import_error_constraints, said("Metadatei boundary.txt ist fehlerhaft.\n",
+                                                           "The metafile boundary.txt is damaged.\n"));
         bool flags[7] = {false, false, false, false, false, false, false};
         for (char c : words[1])
             if (c >= '1' && c <= '6') flags[c - '0'] = true;
         if (!append_member_codes(run, target_name(words[0]), flags, 6, out, lines, problem, false, {}))
-            return run.fail(import_error_constraints, "Randbedingungen: " + problem);
+            return run.fail(import_error_constraints, said("Randbedingungen: ", "Constraints: ") + problem);
     }
     out.append("END\n");
     overwrite_header(out, text_printf("NBR: %lld", lines), 44);
     codes_file.write(out);
-    if (!codes_file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!codes_file.close()) return run.cannot_open_target();
     return PassOutcome::success();
 }
 
@@ -755,8 +866,7 @@ PassOutcome extract_abaqus_cloads(ImportRun& run) {
 
     // One record per load line: its set, its DOF and its force text.
     TextFileWriter records_file;
-    if (!records_file.open(run.path(metafile::loads)))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!records_file.open(run.path(metafile::loads))) return run.cannot_open_target();
     std::vector<std::string_view> fields;
     for (const Keyword* block : deck.find("Cload")) {
         DataLines data(deck, *block);
@@ -768,12 +878,17 @@ PassOutcome extract_abaqus_cloads(ImportRun& run) {
             double value = 0.0;
             if (fields.size() < 3 || fields[0].empty() || !parse_int(fields[1], dof) ||
                 !parse_real(fields[2], value))
-                return run.fail(import_error_constraints, text_printf(
-                    "Zeile %zu: Einzelkraft braucht Menge, Freiheitsgrad und Wert.\n", deck.line_number(i)));
+                return run.fail(
+                    import_error_constraints,
+                    text_printf(german() ? "Zeile %zu: Einzelkraft braucht Menge, Freiheitsgrad und Wert.\n"
+                                         : "Line %zu: a point force needs a set, a degree of freedom and a value.\n",
+                                deck.line_number(i)));
             if (dof < 1 || dof > 3)
-                return run.fail(import_error_constraints, text_printf(
-                    "Zeile %zu: Einzellast am Freiheitsgrad %lld wird nicht unterstuetzt.\n", deck.line_number(i),
-                    dof));
+                return run.fail(
+                    import_error_constraints,
+                    text_printf(german() ? "Zeile %zu: Einzellast am Freiheitsgrad %lld wird nicht unterstuetzt.\n"
+                                         : "Line %zu: a point load on degree of freedom %lld is not supported.\n",
+                                deck.line_number(i), dof));
             bool flags[4] = {false, false, false, false};
             flags[dof] = true;
             records_file.write(fields[0]);
@@ -785,14 +900,12 @@ PassOutcome extract_abaqus_cloads(ImportRun& run) {
         }
     }
     records_file.write("END\n");
-    if (!records_file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!records_file.close()) return run.cannot_open_target();
 
     std::string records_text;
-    if (!read_whole_file(run.path(metafile::loads), records_text))
-        return run.cannot_open("Kann .inp-Datei nicht \xc3\xb6""ffnen\n");
+    if (!read_whole_file(run.path(metafile::loads), records_text)) return run.cannot_open_metafile(metafile::loads);
     TextFileWriter lines_file;
-    if (!lines_file.open(run.path(metafile::force_lines)))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!lines_file.open(run.path(metafile::force_lines))) return run.cannot_open_target();
     std::string out;
     out.append(15, ' ');
     out.push_back('\n');
@@ -803,18 +916,19 @@ PassOutcome extract_abaqus_cloads(ImportRun& run) {
         if (words.empty()) continue;
         if (words[0] == "END") break;
         if (words.size() != 3)
-            return run.fail(import_error_constraints, "Metadatei load.txt ist fehlerhaft.\n");
+            return run.fail(import_error_constraints,
+                            said("Metadatei load.txt ist fehlerhaft.\n", "The metafile load.txt is damaged.\n"));
         bool flags[4] = {false, false, false, false};
         for (char c : words[1])
             if (c >= '1' && c <= '3') flags[c - '0'] = true;
         if (!append_member_codes(run, target_name(words[0]), flags, 3, out, lines, problem, true,
                                  words[2]))
-            return run.fail(import_error_constraints, "Einzelkraefte: " + problem);
+            return run.fail(import_error_constraints, said("Einzelkraefte: ", "Point forces: ") + problem);
     }
     out.append("END");
     overwrite_header(out, text_printf("NBR: %lld", lines), 15);
     lines_file.write(out);
-    if (!lines_file.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!lines_file.close()) return run.cannot_open_target();
     return PassOutcome::success();
 }
 
@@ -835,18 +949,19 @@ PassOutcome sort_constraint_metafile(ImportRun& run) {
     long long count = 0;
     std::vector<std::string_view> words;
     if (!read_counted_metafile(run.path(metafile::constraint_codes), text, words))
-        return run.cannot_open("Kann Metadatei bc.txt nicht \xc3\xb6""ffnen\n");
+        return run.cannot_open_metafile("bc.txt");
     if (words.size() < 2 || words[0] != "NBR:" || !parse_int(words[1], count) || count < 0 ||
         words.size() < static_cast<std::size_t>(count) + 2)
-        return run.fail(import_error_constraints, "Metadatei bc.txt ist fehlerhaft.\n");
+        return run.fail(import_error_constraints,
+                        said("Metadatei bc.txt ist fehlerhaft.\n", "The metafile bc.txt is damaged.\n"));
     std::vector<DofCode> codes(static_cast<std::size_t>(count));
     for (long long k = 0; k < count; ++k)
         if (!parse_dof_code(words[static_cast<std::size_t>(k) + 2], codes[static_cast<std::size_t>(k)]))
-            return run.fail(import_error_constraints, "Metadatei bc.txt ist fehlerhaft.\n");
+            return run.fail(import_error_constraints,
+                            said("Metadatei bc.txt ist fehlerhaft.\n", "The metafile bc.txt is damaged.\n"));
     std::sort(codes.begin(), codes.end());
     TextFileWriter file;
-    if (!file.open(run.path(metafile::constraint_codes)))
-        return run.cannot_open("Kann Metadatei bc.txt nicht \xc3\xb6""ffnen\n");
+    if (!file.open(run.path(metafile::constraint_codes))) return run.cannot_open_metafile("bc.txt");
     std::string out;
     out.append(text_printf("NBR: %lld\n", count));
     std::string code;
@@ -860,7 +975,7 @@ PassOutcome sort_constraint_metafile(ImportRun& run) {
     }
     out.append("END");
     file.write(out);
-    if (!file.close()) return run.cannot_open("Kann Metadatei bc.txt nicht \xc3\xb6""ffnen\n");
+    if (!file.close()) return run.cannot_open_metafile("bc.txt");
     return PassOutcome::success();
 }
 
@@ -868,11 +983,11 @@ PassOutcome sort_force_metafile(ImportRun& run) {
     std::string text;
     long long count = 0;
     std::vector<std::string_view> words;
-    if (!read_counted_metafile(run.path(metafile::force_lines), text, words))
-        return run.cannot_open("Kann Metadatei ls.txt nicht \xc3\xb6""ffnen\n");
+    if (!read_counted_metafile(run.path(metafile::force_lines), text, words)) return run.cannot_open_metafile("ls.txt");
     if (words.size() < 2 || words[0] != "NBR:" || !parse_int(words[1], count) || count < 0 ||
         words.size() < 2 * static_cast<std::size_t>(count) + 2)
-        return run.fail(import_error_constraints, "Metadatei ls.txt ist fehlerhaft.\n");
+        return run.fail(import_error_constraints,
+                        said("Metadatei ls.txt ist fehlerhaft.\n", "The metafile ls.txt is damaged.\n"));
     struct ForceLine {
         DofCode code;
         std::string_view key;
@@ -883,7 +998,8 @@ PassOutcome sort_force_metafile(ImportRun& run) {
         forces[k].key = words[2 + 2 * k];
         forces[k].value = words[3 + 2 * k];
         if (!parse_dof_code(forces[k].key, forces[k].code))
-            return run.fail(import_error_constraints, "Metadatei ls.txt ist fehlerhaft.\n");
+            return run.fail(import_error_constraints,
+                            said("Metadatei ls.txt ist fehlerhaft.\n", "The metafile ls.txt is damaged.\n"));
     }
     // Forces on the same node and DOF keep the order of the deck.
     std::stable_sort(forces.begin(), forces.end(),
@@ -897,10 +1013,9 @@ PassOutcome sort_force_metafile(ImportRun& run) {
     }
     out.append("END");
     TextFileWriter file;
-    if (!file.open(run.path(metafile::force_lines)))
-        return run.cannot_open("Kann Metadatei ls.txt nicht \xc3\xb6""ffnen\n");
+    if (!file.open(run.path(metafile::force_lines))) return run.cannot_open_metafile("ls.txt");
     file.write(out);
-    if (!file.close()) return run.cannot_open("Kann Metadatei ls.txt nicht \xc3\xb6""ffnen\n");
+    if (!file.close()) return run.cannot_open_metafile("ls.txt");
     return PassOutcome::success();
 }
 

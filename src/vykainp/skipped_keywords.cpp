@@ -20,11 +20,19 @@ const char* const carried_keywords[] = {
 
 // An instance line with data moves or turns the part: the import does not.
 bool instance_is_moved(const AbaqusDeck& deck, const Keyword& keyword) {
-    if (!equal_ignoring_case(keyword.name, "Instance")) return false;
+    if (!keyword.is("Instance")) return false;
     DataLines data(deck, keyword);
     std::string_view line;
     std::size_t offset = 0;
     return data.next(line, offset);
+}
+
+// A step with NLGEOM (and not NLGEOM=NO) asks for large displacements; the structure
+// files hold a linear analysis only.
+bool step_is_nonlinear(const Keyword& keyword) {
+    if (!keyword.is("Step")) return false;
+    const std::string_view* nlgeom = keyword.option("nlgeom");
+    return nlgeom != nullptr && !equal_ignoring_case(*nlgeom, "NO");
 }
 
 }  // namespace
@@ -33,13 +41,15 @@ std::string warning_line(const AbaqusDeck& deck, const Keyword& keyword, const s
                          const std::string& english) {
     const std::size_t line = deck.line_number(keyword.offset);
     const std::string name(keyword.name);
-    return text_printf("%svyk.inp, Zeile %zu: *%s %s (warning: line %zu: *%s %s)", warning_prefix, line,
-                       name.c_str(), german.c_str(), line, name.c_str(), english.c_str());
+    return vykainp::german()
+               ? text_printf("%svyk.inp, Zeile %zu: *%s %s", warning_prefix, line, name.c_str(), german.c_str())
+               : text_printf("%svyk.inp, line %zu: *%s %s", english_warning_prefix, line, name.c_str(),
+                             english.c_str());
 }
 
 bool keyword_is_carried(std::string_view name) {
     for (const char* carried : carried_keywords)
-        if (equal_ignoring_case(name, carried)) return true;
+        if (same_keyword_name(name, carried)) return true;
     return false;
 }
 
@@ -49,6 +59,9 @@ std::vector<std::string> skipped_keyword_warnings(const AbaqusDeck& deck) {
         if (instance_is_moved(deck, keyword)) {
             lines.push_back(warning_line(deck, keyword, "mit Verschiebung oder Drehung wird ohne sie uebernommen",
                                          "is imported without its translation or rotation"));
+        } else if (step_is_nonlinear(keyword)) {
+            lines.push_back(warning_line(deck, keyword, "mit NLGEOM wird geometrisch linear uebernommen",
+                                         "with NLGEOM is imported as a geometrically linear step"));
         } else if (!keyword_is_carried(keyword.name)) {
             lines.push_back(warning_line(deck, keyword, "wird nicht uebernommen", "is not imported"));
         }
@@ -69,10 +82,10 @@ PassOutcome check_skipped_keywords(ImportRun& run) {
         const std::string path = !name.empty() && name[0] == '/' ? name : run.path(name);
         if (name.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             const std::size_t line = run.deck.line_number(include->offset);
-            return run.fail(import_error_constraints, text_printf(
-                "vyk.inp, Zeile %zu: die eingebundene Datei %s fehlt "
-                "(line %zu: the included file %s is missing).\n",
-                line, name.c_str(), line, name.c_str()));
+            return run.fail(import_error_constraints,
+                            text_printf(german() ? "vyk.inp, Zeile %zu: die eingebundene Datei %s fehlt.\n"
+                                                 : "vyk.inp, line %zu: the included file %s is missing.\n",
+                                        line, name.c_str()));
         }
     }
     run.warnings = skipped_keyword_warnings(run.deck);
@@ -83,13 +96,13 @@ PassOutcome check_skipped_keywords(ImportRun& run) {
 std::vector<std::string> import_warning_lines(const std::string& log_text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    const std::string prefix = warning_prefix;
     while (start < log_text.size()) {
         std::size_t end = log_text.find('\n', start);
         if (end == std::string::npos) end = log_text.size();
         std::string line = log_text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+        for (const std::string_view prefix : {warning_prefix, english_warning_prefix})
+            if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
         start = end + 1;
     }
     return lines;

@@ -75,14 +75,14 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
     std::vector<const Keyword*> blocks = deck.find("Dsload");
     if (blocks.empty()) {
-        run.print("Keine Flaechenlasten gefunden\n Programm wird ordnungsgemaess beendet.");
+        run.print(said("Keine Flaechenlasten gefunden\n Programm wird ordnungsgemaess beendet.",
+                       "No surface loads found\n Program finishes correctly."));
         return PassOutcome::without_surface_loads();
     }
 
     // First phase: one record per pressure line, the surface and its pressure.
     TextFileWriter pressures;
-    if (!pressures.open(run.path(metafile::pressures)))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!pressures.open(run.path(metafile::pressures))) return run.cannot_open_target();
     std::vector<std::string_view> fields;
     for (const Keyword* block : blocks) {
         DataLines data(deck, *block);
@@ -92,13 +92,17 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
             split_fields(data_line, fields);
             double pressure = 0.0;
             if (fields.size() < 3 || fields[0].empty() || !parse_real(fields[2], pressure))
-                return run.fail(import_error_surface_loads, text_printf(
-                    "Zeile %zu: Flaechenlast braucht Flaeche, Lastart und Wert.\n", deck.line_number(i)));
+                return run.fail(
+                    import_error_surface_loads,
+                    text_printf(german() ? "Zeile %zu: Flaechenlast braucht Flaeche, Lastart und Wert.\n"
+                                         : "Line %zu: a surface load needs a surface, a load type and a value.\n",
+                                deck.line_number(i)));
             // Only a pressure normal to the face has a place in the surface-load file.
             if (!equal_ignoring_case(fields[1], "P"))
-                return run.fail(import_error_surface_loads, text_printf(
-                    "Zeile %zu: Lastart %s wird nicht unterstuetzt, nur P.\n", deck.line_number(i),
-                    std::string(fields[1]).c_str()));
+                return run.fail(import_error_surface_loads,
+                                text_printf(german() ? "Zeile %zu: Lastart %s wird nicht unterstuetzt, nur P.\n"
+                                                     : "Line %zu: load type %s is not supported, only P.\n",
+                                            deck.line_number(i), std::string(fields[1]).c_str()));
             std::string line(fields[0]);
             line.append(", ");
             append_fixed_or_shortest(line, pressure);
@@ -107,15 +111,13 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
         }
     }
     pressures.write("END\n");
-    if (!pressures.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!pressures.close()) return run.cannot_open_target();
 
     // Second phase: the element sets and faces of each record's surface.
     std::string records;
-    if (!read_whole_file(run.path(metafile::pressures), records))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!read_whole_file(run.path(metafile::pressures), records)) return run.cannot_open_target();
     TextFileWriter sets;
-    if (!sets.open(run.path(metafile::pressure_sets)))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!sets.open(run.path(metafile::pressure_sets))) return run.cannot_open_target();
     std::string out;
     out.append(text_printf("ELTYPE: %d\n", run.kind != nullptr ? run.kind->nodes : 0));
     std::vector<std::string_view> words = words_of(records);
@@ -126,7 +128,8 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
         if (words[w] == "END") break;
         double pressure = 0.0;
         if (w + 1 >= words.size() || !parse_real(words[w + 1], pressure))
-            return run.fail(import_error_surface_loads, "Metadatei pressure.txt ist fehlerhaft.\n");
+            return run.fail(import_error_surface_loads, said("Metadatei pressure.txt ist fehlerhaft.\n",
+                                                             "The metafile pressure.txt is damaged.\n"));
         std::string_view surface = without_comma(words[w]);
         const Keyword* definition = nullptr;
         for (const Keyword* candidate : deck.find("Surface")) {
@@ -137,14 +140,17 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
             }
         }
         if (definition == nullptr)
-            return run.fail(import_error_surface_loads, text_printf(
-                "Flaeche %s (*Surface, name=%s) nicht gefunden.\n", std::string(surface).c_str(),
-                std::string(surface).c_str()));
+            return run.fail(import_error_surface_loads,
+                            text_printf(german() ? "Flaeche %s (*Surface, name=%s) nicht gefunden.\n"
+                                                 : "Surface %s (*Surface, name=%s) not found.\n",
+                                        std::string(surface).c_str(), std::string(surface).c_str()));
         const std::string_view* type = definition->option("type");
         if (type != nullptr && !equal_ignoring_case(*type, "ELEMENT"))
-            return run.fail(import_error_surface_loads, text_printf(
-                "Zeile %zu: nur Flaechen aus Elementseiten (type=ELEMENT) werden unterstuetzt.\n",
-                deck.line_number(definition->offset)));
+            return run.fail(
+                import_error_surface_loads,
+                text_printf(german() ? "Zeile %zu: nur Flaechen aus Elementseiten (type=ELEMENT) werden unterstuetzt.\n"
+                                     : "Line %zu: only surfaces of element faces (type=ELEMENT) are supported.\n",
+                            deck.line_number(definition->offset)));
         DataLines data(deck, *definition);
         std::string_view data_line;
         std::size_t i = 0;
@@ -156,13 +162,15 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                 face = fields[1][1] - '0';
             int count = 0;
             if (face == 0 || face_node_positions(run.kind->nodes, face, count) == nullptr)
-                return run.fail(import_error_surface_loads, text_printf(
-                    "Zeile %zu: Elementseite %s gibt es beim Elementtyp mit %d Knoten nicht.\n",
-                    deck.line_number(i), fields.size() >= 2 ? std::string(fields[1]).c_str() : "",
-                    run.kind->nodes));
+                return run.fail(
+                    import_error_surface_loads,
+                    text_printf(german() ? "Zeile %zu: Elementseite %s gibt es beim Elementtyp mit %d Knoten nicht.\n"
+                                         : "Line %zu: face %s does not exist on the element type of %d nodes.\n",
+                                deck.line_number(i), fields.size() >= 2 ? std::string(fields[1]).c_str() : "",
+                                run.kind->nodes));
             if (!resolve_set_members(deck, "Elset", "elset", fields[0], run.elements, members,
                                      problem))
-                return run.fail(import_error_surface_loads, "Flaechenlasten: " + problem);
+                return run.fail(import_error_surface_loads, said("Flaechenlasten: ", "Surface loads: ") + problem);
             out.append(fields[0]);
             out.append(text_printf(" %d ", face));
             append_fixed_or_shortest(out, pressure);
@@ -176,24 +184,24 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
         }
     }
     if (faces == 0)
-        return run.fail(import_error_surface_loads,
-                        "Die Flaechenlasten wirken auf keine Elementseite.\n");
+        return run.fail(import_error_surface_loads, said("Die Flaechenlasten wirken auf keine Elementseite.\n",
+                                                         "The surface loads act on no element face.\n"));
     // The last set closes the file.
     out.replace(out.size() - 2, 2, "END\n");
     sets.write(out);
-    if (!sets.close()) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!sets.close()) return run.cannot_open_target();
     return PassOutcome::success();
 }
 
 PassOutcome write_imported_surface_load_file(ImportRun& run) {
     std::string sets_text;
-    if (!read_whole_file(run.path(metafile::pressure_sets), sets_text))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+    if (!read_whole_file(run.path(metafile::pressure_sets), sets_text)) return run.cannot_open_target();
     std::vector<std::string_view> words = words_of(sets_text);
     long long kind_nodes = 0;
     if (words.size() < 2 || words[0] != "ELTYPE:" || !parse_int(words[1], kind_nodes) ||
         run.kind == nullptr || kind_nodes != run.kind->nodes)
-        return run.fail(import_error_surface_loads, "Metadatei druck.txt ist fehlerhaft.\n");
+        return run.fail(import_error_surface_loads,
+                        said("Metadatei druck.txt ist fehlerhaft.\n", "The metafile druck.txt is damaged.\n"));
     const int nodes = run.kind->nodes;
 
     // One block behind a bare count line, written whole once every row is known.
@@ -206,19 +214,23 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
     while (!finished) {
         // A set: its header (set, face, pressure), then element numbers up to "*" or "END".
         if (w + 3 > words.size())
-            return run.fail(import_error_surface_loads, "Metadatei druck.txt ist fehlerhaft.\n");
+            return run.fail(import_error_surface_loads,
+                            said("Metadatei druck.txt ist fehlerhaft.\n", "The metafile druck.txt is damaged.\n"));
         long long face = 0;
         double pressure = 0.0;
         if (!parse_int(words[w + 1], face) || !parse_real(words[w + 2], pressure))
-            return run.fail(import_error_surface_loads, "Metadatei druck.txt ist fehlerhaft.\n");
+            return run.fail(import_error_surface_loads,
+                            said("Metadatei druck.txt ist fehlerhaft.\n", "The metafile druck.txt is damaged.\n"));
         int count = 0;
         const int* positions = face_node_positions(nodes, static_cast<int>(face), count);
         if (positions == nullptr)
-            return run.fail(import_error_surface_loads, "Metadatei druck.txt ist fehlerhaft.\n");
+            return run.fail(import_error_surface_loads,
+                            said("Metadatei druck.txt ist fehlerhaft.\n", "The metafile druck.txt is damaged.\n"));
         w += 3;
         for (;;) {
             if (w >= words.size())
-                return run.fail(import_error_surface_loads, "Metadatei druck.txt ist fehlerhaft.\n");
+                return run.fail(import_error_surface_loads,
+                                said("Metadatei druck.txt ist fehlerhaft.\n", "The metafile druck.txt is damaged.\n"));
             std::string_view word = words[w++];
             if (word == "*") break;
             if (word == "END") {
@@ -227,8 +239,10 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
             }
             long long element = 0;
             if (!parse_int(word, element) || element < 1 || element > run.element_count)
-                return run.fail(import_error_surface_loads, text_printf(
-                    "Element %s der Flaechenlast gibt es nicht.\n", std::string(word).c_str()));
+                return run.fail(import_error_surface_loads,
+                                text_printf(german() ? "Element %s der Flaechenlast gibt es nicht.\n"
+                                                     : "Element %s of the surface load does not exist.\n",
+                                            std::string(word).c_str()));
             const std::int32_t* element_nodes =
                 run.connectivity.data() + static_cast<std::size_t>(element - 1) * nodes;
             SurfaceLoadRow row;
@@ -239,10 +253,13 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
             rows.push_back(std::move(row));
             ++row_count;
             if (row_count % progress_step == 0)
-                run.print(text_printf("%lld Elemente mit Druck ausgelesen.\r", row_count));
+                run.print(text_printf(
+                    german() ? "%lld Elemente mit Druck ausgelesen.\r" : "%lld elements with pressure read.\r",
+                    row_count));
         }
     }
-    run.report(text_printf("%lld Elemente mit Druck ausgelesen.\n", row_count));
+    run.report(text_printf(german() ? "%lld Elemente mit Druck ausgelesen.\n" : "%lld elements with pressure read.\n",
+                           row_count));
 
     SurfaceLoadModel model;
     model.element_count = static_cast<long>(run.element_count);
@@ -250,11 +267,11 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
     const int type = run.kind->structure_type;
     model.element_type = [type](long) { return type; };
     if (!write_surface_loads(run.path(file_name::surface_loads), loads, model, SurfaceLoadsLayout::abaqus_import))
-        return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
+        return run.cannot_open_target();
 
     // The ninth header value is the surface-load flag.
-    if (!write_pending_structure(run, true)) return run.cannot_open("Kann Zieldatei nicht \xc3\xb6""ffnen\n");
-    run.report("Datei vyki5.txt erstellt.\n");
+    if (!write_pending_structure(run, true)) return run.cannot_open_target();
+    run.report(said("Datei vyki5.txt erstellt.\n", "File vyki5.txt written.\n"));
     return PassOutcome::success();
 }
 

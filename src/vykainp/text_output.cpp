@@ -10,6 +10,17 @@
 
 namespace vykainp {
 
+namespace {
+
+// One run at a time speaks; German unless the run says otherwise.
+bool g_german_messages = true;
+
+}  // namespace
+
+void set_german_messages(bool german) { g_german_messages = german; }
+
+bool german() { return g_german_messages; }
+
 std::string text_printf(const char* format, ...) {
     va_list args;
     va_start(args, format);

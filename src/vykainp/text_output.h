@@ -16,6 +16,17 @@ namespace vykainp {
 // printf into a string, for the few messages of a run.
 std::string text_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The language of the run's console and log messages, which the run sets from its
+// dimension file: true for German.
+void set_german_messages(bool german);
+bool german();
+
+// The German or the English text, as the run speaks. Texts with printf fields
+// choose with german() themselves, so that the compiler checks both.
+inline const char* said(const char* german_text, const char* english_text) {
+    return german() ? german_text : english_text;
+}
+
 // Writers into a caller's line buffer, which must have room (32 bytes per number);
 // each returns the end of what it wrote.
 inline char* put_int(char* out, long long value);

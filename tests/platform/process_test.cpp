@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -46,6 +50,76 @@ TEST(RunProgram, AppendsWhenAsked) {
     run.append_output = true;
     platform::run_program(run);
     EXPECT_EQ(read_text_file(folder.file("log.txt")), "one\ntwo\n");
+}
+
+// Whether process `pid` still lives (a zombie has ended).
+bool alive(long pid) {
+    const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(") ");
+    return close != std::string::npos && stat[close + 2] != 'Z';
+}
+
+// A program that starts a grandchild which ignores SIGTERM, writes both process ids and
+// sleeps: only an end of its whole group ends both.
+std::string stubborn_program(const std::string& folder) {
+    return "(trap '' TERM; exec sleep 60) & echo $! > '" + folder + "/grandchild'; echo $$ > '" + folder +
+           "/child'; exec sleep 60";
+}
+
+TEST(ProgramGroups, TheRunEndsWithItsStarterOrOnRequest) {
+    struct Case {
+        const char* name;
+        bool own_group;          // start_program_group instead of run_program
+        int ending;              // 0: SIGTERM to the starter, 1: the starter exits, 2: end_program_group
+        bool grandchild_ends;    // a grandchild that ignores SIGTERM ends too
+    };
+    for (const Case& c : {Case{"SIGTERM to a waiting starter reaches its child", false, 0, false},
+                          Case{"SIGTERM to the starter ends the watched group", true, 0, true},
+                          Case{"the starter's exit ends the watched group", true, 1, true},
+                          Case{"a cancel ends the watched group", true, 2, true}}) {
+        TempFolder folder;
+        const platform::ProgramRun run{"sh", {"-c", stubborn_program(folder.path())}, "", ""};
+        std::fflush(nullptr);
+        const pid_t starter = fork();
+        ASSERT_GE(starter, 0);
+        if (starter == 0) {
+            platform::install_child_termination();
+            if (!c.own_group) _exit(platform::run_program(run));
+            const int pid = platform::start_program_group(run);
+            while (!std::filesystem::exists(folder.file("child"))) usleep(10000);
+            if (c.ending == 1) std::exit(0);
+            if (c.ending == 2) {
+                platform::end_program_group(pid, 1000);
+                _exit(0);
+            }
+            _exit(platform::wait_for_program_group(pid));
+        }
+        long child = 0, grandchild = 0;
+        for (int i = 0; i < 500 && (child <= 0 || grandchild <= 0); ++i) {
+            child = std::atol(read_text_file(folder.file("child")).c_str());
+            grandchild = std::atol(read_text_file(folder.file("grandchild")).c_str());
+            if (child <= 0 || grandchild <= 0) usleep(10000);
+        }
+        ASSERT_GT(child, 0) << c.name;
+        ASSERT_GT(grandchild, 0) << c.name;
+        if (c.ending == 0) kill(starter, SIGTERM);
+        int status = 0;
+        waitpid(starter, &status, 0);
+        if (c.ending == 0) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << c.name;
+        }
+        bool child_alive = true, grandchild_alive = true;
+        for (int i = 0; i < 100 && (child_alive || (c.grandchild_ends && grandchild_alive)); ++i) {
+            child_alive = alive(child);
+            grandchild_alive = alive(grandchild);
+            if (child_alive || grandchild_alive) usleep(20000);
+        }
+        EXPECT_FALSE(child_alive) << c.name;
+        if (c.grandchild_ends) {
+            EXPECT_FALSE(grandchild_alive) << c.name;
+        }
+        if (!c.grandchild_ends && grandchild_alive) kill(grandchild, SIGKILL);
+    }
 }
 
 TEST(StartDetached, StartsWithoutWaiting) {

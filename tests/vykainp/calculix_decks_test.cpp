@@ -59,8 +59,15 @@ std::vector<DeckKeyword> keywords_of(const std::string& deck) {
     return found;
 }
 
+// Keyword names are read without their blanks, as CalculiX reads them ("*ENDSTEP").
+std::string without_blanks(std::string name) {
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name;
+}
+
 bool is_carried(const std::string& name) {
-    return std::find(std::begin(carried), std::end(carried), name) != std::end(carried);
+    return std::any_of(std::begin(carried), std::end(carried),
+                       [&](const char* c) { return without_blanks(c) == without_blanks(name); });
 }
 
 // The deck's text, unpacked with gzip when it is packed.
@@ -89,7 +96,7 @@ TEST(CalculixTestDecks, EveryDeckTakenNamesWhatItDrops) {
     for (const fs::path& path : decks) {
         SCOPED_TRACE(path.filename().string());
         const std::string deck = deck_text(path, scratch);
-        ImportResult result = import_deck(deck);
+        ImportResult result = import_deck(deck, "ENGLISH");
         if (result.status != 0 || result.has_error_line()) continue;
         ++taken;
         EXPECT_EQ(result.files.count("vyki1.txt"), 1u);

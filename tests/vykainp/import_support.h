@@ -69,10 +69,14 @@ inline ImportResult collect(const TempFolder& folder, int status, const std::str
     return result;
 }
 
-// Runs the library in a fresh folder holding deck as "vyk.inp".
-inline ImportResult import_deck(const std::string& deck) {
+// Runs the library in a fresh folder holding deck as "vyk.inp" and, when a language
+// word is given, a dimension file that names it.
+inline ImportResult import_deck(const std::string& deck, const char* language = nullptr) {
     TempFolder folder;
     write_text(folder.path() / "vyk.inp", deck);
+    if (language != nullptr)
+        write_text(folder.path() / "vyk.dyn",
+                   std::string("DYNAMIC START\n  LANGUAGE        ") + language + "\nDYNAMIC END\n");
     std::ostringstream console;
     int status = vykainp::vykainp_main(folder.path().string(), console);
     return collect(folder, status, console.str());

@@ -170,7 +170,7 @@ std::vector<ErrorRow> error_rows() {
           {"PoissonRatioOneHalf", "210000., 0.5", "nu = 0.5"},
           {"PoissonRatioMinusOne", "210000., -1.", "nu = -1."},
           {"NegativeModulus", "-210000., 0.3", "E = -210000."},
-          {"ZeroModulus", "0., 0.3", "E must be above 0"},
+          {"ZeroModulus", "0., 0.3", "E muss ueber 0"},
           {"ModulusNan", "nan, 0.3", "fehlerhaft"}}) {
         DeckParts material = parts;
         material.material = std::string("*Material, name=Stahl\n*Elastic\n") + values + "\n";
@@ -188,11 +188,12 @@ std::vector<ErrorRow> error_rows() {
     }
     DeckParts negative_density = parts;
     negative_density.material += "*Density\n-7.85e-9,\n";
-    rows.push_back({"NegativeDensity", negative_density.deck(), materials_error, "density is no number from 0 up"});
+    rows.push_back(
+        {"NegativeDensity", negative_density.deck(), materials_error, "Dichte -7.85e-9 ist keine Zahl ab 0"});
     DeckParts missing_include = parts;
     missing_include.assembly = "*Include, input=loads.inp\n";
     rows.push_back({"MissingInclude", missing_include.deck(), unknown_error,
-                    "line 14: the included file loads.inp is missing"});
+                    "Zeile 14: die eingebundene Datei loads.inp fehlt"});
     DeckParts unknown_material = parts;
     unknown_material.elements += "*Solid Section, elset=All, material=Aluminium\n";
     rows.push_back({"SectionOfAnUnknownMaterial", unknown_material.deck(), materials_error, "Aluminium"});
@@ -228,8 +229,57 @@ TEST(ErrorTable, DeckWithoutMaterialWritesNoStructureFile) {
     ImportResult result = import_deck(parts.deck());
     EXPECT_EQ(result.files.count("vyki1.txt"), 0u);
     EXPECT_EQ(result.log, std::string("Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n") +
-                              "### vyk.inp: kein Material mit *Elastic (no material with *Elastic).\n" +
+                              "### vyk.inp: kein Material mit *Elastic.\n" +
                               materials_error + closing_error + "\n");
+}
+
+// The log and the console speak the language that the dimension file names.
+TEST(ErrorTable, RefusalAndSuccessSpeakTheLanguageOfTheDimensionFile) {
+    DeckParts without_material;
+    without_material.material = "";
+    const std::string renumbered =
+        "*NODE\n10,0,0,0\n20,1,0,0\n30,0,1,0\n45,0,0,1\n*ELEMENT,TYPE=CPS3,ELSET=Surface1\n1,10,20,30\n"
+        "*ELEMENT,TYPE=C3D4,ELSET=Eall\n7,10,20,30,45\n*NSET,NSET=FIXED\n10,20,30\n*MATERIAL,NAME=EL\n"
+        "*ELASTIC\n210000,0.3\n*SOLID SECTION,ELSET=Eall,MATERIAL=EL\n*STEP\n*STATIC\n*BOUNDARY\nFIXED,1,3\n"
+        "*END STEP\n";
+    struct Case {
+        const char* language;
+        std::string deck;
+        std::string log_start;  // the log holds it from its first character
+        std::vector<std::string> log_parts;
+        std::string console_part;
+    };
+    const std::vector<Case> cases = {
+        {"GERMAN", without_material.deck(),
+         "Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n### vyk.inp: kein Material mit *Elastic.\n"
+         "### Fehler beim Auslesen der Materialien, bitte sicherstellen, dass Sie ein Material zugewiesen haben!\n"
+         "### vykainp mit Fehlern beendet!\n",
+         {},
+         "vykainp mit Fehlern beendet! Bitte Logfile lesen!\n"},
+        {"ENGLISH", without_material.deck(),
+         "Start ABAQUS converter vykainp for ABAQUS 6.8.4\n### vyk.inp: no material with *Elastic.\n"
+         "### Error reading the materials, please make sure that you have assigned a material!\n"
+         "### vykainp finished with errors!\n",
+         {},
+         "vykainp finished with errors! Please read the log file!\n"},
+        {"GERMAN", renumbered, "Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n",
+         {"Knoten werden in Dateireihenfolge neu nummeriert:\nKnoten 10 -> 1\n",
+          "Warnung: vyk.inp, Zeile 6: *ELEMENT wird nicht uebernommen (kein Volumenelement)\n",
+          "Datei vyki2.txt erstellt!\n"},
+         "4 Knoten ausgelesen.\n"},
+        {"ENGLISH", renumbered, "Start ABAQUS converter vykainp for ABAQUS 6.8.4\n",
+         {"Nodes are numbered in file order:\nNode 10 -> 1\n", "Elements are numbered in file order:\nElement 7 -> 1\n",
+          "Warning: vyk.inp, line 6: *ELEMENT is not imported (no solid element)\n", "File vyki2.txt written!\n"},
+         "4 nodes read.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + "\n" + c.deck);
+        ImportResult result = import_deck(c.deck, c.language);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.log.substr(0, c.log_start.size()), c.log_start) << result.log;
+        for (const std::string& part : c.log_parts) EXPECT_NE(result.log.find(part), std::string::npos) << result.log;
+        EXPECT_NE(result.console.find(c.console_part), std::string::npos) << result.console;
+    }
 }
 
 // Every cut of a complete deck ends with a "###" line, never with a hang.
@@ -244,21 +294,27 @@ TEST(ErrorTable, TruncatedDecksEndWithAnErrorLine) {
     }
 }
 
-TEST(ErrorTable, UnknownKeywordsArePassedOverAndNamedInBothLanguages) {
+TEST(ErrorTable, UnknownKeywordsArePassedOverAndNamedInTheLanguageOfTheDimensionFile) {
     DeckParts parts;
     parts.material += "*Plastic\n250., 0.\n*Frobnicate, level=3\nwhatever, 1\n";
-    ImportResult result = import_deck(parts.deck());
-    EXPECT_EQ(result.status, 0);
-    EXPECT_FALSE(result.has_error_line()) << result.log;
-    EXPECT_EQ(result.constraints, "0\n");
-    EXPECT_EQ(vykainp::import_warning_lines(result.log),
-              (std::vector<std::string>{
-                  "Warnung: vyk.inp, Zeile 18: *Plastic wird nicht uebernommen "
-                  "(warning: line 18: *Plastic is not imported)",
-                  "Warnung: vyk.inp, Zeile 20: *Frobnicate wird nicht uebernommen "
-                  "(warning: line 20: *Frobnicate is not imported)"}));
-    // The console shows them as they come.
-    EXPECT_NE(result.console.find("*Frobnicate is not imported"), std::string::npos);
+    struct Case {
+        const char* language;  // nullptr: no dimension file
+        std::vector<std::string> warnings;
+    };
+    const std::vector<std::string> german = {"Warnung: vyk.inp, Zeile 18: *Plastic wird nicht uebernommen",
+                                             "Warnung: vyk.inp, Zeile 20: *Frobnicate wird nicht uebernommen"};
+    const std::vector<std::string> english = {"Warning: vyk.inp, line 18: *Plastic is not imported",
+                                              "Warning: vyk.inp, line 20: *Frobnicate is not imported"};
+    for (const Case& c : {Case{nullptr, german}, Case{"GERMAN", german}, Case{"ENGLISH", english}}) {
+        SCOPED_TRACE(c.language != nullptr ? c.language : "no vyk.dyn");
+        ImportResult result = import_deck(parts.deck(), c.language);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_FALSE(result.has_error_line()) << result.log;
+        EXPECT_EQ(result.constraints, "0\n");
+        EXPECT_EQ(vykainp::import_warning_lines(result.log), c.warnings);
+        // The console shows them as they come.
+        EXPECT_NE(result.console.find(c.warnings[1] + "\n"), std::string::npos) << result.console;
+    }
 }
 
 TEST(ErrorTable, DeckWithoutSurfaceLoadsEndsAfterTheConstraints) {
@@ -464,8 +520,9 @@ TEST(Mended, ConstraintsAndForcesKeepTheirNodesAndDofs) {
         "*Nset, nset=None, internal, instance=P-1, generate\n 10, 1, 1\n"
         "*Nset, nset=A, internal, instance=P-1\n 11,\n*Nset, nset=B, internal, instance=P-1\n 12,\n";
     parts.step =
-        // DOF 5 on node 7 must not become node 8 by rounding the code 7.5.
-        "*Boundary\n7, 5, 5\n**\n"
+        // A rotation has no place at a solid's node: node 7 keeps DOFs 2 and 3 of
+        // "2, 6", and the code 7.5 of its DOF 5 never becomes node 8 by rounding.
+        "*Boundary\n7, 5, 5\n7, 2, 6\n**\n"
         // "first, last" fixes the whole range.
         "*Boundary\nRange, 1, 3\n**\n"
         "*Boundary\nGen, 1, 1\nNone, ENCASTRE\n**\n"
@@ -473,15 +530,21 @@ TEST(Mended, ConstraintsAndForcesKeepTheirNodesAndDofs) {
         "*Cload\nA, 1, 5.\nB, 2, -100.\n**\n*Boundary\nB, 1, 2\n**\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
+    EXPECT_EQ(vykainp::import_warning_lines(result.log),
+              (std::vector<std::string>{"Warnung: vyk.inp, Zeile 40: *Boundary an den Freiheitsgraden 5 bis 5 wird "
+                                        "nicht uebernommen (Volumenelemente haben nur 1 bis 3)",
+                                        "Warnung: vyk.inp, Zeile 41: *Boundary an den Freiheitsgraden 4 bis 6 wird "
+                                        "nicht uebernommen (Volumenelemente haben nur 1 bis 3)"}));
     EXPECT_EQ(result.constraints,
-              "12\n"
+              "13\n"
               "       1        1        2 0\n"
               "       3        1        2 0\n"
               "       3        2        2 0\n"
               "       3        3        2 0\n"
               "       4        1        2 0\n"
               "       7        1        2 0\n"
-              "       7        5        2 0\n"
+              "       7        2        2 0\n"
+              "       7        3        2 0\n"
               "      10        1        2 0\n"
               "      11        1        1 5.\n"
               "      12        1        2 0\n"
@@ -610,14 +673,14 @@ TEST(Materials, EachSectionKeepsItsMaterial) {
     }
     // The density has no place in the structure file: the log says so.
     ASSERT_EQ(vykainp::import_warning_lines(result.log).size(), 1u);
-    EXPECT_NE(vykainp::import_warning_lines(result.log)[0].find("*Density is not imported"), std::string::npos);
+    EXPECT_NE(vykainp::import_warning_lines(result.log)[0].find("*Density wird nicht uebernommen"), std::string::npos);
 }
 
 TEST(Materials, ElementOutsideEverySectionIsRefused) {
     DeckParts parts;
     parts.elements += "*Elset, elset=None\n*Solid Section, elset=None, material=Stahl\n,\n";
     ImportResult result = import_deck(parts.deck());
-    EXPECT_NE(result.log.find("element 1 lies in no section"), std::string::npos) << result.log;
+    EXPECT_NE(result.log.find("Element 1 liegt in keinem Querschnitt"), std::string::npos) << result.log;
     EXPECT_EQ(result.files.count("vyki1.txt"), 0u);
 }
 
@@ -630,19 +693,22 @@ TEST(SkippedKeywords, EveryDataKeywordIsNamedWithItsLine) {
     parts.step = "*Dload\n1, GRAV, 9.81, 0., 0., -1.\n*Cload\nA, 2, -1.\n**\n";
     std::string deck = parts.deck();
     deck.replace(deck.find("*Instance, name=P-1, part=P\n"), 28, "*Instance, name=P-1, part=P\n10., 0., 0.\n");
-    ImportResult result = import_deck(deck);
-    ASSERT_EQ(result.status, 0) << result.log;
-    EXPECT_FALSE(result.has_error_line()) << result.log;
-    const std::vector<std::string> warnings = vykainp::import_warning_lines(result.log);
     const std::vector<std::pair<std::string, int>> expected = {
         {"*Instance", 12}, {"*Transform", 17}, {"*Equation", 19}, {"*Tie", 22}, {"*MPC", 24}, {"*Dload", 33}};
-    ASSERT_EQ(warnings.size(), expected.size()) << result.log;
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        const std::string line = std::to_string(expected[k].second);
-        EXPECT_NE(warnings[k].find("Zeile " + line + ": " + expected[k].first), std::string::npos) << warnings[k];
-        EXPECT_NE(warnings[k].find("line " + line + ": " + expected[k].first), std::string::npos) << warnings[k];
+    for (const auto& [language, line_word] : {std::pair<const char*, const char*>{"GERMAN", "Zeile "},
+                                              {"ENGLISH", "line "}}) {
+        ImportResult result = import_deck(deck, language);
+        ASSERT_EQ(result.status, 0) << result.log;
+        EXPECT_FALSE(result.has_error_line()) << result.log;
+        const std::vector<std::string> warnings = vykainp::import_warning_lines(result.log);
+        ASSERT_EQ(warnings.size(), expected.size()) << result.log;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            const std::string line = std::to_string(expected[k].second);
+            EXPECT_NE(warnings[k].find(line_word + line + ": " + expected[k].first), std::string::npos)
+                << warnings[k];
+        }
+        EXPECT_EQ(result.constraints, "1\n       2        2        1 -1.\n");
     }
-    EXPECT_EQ(result.constraints, "1\n       2        2        1 -1.\n");
 }
 
 TEST(SkippedKeywords, AnIncludedFileThatExistsIsNamed) {
@@ -656,12 +722,14 @@ TEST(SkippedKeywords, AnIncludedFileThatExistsIsNamed) {
     const std::string log = read_text(folder.path() / "vykainp.log");
     EXPECT_EQ(log.find("###"), std::string::npos) << log;
     ASSERT_EQ(vykainp::import_warning_lines(log).size(), 1u) << log;
-    EXPECT_NE(vykainp::import_warning_lines(log)[0].find("line 14: *Include is not imported"), std::string::npos);
+    EXPECT_NE(vykainp::import_warning_lines(log)[0].find("Zeile 14: *Include wird nicht uebernommen"),
+              std::string::npos);
 }
 
 TEST(SkippedKeywords, WarningLinesAreTakenFromAnyLog) {
-    EXPECT_EQ(vykainp::import_warning_lines("Start\nWarnung: a (warning: a)\r\nWarnung:b\n### x\nWarnung: c"),
-              (std::vector<std::string>{"Warnung: a (warning: a)", "Warnung: c"}));
+    EXPECT_EQ(vykainp::import_warning_lines("Start\nWarnung: a (warning: a)\r\nWarnung:b\n### x\nWarnung: c\n"
+                                            "Warning: d\r\nwarning: e\nWarning:f"),
+              (std::vector<std::string>{"Warnung: a (warning: a)", "Warnung: c", "Warning: d"}));
     EXPECT_TRUE(vykainp::import_warning_lines("").empty());
 }
 
@@ -723,8 +791,14 @@ std::vector<TakenCase> taken_cases() {
                     "1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,\n16,17,18,19,20\n" + sets + calculix_tail,
                     "3 20 1 60 1 0 0 0 0\n",
                     {"Warnung: vyk.inp, Zeile 22: *ELEMENT type=C3D20R wird als C3D20 mit voller Integration "
-                     "uebernommen (warning: line 22: *ELEMENT type=C3D20R is imported as C3D20 with full "
-                     "integration)"}});
+                     "uebernommen\n"}});
+    // A geometrically nonlinear step becomes the linear one of the structure files.
+    rows.push_back({"GeometricallyNonlinearStep",
+                    "*NODE\n" + tet_nodes + "*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n" + sets +
+                        "*MATERIAL,NAME=EL\n*ELASTIC\n210000,0.3\n*SOLID SECTION,ELSET=Eall,MATERIAL=EL\n"
+                        "*STEP,NLGEOM\n*STATIC\n*BOUNDARY\nFIXED,1,3\n*END STEP\n",
+                    "3 4 1 12 1 0 0 0 0\n",
+                    {"Warnung: vyk.inp, Zeile 16: *STEP mit NLGEOM wird geometrisch linear uebernommen\n"}});
     return rows;
 }
 
@@ -753,6 +827,52 @@ TEST_P(DeckTaken, IsImportedWithWhatItChangesInTheLog) {
 
 INSTANTIATE_TEST_SUITE_P(Decks, DeckTaken, ::testing::ValuesIn(taken_cases()),
                          [](const ::testing::TestParamInfo<TakenCase>& info) { return info.param.name; });
+
+// Decks that say the same in other words read as the deck written out in full.
+TEST(DeckTaken, ReadsAsTheDeckWrittenOutInFull) {
+    const std::string nodes = "*NODE,NSET=NALL\n1,0,0,0\n2,1,0,0\n3,0,1,0\n4,0,0,1\n";
+    const std::string elements = "*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n";
+    const std::string sets = "*NSET,NSET=FIXED\n1,2,3\n*NSET,NSET=TIP\n4\n";
+    const std::string full = nodes + elements + sets + calculix_tail;
+    struct Case {
+        const char* name;
+        std::string deck;
+    };
+    const std::vector<Case> cases = {
+        // CalculiX reads keywords without their blanks.
+        {"KeywordsWithoutBlanks", nodes + elements + sets +
+                                      "*MATERIAL,NAME=EL\n*ELASTIC\n210000,0.3\n*SOLIDSECTION,ELSET=Eall,MATERIAL=EL\n"
+                                      "*STEP\n*STATIC\n*BOUNDARY\nFIXED,1,3\n*CLOAD\nTIP,3,-1.5\n*ENDSTEP\n"},
+        // Coordinates left out or left empty are 0, as in the decks of plane models.
+        {"CoordinatesLeftOut", "*NODE,NSET=NALL\n1,0,0\n2,1,0,\n3,0,1, ,\n4,0,0,1\n" + elements + sets +
+                                   calculix_tail},
+        // A set card may name other sets among its numbers.
+        {"SetsNamedInASet", nodes + elements + "*NSET,NSET=BASE\n1,2\n*NSET,NSET=CORNER\n3\n"
+                                "*NSET,NSET=FIXED\nBASE,CORNER,2\n*NSET,NSET=TIP\n4\n" + calculix_tail},
+    };
+    const ImportResult reference = import_deck(full);
+    ASSERT_FALSE(reference.has_error_line()) << reference.log;
+    ASSERT_TRUE(vykainp::import_warning_lines(reference.log).empty()) << reference.log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportResult result = import_deck(c.deck);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_FALSE(result.has_error_line()) << result.log;
+        EXPECT_TRUE(vykainp::import_warning_lines(result.log).empty()) << result.log;
+        EXPECT_EQ(result.structure, reference.structure);
+        EXPECT_EQ(result.constraints, reference.constraints);
+    }
+}
+
+// A set that names itself among its members is refused, not followed for ever.
+TEST(DeckTaken, SetThatContainsItselfIsRefused) {
+    const ImportResult result = import_deck(
+        "*NODE\n1,0,0,0\n2,1,0,0\n3,0,1,0\n4,0,0,1\n*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n"
+        "*NSET,NSET=FIXED\nLOOP\n*NSET,NSET=LOOP\n1,FIXED\n*NSET,NSET=TIP\n4\n" + std::string(calculix_tail));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.log.find("### Randbedingungen: Zeile "), std::string::npos) << result.log;
+    EXPECT_NE(result.log.find("enthaelt sich selbst"), std::string::npos) << result.log;
+}
 
 // The decks the export writes read back in both styles.
 TEST(DeckTaken, TheExportsOwnDecksReadBack) {

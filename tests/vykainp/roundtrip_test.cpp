@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculix_dat.h"
 #include "import_support.h"
 #include "platform/process.h"
 
@@ -54,26 +55,6 @@ std::string cantilever(int n, long (*number)(long), bool surface_first) {
 long same(long position) { return position; }
 long spread(long position) { return 100 + 7 * position; }
 
-// The displacements of a set in a .dat file of ccx, by node.
-std::map<long, std::vector<double>> displacements(const fs::path& dat, const std::string& set) {
-    std::map<long, std::vector<double>> found;
-    std::istringstream in(read_text(dat));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find("displacements (vx,vy,vz) for set " + set) == std::string::npos) continue;
-        std::getline(in, line);
-        long node = 0;
-        double u[3];
-        while (std::getline(in, line)) {
-            std::istringstream row(line);
-            if (!(row >> node >> u[0] >> u[1] >> u[2])) break;
-            found[node] = {u[0], u[1], u[2]};
-        }
-        break;
-    }
-    return found;
-}
-
 int run_in(const fs::path& folder, const std::string& program, std::vector<std::string> args) {
     platform::ProgramRun run;
     run.program = program;
@@ -105,7 +86,7 @@ TEST_P(DeckRoundTrip, GivesTheDisplacementsOfTheOriginal) {
     TempFolder original;
     write_text(original.path() / "original.inp", cantilever(n, GetParam().number, false) + output);
     ASSERT_EQ(run_in(original.path(), ccx, {"-i", "original"}), 0) << read_text(original.path() / "run.log");
-    const auto reference = displacements(original.path() / "original.dat", "NALL");
+    const auto reference = calculix_displacements(read_text(original.path() / "original.dat"), "NALL");
     ASSERT_EQ(reference.size(), static_cast<std::size_t>(4 * (n + 1)));
 
     TempFolder project;
@@ -119,7 +100,7 @@ TEST_P(DeckRoundTrip, GivesTheDisplacementsOfTheOriginal) {
     ASSERT_EQ(run_in(project.path(), VYKAEXP_PROGRAM, {"2"}), 0) << read_text(project.path() / "run.log");
     fs::rename(project.path() / "vyk.inp", project.path() / "back.inp");
     ASSERT_EQ(run_in(project.path(), ccx, {"-i", "back"}), 0) << read_text(project.path() / "run.log");
-    const auto back = displacements(project.path() / "back.dat", "KNOTENSET");
+    const auto back = calculix_displacements(read_text(project.path() / "back.dat"), "KNOTENSET");
     ASSERT_EQ(back.size(), reference.size());
 
     double largest = 0.0;
@@ -128,7 +109,7 @@ TEST_P(DeckRoundTrip, GivesTheDisplacementsOfTheOriginal) {
     ASSERT_GT(largest, 0.0);
     // The structure file numbers the nodes in file order: position p was deck number number(p).
     for (long p = 1; p <= 4 * (n + 1); ++p) {
-        const std::vector<double>& u = reference.at(GetParam().number(p));
+        const auto& u = reference.at(GetParam().number(p));
         for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(back.at(p)[c], u[c], 1e-6 * largest) << "node " << p;
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -367,6 +368,26 @@ private:
     long last_ = 0;
 };
 
+// Runs the program in a group of its own and asks `keep_running` every tenth of a
+// second; when it answers false the group is ended and `stopped` set.
+int run_program_within(const platform::ProgramRun& run, const std::function<bool()>& keep_running, bool& stopped)
+{
+    stopped = false;
+    const int pid = platform::start_program_group(run);
+    if (pid < 0) return platform::program_not_started;
+    int status = 0;
+    while (!platform::program_group_ended(pid, status)) {
+        if (!keep_running()) {
+            stopped = true;
+            platform::end_program_group(pid, 200);
+            return status;
+        }
+        const timespec pause{0, 100 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    return status;
+}
+
 // Runs CalculiX on the deck; false with the reason in the log.
 bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, RunLog& log,
                   CalculixResults& results, double& seconds)
@@ -420,14 +441,14 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
     IterationWatch watch(ccx.output_file);
     bool out_of_time = false, stopped = false;
     const int status = !iterative ? platform::run_program(ccx)
-                                  : platform::run_program_while(
+                                  : run_program_within(
                                         ccx,
                                         [&] {
                                             out_of_time = std::chrono::duration<double>(Clock::now() - start)
                                                               .count() > bounds.seconds;
                                             return !out_of_time && watch.last_iteration() <= bounds.iterations;
                                         },
-                                        0.1, stopped);
+                                        stopped);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (stopped) {
         const std::string limit =

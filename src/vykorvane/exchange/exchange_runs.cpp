@@ -17,6 +17,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/outside_runs.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
@@ -36,14 +37,15 @@ namespace {
 
 std::string text(const char* german, const char* english) { return in_language(german, english); }
 
-// Starts a converter in the working folder with its standard output in `output`.
+// Starts a converter in the working folder with its standard output in `output`,
+// behind the run box: platform::program_cancelled when the user ended it.
 int run_converter(const std::string& program, const std::vector<std::string>& args, const std::string& output) {
     platform::ProgramRun run;
     run.program = program;
     run.args = args;
     run.working_folder = exchange_working_folder();
     run.output_file = work_file(output);
-    return platform::run_program(run);
+    return run_outside_program(run);
 }
 
 std::string not_started(const std::string& name, const std::string& program) {
@@ -106,6 +108,7 @@ ExchangeOutcome convert_abaqus_file(const std::string& file) {
     const std::string program = exchange_program("vykainp");
     const int status = run_converter(program, {}, file_name::vykainp_output);
     platform::delete_file(work_file(file_name::abaqus_deck));
+    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykainp"));
     ExchangeOutcome outcome;
     const bool error_line = check_vykainp_log(outcome.status, outcome.warnings);
     if (status == platform::program_not_started) return failure(not_started("vykainp", program), 3240);
@@ -137,6 +140,7 @@ ExchangeOutcome convert_ansys_file(const std::string& file) {
         return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3310, true);
     const std::string program = exchange_program("vykans");
     const int status = run_converter(program, {file_name::ansys_deck}, file_name::vykans_output);
+    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykans"));
     if (status == platform::program_not_started) return failure(not_started("vykans", program), 0, true);
     if (status == 1) return failure(text("Dateiformat wird nicht unterstuetzt!", "File format not supported!"), 3310, true);
     if (status != 0) return failure(ended_with("vykans", status), 3310, true);
@@ -201,6 +205,7 @@ ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind
         return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3180, true);
     const std::string program = exchange_program("vykg");
     const int status = run_converter(program, {cosmos ? "-cos" : "-nas", vykg_option(kind)}, file_name::vykg_output);
+    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykg"));
     platform::copy_file(work_file(file_name::vykg_log), project_file(file_name::vykg_log));
     const int counted = count_vykg_elements(kind, cosmos);
     bool log_found = false;
@@ -245,6 +250,7 @@ ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
     const std::string vykx = exchange_program("vykx");
     const int status = run_converter(vykx, {options[kind]}, file_name::vykx_output);
     platform::delete_file(work_file(file_name::dxf_drawing));
+    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykx"));
     if (status == platform::program_not_started) return failure(not_started("vykx", vykx));
     const char* expected = kind >= 2 ? file_name::mapped_mesher_input : file_name::structure;
     if (!platform::file_exists(work_file(expected)))
@@ -257,6 +263,7 @@ ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
     } else if (kind == 3) {
         const std::string vykn = exchange_program("vykn");
         const int meshed = run_converter(vykn, {}, file_name::vykn_output);
+        if (meshed == platform::program_cancelled) return failure(cancelled_run_text("vykn"));
         if (meshed == platform::program_not_started) return failure(not_started("vykn", vykn));
         bool log_found = false;
         const std::string line = converter_log_error(work_file(file_name::vykn_log), log_found);
@@ -298,6 +305,7 @@ ExchangeOutcome import_step_geometry(const std::string& file) {
     platform::delete_file(project_file(file_name::stl_structure));
     g_stl_path = file;
     const int status = run_converter(program, {file, stl}, file_name::geocon_log);
+    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykGeoCon"));
     copy_into_project(file);
     g_project_paths[path_stl_structure] = project_file(file_name::stl_structure);
     const std::string geocon_failure =
@@ -387,6 +395,7 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
         if (mesh) {
             const std::string vykn = exchange_program("vykn");
             const int status = run_converter(vykn, {}, file_name::vykn_output);
+            if (status == platform::program_cancelled) return failure(cancelled_run_text("vykn"));
             if (status == platform::program_not_started) return failure(not_started("vykn", vykn));
             bool log_found = false;
             const std::string line = converter_log_error(work_file(file_name::vykn_log), log_found);
@@ -453,6 +462,7 @@ ExchangeOutcome export_abaqus_file(const std::string& target) {
     }
     const std::string program = exchange_program("vykaexp");
     const int status = run_converter(program, {"1"}, file_name::vykaexp_output);
+    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykaexp"));
     if (status == platform::program_not_started) return failure(not_started("vykaexp", program));
     if (status != 0 || !platform::file_exists(work_file(file_name::abaqus_deck))) {
         std::string line = first_line_with(work_file(file_name::vykaexp_output), "###");
@@ -499,6 +509,7 @@ ExchangeOutcome export_dxf_file(const std::string& folder, int kind) {
     }
     const std::string program = exchange_program("vykx");
     const int status = run_converter(program, {options[kind]}, file_name::vykx_output);
+    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykx"));
     if (status == platform::program_not_started) return failure(not_started("vykx", program));
     if (!platform::file_exists(work_file(file_name::dxf_drawing)))
         return failure(converter_failure_text("vykx", file_name::vykx_log, file_name::dxf_drawing));

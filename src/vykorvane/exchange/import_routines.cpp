@@ -128,7 +128,9 @@ bool check_vykainp_log(std::string& text, std::vector<std::string>& warnings) {
     if (read_whole_file(log, content)) {
         for (const std::string& line : lines_with_breaks(content)) {
             if (line.find("###") != std::string::npos) {
+                // The status bar shows a line end as a visible mark: the text goes without it.
                 text = line;
+                while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
                 failed = true;
                 break;
             }

@@ -11,6 +11,7 @@
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/outside_runs.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
@@ -107,7 +108,13 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
     run.args = free_mesher_arguments(request);
     run.working_folder = work;
     run.output_file = platform::in_folder(work, log);
-    const int status = platform::run_program(run);
+    const int status = run_outside_program(run);
+    if (status == platform::program_cancelled) {
+        for (const char* name : {"test.vol", "test.out"}) platform::delete_file(platform::in_folder(work, name));
+        report.outcome = FreeMeshOutcome::cancelled;
+        report.reason = cancelled_run_text(solver_run_support::program_name(program));
+        return report;
+    }
     if (platform::file_exists(platform::in_folder(work, log)))
         platform::copy_file(platform::in_folder(work, log), platform::in_folder(g_project_dir, log));
     for (const char* name : {"test.vol", "test.out"}) platform::delete_file(platform::in_folder(work, name));
@@ -136,11 +143,25 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
     return report;
 }
 
+namespace {
+
+const char* const stale_model_files[] = {
+    file_name::structure,    file_name::constraints,         file_name::solver_parameters, file_name::surface_loads,
+    file_name::result0,      file_name::result1,             file_name::displacements,     file_name::result3,
+    file_name::nodal_forces, file_name::displacements_binary, file_name::gauss_stresses,   file_name::stresses,
+    file_name::material_assignment};
+
+}  // namespace
+
+std::vector<std::string> stale_project_files() {
+    std::vector<std::string> paths;
+    if (g_project_dir.empty()) return paths;
+    for (const char* name : stale_model_files) paths.push_back(platform::in_folder(g_project_dir, name));
+    return paths;
+}
+
 int delete_stale_model_files(const std::string& working_folder) {
-    for (const char* name : {file_name::structure, file_name::constraints, file_name::solver_parameters,
-                             file_name::surface_loads, file_name::result0, file_name::result1, file_name::displacements,
-                             file_name::result3, file_name::nodal_forces, file_name::displacements_binary,
-                             file_name::gauss_stresses, file_name::stresses, file_name::material_assignment}) {
+    for (const char* name : stale_model_files) {
         platform::delete_file(platform::in_folder(working_folder, name));
         if (!g_project_dir.empty()) platform::delete_file(platform::in_folder(g_project_dir, name));
     }

@@ -56,6 +56,7 @@ enum class FreeMeshOutcome {
     finished,        // the new "vyki1.txt" is in the project folder
     not_configured,  // no add-on folder: nothing ran
     failed,          // the mesher failed: no "vyki1.txt" came back
+    cancelled,       // the user ended the mesher: nothing came back, not even its log
 };
 
 struct FreeMeshReport {
@@ -72,6 +73,9 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
 // a "vykmat.txt" holding "0" (no material assignment) into both. Returns 0, or 1
 // when the fresh "vykmat.txt" could not be written into the project.
 int delete_stale_model_files(const std::string& working_folder);
+
+// The project's copies of the files delete_stale_model_files replaces.
+std::vector<std::string> stale_project_files();
 
 // Reads the project's geometry "vyki1_stl.txt" into the model in place of the
 // structure: 0, or 1 when the file is missing (log 4220 and error box 3050).

@@ -3,12 +3,14 @@
 #include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
+#include "platform/kept_files.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/outside_runs.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/project_upgrade.h"
@@ -75,7 +77,8 @@ MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const
     ReadResult<StructureHeaderLine> header = read_structure_header(structure);
     const long elements = header ? header->header.element_count : 0;
     // The input is written before anything of the project changes: a folder that
-    // cannot take it stops the run here.
+    // cannot take it stops the run here. A cancelled run puts the old one back.
+    const KeptFiles kept({platform::in_folder(g_project_dir, file_name::mapped_mesher_input)});
     if (!write_mapped_mesher_input(platform::in_folder(g_project_dir, file_name::mapped_mesher_input), structure_text,
                                    rules, elements)) {
         report.reason = in_language("vykni.txt kann nicht geschrieben werden", "vykni.txt cannot be written");
@@ -93,7 +96,13 @@ MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const
     run.program = program;
     run.working_folder = work;
     run.output_file = platform::in_folder(work, file_name::vykn_output);
-    const int status = platform::run_program(run);
+    const int status = run_outside_program(run, platform::in_folder(work, file_name::vykn_log));
+    if (status == platform::program_cancelled) {
+        kept.put_back();
+        report.cancelled = true;
+        report.reason = cancelled_run_text(solver_run_support::program_name(program));
+        return report;
+    }
     const std::string failure = first_failure_line(platform::in_folder(work, file_name::vykn_log));
     if (!failure.empty()) {
         report.reason = failure;

@@ -34,7 +34,8 @@ struct MappedMesherSetup {
 
 struct MappedMeshReport {
     bool finished = false;
-    std::string reason;  // why not: the "###" line of vykn.log or the failing step
+    bool cancelled = false;  // the user ended vykn: the project is as it was
+    std::string reason;      // why not: the "###" line of vykn.log, the failing step or the cancel
 };
 
 // Writes the project's "vykni.txt", runs vykn, and on success copies the new

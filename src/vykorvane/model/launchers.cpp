@@ -126,7 +126,12 @@ Launch video_launch(Video video) {
     if (g_install_dir.empty())
         return {{}, ::in_language("Installationsverzeichnis unbekannt", "Installation folder unknown")};
     const std::string path = video_path(video);
-    if (!is_file(path)) return {{}, file_not_found(path)};
+    // The installation ships no help videos: the user learns that, not merely that a file is missing.
+    if (!is_file(path))
+        return {{},
+                std::string(::in_language("Diese Installation enthaelt keine Hilfevideos (siehe README): ",
+                                          "This installation has no help videos (see the README): ")) +
+                    path};
     if (player.empty())
         return {{}, ::in_language("Kein Videoprogramm eingetragen (Optionen, Pfade: Media Player)",
                                 "No video player set (Options, Paths: Media Player)")};

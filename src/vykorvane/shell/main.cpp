@@ -1,3 +1,4 @@
+#include "platform/process.h"
 #include "platform/program_folder.h"
 #include "vykorvane/shell/startup.h"
 
@@ -10,5 +11,8 @@ int main(int argc, char** argv) {
         std::fputs("vykorvane: cannot change into the program folder\n", stderr);
         return 1;
     }
+    // Ending the program while an outside program runs ends that program's group too,
+    // so no solver or mesher is left working for nobody.
+    platform::install_child_termination();
     return run_vykorvane(argc, argv);
 }

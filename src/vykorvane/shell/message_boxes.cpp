@@ -1,6 +1,7 @@
 #include "vykorvane/shell/message_boxes.h"
 
 #include "vykorvane/model/language.h"
+#include "vykorvane/model/outside_runs.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/shell/first_start_dialog.h"
 #include "vykorvane/shell/main_window.h"
@@ -10,6 +11,7 @@
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/widgets/modal.h"
+#include "vykorvane/widgets/run_box.h"
 #include "vykorvane/widgets/status_bars.h"
 
 #include <clocale>
@@ -157,6 +159,7 @@ void install_gtk_user_interface() {
     ui.show_main_window_without_side_frame = show_main_window_without_side_frame;
     ui.rebuild_statistics_page = rebuild_statistics_page;
     install_user_interface(ui);
+    install_program_watcher(watch_program_in_box);
 }
 
 bool start_toolkit(int* argc, char*** argv) {

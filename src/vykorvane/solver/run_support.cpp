@@ -4,6 +4,7 @@
 #include "platform/file_commands.h"
 #include "platform/process.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/model/outside_runs.h"
 #include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
 
@@ -92,13 +93,15 @@ std::string program_name(const std::string& program) { return fs::path(program).
 
 std::string run_and_judge(const std::string& program, const std::vector<std::string>& args,
                           const std::string& working_folder, const std::string& log_name,
-                          const std::vector<std::string>& results) {
+                          const std::vector<std::string>& results, bool& cancelled) {
     const std::string name = program_name(program);
     platform::ProgramRun run;
     run.program = program;
     run.args = args;
     run.working_folder = working_folder;
-    const int status = platform::run_program(run);
+    const int status = run_outside_program(run, platform::in_folder(working_folder, log_name));
+    cancelled = status == platform::program_cancelled;
+    if (cancelled) return cancelled_run_text(name);
     if (status == platform::program_not_started)
         return std::string(in_language("Programm ", "Cannot start ")) + program +
                in_language(" kann nicht gestartet werden", "");

@@ -41,12 +41,14 @@ void delete_working_material_files(const std::string& working_folder, const std:
 // The first line of the file that holds "###" (without its line break), or "".
 std::string first_failure_line(const std::string& path);
 
-// Starts `program` with `args` in the working directory and judges it: a "###"
-// line of `log_name` in the working directory (the caller removes an old log
-// first), then its exit status, then each of `results` there. "" when it succeeded, otherwise why not (current language).
+// Starts `program` with `args` in the working directory behind the run box (its
+// log's last line shown there) and judges it: a "###" line of `log_name` in the
+// working directory (the caller removes an old log first), then its exit status, then
+// each of `results` there. "" when it succeeded, otherwise why not (current language).
+// A run the user cancelled sets `cancelled` and says so.
 std::string run_and_judge(const std::string& program, const std::vector<std::string>& args,
                           const std::string& working_folder, const std::string& log_name,
-                          const std::vector<std::string>& results);
+                          const std::vector<std::string>& results, bool& cancelled);
 
 // The name a program is reported by: its last path component.
 std::string program_name(const std::string& program);

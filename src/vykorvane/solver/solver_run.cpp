@@ -4,6 +4,7 @@
 #include "formats/solver_parameters_file.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
+#include "platform/kept_files.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/error_box.h"
@@ -97,14 +98,18 @@ namespace {
 
 // The renumbering runs, their copies back into the project and the new read of the
 // structure: "" when done, otherwise why the run must stop.
-std::string renumber_nodes(const SolverRunSetup& setup, bool& structure_missing) {
+std::string renumber_nodes(const SolverRunSetup& setup, bool& structure_missing, bool& cancelled) {
     const int runs = g_node_sort_runs;
     g_node_sort_runs = 0;
     for (int i = 0; i < runs; ++i) {
         delete_working_files(setup.working_folder, {file_name::vykh_log});
-        const std::string failed =
-            run_and_judge(setup.vykh_program, {}, setup.working_folder, file_name::vykh_log, {file_name::structure});
-        if (!failed.empty()) return failed;
+        const std::string failed = run_and_judge(setup.vykh_program, {}, setup.working_folder, file_name::vykh_log,
+                                                 {file_name::structure}, cancelled);
+        if (!failed.empty()) {
+            // A cancelled renumbering is asked for again by the next run.
+            if (cancelled) g_node_sort_runs = runs;
+            return failed;
+        }
     }
     std::vector<std::string> renumbered;
     for (const char* name : {file_name::structure, file_name::constraints, file_name::surface_loads})
@@ -141,6 +146,34 @@ void delete_linear_leftovers(const SolverRunSetup& setup) {
     delete_working_material_files(setup.working_folder, g_project_dir);
     delete_working_files(setup.working_folder, {file_name::material_assignment, file_name::displacements,
                                                 file_name::result3, file_name::gauss_stresses, file_name::stresses});
+}
+
+// What a linear run may change in the project before its results come back: the keys
+// and solver parameters of the page, and the renumbered structure with its conditions.
+struct LinearRunStart {
+    KeptFiles files;
+    ManageSettings settings;
+    int node_sort_runs;
+};
+
+LinearRunStart keep_linear_run_start() {
+    std::vector<std::string> paths = {project_file(file_name::management), project_file(file_name::solver_parameters)};
+    if (g_node_sort_runs > 0)
+        for (const char* name : {file_name::structure, file_name::constraints, file_name::surface_loads})
+            paths.push_back(project_file(name));
+    return {KeptFiles(paths), g_manage_settings, g_node_sort_runs};
+}
+
+// A cancelled run leaves the project as it was before RUN: its files are put back,
+// and a structure that was renumbered meanwhile is read again.
+SolverRunReport cancelled_linear_run(const SolverRunSetup& setup, const LinearRunStart& start,
+                                     const std::string& text) {
+    delete_linear_leftovers(setup);
+    start.files.put_back();
+    g_manage_settings = start.settings;
+    if (start.node_sort_runs > 0 && g_node_sort_runs == 0) reload_renumbered_structure();
+    g_node_sort_runs = start.node_sort_runs;
+    return report(SolverRunOutcome::cancelled, say(text));
 }
 
 }  // namespace
@@ -259,6 +292,7 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
     if (!platform::file_exists(project_file(file_name::management)))
         return report(SolverRunOutcome::stopped, say("vykmanage.txt nicht gefunden", "vykmanage.txt not found"));
 
+    const LinearRunStart start = keep_linear_run_start();
     g_manage_settings.ICFLAG = choices.solver_type;
     g_manage_settings.NINTO = ninto;
     g_manage_settings.ISFLAG = choices.stress_criterion;
@@ -281,8 +315,9 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
     }
 
     if (g_node_sort_runs > 0) {
-        bool structure_missing = false;
-        const std::string failed = renumber_nodes(setup, structure_missing);
+        bool structure_missing = false, cancelled = false;
+        const std::string failed = renumber_nodes(setup, structure_missing, cancelled);
+        if (cancelled) return cancelled_linear_run(setup, start, failed);
         if (!failed.empty()) {
             delete_linear_leftovers(setup);
             print_final_line(false);
@@ -300,10 +335,13 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
     }
 
     const std::string word = solver_word(choices.solver_type);
-    std::string failed = run_and_judge(setup.vykr_program, {"-t", word}, setup.working_folder, file_name::vykr_log, {});
+    bool cancelled = false;
+    std::string failed =
+        run_and_judge(setup.vykr_program, {"-t", word}, setup.working_folder, file_name::vykr_log, {}, cancelled);
     if (failed.empty())
         failed = run_and_judge(setup.vykr_program, {"-c", word}, setup.working_folder, file_name::vykr_log,
-                               required_linear_results);
+                               required_linear_results, cancelled);
+    if (cancelled) return cancelled_linear_run(setup, start, failed);
     if (failed.empty()) {
         delete_project_binary_twins(g_project_dir);
         std::vector<std::string> results;

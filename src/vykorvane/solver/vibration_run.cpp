@@ -1,8 +1,9 @@
 #include "vykorvane/solver/vibration_run.h"
 
 #include "formats/project_file_names.h"
-#include "platform/file_commands.h"
 #include "platform/atomic_file.h"
+#include "platform/file_commands.h"
+#include "platform/kept_files.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "formats/text_lines.h"
@@ -62,6 +63,8 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     ReadResult<ManagementFile> manage_file = load_management_file(manage);
     if (!manage_file)
         return stop(say("vykmanage.txt nicht gefunden", "vykmanage.txt not found"));
+    // A cancelled run puts the keys back as they were before RUN.
+    const KeptFiles kept({manage});
     set_vibration_run_keys(*manage_file, g_simulation_type, choices.solver_type, fields);
     if (!save_management_file(manage, *manage_file, project_file(file_name::management_temporary)))
         return stop(say("vykmanage.txt kann nicht geschrieben werden", "Cannot write vykmanage.txt"));
@@ -101,7 +104,14 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
         clean_up();
         return stop("");
     }
-    std::string failed = run_and_judge(setup.vykei_program, {}, setup.working_folder, file_name::vykei_log, results);
+    bool cancelled = false;
+    std::string failed =
+        run_and_judge(setup.vykei_program, {}, setup.working_folder, file_name::vykei_log, results, cancelled);
+    if (cancelled) {
+        clean_up();
+        kept.put_back();
+        return {SolverRunOutcome::cancelled, say(failed)};
+    }
     if (failed.empty()) {
         delete_project_binary_twins(g_project_dir);
         const std::string not_copied = copy_back_as_set(setup.working_folder, g_project_dir, results);

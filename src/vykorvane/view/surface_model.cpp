@@ -8,11 +8,14 @@
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
+#include "vykorvane/view/face_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 SurfaceFace* g_surface_faces = nullptr;
 std::int32_t* g_surface_face_elements = nullptr;
@@ -70,7 +73,7 @@ struct VolumeShape {
     const int* triangle_table;  // faces x triangles x 3
 };
 
-VolumeShape volume_shape(int type) {
+VolumeShape volume_shape_of(int type) {
     switch (type) {
     case 1: return {6, 4, 8, 2, &hexahedron_faces[0][0], hexahedron_reference, &hexahedron8_triangles[0][0][0]};
     case 10: return {6, 4, 20, 6, &hexahedron_faces[0][0], hexahedron_reference, &hexahedron20_triangles[0][0][0]};
@@ -78,6 +81,17 @@ VolumeShape volume_shape(int type) {
     case 17: return {4, 3, 4, 1, &tetrahedron_faces[0][0], tetrahedron_reference, &tetrahedron4_triangles[0][0][0]};
     default: return {0, 0, 0, 0, nullptr, nullptr, nullptr};
     }
+}
+
+// Looked up for every face: a table instead of a switch.
+const std::array<VolumeShape, 25> g_volume_shapes = [] {
+    std::array<VolumeShape, 25> all{};
+    for (int t = 0; t < 25; ++t) all[static_cast<std::size_t>(t)] = volume_shape_of(t);
+    return all;
+}();
+
+const VolumeShape& volume_shape(int type) {
+    return g_volume_shapes[type >= 0 && type < 25 ? static_cast<std::size_t>(type) : 0];
 }
 
 template <class T>
@@ -111,16 +125,38 @@ void sort_corners(std::int32_t* n, int count) {
     }
 }
 
-bool same_face(const SurfaceFace& a, const SurfaceFace& b) {
-    return a.node_count == b.node_count && a.node[0] == b.node[0] && a.node[1] == b.node[1] &&
-           a.node[2] == b.node[2] && a.node[3] == b.node[3];
-}
-
 bool face_before(const SurfaceFace& a, const SurfaceFace& b) {
     if (a.node[0] != b.node[0]) return a.node[0] < b.node[0];
     if (a.node[1] != b.node[1]) return a.node[1] < b.node[1];
     if (a.node[2] != b.node[2]) return a.node[2] < b.node[2];
     return a.node[3] < b.node[3];
+}
+
+// A face by its corner nodes, ascending, unused slots 0, with their count: two faces
+// are one when their keys are equal.
+struct CornerKey {
+    std::int32_t node[4];
+    std::int32_t count;
+    std::int32_t operator[](int k) const { return node[k]; }
+    bool operator==(const CornerKey& other) const {
+        return count == other.count && node[0] == other.node[0] && node[1] == other.node[1] &&
+               node[2] == other.node[2] && node[3] == other.node[3];
+    }
+};
+
+CornerKey record_key(const SurfaceFace& r) {
+    CornerKey key{{r.node[0], r.node[1], r.node[2], r.node[3]}, r.node_count};
+    return key;
+}
+
+// The key of face `face` of an element of `shape` with nodes `nodes` (node k at
+// nodes[k], from 1).
+CornerKey element_face_key(const VolumeShape& shape, const std::int32_t* nodes, int face) {
+    CornerKey key{{0, 0, 0, 0}, shape.corners};
+    const int* corners = shape.face_table + face * shape.corners;
+    for (int k = 0; k < shape.corners; ++k) key.node[k] = nodes[corners[k]];
+    sort_corners(key.node, shape.corners);
+    return key;
 }
 
 }  // namespace
@@ -157,7 +193,7 @@ void sort_unique_ints(std::int32_t* list, std::int32_t& count, std::int32_t /*la
     count = static_cast<std::int32_t>(std::unique(list, list + count) - list);
 }
 
-void remove_shared_faces(SurfaceFace* records, std::int32_t& count, std::int32_t /*largest_node*/) {
+void remove_shared_faces(SurfaceFace* records, std::int32_t& count, std::int32_t largest_node) {
     if (!records || count <= 0) return;
     for (std::int32_t i = 0; i < count; ++i) {
         SurfaceFace& r = records[i];
@@ -165,18 +201,21 @@ void remove_shared_faces(SurfaceFace* records, std::int32_t& count, std::int32_t
         // Unused slots take part in the order: they must be 0.
         for (int k = used; k < 4; ++k) r.node[k] = 0;
         sort_corners(r.node, used);
+        largest_node = std::max(largest_node, r.node[0]);
     }
-    std::sort(records, records + count, face_before);
-    // Equal records stand next to each other now; every copy of a shared face goes,
-    // and the outer faces keep their ascending order.
+    auto table = make_face_table<CornerKey>(static_cast<std::size_t>(count), largest_node,
+                                            [records](std::uint32_t i) { return record_key(records[i]); });
+    int meetings = 0;
+    for (std::int32_t i = 0; i < count; ++i) table.add(static_cast<std::uint32_t>(i), record_key(records[i]), meetings);
+    // Every copy of a shared face goes; the faces met once keep their records, which
+    // only move towards the front, in ascending order of their corners.
+    std::vector<std::int32_t> single;
+    table.for_each_single([&single](std::uint32_t i) { single.push_back(static_cast<std::int32_t>(i)); });
+    std::sort(single.begin(), single.end());
     std::int32_t kept = 0;
-    for (std::int32_t i = 0; i < count;) {
-        std::int32_t run_end = i + 1;
-        while (run_end < count && same_face(records[i], records[run_end])) ++run_end;
-        if (run_end - i == 1) records[kept++] = records[i];
-        i = run_end;
-    }
+    for (std::int32_t i : single) records[kept++] = records[i];
     count = kept;
+    std::sort(records, records + count, face_before);
 }
 
 void compute_oriented_triangle_normal(double normal[3], std::int32_t n0, std::int32_t n1, std::int32_t n2,
@@ -226,7 +265,7 @@ int map_nodes_to_list_positions(const std::int32_t* list, std::int32_t* values, 
 }
 
 const int* surface_face_corners(int type, int face, int& node_count) {
-    const VolumeShape shape = volume_shape(type);
+    const VolumeShape& shape = volume_shape(type);
     node_count = 0;
     if (shape.faces == 0 || face < 0 || face >= shape.faces) return nullptr;
     node_count = shape.corners;
@@ -257,30 +296,49 @@ void extract_surface() {
     }
     if (g_surface_extracted != flag_on) return;
 
-    // Every face of every volume element, with its corner nodes in table order.
+    // Every face of every volume element counted by its corners; those met once are
+    // the outer faces, taken in ascending order of their corners. Only they get a
+    // record: the records of the whole model would be the larger part of the memory.
     const long record_limit = 6 * max_elements - 18;
     long records = 0;
     for (std::int32_t i = 1; i <= element_count; ++i) {
-        const VolumeShape shape = volume_shape(g_element_types[i]);
+        const VolumeShape& shape = volume_shape(g_element_types[i]);
         if (shape.faces == 0) continue;
         if (static_cast<long>(g_connectivity_start[i]) + shape.nodes - 1 > max_connectivity - 3)
             report_memory_overflow(3);
         if (records + shape.faces > record_limit) report_memory_overflow(2);
-        const std::int32_t* nodes = g_connectivity + g_connectivity_start[i] - 1;
-        for (int j = 0; j < shape.faces; ++j) {
-            SurfaceFace& r = g_surface_faces[records++];
-            const int* corners = shape.face_table + j * shape.corners;
-            for (int k = 0; k < 4; ++k) r.node[k] = k < shape.corners ? nodes[corners[k]] : 0;
-            r.node_count = shape.corners;
-            r.element = i;
-            r.face = j;
-        }
+        records += shape.faces;
     }
-
-    std::int32_t count = static_cast<std::int32_t>(records);
-    remove_shared_faces(g_surface_faces, count, g_node_count);
-    // The surface faces become the drawn elements of the surface view.
-    if (count > record_limit || !fits_limit(count, max_elements)) report_memory_overflow(2);
+    // A face is numbered 8 element + face: below 2^30 for every model that fits memory.
+    auto key_of = [](std::uint32_t number) {
+        const std::int32_t element = static_cast<std::int32_t>(number / 8);
+        return element_face_key(volume_shape(g_element_types[element]),
+                                g_connectivity + g_connectivity_start[element] - 1, static_cast<int>(number % 8));
+    };
+    auto table = make_face_table<CornerKey>(static_cast<std::size_t>(records), g_node_count, key_of);
+    int meetings = 0;
+    for (std::int32_t i = 1; i <= element_count; ++i) {
+        const VolumeShape& shape = volume_shape(g_element_types[i]);
+        const std::int32_t* nodes = g_connectivity + g_connectivity_start[i] - 1;
+        for (int j = 0; j < shape.faces; ++j)
+            table.add(8 * static_cast<std::uint32_t>(i) + static_cast<std::uint32_t>(j),
+                      element_face_key(shape, nodes, j), meetings);
+    }
+    long count_found = 0;
+    table.for_each_single([&](std::uint32_t number) {
+        const std::int32_t element = static_cast<std::int32_t>(number / 8);
+        const int face = static_cast<int>(number % 8);
+        const CornerKey key = key_of(number);
+        SurfaceFace& r = g_surface_faces[count_found++];
+        std::copy(key.node, key.node + 4, r.node);
+        r.node_count = key.count;
+        r.element = element;
+        r.face = face;
+    });
+    std::int32_t count = static_cast<std::int32_t>(count_found);
+    std::sort(g_surface_faces, g_surface_faces + count, face_before);
+    // The outer faces become the drawn elements of the surface view.
+    if (!fits_limit(count, max_elements)) report_memory_overflow(2);
     g_surface_face_count = count;
 
     // The owners and every node of them.
@@ -288,7 +346,7 @@ void extract_surface() {
     long face_nodes = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t owner = g_surface_faces[i].element;
-        const VolumeShape shape = volume_shape(g_element_types[owner]);
+        const VolumeShape& shape = volume_shape(g_element_types[owner]);
         if (face_nodes + shape.nodes > face_node_room) report_memory_overflow(16);
         const std::int32_t* nodes = g_connectivity + g_connectivity_start[owner] - 1;
         for (int k = 1; k <= shape.nodes; ++k) g_surface_face_nodes[face_nodes++] = nodes[k];
@@ -303,7 +361,7 @@ void extract_surface() {
     long triangles = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         SurfaceFace& r = g_surface_faces[i];
-        const VolumeShape shape = volume_shape(g_element_types[r.element]);
+        const VolumeShape& shape = volume_shape(g_element_types[r.element]);
         const std::int32_t* nodes = g_connectivity + g_connectivity_start[r.element] - 1;
         const int* corners = shape.face_table + r.face * shape.corners;
         for (int k = 0; k < shape.corners; ++k) r.node[k] = nodes[corners[k]];

@@ -4,6 +4,8 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_loading.h"
+#include "vykorvane/view/face_table.h"
+#include "vykorvane/view/surface_model.h"
 
 #include <algorithm>
 #include <array>
@@ -41,14 +43,45 @@ void for_each_drawable(bool filtered, Visit visit) {
 
 using FaceKey = std::array<std::int32_t, 4>;
 
-// The node numbers of volume face `face`, ascending; a triangle's fourth slot is 0.
-FaceKey face_key(const DrawnElement& element, const int* corners, int face) {
-    int local[4];
-    const int count = volume_face_corners(element.type, face, local);
+// Where the corners of an element type and the corners of each of its volume faces
+// stand in its node list (from 0): looked up for every face instead of walking the
+// tables of the type each time.
+struct TypeFaceNodes {
+    int corner_count = 0;
+    int corner_at[8] = {};
+    int face_count = 0;
+    int face_size[6] = {};
+    int face_at[6][4] = {};
+};
+
+const TypeFaceNodes& type_face_nodes(int type) {
+    static const std::array<TypeFaceNodes, 32> table = [] {
+        std::array<TypeFaceNodes, 32> all{};
+        for (int t = 0; t < 32; ++t) {
+            TypeFaceNodes& entry = all[static_cast<std::size_t>(t)];
+            int corners[8];
+            entry.corner_count = element_corner_nodes(t, corners);
+            for (int k = 0; k < entry.corner_count; ++k) entry.corner_at[k] = corners[k] - 1;
+            entry.face_count = entry.corner_count > 0 ? volume_face_count(t) : 0;
+            for (int f = 0; f < entry.face_count; ++f) {
+                int local[4];
+                entry.face_size[f] = volume_face_corners(t, f, local);
+                for (int v = 0; v < entry.face_size[f]; ++v) entry.face_at[f][v] = corners[local[v] - 1] - 1;
+            }
+        }
+        return all;
+    }();
+    return table[type >= 0 && type < 32 ? static_cast<std::size_t>(type) : 0];
+}
+
+// The node numbers of volume face `face` of an element with nodes `nodes` (node k at
+// nodes[k - 1]), ascending; a triangle's fourth slot is 0.
+FaceKey face_key(const std::int32_t* nodes, const TypeFaceNodes& type, int face) {
     FaceKey key{0, 0, 0, 0};
+    const int count = type.face_size[face];
     for (int v = 0; v < count; ++v) {
         // Insertion into the sorted front: at most four nodes.
-        const std::int32_t node = element.nodes[corners[local[v] - 1] - 1];
+        const std::int32_t node = nodes[type.face_at[face][v]];
         int k = v;
         for (; k > 0 && key[k - 1] > node; --k) key[k] = key[k - 1];
         key[k] = node;
@@ -73,23 +106,47 @@ std::vector<std::int32_t> unpacked_unique(std::vector<std::uint64_t>& packed) {
     return pairs;
 }
 
-// Whether the elements of faces a and b (element * 8 + face) lie on opposite sides of
-// their common face: neither holds a corner of the other off that face.
-bool opposite_sides(std::uint64_t a, std::uint64_t b) {
-    DrawnElement first{}, second{};
-    take_drawn_element(static_cast<std::int32_t>(a / 8), first);
-    take_drawn_element(static_cast<std::int32_t>(b / 8), second);
-    int corners[8], other[8];
-    const int count = element_corner_nodes(first.type, corners);
-    const int other_count = element_corner_nodes(second.type, other);
-    const FaceKey face = face_key(first, corners, static_cast<int>(a % 8));
-    for (int k = 0; k < count; ++k) {
-        const std::int32_t node = first.nodes[corners[k] - 1];
-        if (std::find(face.begin(), face.end(), node) != face.end()) continue;
-        for (int m = 0; m < other_count; ++m)
-            if (second.nodes[other[m] - 1] == node) return false;
+// Whether the elements of faces a and b (element * 8 + face, both drawable) lie on
+// opposite sides of their common face: neither holds a corner of the other off that
+// face.
+bool opposite_sides(std::uint32_t a, std::uint32_t b) {
+    const std::int32_t first = static_cast<std::int32_t>(a / 8), second = static_cast<std::int32_t>(b / 8);
+    const TypeFaceNodes& first_type = type_face_nodes(g_element_types[first]);
+    const TypeFaceNodes& second_type = type_face_nodes(g_element_types[second]);
+    const std::int32_t* first_nodes = g_connectivity + g_connectivity_start[first];
+    const std::int32_t* second_nodes = g_connectivity + g_connectivity_start[second];
+    const FaceKey face = face_key(first_nodes, first_type, static_cast<int>(a % 8));
+    for (int k = 0; k < first_type.corner_count; ++k) {
+        const std::int32_t node = first_nodes[first_type.corner_at[k]];
+        if (node == face[0] || node == face[1] || node == face[2] || node == face[3]) continue;
+        for (int m = 0; m < second_type.corner_count; ++m)
+            if (second_nodes[second_type.corner_at[m]] == node) return false;
     }
     return true;
+}
+
+// The surface set draws owner k once for each outer face k - 1 it has: that face is
+// the one entry k shows. Its other faces lie inside the model, behind the outer faces
+// the other entries show, and no entry shares a face with another from the other
+// side: no partners.
+std::vector<std::uint8_t> seen_surface_set_faces(bool filtered) {
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(std::max(0, g_element_count)) + 1, 0xff);
+    const std::int32_t entries = std::min(g_element_count, g_surface_face_count);
+    for_each_drawable(filtered, [&](const DrawnElement& element) {
+        const int faces = volume_face_count(element.type);
+        if (faces == 0 || element.number > entries) return;
+        const SurfaceFace& outer = g_surface_faces[element.number - 1];
+        const TypeFaceNodes& type = type_face_nodes(element.type);
+        FaceKey wanted{0, 0, 0, 0};
+        std::copy(outer.node, outer.node + std::clamp(outer.node_count, 0, 4), wanted.begin());
+        std::sort(wanted.begin(), wanted.begin() + std::clamp(outer.node_count, 0, 4));
+        std::uint8_t bits = 0;
+        for (int f = 0; f < faces; ++f)
+            if (face_key(element.nodes, type, f) == wanted) bits = static_cast<std::uint8_t>(1u << f);
+        // A face the tables do not match is drawn whole, as before.
+        seen[static_cast<std::size_t>(element.number)] = bits ? bits : 0xff;
+    });
+    return seen;
 }
 
 }  // namespace
@@ -148,60 +205,51 @@ int primitive_volume_face(int type, ElementPass pass, int group, int primitive) 
 }
 
 std::vector<std::uint8_t> seen_volume_faces(bool filtered, std::vector<std::int32_t>* partners) {
+    if (g_surface_view_state == surface_view_surface) {
+        if (partners) partners->assign(8 * (static_cast<std::size_t>(std::max(0, g_element_count)) + 1), 0);
+        return seen_surface_set_faces(filtered);
+    }
     std::vector<std::uint8_t> seen(static_cast<std::size_t>(std::max(0, g_element_count)) + 1, 0xff);
     if (partners) partners->assign(8 * seen.size(), 0);
-    // Faces gathered by their lowest node, so that equal faces meet in one small bucket:
-    // linear in the face count, whatever the numbering.
-    std::vector<std::int32_t> bucket_start;
-    auto for_each_face = [&](auto visit) {
-        for_each_drawable(filtered, [&](const DrawnElement& element) {
-            const int faces = volume_face_count(element.type);
-            if (faces == 0) return;
-            int corners[8];
-            element_corner_nodes(element.type, corners);
-            for (int f = 0; f < faces; ++f) visit(element, f, face_key(element, corners, f));
-        });
+    test_drawn_element_count();
+    std::size_t face_count = 0;
+    for (std::int32_t i = 1; i <= g_element_count; ++i)
+        face_count += static_cast<std::size_t>(volume_face_count(g_element_types[i]));
+    // Each face key is made once as the elements are walked; the table makes it again
+    // only for the face a later one is compared with. A face is numbered 8 element +
+    // face, below 2^30 for every model that fits memory.
+    auto key_of = [](std::uint32_t number) {
+        const std::int32_t element = static_cast<std::int32_t>(number / 8);
+        return face_key(g_connectivity + g_connectivity_start[element], type_face_nodes(g_element_types[element]),
+                        static_cast<int>(number % 8));
     };
-    std::int32_t largest = 0;
-    for_each_face([&](const DrawnElement&, int, const FaceKey& key) {
-        largest = std::max(largest, key[0]);
-    });
-    bucket_start.assign(static_cast<std::size_t>(largest) + 2, 0);
-    for_each_face([&](const DrawnElement&, int, const FaceKey& key) { ++bucket_start[key[0] + 1]; });
-    for (std::size_t n = 1; n < bucket_start.size(); ++n) bucket_start[n] += bucket_start[n - 1];
-    std::vector<std::uint64_t> faces(static_cast<std::size_t>(bucket_start.back()));
-    std::vector<std::int32_t> fill(bucket_start.begin(), bucket_start.end() - 1);
-    for_each_face([&](const DrawnElement& element, int f, const FaceKey& key) {
-        faces[fill[key[0]]++] = static_cast<std::uint64_t>(element.number) * 8 + static_cast<std::uint64_t>(f);
-    });
-    std::vector<std::pair<FaceKey, std::uint64_t>> bucket;
-    for (std::size_t n = 0; n + 1 < bucket_start.size(); ++n) {
-        const std::int32_t first = bucket_start[n], last = bucket_start[n + 1];
-        if (last - first < 2) continue;
-        bucket.clear();
-        for (std::int32_t k = first; k < last; ++k) {
-            DrawnElement element{};
-            take_drawn_element(static_cast<std::int32_t>(faces[k] / 8), element);
-            int corners[8];
-            element_corner_nodes(element.type, corners);
-            bucket.emplace_back(face_key(element, corners, static_cast<int>(faces[k] % 8)), faces[k]);
+    auto table = make_face_table<FaceKey>(face_count, g_node_count, key_of);
+    // The second of two faces met on one key whose elements lie on either side of it,
+    // with the slot of the key: checked while both elements are at hand, kept unless a
+    // third face comes to the key.
+    // Reserved at once: growing it would copy it, into fresh pages each time.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> seconds;
+    seconds.reserve(face_count / 2 + 1);
+    for_each_drawable(filtered, [&](const DrawnElement& element) {
+        const TypeFaceNodes& type = type_face_nodes(element.type);
+        for (int f = 0; f < type.face_count; ++f) {
+            const std::uint32_t number = 8 * static_cast<std::uint32_t>(element.number) + static_cast<std::uint32_t>(f);
+            int meetings = 0;
+            const std::size_t at = table.add(number, face_key(element.nodes, type, f), meetings);
+            if (meetings == 2 && opposite_sides(table.first(at), number))
+                seconds.emplace_back(static_cast<std::uint32_t>(at), number);
         }
-        std::sort(bucket.begin(), bucket.end());
-        for (std::size_t a = 0; a < bucket.size();) {
-            std::size_t b = a + 1;
-            while (b < bucket.size() && bucket[b].first == bucket[a].first) ++b;
-            // Three or more elements on one face is no sound mesh, and two that lie on
-            // the same side of it (an element drawn twice, as the surface view draws an
-            // owner once for each of its outer faces) cover nothing: all stay drawn.
-            if (b - a == 2 && opposite_sides(bucket[a].second, bucket[a + 1].second)) {
-                for (std::size_t k = a; k < b; ++k)
-                    seen[bucket[k].second / 8] &= static_cast<std::uint8_t>(~(1u << (bucket[k].second % 8)));
-                if (partners) {
-                    (*partners)[bucket[a].second] = static_cast<std::int32_t>(bucket[a + 1].second / 8);
-                    (*partners)[bucket[a + 1].second] = static_cast<std::int32_t>(bucket[a].second / 8);
-                }
-            }
-            a = b;
+    });
+    for (const auto& [at, second] : seconds) {
+        // Three or more elements on one face is no sound mesh, and two that lie on the
+        // same side of it (an element drawn twice) cover nothing: all stay drawn.
+        if (table.meetings(at) != 2) continue;
+        const std::uint32_t first = table.first(at);
+        for (const std::uint32_t face : {first, second})
+            seen[face / 8] &= static_cast<std::uint8_t>(~(1u << (face % 8)));
+        if (partners) {
+            (*partners)[first] = static_cast<std::int32_t>(second / 8);
+            (*partners)[second] = static_cast<std::int32_t>(first / 8);
         }
     }
     return seen;
@@ -375,6 +423,13 @@ FaceStream line_stream(const std::vector<std::int32_t>& pairs) {
 std::vector<std::uint8_t> faces_opened_by_cut(const std::vector<std::uint8_t>& cut,
                                               const std::vector<std::int32_t>& partners) {
     std::vector<std::uint8_t> opened(cut.size(), 0);
+    // The surface set is a hollow shell: a cut opens it to the inner faces of owners
+    // it does not cut, so every face of every entry is drawn, as the element passes do.
+    if (g_surface_view_state == surface_view_surface) {
+        if (std::find(cut.begin() + (cut.empty() ? 0 : 1), cut.end(), 1) != cut.end())
+            std::fill(opened.begin() + 1, opened.end(), 0xff);
+        return opened;
+    }
     for (std::size_t e = 1; e < cut.size(); ++e) {
         if (!cut[e]) continue;
         opened[e] = 0xff;

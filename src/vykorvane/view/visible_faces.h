@@ -50,6 +50,8 @@ int primitive_volume_face(int type, ElementPass pass, int group, int primitive);
 // `filtered`, the elements the mesh-check filter keeps). Elements that are not drawn
 // and elements without volume faces get 0xff. With `partners`, entry 8 i + f of it
 // becomes the element on the other side of a shared face, 0 for a face seen.
+// While the surface set is drawn (surface_model.h), entry k sees the one outer face
+// k - 1 it stands for, and has no partners.
 std::vector<std::uint8_t> seen_volume_faces(bool filtered, std::vector<std::int32_t>* partners = nullptr);
 
 // A run of primitives of one kind: `count` vertices from vertex `first`.
@@ -88,6 +90,7 @@ FaceStream build_opened_face_stream(ElementPass pass, bool filtered, const std::
 // copy of each shared one that its partner draws, so that both copies are drawn in
 // element order as the element-by-element drawing draws them (which copy shows where
 // they meet at equal depth decides the colour under one-sided lighting).
+// While the surface set is drawn, any cut opens every face of every entry.
 std::vector<std::uint8_t> faces_opened_by_cut(const std::vector<std::uint8_t>& cut,
                                               const std::vector<std::int32_t>& partners);
 

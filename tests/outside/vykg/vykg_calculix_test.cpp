@@ -1,12 +1,16 @@
-// A block of NASTRAN tetrahedra, clamped by SPC1 at x = 0 and loaded by a FORCE and
-// a PLOAD4 pressure at x = L, goes through vykg, vykaexp and CalculiX: the reactions
-// must balance the force and the pressure, and a positive pressure must push into
-// the solid.
+// NASTRAN models go through vykg, vykaexp and CalculiX. A block of tetrahedra,
+// clamped by SPC1 at x = 0 and loaded by a FORCE and a PLOAD4 pressure at x = L: the
+// reactions must balance the force and the pressure, and a positive pressure must
+// push into the solid. A cantilever of hexahedra: the displacements must be those
+// that CalculiX computes on the same mesh written as an ABAQUS deck by hand.
+#include "calculix_dat.h"
 #include "platform/process.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -29,6 +33,15 @@ std::string field(double v)
     char text[32];
     std::snprintf(text, sizeof text, "%.4f", v);
     return field(std::string(text));
+}
+
+// The dimension file vykaexp sizes its arrays by.
+std::string dimensions(const char* language)
+{
+    return std::string("DYNAMIC START\n  LANGUAGE        ") + language +
+           "\n  COMMON START\n\tMAXKOI          100000\n\tMAXK            10000\n\tMAXE            10000\n"
+           "\tMAXNEG          10\n\tMAXGP           100\n\tMAXNFG          30000\n\tMAXPR           10000\n"
+           "\tMAXPRT          7\n  COMMON END\nDYNAMIC END\n";
 }
 
 int run(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
@@ -106,10 +119,7 @@ TEST(VykgThroughCalculix, ReactionsBalanceForceAndPressure)
     write_text_file(folder.file("vykg.nas"), bulk.str());
     ASSERT_EQ(run(VYKG_PROGRAM, {"-nas", "-tetra"}, folder.path(), "vykg.out"), 0)
         << read_text_file(folder.file("vykg.log"));
-    write_text_file(folder.file("vyk.dyn"),
-                    "DYNAMIC START\n  LANGUAGE        GERMAN\n  COMMON START\n\tMAXKOI          100000\n"
-                    "\tMAXK            10000\n\tMAXE            10000\n\tMAXNEG          10\n\tMAXGP           100\n"
-                    "\tMAXNFG          30000\n\tMAXPR           10000\n\tMAXPRT          7\n  COMMON END\nDYNAMIC END\n");
+    write_text_file(folder.file("vyk.dyn"), dimensions("GERMAN"));
     ASSERT_EQ(run(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0) << read_text_file(folder.file("vykaexp.out"));
     std::rename(folder.file("vyk.inp").c_str(), folder.file("block.inp").c_str());
     ASSERT_EQ(run(ccx, {"-i", "block"}, folder.path(), "ccx.log"), 0) << read_text_file(folder.file("ccx.log"));
@@ -140,6 +150,123 @@ TEST(VykgThroughCalculix, ReactionsBalanceForceAndPressure)
     EXPECT_NEAR(sum[0], pressure * ly * lz, tolerance);
     EXPECT_NEAR(sum[1], -force, tolerance);
     EXPECT_NEAR(sum[2], 0.0, tolerance);
+}
+
+// A cantilever of cubes along x, its nodes numbered from 1 in the order the elements
+// first name them; each element lists its nodes in NASTRAN's order.
+struct HexaCantilever {
+    std::vector<std::array<double, 3>> nodes;
+    std::vector<std::vector<long>> elements;
+};
+
+// The unit cube's corners in the order both NASTRAN and ABAQUS count them, and the
+// edges of a 20-node hexahedron's mid-side nodes in NASTRAN's order: the bottom
+// ring, the four uprights, the top ring.
+const double cube[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+const int nastran_edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5},
+                                  {2, 6}, {3, 7}, {4, 5}, {5, 6}, {6, 7}, {7, 4}};
+
+HexaCantilever hexa_cantilever(int cells, int node_count)
+{
+    HexaCantilever c;
+    std::map<std::array<long, 3>, long> numbers;  // twice the position -> node number
+    auto node = [&](const std::array<double, 3>& p) {
+        const std::array<long, 3> key = {std::lround(2 * p[0]), std::lround(2 * p[1]), std::lround(2 * p[2])};
+        const auto [it, fresh] = numbers.emplace(key, static_cast<long>(c.nodes.size()) + 1);
+        if (fresh) c.nodes.push_back(p);
+        return it->second;
+    };
+    for (int i = 0; i < cells; ++i) {
+        std::vector<long> element;
+        for (const auto& corner : cube) element.push_back(node({corner[0] + i, corner[1], corner[2]}));
+        if (node_count == 20) {
+            for (const auto& edge : nastran_edges) {
+                const double* a = cube[edge[0]];
+                const double* b = cube[edge[1]];
+                element.push_back(node({(a[0] + b[0]) / 2 + i, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}));
+            }
+        }
+        c.elements.push_back(element);
+    }
+    return c;
+}
+
+TEST(VykgThroughCalculix, HexahedraGiveTheDisplacementsOfTheDeckWrittenByHand)
+{
+    const std::string ccx = VYK_CCX_PROGRAM;
+    ASSERT_EQ(ccx.find("NOTFOUND"), std::string::npos) << "ccx (package calculix-ccx) is missing";
+    const int cells = 4;
+    for (const int node_count : {8, 20}) {
+        SCOPED_TRACE("CHEXA with " + std::to_string(node_count) + " nodes");
+        const HexaCantilever c = hexa_cantilever(cells, node_count);
+        std::vector<long> clamped, tip;
+        for (std::size_t k = 0; k < c.nodes.size(); ++k) {
+            if (c.nodes[k][0] == 0) clamped.push_back(static_cast<long>(k) + 1);
+            if (c.nodes[k][0] == cells) tip.push_back(static_cast<long>(k) + 1);
+        }
+        // Loads that bend the beam down and twist it.
+        const double down = -1.5, side = 0.75;
+
+        std::ostringstream bulk;
+        bulk << "BEGIN BULK\n";
+        for (std::size_t k = 0; k < c.nodes.size(); ++k)
+            bulk << "GRID," << k + 1 << ",," << c.nodes[k][0] << "," << c.nodes[k][1] << "," << c.nodes[k][2] << "\n";
+        for (std::size_t e = 0; e < c.elements.size(); ++e) {
+            bulk << "CHEXA," << e + 1 << ",1";
+            for (long n : c.elements[e]) bulk << "," << n;
+            bulk << "\n";
+        }
+        bulk << "PSOLID,1,1\nMAT1,1,210000.,,0.3\n";
+        for (long n : clamped) bulk << "SPC1,1,123," << n << "\n";
+        for (long n : tip) bulk << "FORCE,1," << n << ",,1.0,0.0,0.0," << down << "\n";
+        bulk << "FORCE,1," << tip.front() << ",,1.0,0.0," << side << ",0.0\nENDDATA\n";
+
+        // The same model in ABAQUS's words: its 20-node brick puts the top ring before the uprights.
+        std::ostringstream deck;
+        deck << "*NODE, NSET=NALL\n";
+        for (std::size_t k = 0; k < c.nodes.size(); ++k)
+            deck << k + 1 << ", " << c.nodes[k][0] << ", " << c.nodes[k][1] << ", " << c.nodes[k][2] << "\n";
+        deck << "*ELEMENT, TYPE=C3D" << node_count << ", ELSET=EALL\n";
+        const int abaqus_slots[20] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 12, 13, 14, 15};
+        for (std::size_t e = 0; e < c.elements.size(); ++e) {
+            deck << e + 1;
+            for (int k = 0; k < node_count; ++k) deck << (k == 15 ? ",\n" : ", ") << c.elements[e][abaqus_slots[k]];
+            deck << "\n";
+        }
+        deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n"
+             << "*STEP\n*STATIC\n*BOUNDARY\n";
+        for (long n : clamped) deck << n << ", 1, 3\n";
+        deck << "*CLOAD\n";
+        for (long n : tip) deck << n << ", 3, " << down << "\n";
+        deck << tip.front() << ", 2, " << side << "\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
+
+        TempFolder original;
+        write_text_file(original.file("original.inp"), deck.str());
+        ASSERT_EQ(run(ccx, {"-i", "original"}, original.path(), "ccx.log"), 0)
+            << read_text_file(original.file("ccx.log"));
+        const auto reference = calculix_displacements(read_text_file(original.file("original.dat")), "NALL");
+        ASSERT_EQ(reference.size(), c.nodes.size());
+
+        TempFolder folder;
+        write_text_file(folder.file("vykg.nas"), bulk.str());
+        ASSERT_EQ(run(VYKG_PROGRAM, {"-nas", "-tetra"}, folder.path(), "vykg.out"), 0)
+            << read_text_file(folder.file("vykg.log"));
+        write_text_file(folder.file("vyk.dyn"), dimensions("ENGLISH"));
+        ASSERT_EQ(run(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0)
+            << read_text_file(folder.file("vykaexp.out"));
+        std::rename(folder.file("vyk.inp").c_str(), folder.file("back.inp").c_str());
+        ASSERT_EQ(run(ccx, {"-i", "back"}, folder.path(), "ccx.log"), 0) << read_text_file(folder.file("ccx.log"));
+        // The grid points are numbered 1 to n, so the structure file keeps their numbers.
+        const auto back = calculix_displacements(read_text_file(folder.file("back.dat")), "KNOTENSET");
+        ASSERT_EQ(back.size(), reference.size()) << read_text_file(folder.file("back.inp"));
+
+        double largest = 0.0;
+        for (const auto& [node, u] : reference)
+            for (double v : u) largest = std::max(largest, std::fabs(v));
+        ASSERT_GT(largest, 0.0);
+        for (const auto& [node, u] : reference)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(back.at(node)[k], u[k], 1e-6 * largest) << "node " << node;
+    }
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(ExchangeRuns, AbaqusImportJudgesStatusOutputAndLog) {
          "printf 'Start\\nWarnung: vyk.inp, Zeile 2: *Orientation wird nicht uebernommen (warning)\\n' > vykainp.log\n",
          true, "VYKAINP correctly finished!", 1},
         {"hash_line", "echo model > vyki1.txt; echo '### Fehler in Zeile 4 (error in line 4)' > vykainp.log\n", false,
-         "### Fehler in Zeile 4 (error in line 4)\n", 0},
+         "### Fehler in Zeile 4 (error in line 4)", 0},
         {"nothing_written", "echo Start > vykainp.log\n", false, "vykainp wrote no vyki1.txt", 0},
         {"cannot_open", "echo model > vyki1.txt; exit 1\n", false, "vykainp ended with status 1", 0},
     };

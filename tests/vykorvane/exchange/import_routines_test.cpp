@@ -296,9 +296,9 @@ TEST_F(ImportRoutines, VykainpLogErrorLineWarningsAndTheLogCopy) {
     EXPECT_FALSE(fs::exists(work + "/vykainp.log"));
     EXPECT_TRUE(fs::exists(project + "/vykainp.log"));
 
-    write_text_file(work + "/vykainp.log", "Start\n### Fehler in Zeile 3 (error in line 3)\n### second\n");
+    write_text_file(work + "/vykainp.log", "Start\n### Line 3: number 7 is not defined.\r\n### second\n");
     EXPECT_TRUE(check_vykainp_log(text, warnings));
-    EXPECT_EQ(text, "### Fehler in Zeile 3 (error in line 3)\n");
+    EXPECT_EQ(text, "### Line 3: number 7 is not defined.");
     EXPECT_TRUE(warnings.empty());
 
     g_language = language_german;

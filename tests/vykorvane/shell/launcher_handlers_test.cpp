@@ -109,7 +109,7 @@ TEST_F(Launchers, EveryLauncherThatCannotStartSaysWhatIsMissing) {
         {"no_browser", "PATH   P01_ACROBAT   /usr/bin/reader\n", "", true, on_menu_homepage,
          "No browser set (Options, Paths: Browser)"},
         {"missing_video", "", "\"/usr/bin/player\" ", true, on_video_picking_clicked,
-         "File not found: "},  // the installation's picking video is not there
+         "This installation has no help videos (see the README): "},  // the picking video is not there
         {"reader_not_installed", "PATH   P01_ACROBAT   /nonexistent/reader\n", "", false, on_menu_user_manual,
          "Program not found or not startable: /nonexistent/reader"},
         {"browser_not_installed", "PATH   P03_BROWSER   no-such-browser-here\n", "", false, on_menu_homepage,

@@ -8,6 +8,7 @@
 // of the program's display settings.
 #include "platform/process.h"
 #include "program_screen.h"
+#include "solver_models.h"
 #include "temp_folder.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/post/postprocessor_choice.h"
@@ -27,6 +28,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -425,6 +427,125 @@ TEST_F(SolverProgram, AFailingSolverLeavesTheOldResultsUntouched) {
     const Picture window = wait_for_picture([&] { return shoot(); }, shows_failure, 10000);
     EXPECT_TRUE(shows_failure(window)) << "the failure on the status bar";
     EXPECT_FALSE(shows_part(window, bottom(window), finished, finished_first, finished_last, 8));
+}
+
+
+// The files of a folder with their bytes.
+std::map<std::string, std::string> folder_bytes(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().filename().string()] = read_text_file(entry.path().string());
+    return files;
+}
+
+// The processes other than `except` whose working folder is `folder`: what the run
+// started there (vykr and CalculiX) and left running.
+std::vector<std::string> processes_working_in(const std::string& folder, pid_t except) {
+    std::vector<std::string> found;
+    std::error_code error;
+    const fs::path wanted = fs::weakly_canonical(folder, error);
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos || std::stol(name) == except) continue;
+        std::error_code gone;
+        if (fs::read_symlink(entry.path() / "cwd", gone) != wanted) continue;
+        const std::string stat = read_text_file((entry.path() / "stat").string());
+        const std::size_t close = stat.rfind(") ");
+        if (close != std::string::npos && stat[close + 2] != 'Z') found.push_back(stat);
+    }
+    return found;
+}
+
+// A run of a box of 20-node hexahedra that CalculiX works on for seconds, cancelled with
+// Escape in its box once CalculiX is at work: every process of the run ends, the project's
+// files stay byte for byte as they were, the status bar says so, the window drew its new
+// size while the solver ran and RUN asks to start again at once.
+TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWindowAnswers) {
+    read_program_colours();
+    if (HasFatalFailure()) return;
+    for (const auto& entry : fs::directory_iterator(project)) fs::remove(entry.path());
+    SolverModel box = make_box(10, 480, 30, 30, 120, 8, 8);
+    clamp_end(box);
+    load_end(box, 480, 2, -1000);
+    write_solver_model(project, box);
+    fs::remove(project + "/vyk.dyn");
+    write_text_file(project + "/vyko2.txt", "old results\n");
+    const std::map<std::string, std::string> before = folder_bytes(project);
+
+    run_from_the_solver_page();
+    if (HasFatalFailure()) return;
+    Window run_box = 0;
+    ASSERT_TRUE(wait_for_named("vykr", main_window, run_box)) << "the run's box never appeared";
+    bool ccx_works = false;
+    for (int tick = 0; tick < 600 && !ccx_works; ++tick) {
+        for (const std::string& stat : processes_working_in(bin, pid))
+            if (stat.find("(ccx)") != std::string::npos) ccx_works = true;
+        if (!ccx_works) usleep(50000);
+    }
+    ASSERT_TRUE(ccx_works) << "CalculiX never started: " << read_text_file(bin + "/vykr.log");
+    // The check pass of vykr had a box of its own; the computing pass has the one up now.
+    Window check_box = run_box;
+    ASSERT_TRUE(wait_for_named("vykr", check_box, run_box)) << "the computing pass has no box";
+
+    // The window takes a new size while the solver runs and draws it: the new corner of
+    // the GL area shows the background, not the grey of an undrawn window.
+    const Area old_gl = gl_area();
+    XWindowAttributes window_size;
+    ASSERT_TRUE(XGetWindowAttributes(display, main_window, &window_size));
+    platform::run_program({"timeout", {"10", "xdotool", "windowsize", std::to_string(main_window),
+                                       std::to_string(window_size.width + 200), std::to_string(window_size.height + 100)},
+                           root.path(), root.file("tool.txt")});
+    Area gl;
+    const Picture resized = wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
+        gl = gl_area();
+        return gl.width > old_gl.width &&
+               colour_distance(p.colour(gl.x + gl.width - 2, gl.y + gl.height - 2), background) <= 1;
+    }, 10000);
+    EXPECT_GT(gl.width, old_gl.width) << "the window took its new size during the run";
+    EXPECT_LE(colour_distance(resized.colour(gl.x + gl.width - 2, gl.y + gl.height - 2), background), 1)
+        << "the GL area drew its new size during the run";
+    EXPECT_FALSE(processes_working_in(bin, pid).empty()) << "the run went on meanwhile";
+
+    key(run_box, "Escape");
+    const bool box_gone = wait_until_gone(run_box, 3000);
+    std::vector<std::string> left;
+    for (int tick = 0; tick < 40; ++tick) {
+        left = processes_working_in(bin, pid);
+        if (left.empty()) break;
+        usleep(50000);
+    }
+    // Nothing of a run that went on may outlive the test.
+    for (const std::string& stat : left) kill(static_cast<pid_t>(std::atol(stat.c_str())), SIGKILL);
+    ASSERT_TRUE(box_gone) << "the run's box stayed";
+    EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_EQ(folder_bytes(project), before) << "the project is as it was";
+
+    // RUN holds the focus still and asks to start again.
+    Window start_box = 0;
+    bool asked = false;
+    for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
+        key(main_window, "space");
+        asked = wait_for_map([&](Window w, const std::string&) { return w != main_window && w != run_box; },
+                             start_box, 3000);
+    }
+    EXPECT_TRUE(asked) << "RUN did not ask to start again";
+    // Closing the start box starts nothing and leaves the status bar as it was.
+    key(start_box, "Escape");
+    EXPECT_TRUE(wait_until_gone(start_box, 3000));
+
+    // GTK in this process (for the status bar picture) takes over X errors: no more
+    // waits for windows of the program after this.
+    auto bar = [&](const std::string& text) {
+        return status_bar_picture(text, 0, 1000, root.file("bar.ppm"), root.file("tool.txt"));
+    };
+    const Picture empty = bar(""), expected = bar("vykr cancelled");
+    int first = 0, last = 0;
+    ASSERT_TRUE(differing_columns(expected, empty, first, last));
+    auto bottom = [&](const Picture& p) { return Area{0, p.height - 3 * expected.height, 40, 3 * expected.height}; };
+    const Picture window = wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
+        return shows_part(p, bottom(p), expected, first, last, 8);
+    }, 10000);
+    EXPECT_TRUE(shows_part(window, bottom(window), expected, first, last, 8)) << "\"vykr cancelled\" on the status bar";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -197,6 +198,137 @@ TEST_F(SurfaceModel, TriangleAndQuadrilateralWithCommonCornersStayApart) {
     EXPECT_EQ(records[0].element, 1);  // 1 2 3 4
     EXPECT_EQ(records[1].element, 4);  // 7 8 9
     EXPECT_EQ(records[0].node[3], 4);
+}
+
+// The outer faces found the plain way: every face of every volume element keyed by
+// its sorted corners, all keys sorted, and those met once kept in that order.
+std::vector<std::array<std::int32_t, 2>> faces_met_once_by_sorting() {
+    std::vector<std::pair<std::array<std::int32_t, 5>, std::array<std::int32_t, 2>>> all;
+    for (std::int32_t e = 1; e <= g_element_count; ++e)
+        for (int f = 0; f < 6; ++f) {
+            int count = 0;
+            const int* corners = surface_face_corners(g_element_types[e], f, count);
+            if (!corners) continue;
+            std::array<std::int32_t, 5> key{0, 0, 0, 0, count};
+            for (int k = 0; k < count; ++k) key[k] = g_connectivity[g_connectivity_start[e] + corners[k] - 1];
+            std::sort(key.begin(), key.begin() + count);
+            all.push_back({key, {e, f}});
+        }
+    std::sort(all.begin(), all.end());
+    std::vector<std::array<std::int32_t, 2>> once;
+    for (std::size_t a = 0; a < all.size();) {
+        std::size_t b = a + 1;
+        while (b < all.size() && all[b].first == all[a].first) ++b;
+        if (b - a == 1) once.push_back(all[a].second);
+        a = b;
+    }
+    return once;
+}
+
+// Cubes of a grid in four kinds by position: 8- and 20-node hexahedra, six 4- or six
+// 10-node tetrahedra (the extra nodes of the higher orders stand apart, only the
+// corners make a face), the grid's node numbers shuffled by a stride through them.
+// Optionally plates on the bottom of every cube and beams along its first edge.
+std::string mixed_volume_grid(int n, bool shells_and_beams) {
+    MeshText mesh;
+    const int points = (n + 1) * (n + 1) * (n + 1);
+    std::vector<int> number(static_cast<std::size_t>(points));
+    for (int q = 0; q < points; ++q) {
+        const int p = static_cast<int>((static_cast<long>(q) * 7919) % points);
+        number[static_cast<std::size_t>(p)] = mesh.node(p % (n + 1), p / (n + 1) % (n + 1), p / (n + 1) / (n + 1));
+    }
+    auto at = [&](int i, int j, int k) { return number[static_cast<std::size_t>(i + (n + 1) * (j + (n + 1) * k))]; };
+    auto extra = [&mesh](int count) {
+        std::vector<int> nodes;
+        for (int m = 0; m < count; ++m) nodes.push_back(mesh.node(-1 - m, -1, -1));
+        return nodes;
+    };
+    static const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int c[8] = {at(i, j, k),         at(i + 1, j, k),     at(i + 1, j + 1, k),
+                                  at(i, j + 1, k),     at(i, j, k + 1),     at(i + 1, j, k + 1),
+                                  at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
+                const int kind = (i + 2 * j + 3 * k) % 4;
+                if (kind == 0) mesh.element(1, {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
+                if (kind == 1) {
+                    const std::vector<int> m = extra(12);
+                    mesh.element(10, {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], m[0], m[1], m[2], m[3], m[4],
+                                      m[5], m[6], m[7], m[8], m[9], m[10], m[11]});
+                }
+                for (const auto& order : axes) {
+                    if (kind < 2) break;
+                    int p[3] = {i, j, k};
+                    int corner[4];
+                    corner[0] = at(p[0], p[1], p[2]);
+                    for (int s = 0; s < 3; ++s) {
+                        ++p[order[s]];
+                        corner[s + 1] = at(p[0], p[1], p[2]);
+                    }
+                    if (kind == 2) mesh.element(17, {corner[0], corner[1], corner[2], corner[3]});
+                    if (kind == 3) {
+                        const std::vector<int> m = extra(6);
+                        mesh.element(16, {corner[0], corner[1], corner[2], corner[3], m[0], m[1], m[2], m[3], m[4], m[5]});
+                    }
+                }
+                if (!shells_and_beams) continue;
+                mesh.element(20, {c[0], c[1], c[2], c[3], c[0], c[1], c[2], c[3]});
+                mesh.element(2, {c[0], c[1]});
+            }
+    return mesh.text();
+}
+
+// Three tetrahedra on the triangle 1 2 3 (none of its copies is outer), one of them
+// listed twice (so all its faces are shared), and a hexahedron whose bottom has the
+// corners of two triangles of two further tetrahedra: a quadrilateral and a triangle
+// are never one face.
+std::string faces_met_three_times() {
+    MeshText mesh;
+    for (const auto& p : {std::array<double, 3>{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}, {1, 1, 1},
+                          {0, 0, 3}, {1, 0, 3}, {1, 1, 3}, {0, 1, 3}, {0, 0, 4}, {1, 0, 4}, {1, 1, 4}, {0, 1, 4}})
+        mesh.node(p[0], p[1], p[2]);
+    mesh.element(17, {1, 2, 3, 4});
+    mesh.element(17, {3, 2, 1, 5});
+    mesh.element(17, {2, 3, 1, 6});
+    mesh.element(17, {2, 3, 1, 6});
+    mesh.element(1, {7, 8, 9, 10, 11, 12, 13, 14});
+    mesh.element(17, {7, 8, 9, 1});
+    mesh.element(17, {7, 9, 10, 1});
+    return mesh.text();
+}
+
+struct ExtractionCase {
+    const char* name;
+    std::function<std::string()> mesh;
+    std::int32_t faces;
+};
+
+TEST_F(SurfaceModel, OuterFacesAreThoseMetOnceInAscendingOrder) {
+    const ExtractionCase cases[] = {
+        {"HexahedronBlock", [] { return hexahedron_grid(4, 3, 2); }, 2 * (12 + 8 + 6)},
+        {"MixedVolumesShuffled", [] { return mixed_volume_grid(5, false); }, -1},
+        {"VolumesWithShellsAndBeams", [] { return mixed_volume_grid(4, true); }, -1},
+        {"FacesMetThreeTimes", faces_met_three_times, 3 + 3 + 6 + 2 * 3},
+    };
+    for (const ExtractionCase& c : cases) {
+        close_program_log();
+        set_up_view_model(100000, 10000, 100000, 10000);
+        ASSERT_EQ(load_structure(c.mesh()), 0) << c.name;
+        const std::vector<std::array<std::int32_t, 2>> expected = faces_met_once_by_sorting();
+        if (c.faces >= 0) {
+            EXPECT_EQ(static_cast<std::int32_t>(expected.size()), c.faces) << c.name;
+        }
+        g_surface_extracted = flag_off;
+        extract_surface();
+        ASSERT_EQ(g_surface_face_count, static_cast<std::int32_t>(expected.size())) << c.name;
+        for (std::int32_t i = 0; i < g_surface_face_count; ++i) {
+            const SurfaceFace& r = g_surface_faces[i];
+            EXPECT_EQ((std::array<std::int32_t, 2>{r.element, r.face}), expected[static_cast<std::size_t>(i)])
+                << c.name << " record " << i;
+            EXPECT_EQ(g_surface_face_elements[i], r.element) << c.name << " record " << i;
+        }
+    }
 }
 
 struct IntListCase {

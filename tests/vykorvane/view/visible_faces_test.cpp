@@ -10,6 +10,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/surface_model.h"
 #include "vykorvane/view/visible_faces.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,9 @@ protected:
     }
     void TearDown() override {
         g_bad_element_filter = element_filter_off;
+        // A test that switched to the surface set leaves the model's arrays in place.
+        if (g_surface_view_state == surface_view_surface) switch_surface_set();
+        g_surface_view_state = surface_view_not_built;
         close_program_log();
     }
     void load(const std::string& text) {
@@ -291,6 +295,51 @@ TEST_F(VisibleFaces, APlaneCutsTheElementsWithNodesOnBothSides) {
     EXPECT_EQ(opened, (std::vector<std::uint8_t>{0, 1u << 2, 0xff, 1u << 5}));
     const FaceStream stream = build_face_stream(ElementPass::shaded, true, seen, opened.data());
     EXPECT_EQ(primitives(stream, PrimitiveKind::triangles), 2 * (6 + 6 + 6));
+}
+
+// The surface set draws each owner once for each of its outer faces: entry k sees the
+// one outer face k - 1 stands for, so that the seen faces are the outer surface, each
+// face once; a cut opens every face of every entry (the shell is hollow).
+TEST_F(VisibleFaces, TheSurfaceSetSeesEachOuterFaceOnce) {
+    struct Row {
+        const char* name;
+        std::string mesh;
+        int quadrilaterals, triangles;
+    };
+    const Row rows[] = {{"hexahedra", hexahedron_grid(3, 2, 2), 2 * (6 + 6 + 4), 0},
+                        {"tetrahedra", tetrahedron_grid(2), 0, 6 * 8},
+                        // The wedge has no faces in the surface set: the faces it shares stay outer.
+                        {"hexahedron_wedge_tetrahedron", hexahedron_wedge_tetrahedron(), 6, 4}};
+    for (const Row& row : rows) {
+        load(row.mesh);
+        g_surface_view_state = surface_view_not_built;
+        ASSERT_EQ(switch_surface_set(), surface_switch_built) << row.name;
+        std::vector<std::int32_t> partners;
+        const std::vector<std::uint8_t> seen = seen_volume_faces(true, &partners);
+        ASSERT_EQ(seen.size(), static_cast<std::size_t>(g_element_count) + 1) << row.name;
+        for (std::int32_t k = 1; k <= g_element_count; ++k)
+            EXPECT_EQ(__builtin_popcount(seen[k]), 1) << row.name << " entry " << k;
+        EXPECT_TRUE(std::all_of(partners.begin(), partners.end(), [](std::int32_t p) { return p == 0; })) << row.name;
+        const FaceStream faces = build_face_stream(ElementPass::mesh, true, seen, nullptr);
+        EXPECT_EQ(primitives(faces, PrimitiveKind::quads), row.quadrilaterals) << row.name;
+        EXPECT_EQ(primitives(faces, PrimitiveKind::triangles), row.triangles) << row.name;
+        // Every outer face once: no two primitives on the same corners.
+        std::set<std::vector<std::int32_t>> corners;
+        for (const FaceRun& run : faces.runs)
+            for (std::int32_t v = run.first; v < run.first + run.count; v += primitive_vertex_count(run.kind)) {
+                std::vector<std::int32_t> face(faces.nodes.begin() + v,
+                                               faces.nodes.begin() + v + primitive_vertex_count(run.kind));
+                std::sort(face.begin(), face.end());
+                EXPECT_TRUE(corners.insert(face).second) << row.name << " vertex " << v;
+            }
+        std::vector<std::uint8_t> cut(seen.size(), 0);
+        EXPECT_EQ(faces_opened_by_cut(cut, partners), cut) << row.name;
+        cut[1] = 1;
+        const std::vector<std::uint8_t> opened = faces_opened_by_cut(cut, partners);
+        EXPECT_TRUE(std::all_of(opened.begin() + 1, opened.end(), [](std::uint8_t f) { return f == 0xff; })) << row.name;
+        switch_surface_set();
+        g_surface_view_state = surface_view_not_built;
+    }
 }
 
 // The stream of what a cut opens holds exactly the opened faces the seen stream leaves

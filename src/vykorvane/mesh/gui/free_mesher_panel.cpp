@@ -3,6 +3,7 @@
 #include "formats/project_file_names.h"
 #include "formats/structure_file.h"
 #include "platform/file_commands.h"
+#include "platform/kept_files.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/model/language.h"
@@ -240,9 +241,15 @@ void on_free_mesh_create(GtkWidget*, gpointer) {
                                "Errors at meshing - look at Log-File or check path to modul"));
     }
     if (request.mesher == FreeMesher::netgen) say(in_language("Vernetzung laeuft...", "Meshing runs..."));
+    // The old model goes before the mesher starts; a cancelled run brings it back whole.
+    const KeptFiles kept(stale_project_files());
     delete_stale_model_files(free_mesher_working_folder(setup()));
     const FreeMeshReport report = run_free_mesher(request, setup());
     user_interface().close_solver_start_box();
+    if (report.outcome == FreeMeshOutcome::cancelled) {
+        kept.put_back();
+        return say(report.reason);
+    }
 
     g_displacements_state = displacements_stale;
     g_o8_stresses_state = o8_stresses_stale;

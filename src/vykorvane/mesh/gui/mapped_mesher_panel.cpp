@@ -335,6 +335,7 @@ void on_mapped_mesh_create(GtkWidget*, gpointer) {
     gtk_widget_destroy(box);
     if (answer != GTK_RESPONSE_OK) return;
     const MappedMeshReport report = run_mapped_mesher(g_rules, setup());
+    if (report.cancelled) return say(report.reason);
     if (!report.finished) {
         // The project keeps its superelements and the panel its rules.
         return say(std::string(in_language("Vernetzung fehlgeschlagen: ", "Meshing failed: ")) + report.reason);

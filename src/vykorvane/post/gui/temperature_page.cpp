@@ -327,6 +327,8 @@ bool render_temperature_view(GtkWidget* area) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         draw_aux_mesh_overlay();
     }
+    // A Ctrl+click in the page picks where this pass draws the targets.
+    record_pass_matrices(g_temperature_view_pass);
     if (g_display_mode == display_picking) draw_pick_targets(0);
     glDisable(GL_DEPTH_TEST);
     // The legends stand in eye space in front of the model, at the upper left.

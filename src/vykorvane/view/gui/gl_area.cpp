@@ -9,6 +9,7 @@
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/gui/gl_text.h"
 #include "vykorvane/view/gui/kept_drawing.h"
+#include "vykorvane/view/gui/picking.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/gui/scene_pass.h"
 
@@ -37,11 +38,18 @@ void on_gl_area_realize(GtkWidget* /*widget*/, gpointer /*data*/) {
 bool render_main_view(int width, int height) {
     // The clear goes first, so that GL fills it while the data are made ready.
     clear_main_view();
+    // A frame that ends at the cleared view shows no target to pick.
+    g_main_view_pass.recorded = false;
     if (g_view_draw_state == view_nothing_to_draw) return false;
     if (g_extent_state == extent_to_compute) compute_model_extent();
     if (!prepare_displayed_results()) return false;
     advance_pointer_drag(width, height);
     draw_main_view_scene();
+    // The box pass of a drag under way, with the matrices the scene was drawn with.
+    // Only during the drag: a pass at the box start after the button went up would
+    // toggle a node on every redraw.
+    if (g_drag_kind == drag_pan && g_box_pick_active == flag_on && g_mouse_drag_state == drag_moving)
+        pick_selection_box(g_pointer_x, g_pointer_y);
     return true;
 }
 

@@ -36,8 +36,9 @@ gboolean on_main_window_delete(GtkWidget* widget, GdkEvent* event, gpointer data
 // One frame of the main view into the back buffer of the current GL context, without
 // the buffer swap: clears the view; unless it has nothing to draw, computes a stale
 // model extent, reads what the display needs (prepare_displayed_results), carries a
-// drag on (advance_pointer_drag) and draws the scene. False when the frame ended at
-// the cleared view (nothing to draw, or a missing result file).
+// drag on (advance_pointer_drag), draws the scene and runs the box pass of a box drag
+// under way. False when the frame ended at the cleared view (nothing to draw, or a
+// missing result file).
 bool render_main_view(int width, int height);
 
 // The GL area's "expose_event": renders the view from the current state and swaps.

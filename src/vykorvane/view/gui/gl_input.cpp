@@ -166,6 +166,6 @@ gboolean on_thermal_area_button_press(GtkWidget* widget, GdkEventButton* event, 
     g_pick_y = y;
     // The pick runs in the context of the area that was clicked.
     if (!widget || !gtk_gl_area_make_current(GTK_GL_AREA(widget))) return FALSE;
-    pick_nodes();
+    pick_nodes_in(g_temperature_view_pass);
     return FALSE;
 }

@@ -38,6 +38,8 @@ int g_pick_add = flag_off;
 int g_pick_remove = flag_off;
 double g_zoom_box_corners[4] = {0.0, 0.0, 0.0, 0.0};
 void (*g_redraw_second_view)() = nullptr;
+PassMatrices g_main_view_pass;
+PassMatrices g_temperature_view_pass;
 
 namespace {
 
@@ -46,7 +48,8 @@ namespace {
 std::vector<GLuint> g_select_buffer(select_buffer_words);
 std::size_t g_select_start_words = select_buffer_words;
 constexpr std::size_t select_buffer_max_words = std::size_t{1} << 27;
-
+// The pass whose matrices the running selection pass starts from.
+const PassMatrices* g_picked_pass = &g_main_view_pass;
 
 // The size of a pick point, which is also the side of the click region (pixels).
 float pick_point_size() {
@@ -63,18 +66,6 @@ void view_size(int& width, int& height) {
         width = allocation.width;
         height = allocation.height;
     }
-}
-
-// The main view's projection and camera, as the scene pass sets them.
-void load_view_matrices() {
-    glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom, g_ortho_top, g_ortho_near + g_origin_depth,
-            g_ortho_far + g_origin_depth);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    gluLookAt(g_camera.eye[0], g_camera.eye[1], g_camera.eye[2], g_camera.centre[0], g_camera.centre[1],
-              g_camera.centre[2], g_camera.up[0], g_camera.up[1], g_camera.up[2]);
-    glScaled(g_zoom_scale, g_zoom_scale, g_zoom_scale);
 }
 
 // One target: named in the selection pass (names cannot change inside glBegin/glEnd),
@@ -130,11 +121,12 @@ void draw_targets(bool selection) {
 int draw_pick_targets(int selection) {
     const float size = pick_point_size();
     if (selection == 1) {
+        const PassMatrices& pass = *g_picked_pass;
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
         glLoadIdentity();
         GLint viewport[4];
-        glGetIntegerv(GL_VIEWPORT, viewport);
+        std::copy(pass.viewport, pass.viewport + 4, viewport);
         if (g_mouse_drag_state == drag_moving) {
             const PickBox box = box_pick_region(g_pointer_x, g_pointer_y, g_pick_x, g_pick_y);
             g_box_degenerate = box.width == 0 || box.height == 0 ? flag_on : flag_off;
@@ -145,7 +137,10 @@ int draw_pick_targets(int selection) {
         } else {
             gluPickMatrix(g_pick_x, viewport[3] - g_pick_y, size, size, viewport);
         }
-        load_view_matrices();
+        glMultMatrixd(pass.projection);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadMatrixd(pass.modelview);
     }
     glEnable(GL_DEPTH_TEST);
     if (selection != 1) {
@@ -222,23 +217,40 @@ void set_select_buffer_words(std::size_t words) {
     g_select_buffer.assign(g_select_start_words, 0u);
 }
 
-int pick_nodes() {
-    // Every node is drawn once per element that holds it, so a box over a large model
-    // can fill the buffer: then the pass runs again with a larger one instead of
-    // silently selecting nothing.
-    for (;;) {
-        std::fill(g_select_buffer.begin(), g_select_buffer.end(), 0u);
-        glSelectBuffer(static_cast<GLsizei>(g_select_buffer.size()), g_select_buffer.data());
-        glRenderMode(GL_SELECT);
-        glInitNames();
-        draw_pick_targets(1);
-        if (process_pick_hits() == 0) break;
-        if (g_select_buffer.size() >= select_buffer_max_words) break;
-        g_select_buffer.assign(g_select_buffer.size() * 2, 0u);
+void record_pass_matrices(PassMatrices& pass) {
+    glGetDoublev(GL_PROJECTION_MATRIX, pass.projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, pass.modelview);
+    glGetIntegerv(GL_VIEWPORT, pass.viewport);
+    pass.recorded = true;
+}
+
+int pick_nodes_in(const PassMatrices& pass) {
+    if (!pass.recorded) {
+        // Nothing drawn, nothing hit.
+        g_hit_names.clear();
+        g_hit_name_count = 0;
+    } else {
+        g_picked_pass = &pass;
+        // Every node is drawn once per element that holds it, so a box over a large
+        // model can fill the buffer: then the pass runs again with a larger one
+        // instead of silently selecting nothing.
+        for (;;) {
+            std::fill(g_select_buffer.begin(), g_select_buffer.end(), 0u);
+            glSelectBuffer(static_cast<GLsizei>(g_select_buffer.size()), g_select_buffer.data());
+            glRenderMode(GL_SELECT);
+            glInitNames();
+            draw_pick_targets(1);
+            if (process_pick_hits() == 0) break;
+            if (g_select_buffer.size() >= select_buffer_max_words) break;
+            g_select_buffer.assign(g_select_buffer.size() * 2, 0u);
+        }
+        g_picked_pass = &g_main_view_pass;
     }
     if (g_mouse_drag_state != drag_moving) toggle_picked_node();
     return 0;
 }
+
+int pick_nodes() { return pick_nodes_in(g_main_view_pass); }
 
 namespace {
 
@@ -247,8 +259,6 @@ namespace {
 void rubber_band_corners(double pointer_x, double pointer_y, double& sx, double& sy, double& ex, double& ey) {
     int width = 0, height = 0;
     view_size(width, height);
-    g_pick_x = static_cast<std::int32_t>(g_drag_start_x);
-    g_pick_y = static_cast<std::int32_t>(g_drag_start_y);
     pixel_to_view_units(g_drag_start_x, g_drag_start_y, width, height, g_ortho_left, g_ortho_right, g_ortho_bottom,
                         g_ortho_top, sx, sy);
     pixel_to_view_units(pointer_x, pointer_y, width, height, g_ortho_left, g_ortho_right, g_ortho_bottom,
@@ -280,8 +290,16 @@ void draw_rubber_band(double sx, double sy, double ex, double ey) {
 int draw_selection_box(double pointer_x, double pointer_y) {
     double sx = 0, sy = 0, ex = 0, ey = 0;
     rubber_band_corners(pointer_x, pointer_y, sx, sy, ex, ey);
-    pick_nodes();
+    // The band lies just in front of the far plane: over the model, not behind it.
+    glDisable(GL_DEPTH_TEST);
     draw_rubber_band(sx, sy, ex, ey);
+    return 0;
+}
+
+int pick_selection_box(double pointer_x, double pointer_y) {
+    g_pick_x = static_cast<std::int32_t>(g_drag_start_x);
+    g_pick_y = static_cast<std::int32_t>(g_drag_start_y);
+    pick_nodes();
     // A camera drag that follows must not jump.
     set_trackball_anchor(pointer_x, pointer_y);
     return 0;

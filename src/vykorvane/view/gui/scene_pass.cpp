@@ -393,6 +393,8 @@ void draw_main_view_scene() {
     gluLookAt(g_camera.eye[0], g_camera.eye[1], g_camera.eye[2], g_camera.centre[0], g_camera.centre[1],
               g_camera.centre[2], g_camera.up[0], g_camera.up[1], g_camera.up[2]);
     glScaled(g_zoom_scale, g_zoom_scale, g_zoom_scale);
+    // The selection passes until the next frame start from what this pass draws.
+    record_pass_matrices(g_main_view_pass);
     if (g_structure_view_mode == view_deformed)
         compute_deformed_display_coordinates();
     else
@@ -411,8 +413,7 @@ void draw_main_view_scene() {
     draw_front_layer(result_legend);
     if (g_drag_kind == drag_pan) {
         glLoadIdentity();
-        // The rubber band and its pick pass only while a drag is under way: a pass at
-        // the box start after the button went up would toggle a node on every redraw.
+        // The rubber band only while a drag is under way, like its pick pass.
         if (g_box_pick_active == flag_on && g_mouse_drag_state == drag_moving)
             draw_selection_box(g_pointer_x, g_pointer_y);
     }

@@ -2,6 +2,7 @@
 // the real Preprocessor menu; the confirmation is answered through the modal
 // answerer and the runs start the real TetGen add-on or a stand-in that fails.
 #include "dialog_test_support.h"
+#include "run_watch_support.h"
 #include "stl_shapes.h"
 #include "temp_folder.h"
 #include "vykorvane/mesh/gui/free_mesher_panel.h"
@@ -85,6 +86,15 @@ protected:
     }
 
     void set_size(const char* text) { gtk_entry_set_text(GTK_ENTRY(free_mesher_widgets().size_entry), text); }
+
+    // NETGEN chosen in the panel opened from the menu, with its size and fineness.
+    void choose_netgen(const char* size, const char* fineness) {
+        set_free_mesher_setup({work, VYK_TETGEN_ADAPTER, VYK_NETGEN_ADAPTER});
+        open_from_menu();
+        choose(1);
+        set_size(size);
+        gtk_entry_set_text(GTK_ENTRY(free_mesher_widgets().fineness_entry), fineness);
+    }
 
     void create(std::vector<DialogAnswer> answers) {
         ScriptedAnswers scripted(std::move(answers));
@@ -229,11 +239,7 @@ TEST_F(FreeMesherPanel, TetgenMeshesTheGeometryIntoTheProject) {
 }
 
 TEST_F(FreeMesherPanel, NetgenMeshesTheGeometryWithItsSizeFinenessAndOrder) {
-    set_free_mesher_setup({work, VYK_TETGEN_ADAPTER, VYK_NETGEN_ADAPTER});
-    open_from_menu();
-    choose(1);
-    set_size("1");
-    gtk_entry_set_text(GTK_ENTRY(free_mesher_widgets().fineness_entry), "0.3");
+    choose_netgen("1", "0.3");
     create({respond(GTK_RESPONSE_OK)});
     EXPECT_EQ(g_shell.status.back(), "meshing successfull");
     EXPECT_DOUBLE_EQ(g_mesh_fineness, 0.3);
@@ -243,6 +249,45 @@ TEST_F(FreeMesherPanel, NetgenMeshesTheGeometryWithItsSizeFinenessAndOrder) {
     EXPECT_EQ(g_element_types[1], 17);
     EXPECT_TRUE(has_label(current_tool_panel(), "typ of element: Typ 17"));
     EXPECT_TRUE(has_label(current_tool_panel(), "with NETGEN by"));
+}
+
+// Clicks Cancel in the box of the NETGEN run a moment after the real mesher is seen at work.
+struct NetgenCancel {
+    int ticks = 0, working_since = 0;
+    gint64 cancelled_at = 0;
+};
+
+gboolean cancel_netgen_when_working(gpointer data) {
+    NetgenCancel& seen = *static_cast<NetgenCancel*>(data);
+    ++seen.ticks;
+    GtkWidget* box = shown_window("netgen");
+    if (!seen.working_since && box && !live_processes(0, VYK_NETGEN_ADAPTER).empty()) seen.working_since = seen.ticks;
+    if ((!seen.working_since || seen.ticks < seen.working_since + 10) && seen.ticks < 500) return TRUE;
+    seen.cancelled_at = g_get_monotonic_time();
+    if (GtkWidget* cancel = box ? find_button(box, "Cancel") : nullptr) gtk_button_clicked(GTK_BUTTON(cancel));
+    return FALSE;
+}
+
+TEST_F(FreeMesherPanel, ACancelledNetgenRunLeavesTheProjectAsItWasAndThePanelAnswers) {
+    // Far finer than the box needs: the mesher works for many seconds.
+    choose_netgen("0.01", "1");
+    const std::map<std::string, std::string> before = project_files();
+    NetgenCancel seen;
+    g_timeout_add(20, cancel_netgen_when_working, &seen);
+    create({respond(GTK_RESPONSE_OK)});
+    EXPECT_GT(seen.working_since, 0) << "the mesher was never seen at work";
+    EXPECT_LT((g_get_monotonic_time() - seen.cancelled_at) / 1e6, 2.0);
+    EXPECT_EQ(g_shell.status.back(), "netgen cancelled");
+    EXPECT_TRUE(live_processes(0, VYK_NETGEN_ADAPTER).empty());
+    EXPECT_EQ(shown_window("netgen"), nullptr);
+    EXPECT_EQ(project_files(), before) << "the old mesh, its conditions and results are as they were";
+    EXPECT_EQ(g_structure_loaded, flag_on) << "the old mesh stays loaded";
+
+    // The panel answers at once: TetGen meshes the same geometry.
+    choose(0);
+    set_size("1");
+    create({respond(GTK_RESPONSE_OK)});
+    EXPECT_EQ(g_shell.status.back(), "meshing successfull");
 }
 
 TEST_F(FreeMesherPanel, ClosingBringsBackThePreprocessorPanelItHid) {

@@ -10,6 +10,7 @@
 #include "model_test_support.h"
 #include "platform/process.h"
 #include "temp_folder.h"
+#include "back_buffer.h"
 #include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_appearance.h"
@@ -62,10 +63,12 @@
 #include "vykorvane/widgets/modal.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtkgl/gtkglarea.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,7 +80,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Pixels = std::vector<unsigned char>;
 
 
 std::string status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)); }
@@ -143,15 +145,7 @@ protected:
         return nullptr;
     }
 
-    // Reads the back buffer of the current context.
-    static Pixels read_back(int width, int height) {
-        glFinish();
-        Pixels pixels(static_cast<std::size_t>(width) * height * 3);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
+    static Pixels read_back(int width, int height) { return read_back_buffer(width, height); }
     static int pixels_like(const Pixels& p, const Rgb& c) {
         int n = 0;
         for (std::size_t i = 0; i < p.size(); i += 3)
@@ -214,11 +208,12 @@ protected:
     }
 
     // A plain button press sent to the area's handlers.
-    static void press_button(GtkWidget* area, guint button, double x, double y) {
+    static void press_button(GtkWidget* area, guint button, double x, double y, guint state = 0) {
         GdkEventButton event{};
         event.type = GDK_BUTTON_PRESS;
         event.window = gtk_widget_get_window(area);
         event.button = button;
+        event.state = state;
         event.x = x;
         event.y = y;
         gboolean handled = FALSE;
@@ -805,6 +800,39 @@ TEST_F(PostPages, TemperatureAreaStartsABoxOnAnAltPress) {
     g_pick_add = flag_off;
     g_mouse_drag_state = drag_idle;
     g_display_mode = display_shaded;
+}
+
+// A Ctrl+click in the page picks with the page's own matrices, not with the main
+// view's camera: the node drawn nearest to the viewer under the pointer is toggled.
+TEST_F(PostPages, TemperatureAreaCtrlClickPicksTheNodeWhereThePageDrewIt) {
+    write_thermal_results();
+    open_temperature_page();
+    const ViewCamera main_camera = g_camera;
+    g_camera.eye[0] = 100;  // the main view looks from +x; the page keeps its own camera
+    g_camera.eye[2] = 0;
+    int w = 0, h = 0;
+    temperature_picture(w, h);
+    // The front node of the page: the smallest window depth of the targets drawn in it.
+    const PassMatrices& pass = g_temperature_view_pass;
+    int front = 0;
+    double front_depth = 2, front_x = 0, front_y = 0;
+    for (int n = 1; n <= g_node_count; ++n) {
+        double x = 0, y = 0, z = 0;
+        gluProject(g_draw_x[n], g_draw_y[n], g_draw_z[n], pass.modelview, pass.projection, pass.viewport, &x, &y, &z);
+        if (x < 0 || x >= w || y < 0 || y >= h || z >= front_depth) continue;
+        front = n;
+        front_depth = z;
+        front_x = x;
+        front_y = h - y;
+    }
+    ASSERT_GT(front, 0);
+    std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+    press_button(g_second_view_area, 1, front_x, front_y, GDK_CONTROL_MASK);
+    EXPECT_EQ(std::count(g_node_picked, g_node_picked + g_node_count, 1), 1);
+    EXPECT_EQ(g_node_picked[front - 1], 1) << "node " << front;
+    std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+    g_camera = main_camera;
+    g_simulation_type = simulation_linear_strength;
 }
 
 TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {

@@ -6,6 +6,7 @@
 #include "cantilever_window.h"
 #include "model_test_support.h"
 #include "temp_folder.h"
+#include "back_buffer.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
@@ -105,7 +106,6 @@ int checked_result_item() {
     return found;
 }
 
-using Pixels = std::vector<unsigned char>;
 
 class PostPanel : public CantileverWindow {
 protected:
@@ -134,12 +134,7 @@ protected:
         set_view_size(width, height);
         glViewport(0, 0, width, height);
         render_main_view(width, height);
-        glFinish();
-        Pixels pixels(static_cast<std::size_t>(width) * height * 3);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return read_back_buffer(width, height);
     }
 
     // Pixels of the middle of the view (the legend at the upper left left out) near

@@ -10,6 +10,7 @@
 #include "formats/vibration_results.h"
 #include "platform/process.h"
 #include "temp_folder.h"
+#include "back_buffer.h"
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_appearance.h"
@@ -46,7 +47,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Pixels = std::vector<unsigned char>;
 
 // The postprocessor panel's lists from the top: load cases, view, results.
 std::vector<GtkWidget*> panel_lists() { return widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW); }
@@ -142,12 +142,7 @@ protected:
         EXPECT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
         const int width = g_main_gl_widget->allocation.width, height = g_main_gl_widget->allocation.height;
         EXPECT_TRUE(render_main_view(width, height));
-        glFinish();
-        Pixels pixels(static_cast<std::size_t>(width) * height * 3);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return read_back_buffer(width, height);
     }
 
     InstallationFolder install;

@@ -3,7 +3,9 @@
 // runs start the real vykr (with CalculiX) or a stand-in that fails, in a working
 // folder of the test.
 #include "dialog_test_support.h"
+#include "run_watch_support.h"
 #include "temp_folder.h"
+#include "back_buffer.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
@@ -28,11 +30,13 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <gdk/gdkkeysyms.h>
 #include <gtkgl/gtkglarea.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -745,11 +749,7 @@ TEST_F(SolverPage, RunFromThePageBringsResultsThatTheCornerNodeStressesShowInLeg
     ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
     const int width = g_main_gl_widget->allocation.width, height = g_main_gl_widget->allocation.height;
     ASSERT_TRUE(render_main_view(width, height));
-    glFinish();
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const Pixels pixels = read_back_buffer(width, height);
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
     // A band colour has green 51 and red and blue adding up to 255; shading between
     // bands keeps that. Count such pixels right of the legend, where the model lies.
@@ -867,6 +867,172 @@ TEST_F(SolverPage, TheFreeVibrationPageRefusesBeforeItAsksToStart) {
         ASSERT_FALSE(g_shell.status.empty()) << c.name;
         EXPECT_EQ(g_shell.status.back(), c.status) << c.name;
         EXPECT_TRUE(fs::is_empty(work)) << c.name;
+    }
+}
+
+// --- A run cancelled behind its box ---
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> folder_bytes(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = read_text_file(entry.path().string());
+    return files;
+}
+
+// A button press and release on the GL area and a key press on the main window, as
+// the X server would deliver them.
+void put_user_input() {
+    for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->button.window = GDK_WINDOW(g_object_ref(g_main_gl_widget->window));
+        event->button.time = GDK_CURRENT_TIME;
+        event->button.x = 20;
+        event->button.y = 20;
+        event->button.button = 1;
+        event->button.device = gdk_device_get_core_pointer();
+        gdk_event_put(event);
+        gdk_event_free(event);
+    }
+    GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+    key->key.window = GDK_WINDOW(g_object_ref(g_main_window->window));
+    key->key.time = GDK_CURRENT_TIME;
+    key->key.keyval = GDK_space;
+    gdk_event_put(key);
+    gdk_event_free(key);
+}
+
+// What the run's box and the window show while the stand-in runs, gathered by a timer
+// of the main loop, which keeps running inside the run.
+struct RunObservation {
+    std::string title, cancel_label, elapsed_prefix;
+    int ticks = 0;
+    int stage = 0;
+    bool box_seen = false, name_seen = false, elapsed_seen = false, last_line_seen = false;
+    int exposes = 0, exposes_before_resize = 0;
+    int new_width = 0;  // the GL area's width before the resize
+    bool redrawn_during_run = false;
+    int presses_reaching_window = 0;
+    bool still_running_after_input = false;
+    gint64 cancel_clicked_at = 0;
+};
+
+// Every event of a widget passes its "event" signal first, before its own handlers.
+gboolean count_events(GtkWidget*, GdkEvent* event, gpointer data) {
+    RunObservation& seen = *static_cast<RunObservation*>(data);
+    if (event->type == GDK_EXPOSE) ++seen.exposes;
+    if (event->type == GDK_BUTTON_PRESS || event->type == GDK_KEY_PRESS) ++seen.presses_reaching_window;
+    return FALSE;
+}
+
+gboolean observe_run(gpointer data) {
+    RunObservation& seen = *static_cast<RunObservation*>(data);
+    ++seen.ticks;
+    GtkWidget* box = shown_window(seen.title);
+    if (seen.stage == 0 && box && has_label(box, "step 2")) {
+        seen.box_seen = true;
+        seen.last_line_seen = true;
+        seen.name_seen = has_label(box, seen.title);
+        for (const std::string& text : label_texts(box))
+            if (text.rfind(seen.elapsed_prefix, 0) == 0 && text.size() > seen.elapsed_prefix.size() + 2)
+                seen.elapsed_seen = true;
+        // A resize asks for a new frame of the GL area while the program still runs.
+        seen.exposes_before_resize = seen.exposes;
+        seen.new_width = g_main_gl_widget->allocation.width;
+        gtk_window_resize(GTK_WINDOW(g_main_window), g_main_window->allocation.width + 80,
+                          g_main_window->allocation.height + 60);
+        seen.stage = 1;
+    } else if (seen.stage == 1 && seen.exposes > seen.exposes_before_resize &&
+               g_main_gl_widget->allocation.width > seen.new_width) {
+        seen.redrawn_during_run = true;
+        put_user_input();
+        seen.stage = 2;
+    } else if (seen.stage >= 2 && seen.stage < 12) {
+        // Ten ticks for the input to be dispatched (to the box that holds the grab).
+        ++seen.stage;
+        return TRUE;
+    }
+    if (seen.stage >= 12 || seen.ticks > 500) {
+        seen.still_running_after_input = box != nullptr;
+        seen.cancel_clicked_at = g_get_monotonic_time();
+        if (GtkWidget* cancel = box ? find_button(box, seen.cancel_label) : nullptr)
+            gtk_button_clicked(GTK_BUTTON(cancel));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+TEST_F(SolverPage, ACancelledRunKeepsTheWindowAliveEndsItsWholeGroupAndLeavesTheProjectAsItWas) {
+    // The stand-in writes two log lines, starts a grandchild that ignores SIGTERM and
+    // sleeps: only the end of its whole group ends the run.
+    const std::string standin = install.make_folder("standin");
+    write_text_file(standin + "/vykr",
+                    "#!/bin/sh\n"
+                    "echo $$ > \"$(dirname \"$0\")/leader.pid\"\n"
+                    "echo 'step 1' > vykr.log\n"
+                    "(trap '' TERM; exec sleep 60) &\n"
+                    "echo $! > \"$(dirname \"$0\")/grandchild.pid\"\n"
+                    "echo 'step 2' >> vykr.log\n"
+                    "sleep 60\n");
+    fs::permissions(standin + "/vykr", fs::perms::owner_all);
+    set_solver_page_run_setup({work, standin + "/vykr", VYKH_PROGRAM, ""});
+    write_text_file(project + "/vyko2.txt", "old results\n");
+    struct Case {
+        int language;
+        const char* cancel;
+        const char* elapsed;
+        const char* status;
+    };
+    for (const Case& c : {Case{language_english, "Cancel", "Elapsed: ", "vykr cancelled"},
+                          Case{language_german, "Abbrechen", "Laufzeit: ", "vykr abgebrochen"}}) {
+        g_language = c.language;
+        show_solver_page();
+        gtk_widget_show_all(g_main_window);
+        process_events();
+        // A choice unlike the project's: the run writes it into the project before the solver starts.
+        gtk_combo_box_set_active(GTK_COMBO_BOX(g_stress_criterion_combo), 3);
+        const std::map<std::string, std::string> before = folder_bytes(project);
+        RunObservation seen;
+        seen.title = "vykr";
+        seen.cancel_label = c.cancel;
+        seen.elapsed_prefix = c.elapsed;
+        const gulong frames = g_signal_connect(g_main_gl_widget, "event", G_CALLBACK(count_events), &seen);
+        const gulong keys = g_signal_connect(g_main_window, "event", G_CALLBACK(count_events), &seen);
+        g_timeout_add(20, observe_run, &seen);
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
+        const double cancel_seconds = (g_get_monotonic_time() - seen.cancel_clicked_at) / 1e6;
+
+        EXPECT_TRUE(seen.box_seen) << c.status;
+        EXPECT_TRUE(seen.name_seen) << c.status;
+        EXPECT_TRUE(seen.elapsed_seen) << c.status;
+        EXPECT_TRUE(seen.last_line_seen) << c.status;
+        EXPECT_TRUE(seen.redrawn_during_run) << c.status << ": " << seen.exposes << " frames, GL area "
+                                             << g_main_gl_widget->allocation.width << " wide, " << seen.new_width
+                                             << " before";
+        EXPECT_TRUE(seen.still_running_after_input) << c.status << ": input to the window must not end the run";
+        EXPECT_LT(cancel_seconds, 2.0) << c.status;
+        ASSERT_FALSE(g_shell.status.empty());
+        EXPECT_EQ(g_shell.status.back(), c.status);
+        EXPECT_EQ(shown_message_boxes(), 0) << "the start box is closed";
+        EXPECT_EQ(shown_window("vykr"), nullptr) << "the run's box is closed";
+
+        const long leader = std::atol(read_text_file(standin + "/leader.pid").c_str());
+        ASSERT_GT(leader, 1);
+        // The grandchild that ignores SIGTERM had started, and is gone with the rest.
+        EXPECT_GT(std::atol(read_text_file(standin + "/grandchild.pid").c_str()), 1);
+        EXPECT_TRUE(live_processes(leader).empty()) << c.status << ": " << live_processes(leader).front();
+        EXPECT_EQ(folder_bytes(project), before) << c.status << ": the project is as it was";
+
+        // The clicks and keys made during the run were refused, not replayed now.
+        process_events();
+        EXPECT_EQ(seen.presses_reaching_window, 0) << c.status;
+        // Without the box the same input reaches the window.
+        put_user_input();
+        process_events();
+        EXPECT_GT(seen.presses_reaching_window, 0) << c.status;
+        g_signal_handler_disconnect(g_main_gl_widget, frames);
+        g_signal_handler_disconnect(g_main_window, keys);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "../../model/model_test_support.h"
 #include "temp_folder.h"
+#include "back_buffer.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
@@ -134,17 +135,6 @@ std::vector<int> polygon_sizes(const std::vector<Primitive>& primitives) {
 
 bool same_colour(const Vertex& v, const float rgb[3]) {
     return std::fabs(v.r - rgb[0]) < 0.01f && std::fabs(v.g - rgb[1]) < 0.01f && std::fabs(v.b - rgb[2]) < 0.01f;
-}
-
-using Pixels = std::vector<unsigned char>;
-
-Pixels read_back_buffer() {
-    glFinish();
-    Pixels pixels(view_size * view_size * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, view_size, view_size, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
 }
 
 const unsigned char* pixel(const Pixels& p, int x, int y) { return &p[(y * view_size + x) * 3]; }
@@ -404,7 +394,7 @@ TEST_F(GlDrawing, MarkedElementsAreRedOverBlackAndTheRequestIsOneShot) {
     g_mesh_marked_red = flag_on;
     draw_mesh_lines();
     EXPECT_EQ(g_mesh_marked_red, flag_off);
-    const Pixels pixels = read_back_buffer();
+    const Pixels pixels = read_back_buffer(view_size, view_size);
     int red_left = 0, black_left = 0, red_right = 0, black_right = 0, green = 0;
     for (int y = 0; y < view_size; ++y)
         for (int x = 0; x < view_size; ++x) {
@@ -606,7 +596,7 @@ Pixels draw_text_pixels(const char* text, int mode) {
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(1, 1, 1);
     draw_gl_text(-9.0, 0.0, 0.0, text, 0.5, 1.0, mode);
-    return read_back_buffer();
+    return read_back_buffer(view_size, view_size);
 }
 
 TEST_F(GlDrawing, TextDrawsWithSpacesBetweenWords) {
@@ -673,7 +663,7 @@ TEST_F(GlDrawing, RasterTextDrawsWhatTheFontListsDraw) {
                 glListBase(base);
                 glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_BYTE, codes.data());
                 glPopAttrib();
-                const Pixels lists = read_back_buffer();
+                const Pixels lists = read_back_buffer(view_size, view_size);
                 glClear(GL_COLOR_BUFFER_BIT);
                 // An unpacking that would garble the glyphs if the text took it over.
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -686,7 +676,7 @@ TEST_F(GlDrawing, RasterTextDrawsWhatTheFontListsDraw) {
                 EXPECT_EQ(lsb_first, GL_TRUE);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-                const Pixels direct = read_back_buffer();
+                const Pixels direct = read_back_buffer(view_size, view_size);
                 EXPECT_TRUE(lists == direct) << text << " at " << x << ", " << y;
                 EXPECT_NE(std::count(direct.begin(), direct.end(), 255), 0) << text << " drew";
             }
@@ -740,7 +730,7 @@ TEST_F(GlDrawing, LogoDrawsAtSixTenthsOfItsSize) {
         for (int x = 0; x < 10; ++x) picture[row * 32 + 3 * x] = 255;
     glClear(GL_COLOR_BUFFER_BIT);
     draw_logo_image(picture.data(), 10, 10, 0.0, 0.0, 0.0);
-    Pixels pixels = read_back_buffer();
+    Pixels pixels = read_back_buffer(view_size, view_size);
     int red = 0, min_x = view_size, min_y = view_size;
     for (int y = 0; y < view_size; ++y)
         for (int x = 0; x < view_size; ++x)
@@ -756,7 +746,7 @@ TEST_F(GlDrawing, LogoDrawsAtSixTenthsOfItsSize) {
     glClear(GL_COLOR_BUFFER_BIT);
     draw_logo_image(nullptr, 10, 10, 0.0, 0.0, 0.0);
     draw_logo_image(picture.data(), 0, 10, 0.0, 0.0, 0.0);
-    pixels = read_back_buffer();
+    pixels = read_back_buffer(view_size, view_size);
     for (unsigned char byte : pixels) ASSERT_EQ(byte, 0);
 }
 

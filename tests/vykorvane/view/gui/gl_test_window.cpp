@@ -2,6 +2,7 @@
 
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/picking.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -37,13 +38,9 @@ void close_main_view_window(GtkWidget*& window) {
 }
 
 void drawn_node_pixel(int n, double& x, double& y) {
-    GLdouble model[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    const PassMatrices& pass = g_main_view_pass;
     GLdouble wx = 0, wy = 0, wz = 0;
-    gluProject(g_draw_x[n], g_draw_y[n], g_draw_z[n], model, projection, viewport, &wx, &wy, &wz);
+    gluProject(g_draw_x[n], g_draw_y[n], g_draw_z[n], pass.modelview, pass.projection, pass.viewport, &wx, &wy, &wz);
     x = wx;
-    y = viewport[3] - wy;
+    y = pass.viewport[3] - wy;
 }

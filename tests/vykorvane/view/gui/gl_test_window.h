@@ -11,5 +11,5 @@ GtkWidget* open_main_view_window(int width, int height, int depth_bits);
 // Destroys the window and clears g_main_gl_widget.
 void close_main_view_window(GtkWidget*& window);
 
-// The pixel (y downwards) where node n is drawn, with the matrices the last pass left.
+// The pixel (y downwards) where the main view's last scene pass drew node n.
 void drawn_node_pixel(int n, double& x, double& y);

@@ -8,6 +8,7 @@
 
 #include "../../model/model_test_support.h"
 #include "temp_folder.h"
+#include "back_buffer.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/model_arrays.h"
@@ -227,12 +228,7 @@ protected:
 
     static Picture render() {
         render_main_view(view_width, view_height);
-        glFinish();
-        Picture p(static_cast<std::size_t>(view_width) * view_height * 3);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, p.data());
-        return p;
+        return read_back_buffer(view_width, view_height);
     }
 
     // The picture element by element, then from kept buffers.
@@ -367,14 +363,10 @@ TEST_F(KeptDrawing, TheSurfaceViewDrawsWhatTheElementPassesDraw) {
 Difference compare_culling() {
     set_kept_culling(false);
     render_main_view(view_width, view_height);
-    glFinish();
-    Picture all(static_cast<std::size_t>(view_width) * view_height * 3);
-    glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, all.data());
+    const Picture all = read_back_buffer(view_width, view_height);
     set_kept_culling(true);
     render_main_view(view_width, view_height);
-    glFinish();
-    Picture culled(all.size());
-    glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, culled.data());
+    const Picture culled = read_back_buffer(view_width, view_height);
     Difference d;
     for (int y = 0; y < view_height; ++y)
         for (int x = 0; x < view_width; ++x) {

@@ -4,6 +4,7 @@
 #include "../../model/model_test_support.h"
 #include "../view_test_support.h"
 #include "gl_test_window.h"
+#include "back_buffer.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/model_arrays.h"
@@ -142,12 +143,7 @@ protected:
     // One pass read back from GL_BACK before any swap.
     std::vector<unsigned char> render() {
         render_main_view(view_width, view_height);
-        glFinish();
-        std::vector<unsigned char> pixels(view_width * view_height * 3);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return read_back_buffer(view_width, view_height);
     }
 
     // The window position (pixels, y downwards) of the node at `p`, with the matrices
@@ -286,5 +282,38 @@ TEST_F(BlockPicking, AClickPicksInTheMainContextWhateverContextDrewLast) {
     while (gtk_events_pending()) gtk_main_iteration();
     ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
 }
+
+// What a drag, a key or a new size changes before the next pass draws it.
+struct LaterChange {
+    const char* name;
+    void (*apply)();
+};
+
+class PickAfterAChange : public BlockPicking, public ::testing::WithParamInterface<LaterChange> {};
+
+TEST_P(PickAfterAChange, ACtrlClickFindsTheNodeWhereTheLastPassDrewIt) {
+    render();
+    double x = 0, y = 0;
+    window_position(Point{2, 2, 2}, x, y);
+    GetParam().apply();
+    ctrl_click(x, y);
+    EXPECT_EQ(selected(), std::set<int>{number(2, 2, 2)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PickAfterAChange,
+    ::testing::Values(LaterChange{"zoom", [] { g_zoom_scale = 1.7; }},
+                      LaterChange{"turn",
+                                  [] {
+                                      g_camera.eye[0] = 60;
+                                      g_camera.eye[2] = 80;
+                                  }},
+                      LaterChange{"pan",
+                                  [] {
+                                      g_camera.eye[0] += 0.7;
+                                      g_camera.centre[0] += 0.7;
+                                  }},
+                      LaterChange{"view_size", [] { set_view_size(view_width / 2, view_height); }}),
+    [](const ::testing::TestParamInfo<LaterChange>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "../../model/model_test_support.h"
 #include "temp_folder.h"
+#include "back_buffer.h"
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_appearance.h"
@@ -57,7 +58,6 @@ constexpr int view_height = 240;
 
 GtkWidget* g_test_window = nullptr;
 
-using Pixels = std::vector<unsigned char>;
 
 struct Rgb {
     int r, g, b;
@@ -159,12 +159,7 @@ protected:
     Pixels render(bool* drawn = nullptr) {
         const bool result = render_main_view(view_width, view_height);
         if (drawn) *drawn = result;
-        glFinish();
-        Pixels pixels(view_width * view_height * 3);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return read_back_buffer(view_width, view_height);
     }
 
     // The model lies around the middle of the view; the corners stay background.

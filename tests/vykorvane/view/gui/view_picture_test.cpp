@@ -8,6 +8,7 @@
 
 #include "../../model/model_test_support.h"
 #include "temp_folder.h"
+#include "back_buffer.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/gui/loadcase_list.h"
 #include "vykorvane/model/display_appearance.h"
@@ -176,11 +177,8 @@ protected:
 
     Picture render() {
         render_main_view(view_width, view_height);
-        glFinish();
         Picture p;
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, p.data());
+        read_back_buffer(view_width, view_height, p.data());
         return p;
     }
 

@@ -1,0 +1,251 @@
+#!/usr/bin/python3
+"""Makes the pictures of the user manual with the installed program itself.
+
+    python3 scripts/doc_pictures.py [INSTALLATION_ROOT]      (default: build/dist)
+
+For each language a copy of the installation runs on a virtual display of its own
+(Xvfb, no window manager): the start dialog is shot, the cantilever example is opened through it and
+the main window shot, the solver runs it from the solver page, and the postprocessor
+shows the stresses at the corner nodes of its load case. The pictures replace those
+under docs/pictures/engl/ and docs/pictures/de/. Re-run it when the windows change. It needs Xvfb, xdotool,
+xwininfo and ImageMagick's import (scripts/install-deps.sh test) and Python's PIL.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PICTURES = os.path.join(HERE, "..", "docs", "pictures")
+TITLE = "Vyk Orvane V1c"
+# The rows of the postprocessor's result list down to "Stress at corner nodes".
+STRESS_ROW = 5
+# The main toolbar's solver and postprocessor buttons: the window sits at the origin
+# without a window manager.
+SOLVER_BUTTON = (156, 43)
+POSTPROCESSOR_BUTTON = (183, 43)
+
+
+def tool(*args, check=False):
+    return subprocess.run(["timeout", "10"] + list(args), capture_output=True, text=True, check=check).stdout
+
+
+def visible_windows(name):
+    out = tool("xdotool", "search", "--onlyvisible", "--name", "^%s$" % name)
+    return [w for w in out.split() if w]
+
+
+def wait_for(condition, seconds, what):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.2)
+    raise SystemExit("doc_pictures: %s did not happen" % what)
+
+
+def size_of(window):
+    info = tool("xwininfo", "-id", window)
+    width = int(info.split("Width:")[1].split()[0])
+    height = int(info.split("Height:")[1].split()[0])
+    return width, height
+
+
+def shoot(window, path):
+    tool("import", "-window", window, path, check=True)
+    return Image.open(path).convert("RGB")
+
+
+def shoot_when_still(window, path, seconds=15):
+    """Shoots until two pictures in a row are equal: the window has finished drawing."""
+    last = None
+    end = time.time() + seconds
+    while time.time() < end:
+        picture = shoot(window, path)
+        if last is not None and picture.tobytes() == last.tobytes():
+            return picture
+        last = picture
+        time.sleep(0.5)
+    return last
+
+
+def click(x, y):
+    tool("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+
+def key(window, keys):
+    tool("xdotool", "key", "--window", window, keys)
+
+
+def gl_area(main):
+    """The largest child window of the main window: the GL area (x, y, width, height)."""
+    best = (0, 0, 0, 0)
+    for line in tool("xwininfo", "-tree", "-id", main).splitlines():
+        parts = line.split()
+        # "0x1a00004 (has no name): ()  600x500+180+60  +180+60"
+        geometry = [p for p in parts if "x" in p and "+" in p and p[0].isdigit()]
+        if not geometry:
+            continue
+        size, _, rest = geometry[0].partition("+")
+        width, height = (int(v) for v in size.split("x"))
+        x, y = (int(v) for v in rest.split("+")[:2])
+        if width * height > best[2] * best[3] and width * height < 1280 * 1024 // 2 * 2:
+            best = (x, y, width, height)
+    return best
+
+
+def white_runs(picture, area, share=0.6, min_height=40):
+    """Runs of rows in `area` where at least `share` of the pixels are white: the lists of a panel."""
+    x0, y0, width, height = area
+    runs, start = [], None
+    for y in range(y0, y0 + height):
+        white = sum(1 for x in range(x0, x0 + width) if picture.getpixel((x, y)) == (255, 255, 255))
+        if white >= share * width:
+            start = y if start is None else start
+        else:
+            if start is not None and y - start >= min_height:
+                runs.append((x0, start, width, y - start))
+            start = None
+    return runs
+
+
+# Per language: the word of "vyk.dyn" and the title of the folder chooser of Open.
+LANGUAGES = {"engl": ("ENGLISH", "Choose project to be opened"), "de": ("GERMAN", "Zu oeffnende Projektmappe waehlen")}
+
+
+def main():
+    dist = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "dist"))
+    for language in LANGUAGES:
+        shoot_language(dist, language)
+
+
+def shoot_language(dist, language):
+    word, chooser_title = LANGUAGES[language]
+    pictures = os.path.join(PICTURES, language)
+    os.makedirs(pictures, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="vyk-pictures-")
+    xvfb = program = None
+    try:
+        root = os.path.join(work, "root")
+        shutil.copytree(dist, root, symlinks=True)
+        project = os.path.join(work, "cantilever")
+        shutil.copytree(os.path.join(dist, "examples", "cantilever"), project)
+        bin_folder = os.path.join(root, "bin", "linux64")
+        settings = os.path.join(bin_folder, "vyk.dyn")
+        with open(settings, encoding="latin-1") as f:
+            text = f.read()
+        with open(settings, "w", encoding="latin-1") as f:
+            f.write(text.replace("\nENGLISH\n", "\n%s\n" % word).replace("\nGERMAN\n", "\n%s\n" % word))
+        # The server picks a free display itself and names it: no other program's display is touched.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp"], pass_fds=(write_end,),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as names:
+            number = names.readline().strip()
+        if not number:
+            raise SystemExit("doc_pictures: Xvfb did not start")
+        os.environ["DISPLAY"] = ":" + number
+        # A fresh installation's environment file, as the run command writes it.
+        subprocess.run(["./vykenviro"], cwd=bin_folder, check=True, stdout=subprocess.DEVNULL)
+        output = open(os.path.join(work, "output.txt"), "w")
+        program = subprocess.Popen(["./vykorvane"], cwd=bin_folder, stdout=output, stderr=subprocess.STDOUT)
+
+        windows = wait_for(lambda: (lambda w: w if len(w) >= 2 else None)(visible_windows(TITLE)), 60,
+                           "the main window and the start dialog")
+        windows.sort(key=lambda w: size_of(w)[0] * size_of(w)[1])
+        start_dialog, main_window = windows[0], windows[-1]
+        time.sleep(1)
+        shoot_when_still(start_dialog, os.path.join(pictures, "start_dialog.png"))
+
+        # Open: the button after New; the folder chooser takes the typed folder.
+        chooser = None
+        for _ in range(10):
+            key(start_dialog, "Tab")
+            key(start_dialog, "space")
+            try:
+                chooser = wait_for(lambda: visible_windows(chooser_title), 3, "the folder chooser")[0]
+                break
+            except SystemExit:
+                continue
+        if chooser is None:
+            raise SystemExit("doc_pictures: Open did not open the folder chooser")
+        key(chooser, "ctrl+l")
+        time.sleep(0.3)
+        tool("xdotool", "type", "--window", chooser, project + "/")
+        time.sleep(0.3)
+        key(chooser, "Return")
+        time.sleep(0.5)
+        key(chooser, "Return")
+        wait_for(lambda: not visible_windows(chooser_title), 10, "closing the folder chooser")
+        time.sleep(2)
+        # A turn with the right button shows the model in space rather than edge-on.
+        gx, gy, gw, gh = gl_area(main_window)
+        cx, cy = gx + gw // 2, gy + gh // 2
+        tool("xdotool", "mousemove", str(cx), str(cy), "mousedown", "3")
+        for step in range(1, 9):
+            tool("xdotool", "mousemove", str(cx + 10 * step), str(cy + 6 * step))
+            time.sleep(0.05)
+        tool("xdotool", "mouseup", "3")
+        time.sleep(1)
+        shoot_when_still(main_window, os.path.join(pictures, "main_window.png"))
+
+        # The solver page, RUN by its key, the start box answered with OK.
+        known = set(visible_windows(".*"))
+        for _ in range(10):
+            click(*SOLVER_BUTTON)
+            time.sleep(0.5)
+            key(main_window, "space")
+            time.sleep(1)
+            boxes = [w for w in visible_windows(".*") if w not in known]
+            if boxes:
+                key(boxes[0], "Return")
+                break
+        # The program's last line of a run: "Vyk: Calculation ..." or "Vyk: Berechnung ...".
+        wait_for(lambda: any(w in open(os.path.join(work, "output.txt"), encoding="latin-1").read()
+                             for w in ("Vyk: Calculation", "Vyk: Berechnung")), 300, "the run")
+        time.sleep(1)
+
+        # The postprocessor: the load case, then the corner-node stresses by their row.
+        scratch = os.path.join(work, "shot.png")
+        lists = []
+        for _ in range(5):
+            click(*POSTPROCESSOR_BUTTON)
+            time.sleep(2)
+            picture = shoot_when_still(main_window, scratch)
+            gx, gy, gw, gh = gl_area(main_window)
+            lists = white_runs(picture, (gx + gw, gy, picture.width - gx - gw, gh))
+            if len(lists) >= 3:
+                break
+        if len(lists) < 3:
+            raise SystemExit("doc_pictures: the postprocessor panel did not open")
+        loadcases, results = lists[0], lists[-1]
+        click(loadcases[0] + loadcases[2] // 2, loadcases[1] + 6)
+        time.sleep(1.5)
+        click(results[0] + results[2] // 2, results[1] + 6)
+        time.sleep(1)
+        for _ in range(STRESS_ROW):
+            key(main_window, "Down")
+            time.sleep(0.3)
+        time.sleep(2)
+        shoot_when_still(main_window, os.path.join(pictures, "stresses.png"))
+        print("doc_pictures: start_dialog.png, main_window.png and stresses.png in docs/pictures/%s/" % language)
+    finally:
+        for process in (program, xvfb):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

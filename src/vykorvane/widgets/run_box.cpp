@@ -1,0 +1,150 @@
+#include "vykorvane/widgets/run_box.h"
+
+#include "platform/process.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/widgets/dialog_support.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <cstdio>
+
+namespace {
+
+// How long the program may take to end after SIGTERM before the rest of its group gets SIGKILL.
+constexpr int cancel_grace_ms = 1000;
+// How often the box looks at the program and its log.
+constexpr guint poll_ms = 100;
+
+struct RunWatch {
+    int pid = -1;
+    std::string log_path;
+    GMainLoop* loop = nullptr;
+    GTimer* timer = nullptr;
+    GtkWidget* elapsed = nullptr;
+    GtkWidget* last_line = nullptr;
+    guint poll_source = 0;
+    int status = platform::program_not_started;
+    bool ended = false;
+};
+
+void show_progress(RunWatch& watch) {
+    char text[64];
+    std::snprintf(text, sizeof text, in_language("Laufzeit: %.1f s", "Elapsed: %.1f s"),
+                  g_timer_elapsed(watch.timer, nullptr));
+    gtk_label_set_text(GTK_LABEL(watch.elapsed), text);
+    const std::string line = last_log_line(watch.log_path.c_str());
+    // A log may hold bytes of another encoding: only valid UTF-8 reaches GTK.
+    gtk_label_set_text(GTK_LABEL(watch.last_line), g_utf8_validate(line.c_str(), -1, nullptr) ? line.c_str() : "?");
+}
+
+gboolean poll_run(gpointer data) {
+    RunWatch& watch = *static_cast<RunWatch*>(data);
+    if (!watch.ended && platform::program_group_ended(watch.pid, watch.status)) watch.ended = true;
+    if (watch.ended) {
+        watch.poll_source = 0;
+        g_main_loop_quit(watch.loop);
+        return FALSE;
+    }
+    show_progress(watch);
+    return TRUE;
+}
+
+void cancel_run(RunWatch& watch) {
+    if (watch.ended) return;
+    gtk_label_set_text(GTK_LABEL(watch.last_line), in_language("abgebrochen", "cancelled"));
+    platform::end_program_group(watch.pid, cancel_grace_ms);
+    watch.ended = true;
+    watch.status = platform::program_cancelled;
+    g_main_loop_quit(watch.loop);
+}
+
+void on_cancel_clicked(GtkWidget*, gpointer data) { cancel_run(*static_cast<RunWatch*>(data)); }
+
+gboolean on_box_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    cancel_run(*static_cast<RunWatch*>(data));
+    return TRUE;
+}
+
+gboolean on_box_key(GtkWidget*, GdkEventKey* event, gpointer data) {
+    if (event->keyval != GDK_Escape) return FALSE;
+    cancel_run(*static_cast<RunWatch*>(data));
+    return TRUE;
+}
+
+GtkWidget* build_box(RunWatch& watch, const char* name) {
+    GtkWidget* box = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(box), name);
+    gtk_window_set_modal(GTK_WINDOW(box), TRUE);
+    if (GtkWindow* parent = dialog_parent()) gtk_window_set_transient_for(GTK_WINDOW(box), parent);
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER_ON_PARENT);
+    gtk_window_set_default_size(GTK_WINDOW(box), 420, -1);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 12);
+
+    GtkWidget* rows = gtk_vbox_new(FALSE, 8);
+    gtk_container_add(GTK_CONTAINER(box), rows);
+    GtkWidget* title = new_left_label(name);
+    gtk_box_pack_start(GTK_BOX(rows), title, FALSE, FALSE, 0);
+    watch.elapsed = new_left_label("");
+    gtk_box_pack_start(GTK_BOX(rows), watch.elapsed, FALSE, FALSE, 0);
+    watch.last_line = new_left_label("");
+    gtk_label_set_ellipsize(GTK_LABEL(watch.last_line), PANGO_ELLIPSIZE_END);
+    gtk_box_pack_start(GTK_BOX(rows), watch.last_line, FALSE, FALSE, 0);
+
+    GtkWidget* buttons = gtk_hbutton_box_new();
+    gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
+    GtkWidget* cancel = gtk_button_new_with_label(in_language("Abbrechen", "Cancel"));
+    // Keys typed at the main window reach the box that holds the grab: without the
+    // focus, a stray space or Return can never end the run. Escape still does.
+    gtk_widget_set_can_focus(cancel, FALSE);
+    gtk_container_add(GTK_CONTAINER(buttons), cancel);
+    gtk_box_pack_start(GTK_BOX(rows), buttons, FALSE, FALSE, 0);
+
+    g_signal_connect(cancel, "clicked", G_CALLBACK(on_cancel_clicked), &watch);
+    g_signal_connect(box, "delete-event", G_CALLBACK(on_box_delete), &watch);
+    g_signal_connect(box, "key-press-event", G_CALLBACK(on_box_key), &watch);
+    return box;
+}
+
+}  // namespace
+
+std::string last_log_line(const char* path) {
+    FILE* in = path && *path ? std::fopen(path, "rb") : nullptr;
+    if (!in) return {};
+    char tail[4096];
+    std::size_t size = 0;
+    if (std::fseek(in, 0, SEEK_END) == 0) {
+        const long end = std::ftell(in);
+        const long start = end > static_cast<long>(sizeof tail) ? end - static_cast<long>(sizeof tail) : 0;
+        if (std::fseek(in, start, SEEK_SET) == 0) size = std::fread(tail, 1, sizeof tail, in);
+    }
+    std::fclose(in);
+    std::string text(tail, size);
+    const std::size_t end = text.find_last_not_of(" \t\r\n");
+    if (end == std::string::npos) return {};
+    text.resize(end + 1);
+    const std::size_t start = text.find_last_of("\r\n");
+    return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+int watch_program_in_box(int pid, const char* name, const char* log_path) {
+    RunWatch watch;
+    watch.pid = pid;
+    watch.log_path = log_path ? log_path : "";
+    watch.timer = g_timer_new();
+    watch.loop = g_main_loop_new(nullptr, FALSE);
+    GtkWidget* box = build_box(watch, name);
+    show_progress(watch);
+    gtk_widget_show_all(box);
+    watch.poll_source = g_timeout_add(poll_ms, poll_run, &watch);
+    // The window's own loop keeps running inside this one: exposes, resizes and the
+    // box's Cancel are handled; the modal box's grab turns away everything else.
+    // Leaving the lock GDK holds around every handler lets the loop dispatch as gtk_main does.
+    GDK_THREADS_LEAVE();
+    g_main_loop_run(watch.loop);
+    GDK_THREADS_ENTER();
+    if (watch.poll_source) g_source_remove(watch.poll_source);
+    gtk_widget_destroy(box);
+    g_main_loop_unref(watch.loop);
+    g_timer_destroy(watch.timer);
+    return watch.status;
+}

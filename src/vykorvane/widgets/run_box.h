@@ -1,0 +1,16 @@
+// The box an outside program runs behind: its name, the time since it started and the
+// last line of its log, and a Cancel button that ends the program with everything it
+// started. The main loop keeps running meanwhile, so the window redraws and resizes;
+// the box holds the grab, so clicks and keys meant for the rest of the window are
+// refused while it is up, never queued for later.
+#pragma once
+
+#include <string>
+
+// Watches the program of platform::start_program_group until it ends: its exit status,
+// or platform::program_cancelled after Cancel (or closing the box) ended its group.
+int watch_program_in_box(int pid, const char* name, const char* log_path);
+
+// The last line of a log that is not blank, without its line break; "" when there is none.
+// Only the end of the file is read, so a log of any size costs the same.
+std::string last_log_line(const char* path);

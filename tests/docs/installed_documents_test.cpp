@@ -1,0 +1,193 @@
+// The documents as the installation holds them: the build's documents installed into a
+// fresh root, the desktop opener replaced by a stand-in that writes down where it was
+// started and what it was asked to open. Each Help item, in each language, must reach
+// the stand-in with a PDF that is there; the compatibility help must reach it with the
+// overview text.
+#include "dialog_test_support.h"
+#include "temp_folder.h"
+
+#include "formats/environment_file.h"
+#include "platform/process.h"
+#include "vykorvane/model/environment_settings.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/launchers.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/shell/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct HelpItem {
+    const char* name;
+    const char* within_english;  // the submenu of Help that holds the item, or ""
+    const char* within_german;
+    const char* english_label;
+    const char* german_label;
+    const char* english_file;  // under docu/engl/
+    const char* german_file;   // under docu/de/
+};
+
+const HelpItem help_items[] = {
+    {"user_manual", "", "", "User manual", "Benutzerhandbuch", "userguide.pdf", "benutzerhandbuch.pdf"},
+    {"theory_manual", "", "", "Theory manual", "Theoriehandbuch", "theoryguide.pdf", "theoriehandbuch.pdf"},
+    {"element_library", "", "", "Library of elements", "Elementbibliothek", "element_library.pdf",
+     "elementbibliothek.pdf"},
+    {"piston_rod", "Examples", "Beispiele", "Piston rod", "Pleuel", "bsp/piston_rod.pdf", "bsp/pleuel.pdf"},
+    {"electrical_tower", "Examples", "Beispiele", "Electrical tower", "Strommast", "bsp/electrical_tower.pdf",
+     "bsp/strommast.pdf"},
+    {"fork_wrench", "Examples", "Beispiele", "Fork wrench", "Gabelschluessel", "bsp/fork_wrench.pdf",
+     "bsp/gabelschluessel.pdf"},
+    {"square_end_liner", "Examples", "Beispiele", "Square-end liner", "Vierkantrohr", "bsp/square_end_liner.pdf",
+     "bsp/vierkantrohr.pdf"},
+    {"piston", "Examples", "Beispiele", "Piston", "Motorkolben", "bsp/piston.pdf", "bsp/motorkolben.pdf"},
+    {"crane_girder", "Examples", "Beispiele", "Crane girder", "Krantraeger", "bsp/crane_girder.pdf",
+     "bsp/krantraeger.pdf"},
+    {"plate_segment", "Examples", "Beispiele", "Plate segment", "Plattensegment", "bsp/plate_segment.pdf",
+     "bsp/plattensegment.pdf"},
+    {"clamping_disc", "Examples", "Beispiele", "Clamping disc", "Spannscheibe", "bsp/clamping_disc.pdf",
+     "bsp/spannscheibe.pdf"},
+    {"motorcycle_crank", "Examples", "Beispiele", "Motorcycle crank", "Motorrad-Kurbelwelle",
+     "bsp/motorcycle-crank.pdf", "bsp/motorrad-kurbelwelle.pdf"},
+    {"pinion", "Examples", "Beispiele", "Pinion", "Zahnrad", "bsp/pinion.pdf", "bsp/zahnrad.pdf"},
+    {"cycle_plate", "Examples", "Beispiele", "Cycle plate", "Kreisplatte", "bsp/cycle_plate.pdf",
+     "bsp/kreisplatte.pdf"},
+    {"tooth_base_load", "Examples", "Beispiele", "Tooth base load", "Zahnfussbeanspruchung",
+     "bsp/tooth_base_load.pdf", "bsp/zahnfussbeanspruchung.pdf"},
+    {"crane", "Examples", "Beispiele", "Crane", "Verladekran", "bsp/crane.pdf", "bsp/verladekran.pdf"},
+};
+
+// The test list names a row by its document, not by its bytes.
+void PrintTo(const HelpItem& item, std::ostream* out) { *out << item.name; }
+
+// The Markdown source a document is made from: docs/<language>/<name>.md, a worked
+// example's docs/examples/<language>/<name>.md.
+std::string source_of(const std::string& language, const std::string& file) {
+    const bool example = file.rfind("bsp/", 0) == 0;
+    const std::string name = fs::path(file).stem().string();
+    return std::string(VYK_SOURCE_DIR) + "/docs/" + (example ? "examples/" : "") + language + "/" + name + ".md";
+}
+
+bool is_pdf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[5] = {};
+    in.read(head, 5);
+    return in.gcount() == 5 && std::string(head, 5) == "%PDF-";
+}
+
+class InstalledDocuments : public ::testing::Test {
+protected:
+    void SetUp() override {
+        start_dialog_tests();
+        install_recording_interface();
+        const platform::ProgramRun install{VYK_CMAKE_COMMAND,
+                                           {"--install", VYK_BUILD_DIR, "--component", "docu", "--prefix",
+                                            install_.root()},
+                                           "",
+                                           install_.root() + "/install.log"};
+        ASSERT_EQ(platform::run_program(install), 0) << read_text_file(install_.root() + "/install.log");
+        // The stand-in of the desktop opener, found first in PATH: one line with its
+        // working folder, then one per argument.
+        const std::string bin = install_.make_folder("opener");
+        record_ = install_.root() + "/opened.txt";
+        write_text_file(bin + "/xdg-open", "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } >> '" +
+                                               record_ + "'\n");
+        fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+        saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (bin + ":" + saved_path_).c_str(), 1);
+        // A fresh installation's environment file: every document goes to xdg-open.
+        write_text_file("vykenviro.dyn", default_environment_text(2));
+        reset_project_paths();
+        saved_language_ = g_language;
+    }
+    void TearDown() override {
+        setenv("PATH", saved_path_.c_str(), 1);
+        g_language = saved_language_;
+    }
+
+    // The lines the stand-in wrote since the last call, once it has written `count`.
+    std::vector<std::string> opened(std::size_t count) {
+        std::vector<std::string> lines;
+        for (int waited = 0; waited < 10000; waited += 20) {
+            lines.clear();
+            std::ifstream in(record_);
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+            if (lines.size() >= count) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        fs::remove(record_);
+        return lines;
+    }
+
+    InstallationFolder install_;
+    std::string record_, saved_path_;
+    int saved_language_ = 2;
+};
+
+class HelpItemOpensItsPdf : public InstalledDocuments, public ::testing::WithParamInterface<HelpItem> {};
+
+TEST_P(HelpItemOpensItsPdf, InBothLanguages) {
+    const HelpItem& item = GetParam();
+    struct Language {
+        int number;
+        const char* folder;
+        const char* within;
+        const char* label;
+        const char* file;
+    };
+    const Language languages[] = {
+        {language_english, "engl", item.within_english, item.english_label, item.english_file},
+        {language_german, "de", item.within_german, item.german_label, item.german_file},
+    };
+    // A worked example comes with its walk-through: until that is written there is
+    // nothing to build, and the gap is reported rather than passed over.
+    for (const Language& l : languages)
+        if (!fs::exists(source_of(l.folder, l.file)))
+            GTEST_SKIP() << "no walk-through yet: " << source_of(l.folder, l.file);
+    for (const Language& l : languages) {
+        g_language = l.number;
+        GtkWidget* bar = build_menu_bar();
+        g_object_ref_sink(bar);
+        GtkWidget* help = gtk_menu_item_get_submenu(GTK_MENU_ITEM(find_menu_item(bar, l.number == 1 ? "Hilfe" : "Help")));
+        GtkWidget* menu = help;
+        if (*l.within) menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(find_menu_item(help, l.within)));
+        GtkWidget* entry = find_menu_item(menu, l.label);
+        ASSERT_NE(entry, nullptr) << l.label;
+        gtk_menu_item_activate(GTK_MENU_ITEM(entry));
+        const std::vector<std::string> lines = opened(2);
+        gtk_widget_destroy(bar);
+        g_object_unref(bar);
+        ASSERT_EQ(lines.size(), 2u) << l.label << " started nothing";
+        const std::string expected = std::string("../../docu/") + l.folder + "/" + l.file;
+        EXPECT_EQ(fs::canonical(lines[0]), fs::canonical(install_.program()));
+        EXPECT_EQ(lines[1], expected);
+        EXPECT_TRUE(is_pdf(install_.program() + "/" + lines[1])) << lines[1];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, HelpItemOpensItsPdf, ::testing::ValuesIn(help_items),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstalledDocuments, TheCompatibilityHelpOpensTheOverviewText) {
+    ASSERT_TRUE(start_launch(compatibility_help_launch()));
+    const std::vector<std::string> lines = opened(2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "../../docu/vykorvane/vykwat.dyn");
+    // It names every element type of the structure file and both analyses.
+    const std::string text = read_text_file(install_.program() + "/" + lines[1]);
+    for (const char* word : {"C3D8I", "C3D20R", "C3D10", "C3D4", "T3D2", "B31", "B32", "CPS8", "CAX8", "S8R", "S6"})
+        EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// The worked examples of Help > Examples that come with a hand calculation, built by
+// code: each is a structure, conditions put on nodes chosen by position with the
+// condition panel's code, a material and element parameters, written as a project
+// folder that the program opens and solves.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace verification {
+
+// The folder names under examples/ of the installation, in the order of the Examples
+// menu.
+const std::vector<std::string>& example_names();
+
+// Writes the project of example `name` into `folder` (which exists); false with the
+// reason when it cannot be built.
+bool write_example(const std::string& name, const std::string& folder, std::string& why);
+
+// The figures of the examples and their hand calculations.
+namespace crane_girder {
+constexpr double span = 8000, load = 50000;            // mm, N at mid-span
+constexpr double area = 14910, i_weak = 8.563e7, i_strong = 2.517e8, fibre = 150;  // HEB 300
+}
+namespace crane {
+constexpr double height = 4000, reach = 3000, load = 10000;  // column, jib, N at the jib's end
+constexpr double area = 14375, inertia = 1.984e8, fibre = 150;  // square hollow section 300 x 12.5
+}
+namespace electrical_tower {
+constexpr double width = 2000, panel = 2500, pull = 5000, weight = 10000, area = 1230;
+constexpr int panels = 4;
+}
+namespace cycle_plate {
+constexpr double radius = 100, thickness = 2, pressure = 0.1;
+}
+namespace square_end_liner {
+constexpr double side = 100, wall = 5, length = 400, torque = 1e6;  // mm, N mm
+}
+namespace clamping_disc {
+constexpr double radius = 60, thickness = 3, pressure = 0.5;
+}
+constexpr double young = 210000, poisson = 0.3;
+
+}  // namespace verification

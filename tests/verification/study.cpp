@@ -1,0 +1,277 @@
+#include "study.h"
+
+#include "formats/element_types.h"
+#include "formats/mapped_mesher_input.h"
+#include "formats/result_files.h"
+#include "platform/file_commands.h"
+#include "vykorvane/conditions/condition_commands.h"
+#include "vykn/mapped_mesher.h"
+#include "vykr/solver_programs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace verification {
+
+namespace {
+
+const double not_a_number = std::numeric_limits<double>::quiet_NaN();
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The management file as the program writes it for a linear run of one load case.
+std::string management_text(int criterion, int integration_order, bool pressures) {
+    std::ostringstream f;
+    f << "DYNAMIC START\n"
+         "---------------------------------------------------------------------------\n"
+         "Vykorvane version 1 / Vykorvane Version 1\n"
+         "---------------------------------------------------------------------------\n\n"
+         "GLOBAL START\n   SIMCASE         1\n   NEG              1\n  IHFLAG           0\n"
+      << "  IQFLAG\t\t\t" << (pressures ? 1 : 0) << "\n"
+      << "  LOADCASE\t\t\t1\n  LOADSELECT\t\t0\n  LOADADD\t\t\t0\nGLOBAL END  \n\n"
+         "SOLVER START\n  ICFLAG     1\n  MFLAG     0\n  MAXIT      10000\n  EPS        1e-07\n"
+         "  RALPHA     0.0001\n  ROMEGA     1.1\n  ICORE      1\n  OUTPATH    \"./out_of_core/\"\n"
+         "  DUMPMAX    1000\nSOLVER END\n\nSTRESS START \n"
+      << "  NINTO        " << integration_order << "\n  KSFLAG       0\n"
+      << "  ISFLAG       " << criterion << "\nSTRESS END\n\nDYNAMIC END\n";
+    return f.str();
+}
+
+}  // namespace
+
+void finish_structure(StructureFile& structure, int dimension, int dofs, int integration_order) {
+    structure.header.dimension = dimension;
+    MaterialSetLine set;
+    set.fields = 5;
+    set.first_element = 1;
+    set.last_element = static_cast<std::int32_t>(structure.element_total());
+    set.young = 210000;
+    set.poisson = 0.3;
+    set.integration_order = integration_order;
+    structure.material_sets.assign(1, set);
+    structure.count_from_arrays();
+    structure.header.dof_count = static_cast<std::int32_t>(dofs * structure.node_total());
+    structure.header.material_set_count = 1;
+}
+
+bool mapped_mesh(const std::string& folder, const StructureFile& super, int target_type, const int counts[3],
+                 bool graded, StructureFile& mesh, std::string& why) {
+    MeshRuleText rule;
+    rule.from = "1";
+    rule.till = std::to_string(super.element_total());
+    rule.target_type = std::to_string(target_type);
+    for (int d = 0; d < 3; ++d) {
+        rule.count[d] = std::to_string(counts[d]);
+        rule.division[d] = "E";
+    }
+    if (graded) rule.division[0] = "l";
+    const bool meshed = write_mapped_mesher_input(folder + "/vykni.txt", structure_file_text(super), {rule},
+                                                  static_cast<long>(super.element_total())) &&
+                        vykn::run(folder) == 0;
+    const std::string log = read_all(folder + "/vykn.log");
+    std::remove((folder + "/vykni.txt").c_str());
+    std::remove((folder + "/vykn.log").c_str());
+    ReadResult<StructureFile> read = read_structure_file(folder + "/vyki1.txt");
+    if (!meshed || !read) {
+        why = "the mapped mesher failed: " + log;
+        return false;
+    }
+    mesh = *read;
+    return true;
+}
+
+void Study::complete_mid_sides(std::vector<unsigned char>& picked, bool edges) const {
+    // As "mark face mid-side nodes" does after a surface search: the nodes of every
+    // face whose corners are chosen, or on a line the middle of every edge whose two
+    // corners are chosen.
+    auto chosen = [&picked](std::int32_t n) { return picked[static_cast<std::size_t>(n - 1)] != 0; };
+    std::vector<std::int32_t> add;
+    for (std::size_t e = 1; e < types_.size(); ++e) {
+        const std::int32_t* nodes = &connectivity_[static_cast<std::size_t>(starts_[e])];
+        for (const ElementFace& f : element_faces(types_[e])) {
+            if (f.edge != edges || f.order < 2) continue;
+            bool whole = true;
+            for (int k = 0; k < f.corner_count && whole; ++k) whole = chosen(nodes[f.nodes[k]]);
+            if (!whole) continue;
+            for (std::size_t k = static_cast<std::size_t>(f.corner_count); k < f.nodes.size(); ++k)
+                add.push_back(nodes[f.nodes[k]]);
+        }
+    }
+    for (std::int32_t n : add) picked[static_cast<std::size_t>(n - 1)] = 1;
+}
+
+Study::Study(StructureFile structure) : structure_(std::move(structure)) {
+    structure_.count_from_arrays();
+    const StructureFile& s = structure_;
+    types_.assign(1, 0);
+    starts_.assign(1, 0);
+    connectivity_.assign(1, 0);
+    for (std::size_t e = 0; e < s.element_total(); ++e) {
+        types_.push_back(s.element_type[e]);
+        starts_.push_back(static_cast<std::int32_t>(connectivity_.size()));
+        const std::size_t end = e + 1 < s.element_total() ? s.element_start[e + 1] : s.connectivity.size();
+        for (std::size_t k = s.element_start[e]; k < end; ++k) connectivity_.push_back(s.connectivity[k]);
+    }
+    x_.assign(1, 0.0);
+    y_.assign(1, 0.0);
+    z_.assign(1, 0.0);
+    x_.insert(x_.end(), s.x.begin(), s.x.end());
+    y_.insert(y_.end(), s.y.begin(), s.y.end());
+    z_.insert(z_.end(), s.z.begin(), s.z.end());
+    nodes_.assign(s.node_total() + 1, NodeConditionRecord{});
+    elements_.assign(s.element_total() + 1, ElementFaceLoadRecord{});
+}
+
+ConditionModel Study::model() const {
+    ConditionModel m;
+    m.types = types_.data();
+    m.connectivity_start = starts_.data();
+    m.connectivity = connectivity_.data();
+    m.element_count = static_cast<std::int32_t>(types_.size()) - 1;
+    m.node_count = static_cast<std::int32_t>(x_.size()) - 1;
+    m.x = x_.data();
+    m.y = y_.data();
+    m.z = structure_.header.dimension == 3 ? z_.data() : nullptr;
+    return m;
+}
+
+bool Study::apply(const std::string& row, const Where& where, double value, std::string& why, Span span) {
+    const ConditionModel m = model();
+    ConditionRequest request;
+    request.family = condition_family(m.types, m.element_count);
+    request.row = -1;
+    const std::vector<std::string> rows = condition_kind_rows(request.family, m.types[1], false);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r] == row) request.row = static_cast<int>(r);
+    if (request.row < 0) {
+        why = "no row \"" + row + "\" in the kind list of family " + std::to_string(request.family);
+        return false;
+    }
+    request.distribution = 0;
+    request.value = value;
+    std::vector<unsigned char> picked(static_cast<std::size_t>(m.node_count), 0);
+    for (std::int32_t n = 1; n <= m.node_count; ++n)
+        picked[static_cast<std::size_t>(n - 1)] = where(x_[n], y_[n], z_[n]) ? 1 : 0;
+    if (span != Span::nodes) complete_mid_sides(picked, span == Span::line);
+    ConditionTables tables;
+    tables.nodes = nodes_.data();
+    tables.elements = elements_.data();
+    ApplyReport report;
+    int result = applied;
+    if (span == Span::surface) {
+        result = apply_condition(m, picked.data(), request, tables, report);
+    } else {
+        // Node by node, as single clicks: a line or a set of points spans no face.
+        std::vector<unsigned char> one(picked.size(), 0);
+        for (std::size_t n = 0; n < picked.size() && result == applied; ++n) {
+            if (!picked[n]) continue;
+            one[n] = 1;
+            result = apply_condition(m, one.data(), request, tables, report);
+            one[n] = 0;
+        }
+    }
+    if (result != applied) {
+        why = "\"" + row + "\" refused with " + std::to_string(result);
+        return false;
+    }
+    return true;
+}
+
+void Study::write_project(const std::string& folder, int criterion, const Material& material,
+                          const std::string& element_parameters) const {
+    const ConditionModel m = model();
+    const bool plane = is_plane_model(condition_family(m.types, m.element_count), m.types, m.element_count) ||
+                       structure_.header.dimension == 2;
+    const ConstraintBlock constraints = constraint_block_from_tables(nodes_.data(), m.node_count, plane);
+    const SurfaceLoadBlock loads = surface_block_from_tables(m, elements_.data());
+    const bool pressures = !loads.rows.empty();
+
+    StructureFile structure = structure_;
+    structure.header.surface_load_flag = pressures ? 1 : 0;
+    write_structure_file(folder + "/vyki1.txt", structure);
+    std::remove((folder + "/vyki2.txt").c_str());
+    std::remove((folder + "/vyki5.txt").c_str());
+    write_condition_blocks(folder, 1, 1, "Lastfall_1", constraints, loads, m);
+
+    const int order = structure.material_sets.empty() ? 2 : structure.material_sets[0].integration_order;
+    std::ofstream(folder + "/vyki3.txt") << order << " 0 " << criterion << "\n";
+    std::ofstream(folder + "/vykmanage.txt") << management_text(criterion, order, pressures);
+    std::ofstream(folder + "/vykmat.txt") << "1\n1 " << structure.element_total() << " " << order
+                                          << " 1 0 mat1.csv\n";
+    std::ofstream(folder + "/mat1.csv") << material.young << ";" << material.poisson << ";" << material.density
+                                        << "\n--;--\n";
+    if (!element_parameters.empty()) std::ofstream(folder + "/vykelp.txt") << element_parameters;
+}
+
+int Study::node_at(double x, double y, double z, double tolerance) const {
+    for (std::size_t n = 0; n < structure_.node_total(); ++n) {
+        const double dz = structure_.header.dimension == 3 ? structure_.z[n] - z : 0.0;
+        if (std::hypot(structure_.x[n] - x, structure_.y[n] - y, dz) <= tolerance) return static_cast<int>(n + 1);
+    }
+    return 0;
+}
+
+bool solve(const std::string& folder, std::string& why) {
+    if (!platform::file_exists(folder + "/vyk.dyn"))
+        platform::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", folder + "/vyk.dyn");
+    const int status = vykr::vykr_main({"-c", "-choly"}, {folder, VYK_CCX_PROGRAM});
+    if (status == vykr::exit_ok) return true;
+    why = "vykr status " + std::to_string(status) + "\n" + read_all(folder + "/vykr.log");
+    return false;
+}
+
+double corner_stress(const std::string& folder, int node) {
+    const ReadResult<CornerStressFile> file = read_corner_stress_file(folder + "/vyko8.txt");
+    if (!file || file->blocks.empty()) return not_a_number;
+    double sum = 0;
+    int count = 0;
+    for (const CornerStress& c : file->blocks[0].corners) {
+        if (c.node != node) continue;
+        sum += c.stress;
+        ++count;
+    }
+    return count > 0 ? sum / count : not_a_number;
+}
+
+double element_stress(const std::string& folder, int element) {
+    const ReadResult<CornerStressFile> file = read_corner_stress_file(folder + "/vyko8.txt");
+    if (!file || file->blocks.empty()) return not_a_number;
+    for (const ElementStress& e : file->blocks[0].elements)
+        if (e.element == element) return e.stress;
+    return not_a_number;
+}
+
+double displacement(const std::string& folder, int node, int dof) {
+    const ReadResult<StructureFile> structure = read_structure_file(folder + "/vyki1.txt");
+    if (!structure) return not_a_number;
+    const ReadResult<DisplacementFile> file =
+        read_displacement_file(folder + "/vyko2.txt", static_cast<long>(structure->node_total()), false);
+    if (!file || file->blocks.empty() || node < 1 || node > static_cast<int>(structure->node_total()))
+        return not_a_number;
+    const DisplacementBlock& b = file->blocks[0];
+    const std::size_t i = static_cast<std::size_t>(node - 1);
+    return dof == 1 ? b.x[i] : dof == 2 ? b.y[i] : b.z[i];
+}
+
+void record_figure(const std::string& name, double measured, double reference, const std::string& note) {
+    const std::string folder = std::string(VYK_FIGURES_DIR);
+    std::filesystem::create_directories(folder);
+    // Below half a hundredth of a per cent the deviation reads 0.00, never -0.00.
+    double deviation = 100.0 * (measured - reference) / std::fabs(reference);
+    if (std::fabs(deviation) < 0.005) deviation = 0.0;
+    char line[512];
+    std::snprintf(line, sizeof line, "%s | %.4g | %.4g | %+.2f %%%s%s\n", name.c_str(), measured, reference,
+                  deviation, note.empty() ? "" : " | ", note.c_str());
+    std::ofstream(folder + "/" + name + ".txt") << line;
+}
+
+}  // namespace verification

@@ -1,0 +1,89 @@
+// A model taken the way a user takes it through the program: a structure file,
+// conditions put on nodes chosen by where they lie (with the condition panel's own
+// code, as Apply and Save do), the project's working copies, and vykr on CalculiX.
+#pragma once
+
+#include "formats/structure_file.h"
+#include "vykorvane/conditions/condition_application.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace verification {
+
+// Puts one material set (steel, E 210000, nu 0.3) over every element and takes the
+// header's counts from the arrays; every node has `dofs` degrees of freedom.
+void finish_structure(StructureFile& structure, int dimension, int dofs, int integration_order);
+
+// Meshes the superelements with vykn in `folder` into elements of `target_type`, with
+// `counts` divisions along the local directions ("l" across the first for a mesh
+// finer towards its +1 side when `graded`); the mesher's files do not stay. False with
+// the reason when vykn fails.
+bool mapped_mesh(const std::string& folder, const StructureFile& super, int target_type, const int counts[3],
+                 bool graded, StructureFile& mesh, std::string& why);
+
+using Where = std::function<bool(double x, double y, double z)>;
+
+struct Material {
+    double young = 210000.0;
+    double poisson = 0.3;
+    double density = 7.85e-9;
+};
+
+class Study {
+public:
+    // `structure` holds one material set over every element.
+    explicit Study(StructureFile structure);
+
+    // What the chosen nodes stand for: a surface (one Apply on them and the mid-side
+    // nodes of the faces they span), a line (the mid-side nodes of its edges added,
+    // then node by node) or single nodes (node by node).
+    enum class Span { surface, line, nodes };
+
+    // Puts the condition of the kind-list row named `row` (its English text) on the
+    // nodes for which `where` holds; false when the condition code refuses it.
+    bool apply(const std::string& row, const Where& where, double value, std::string& why,
+               Span span = Span::surface);
+
+    // Writes the project into `folder`: structure, conditions (load case 1), the stress
+    // criterion (1 von Mises, 2 principal stress), the management file, the material
+    // and, when not empty, the element parameters "vykelp.txt".
+    void write_project(const std::string& folder, int criterion, const Material& material,
+                       const std::string& element_parameters = "") const;
+
+    const StructureFile& structure() const { return structure_; }
+
+    // The first node within `tolerance` of the point, or 0.
+    int node_at(double x, double y, double z, double tolerance) const;
+
+private:
+    ConditionModel model() const;
+    void complete_mid_sides(std::vector<unsigned char>& picked, bool edges) const;
+
+    StructureFile structure_;
+    std::vector<std::int32_t> types_, starts_, connectivity_;
+    std::vector<double> x_, y_, z_;
+    std::vector<NodeConditionRecord> nodes_;
+    std::vector<ElementFaceLoadRecord> elements_;
+};
+
+// Runs vykr ("-c -choly") in a folder that holds a project's working copies; false
+// with the log in `why` when the run fails.
+bool solve(const std::string& folder, std::string& why);
+
+// The corner stress of node `node` from "vyko8.txt", averaged over the elements that
+// meet there (what the postprocessor shows at corner nodes); NaN when it is missing.
+double corner_stress(const std::string& folder, int node);
+
+// The mean stress of element `element` from "vyko8.txt"; NaN when it is missing.
+double element_stress(const std::string& folder, int element);
+
+// Displacement component `dof` (1 to 3) of `node` from "vyko2.txt"; NaN when missing.
+double displacement(const std::string& folder, int node, int dof);
+
+// Keeps a measured figure for the documents: one line "name | measured | reference |
+// deviation in %" in the file of its name in the figures folder of the build tree.
+void record_figure(const std::string& name, double measured, double reference, const std::string& note = "");
+
+}  // namespace verification

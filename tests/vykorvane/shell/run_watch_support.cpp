@@ -1,0 +1,40 @@
+#include "run_watch_support.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+GtkWidget* shown_window(const std::string& title) {
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) {
+        const gchar* name = gtk_window_get_title(GTK_WINDOW(w->data));
+        if (name && title == name && gtk_widget_get_visible(GTK_WIDGET(w->data))) found = GTK_WIDGET(w->data);
+    }
+    g_list_free(windows);
+    return found;
+}
+
+std::vector<std::string> live_processes(long group, const std::string& program) {
+    std::vector<std::string> found;
+    std::error_code error;
+    const fs::path file = program.empty() ? fs::path() : fs::weakly_canonical(program, error);
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) continue;
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 > stat.size()) continue;
+        std::istringstream fields(stat.substr(close + 2));
+        char state = 0;
+        long parent = 0, pgrp = 0;
+        if (!(fields >> state >> parent >> pgrp) || state == 'Z') continue;
+        std::error_code no_link;
+        const bool runs_program =
+            !program.empty() && fs::read_symlink(entry.path() / "exe", no_link) == file;
+        if ((program.empty() && pgrp == group) || runs_program) found.push_back(stat);
+    }
+    return found;
+}

@@ -1,0 +1,15 @@
+// What the tests of runs behind the run box look at: the box itself, and the
+// processes a run leaves alive.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+// The visible top-level window titled `title`, or nullptr.
+GtkWidget* shown_window(const std::string& title);
+
+// The "stat" lines of the living processes (zombies count as ended) of process group
+// `group`, or, with `program` given instead, of every process running that program file.
+std::vector<std::string> live_processes(long group, const std::string& program = "");
