@@ -1,6 +1,8 @@
 #include "formats/result_files.h"
 
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "formats/numbers.h"
 #include "formats/result_io.h"
@@ -150,6 +152,23 @@ bool is_gauss_header(std::string_view line) {
     return !word.empty() && !parse_double(word, value);
 }
 
+// Results are numbers: "nan" or "inf" in a file is a damage, not a value to draw.
+bool all_finite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+const char* const not_finite = "a value is not a finite number";
+
+// A read that reached the end of its lines, unless the last of them lacks its line
+// break: every writer ends its lines, so the file was cut off there.
+template <class T>
+ReadResult<T> whole(const NumberedLines& lines, ReadResult<T> result) {
+    if (result.ok() && lines.ended_mid_line()) return lines.error("the last line has no line end: the file is cut short");
+    return result;
+}
+
 template <class T>
 ReadResult<T> from_path(const std::string& path, const char* mode,
                         ReadResult<T> (*read)(FILE*, const std::string&)) {
@@ -170,9 +189,7 @@ std::optional<double> displacement_block_frequency(const DisplacementBlock& bloc
     return value;
 }
 
-ReadResult<DisplacementFile> read_displacement_file(FILE* file, const std::string& name, long node_count,
-                                                    bool plate) {
-    NumberedLines lines(file, name);
+static ReadResult<DisplacementFile> displacement_lines(NumberedLines& lines, long node_count, bool plate) {
     DisplacementFile value;
     value.plate = plate;
     const std::size_t n = node_count > 0 ? static_cast<std::size_t>(node_count) : 0;
@@ -212,10 +229,17 @@ ReadResult<DisplacementFile> read_displacement_file(FILE* file, const std::strin
                 if (blank && is_blank(line) && rest_is_blank(lines)) return value;
                 return error;
             }
+            if (!all_finite({block.x[i], block.y[i], block.z[i]})) return lines.error(not_finite);
         }
         value.blocks.push_back(std::move(block));
     }
     return value;
+}
+
+ReadResult<DisplacementFile> read_displacement_file(FILE* file, const std::string& name, long node_count,
+                                                    bool plate) {
+    NumberedLines lines(file, name);
+    return whole(lines, displacement_lines(lines, node_count, plate));
 }
 
 ReadResult<DisplacementFile> read_displacement_file(const std::string& path, long node_count, bool plate) {
@@ -248,6 +272,11 @@ ReadResult<std::vector<DisplacementRecord>> read_displacement_binary(FILE* file,
         DisplacementRecord record;
         record.load_case = result_io::int32_at(bytes.data());
         result_io::read_xyz_runs(bytes.data() + 4, n, record.x, record.y, record.z);
+        for (const std::vector<double>* run : {&record.x, &record.y, &record.z})
+            for (double v : *run)
+                if (!std::isfinite(v))
+                    return FormatError{name, 0,
+                                       "record " + std::to_string(records.size() + 1) + ": " + not_finite};
         records.push_back(std::move(record));
     }
     if (std::ferror(file)) return FormatError{name, 0, "cannot be read"};
@@ -273,8 +302,7 @@ bool write_displacement_binary(const std::string& path, const std::vector<Displa
     return write_file_atomically(path, displacement_binary_bytes(records));
 }
 
-ReadResult<NodalForceFile> read_nodal_force_file(FILE* file, const std::string& name, long node_count) {
-    NumberedLines lines(file, name);
+static ReadResult<NodalForceFile> nodal_force_lines(NumberedLines& lines, long node_count) {
     NodalForceFile value;
     std::string_view line;
     int dashed = 0;
@@ -300,9 +328,15 @@ ReadResult<NodalForceFile> read_nodal_force_file(FILE* file, const std::string& 
         std::array<double, 3>& f = value.forces[i];
         if (!scan.next_long(node) || !scan.next_double(f[0]) || !scan.next_double(f[1]) || !scan.next_double(f[2]))
             return lines.error("a node line needs the node number and three forces");
+        if (!all_finite({f[0], f[1], f[2]})) return lines.error(not_finite);
     }
     while (lines.next(line)) value.tail.emplace_back(line);
     return value;
+}
+
+ReadResult<NodalForceFile> read_nodal_force_file(FILE* file, const std::string& name, long node_count) {
+    NumberedLines lines(file, name);
+    return whole(lines, nodal_force_lines(lines, node_count));
 }
 
 ReadResult<NodalForceFile> read_nodal_force_file(const std::string& path, long node_count) {
@@ -319,8 +353,7 @@ bool write_nodal_force_file(const std::string& path, const NodalForceFile& value
     return write_streamed(path, [&](TextSink& sink) { put_nodal_forces(value, sink); });
 }
 
-ReadResult<GaussStressFile> read_gauss_stress_file(FILE* file, const std::string& name) {
-    NumberedLines lines(file, name);
+static ReadResult<GaussStressFile> gauss_stress_lines(NumberedLines& lines) {
     GaussStressFile value;
     std::string_view line;
     while (lines.next(line)) {
@@ -346,9 +379,15 @@ ReadResult<GaussStressFile> read_gauss_stress_file(FILE* file, const std::string
         if (!ok)
             return lines.error(block.layout == 2 ? "a point line needs x, y and the stress"
                                                  : "a point line needs x, y, z and the stress");
+        if (!all_finite({p.x, p.y, p.z, p.stress})) return lines.error(not_finite);
         block.points.push_back(p);
     }
     return value;
+}
+
+ReadResult<GaussStressFile> read_gauss_stress_file(FILE* file, const std::string& name) {
+    NumberedLines lines(file, name);
+    return whole(lines, gauss_stress_lines(lines));
 }
 
 ReadResult<GaussStressFile> read_gauss_stress_file(const std::string& path) {
@@ -363,9 +402,7 @@ bool write_gauss_stress_file(const std::string& path, const GaussStressFile& val
     return write_streamed(path, [&](TextSink& sink) { put_gauss_stresses(value, sink); });
 }
 
-ReadResult<CornerStressFile> read_corner_stress_file(FILE* file, const std::string& name,
-                                                     const CornerBlockCheck& before_lines) {
-    NumberedLines lines(file, name);
+static ReadResult<CornerStressFile> corner_stress_lines(NumberedLines& lines, const CornerBlockCheck& before_lines) {
     CornerStressFile value;
     std::string_view line;
     while (lines.next(line)) {
@@ -389,6 +426,7 @@ ReadResult<CornerStressFile> read_corner_stress_file(FILE* file, const std::stri
             CornerStress c;
             if (!scan.next_int(c.node) || !scan.next_int(c.element) || !scan.next_double(c.stress))
                 return lines.error("a corner line needs node, element and stress");
+            if (!std::isfinite(c.stress)) return lines.error(not_finite);
             block.corners.push_back(c);
         }
         int elements = 0;
@@ -401,11 +439,18 @@ ReadResult<CornerStressFile> read_corner_stress_file(FILE* file, const std::stri
             ElementStress e;
             if (!scan.next_int(e.element) || !scan.next_double(e.stress))
                 return lines.error("an element line needs element and stress");
+            if (!std::isfinite(e.stress)) return lines.error(not_finite);
             block.elements.push_back(e);
         }
         value.blocks.push_back(std::move(block));
     }
     return value;
+}
+
+ReadResult<CornerStressFile> read_corner_stress_file(FILE* file, const std::string& name,
+                                                     const CornerBlockCheck& before_lines) {
+    NumberedLines lines(file, name);
+    return whole(lines, corner_stress_lines(lines, before_lines));
 }
 
 ReadResult<CornerStressFile> read_corner_stress_file(const std::string& path) {

@@ -15,8 +15,9 @@
 // "vyko8.txt" corner and element-mean stresses: blocks "c criterion [word case]",
 //   c lines "node element stress", a line "e", e lines "element stress".
 //
-// The readers are strict: a file cut short, a missing block line or a field that is
-// no number is an error naming the file and line, never a block of zeros. Fields
+// The readers are strict: a file cut short (also within its last line, which then
+// has no line break), a missing block line, a field that is no number or a value
+// that is not finite is an error naming the file and line, never a block of zeros. Fields
 // after the ones a line needs are ignored. Numbers are written in their shortest
 // round-trip form, so a value read back is the value written.
 #pragma once

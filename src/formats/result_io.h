@@ -27,6 +27,9 @@ public:
     long line_number() const { return source_.line_number(); }
     const std::string& name() const { return name_; }
 
+    // true when the file's last line has no line break (see LineSource).
+    bool ended_mid_line() const { return source_.ended_mid_line(); }
+
     // An error at the line last handed out.
     FormatError error(const std::string& message) const { return {name_, line_number(), message}; }
     // An error at the end of the file: the line after the last one.

@@ -144,6 +144,7 @@ bool LineSource::next(std::string_view& line) {
                 line = std::string_view(buffer_.data() + begin_, end_ - begin_);
                 begin_ = end_;
                 ++line_number_;
+                ended_mid_line_ = true;
                 return true;
             }
             return false;

@@ -131,6 +131,10 @@ public:
     // Number of lines handed out so far.
     long line_number() const { return line_number_; }
 
+    // true once the last line handed out ended at the end of the file without a
+    // line break: the writers end every line, so such a file was cut short.
+    bool ended_mid_line() const { return ended_mid_line_; }
+
 private:
     bool refill();
     FILE* file_;
@@ -138,5 +142,6 @@ private:
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
+    bool ended_mid_line_ = false;
     long line_number_ = 0;
 };

@@ -656,4 +656,38 @@ DeckTranslations deck_translations(const ExportModel& model)
     return t;
 }
 
+DeckFreedoms deck_freedoms(const ExportModel& model)
+{
+    const StructureHeader& h = model.header;
+    const std::vector<uint8_t> kinds = node_kinds(model);
+    const std::size_t size = static_cast<std::size_t>(h.node_count) + 1;
+    DeckFreedoms f{std::vector<uint8_t>(size, 0), std::vector<uint8_t>(size, 0), std::vector<uint8_t>(size, 0)};
+    const auto deck_holds = [&](int32_t node, uint8_t bits) {
+        f.present[static_cast<std::size_t>(node)] |= bits;
+        f.held[static_cast<std::size_t>(node)] |= bits;
+    };
+    for (int32_t i = 1; i <= h.node_count; ++i) {
+        const uint8_t kind = kinds[i];
+        for (int c = 1; c <= structure_dof_count(model, i, kind); ++c) {
+            const int d = calculix_dof(kind, c);
+            if (d < 1 || d > 6) continue;
+            const uint8_t bit = static_cast<uint8_t>(1u << (d - 1));
+            f.present[static_cast<std::size_t>(i)] |= bit;
+            if (model.dof_state[model.first_dof[i] + c - 1] == dof_displacement) f.held[static_cast<std::size_t>(i)] |= bit;
+        }
+        // The supports the deck adds: see write_solver_deck.
+        if (kind == node_plane_beam) deck_holds(i, 0x1c);
+        if (kind == node_plate) deck_holds(i, 0x03);
+        if (kind == node_ring) f.ring[static_cast<std::size_t>(i)] = 1;
+    }
+    if (h.dimension == 2) {
+        for (int32_t e = 1; e <= h.element_count; ++e) {
+            if (model.element_type[e] != truss_plane) continue;
+            deck_holds(model.element_node(e, 1), 0x04);
+            deck_holds(model.element_node(e, 2), 0x04);
+        }
+    }
+    return f;
+}
+
 }  // namespace vykaexp

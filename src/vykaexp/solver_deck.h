@@ -119,6 +119,14 @@ struct DeckTranslations {
 };
 DeckTranslations deck_translations(const ExportModel& model);
 
+// The degrees of freedom the deck gives each node, as bits (bit d-1 for CalculiX's
+// degree of freedom d, 1 to 6): those the node has, the deck's own supports
+// included, and those held. A ring's node lies on an axisymmetric model.
+struct DeckFreedoms {
+    std::vector<uint8_t> present, held, ring;  // per node from entry 1
+};
+DeckFreedoms deck_freedoms(const ExportModel& model);
+
 // Writes the deck (0 or deck_element_type, with the failing element's type in
 // bad_type). The node order of each element follows CalculiX; a plane element whose
 // nodes run clockwise is written the other way round.

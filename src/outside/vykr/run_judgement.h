@@ -18,6 +18,19 @@ namespace vykr {
 int unsupported_load_direction(const vykaexp::DeckTranslations& deck,
                                const double extra_load[3]);
 
+// A motion of a part of the structure as a rigid body that no support stops: the
+// direct solver meets it as a singular system, an iterative one never converges.
+struct LooseMotion {
+    int32_t node = 0;    // the lowest node of the loose part; 0: the structure is held
+    int32_t nodes = 0;   // the nodes of that part
+    int motion = 0;      // 1 to 3: moves along x, y, z; 4 to 6: turns about x, y, z
+};
+
+// Each part of elements joined by their nodes moves as a rigid body in up to six
+// ways (a ring model only along its axis); its held degrees of freedom must stop
+// every way its nodes can move. Mechanisms inside a part are not looked for.
+LooseMotion loose_rigid_motion(const vykaexp::ExportModel& model, const vykaexp::DeckFreedoms& freedoms);
+
 // The balance of the reactions against the loads along one axis.
 struct Imbalance {
     int direction = 0;  // 0: every checked axis balances

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -44,6 +45,10 @@ Text not_held_text(const std::string& german, const std::string& english)
     return {"### Die Struktur ist nicht gehalten: " + german,
             "### The model is not held: " + english};
 }
+
+// What an iterative solution that fails is told to use instead.
+const Text direct_solver_text = {"der direkte Loeser (\"Cholesky: direkt\", -choly) loest ohne Iterationen",
+                                 "the direct solver (\"Cholesky: direct\", -choly) solves without iterations"};
 
 // The log of one run: kept in memory, printed as it grows, and written as a whole
 // at the end, so that the caller always finds a complete log.
@@ -260,6 +265,20 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
                                   "load along " + axis + " but no support along it"));
             return false;
         }
+        // A part free to move as a rigid body leaves the system singular: the direct
+        // solver stops on it, an iterative one would search without end.
+        const LooseMotion loose = loose_rigid_motion(model, vykaexp::deck_freedoms(model));
+        if (loose.node != 0) {
+            const std::string axis = axis_name(loose.motion > 3 ? loose.motion - 3 : loose.motion);
+            const std::string part = std::to_string(loose.nodes);
+            const std::string node = std::to_string(loose.node);
+            log.say(not_held_text(
+                "der Teil mit Knoten " + node + " (" + part + " Knoten) kann sich ohne Lager " +
+                    (loose.motion > 3 ? "um " + axis + " drehen" : "in Richtung " + axis + " bewegen"),
+                "the part with node " + node + " (" + part + " nodes) can " +
+                    (loose.motion > 3 ? "turn about " + axis : "move along " + axis) + " without a support"));
+            return false;
+        }
     }
     code = exit_ok;
     return true;
@@ -276,6 +295,97 @@ void remove_calculix_files(const std::string& folder)
         remove_file(platform::in_folder(folder, std::string(deck_name) + extension));
     }
     remove_file(platform::in_folder(folder, "spooles.out"));
+}
+
+std::string seconds_text(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
+struct IterationBounds {
+    long iterations = 0;
+    double seconds = 0.0;
+};
+
+// Conjugate gradients reach the solution of n equations in n steps but for
+// rounding; a good preconditioner in far fewer. Time grows with the equations.
+IterationBounds iteration_bounds(const RunEnvironment& environment, const vykaexp::ExportModel& model)
+{
+    const vykaexp::DeckFreedoms freedoms = vykaexp::deck_freedoms(model);
+    long equations = 0;
+    for (std::size_t i = 1; i < freedoms.present.size(); ++i) {
+        for (int d = 0; d < 6; ++d) {
+            const unsigned bit = 1u << d;
+            if ((freedoms.present[i] & bit) && !(freedoms.held[i] & bit)) ++equations;
+        }
+    }
+    IterationBounds bounds;
+    bounds.iterations = environment.iteration_limit > 0 ? environment.iteration_limit
+                                                        : std::max(10000L, 2 * equations);
+    bounds.seconds = environment.seconds_limit > 0.0 ? environment.seconds_limit
+                                                     : 600.0 + 0.002 * static_cast<double>(equations);
+    return bounds;
+}
+
+// The iteration CalculiX last printed ("iteration= 12, error= ..."), read from its
+// growing output as it is written.
+class IterationWatch {
+public:
+    explicit IterationWatch(std::string path) : path_(std::move(path)) {}
+    ~IterationWatch()
+    {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    IterationWatch(const IterationWatch&) = delete;
+    IterationWatch& operator=(const IterationWatch&) = delete;
+
+    long last_iteration()
+    {
+        if (file_ == nullptr) file_ = std::fopen(path_.c_str(), "r");
+        if (file_ == nullptr) return last_;
+        char block[65536];
+        std::size_t got = 0;
+        while ((got = std::fread(block, 1, sizeof block, file_)) > 0) {
+            pending_.append(block, got);
+            std::size_t start = 0, end = 0;
+            while ((end = pending_.find('\n', start)) != std::string::npos) {
+                long step = 0;
+                if (std::sscanf(pending_.c_str() + start, " iteration= %ld", &step) == 1) last_ = step;
+                start = end + 1;
+            }
+            pending_.erase(0, start);
+        }
+        std::clearerr(file_);
+        return last_;
+    }
+
+private:
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    std::string pending_;
+    long last_ = 0;
+};
+
+// Runs the program in a group of its own and asks `keep_running` every tenth of a
+// second; when it answers false the group is ended and `stopped` set.
+int run_program_within(const platform::ProgramRun& run, const std::function<bool()>& keep_running, bool& stopped)
+{
+    stopped = false;
+    const int pid = platform::start_program_group(run);
+    if (pid < 0) return platform::program_not_started;
+    int status = 0;
+    while (!platform::program_group_ended(pid, status)) {
+        if (!keep_running()) {
+            stopped = true;
+            platform::end_program_group(pid, 200);
+            return status;
+        }
+        const timespec pause{0, 100 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    return status;
 }
 
 // Runs CalculiX on the deck; false with the reason in the log.
@@ -308,6 +418,18 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
         log.say({"DUMPMAX und OUTPATH werden nicht verwendet: CalculiX loest im Arbeitsspeicher",
                  "DUMPMAX and OUTPATH are not used: CalculiX solves in core"});
 
+    // An iterative solution that does not converge would run without end: it is
+    // bounded by iterations and time, both from the size of the system.
+    const bool iterative = run.options.analysis == vykaexp::DeckAnalysis::linear_static &&
+                           run.options.equation_solver != "SPOOLES";
+    const IterationBounds bounds = iteration_bounds(environment, run.model);
+    if (iterative) {
+        log.say({"Grenzen des iterativen Loesers: " + std::to_string(bounds.iterations) + " Iterationen, " +
+                     seconds_text(bounds.seconds) + " s",
+                 "bounds of the iterative solver: " + std::to_string(bounds.iterations) + " iterations, " +
+                     seconds_text(bounds.seconds) + " s"});
+    }
+
     platform::ProgramRun ccx;
     ccx.program = environment.ccx_program;
     ccx.args = {"-i", deck_name};
@@ -316,8 +438,32 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
     ccx.working_folder = folder.empty() ? "." : folder;
     ccx.output_file = platform::in_folder(folder, std::string(deck_name) + ".log");
     const Clock::time_point start = Clock::now();
-    const int status = platform::run_program(ccx);
+    IterationWatch watch(ccx.output_file);
+    bool out_of_time = false, stopped = false;
+    const int status = !iterative ? platform::run_program(ccx)
+                                  : run_program_within(
+                                        ccx,
+                                        [&] {
+                                            out_of_time = std::chrono::duration<double>(Clock::now() - start)
+                                                              .count() > bounds.seconds;
+                                            return !out_of_time && watch.last_iteration() <= bounds.iterations;
+                                        },
+                                        stopped);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (stopped) {
+        const std::string limit =
+            out_of_time ? seconds_text(bounds.seconds) + " s" : std::to_string(bounds.iterations);
+        log.say(out_of_time
+                    ? Text{"### Der iterative Gleichungsloeser hat nach " + limit +
+                               " keine Loesung: abgebrochen; " + direct_solver_text.german,
+                           "### The iterative equation solver found no solution within " + limit +
+                               ": stopped; " + direct_solver_text.english}
+                    : Text{"### Der iterative Gleichungsloeser konvergiert nicht in " + limit +
+                               " Iterationen: abgebrochen; " + direct_solver_text.german,
+                           "### The iterative equation solver did not converge within " + limit +
+                               " iterations: stopped; " + direct_solver_text.english});
+        return false;
+    }
     log.line("CalculiX: " + environment.ccx_program + " -i " + deck_name + ", status " +
              std::to_string(status));
 
@@ -472,13 +618,6 @@ std::string write_static_results(
     return {};
 }
 
-std::string seconds_text(double seconds)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", seconds);
-    return text;
-}
-
 const char* const static_results[] = {file_name::result0,      file_name::result1,
                                       file_name::displacements, file_name::result3,
                                       file_name::nodal_forces,  file_name::gauss_stresses,
@@ -596,10 +735,18 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
             char numbers[96];
             std::snprintf(numbers, sizeof numbers, "%.6g / %.6g", off.reactions, off.loads);
             const std::string axis = axis_name(off.direction);
-            log.say(not_held_text("Reaktionen und Lasten in Richtung " + axis +
-                                      " heben sich nicht auf (" + numbers + ")",
-                                  "reactions and loads along " + axis + " do not balance (" +
-                                      numbers + ")"));
+            const std::string german = "Reaktionen und Lasten in Richtung " + axis + " heben sich nicht auf (" + numbers + ")";
+            const std::string english = "reactions and loads along " + axis + " do not balance (" + numbers + ")";
+            // The model passed the check for rigid motions and the iterative solver
+            // stopped at its own limit, which can lie far from the solution: the
+            // numbers are not accurate enough, whatever holds the model.
+            if (solver != "SPOOLES") {
+                log.say({"### Die iterative Loesung ist nicht genau genug: " + german + "; " + direct_solver_text.german,
+                         "### The iterative solution is not accurate enough: " + english + "; " +
+                             direct_solver_text.english});
+            } else {
+                log.say(not_held_text(german, english));
+            }
             ok = false;
         }
     }

@@ -21,6 +21,9 @@ enum ExitCode : int {
 struct RunEnvironment {
     std::string folder;        // the working directory with the working copies
     std::string ccx_program;   // the CalculiX program: a path or a name found in PATH
+    // The bounds of an iterative solution; 0 takes the ones the model's size gives.
+    long iteration_limit = 0;
+    double seconds_limit = 0.0;
 };
 
 // The CalculiX program: the environment variable VYK_CCX when it is set, else "ccx".

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 FILE* g_o2_file = nullptr;
@@ -90,6 +91,17 @@ void take_displacements(const std::vector<double>& x, const std::vector<double>&
     std::copy(z.begin(), z.begin() + count, g_disp_z + 1);
     set_magnitudes(n);
     displacements_found = true;
+}
+
+// A result file that breaks off or holds a value that is no number is named with
+// its line in a box: drawn, it would pass for a result.
+void say_damaged(const FormatError& error) {
+    const std::string text =
+        std::string(in_language("Die Ergebnisdatei ist beschaedigt und wird nicht dargestellt:\n",
+                                "The result file is damaged and is not drawn:\n")) +
+        error.text();
+    if (g_log_file) std::fprintf(g_log_file, "%s\n", error.text().c_str());
+    user_interface().show_message_box(MessageBoxKind::error, in_language("Fehler", "Error"), text.c_str());
 }
 
 int displacements_not_found(long n) {
@@ -156,7 +168,10 @@ int read_displacements(int binary, const ResultContext& context) {
             if (!g_o2_binary_file) return displacements_not_found(n);
             const ReadResult<std::vector<DisplacementRecord>> records =
                 read_displacement_binary(g_o2_binary_file, g_project_paths[path_displacements_binary], n);
-            if (!records) return displacements_not_found(n);
+            if (!records) {
+                say_damaged(records.error());
+                return displacements_not_found(n);
+            }
             const DisplacementRecord* found = nullptr;
             for (const DisplacementRecord& record : *records)
                 if (record.load_case == g_selected_loadcase) found = found ? found : &record;
@@ -175,6 +190,7 @@ int read_displacements(int binary, const ResultContext& context) {
     // block must not be shown as zeros nor as another case's values.
     const ReadResult<DisplacementFile> file =
         read_displacement_file(g_o2_file, g_project_paths[path_displacements], n, plate);
+    if (!file) say_damaged(file.error());
     const DisplacementBlock* block = file ? chosen_block(*file, type) : nullptr;
     if (!block) return displacements_not_found(n);
     user_interface().push_status_text(in_language("Ergebnisse gefunden", "Results found"));
@@ -200,7 +216,10 @@ int read_mode_shape(const std::string& path) {
     const long n = checked_node_count();
     if (g_selected_loadcase == no_loadcase_chosen) return result_read;
     const ReadResult<std::vector<ModeShape>> shapes = read_mode_shape_file(path, n);
-    if (!shapes) return displacements_not_found(n);
+    if (!shapes) {
+        say_damaged(shapes.error());
+        return displacements_not_found(n);
+    }
     const ModeShape* found = nullptr;
     for (const ModeShape& shape : *shapes)
         if (!found && shape.mode == g_selected_loadcase) found = &shape;
@@ -221,7 +240,10 @@ int read_o8_stresses(const ResultContext& context) {
         return !by_case || (block.load_case && *block.load_case == g_selected_loadcase);
     };
     const ReadResult<CornerStressFile> file = read_corner_stress_file(g_o8_file, g_project_paths[path_stresses]);
-    if (!file) return result_case_missing;
+    if (!file) {
+        say_damaged(file.error());
+        return result_case_missing;
+    }
     const CornerStressBlock* block = nullptr;
     for (const CornerStressBlock& candidate : file->blocks)
         if (!block && chosen(candidate)) block = &candidate;
@@ -257,7 +279,10 @@ int read_o5_stresses(const ResultContext& context, std::int32_t& point_count) {
 
     // The first block, or with load cases the block whose header names the chosen case.
     const ReadResult<GaussStressFile> file = read_gauss_stress_file(g_o5_file, g_project_paths[path_gauss_stresses]);
-    if (!file) return result_case_missing;
+    if (!file) {
+        say_damaged(file.error());
+        return result_case_missing;
+    }
     const GaussStressBlock* block = nullptr;
     for (const GaussStressBlock& candidate : file->blocks) {
         if (!by_case || (candidate.load_case && *candidate.load_case == g_selected_loadcase)) {
@@ -294,7 +319,10 @@ int read_nodal_forces() {
         for (double& value : g_node_forces[i]) value = 0.0;
     // A file without its node lines, or cut short within them, gives no forces at all.
     const ReadResult<NodalForceFile> forces = read_nodal_force_file(file, g_project_paths[path_nodal_forces], n);
-    if (!forces) return result_case_missing;
+    if (!forces) {
+        say_damaged(forces.error());
+        return result_case_missing;
+    }
     for (long i = 1; i <= n; ++i) {
         const std::array<double, 3>& f = forces->forces[static_cast<std::size_t>(i - 1)];
         double* force = g_node_forces[i];

@@ -1,12 +1,16 @@
 #include "vykorvane/shell/project_dialogs.h"
 
+#include "vykorvane/conditions/condition_application.h"
+#include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/material/project_materials.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/project_commands.h"
+#include "vykorvane/project/project_file_check.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/widgets/dialog_support.h"
@@ -18,6 +22,7 @@
 
 #include "platform/file_commands.h"
 
+#include <optional>
 #include <string>
 
 GtkWidget* g_project_dialog = nullptr;
@@ -154,6 +159,24 @@ bool accept_folder(ProjectDialogKind kind, const std::string& folder) {
     return false;
 }
 
+// The first damaged file of the opened project, named with its line: the project
+// opens, but what breaks there is said before anything reads it again.
+void say_damaged_project_file(const std::string& folder) {
+    std::optional<SurfaceLoadModel> loads;
+    if (g_structure_loaded == flag_on) {
+        const ConditionModel model = current_condition_model();
+        const std::int32_t* types = model.types;
+        loads = SurfaceLoadModel{model.element_count, model.node_count,
+                                 [types](long e) { return static_cast<int>(types[e]); }};
+    }
+    const std::optional<FormatError> damage = first_damaged_project_file(folder, loads ? &*loads : nullptr);
+    if (!damage) return;
+    const std::string text =
+        std::string(in_language("Eine Projektdatei ist beschaedigt:\n", "A project file is damaged:\n")) +
+        damage->text();
+    user_interface().show_message_box(MessageBoxKind::warning, in_language("Warnung", "warning"), text.c_str());
+}
+
 void run_project_dialog(ProjectDialogKind kind, DialogOrigin origin) {
     const bool is_new = kind == ProjectDialogKind::new_project;
     if (g_project_open == flag_on) {
@@ -176,6 +199,7 @@ void run_project_dialog(ProjectDialogKind kind, DialogOrigin origin) {
             load_project_structure();
             // The assignment table belongs to this project, not to one opened before.
             read_project_materials();
+            if (!is_new) say_damaged_project_file(folder);
             // Said only once the project stands.
             push_status(is_new ? in_language("Leere Projektmappe gewaehlt", "Empty project chosen")
                                : in_language("Projektmappe geoeffnet", "Project loaded"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <unistd.h>
@@ -112,6 +113,35 @@ TEST(Cantilever, EveryEquationSolverPassesTheBalanceOfAHeldModel)
         write_solver_model(folder.path(), model);
         EXPECT_EQ(run_vykr(folder, {"-c", solver}), vykr::exit_ok)
             << solver << "\n" << read_text_file(folder.file("vykr.log"));
+    }
+}
+
+// A short clamped block under one point load at a corner: the iterative solver
+// stops at its own limit with reactions that miss the load by far. That is no
+// model that is not held, but a solution not accurate enough; the direct solver
+// computes the same model.
+TEST(Cantilever, AnIterativeSolutionThatMissesTheBalanceIsCalledInaccurate)
+{
+    SolverModel model = make_box(1, 40, 20, 20, 8, 4, 4);
+    clamp_end(model);
+    model.conditions.push_back({nodes_at_x(model, 40).back(), 2, 1, -1000});
+    const struct {
+        const char* solver;
+        int status;
+        std::vector<std::string> log_texts;
+    } cases[] = {
+        {"-siccg", vykr::exit_calculix,
+         {"### The iterative solution is not accurate enough: reactions and loads along ",
+          " do not balance (", "; the direct solver (\"Cholesky: direct\", -choly) solves without iterations\n"}},
+        {"-choly", vykr::exit_ok, {"vykr: calculation finished"}},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        write_solver_model(folder.path(), model);
+        EXPECT_EQ(run_vykr(folder, {"-c", c.solver}), c.status) << c.solver;
+        const std::string log = read_text_file(folder.file("vykr.log"));
+        for (const std::string& text : c.log_texts) EXPECT_NE(log.find(text), std::string::npos) << log;
+        EXPECT_EQ(log.find("The model is not held"), std::string::npos) << log;
     }
 }
 
@@ -374,13 +404,80 @@ const FailureCase failure_cases[] = {
     {"loads_along_an_unheld_axis", vykr::exit_input,
      "### The model is not held: load along y but no support along it",
      [](SolverModel& m) { hold_only(m, {{1, 1}}); }, nullptr, {"-c", "-siccg"}, VYK_CCX_PROGRAM},
-    // Held at one node along every axis: the beam can still turn about it.
-    {"free_to_turn_about_one_node", vykr::exit_calculix, "### The model is not held",
+    // Held at one node along every axis: the beam can still turn about it, which
+    // the check finds before any solver starts.
+    {"free_to_turn_about_one_node", vykr::exit_input,
+     "### The model is not held: the part with node 1 (12 nodes) can turn about",
      [](SolverModel& m) { hold_only(m, {{1, 1}, {1, 2}, {1, 3}}); }, nullptr, {"-c", "-choly"},
      VYK_CCX_PROGRAM},
     {"calculix_writes_nothing", vykr::exit_calculix, "### CalculiX wrote no results",
      nullptr, nullptr, {"-c", "-choly"}, "/bin/true"},
 };
+
+// ---------------------------------------------------------------------------
+// Iterative solutions end: a model that is not held never reaches the solver, and
+// a solver that neither converges nor ends is stopped at the bounds of the run.
+
+struct BoundCase {
+    const char* name;
+    void (*spoil_model)(SolverModel&);
+    const char* ccx_script;  // a stand-in for CalculiX; nullptr: the real one
+    long iteration_limit;
+    double seconds_limit;
+    int expected_status;
+    const char* log_text;
+};
+
+const BoundCase bound_cases[] = {
+    {"held_model_converges", nullptr, nullptr, 0, 60.0, vykr::exit_ok, "bounds of the iterative solver: 10000 iterations, 60.000 s"},
+    {"model_free_to_turn_is_refused_before_the_solver",
+     [](SolverModel& m) { hold_only(m, {{1, 1}, {1, 2}, {1, 3}}); }, nullptr, 0, 60.0, vykr::exit_input,
+     "### The model is not held: the part with node 1 (12 nodes) can turn about"},
+    {"part_without_support_is_refused",
+     [](SolverModel& m) {
+         const int first = static_cast<int>(m.nodes.size()) + 1;
+         for (const ModelNode& p : {ModelNode{20, 0, 0}, ModelNode{21, 0, 0}, ModelNode{20, 1, 0}, ModelNode{20, 0, 1}})
+             m.nodes.push_back(p);
+         m.elements.push_back({17, {first, first + 1, first + 2, first + 3}});
+     },
+     nullptr, 0, 60.0, vykr::exit_input, "### The model is not held: the part with node 13 (4 nodes) can move along"},
+    {"endless_iterations_stop_at_the_iteration_bound", nullptr,
+     "i=0; while :; do i=$((i+1)); echo \" iteration= $i, error= 1.0e+00, limit=1.0e-04\"; done", 50, 60.0,
+     vykr::exit_calculix, "### The iterative equation solver did not converge within 50 iterations: stopped; "
+                          "the direct solver (\"Cholesky: direct\", -choly) solves without iterations"},
+    {"silent_solver_stops_at_the_time_bound", nullptr, "exec sleep 600", 0, 1.0, vykr::exit_calculix,
+     "### The iterative equation solver found no solution within 1.000 s: stopped"},
+};
+
+class IterativeBounds : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(IterativeBounds, EndTheRunWithinThemAndSaySo)
+{
+    const BoundCase& c = GetParam();
+    SolverModel model = small_cantilever();
+    if (c.spoil_model != nullptr) c.spoil_model(model);
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    std::string ccx = VYK_CCX_PROGRAM;
+    if (c.ccx_script != nullptr) {
+        ccx = folder.file("fake_ccx.sh");
+        write_text_file(ccx, std::string("#!/bin/sh\n") + c.ccx_script + "\n");
+        std::filesystem::permissions(ccx, std::filesystem::perms::owner_all);
+    }
+    vykr::RunEnvironment environment{folder.path(), ccx};
+    environment.iteration_limit = c.iteration_limit;
+    environment.seconds_limit = c.seconds_limit;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(vykr::vykr_main({"-c", "-siccg"}, environment), c.expected_status);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string log = read_text_file(folder.file("vykr.log"));
+    EXPECT_NE(log.find(c.log_text), std::string::npos) << log;
+    EXPECT_LT(seconds, c.seconds_limit + 10.0);
+    for (const char* name : result_names) EXPECT_EQ(exists(folder.file(name)), c.expected_status == vykr::exit_ok) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IterativeBounds, ::testing::ValuesIn(bound_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Failures : public ::testing::TestWithParam<FailureCase> {};
 

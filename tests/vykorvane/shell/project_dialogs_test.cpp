@@ -12,6 +12,7 @@
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/shell/main_window.h"
+#include "vykorvane/project/project_commands.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/start_dialog.h"
@@ -173,6 +174,54 @@ TEST_F(ProjectDialogs, NewAndOpenRefuseWhileAProjectIsOpen) {
     ScriptedAnswers answers({});
     on_menu_open_project(nullptr, nullptr);
     EXPECT_EQ(g_shell.status, std::vector<std::string>{"Bitte Projektmappe erst schliessen"});
+}
+
+// A project whose files are damaged opens, and the box names the first damaged file
+// and its line, each file spoilt as it typically is: a field that is no number, a
+// block cut short, a row too short.
+TEST_F(ProjectDialogs, OpenNamesTheFirstDamagedProjectFileAndLine) {
+    struct Row {
+        const char* file;
+        const char* text;  // the whole damaged file
+        long line;
+    };
+    const Row rows[] = {
+        {"vyki2.txt", "36 1 0 0 0 0 Lastfall_1\n1 1 2 0.000000\n1 2 x 0.000000\n", 3},
+        {"vyki3.txt", "2 zero 1\n", 1},
+        {"vyki5.txt", "2 1 Lastfall_1\n", 1},
+        {"vykmanage.txt", "DYNAMIC START\nGLOBAL START\n   SIMCASE         1\n   NEG             one\nGLOBAL END\nDYNAMIC END\n", 4},
+        {"vykmat.txt", "1\n1 40 2 1\n", 2},
+        {"mat1.csv", "210000;0.3;7.85e-9\n--;--\n2\n0;x\n", 5},
+    };
+    int row_number = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string folder = install.make_folder("damaged" + std::to_string(++row_number), example_project);
+        write_text_file(folder + "/" + row.file, row.text);
+        g_shell = ShellRecord{};
+        // A damaged assignment file is also said by the box of the material table.
+        std::string said;
+        const DialogAnswer read_box = [&](GtkDialog* dialog) {
+            for (const std::string& text : label_texts(GTK_WIDGET(dialog))) said += text + "\n";
+            return static_cast<gint>(GTK_RESPONSE_OK);
+        };
+        {
+            ScriptedAnswers answers({choose_folder(folder), read_box, read_box});
+            on_menu_open_project(nullptr, nullptr);
+            EXPECT_GE(answers.answered(), 2u);
+        }
+        EXPECT_NE(said.find("A project file is damaged:\n" + folder + "/" + row.file + ":" + std::to_string(row.line) +
+                            ": "),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(g_project_open, flag_on);
+        close_project();
+    }
+    // The intact example opens without a box.
+    ScriptedAnswers answers({choose_folder(install.make_folder("intact", example_project))});
+    on_menu_open_project(nullptr, nullptr);
+    EXPECT_EQ(answers.answered(), 1u);
+    EXPECT_EQ(answers.unexpected(), 0);
 }
 
 TEST_F(ProjectDialogs, OpenLoadsTheExampleProject) {

@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "temp_folder.h"
 #include "back_buffer.h"
+#include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/display_state.h"
@@ -370,6 +371,100 @@ TEST_F(ResultRoad, NodeResultsShowTheFilesDisplacementsAndTheStatisticsKeepTheir
     const std::vector<std::string> ranges = tree_rows(tables.back(), 1);
     ASSERT_EQ(ranges.size(), 11u);
     EXPECT_NE(ranges.back().find(" bis " + c_format_scientific(largest, 3)), std::string::npos) << ranges.back();
+}
+
+
+// Result files damaged after the run: a value that is no number, a file cut off in
+// the middle. The result item names the file and line in a box and draws nothing
+// of it; the intact file is drawn again afterwards.
+struct DamageCase {
+    const char* name;
+    const char* file;
+    GtkWidget** item;
+    int mode;
+    // Spoils the text and returns the number of the line the box must name.
+    long (*spoil)(std::string& text);
+};
+
+// Replaces the last field of line `line` (1-based) with "nan".
+long nan_in_line(std::string& text, long line) {
+    std::size_t start = 0;
+    for (long i = 1; i < line; ++i) start = text.find('\n', start) + 1;
+    const std::size_t end = text.find('\n', start);
+    const std::size_t field = text.find_last_of(' ', end - 1) + 1;
+    text.replace(field, end - field, "nan");
+    return line;
+}
+
+// Cuts the text at half its bytes, inside a line; returns that last, partial line.
+long cut_in_half(std::string& text) {
+    std::size_t half = text.size() / 2;
+    while (text[half - 1] == '\n' || text[half] == '\n') ++half;
+    text.resize(half);
+    return static_cast<long>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+const DamageCase damage_cases[] = {
+    {"displacement_nan", "vyko2.txt", &g_menu_disp_y_item, display_displacement_y,
+     [](std::string& text) { return nan_in_line(text, 5 + 40); }},
+    {"displacements_cut", "vyko2.txt", &g_menu_disp_y_item, display_displacement_y, cut_in_half},
+    {"gauss_stress_nan", "vyko5.txt", &g_menu_stress_gauss_item, display_stress_gauss_points,
+     [](std::string& text) { return nan_in_line(text, 7); }},
+    {"gauss_stresses_cut", "vyko5.txt", &g_menu_stress_gauss_item, display_stress_gauss_points, cut_in_half},
+    {"corner_stress_nan", "vyko8.txt", &g_menu_stress_corner_item, display_stress_corner_nodes,
+     [](std::string& text) { return nan_in_line(text, 3); }},
+    {"force_nan", "vyko4.txt", &g_menu_force_x_item, display_nodal_force_x,
+     [](std::string& text) {
+         // The node lines follow the head of dashes; node 20's line is spoilt.
+         std::size_t at = text.find("-------");
+         at = text.find("-------", at + 7);
+         long line = static_cast<long>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
+         return nan_in_line(text, line + 3 + 20);
+     }},
+};
+
+TEST_F(ResultRoad, DamagedResultFilesAreNamedWithTheirLineAndNotDrawn) {
+    run_solver();
+    ASSERT_TRUE(contains(g_shell.status, "Vyk: Calculation finished!"));
+    for (const DamageCase& c : damage_cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = project + "/" + c.file;
+        const std::string intact = read_text_file(path);
+        std::string damaged = intact;
+        const long line = c.spoil(damaged);
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(*c.item), FALSE);
+        process_events();
+        write_text_file(path, damaged);
+        mark_case_reads_stale();
+        g_display_mode = display_shaded;
+        g_shell.status.clear();
+        std::vector<std::string> box;
+        {
+            ScriptedAnswers answers({[&](GtkDialog* dialog) {
+                box = label_texts(GTK_WIDGET(dialog));
+                return static_cast<gint>(GTK_RESPONSE_OK);
+            }});
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(*c.item), TRUE);
+            process_events();
+            EXPECT_EQ(answers.answered(), 1u);
+        }
+        std::string said;
+        for (const std::string& text : box) said += text + "\n";
+        EXPECT_NE(said.find("The result file is damaged and is not drawn"), std::string::npos) << said;
+        EXPECT_NE(said.find(path + ":" + std::to_string(line) + ": "), std::string::npos) << said;
+        EXPECT_NE(g_display_mode, c.mode);
+        EXPECT_FALSE(contains(g_shell.status, "Results found"));
+
+        // Mended, the same item draws the file.
+        write_text_file(path, intact);
+        mark_case_reads_stale();
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(*c.item), FALSE);
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(*c.item), TRUE);
+        process_events();
+        EXPECT_EQ(g_display_mode, c.mode);
+        render();
+        EXPECT_LT(g_band_limits[1], g_band_limits[12]);
+    }
 }
 
 }  // namespace
