@@ -17,10 +17,11 @@ GtkWidget* shown_window(const std::string& title) {
     return found;
 }
 
-std::vector<std::string> live_processes(long group, const std::string& program) {
+std::vector<std::string> live_processes(long group, const std::string& program, const std::string& folder) {
     std::vector<std::string> found;
     std::error_code error;
     const fs::path file = program.empty() ? fs::path() : fs::weakly_canonical(program, error);
+    const fs::path where = folder.empty() ? fs::path() : fs::weakly_canonical(folder, error);
     for (const auto& entry : fs::directory_iterator("/proc", error)) {
         std::ifstream in(entry.path() / "stat");
         std::string stat;
@@ -32,8 +33,8 @@ std::vector<std::string> live_processes(long group, const std::string& program) 
         long parent = 0, pgrp = 0;
         if (!(fields >> state >> parent >> pgrp) || state == 'Z') continue;
         std::error_code no_link;
-        const bool runs_program =
-            !program.empty() && fs::read_symlink(entry.path() / "exe", no_link) == file;
+        const bool runs_program = !program.empty() && fs::read_symlink(entry.path() / "exe", no_link) == file &&
+                                  (folder.empty() || fs::read_symlink(entry.path() / "cwd", no_link) == where);
         if ((program.empty() && pgrp == group) || runs_program) found.push_back(stat);
     }
     return found;

@@ -11,5 +11,8 @@
 GtkWidget* shown_window(const std::string& title);
 
 // The "stat" lines of the living processes (zombies count as ended) of process group
-// `group`, or, with `program` given instead, of every process running that program file.
-std::vector<std::string> live_processes(long group, const std::string& program = "");
+// `group`, or, with `program` given instead, of every process running that program file;
+// with `folder` given too, only of those working in that folder (tests running side by
+// side start the same programs in folders of their own).
+std::vector<std::string> live_processes(long group, const std::string& program = "",
+                                        const std::string& folder = "");

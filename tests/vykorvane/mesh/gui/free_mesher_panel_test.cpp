@@ -253,6 +253,7 @@ TEST_F(FreeMesherPanel, NetgenMeshesTheGeometryWithItsSizeFinenessAndOrder) {
 
 // Clicks Cancel in the box of the NETGEN run a moment after the real mesher is seen at work.
 struct NetgenCancel {
+    std::string folder;  // where the mesher works: other tests may run NETGEN meanwhile
     int ticks = 0, working_since = 0;
     gint64 cancelled_at = 0;
 };
@@ -261,7 +262,9 @@ gboolean cancel_netgen_when_working(gpointer data) {
     NetgenCancel& seen = *static_cast<NetgenCancel*>(data);
     ++seen.ticks;
     GtkWidget* box = shown_window("netgen");
-    if (!seen.working_since && box && !live_processes(0, VYK_NETGEN_ADAPTER).empty()) seen.working_since = seen.ticks;
+    if (!seen.working_since && box && !live_processes(0, VYK_NETGEN_ADAPTER, seen.folder).empty()) {
+        seen.working_since = seen.ticks;
+    }
     if ((!seen.working_since || seen.ticks < seen.working_since + 10) && seen.ticks < 500) return TRUE;
     seen.cancelled_at = g_get_monotonic_time();
     if (GtkWidget* cancel = box ? find_button(box, "Cancel") : nullptr) gtk_button_clicked(GTK_BUTTON(cancel));
@@ -273,12 +276,13 @@ TEST_F(FreeMesherPanel, ACancelledNetgenRunLeavesTheProjectAsItWasAndThePanelAns
     choose_netgen("0.01", "1");
     const std::map<std::string, std::string> before = project_files();
     NetgenCancel seen;
+    seen.folder = work;
     g_timeout_add(20, cancel_netgen_when_working, &seen);
     create({respond(GTK_RESPONSE_OK)});
     EXPECT_GT(seen.working_since, 0) << "the mesher was never seen at work";
     EXPECT_LT((g_get_monotonic_time() - seen.cancelled_at) / 1e6, 2.0);
     EXPECT_EQ(g_shell.status.back(), "netgen cancelled");
-    EXPECT_TRUE(live_processes(0, VYK_NETGEN_ADAPTER).empty());
+    EXPECT_TRUE(live_processes(0, VYK_NETGEN_ADAPTER, work).empty());
     EXPECT_EQ(shown_window("netgen"), nullptr);
     EXPECT_EQ(project_files(), before) << "the old mesh, its conditions and results are as they were";
     EXPECT_EQ(g_structure_loaded, flag_on) << "the old mesh stays loaded";
