@@ -393,12 +393,15 @@ int vykGeoCon_main(int argc, char** argv)
                   << "STL-Datei geschrieben (time limit of " << limit << " s exceeded, conversion stopped, no STL "
                   << "written) ###\n"
                   << std::flush;
+        std::cerr << "### Zeitgrenze von " << limit << " s ueberschritten (time limit of " << limit
+                  << " s exceeded) ###\n";
         return exit_time_limit;
     }
     std::cout << "\n### Absturz im CAD-Kern beim Konvertieren (Signal " << run.signal << ": "
               << strsignal(run.signal) << "), keine STL-Datei geschrieben (the CAD kernel failed converting the file, "
               << "signal " << run.signal << ", no STL written) ###\n"
               << std::flush;
+    std::cerr << "### Absturz im CAD-Kern (the CAD kernel failed, signal " << run.signal << ") ###\n";
     return exit_kernel_fault;
 }
 
@@ -426,9 +429,10 @@ int convert_and_report(CadFormat format, const std::string& input_path, const st
         return exit_open_surface;
     }
     if (result != ConversionResult::Converted) {
-        std::cout << "\n" << failure_text(result) << "\n"
-                  << "Konvertierung fehlgeschlagen, keine STL-Datei geschrieben!\n"
-                  << std::flush;
+        const std::string failure = std::string(failure_text(result)) + "\n" +
+                                    "Konvertierung fehlgeschlagen, keine STL-Datei geschrieben!\n";
+        std::cout << "\n" << failure << std::flush;
+        std::cerr << failure << std::flush;
         return 1;
     }
     std::cout << "\nKonvertierung erfolgreich abgeschlossen!\n" << std::flush;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,9 @@ Outcome run(const std::string& program, const std::vector<std::string>& args, co
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    const std::string here = get_current_dir_name();
+    char* const working = get_current_dir_name();
+    const std::string here = working ? working : ".";
+    std::free(working);
     EXPECT_EQ(chdir(folder.c_str()), 0);
     pid_t pid = 0;
     Outcome outcome;
