@@ -95,8 +95,9 @@ void generate_hexahedra(int n) {
                 ++element;
                 g_element_types[element] = 1;
                 g_connectivity_start[element] = 8 * (element - 1) + 1;
-                const int corners[8] = {id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
-                                        id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
+                const int corners[8] = {
+                    id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
+                    id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
                 std::copy(corners, corners + 8, g_connectivity + g_connectivity_start[element]);
             }
     g_dimension = space_model;
@@ -161,7 +162,8 @@ void set_displacements() {
         g_disp_x[n] = 1e-4 * g_node_y[n];
         g_disp_y[n] = -2e-4 * g_node_x[n];
         g_disp_z[n] = 1e-4 * g_node_x[n];
-        g_disp_magnitude[n] = std::sqrt(g_disp_x[n] * g_disp_x[n] + g_disp_y[n] * g_disp_y[n] + g_disp_z[n] * g_disp_z[n]);
+        g_disp_magnitude[n] =
+            std::sqrt(g_disp_x[n] * g_disp_x[n] + g_disp_y[n] * g_disp_y[n] + g_disp_z[n] * g_disp_z[n]);
     }
     g_displacements_state = displacements_loaded;
 }
@@ -272,11 +274,13 @@ void report_surface_view(long elements) {
     std::sort(whole.begin(), whole.end());
     std::sort(surface.begin(), surface.end());
     std::sort(floors.begin(), floors.end());
-    std::printf("surface_view: %ld hexahedra, %d surface entries, first frame of the surface view %.0f ms (%ld builds)\n",
-                elements, g_element_count, first, first_builds);
-    std::printf("surface_view: rotated redraw %.1f ms, in the view users start in %.1f ms, surface triangles from one "
-                "vertex buffer %.1f ms (medians of five)\n",
-                surface[2], whole[2], floors[2]);
+    std::printf(
+        "surface_view: %ld hexahedra, %d surface entries, first frame of the surface view %.0f ms (%ld builds)\n",
+        elements, g_element_count, first, first_builds);
+    std::printf(
+        "surface_view: rotated redraw %.1f ms, in the view users start in %.1f ms, surface triangles from one "
+        "vertex buffer %.1f ms (medians of five)\n",
+        surface[2], whole[2], floors[2]);
     std::printf("surface_view: ratio %.2f (target at most 1.2)\n", surface[2] / whole[2]);
     switch_surface_set();
     g_surface_view_state = surface_view_not_built;
@@ -377,8 +381,8 @@ int main(int argc, char** argv) {
     }
     set_display_settings();
 
-    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE, 1, GDK_GL_GREEN_SIZE, 1, GDK_GL_BLUE_SIZE, 1,
-                        GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
+    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1,  GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
+                        1,           GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_main_gl_widget = gtk_gl_area_new(attributes);
     gtk_widget_set_size_request(g_main_gl_widget, width, height);

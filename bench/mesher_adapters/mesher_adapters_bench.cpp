@@ -21,9 +21,10 @@ namespace {
 
 std::string facet(const double* p, const double* q, const double* r) {
     char text[400];
-    std::snprintf(text, sizeof text,
-                  "facet normal 0 0 0\nouter loop\nvertex %g %g %g\nvertex %g %g %g\nvertex %g %g %g\nendloop\nendfacet\n",
-                  p[0], p[1], p[2], q[0], q[1], q[2], r[0], r[1], r[2]);
+    std::snprintf(
+        text, sizeof text,
+        "facet normal 0 0 0\nouter loop\nvertex %g %g %g\nvertex %g %g %g\nvertex %g %g %g\nendloop\nendfacet\n", p[0],
+        p[1], p[2], q[0], q[1], q[2], r[0], r[1], r[2]);
     return text;
 }
 

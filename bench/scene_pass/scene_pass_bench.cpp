@@ -63,9 +63,9 @@ void generate_model(int nx, int ny, int nz) {
                 g_element_types[element] = 1;
                 g_connectivity_start[element] = 8 * (element - 1) + 1;
                 std::int32_t* c = g_connectivity + g_connectivity_start[element];
-                const int corners[8] = {id(i, j, k),         id(i + 1, j, k),         id(i + 1, j + 1, k),
-                                        id(i, j + 1, k),     id(i, j, k + 1),         id(i + 1, j, k + 1),
-                                        id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
+                const int corners[8] = {
+                    id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
+                    id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
                 std::copy(corners, corners + 8, c);
             }
     g_dimension = space_model;
@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
     generate_model(nx, ny, nz);
     set_display_settings();
 
-    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE, 1, GDK_GL_GREEN_SIZE, 1, GDK_GL_BLUE_SIZE, 1,
-                        GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
+    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1,  GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
+                        1,           GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_main_gl_widget = gtk_gl_area_new(attributes);
     gtk_widget_set_size_request(g_main_gl_widget, width, height);
@@ -190,9 +190,10 @@ int main(int argc, char** argv) {
     std::printf("scene_pass: %ld pixels of the model differ between the pass and the floor\n", changed);
     std::printf("scene_pass: %d hexahedra, %d surface entries drawn, %dx%d pixels\n", static_cast<int>(elements),
                 g_element_count, width, height);
-    std::printf("scene_pass: redraw after a rotation %.4f s, %ld surface triangles from one vertex buffer %.4f s "
-                "(medians of %d)\n",
-                pass, floor.triangles(), least, frames);
+    std::printf(
+        "scene_pass: redraw after a rotation %.4f s, %ld surface triangles from one vertex buffer %.4f s "
+        "(medians of %d)\n",
+        pass, floor.triangles(), least, frames);
     std::printf("scene_pass: ratio %.2f (target at most 2.0)\n", pass / least);
     gtk_widget_destroy(window);
     return 0;

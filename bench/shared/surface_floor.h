@@ -43,7 +43,8 @@ public:
         vertices_ = 3 * g_surface_triangle_count;
         glGenBuffers(1, &buffer_);
         glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
     ~SurfaceFloor() { glDeleteBuffers(1, &buffer_); }
@@ -99,4 +100,3 @@ private:
     GLuint buffer_ = 0;
     long vertices_ = 0;
 };
-

@@ -39,7 +39,8 @@ void write_stl(const fs::path& path) {
             for (const auto& t : tri) {
                 out << "  facet normal 0 0 1\n    outer loop\n";
                 for (int k : t) {
-                    const int n = std::snprintf(line, sizeof line, "      vertex %.6e %.6e %.6e\n", p[k][0], p[k][1], p[k][2]);
+                    const int n =
+                        std::snprintf(line, sizeof line, "      vertex %.6e %.6e %.6e\n", p[k][0], p[k][1], p[k][2]);
                     out.write(line, n);
                 }
                 out << "    endloop\n  endfacet\n";

@@ -35,8 +35,8 @@ void write_deck(const fs::path& path, int n) {
     for (int k = 0; k < m; ++k)
         for (int j = 0; j < m; ++j)
             for (int i = 0; i < m; ++i) {
-                int length = std::snprintf(line, sizeof line, "%7d, %12.6g, %12.6g, %12.6g\n",
-                                           node(i, j, k), i * 0.5, j * 0.5, k * 0.25);
+                int length = std::snprintf(line, sizeof line, "%7d, %12.6g, %12.6g, %12.6g\n", node(i, j, k), i * 0.5,
+                                           j * 0.5, k * 0.25);
                 deck.write(line, length);
             }
     deck << "*Element, type=C3D4\n";
@@ -54,15 +54,14 @@ void write_deck(const fs::path& path, int n) {
                         ++c[path[s]];
                         v[s + 1] = node(c[0], c[1], c[2]);
                     }
-                    int length = std::snprintf(line, sizeof line, "%lld, %d, %d, %d, %d\n",
-                                               ++element, v[0], v[1], v[2], v[3]);
+                    int length =
+                        std::snprintf(line, sizeof line, "%lld, %d, %d, %d, %d\n", ++element, v[0], v[1], v[2], v[3]);
                     deck.write(line, length);
                 }
     deck << "*Nset, nset=_PickedSet2, internal, generate\n 1, " << m * m * m << ", 1\n"
          << "*End Part\n**\n*Assembly, name=Assembly\n*Instance, name=Block-1, part=Block\n"
             "*End Instance\n"
-         << "*Nset, nset=_PickedSet4, internal, instance=Block-1, generate\n 1, "
-         << node(0, n, n) << ", " << m << "\n"
+         << "*Nset, nset=_PickedSet4, internal, instance=Block-1, generate\n 1, " << node(0, n, n) << ", " << m << "\n"
          << "*Nset, nset=_PickedSet5, internal, instance=Block-1\n " << node(n, n, n) << ",\n"
          << "*Elset, elset=__PickedSurf6_S1, internal, instance=Block-1\n";
     // The tetrahedra of the bottom layer whose first three nodes lie on z = 0.
@@ -100,9 +99,10 @@ void write_boundary_deck(const fs::path& path, bool line_per_node) {
     long long element = 0;
     for (int j = 0; j + 1 < ny; ++j)
         for (int i = 0; i + 1 < nx; ++i) {
-            const int length = std::snprintf(line, sizeof line, "%lld, %d, %d, %d, %d, %d, %d, %d, %d\n", ++element,
-                                             node(i, j, 0), node(i + 1, j, 0), node(i + 1, j + 1, 0), node(i, j + 1, 0),
-                                             node(i, j, 1), node(i + 1, j, 1), node(i + 1, j + 1, 1), node(i, j + 1, 1));
+            const int length =
+                std::snprintf(line, sizeof line, "%lld, %d, %d, %d, %d, %d, %d, %d, %d\n", ++element, node(i, j, 0),
+                              node(i + 1, j, 0), node(i + 1, j + 1, 0), node(i, j + 1, 0), node(i, j, 1),
+                              node(i + 1, j, 1), node(i + 1, j + 1, 1), node(i, j + 1, 1));
             deck.write(line, length);
         }
     const int nodes = nx * ny * 2;

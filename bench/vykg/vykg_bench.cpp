@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // n x n x n cubes, each split into six tetrahedra around its main diagonal.
-void write_file(const fs::path& path, int n)
-{
+void write_file(const fs::path& path, int n) {
     std::ofstream out(path, std::ios::binary);
     const int m = n + 1;
     auto node = [m](int i, int j, int k) { return 1 + i + m * j + m * m * k; };
@@ -55,7 +54,8 @@ void write_file(const fs::path& path, int n)
                     out.write(line, length);
                     // Tetrahedra whose first three corners lie on z = 0 carry a pressure.
                     if (k == 0 && path[2] == 2) {
-                        const int p = std::snprintf(line, sizeof line, "PLOAD4  1       %-8lld0.5                             %-8d%-8d\n",
+                        const int p = std::snprintf(line, sizeof line,
+                                                    "PLOAD4  1       %-8lld0.5                             %-8d%-8d\n",
                                                     element, v[0], v[3]);
                         pressures.append(line, static_cast<std::size_t>(p));
                     }
@@ -70,21 +70,18 @@ void write_file(const fs::path& path, int n)
     out << "FORCE   1       " << node(n, n, n) << "               1000.   0.      0.      -1.\nENDDATA\n";
 }
 
-double milliseconds_of(const std::function<void()>& work)
-{
+double milliseconds_of(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median_of_five(std::vector<double> times)
-{
+double median_of_five(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
-int run_vykg(const fs::path& folder)
-{
+int run_vykg(const fs::path& folder) {
     platform::ProgramRun run;
     run.program = VYKG_PROGRAM;
     run.args = {"-nas", "-tetra"};
@@ -93,8 +90,7 @@ int run_vykg(const fs::path& folder)
     return platform::run_program(run);
 }
 
-int run_line_reader(const std::string& self, const fs::path& file, const fs::path& folder)
-{
+int run_line_reader(const std::string& self, const fs::path& file, const fs::path& folder) {
     platform::ProgramRun run;
     run.program = self;
     run.args = {"--read-lines", file.string()};
@@ -104,8 +100,7 @@ int run_line_reader(const std::string& self, const fs::path& file, const fs::pat
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--read-lines") == 0) {
         std::ifstream in(argv[2]);
         std::string line;
@@ -133,8 +128,8 @@ int main(int argc, char** argv)
         reads.push_back(milliseconds_of([&] { read_status = run_line_reader(self, folder / "vykg.nas", folder); }));
         converts.push_back(milliseconds_of([&] { status = run_vykg(folder); }));
     }
-    const bool complete = status == 0 && read_status == 0 && fs::exists(folder / "vyki1.txt") &&
-                          fs::exists(folder / "vyki5.txt");
+    const bool complete =
+        status == 0 && read_status == 0 && fs::exists(folder / "vyki1.txt") && fs::exists(folder / "vyki5.txt");
     const double convert_ms = median_of_five(converts), read_ms = median_of_five(reads);
     std::printf("vykg -nas -tetra (fresh process): %.0f ms, exit status %d%s\n", convert_ms, status,
                 complete ? ", all four files written" : ", INCOMPLETE");

@@ -25,20 +25,17 @@ namespace {
 
 const double target_ratio = 0.25;
 
-double median_of_five(std::vector<double> times)
-{
+double median_of_five(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
+double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The value of a key of the run record "vykr.dyn"; false when it is not there.
-bool record_value(const fs::path& record, const std::string& key, double& value)
-{
+bool record_value(const fs::path& record, const std::string& key, double& value) {
     std::ifstream in(record);
     std::string line;
     while (std::getline(in, line)) {
@@ -52,8 +49,7 @@ bool record_value(const fs::path& record, const std::string& key, double& value)
 }
 
 // Sets ICORE of the generated management file to the wanted thread count.
-void set_cores(const fs::path& manage, int cores)
-{
+void set_cores(const fs::path& manage, int cores) {
     std::ifstream in(manage);
     std::ostringstream text;
     std::string line;
@@ -69,8 +65,7 @@ void set_cores(const fs::path& manage, int cores)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const int cores = argc > 1 ? std::atoi(argv[1]) : 1;
     if (argc > 2 || cores < 1) {
         std::fprintf(stderr, "usage: vykr_conversion_bench [cores]\n");
@@ -85,8 +80,7 @@ int main(int argc, char** argv)
     load_end(model, length, 2, force);
 
     std::printf("model: %zu ten-node tetrahedra, %zu nodes, %zu conditions (generated in %.2f s)\n",
-                model.elements.size(), model.nodes.size(), model.conditions.size(),
-                seconds_since(generation));
+                model.elements.size(), model.nodes.size(), model.conditions.size(), seconds_since(generation));
     std::printf("CalculiX threads: %d\n", cores);
     std::fflush(stdout);
 
@@ -101,15 +95,14 @@ int main(int argc, char** argv)
         write_solver_model(folder.string(), model);
         set_cores(folder / "vykmanage.txt", cores);
 
-        platform::ProgramRun run{VYKR_PROGRAM, {"-c", "-choly"}, folder.string(),
-                                 (folder / "vykr.out").string()};
+        platform::ProgramRun run{VYKR_PROGRAM, {"-c", "-choly"}, folder.string(), (folder / "vykr.out").string()};
         const auto start = std::chrono::steady_clock::now();
         const int status = platform::run_program(run);
         const double total = seconds_since(start);
 
         double ccx = 0, own = 0;
-        const bool timed = record_value(folder / "vykr.dyn", "TIMECCX", ccx) &&
-                           record_value(folder / "vykr.dyn", "TIMEOWN", own);
+        const bool timed =
+            record_value(folder / "vykr.dyn", "TIMECCX", ccx) && record_value(folder / "vykr.dyn", "TIMEOWN", own);
         if (status != 0 || !timed || ccx <= 0) {
             std::fprintf(stderr, "vykr failed (status %d); its output:\n", status);
             std::ifstream out(folder / "vykr.out");
@@ -128,9 +121,10 @@ int main(int argc, char** argv)
 
     const double total = median_of_five(totals), ccx = median_of_five(ccxs);
     const double ratio = median_of_five(ratios);
-    std::printf("vykr total %.3f s, in CalculiX %.3f s, outside CalculiX %.3f s "
-                "(vykr's own count %.3f s; medians of five)\n",
-                total, ccx, total - ccx, median_of_five(owns));
+    std::printf(
+        "vykr total %.3f s, in CalculiX %.3f s, outside CalculiX %.3f s "
+        "(vykr's own count %.3f s; medians of five)\n",
+        total, ccx, total - ccx, median_of_five(owns));
     std::printf("ratio outside/ccx: %.4f (target <= %.2f) %s\n", ratio, target_ratio,
                 ratio <= target_ratio ? "met" : "MISSED");
     return ratio <= target_ratio ? 0 : 1;

@@ -31,9 +31,8 @@ Colour hex_colour(const std::string& hex) {
 
 void set(cairo_t* cr, Colour c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
-const Colour ink{0.18, 0.20, 0.21}, blue{0.20, 0.40, 0.64}, light_blue{0.45, 0.62, 0.81},
-    red{0.80, 0.0, 0.0}, green{0.31, 0.60, 0.02}, orange{0.96, 0.47, 0.0}, grey{0.73, 0.74, 0.71},
-    white{1, 1, 1};
+const Colour ink{0.18, 0.20, 0.21}, blue{0.20, 0.40, 0.64}, light_blue{0.45, 0.62, 0.81}, red{0.80, 0.0, 0.0},
+    green{0.31, 0.60, 0.02}, orange{0.96, 0.47, 0.0}, grey{0.73, 0.74, 0.71}, white{1, 1, 1};
 
 void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
     cairo_move_to(cr, x0, y0);
@@ -51,7 +50,7 @@ void text(cairo_t* cr, double x, double y, double size, const char* s) {
 void cube_faces(cairo_t* cr, bool fill, bool hidden_edges) {
     const double f[4][2] = {{2, 6}, {10, 6}, {10, 14}, {2, 14}};
     const double d = 4;
-    auto face = [&](const double (*p)[2], Colour c) {
+    auto face = [&](const double(*p)[2], Colour c) {
         cairo_move_to(cr, p[0][0], p[0][1]);
         for (int i = 1; i < 4; ++i) cairo_line_to(cr, p[i][0], p[i][1]);
         cairo_close_path(cr);

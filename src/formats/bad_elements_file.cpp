@@ -3,8 +3,7 @@
 #include "formats/element_types.h"
 #include "platform/atomic_file.h"
 
-bool append_bad_element_line(std::string& text, std::int32_t number, std::int32_t type,
-                             const std::int32_t* nodes) {
+bool append_bad_element_line(std::string& text, std::int32_t number, std::int32_t type, const std::int32_t* nodes) {
     const int count = element_node_count(type);
     if (count == 0) return false;
     text += std::to_string(number);

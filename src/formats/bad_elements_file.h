@@ -8,8 +8,7 @@
 
 // Appends the element's line, which names all the nodes of its type
 // (element_node_count); false, with nothing appended, for a number that is no type.
-bool append_bad_element_line(std::string& text, std::int32_t number, std::int32_t type,
-                             const std::int32_t* nodes);
+bool append_bad_element_line(std::string& text, std::int32_t number, std::int32_t type, const std::int32_t* nodes);
 
 // Writes the file whole through a temporary file beside it: false when it could
 // not be written (the file at `path` is then as it was).

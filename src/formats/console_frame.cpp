@@ -136,7 +136,6 @@ public:
     const std::vector<std::string>& closing() const { return closing_; }
 
 private:
-
     int saved_ = -1;
     int saved_for_reader_ = dup(STDOUT_FILENO);
     std::thread reader_;
@@ -197,10 +196,11 @@ int run(const Program& program, int argc, char** argv, const std::string& folder
         return 0;
     }
     if (program.needs_dimensions && !platform::file_exists(dimensions)) {
-        std::fprintf(stderr, de ? "%s: \"%s\" fehlt im Arbeitsverzeichnis %s; das Programm laeuft im "
-                                  "Programmverzeichnis der Installation\n"
-                                : "%s: \"%s\" is missing in the working folder %s; the program runs in the "
-                                  "installation's program folder\n",
+        std::fprintf(stderr,
+                     de ? "%s: \"%s\" fehlt im Arbeitsverzeichnis %s; das Programm laeuft im "
+                          "Programmverzeichnis der Installation\n"
+                        : "%s: \"%s\" is missing in the working folder %s; the program runs in the "
+                          "installation's program folder\n",
                      program.name, file_name::dimensions, platform::resolved_path(folder).c_str());
         if (program.earlier_output) platform::delete_file(platform::in_folder(folder, program.earlier_output));
         return 1;
@@ -221,8 +221,10 @@ int run(const Program& program, int argc, char** argv, const std::string& folder
                  status);
     if (program.status_meaning)
         if (const char* meaning = program.status_meaning(status, language)) std::fprintf(stderr, ": %s", meaning);
-    if (program.log) std::fprintf(stderr, de ? ", siehe %s\n" : ", see %s\n", program.log);
-    else std::fputc('\n', stderr);
+    if (program.log)
+        std::fprintf(stderr, de ? ", siehe %s\n" : ", see %s\n", program.log);
+    else
+        std::fputc('\n', stderr);
     if (errors.empty()) errors = tee.closing();
     for (const std::string& line : errors) std::fprintf(stderr, "%s: %s\n", program.name, line.c_str());
     return status;

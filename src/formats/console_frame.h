@@ -11,12 +11,12 @@
 namespace console_frame {
 
 struct Program {
-    const char* name;             // "vykainp"
-    const char* arguments;        // what follows the name on the command line, "" for none
-    const char* german;           // what the program does, in German
-    const char* english;          // the same in English
-    const char* log;              // its log in the working folder, nullptr when it keeps none
-    bool needs_dimensions;        // it cannot run without "vyk.dyn" in the working folder
+    const char* name;       // "vykainp"
+    const char* arguments;  // what follows the name on the command line, "" for none
+    const char* german;     // what the program does, in German
+    const char* english;    // the same in English
+    const char* log;        // its log in the working folder, nullptr when it keeps none
+    bool needs_dimensions;  // it cannot run without "vyk.dyn" in the working folder
     // For a program that marks no line with "###": how many of the last lines it writes
     // to standard output say why a run failed.
     int closing_lines = 0;

@@ -73,8 +73,7 @@ ReadResult<Constraints> read_constraints(FILE* file, const std::string& name, lo
             return FormatError{name, line_number, "a block header must be \"count [case massflag gx gy gz name]\""};
         const long header_line = line_number;
         for (long i = 0; i < count; ++i) {
-            if (!read_text_line(file, text))
-                return block_cut_short(name, line_number, header_line, count, "lines", i);
+            if (!read_text_line(file, text)) return block_cut_short(name, line_number, header_line, count, "lines", i);
             ++line_number;
             ConstraintLine line;
             if (!parse_line(text, line, why)) return FormatError{name, line_number, why};

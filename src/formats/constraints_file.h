@@ -16,8 +16,8 @@
 
 struct ConstraintLine {
     long node = 0;
-    int dof = 0;    // 1 to 6
-    int kind = 0;   // 1 force or moment; any other a prescribed displacement or rotation
+    int dof = 0;   // 1 to 6
+    int kind = 0;  // 1 force or moment; any other a prescribed displacement or rotation
     double value = 0.0;
 
     bool operator==(const ConstraintLine& o) const {
@@ -39,8 +39,8 @@ struct ConstraintBlock {
 
     bool operator==(const ConstraintBlock& o) const {
         return has_header == o.has_header && load_case == o.load_case && mass_flag == o.mass_flag &&
-               gravity[0] == o.gravity[0] && gravity[1] == o.gravity[1] && gravity[2] == o.gravity[2] &&
-               name == o.name && lines == o.lines;
+            gravity[0] == o.gravity[0] && gravity[1] == o.gravity[1] && gravity[2] == o.gravity[2] && name == o.name &&
+            lines == o.lines;
     }
 };
 
@@ -77,8 +77,7 @@ std::string constraint_header_text(const ConstraintBlock& block);
 // instead of behind it, so its file ends without one.
 enum class ConstraintsLayout { program, abaqus_import, ansys_converter };
 
-std::string constraints_text(const Constraints& constraints,
-                             ConstraintsLayout layout = ConstraintsLayout::program);
+std::string constraints_text(const Constraints& constraints, ConstraintsLayout layout = ConstraintsLayout::program);
 
 // Writes the file whole through the atomic write; false when it cannot be written.
 bool write_constraints(const std::string& path, const Constraints& constraints,

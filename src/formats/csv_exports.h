@@ -29,13 +29,12 @@ struct NodeResultRow {
 // Without `displacements` (none are loaded) the four displacement fields stay empty.
 std::string node_results_csv_text(const std::vector<NodeResultRow>& rows, bool displacements = true);
 // Replaces `path` whole; false, with `path` as it was, when it cannot be written.
-bool write_node_results_csv(const std::string& path, const std::vector<NodeResultRow>& rows,
-                            bool displacements = true);
+bool write_node_results_csv(const std::string& path, const std::vector<NodeResultRow>& rows, bool displacements = true);
 
 struct HistogramClassRow {
-    int number = 0;                // 1-based class number
+    int number = 0;  // 1-based class number
     double lower = 0.0, upper = 0.0;
-    double shown_value = 0.0;      // 100 x the class value: percent or count
+    double shown_value = 0.0;  // 100 x the class value: percent or count
 };
 
 std::string histogram_csv_text(const std::vector<HistogramClassRow>& rows, bool absolute);

@@ -8,18 +8,16 @@
 
 namespace {
 
-#define VYK_KEY(name, required, code) {#name, &DimensionLimits::name, required, code}
+#define VYK_KEY(name, required, code) \
+    { #name, &DimensionLimits::name, required, code }
 const DimensionKey keys_in_write_order[] = {
-    VYK_KEY(MAXKOI, true, 3),  VYK_KEY(MAXK, true, 1),
-    VYK_KEY(MAXE, true, 2),    VYK_KEY(MAXNEG, true, 9),
-    VYK_KEY(MAXGP, true, 4),   VYK_KEY(MAXOTE, true, 16),
-    VYK_KEY(MAXSTRUGEOELE, true, 10), VYK_KEY(MAXLASTF, true, 12),
-    VYK_KEY(MAXSTLK, true, 13), VYK_KEY(MAXMAT, true, 8),
-    VYK_KEY(MAXXEPTHE, true, 5), VYK_KEY(MAXXEPMAT, true, 6),
-    VYK_KEY(MAXMAPAR, true, 7), VYK_KEY(MAXMMREG, true, 11),
-    VYK_KEY(MAXSTAT, true, 14), VYK_KEY(MAXFREQ, true, 15),
-    VYK_KEY(MAXNFG, false, 0), VYK_KEY(MAXRBD, false, 0),
-    VYK_KEY(MAXPR, false, 0),  VYK_KEY(MAXPRT, true, 17),
+    VYK_KEY(MAXKOI, true, 3),         VYK_KEY(MAXK, true, 1),      VYK_KEY(MAXE, true, 2),
+    VYK_KEY(MAXNEG, true, 9),         VYK_KEY(MAXGP, true, 4),     VYK_KEY(MAXOTE, true, 16),
+    VYK_KEY(MAXSTRUGEOELE, true, 10), VYK_KEY(MAXLASTF, true, 12), VYK_KEY(MAXSTLK, true, 13),
+    VYK_KEY(MAXMAT, true, 8),         VYK_KEY(MAXXEPTHE, true, 5), VYK_KEY(MAXXEPMAT, true, 6),
+    VYK_KEY(MAXMAPAR, true, 7),       VYK_KEY(MAXMMREG, true, 11), VYK_KEY(MAXSTAT, true, 14),
+    VYK_KEY(MAXFREQ, true, 15),       VYK_KEY(MAXNFG, false, 0),   VYK_KEY(MAXRBD, false, 0),
+    VYK_KEY(MAXPR, false, 0),         VYK_KEY(MAXPRT, true, 17),
 };
 #undef VYK_KEY
 
@@ -42,7 +40,6 @@ void read_limit_line(const std::string& line, std::int32_t& limit) {
     FieldScanner number(words[1]);
     if (number.next_int(value)) limit = value;
 }
-
 
 bool is_language_heading(const std::string& line) {
     return contains(line, "LANGUAGE") || contains(line, "SPRACHE") || contains(line, "Language");
@@ -121,17 +118,18 @@ DimensionLimits converter_limits(const DimensionFile& file) {
         std::int32_t DimensionLimits::*member;
     };
     const Key keys[] = {
-        {"MAXKOI", &DimensionLimits::MAXKOI}, {"MAXK", &DimensionLimits::MAXK},
-        {"MAXE", &DimensionLimits::MAXE},     {"MAXNFG", &DimensionLimits::MAXNFG},
-        {"MAXNEG", &DimensionLimits::MAXNEG}, {"MAXPR ", &DimensionLimits::MAXPR},
+        {"MAXKOI", &DimensionLimits::MAXKOI}, {"MAXK", &DimensionLimits::MAXK},     {"MAXE", &DimensionLimits::MAXE},
+        {"MAXNFG", &DimensionLimits::MAXNFG}, {"MAXNEG", &DimensionLimits::MAXNEG}, {"MAXPR ", &DimensionLimits::MAXPR},
     };
     DimensionLimits limits;
     bool in_common = false;
     for (std::size_t i = 1; i < file.lines.size(); ++i) {
         const std::string& line = file.lines[i];
         if (!in_common) {
-            if (contains(line, "COMMON START")) in_common = true;
-            else if (contains(line, "DYNAMIC END")) break;
+            if (contains(line, "COMMON START"))
+                in_common = true;
+            else if (contains(line, "DYNAMIC END"))
+                break;
             continue;
         }
         if (contains(line, "COMMON END")) {

@@ -97,5 +97,4 @@ bool set_dimension_limits(DimensionFile& file, const DimensionLimits& limits);
 std::string dimension_file_text(const DimensionFile& file);
 
 // Writes the file whole through the temporary file `temporary` beside it.
-bool save_dimension_file(const std::string& path, const DimensionFile& file,
-                         const std::string& temporary);
+bool save_dimension_file(const std::string& path, const DimensionFile& file, const std::string& temporary);

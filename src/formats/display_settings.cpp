@@ -46,52 +46,62 @@ struct Block {
 #define VYK_ARRAY(member) [](DisplaySettings& s) -> void* { return s.member; }
 
 const Block& window_block() {
-    static const Block block{"WINDOW START", "WINDOW END", {
-        {"IW_DRAWAR", ValueKind::integer, VYK_TARGET(draw_area_width), 1, {1, 16384, false}},
-        {"IH_DRAWAR", ValueKind::integer, VYK_TARGET(draw_area_height), 1, {1, 16384, false}},
-        {"DEPTH_SIZE", ValueKind::integer, VYK_TARGET(depth_size), 1, {0, 32, false}},
-        {"VFONT_USE", ValueKind::integer, VYK_TARGET(vfont_use), 1, {0, 1, false}},
-        {"VFONT_SCALE", ValueKind::real, VYK_TARGET(vfont_scale), 1, positive},
-        {"VFONT_THICK", ValueKind::real, VYK_TARGET(vfont_thick), 1, positive},
-    }};
+    static const Block block{"WINDOW START",
+                             "WINDOW END",
+                             {
+                                 {"IW_DRAWAR", ValueKind::integer, VYK_TARGET(draw_area_width), 1, {1, 16384, false}},
+                                 {"IH_DRAWAR", ValueKind::integer, VYK_TARGET(draw_area_height), 1, {1, 16384, false}},
+                                 {"DEPTH_SIZE", ValueKind::integer, VYK_TARGET(depth_size), 1, {0, 32, false}},
+                                 {"VFONT_USE", ValueKind::integer, VYK_TARGET(vfont_use), 1, {0, 1, false}},
+                                 {"VFONT_SCALE", ValueKind::real, VYK_TARGET(vfont_scale), 1, positive},
+                                 {"VFONT_THICK", ValueKind::real, VYK_TARGET(vfont_thick), 1, positive},
+                             }};
     return block;
 }
 
 // The inner blocks of the OPENGL block, in the order their starts are tested.
 const std::vector<Block>& opengl_blocks() {
     static const std::vector<Block> blocks{
-        {"DEFAULT START", "DEFAULT END", {
-            {"FYCOR", ValueKind::real, VYK_TARGET(fycor), 1, any_finite},
-            {"COLOR", ValueKind::floats, VYK_ARRAY(background_color), 4, colour_part},
-            {"FAZOO", ValueKind::real, VYK_TARGET(fazoo), 1, positive}}},
-        {"STRESS START", "STRESS END", {
-            {"RED", ValueKind::floats, VYK_ARRAY(band_red), 12, colour_part},
-            {"GREEN", ValueKind::floats, VYK_ARRAY(band_green), 12, colour_part},
-            {"BLUE", ValueKind::floats, VYK_ARRAY(band_blue), 12, colour_part}}},
-        {"LIGHT0 START", "LIGHT0 END", {
-            {"SPECULA0", ValueKind::floats, VYK_ARRAY(light0_specular), 4, light_part},
-            {"DIFFUSE0", ValueKind::floats, VYK_ARRAY(light0_diffuse), 4, light_part},
-            {"AMBIENT0", ValueKind::floats, VYK_ARRAY(light0_ambient), 4, light_part},
-            {"POSITIO0", ValueKind::floats, VYK_ARRAY(light0_position), 4, any_finite}}},
-        {"LIGHT1 START", "LIGHT1 END", {
-            {"SPECULA1", ValueKind::floats, VYK_ARRAY(light1_specular), 4, light_part},
-            {"DIFFUSE1", ValueKind::floats, VYK_ARRAY(light1_diffuse), 4, light_part},
-            {"AMBIENT1", ValueKind::floats, VYK_ARRAY(light1_ambient), 4, light_part},
-            {"POSITIO1", ValueKind::floats, VYK_ARRAY(light1_position), 4, any_finite}}},
-        {"LIGHT2 START", "LIGHT2 END", {
-            {"SPECULA2", ValueKind::floats, VYK_ARRAY(light2_specular), 4, light_part},
-            {"POSITIO2", ValueKind::floats, VYK_ARRAY(light2_position), 4, any_finite}}},
-        {"MAT START", "MAT END", {
-            {"DIFF_MA", ValueKind::floats, VYK_ARRAY(material_diffuse), 4, colour_part},
-            {"SPEC_MA", ValueKind::floats, VYK_ARRAY(material_specular), 4, colour_part},
-            {"SHINING", ValueKind::floats, VYK_TARGET(material_shininess), 1, {0, 128, false}}}},
-        {"HIDDENLINE START", "HIDDENLINE END", {
-            {"COLOR", ValueKind::floats, VYK_ARRAY(hidden_line_color), 3, colour_part},
-            {"OFFSET", ValueKind::floats, VYK_ARRAY(hidden_line_offset), 2, any_finite},
-            {"LINEWI", ValueKind::floats, VYK_TARGET(hidden_line_width), 1, {0, 100, true}}}},
-        {"LABEL START", "LABEL END", {
-            {"NODES", ValueKind::floats, VYK_ARRAY(node_label_color), 3, colour_part},
-            {"ELEMENTS", ValueKind::floats, VYK_ARRAY(element_label_color), 3, colour_part}}},
+        {"DEFAULT START",
+         "DEFAULT END",
+         {{"FYCOR", ValueKind::real, VYK_TARGET(fycor), 1, any_finite},
+          {"COLOR", ValueKind::floats, VYK_ARRAY(background_color), 4, colour_part},
+          {"FAZOO", ValueKind::real, VYK_TARGET(fazoo), 1, positive}}},
+        {"STRESS START",
+         "STRESS END",
+         {{"RED", ValueKind::floats, VYK_ARRAY(band_red), 12, colour_part},
+          {"GREEN", ValueKind::floats, VYK_ARRAY(band_green), 12, colour_part},
+          {"BLUE", ValueKind::floats, VYK_ARRAY(band_blue), 12, colour_part}}},
+        {"LIGHT0 START",
+         "LIGHT0 END",
+         {{"SPECULA0", ValueKind::floats, VYK_ARRAY(light0_specular), 4, light_part},
+          {"DIFFUSE0", ValueKind::floats, VYK_ARRAY(light0_diffuse), 4, light_part},
+          {"AMBIENT0", ValueKind::floats, VYK_ARRAY(light0_ambient), 4, light_part},
+          {"POSITIO0", ValueKind::floats, VYK_ARRAY(light0_position), 4, any_finite}}},
+        {"LIGHT1 START",
+         "LIGHT1 END",
+         {{"SPECULA1", ValueKind::floats, VYK_ARRAY(light1_specular), 4, light_part},
+          {"DIFFUSE1", ValueKind::floats, VYK_ARRAY(light1_diffuse), 4, light_part},
+          {"AMBIENT1", ValueKind::floats, VYK_ARRAY(light1_ambient), 4, light_part},
+          {"POSITIO1", ValueKind::floats, VYK_ARRAY(light1_position), 4, any_finite}}},
+        {"LIGHT2 START",
+         "LIGHT2 END",
+         {{"SPECULA2", ValueKind::floats, VYK_ARRAY(light2_specular), 4, light_part},
+          {"POSITIO2", ValueKind::floats, VYK_ARRAY(light2_position), 4, any_finite}}},
+        {"MAT START",
+         "MAT END",
+         {{"DIFF_MA", ValueKind::floats, VYK_ARRAY(material_diffuse), 4, colour_part},
+          {"SPEC_MA", ValueKind::floats, VYK_ARRAY(material_specular), 4, colour_part},
+          {"SHINING", ValueKind::floats, VYK_TARGET(material_shininess), 1, {0, 128, false}}}},
+        {"HIDDENLINE START",
+         "HIDDENLINE END",
+         {{"COLOR", ValueKind::floats, VYK_ARRAY(hidden_line_color), 3, colour_part},
+          {"OFFSET", ValueKind::floats, VYK_ARRAY(hidden_line_offset), 2, any_finite},
+          {"LINEWI", ValueKind::floats, VYK_TARGET(hidden_line_width), 1, {0, 100, true}}}},
+        {"LABEL START",
+         "LABEL END",
+         {{"NODES", ValueKind::floats, VYK_ARRAY(node_label_color), 3, colour_part},
+          {"ELEMENTS", ValueKind::floats, VYK_ARRAY(element_label_color), 3, colour_part}}},
     };
     return blocks;
 }
@@ -281,18 +291,21 @@ private:
     std::size_t next_ = 0;
 };
 
-
 // The blocks and keys of a file that has no lines yet; the values are filled in.
 const char* const layout_lines[] = {
-    "VYKO START", "  WINDOW START", "    IW_DRAWAR", "    IH_DRAWAR", "    DEPTH_SIZE", "    VFONT_USE",
-    "    VFONT_SCALE", "    VFONT_THICK", "  WINDOW END", "  OPENGL START", "    DEFAULT START", "      FYCOR",
-    "      COLOR", "      FAZOO", "    DEFAULT END", "    STRESS START", "      RED", "      GREEN",
-    "      BLUE", "    STRESS END", "    LIGHT0 START", "      SPECULA0", "      DIFFUSE0", "      AMBIENT0",
-    "      POSITIO0", "    LIGHT0 END", "    LIGHT1 START", "      SPECULA1", "      DIFFUSE1",
-    "      AMBIENT1", "      POSITIO1", "    LIGHT1 END", "    LIGHT2 START", "      SPECULA2",
-    "      POSITIO2", "    LIGHT2 END", "    MAT START", "      DIFF_MA", "      SPEC_MA", "      SHINING",
-    "    MAT END", "    HIDDENLINE START", "      COLOR", "      OFFSET", "      LINEWI", "    HIDDENLINE END",
-    "    LABEL START", "      NODES", "      ELEMENTS", "    LABEL END", "  OPENGL END", "VYKO END",
+    "VYKO START",       "  WINDOW START",       "    IW_DRAWAR",     "    IH_DRAWAR",
+    "    DEPTH_SIZE",   "    VFONT_USE",        "    VFONT_SCALE",   "    VFONT_THICK",
+    "  WINDOW END",     "  OPENGL START",       "    DEFAULT START", "      FYCOR",
+    "      COLOR",      "      FAZOO",          "    DEFAULT END",   "    STRESS START",
+    "      RED",        "      GREEN",          "      BLUE",        "    STRESS END",
+    "    LIGHT0 START", "      SPECULA0",       "      DIFFUSE0",    "      AMBIENT0",
+    "      POSITIO0",   "    LIGHT0 END",       "    LIGHT1 START",  "      SPECULA1",
+    "      DIFFUSE1",   "      AMBIENT1",       "      POSITIO1",    "    LIGHT1 END",
+    "    LIGHT2 START", "      SPECULA2",       "      POSITIO2",    "    LIGHT2 END",
+    "    MAT START",    "      DIFF_MA",        "      SPEC_MA",     "      SHINING",
+    "    MAT END",      "    HIDDENLINE START", "      COLOR",       "      OFFSET",
+    "      LINEWI",     "    HIDDENLINE END",   "    LABEL START",   "      NODES",
+    "      ELEMENTS",   "    LABEL END",        "  OPENGL END",      "VYKO END",
 };
 
 }  // namespace
@@ -347,8 +360,8 @@ std::string display_settings_text(const DisplaySettingsFile& file) {
         const std::size_t indent = line.find_first_not_of(" \t");
         std::string ending = "\n";
         if (line.size() >= 2 && line[line.size() - 2] == '\r') ending = "\r\n";
-        line = line.substr(0, indent == std::string::npos ? 0 : indent) + key.key + "  " +
-               values_text(key, wanted) + ending;
+        line = line.substr(0, indent == std::string::npos ? 0 : indent) + key.key + "  " + values_text(key, wanted) +
+            ending;
     }
     std::string text;
     for (const std::string& line : lines) text += line;

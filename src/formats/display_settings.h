@@ -21,7 +21,7 @@ struct DisplaySettings {
     double vfont_thick = 1.0;  // VFONT_THICK
     double fycor = 0.0;        // FYCOR: scales the vertical projection bounds once
     float background_color[4] = {};
-    double fazoo = 0.1;        // FAZOO: point size factor of Gauss points
+    double fazoo = 0.1;  // FAZOO: point size factor of Gauss points
     // Result colours: entry 0 the out-of-range colour, 1 to 11 the bands.
     float band_red[12] = {};
     float band_green[12] = {};

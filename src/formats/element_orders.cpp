@@ -30,8 +30,7 @@ const Map none;
 
 using Key = std::pair<ForeignOrder, int>;
 
-std::map<Key, Map> build_imports()
-{
+std::map<Key, Map> build_imports() {
     std::map<Key, Map> t;
     for (ForeignOrder o : {ForeignOrder::abaqus, ForeignOrder::nastran, ForeignOrder::cosmos, ForeignOrder::ansys,
                            ForeignOrder::tetgen, ForeignOrder::netgen})
@@ -40,7 +39,8 @@ std::map<Key, Map> build_imports()
         t[{o, 16}] = tet10_from_common;
     t[{ForeignOrder::tetgen, 16}] = tet10_from_tetgen;
     t[{ForeignOrder::netgen, 16}] = tet10_from_netgen;
-    for (ForeignOrder o : {ForeignOrder::abaqus, ForeignOrder::nastran, ForeignOrder::ansys}) t[{o, 1}] = hex8_from_common;
+    for (ForeignOrder o : {ForeignOrder::abaqus, ForeignOrder::nastran, ForeignOrder::ansys})
+        t[{o, 1}] = hex8_from_common;
     t[{ForeignOrder::abaqus, 10}] = hex20_from_abaqus;
     t[{ForeignOrder::ansys, 10}] = hex20_from_abaqus;
     t[{ForeignOrder::nastran, 10}] = hex20_from_nastran;
@@ -54,14 +54,12 @@ std::map<Key, Map> build_imports()
     return t;
 }
 
-const std::map<Key, Map>& imports()
-{
+const std::map<Key, Map>& imports() {
     static const std::map<Key, Map> table = build_imports();
     return table;
 }
 
-Map inverse(const Map& map)
-{
+Map inverse(const Map& map) {
     Map out(map.size());
     for (std::size_t k = 0; k < map.size(); ++k) out[static_cast<std::size_t>(map[k])] = static_cast<int>(k);
     return out;
@@ -69,14 +67,12 @@ Map inverse(const Map& map)
 
 }  // namespace
 
-const std::vector<int>& structure_from_foreign(ForeignOrder order, int type)
-{
+const std::vector<int>& structure_from_foreign(ForeignOrder order, int type) {
     const auto found = imports().find({order, type});
     return found == imports().end() ? none : found->second;
 }
 
-const std::vector<int>& foreign_from_structure(ForeignOrder order, int type)
-{
+const std::vector<int>& foreign_from_structure(ForeignOrder order, int type) {
     static const std::map<Key, Map> exports = [] {
         std::map<Key, Map> t;
         for (const auto& entry : imports()) t[entry.first] = inverse(entry.second);
@@ -86,8 +82,7 @@ const std::vector<int>& foreign_from_structure(ForeignOrder order, int type)
     return found == exports.end() ? none : found->second;
 }
 
-const std::vector<int>& mirrored_order(int type)
-{
+const std::vector<int>& mirrored_order(int type) {
     static const std::map<int, Map> table = [] {
         std::map<int, Map> t;
         t[17] = {0, 2, 1, 3};

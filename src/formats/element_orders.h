@@ -37,8 +37,7 @@ const std::vector<int>& mirrored_order(int type);
 
 // out[k] = in[map[k]] for the k of `map`; false (and nothing written) for an empty map.
 template <typename T>
-bool reorder_nodes(const std::vector<int>& map, const T* in, T* out)
-{
+bool reorder_nodes(const std::vector<int>& map, const T* in, T* out) {
     if (map.empty()) return false;
     for (std::size_t k = 0; k < map.size(); ++k) out[k] = in[map[k]];
     return true;

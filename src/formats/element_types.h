@@ -17,7 +17,7 @@ constexpr int max_element_nodes = 20;
 struct ElementFace {
     int number = 0;
     bool edge = false;
-    int order = 1;         // 1 linear, 2 quadratic, 3 cubic
+    int order = 1;  // 1 linear, 2 quadratic, 3 cubic
     int corner_count = 0;
     std::vector<int> nodes;
 };

@@ -5,7 +5,6 @@
 
 namespace {
 
-
 // Where the n-th blank-separated word (from 0) of a line begins, or npos.
 std::size_t word_start(const std::string& line, int n) {
     std::size_t i = 0;
@@ -29,8 +28,8 @@ std::string value_to_line_end(const std::string& line) {
     const std::size_t at = word_start(line, 2);
     if (at == std::string::npos) return std::string();
     std::string value = line.substr(at);
-    while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ' ||
-                              value.back() == '\t'))
+    while (!value.empty() &&
+           (value.back() == '\n' || value.back() == '\r' || value.back() == ' ' || value.back() == '\t'))
         value.pop_back();
     return value;
 }
@@ -124,7 +123,8 @@ std::optional<std::string> environment_workpath(const EnvironmentFile& file) {
 }
 
 bool set_environment_key(EnvironmentFile& file, const std::string& key, const std::string& value) {
-    return replace_lines(file, [&](const std::string& line) { return contains(line, key); }, key + "   " + value);
+    return replace_lines(
+        file, [&](const std::string& line) { return contains(line, key); }, key + "   " + value);
 }
 
 bool set_environment_flag(EnvironmentFile& file, const std::string& first, const std::string& second,

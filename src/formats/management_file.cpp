@@ -29,7 +29,6 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-
 void take_int(const std::string& text, std::int32_t& target) {
     int value = 0;
     FieldScanner scan(text);
@@ -83,10 +82,10 @@ std::string format(const char* pattern, const std::string& value) {
 
 bool operator==(const ManageSettings& a, const ManageSettings& b) {
     return a.SIMCASE == b.SIMCASE && a.NEG == b.NEG && a.IHFLAG == b.IHFLAG && a.IQFLAG == b.IQFLAG &&
-           a.LOADCASE == b.LOADCASE && a.LOADSELECT == b.LOADSELECT && a.LOADADD == b.LOADADD &&
-           a.ICFLAG == b.ICFLAG && a.MFLAG == b.MFLAG && a.MAXIT == b.MAXIT && a.EPS == b.EPS &&
-           a.RALPHA == b.RALPHA && a.ROMEGA == b.ROMEGA && a.ICORE == b.ICORE && a.OOCFLAG == b.OOCFLAG &&
-           a.OUTPATH == b.OUTPATH && a.DUMPMAX == b.DUMPMAX && a.NINTO == b.NINTO && a.ISFLAG == b.ISFLAG;
+        a.LOADCASE == b.LOADCASE && a.LOADSELECT == b.LOADSELECT && a.LOADADD == b.LOADADD && a.ICFLAG == b.ICFLAG &&
+        a.MFLAG == b.MFLAG && a.MAXIT == b.MAXIT && a.EPS == b.EPS && a.RALPHA == b.RALPHA && a.ROMEGA == b.ROMEGA &&
+        a.ICORE == b.ICORE && a.OOCFLAG == b.OOCFLAG && a.OUTPATH == b.OUTPATH && a.DUMPMAX == b.DUMPMAX &&
+        a.NINTO == b.NINTO && a.ISFLAG == b.ISFLAG;
 }
 
 bool ManagementFile::has_key_store() const { return !lines.empty() && contains(lines[0], "DYNAMIC START"); }
@@ -186,28 +185,45 @@ bool set_management_value(ManagementFile& file, const std::string& key, const st
 
 void take_manage_global_keys(const ManagementFile& file, ManageSettings& s) {
     take_keys(file, [&](const std::string& key, const std::string& value) {
-        if (key == "SIMCASE") take_int(value, s.SIMCASE);
-        else if (key == "NEG") take_int(value, s.NEG);
-        else if (key == "IHFLAG") take_int(value, s.IHFLAG);
-        else if (key == "IQFLAG") take_int(value, s.IQFLAG);
-        else if (key == "LOADCASE") take_int(value, s.LOADCASE);
-        else if (key == "LOADADD") take_int(value, s.LOADADD);
-        else if (key == "LOADSELECT") take_int(value, s.LOADSELECT);
+        if (key == "SIMCASE")
+            take_int(value, s.SIMCASE);
+        else if (key == "NEG")
+            take_int(value, s.NEG);
+        else if (key == "IHFLAG")
+            take_int(value, s.IHFLAG);
+        else if (key == "IQFLAG")
+            take_int(value, s.IQFLAG);
+        else if (key == "LOADCASE")
+            take_int(value, s.LOADCASE);
+        else if (key == "LOADADD")
+            take_int(value, s.LOADADD);
+        else if (key == "LOADSELECT")
+            take_int(value, s.LOADSELECT);
     });
 }
 
 void take_manage_solver_keys(const ManagementFile& file, ManageSettings& s) {
     take_keys(file, [&](const std::string& key, const std::string& value) {
-        if (key == "ICFLAG") take_int(value, s.ICFLAG);
-        else if (key == "MFLAG") take_int(value, s.MFLAG);
-        else if (key == "MAXIT") take_int(value, s.MAXIT);
-        else if (key == "EPS") take_double(value, s.EPS);
-        else if (key == "RALPHA") take_double(value, s.RALPHA);
-        else if (key == "ROMEGA") take_double(value, s.ROMEGA);
-        else if (key == "ICORE") take_int(value, s.ICORE);
-        else if (key == "OOCFLAG") take_int(value, s.OOCFLAG);
-        else if (key == "OUTPATH") s.OUTPATH = value;
-        else if (key == "DUMPMAX") take_int(value, s.DUMPMAX);
+        if (key == "ICFLAG")
+            take_int(value, s.ICFLAG);
+        else if (key == "MFLAG")
+            take_int(value, s.MFLAG);
+        else if (key == "MAXIT")
+            take_int(value, s.MAXIT);
+        else if (key == "EPS")
+            take_double(value, s.EPS);
+        else if (key == "RALPHA")
+            take_double(value, s.RALPHA);
+        else if (key == "ROMEGA")
+            take_double(value, s.ROMEGA);
+        else if (key == "ICORE")
+            take_int(value, s.ICORE);
+        else if (key == "OOCFLAG")
+            take_int(value, s.OOCFLAG);
+        else if (key == "OUTPATH")
+            s.OUTPATH = value;
+        else if (key == "DUMPMAX")
+            take_int(value, s.DUMPMAX);
     });
 }
 
@@ -379,7 +395,8 @@ std::string full_manage_layout(const FullManageValues& v) {
 
 std::string vibration_manage_line(const std::string& key, long simulation_type, int solver_type,
                                   const std::array<std::string, 5>& f) {
-    if (key == "SIMCASE") return format("  SIMCASE    %s \t\t\t//li: 1, nl: 2, ei: 3, th: 4\n", std::to_string(simulation_type));
+    if (key == "SIMCASE")
+        return format("  SIMCASE    %s \t\t\t//li: 1, nl: 2, ei: 3, th: 4\n", std::to_string(simulation_type));
     if (key == "ICFLAG")
         return format("  ICFLAG       %s\t\t\t//solvertype 1: SICC; 2: SOR; 3: PARDISO\n", std::to_string(solver_type));
     if (key == "MAXIT") return format("  MAXIT     %s\t\t\t//maximum iterations\n", f[0]);

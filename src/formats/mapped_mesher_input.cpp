@@ -39,7 +39,7 @@ std::string mapped_mesher_rule_lines(const std::vector<MeshRuleText>& rules, lon
             if (!covers(r, i)) continue;
             out += std::to_string(i) + " " + r.target_type + "\n";
             out += r.count[0] + " " + r.division[0] + " " + r.count[1] + " " + r.division[1] + " " + r.count[2] + " " +
-                   r.division[2] + "\n";
+                r.division[2] + "\n";
         }
     return out;
 }
@@ -62,8 +62,7 @@ ReadResult<MappedMesherInput> parse_mapped_mesher_input(const std::string& text,
     StructureHeader header;
     if (parse_structure_header(lines[0], header) < 5) return FormatError{name, 1, "the structure header is incomplete"};
     const std::size_t structure_lines = 1 + static_cast<std::size_t>(header.node_count) +
-                                        2 * static_cast<std::size_t>(header.element_count) +
-                                        static_cast<std::size_t>(header.material_set_count);
+        2 * static_cast<std::size_t>(header.element_count) + static_cast<std::size_t>(header.material_set_count);
     if (lines.size() < structure_lines)
         return FormatError{name, static_cast<long>(lines.size()), "the structure ends before its header's count"};
     std::string structure_text;
@@ -84,7 +83,8 @@ ReadResult<MappedMesherInput> parse_mapped_mesher_input(const std::string& text,
         if (!(first >> rule.element >> rule.target_type))
             return FormatError{name, at, "a rule line needs an element number and a target type"};
         if (rule.element < 1 || rule.element > header.element_count)
-            return FormatError{name, at, "the rule names element " + std::to_string(rule.element) + ", which is not there"};
+            return FormatError{name, at,
+                               "the rule names element " + std::to_string(rule.element) + ", which is not there"};
         if (i + 1 >= lines.size()) return FormatError{name, at, "the rule's division line is missing"};
         std::istringstream second(lines[i + 1]);
         for (int d = 0; d < 3; ++d) {

@@ -20,7 +20,7 @@ FormatError stopped(const std::string& path, long line, const std::string& messa
 }  // namespace
 
 ReadResult<MaterialAssignmentFile> read_material_assignment_file(const std::string& path,
-                                                                MaterialAssignmentStop* stop) {
+                                                                 MaterialAssignmentStop* stop) {
     MaterialAssignmentFile file;
     FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return stopped(path, 0, "cannot be opened", MaterialAssignmentFault::missing_or_empty, file.lines, stop);
@@ -40,15 +40,14 @@ ReadResult<MaterialAssignmentFile> read_material_assignment_file(const std::stri
     for (long i = 0; i < count; ++i) {
         if (!source.next(line)) {
             std::fclose(in);
-            return stopped(path, i + 2, "the file ends before row " + std::to_string(i + 1) + " of " +
-                                            std::to_string(count),
+            return stopped(path, i + 2,
+                           "the file ends before row " + std::to_string(i + 1) + " of " + std::to_string(count),
                            MaterialAssignmentFault::cut_short, file.lines, stop);
         }
         std::vector<std::string> words = split_words(line);
         if (words.size() < 6) {
             std::fclose(in);
-            return stopped(path, i + 2, "a row needs six fields", MaterialAssignmentFault::short_row, file.lines,
-                           stop);
+            return stopped(path, i + 2, "a row needs six fields", MaterialAssignmentFault::short_row, file.lines, stop);
         }
         file.lines.push_back({std::move(words[0]), std::move(words[1]), std::move(words[2]), std::move(words[3]),
                               std::move(words[4]), std::move(words[5])});
@@ -90,7 +89,7 @@ std::string format_material_assignment_file(const MaterialAssignmentFile& file, 
         const MaterialAssignmentLine& line = file.lines[i];
         if (converter && i > 0) text += '\n';
         text += line.first_element + ' ' + line.last_element + ' ' + line.integration_order + ' ' + line.part + ' ' +
-                line.law + ' ' + line.material_file;
+            line.law + ' ' + line.material_file;
         if (!converter) text += '\n';
     }
     return text;

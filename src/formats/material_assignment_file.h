@@ -47,7 +47,7 @@ struct MaterialAssignmentStop {
 
 // Reads the file at `path`. On an error `stop`, when given, says what stopped the read.
 ReadResult<MaterialAssignmentFile> read_material_assignment_file(const std::string& path,
-                                                                MaterialAssignmentStop* stop = nullptr);
+                                                                 MaterialAssignmentStop* stop = nullptr);
 
 // One row with its numbers, for the solver.
 struct MaterialRange {

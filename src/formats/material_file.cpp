@@ -100,9 +100,9 @@ ReadResult<MaterialFile> read_material_file(const std::string& path) {
         values.clear();
         for (long i = 0; i < count; ++i) {
             if (!source.next(line))
-                return FormatError{path, source.line_number() + 1,
-                                   "the file ends before value " + std::to_string(i + 1) + " of law " +
-                                       std::to_string(law)};
+                return FormatError{
+                    path, source.line_number() + 1,
+                    "the file ends before value " + std::to_string(i + 1) + " of law " + std::to_string(law)};
             FieldScanner value_field(line);
             double value = 0;
             if (!value_field.next_double(value) || !std::isfinite(value))
@@ -121,7 +121,8 @@ std::string format_material_file(const MaterialFile& file, MaterialFileEnding en
         text += file.conductivity + ';' + file.expansion + '\n';
         if (!file.pairs.empty()) {
             text += std::to_string(file.pairs.size()) + '\n';
-            for (const MaterialTemperaturePair& pair : file.pairs) text += pair.temperature + ';' + pair.strength + '\n';
+            for (const MaterialTemperaturePair& pair : file.pairs)
+                text += pair.temperature + ';' + pair.strength + '\n';
         } else if (has_laws) {
             text += "1\n--;--\n";
         }

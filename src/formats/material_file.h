@@ -60,8 +60,7 @@ ReadResult<MaterialLinearTexts> read_material_file_head(const std::string& path)
 enum class MaterialFileEnding { line_break, none };
 
 // The file's text. Law values and counts are written in shortest round-trip form.
-std::string format_material_file(const MaterialFile& file,
-                                 MaterialFileEnding ending = MaterialFileEnding::line_break);
+std::string format_material_file(const MaterialFile& file, MaterialFileEnding ending = MaterialFileEnding::line_break);
 
 // Replaces the file at `path` whole; false when it cannot be written.
 bool write_material_file(const std::string& path, const MaterialFile& file,

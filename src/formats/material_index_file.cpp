@@ -102,7 +102,7 @@ ReadResult<MaterialIndex> read_material_index(const std::string& path) {
 
 std::string material_index_line(const MaterialIndexRecord& record) {
     return std::to_string(record.number) + ';' + record.short_name + ';' + record.designation + ';' + record.notice +
-           ';' + record.german_name + ';' + record.english_name + ';';
+        ';' + record.german_name + ';' + record.english_name + ';';
 }
 
 std::string format_material_index(const MaterialIndex& index) {

@@ -29,8 +29,7 @@ void append_fixed_or_shortest(std::string& out, double value) {
         const std::to_chars_result written =
             std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, 6);
         double back = 0.0;
-        if (written.ec == std::errc() && std::from_chars(fixed, written.ptr, back).ec == std::errc() &&
-            back == value) {
+        if (written.ec == std::errc() && std::from_chars(fixed, written.ptr, back).ec == std::errc() && back == value) {
             out.append(fixed, written.ptr);
             return;
         }
@@ -51,10 +50,9 @@ struct DecimalDigits {
 // `precision` significant digits, or the shortest round-trip digits when 0.
 DecimalDigits decimal_digits(double value, int precision) {
     char text[64];
-    const std::to_chars_result written =
-        precision == 0 ? std::to_chars(text, text + sizeof text, value, std::chars_format::scientific)
-                       : std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
-                                       precision - 1);
+    const std::to_chars_result written = precision == 0
+        ? std::to_chars(text, text + sizeof text, value, std::chars_format::scientific)
+        : std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, precision - 1);
     DecimalDigits d;
     const char* p = text;
     d.negative = *p == '-';
@@ -77,7 +75,7 @@ std::string tightest_form(const DecimalDigits& d) {
         plain = d.digits + std::string(static_cast<std::size_t>(d.exponent - count + 1), '0');
     } else if (d.exponent >= 0) {
         plain = d.digits.substr(0, static_cast<std::size_t>(d.exponent + 1)) + "." +
-                d.digits.substr(static_cast<std::size_t>(d.exponent + 1));
+            d.digits.substr(static_cast<std::size_t>(d.exponent + 1));
     } else {
         plain = "." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
     }

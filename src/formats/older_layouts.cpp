@@ -103,8 +103,10 @@ void convert_result_file(const std::string& path, std::size_t header_lines, Conv
     ok = ok && !std::ferror(in);
     std::fclose(in);
     ok = std::fclose(out) == 0 && ok;
-    if (ok) replace_with_temporary(temporary, path);
-    else std::remove(temporary.c_str());
+    if (ok)
+        replace_with_temporary(temporary, path);
+    else
+        std::remove(temporary.c_str());
 }
 
 }  // namespace
@@ -187,7 +189,7 @@ void upgrade_result_headers(const std::string& displacements, const std::string&
         if (!first.next_long(a) || !first.next_long(b) || !first.next_long(c)) return false;
         if (first.size() >= 5 && is_long(first.word(4))) return false;
         head[0] = std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " Lastfall: 1" +
-                  ending_or_newline(head[0]);
+            ending_or_newline(head[0]);
         return true;
     });
     // Corner-node stresses: two integers, then the load case.

@@ -94,7 +94,7 @@ void put_gauss_stresses(const GaussStressFile& value, TextSink& sink) {
     std::string& out = sink.text();
     for (const GaussStressBlock& block : value.blocks) {
         out += std::to_string(block.layout) + ' ' + std::to_string(block.integration_order) + ' ' +
-               std::to_string(block.criterion);
+            std::to_string(block.criterion);
         if (!block.case_word.empty()) out += ' ' + block.case_word;
         if (block.load_case) append_field(out, *block.load_case);
         out += '\n';
@@ -165,13 +165,13 @@ const char* const not_finite = "a value is not a finite number";
 // break: every writer ends its lines, so the file was cut off there.
 template <class T>
 ReadResult<T> whole(const NumberedLines& lines, ReadResult<T> result) {
-    if (result.ok() && lines.ended_mid_line()) return lines.error("the last line has no line end: the file is cut short");
+    if (result.ok() && lines.ended_mid_line())
+        return lines.error("the last line has no line end: the file is cut short");
     return result;
 }
 
 template <class T>
-ReadResult<T> from_path(const std::string& path, const char* mode,
-                        ReadResult<T> (*read)(FILE*, const std::string&)) {
+ReadResult<T> from_path(const std::string& path, const char* mode, ReadResult<T> (*read)(FILE*, const std::string&)) {
     return result_io::read_from_path(path, mode, [&](FILE* file) { return read(file, path); });
 }
 
@@ -214,14 +214,14 @@ static ReadResult<DisplacementFile> displacement_lines(NumberedLines& lines, lon
         for (std::size_t i = 0; i < n; ++i) {
             if (!lines.next(line)) {
                 if (blank) return value;
-                return lines.cut_short("block " + std::to_string(number) + " ends after " + std::to_string(i) +
-                                       " of " + std::to_string(n) + " node lines");
+                return lines.cut_short("block " + std::to_string(number) + " ends after " + std::to_string(i) + " of " +
+                                       std::to_string(n) + " node lines");
             }
             FieldScanner scan(line);
             long node = 0;
             const bool ok = plate ? scan.next_long(node) && scan.next_double(block.z[i])
                                   : scan.next_long(node) && scan.next_double(block.x[i]) &&
-                                        scan.next_double(block.y[i]) && scan.next_double(block.z[i]);
+                    scan.next_double(block.y[i]) && scan.next_double(block.z[i]);
             if (!ok) {
                 const FormatError error =
                     lines.error(plate ? "a node line needs the node number and the deflection"
@@ -236,16 +236,14 @@ static ReadResult<DisplacementFile> displacement_lines(NumberedLines& lines, lon
     return value;
 }
 
-ReadResult<DisplacementFile> read_displacement_file(FILE* file, const std::string& name, long node_count,
-                                                    bool plate) {
+ReadResult<DisplacementFile> read_displacement_file(FILE* file, const std::string& name, long node_count, bool plate) {
     NumberedLines lines(file, name);
     return whole(lines, displacement_lines(lines, node_count, plate));
 }
 
 ReadResult<DisplacementFile> read_displacement_file(const std::string& path, long node_count, bool plate) {
-    return result_io::read_from_path(path, "rb", [&](FILE* file) {
-        return read_displacement_file(file, path, node_count, plate);
-    });
+    return result_io::read_from_path(path, "rb",
+                                     [&](FILE* file) { return read_displacement_file(file, path, node_count, plate); });
 }
 
 std::string displacement_file_text(const DisplacementFile& value) {
@@ -275,8 +273,7 @@ ReadResult<std::vector<DisplacementRecord>> read_displacement_binary(FILE* file,
         for (const std::vector<double>* run : {&record.x, &record.y, &record.z})
             for (double v : *run)
                 if (!std::isfinite(v))
-                    return FormatError{name, 0,
-                                       "record " + std::to_string(records.size() + 1) + ": " + not_finite};
+                    return FormatError{name, 0, "record " + std::to_string(records.size() + 1) + ": " + not_finite};
         records.push_back(std::move(record));
     }
     if (std::ferror(file)) return FormatError{name, 0, "cannot be read"};
@@ -284,9 +281,8 @@ ReadResult<std::vector<DisplacementRecord>> read_displacement_binary(FILE* file,
 }
 
 ReadResult<std::vector<DisplacementRecord>> read_displacement_binary(const std::string& path, long node_count) {
-    return result_io::read_from_path(path, "rb", [&](FILE* file) {
-        return read_displacement_binary(file, path, node_count);
-    });
+    return result_io::read_from_path(path, "rb",
+                                     [&](FILE* file) { return read_displacement_binary(file, path, node_count); });
 }
 
 std::string displacement_binary_bytes(const std::vector<DisplacementRecord>& records) {
@@ -340,9 +336,8 @@ ReadResult<NodalForceFile> read_nodal_force_file(FILE* file, const std::string& 
 }
 
 ReadResult<NodalForceFile> read_nodal_force_file(const std::string& path, long node_count) {
-    return result_io::read_from_path(path, "rb", [&](FILE* file) {
-        return read_nodal_force_file(file, path, node_count);
-    });
+    return result_io::read_from_path(path, "rb",
+                                     [&](FILE* file) { return read_nodal_force_file(file, path, node_count); });
 }
 
 std::string nodal_force_file_text(const NodalForceFile& value) {
@@ -364,8 +359,9 @@ static ReadResult<GaussStressFile> gauss_stress_lines(NumberedLines& lines) {
             if (words.size() < 3 || !parse_int32(words[0], block.layout) ||
                 !parse_int32(words[1], block.integration_order) || !parse_int32(words[2], block.criterion) ||
                 !header_case(words, 3, block.case_word, block.load_case))
-                return lines.error("a block header needs layout, integration order, criterion, a word and "
-                                   "the load case");
+                return lines.error(
+                    "a block header needs layout, integration order, criterion, a word and "
+                    "the load case");
             value.blocks.push_back(std::move(block));
             continue;
         }
@@ -373,9 +369,8 @@ static ReadResult<GaussStressFile> gauss_stress_lines(NumberedLines& lines) {
         GaussPoint p;
         FieldScanner scan(line);
         const bool ok = block.layout == 2
-                            ? scan.next_double(p.x) && scan.next_double(p.y) && scan.next_double(p.stress)
-                            : scan.next_double(p.x) && scan.next_double(p.y) && scan.next_double(p.z) &&
-                                  scan.next_double(p.stress);
+            ? scan.next_double(p.x) && scan.next_double(p.y) && scan.next_double(p.stress)
+            : scan.next_double(p.x) && scan.next_double(p.y) && scan.next_double(p.z) && scan.next_double(p.stress);
         if (!ok)
             return lines.error(block.layout == 2 ? "a point line needs x, y and the stress"
                                                  : "a point line needs x, y, z and the stress");

@@ -57,8 +57,7 @@ std::optional<double> displacement_block_frequency(const DisplacementBlock& bloc
 
 // Reads blocks of `node_count` node lines each (one value per line for plates) up
 // to the end of the file; blank lines after the last block are allowed.
-ReadResult<DisplacementFile> read_displacement_file(FILE* file, const std::string& name, long node_count,
-                                                    bool plate);
+ReadResult<DisplacementFile> read_displacement_file(FILE* file, const std::string& name, long node_count, bool plate);
 ReadResult<DisplacementFile> read_displacement_file(const std::string& path, long node_count, bool plate);
 std::string displacement_file_text(const DisplacementFile& value);
 bool write_displacement_file(const std::string& path, const DisplacementFile& value);

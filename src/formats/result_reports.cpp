@@ -190,9 +190,7 @@ ReadResult<PreparedInputFile> read_prepared_input_file(const std::string& path) 
     return from_path<PreparedInputFile>(path, read_prepared_input_file);
 }
 
-std::string prepared_input_file_text(const PreparedInputFile& value) {
-    return collected(value, put_prepared_input);
-}
+std::string prepared_input_file_text(const PreparedInputFile& value) { return collected(value, put_prepared_input); }
 
 bool write_prepared_input_file(const std::string& path, const PreparedInputFile& value) {
     return write_streamed(path, value, put_prepared_input);
@@ -259,9 +257,7 @@ ReadResult<StressTableFile> read_stress_table_file(const std::string& path) {
     return from_path<StressTableFile>(path, read_stress_table_file);
 }
 
-std::string stress_table_file_text(const StressTableFile& value) {
-    return collected(value, put_stress_table);
-}
+std::string stress_table_file_text(const StressTableFile& value) { return collected(value, put_stress_table); }
 
 bool write_stress_table_file(const std::string& path, const StressTableFile& value) {
     return write_streamed(path, value, put_stress_table);

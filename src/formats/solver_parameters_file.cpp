@@ -29,7 +29,7 @@ ReadResult<SolverParameters> read_solver_parameters(const std::string& path) {
 
 std::string solver_parameters_text(const SolverParameters& p) {
     return std::to_string(p.integration_order) + " " + std::to_string(p.ksflag) + " " +
-           std::to_string(p.stress_criterion) + "\n";
+        std::to_string(p.stress_criterion) + "\n";
 }
 
 bool write_solver_parameters(const std::string& path, const SolverParameters& parameters) {

@@ -13,8 +13,7 @@ struct SolverParameters {
     int stress_criterion = 0;   // ISFLAG
 
     bool operator==(const SolverParameters& o) const {
-        return integration_order == o.integration_order && ksflag == o.ksflag &&
-               stress_criterion == o.stress_criterion;
+        return integration_order == o.integration_order && ksflag == o.ksflag && stress_criterion == o.stress_criterion;
     }
 };
 

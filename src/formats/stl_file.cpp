@@ -74,8 +74,10 @@ public:
         const char* start = p_;
         Word word = other;
         if (end_ - p_ >= 6 && (end_ - p_ == 6 || is_blank(p_[6]))) {
-            if (std::memcmp(p_, "normal", 6) == 0) word = normal;
-            else if (std::memcmp(p_, "vertex", 6) == 0) word = vertex;
+            if (std::memcmp(p_, "normal", 6) == 0)
+                word = normal;
+            else if (std::memcmp(p_, "vertex", 6) == 0)
+                word = vertex;
         }
         if (word != other) {
             p_ += 6;
@@ -161,7 +163,8 @@ inline bool quick_printf_e(const char* q, const char* end, bool negative, float&
     if ((((v & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | v) & 0x8080808080808080ull) return false;
     v = (v * 10) + (v >> 8);
     v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+        32;
     const int e = (q[10] - '0') * 10 + (q[11] - '0');
     const int exponent = -6 + (q[9] == '-' ? -e : e);
     if (exponent < -10 || exponent > 10) return false;
@@ -480,7 +483,8 @@ public:
     std::size_t size() const { return size_; }
     // The bytes [offset, offset + length), cut at the end; `buffer` holds them where
     // they must be copied. False when the file cannot be read.
-    virtual bool view(std::size_t offset, std::size_t length, std::vector<char>& buffer, std::string_view& out) const = 0;
+    virtual bool view(std::size_t offset, std::size_t length, std::vector<char>& buffer,
+                      std::string_view& out) const = 0;
 
     // The line (from 1) of the byte at `offset`; 0 when the file cannot be read.
     long line_of(std::size_t offset) const {
@@ -617,7 +621,8 @@ Sweep sweep(std::string_view text, std::size_t base, std::size_t file_size, std:
     auto look_at = [&](const char* at) {
         const std::size_t offset = static_cast<std::size_t>(at - begin);
         const bool starts = base + offset == 0 || is_blank(at[-1]);
-        const bool ends = (offset + 6 == text.size() && text_ends_file) || (offset + 6 < text.size() && is_blank(at[6]));
+        const bool ends =
+            (offset + 6 == text.size() && text_ends_file) || (offset + 6 < text.size() && is_blank(at[6]));
         if (starts && ends && end - at >= 6 && std::memcmp(at, "normal", 6) == 0) {
             if (found.normals++ == 0) found.first_normal = base + offset;
         }
@@ -758,7 +763,8 @@ ReadResult<long> convert_ascii_stl(const StlSource& source, const std::string& n
     // at a facet's "normal", so it reads exactly what the whole scan reads there.
     constexpr std::size_t piece_bytes = 1 << 17;
     const std::size_t span = size - body.from;
-    const std::size_t piece_count = std::max<std::size_t>(static_cast<std::size_t>(pieces), (span + piece_bytes - 1) / piece_bytes);
+    const std::size_t piece_count =
+        std::max<std::size_t>(static_cast<std::size_t>(pieces), (span + piece_bytes - 1) / piece_bytes);
     const std::size_t piece_size = std::max<std::size_t>(1, (span + piece_count - 1) / piece_count);
     auto piece_from = [&](std::size_t k) { return std::min(size, body.from + k * piece_size); };
     // One sweep gives the facets of each piece and its first "normal".
@@ -791,7 +797,8 @@ ReadResult<long> convert_ascii_stl(const StlSource& source, const std::string& n
     // The header, the node lines block by block, the element lines in runs, the
     // material-set line; the first block that meets an error stops the writing.
     constexpr long elements_per_task = 4096;
-    const std::size_t element_tasks = total > 0 ? static_cast<std::size_t>((total + elements_per_task - 1) / elements_per_task) : 0;
+    const std::size_t element_tasks =
+        total > 0 ? static_cast<std::size_t>((total + elements_per_task - 1) / elements_per_task) : 0;
     std::vector<std::optional<FormatError>> errors(used);
     AtomicFileWriter file;
     if (total > 0) {
@@ -826,9 +833,9 @@ ReadResult<long> convert_ascii_stl(const StlSource& source, const std::string& n
             out.room(to - from + facet_room);
             Counter node(4 * first[t] + 1);
             const char* reached = nullptr;
-            fault = scan_facets(text, text.data(), text.data() + (to - from), scanned, reached, [&](const StlFacet& facet) {
-                out.advance_to(put_facet_nodes(out.room(facet_room), node, facet));
-            });
+            fault = scan_facets(
+                text, text.data(), text.data() + (to - from), scanned, reached,
+                [&](const StlFacet& facet) { out.advance_to(put_facet_nodes(out.room(facet_room), node, facet)); });
             if (reached < text.data() + text.size() || from + text.size() == size) break;
         }
         if (fault) {
@@ -837,8 +844,9 @@ ReadResult<long> convert_ascii_stl(const StlSource& source, const std::string& n
             return false;
         }
         if (scanned == swept[t].normals) return true;
-        errors[t] = FormatError{name, 0, "the facets (" + std::to_string(scanned) + ") differ from the words \"normal\" (" +
-                                             std::to_string(swept[t].normals) + ")"};
+        errors[t] = FormatError{name, 0,
+                                "the facets (" + std::to_string(scanned) + ") differ from the words \"normal\" (" +
+                                    std::to_string(swept[t].normals) + ")"};
         return false;
     };
     const std::function<void(std::size_t, std::size_t)> write = [&](std::size_t, std::size_t slot_index) {
@@ -864,7 +872,8 @@ ReadResult<StlSolid> parse_ascii_stl(std::string_view text, const std::string& n
     const char* reached = nullptr;
     if (auto fault = scan_facets(text, text.data() + body.from, text.data() + body.limit, count, reached,
                                  [&](const StlFacet& f) { solid.facets.push_back(f); }))
-        return FormatError{name, source.line_of(static_cast<std::size_t>(fault->at - text.data())), std::move(fault->message)};
+        return FormatError{name, source.line_of(static_cast<std::size_t>(fault->at - text.data())),
+                           std::move(fault->message)};
     if (count == 0) return FormatError{name, last_word_line(source), "the STL holds no facet"};
     return solid;
 }
@@ -894,12 +903,14 @@ float little_endian_float(const char* p) {
 
 ReadResult<StlSolid> parse_binary_stl(std::string_view bytes, const std::string& name) {
     if (bytes.size() < 84)
-        return FormatError{name, 0, "a binary STL of " + std::to_string(bytes.size()) + " bytes, too short for its header"};
+        return FormatError{name, 0,
+                           "a binary STL of " + std::to_string(bytes.size()) + " bytes, too short for its header"};
     const std::uint64_t count = little_endian_32(bytes.data() + 80);
     if (bytes.size() != 84 + 50 * count)
-        return FormatError{name, 0, "a binary STL of " + std::to_string(count) + " facets needs " +
-                                        std::to_string(84 + 50 * count) + " bytes; the file has " +
-                                        std::to_string(bytes.size())};
+        return FormatError{name, 0,
+                           "a binary STL of " + std::to_string(count) + " facets needs " +
+                               std::to_string(84 + 50 * count) + " bytes; the file has " +
+                               std::to_string(bytes.size())};
     if (count == 0) return FormatError{name, 0, "the STL holds no facet"};
     StlSolid solid;
     solid.facets.resize(static_cast<std::size_t>(count));

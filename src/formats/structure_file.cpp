@@ -12,21 +12,20 @@
 
 bool StructureHeader::operator==(const StructureHeader& o) const {
     return dimension == o.dimension && node_count == o.node_count && element_count == o.element_count &&
-           dof_count == o.dof_count && material_set_count == o.material_set_count &&
-           coordinate_flag == o.coordinate_flag && beam_flag == o.beam_flag &&
-           force_3d_flag == o.force_3d_flag && surface_load_flag == o.surface_load_flag;
+        dof_count == o.dof_count && material_set_count == o.material_set_count &&
+        coordinate_flag == o.coordinate_flag && beam_flag == o.beam_flag && force_3d_flag == o.force_3d_flag &&
+        surface_load_flag == o.surface_load_flag;
 }
 
 bool MaterialSetLine::operator==(const MaterialSetLine& o) const {
     return fields == o.fields && first_element == o.first_element && last_element == o.last_element &&
-           young == o.young && poisson == o.poisson && integration_order == o.integration_order && more == o.more;
+        young == o.young && poisson == o.poisson && integration_order == o.integration_order && more == o.more;
 }
 
 bool StructureFile::operator==(const StructureFile& o) const {
     return header == o.header && ihflag == o.ihflag && node_number == o.node_number && node_dofs == o.node_dofs &&
-           x == o.x && y == o.y && z == o.z && element_number == o.element_number &&
-           element_type == o.element_type && element_start == o.element_start && connectivity == o.connectivity &&
-           material_sets == o.material_sets;
+        x == o.x && y == o.y && z == o.z && element_number == o.element_number && element_type == o.element_type &&
+        element_start == o.element_start && connectivity == o.connectivity && material_sets == o.material_sets;
 }
 
 void cylindrical_to_cartesian(double& x, double& y) {
@@ -58,9 +57,9 @@ void StructureFile::count_from_arrays() {
 
 int parse_structure_header(std::string_view line, StructureHeader& header, std::optional<std::int32_t>* ihflag) {
     FieldScanner scan(line);
-    std::int32_t* fields[] = {&header.dimension,       &header.node_count,      &header.element_count,
-                              &header.dof_count,       &header.material_set_count, &header.coordinate_flag,
-                              &header.beam_flag,       &header.force_3d_flag,   &header.surface_load_flag};
+    std::int32_t* fields[] = {&header.dimension, &header.node_count,         &header.element_count,
+                              &header.dof_count, &header.material_set_count, &header.coordinate_flag,
+                              &header.beam_flag, &header.force_3d_flag,      &header.surface_load_flag};
     int read = 0;
     for (std::int32_t* field : fields) {
         int value = 0;
@@ -152,16 +151,15 @@ StructureReadStatus read_records(Lines& source, const std::string& name, Structu
     for (std::int32_t n = 0; n < h.node_count; ++n) {
         if (!source.next(line))
             return fault(StructureFault::bad_node_line, name, source.line_number() + 1,
-                         "the file ends before node " + std::to_string(n + 1) + " of " +
-                             std::to_string(h.node_count));
+                         "the file ends before node " + std::to_string(n + 1) + " of " + std::to_string(h.node_count));
         FieldScanner scan(line);
         int number = 0, dofs = 0;
         double x = 0, y = 0, z = 0;
-        if (!scan.next_int(number) || !scan.next_int(dofs) || !finite_double(scan, x) ||
-            !finite_double(scan, y) || (space && !finite_double(scan, z)))
+        if (!scan.next_int(number) || !scan.next_int(dofs) || !finite_double(scan, x) || !finite_double(scan, y) ||
+            (space && !finite_double(scan, z)))
             return fault(StructureFault::bad_node_line, name, source.line_number(),
-                         std::string("node line needs number, degrees of freedom and ") +
-                             (space ? "x, y, z" : "x, y") + " as numbers");
+                         std::string("node line needs number, degrees of freedom and ") + (space ? "x, y, z" : "x, y") +
+                             " as numbers");
         if (!sink.on_node(n, number, dofs, x, y, z)) return {StructureFault::stopped, {}};
     }
 
@@ -170,9 +168,9 @@ StructureReadStatus read_records(Lines& source, const std::string& name, Structu
     std::int32_t nodes[max_element_nodes];
     for (std::int32_t e = 0; e < h.element_count; ++e) {
         if (!source.next(line))
-            return fault(StructureFault::bad_element_line, name, source.line_number() + 1,
-                         "the file ends before element " + std::to_string(e + 1) + " of " +
-                             std::to_string(h.element_count));
+            return fault(
+                StructureFault::bad_element_line, name, source.line_number() + 1,
+                "the file ends before element " + std::to_string(e + 1) + " of " + std::to_string(h.element_count));
         FieldScanner head(line);
         int number = 0, type = 0;
         if (!head.next_int(number) || !head.next_int(type))
@@ -191,9 +189,9 @@ StructureReadStatus read_records(Lines& source, const std::string& name, Structu
         for (int k = 0; k < count; ++k) {
             int node = 0;
             if (!scan.next_int(node))
-                return fault(StructureFault::bad_element_line, name, source.line_number(),
-                             "element of type " + std::to_string(type) + " needs " + std::to_string(count) +
-                                 " node numbers");
+                return fault(
+                    StructureFault::bad_element_line, name, source.line_number(),
+                    "element of type " + std::to_string(type) + " needs " + std::to_string(count) + " node numbers");
             // A node outside the model would send every later reader past its arrays.
             if (node < 1 || node > h.node_count)
                 return fault(StructureFault::node_out_of_range, name, source.line_number(),
@@ -327,9 +325,9 @@ void StructureTextWriter::header(const StructureHeader& h, std::optional<std::in
     char* const start = claim(11 * (number_room + static_cast<std::size_t>(widest)) + layout_.header_width);
     char* p = begin_line(start);
     char* const line = p;
-    const std::int32_t values[] = {h.dimension,       h.node_count, h.element_count,
-                                   h.dof_count,       h.material_set_count, h.coordinate_flag,
-                                   h.beam_flag,       h.force_3d_flag, h.surface_load_flag};
+    const std::int32_t values[] = {h.dimension, h.node_count,         h.element_count,
+                                   h.dof_count, h.material_set_count, h.coordinate_flag,
+                                   h.beam_flag, h.force_3d_flag,      h.surface_load_flag};
     for (int k = 0; k < structure_header_fields; ++k) {
         if (k > 0) *p++ = ' ';
         p = put_int(p, values[k], k >= 1 && k <= 3 ? layout_.header_count_width : 0);
@@ -428,9 +426,7 @@ std::string structure_header_text(const StructureHeader& header, std::optional<s
     return writer.take();
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 StructureReadStatus read_structure_file(std::FILE* file, const std::string& name, StructureSink& sink) {
     LineSource source(file);
@@ -513,8 +509,8 @@ std::string structure_file_text(const StructureFile& file, const StructureLayout
         emit.node(file.node_number[n], file.node_dofs[n], file.x[n], file.y[n], file.z[n]);
     for (std::size_t e = 0; e < file.element_total(); ++e) {
         const std::size_t start = static_cast<std::size_t>(file.element_start[e]);
-        const std::size_t end =
-            e + 1 < file.element_total() ? static_cast<std::size_t>(file.element_start[e + 1]) : file.connectivity.size();
+        const std::size_t end = e + 1 < file.element_total() ? static_cast<std::size_t>(file.element_start[e + 1])
+                                                             : file.connectivity.size();
         emit.element(file.element_number[e], file.element_type[e], file.connectivity.data() + start,
                      static_cast<int>(end - start));
     }

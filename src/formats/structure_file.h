@@ -19,15 +19,15 @@
 
 // The nine integers of the header line, in file order.
 struct StructureHeader {
-    std::int32_t dimension = 0;           // 2 (plane) or 3 (space)
+    std::int32_t dimension = 0;  // 2 (plane) or 3 (space)
     std::int32_t node_count = 0;
     std::int32_t element_count = 0;
-    std::int32_t dof_count = 0;           // degrees of freedom of the whole model
+    std::int32_t dof_count = 0;  // degrees of freedom of the whole model
     std::int32_t material_set_count = 0;
-    std::int32_t coordinate_flag = 0;     // 1: the node lines hold radius, angle in degrees, z
-    std::int32_t beam_flag = 0;           // 1 for beam structures
-    std::int32_t force_3d_flag = 0;       // non-zero: held as dimension 3 with every z = 0
-    std::int32_t surface_load_flag = 0;   // 1: the project has surface loads
+    std::int32_t coordinate_flag = 0;    // 1: the node lines hold radius, angle in degrees, z
+    std::int32_t beam_flag = 0;          // 1 for beam structures
+    std::int32_t force_3d_flag = 0;      // non-zero: held as dimension 3 with every z = 0
+    std::int32_t surface_load_flag = 0;  // 1: the project has surface loads
 
     bool operator==(const StructureHeader& o) const;
     bool operator!=(const StructureHeader& o) const { return !(*this == o); }
@@ -100,14 +100,14 @@ int parse_structure_header(std::string_view line, StructureHeader& header,
 // What a streaming read found wrong, for callers that answer each with their own code.
 enum class StructureFault {
     none,
-    stopped,              // the sink asked to stop; no error
+    stopped,  // the sink asked to stop; no error
     cannot_open,
-    bad_header,           // fewer than three integers, a negative count, a dimension not 2 or 3
-    bad_node_line,        // a node line is missing or holds a field that is no number
-    bad_element_line,     // an element line is missing or holds a field that is no number
+    bad_header,        // fewer than three integers, a negative count, a dimension not 2 or 3
+    bad_node_line,     // a node line is missing or holds a field that is no number
+    bad_element_line,  // an element line is missing or holds a field that is no number
     unknown_element_type,
-    node_out_of_range,    // an element names a node the model does not have
-    bad_material_line,    // a counted material-set line does not start with an element number
+    node_out_of_range,  // an element names a node the model does not have
+    bad_material_line,  // a counted material-set line does not start with an element number
 };
 
 struct StructureReadStatus {
@@ -124,8 +124,7 @@ public:
     virtual ~StructureSink() = default;
     // `fields`: how many of the nine values the line holds; missing ones are 0.
     virtual bool on_header(const StructureHeader& header, int fields, std::optional<std::int32_t> ihflag) = 0;
-    virtual bool on_node(std::int32_t index, std::int32_t number, std::int32_t dofs, double x, double y,
-                         double z) = 0;
+    virtual bool on_node(std::int32_t index, std::int32_t number, std::int32_t dofs, double x, double y, double z) = 0;
     // Called after the last node line and after the last element, before what follows is read.
     virtual bool on_nodes_end() { return true; }
     virtual bool on_elements_end() { return true; }
@@ -135,8 +134,8 @@ public:
         (void)index, (void)number, (void)type;
         return true;
     }
-    virtual bool on_element(std::int32_t index, std::int32_t number, std::int32_t type,
-                            const std::int32_t* nodes, int count) = 0;
+    virtual bool on_element(std::int32_t index, std::int32_t number, std::int32_t type, const std::int32_t* nodes,
+                            int count) = 0;
     virtual bool on_material_set(std::int32_t index, const MaterialSetLine& line) = 0;
 };
 
@@ -171,20 +170,19 @@ bool set_structure_surface_load_flag(const std::string& path, std::int32_t flag)
 // them (the readers take any blanks). Reals are written in shortest round-trip
 // form whatever the layout.
 struct StructureLayout {
-    int header_count_width = 0;   // node, element and dof counts right-aligned in this width
-    std::size_t header_width = 0; // the header line filled with blanks to this many columns
-    int number_width = 0;         // node and element numbers and an element's nodes
-    int type_width = 0;           // the type right-aligned behind the element number, no blank
-    bool final_line_break = true; // false: the last line ends without one
-    bool plane_z = false;         // the node lines of a plane model carry z too
+    int header_count_width = 0;    // node, element and dof counts right-aligned in this width
+    std::size_t header_width = 0;  // the header line filled with blanks to this many columns
+    int number_width = 0;          // node and element numbers and an element's nodes
+    int type_width = 0;            // the type right-aligned behind the element number, no blank
+    bool final_line_break = true;  // false: the last line ends without one
+    bool plane_z = false;          // the node lines of a plane model carry z too
 };
 
 // The text of the file: one record per line, fields separated by one blank.
 std::string structure_file_text(const StructureFile& file, const StructureLayout& layout = {});
 
 // Writes the file whole through a temporary file beside it; false on failure.
-bool write_structure_file(const std::string& path, const StructureFile& file,
-                          const StructureLayout& layout = {});
+bool write_structure_file(const std::string& path, const StructureFile& file, const StructureLayout& layout = {});
 
 // The header line as the writers write it, with its line break.
 std::string structure_header_text(const StructureHeader& header, std::optional<std::int32_t> ihflag,
@@ -239,8 +237,8 @@ private:
 // as the header counts.
 class StructureFileWriter {
 public:
-    bool open(const std::string& path, const StructureHeader& header,
-              std::optional<std::int32_t> ihflag = std::nullopt, const StructureLayout& layout = {});
+    bool open(const std::string& path, const StructureHeader& header, std::optional<std::int32_t> ihflag = std::nullopt,
+              const StructureLayout& layout = {});
     void node(std::int32_t number, std::int32_t dofs, double x, double y, double z);
     void element(std::int32_t number, std::int32_t type, const std::int32_t* nodes, int count);
     void material_set(const MaterialSetLine& line);

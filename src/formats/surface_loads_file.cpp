@@ -31,8 +31,8 @@ bool parse_surface_load_row(const std::string& line, const SurfaceLoadModel& mod
     double values[3] = {0.0, 0.0, 0.0};
     for (int k = 0; k < layout.load_values; ++k) {
         if (!scan.next_double(values[k]) || !std::isfinite(values[k])) {
-            why = "a row of element type " + std::to_string(type) + " needs " +
-                  std::to_string(layout.load_values) + " load values";
+            why = "a row of element type " + std::to_string(type) + " needs " + std::to_string(layout.load_values) +
+                " load values";
             return false;
         }
     }
@@ -42,8 +42,8 @@ bool parse_surface_load_row(const std::string& line, const SurfaceLoadModel& mod
     for (int k = 0; k < layout.node_count; ++k) {
         long node = 0;
         if (!scan.next_long(node)) {
-            why = "a row of element type " + std::to_string(type) + " needs " +
-                  std::to_string(layout.node_count) + " node numbers";
+            why = "a row of element type " + std::to_string(type) + " needs " + std::to_string(layout.node_count) +
+                " node numbers";
             return false;
         }
         if (node < 1 || node > model.node_count) {
@@ -79,8 +79,7 @@ ReadResult<SurfaceLoads> read_surface_loads(FILE* file, const std::string& name,
         }
         const long header_line = line_number;
         for (long i = 0; i < count; ++i) {
-            if (!read_text_line(file, line))
-                return block_cut_short(name, line_number, header_line, count, "rows", i);
+            if (!read_text_line(file, line)) return block_cut_short(name, line_number, header_line, count, "rows", i);
             ++line_number;
             SurfaceLoadRow row;
             if (!parse_surface_load_row(line, model, row, why)) return FormatError{name, line_number, why};
@@ -91,8 +90,7 @@ ReadResult<SurfaceLoads> read_surface_loads(FILE* file, const std::string& name,
     return loads;
 }
 
-ReadResult<SurfaceLoads> read_surface_loads(const std::string& path, const SurfaceLoadModel& model,
-                                            long max_blocks) {
+ReadResult<SurfaceLoads> read_surface_loads(const std::string& path, const SurfaceLoadModel& model, long max_blocks) {
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file) return FormatError{path, 0, "cannot be opened"};
     ReadResult<SurfaceLoads> result = read_surface_loads(file, path, model, max_blocks);
@@ -207,8 +205,8 @@ std::string surface_loads_text(const SurfaceLoads& loads, const SurfaceLoadModel
         breaks.end_line();
         for (const SurfaceLoadRow& row : block.rows) {
             const int type = model.element_type && row.element >= 1 && row.element <= model.element_count
-                                 ? model.element_type(row.element)
-                                 : 0;
+                ? model.element_type(row.element)
+                : 0;
             breaks.begin_line();
             append_row_fields(out, row, type, layout);
             breaks.end_line();

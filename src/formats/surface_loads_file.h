@@ -22,11 +22,11 @@ struct SurfaceLoadRow {
     double pressure = 0.0;
     double tangential1 = 0.0;  // 0 when the row of the type has none
     double tangential2 = 0.0;
-    std::vector<long> nodes;   // in the order of the row
+    std::vector<long> nodes;  // in the order of the row
 
     bool operator==(const SurfaceLoadRow& o) const {
         return element == o.element && pressure == o.pressure && tangential1 == o.tangential1 &&
-               tangential2 == o.tangential2 && nodes == o.nodes;
+            tangential2 == o.tangential2 && nodes == o.nodes;
     }
 };
 

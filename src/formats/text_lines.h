@@ -12,9 +12,7 @@
 bool read_text_line(FILE* file, std::string& line);
 
 // true when `line` contains `word` anywhere (the key search of every settings file).
-inline bool contains(std::string_view line, std::string_view word) {
-    return line.find(word) != std::string_view::npos;
-}
+inline bool contains(std::string_view line, std::string_view word) { return line.find(word) != std::string_view::npos; }
 
 // The lines of a text, each with its line break (the last one without, when the
 // text does not end in one): joined again they give the text back byte for byte.

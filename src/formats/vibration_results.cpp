@@ -72,9 +72,8 @@ ReadResult<std::vector<ModeShape>> read_mode_shape_file(FILE* file, const std::s
 }
 
 ReadResult<std::vector<ModeShape>> read_mode_shape_file(const std::string& path, long node_count) {
-    return result_io::read_from_path(path, "rb", [&](FILE* file) {
-        return read_mode_shape_file(file, path, node_count);
-    });
+    return result_io::read_from_path(path, "rb",
+                                     [&](FILE* file) { return read_mode_shape_file(file, path, node_count); });
 }
 
 std::string mode_shape_file_bytes(const std::vector<ModeShape>& shapes) {

@@ -76,8 +76,7 @@ bool write_file_atomically(const std::string& path, std::string_view text) {
     return finish_temporary(out, text, temporary) && replace_with_temporary(temporary, path);
 }
 
-bool write_file_atomically(const std::string& path, std::string_view text,
-                           const std::string& temporary) {
+bool write_file_atomically(const std::string& path, std::string_view text, const std::string& temporary) {
     // unlink takes away a link itself, never what it points to.
     if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
     std::FILE* out = stream_of(create_new_file(temporary));

@@ -32,8 +32,7 @@ bool write_file_atomically(const std::string& path, std::string_view text);
 // The same through a temporary file of the caller's choice (in the same folder). An
 // entry already standing under that name (a leftover, or a link) is removed first:
 // it is never written through.
-bool write_file_atomically(const std::string& path, std::string_view text,
-                           const std::string& temporary);
+bool write_file_atomically(const std::string& path, std::string_view text, const std::string& temporary);
 
 // Puts a complete temporary file in place of `path` by renaming it; on failure the
 // temporary file is removed and `path` is as it was.

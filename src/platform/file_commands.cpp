@@ -24,13 +24,10 @@ CommandStatus failed(std::string english, std::string german) {
     return {CommandResult::failed, std::move(english), std::move(german)};
 }
 
-bool is_blank(const std::string& s) {
-    return s.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool is_blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 bool ends_with(const std::string& name, const std::string& tail) {
-    return name.size() >= tail.size() &&
-           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
@@ -95,8 +92,7 @@ CommandStatus put_in_place(const std::string& temporary, const fs::path& target_
     fs::rename(temporary, target_path, ec);
     if (ec) {
         fs::remove(temporary, ec);
-        return failed("cannot replace " + target_path.string(),
-                      target_path.string() + " kann nicht ersetzt werden");
+        return failed("cannot replace " + target_path.string(), target_path.string() + " kann nicht ersetzt werden");
     }
     return {};
 }
@@ -113,10 +109,8 @@ CommandStatus copy_file(const std::string& source, const std::string& target) {
     if (!fs::is_regular_file(source, ec))
         return failed("cannot copy, no such file: " + source, "Kopieren nicht moeglich, Datei fehlt: " + source);
     fs::path target_path = target;
-    if (fs::is_directory(target_path, ec))
-        target_path /= fs::path(source).filename();
-    if (fs::exists(target_path, ec) && fs::equivalent(source, target_path, ec))
-        return {};
+    if (fs::is_directory(target_path, ec)) target_path /= fs::path(source).filename();
+    if (fs::exists(target_path, ec) && fs::equivalent(source, target_path, ec)) return {};
     std::string temporary;
     CommandStatus status = stage_copy(source, target_path, temporary);
     if (!status.ok()) return status;
@@ -173,8 +167,7 @@ CommandStatus remove_stale_temporaries(const std::string& folder) {
     return {};
 }
 
-CommandStatus copy_folder_files(const std::string& source_folder,
-                                const std::string& target_folder) {
+CommandStatus copy_folder_files(const std::string& source_folder, const std::string& target_folder) {
     std::error_code ec;
     if (!fs::is_directory(source_folder, ec))
         return failed("no such folder: " + source_folder, "Verzeichnis fehlt: " + source_folder);
@@ -215,8 +208,7 @@ CommandStatus delete_files_if(const std::string& folder, DeleteScope scope, Want
     std::error_code ec;
     std::vector<fs::path> doomed;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.is_regular_file(ec) && wanted(entry.path().filename().string()))
-            doomed.push_back(entry.path());
+        if (entry.is_regular_file(ec) && wanted(entry.path().filename().string())) doomed.push_back(entry.path());
     }
     if (ec) return failed("cannot read folder " + folder, "Verzeichnis " + folder + " nicht lesbar");
     for (const fs::path& path : doomed) {
@@ -228,15 +220,12 @@ CommandStatus delete_files_if(const std::string& folder, DeleteScope scope, Want
 
 }  // namespace
 
-CommandStatus delete_files_with_extension(const std::string& folder,
-                                          const std::string& extension,
-                                          DeleteScope scope) {
+CommandStatus delete_files_with_extension(const std::string& folder, const std::string& extension, DeleteScope scope) {
     if (extension.empty() || extension.find('/') != std::string::npos)
         return refused("no valid extension given for a delete", "keine gueltige Endung zum Loeschen angegeben");
     const std::string tail = "." + extension;
-    return delete_files_if(folder, scope, [&](const std::string& name) {
-        return name.size() > tail.size() - 1 && ends_with(name, tail);
-    });
+    return delete_files_if(
+        folder, scope, [&](const std::string& name) { return name.size() > tail.size() - 1 && ends_with(name, tail); });
 }
 
 CommandStatus delete_folder_files(const std::string& folder, DeleteScope scope) {

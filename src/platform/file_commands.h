@@ -51,13 +51,10 @@ CommandStatus remove_stale_temporaries(const std::string& folder);
 // "copy /Y source\*.* target": every regular file of one folder into another. On
 // failure the files this call created are removed again (a file it replaced stays
 // replaced).
-CommandStatus copy_folder_files(const std::string& source_folder,
-                                const std::string& target_folder);
+CommandStatus copy_folder_files(const std::string& source_folder, const std::string& target_folder);
 
 // "del /Q *.ext" in a folder: every regular file whose name ends in "." + extension.
-CommandStatus delete_files_with_extension(const std::string& folder,
-                                          const std::string& extension,
-                                          DeleteScope scope);
+CommandStatus delete_files_with_extension(const std::string& folder, const std::string& extension, DeleteScope scope);
 
 // "del /Q /F folder\*.*": every regular file of a folder (sub-folders stay).
 CommandStatus delete_folder_files(const std::string& folder, DeleteScope scope);

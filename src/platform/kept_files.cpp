@@ -7,8 +7,10 @@
 KeptFiles::KeptFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         std::string text;
-        if (read_whole_file(path, text)) files_.emplace_back(path, std::move(text));
-        else files_.emplace_back(path, std::nullopt);
+        if (read_whole_file(path, text))
+            files_.emplace_back(path, std::move(text));
+        else
+            files_.emplace_back(path, std::nullopt);
     }
 }
 

@@ -11,13 +11,11 @@ namespace {
 
 class OrderedRun {
 public:
-    OrderedRun(std::size_t count, std::size_t slots,
-               const std::function<bool(std::size_t, std::size_t)>& make,
+    OrderedRun(std::size_t count, std::size_t slots, const std::function<bool(std::size_t, std::size_t)>& make,
                const std::function<void(std::size_t, std::size_t)>& use)
         : count_(count), made_(slots, static_cast<std::size_t>(-1)), ok_(slots, 0), make_(make), use_(use) {}
 
-    std::size_t run(int threads)
-    {
+    std::size_t run(int threads) {
         std::vector<std::thread> helpers;
         for (int k = 1; k < threads; ++k) helpers.emplace_back([this] { work(); });
         work();
@@ -26,8 +24,7 @@ public:
     }
 
 private:
-    void work()
-    {
+    void work() {
         const std::size_t slots = made_.size();
         for (;;) {
             const std::size_t t = next_.fetch_add(1);
@@ -88,8 +85,7 @@ private:
 
 std::size_t run_in_order(std::size_t count, int threads, std::size_t slots,
                          const std::function<bool(std::size_t, std::size_t)>& make,
-                         const std::function<void(std::size_t, std::size_t)>& use)
-{
+                         const std::function<void(std::size_t, std::size_t)>& use) {
     if (threads <= 1 || slots <= 1) {
         for (std::size_t t = 0; t < count; ++t) {
             if (!make(t, 0)) return t;
@@ -100,8 +96,7 @@ std::size_t run_in_order(std::size_t count, int threads, std::size_t slots,
     return OrderedRun(count, slots, make, use).run(threads);
 }
 
-int worker_threads(int most)
-{
+int worker_threads(int most) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     return static_cast<int>(std::min<unsigned>(cores, static_cast<unsigned>(std::max(1, most))));
 }

@@ -91,8 +91,7 @@ pid_t spawn(const ProgramRun& run, bool own_group) {
     if (run.program.empty()) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!run.working_folder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, run.working_folder.c_str());
+    if (!run.working_folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, run.working_folder.c_str());
     if (!run.output_file.empty()) {
         const int flags = O_WRONLY | O_CREAT | (run.append_output ? O_APPEND : O_TRUNC);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.output_file.c_str(), flags, 0644);
@@ -112,9 +111,8 @@ pid_t spawn(const ProgramRun& run, bool own_group) {
     std::vector<char*> env = environment_of(run);
     pid_t pid = 0;
     const bool has_slash = run.program.find('/') != std::string::npos;
-    const int rc = has_slash
-        ? posix_spawn(&pid, run.program.c_str(), &actions, &attributes, argv.data(), env.data())
-        : posix_spawnp(&pid, run.program.c_str(), &actions, &attributes, argv.data(), env.data());
+    const int rc = has_slash ? posix_spawn(&pid, run.program.c_str(), &actions, &attributes, argv.data(), env.data())
+                             : posix_spawnp(&pid, run.program.c_str(), &actions, &attributes, argv.data(), env.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
@@ -200,8 +198,7 @@ bool start_detached(const std::vector<std::string>& argv_words) {
         std::vector<std::string> rest(argv_words.begin() + 1, argv_words.end());
         std::vector<char*> argv = argv_of(argv_words[0], rest);
         pid_t pid = 0;
-        const int rc = posix_spawnp(&pid, argv_words[0].c_str(), &actions, &attributes,
-                                    argv.data(), environ);
+        const int rc = posix_spawnp(&pid, argv_words[0].c_str(), &actions, &attributes, argv.data(), environ);
         const char ok = rc == 0 ? 1 : 0;
         ssize_t written = write(report[1], &ok, 1);
         (void)written;

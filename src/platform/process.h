@@ -9,11 +9,11 @@
 namespace platform {
 
 struct ProgramRun {
-    std::string program;             // path, or a bare name looked up in PATH
-    std::vector<std::string> args;   // the words after the program name
-    std::string working_folder;      // empty: the current folder
-    std::string output_file;         // standard output (and error) go here; empty: inherited
-    bool append_output = false;      // append to output_file instead of truncating it
+    std::string program;            // path, or a bare name looked up in PATH
+    std::vector<std::string> args;  // the words after the program name
+    std::string working_folder;     // empty: the current folder
+    std::string output_file;        // standard output (and error) go here; empty: inherited
+    bool append_output = false;     // append to output_file instead of truncating it
     // "NAME=value" settings for the started program only; each replaces the
     // variable of that name that this process has.
     std::vector<std::string> environment = {};

@@ -57,8 +57,7 @@ namespace {
 
 // The library prints its check reports on standard output, which vykorvane
 // redirects into "vykGeoCon.log"; colour escapes would litter that log.
-void use_plain_library_messages()
-{
+void use_plain_library_messages() {
     const Handle(Message_Messenger)& messenger = Message::DefaultMessenger();
     messenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     Handle(Message_PrinterOStream) printer = new Message_PrinterOStream();
@@ -68,42 +67,33 @@ void use_plain_library_messages()
 
 // The "press a key" prompt makes sense only for a user at a terminal; a run from
 // vykorvane or a script must never hang on it.
-void wait_for_key_at_terminal()
-{
-    if (isatty(STDIN_FILENO) == 0)
-        return;
+void wait_for_key_at_terminal() {
+    if (isatty(STDIN_FILENO) == 0) return;
     std::cout << "Zum Beenden beliebige Taste druecken!" << std::flush;
     std::getchar();
 }
 
-bool same_file(const std::string& a, const std::string& b)
-{
-    struct stat sa {}, sb {};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // A run that converts nothing must leave no STL behind: the importer takes any
 // STL at that path, also one left by an earlier import, as this run's result.
 // The input itself is never removed, even when both arguments name it.
-void remove_stale_output(const std::string& input_path, const std::string& output_path)
-{
+void remove_stale_output(const std::string& input_path, const std::string& output_path) {
     struct stat st {};
-    if (stat(output_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return;
-    if (same_file(input_path, output_path))
-        return;
+    if (stat(output_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (same_file(input_path, output_path)) return;
     std::remove(output_path.c_str());
 }
 
-bool has_triangles(const TopoDS_Shape& shape)
-{
+bool has_triangles(const TopoDS_Shape& shape) {
     for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
         TopLoc_Location location;
-        const Handle(Poly_Triangulation)& mesh =
-            BRep_Tool::Triangulation(TopoDS::Face(faces.Current()), location);
-        if (!mesh.IsNull() && mesh->NbTriangles() > 0)
-            return true;
+        const Handle(Poly_Triangulation)& mesh = BRep_Tool::Triangulation(TopoDS::Face(faces.Current()), location);
+        if (!mesh.IsNull() && mesh->NbTriangles() > 0) return true;
     }
     return false;
 }
@@ -111,12 +101,10 @@ bool has_triangles(const TopoDS_Shape& shape)
 // Deflection of the surface triangulation: a thousandth of the diagonal of the
 // part's bounding box, so the facets follow curved faces closely at any scale
 // without making the mesh of a small part explode.
-double mesh_deflection(const TopoDS_Shape& shape)
-{
+double mesh_deflection(const TopoDS_Shape& shape) {
     Bnd_Box box;
     BRepBndLib::Add(shape, box);
-    if (box.IsVoid())
-        return 1.0e-3;
+    if (box.IsVoid()) return 1.0e-3;
     return std::max(1.0e-3 * std::sqrt(box.SquareExtent()), 1.0e-6);
 }
 
@@ -124,8 +112,7 @@ double mesh_deflection(const TopoDS_Shape& shape)
 // tolerance between them: sewn together they share their edges, and the mesh then
 // shares its nodes along them. Each shell is oriented consistently; a closed one
 // becomes a solid turned so that its faces look outwards.
-TopoDS_Shape sew_and_orient(const TopoDS_Shape& shape)
-{
+TopoDS_Shape sew_and_orient(const TopoDS_Shape& shape) {
     Bnd_Box box;
     BRepBndLib::Add(shape, box);
     const double diagonal = box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
@@ -133,8 +120,7 @@ TopoDS_Shape sew_and_orient(const TopoDS_Shape& shape)
     sewing.Add(shape);
     sewing.Perform();
     const TopoDS_Shape sewn = sewing.SewedShape();
-    if (sewn.IsNull())
-        return shape;
+    if (sewn.IsNull()) return shape;
 
     BRep_Builder builder;
     TopoDS_Compound result;
@@ -170,16 +156,14 @@ TopoDS_Shape sew_and_orient(const TopoDS_Shape& shape)
 
 // Replaces each face's triangulation by one without facets of no area, which
 // TetGen takes for an intersection, and counts them.
-long drop_degenerate_facets(const TopoDS_Shape& shape)
-{
+long drop_degenerate_facets(const TopoDS_Shape& shape) {
     long dropped = 0;
     BRep_Builder builder;
     for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
         const TopoDS_Face& face = TopoDS::Face(faces.Current());
         TopLoc_Location location;
         const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
-        if (mesh.IsNull())
-            continue;
+        if (mesh.IsNull()) continue;
         long removed = 0;
         Handle(Poly_Triangulation) clean = without_degenerate_triangles(mesh, removed);
         if (removed > 0) {
@@ -191,8 +175,7 @@ long drop_degenerate_facets(const TopoDS_Shape& shape)
 }
 
 ConversionResult write_shapes(XSControl_Reader& reader, StlAPI_Writer& writer, const std::string& output_path,
-                              SurfaceCheck& check)
-{
+                              SurfaceCheck& check) {
     const Standard_Integer shape_count = reader.NbShapes();
     BRep_Builder builder;
     TopoDS_Compound all_shapes;
@@ -200,39 +183,33 @@ ConversionResult write_shapes(XSControl_Reader& reader, StlAPI_Writer& writer, c
     bool any_shape = false;
     for (Standard_Integer j = 1; j <= shape_count; ++j) {
         const TopoDS_Shape shape = reader.Shape(j);
-        if (shape.IsNull())
-            continue;
+        if (shape.IsNull()) continue;
         builder.Add(all_shapes, shape);
         any_shape = true;
     }
-    if (!any_shape)
-        return ConversionResult::NoShape;
+    if (!any_shape) return ConversionResult::NoShape;
     const TopoDS_Shape model = sew_and_orient(all_shapes);
     // The STL writer writes only faces that carry a triangulation.
     BRepMesh_IncrementalMesh mesher(model, mesh_deflection(model));
-    if (!has_triangles(model))
-        return ConversionResult::NoSurface;
+    if (!has_triangles(model)) return ConversionResult::NoSurface;
     check.dropped_facets = drop_degenerate_facets(model);
     check_closed_surface(model, check);
     // Written beside the target and renamed, so no reader ever sees half a file.
     const std::string temporary_path = create_temporary_beside(output_path);
-    if (temporary_path.empty())
-        return ConversionResult::WriteFailed;
+    if (temporary_path.empty()) return ConversionResult::WriteFailed;
     // The library takes a file name for UTF-8 and re-encodes one that is not, so it
     // would write a file of another name. It is handed the name of an open
     // descriptor of the temporary file instead, which is plain ASCII whatever the
     // target is called.
     const int descriptor = open(temporary_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    const bool written = descriptor >= 0 &&
-                         writer.Write(model, ("/proc/self/fd/" + std::to_string(descriptor)).c_str());
-    if (descriptor >= 0)
-        close(descriptor);
+    const bool written =
+        descriptor >= 0 && writer.Write(model, ("/proc/self/fd/" + std::to_string(descriptor)).c_str());
+    if (descriptor >= 0) close(descriptor);
     if (!written) {
         std::remove(temporary_path.c_str());
         return ConversionResult::WriteFailed;
     }
-    if (!replace_with_temporary(temporary_path, output_path))
-        return ConversionResult::WriteFailed;
+    if (!replace_with_temporary(temporary_path, output_path)) return ConversionResult::WriteFailed;
     return check.free_edges > 0 ? ConversionResult::OpenSurface : ConversionResult::Converted;
 }
 
@@ -240,22 +217,18 @@ ConversionResult write_shapes(XSControl_Reader& reader, StlAPI_Writer& writer, c
 // its rank differs between the readers.
 template <class Reader, class TranslateRoot>
 ConversionResult convert(Reader& reader, TranslateRoot translate_root, const std::string& input_path,
-                         const std::string& output_path, SurfaceCheck& check)
-{
+                         const std::string& output_path, SurfaceCheck& check) {
     reader.PrintCheckLoad(Standard_False, IFSelect_ItemsByEntity);
     StlAPI_Writer writer;  // default settings: ASCII
-    if (reader.ReadFile(input_path.c_str()) != IFSelect_RetDone)
-        return ConversionResult::ReadFailed;
+    if (reader.ReadFile(input_path.c_str()) != IFSelect_RetDone) return ConversionResult::ReadFailed;
     // An entity that refers to nothing or holds a value that is no number cannot be
     // translated: the kernel would meet a null handle later, and the shape would
     // lack what the file meant it to hold.
-    if (!reader.WS()->ModelCheckList().IsEmpty(Standard_True))
-        return ConversionResult::LoadCheckFailed;
+    if (!reader.WS()->ModelCheckList().IsEmpty(Standard_True)) return ConversionResult::LoadCheckFailed;
     const Standard_Integer root_count = reader.NbRootsForTransfer();
     reader.PrintCheckTransfer(Standard_False, IFSelect_ItemsByEntity);
     // Shapes accumulate in the reader; all of them are written once at the end.
-    for (Standard_Integer i = 1; i <= root_count; ++i)
-        translate_root(reader, i);
+    for (Standard_Integer i = 1; i <= root_count; ++i) translate_root(reader, i);
     return write_shapes(reader, writer, output_path, check);
 }
 
@@ -263,8 +236,7 @@ ConversionResult convert(Reader& reader, TranslateRoot translate_root, const std
 // read, not as a crash.
 template <class Reader, class TranslateRoot>
 ConversionResult convert_guarded(TranslateRoot translate_root, const std::string& input_path,
-                                 const std::string& output_path, SurfaceCheck* check)
-{
+                                 const std::string& output_path, SurfaceCheck* check) {
     ConversionResult result = ConversionResult::ReadFailed;
     SurfaceCheck own;
     SurfaceCheck& found = check != nullptr ? *check : own;
@@ -281,23 +253,17 @@ ConversionResult convert_guarded(TranslateRoot translate_root, const std::string
     return result;
 }
 
-const char* failure_text(ConversionResult result)
-{
+const char* failure_text(ConversionResult result) {
     switch (result) {
-    case ConversionResult::ReadFailed:
-        return "Fehler beim Einlesen der Datei!";
+    case ConversionResult::ReadFailed: return "Fehler beim Einlesen der Datei!";
     case ConversionResult::LoadCheckFailed:
         return "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege! (the check of the file "
                "reports faults) ###";
-    case ConversionResult::NoShape:
-        return "Die Datei enthaelt keine uebertragbare Geometrie!";
-    case ConversionResult::NoSurface:
-        return "Die Geometrie enthaelt keine Flaechen fuer die STL-Datei!";
-    case ConversionResult::WriteFailed:
-        return "Fehler beim Schreiben der STL-Datei!";
+    case ConversionResult::NoShape: return "Die Datei enthaelt keine uebertragbare Geometrie!";
+    case ConversionResult::NoSurface: return "Die Geometrie enthaelt keine Flaechen fuer die STL-Datei!";
+    case ConversionResult::WriteFailed: return "Fehler beim Schreiben der STL-Datei!";
     case ConversionResult::Converted:
-    case ConversionResult::OpenSurface:
-        break;
+    case ConversionResult::OpenSurface: break;
     }
     return "";
 }
@@ -305,53 +271,42 @@ const char* failure_text(ConversionResult result)
 // Converts the file and says on the console how it went; the exit status.
 int convert_and_report(CadFormat format, const std::string& input_path, const std::string& output_path);
 
-void print_syntax_error(std::initializer_list<const char*> reasons)
-{
+void print_syntax_error(std::initializer_list<const char*> reasons) {
     std::cout << "\n";
-    for (const char* reason : reasons)
-        std::cout << reason << "\n";
+    for (const char* reason : reasons) std::cout << reason << "\n";
     std::cout << "Benoetigte Syntax: \"Pfad\\..\\Dateiname.Endung\"\n";
     wait_for_key_at_terminal();
 }
 
 }  // namespace
 
-std::string cad_extension(const std::string& path)
-{
+std::string cad_extension(const std::string& path) {
     const std::string::size_type dot = path.rfind('.');
-    if (dot == std::string::npos)
-        return std::string();
+    if (dot == std::string::npos) return std::string();
     std::string extension = path.substr(dot);
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension;
 }
 
-CadFormat cad_format(const std::string& path)
-{
+CadFormat cad_format(const std::string& path) {
     const std::string extension = cad_extension(path);
-    if (extension == ".igs" || extension == ".iges")
-        return CadFormat::Iges;
-    if (extension == ".stp" || extension == ".step")
-        return CadFormat::Step;
+    if (extension == ".igs" || extension == ".iges") return CadFormat::Iges;
+    if (extension == ".stp" || extension == ".step") return CadFormat::Step;
     return CadFormat::Unknown;
 }
 
-ConversionResult Iges2Stl(const std::string& input_path, const std::string& output_path, SurfaceCheck* check)
-{
+ConversionResult Iges2Stl(const std::string& input_path, const std::string& output_path, SurfaceCheck* check) {
     // The IGES reader translates a root by its rank with TransferOneRoot.
     auto translate_root = [](IGESControl_Reader& r, Standard_Integer i) { return r.TransferOneRoot(i); };
     return convert_guarded<IGESControl_Reader>(translate_root, input_path, output_path, check);
 }
 
-ConversionResult Step2Stl(const std::string& input_path, const std::string& output_path, SurfaceCheck* check)
-{
+ConversionResult Step2Stl(const std::string& input_path, const std::string& output_path, SurfaceCheck* check) {
     auto translate_root = [](STEPControl_Reader& r, Standard_Integer i) { return r.TransferRoot(i); };
     return convert_guarded<STEPControl_Reader>(translate_root, input_path, output_path, check);
 }
 
-int vykGeoCon_main(int argc, char** argv)
-{
+int vykGeoCon_main(int argc, char** argv) {
     use_plain_library_messages();
     if (argc < 3) {
         print_syntax_error({"Eingabeargument fehlt: Eingabe- und Ausgabedatei angeben!"});
@@ -383,8 +338,7 @@ int vykGeoCon_main(int argc, char** argv)
               << "Zeitgrenze der Konvertierung / time limit of the conversion: " << limit << " s\n";
     const ChildOutcome run =
         run_in_child([&] { return convert_and_report(format, input_path, output_path); }, static_cast<double>(limit));
-    if (run.exited)
-        return run.status;
+    if (run.exited) return run.status;
     // The child left no word: whatever it began to write goes.
     remove_stale_output(input_path, output_path);
     remove_stale_output(input_path, output_path + ".tmp");
@@ -397,8 +351,8 @@ int vykGeoCon_main(int argc, char** argv)
                   << " s exceeded) ###\n";
         return exit_time_limit;
     }
-    std::cout << "\n### Absturz im CAD-Kern beim Konvertieren (Signal " << run.signal << ": "
-              << strsignal(run.signal) << "), keine STL-Datei geschrieben (the CAD kernel failed converting the file, "
+    std::cout << "\n### Absturz im CAD-Kern beim Konvertieren (Signal " << run.signal << ": " << strsignal(run.signal)
+              << "), keine STL-Datei geschrieben (the CAD kernel failed converting the file, "
               << "signal " << run.signal << ", no STL written) ###\n"
               << std::flush;
     std::cerr << "### Absturz im CAD-Kern (the CAD kernel failed, signal " << run.signal << ") ###\n";
@@ -407,8 +361,7 @@ int vykGeoCon_main(int argc, char** argv)
 
 namespace {
 
-int convert_and_report(CadFormat format, const std::string& input_path, const std::string& output_path)
-{
+int convert_and_report(CadFormat format, const std::string& input_path, const std::string& output_path) {
     ConversionResult result;
     SurfaceCheck check;
     if (format == CadFormat::Iges)
@@ -416,21 +369,21 @@ int convert_and_report(CadFormat format, const std::string& input_path, const st
     else
         result = Step2Stl(input_path, output_path, &check);
     if (check.dropped_facets > 0)
-        std::cout << "\n" << check.dropped_facets << " Dreiecke ohne Flaeche entfernt ("
-                  << check.dropped_facets << " facets of no area dropped)\n";
+        std::cout << "\n"
+                  << check.dropped_facets << " Dreiecke ohne Flaeche entfernt (" << check.dropped_facets
+                  << " facets of no area dropped)\n";
     if (result == ConversionResult::OpenSurface) {
         // The file is written, but a mesher cannot fill an open surface: the import
         // must be able to warn.
         std::cout << "\nOberflaeche nicht geschlossen: " << check.free_edges << " freie Kanten, "
-                  << check.misoriented_edges << " falsch orientierte Kanten (surface not closed: "
-                  << check.free_edges << " free edges, " << check.misoriented_edges
-                  << " badly oriented edges)\n"
+                  << check.misoriented_edges << " falsch orientierte Kanten (surface not closed: " << check.free_edges
+                  << " free edges, " << check.misoriented_edges << " badly oriented edges)\n"
                   << std::flush;
         return exit_open_surface;
     }
     if (result != ConversionResult::Converted) {
-        const std::string failure = std::string(failure_text(result)) + "\n" +
-                                    "Konvertierung fehlgeschlagen, keine STL-Datei geschrieben!\n";
+        const std::string failure =
+            std::string(failure_text(result)) + "\n" + "Konvertierung fehlgeschlagen, keine STL-Datei geschrieben!\n";
         std::cout << "\n" << failure << std::flush;
         std::cerr << failure << std::flush;
         return 1;
@@ -441,8 +394,7 @@ int convert_and_report(CadFormat format, const std::string& input_path, const st
 
 }  // namespace
 
-ChildOutcome run_in_child(const std::function<int()>& work, double seconds)
-{
+ChildOutcome run_in_child(const std::function<int()>& work, double seconds) {
     ChildOutcome outcome;
     std::cout << std::flush;
     std::fflush(nullptr);
@@ -458,8 +410,7 @@ ChildOutcome run_in_child(const std::function<int()>& work, double seconds)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         // A fault ends the child by its signal, which the caller reports; a handler
         // inherited from the caller would turn it into an ordinary exit.
-        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-            std::signal(fault, SIG_DFL);
+        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(fault, SIG_DFL);
         int status = 1;
         try {
             status = work();
@@ -474,12 +425,10 @@ ChildOutcome run_in_child(const std::function<int()>& work, double seconds)
     int wait_status = 0;
     for (;;) {
         const pid_t ended = waitpid(child, &wait_status, WNOHANG);
-        if (ended == child || (ended < 0 && errno != EINTR))
-            break;
+        if (ended == child || (ended < 0 && errno != EINTR)) break;
         if (std::chrono::steady_clock::now() >= deadline) {
             kill(child, SIGKILL);
-            while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
-            }
+            while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {}
             outcome.timed_out = true;
             return outcome;
         }
@@ -494,16 +443,14 @@ ChildOutcome run_in_child(const std::function<int()>& work, double seconds)
     return outcome;
 }
 
-long conversion_time_limit(std::uintmax_t bytes)
-{
+long conversion_time_limit(std::uintmax_t bytes) {
     // 120 s, and 10 s more for each whole megabyte: a part of a few megabytes converts
     // in seconds on a quick machine, several times slower on a busy one or in a checking
     // build. The limit ends a conversion that never ends, not a slow one.
     return 120 + 10 * static_cast<long>(bytes / (1024 * 1024));
 }
 
-Handle(Poly_Triangulation) without_degenerate_triangles(const Handle(Poly_Triangulation)& mesh, long& removed)
-{
+Handle(Poly_Triangulation) without_degenerate_triangles(const Handle(Poly_Triangulation) & mesh, long& removed) {
     removed = 0;
     // A facet is left out only where two of its corners meet (a node given twice, or
     // corners closer than a ten-millionth of its longest edge): its two other edges
@@ -523,22 +470,18 @@ Handle(Poly_Triangulation) without_degenerate_triangles(const Handle(Poly_Triang
         }
         kept.push_back(mesh->Triangle(t));
     }
-    if (removed == 0)
-        return mesh;
+    if (removed == 0) return mesh;
     Handle(Poly_Triangulation) clean =
         new Poly_Triangulation(mesh->NbNodes(), static_cast<Standard_Integer>(kept.size()), mesh->HasUVNodes());
     for (Standard_Integer n = 1; n <= mesh->NbNodes(); ++n) {
         clean->SetNode(n, mesh->Node(n));
-        if (mesh->HasUVNodes())
-            clean->SetUVNode(n, mesh->UVNode(n));
+        if (mesh->HasUVNodes()) clean->SetUVNode(n, mesh->UVNode(n));
     }
-    for (std::size_t t = 0; t < kept.size(); ++t)
-        clean->SetTriangle(static_cast<Standard_Integer>(t + 1), kept[t]);
+    for (std::size_t t = 0; t < kept.size(); ++t) clean->SetTriangle(static_cast<Standard_Integer>(t + 1), kept[t]);
     return clean;
 }
 
-void check_closed_surface(const TopoDS_Shape& shape, SurfaceCheck& check)
-{
+void check_closed_surface(const TopoDS_Shape& shape, SurfaceCheck& check) {
     check.free_edges = 0;
     check.misoriented_edges = 0;
     Bnd_Box box;
@@ -559,21 +502,17 @@ void check_closed_surface(const TopoDS_Shape& shape, SurfaceCheck& check)
         const TopoDS_Face& face = TopoDS::Face(faces.Current());
         TopLoc_Location location;
         const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
-        if (mesh.IsNull())
-            continue;
+        if (mesh.IsNull()) continue;
         const bool reversed = face.Orientation() == TopAbs_REVERSED;
         for (Standard_Integer t = 1; t <= mesh->NbTriangles(); ++t) {
             Standard_Integer n[3] = {0, 0, 0};
             mesh->Triangle(t).Get(n[0], n[1], n[2]);
-            if (reversed)
-                std::swap(n[1], n[2]);
+            if (reversed) std::swap(n[1], n[2]);
             long v[3];
-            for (int k = 0; k < 3; ++k)
-                v[k] = id_of(mesh->Node(n[k]).Transformed(location.Transformation()));
+            for (int k = 0; k < 3; ++k) v[k] = id_of(mesh->Node(n[k]).Transformed(location.Transformation()));
             for (int k = 0; k < 3; ++k) {
                 const long a = v[k], b = v[(k + 1) % 3];
-                if (a == b)
-                    continue;
+                if (a == b) continue;
                 std::pair<int, int>& use = edges[{std::min(a, b), std::max(a, b)}];
                 ++use.first;
                 use.second += a < b ? 1 : -1;

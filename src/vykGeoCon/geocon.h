@@ -22,13 +22,13 @@ CadFormat cad_format(const std::string& path);
 
 // What one conversion achieved.
 enum class ConversionResult {
-    Converted,     // every transferred shape was meshed and written into the STL
-    OpenSurface,   // written, but the facets leave free edges: no mesher can fill it
-    ReadFailed,    // the file could not be loaded
+    Converted,        // every transferred shape was meshed and written into the STL
+    OpenSurface,      // written, but the facets leave free edges: no mesher can fill it
+    ReadFailed,       // the file could not be loaded
     LoadCheckFailed,  // the file loaded, but its check found faults (a reference to nothing, ...)
-    NoShape,       // the file loaded but no root gave a shape
-    NoSurface,     // the shapes hold no face to triangulate (curves, points)
-    WriteFailed,   // the STL could not be written
+    NoShape,          // the file loaded but no root gave a shape
+    NoSurface,        // the shapes hold no face to triangulate (curves, points)
+    WriteFailed,      // the STL could not be written
 };
 
 // Convert one file: every root is translated, all shapes go into one STL file.
@@ -44,15 +44,13 @@ struct SurfaceCheck {
 
 // The faces are sewn and oriented before they are meshed; check, when given,
 // receives what the written surface looks like.
-ConversionResult Iges2Stl(const std::string& input_path, const std::string& output_path,
-                          SurfaceCheck* check = nullptr);
-ConversionResult Step2Stl(const std::string& input_path, const std::string& output_path,
-                          SurfaceCheck* check = nullptr);
+ConversionResult Iges2Stl(const std::string& input_path, const std::string& output_path, SurfaceCheck* check = nullptr);
+ConversionResult Step2Stl(const std::string& input_path, const std::string& output_path, SurfaceCheck* check = nullptr);
 
 // The triangulation without its facets whose corners meet (a node given twice, or
 // two corners within a ten-millionth of the longest edge); the same handle when
 // there is none. `removed` counts the facets left out.
-Handle(Poly_Triangulation) without_degenerate_triangles(const Handle(Poly_Triangulation)& mesh, long& removed);
+Handle(Poly_Triangulation) without_degenerate_triangles(const Handle(Poly_Triangulation) & mesh, long& removed);
 
 // Counts the free and the wrongly oriented edges of the meshed faces of the shape,
 // nodes of neighbouring faces welded where they meet.

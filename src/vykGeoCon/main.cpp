@@ -2,8 +2,7 @@
 #include "formats/console_frame.h"
 #include "geocon.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const console_frame::Program program{
         "vykGeoCon", "INPUT.step|INPUT.stp|INPUT.iges|INPUT.igs OUTPUT.stl",
         "Wandelt eine STEP- oder IGES-Datei in eine STL-Datei.", "Converts a STEP or IGES file into an STL file.",

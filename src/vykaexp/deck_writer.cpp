@@ -14,8 +14,7 @@ namespace vykaexp {
 
 namespace {
 
-const char* abaqus_keyword(int32_t type)
-{
+const char* abaqus_keyword(int32_t type) {
     switch (type) {
     case hexahedron8: return "*Element, type=C3D8\n";
     case hexahedron20: return "*Element, type=C3D20\n";
@@ -25,8 +24,7 @@ const char* abaqus_keyword(int32_t type)
     }
 }
 
-const char* calculix_keyword(int32_t type)
-{
+const char* calculix_keyword(int32_t type) {
     switch (type) {
     case hexahedron8: return "*ELEMENT, TYPE=C3D8\n";
     case hexahedron20: return "*ELEMENT, TYPE=C3D20\n";
@@ -36,14 +34,14 @@ const char* calculix_keyword(int32_t type)
     }
 }
 
-void report_unknown_type(const ExportConsole& console)
-{
+void report_unknown_type(const ExportConsole& console) {
     // The console gets the single byte 0xFC for the u-umlaut.
-    report_text(console, "Nicht ber\xFC" "cksichtiger Elementtyp!");
+    report_text(console,
+                "Nicht ber\xFC"
+                "cksichtiger Elementtyp!");
 }
 
-void write_element_line(std::FILE* out, const ExportModel& model, int32_t e)
-{
+void write_element_line(std::FILE* out, const ExportModel& model, int32_t e) {
     const int32_t type = model.element_type[e];
     int count = 0;
     const int* order = deck_node_order(type, count);
@@ -54,33 +52,29 @@ void write_element_line(std::FILE* out, const ExportModel& model, int32_t e)
     const long number = e;
     switch (type) {
     case hexahedron8:
-        std::fprintf(out, "%ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld\n", number, n[0], n[1],
-                     n[2], n[3], n[4], n[5], n[6], n[7]);
+        std::fprintf(out, "%ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld\n", number, n[0], n[1], n[2], n[3], n[4], n[5],
+                     n[6], n[7]);
         break;
     case hexahedron20:
         // A data line of the deck holds at most 16 entries: the element number and
         // the first ten nodes, then the other ten on a line of their own.
-        std::fprintf(out, " %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld,\n", number,
-                     n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9]);
-        std::fprintf(out, "%ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld\n", n[10], n[11],
-                     n[12], n[13], n[14], n[15], n[16], n[17], n[18], n[19]);
+        std::fprintf(out, " %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld,\n", number, n[0], n[1], n[2], n[3],
+                     n[4], n[5], n[6], n[7], n[8], n[9]);
+        std::fprintf(out, "%ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld\n", n[10], n[11], n[12], n[13], n[14],
+                     n[15], n[16], n[17], n[18], n[19]);
         break;
     case tetrahedron10:
-        std::fprintf(out, "%ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld\n", number, n[0],
-                     n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9]);
+        std::fprintf(out, "%ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld\n", number, n[0], n[1], n[2], n[3],
+                     n[4], n[5], n[6], n[7], n[8], n[9]);
         break;
-    case tetrahedron4:
-        std::fprintf(out, "%ld,\t%ld,\t%ld,\t%ld,\t%ld\n", number, n[0], n[1], n[2], n[3]);
-        break;
-    default:
-        break;
+    case tetrahedron4: std::fprintf(out, "%ld,\t%ld,\t%ld,\t%ld,\t%ld\n", number, n[0], n[1], n[2], n[3]); break;
+    default: break;
     }
 }
 
 // ABAQUS style: one element block per type, in the order in which the types first
 // occur; a single keyword over a mixed mesh would give every element its type.
-int write_abaqus_elements(std::FILE* out, const ExportModel& model, const ExportConsole& console)
-{
+int write_abaqus_elements(std::FILE* out, const ExportModel& model, const ExportConsole& console) {
     const int32_t count = model.header.element_count;
     if (count < 1) {
         report_unknown_type(console);  // no element gives the block its type
@@ -113,9 +107,7 @@ int write_abaqus_elements(std::FILE* out, const ExportModel& model, const Export
 }
 
 // CalculiX style: every element under a keyword line of its own.
-int write_calculix_elements(std::FILE* out, const ExportModel& model,
-                            const ExportConsole& console)
-{
+int write_calculix_elements(std::FILE* out, const ExportModel& model, const ExportConsole& console) {
     for (int32_t e = 1; e <= model.header.element_count; ++e) {
         const char* keyword = calculix_keyword(model.element_type[e]);
         if (keyword == nullptr) {
@@ -130,20 +122,15 @@ int write_calculix_elements(std::FILE* out, const ExportModel& model,
 
 // Only the translations of a node are written; a node with fewer DOFs has none of
 // the missing ones.
-int translation_count(const ExportModel& model, int32_t node)
-{
+int translation_count(const ExportModel& model, int32_t node) {
     return model.dof_count[node] < 3 ? model.dof_count[node] : 3;
 }
 
 }  // namespace
 
-std::string deck_number(double value)
-{
-    return format_double_within(value, deck_field_width);
-}
+std::string deck_number(double value) { return format_double_within(value, deck_field_width); }
 
-const int* deck_node_order(int32_t type, int& count)
-{
+const int* deck_node_order(int32_t type, int& count) {
     static const std::map<int32_t, std::vector<int>> orders = [] {
         std::map<int32_t, std::vector<int>> t;
         for (int32_t solid : {hexahedron8, hexahedron20, tetrahedron10, tetrahedron4}) t[solid] = deck_positions(solid);
@@ -158,15 +145,13 @@ const int* deck_node_order(int32_t type, int& count)
     return found->second.data();
 }
 
-std::vector<int> deck_positions(int32_t type)
-{
+std::vector<int> deck_positions(int32_t type) {
     std::vector<int> positions = foreign_from_structure(ForeignOrder::abaqus, type);
     for (int& k : positions) ++k;
     return positions;
 }
 
-int check_export_element_types(const ExportModel& model)
-{
+int check_export_element_types(const ExportModel& model) {
     for (int32_t e = 1; e <= model.header.element_count; ++e) {
         int count = 0;
         if (deck_node_order(model.element_type[e], count) == nullptr) {
@@ -176,36 +161,34 @@ int check_export_element_types(const ExportModel& model)
     return 0;
 }
 
-int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
-                      const ExportConsole& console)
-{
+int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style, const ExportConsole& console) {
     const bool abaqus = style == DeckStyle::abaqus;
     const StructureHeader& h = model.header;
     // Elements without a material would leave the solver an empty *ELASTIC.
     if (!model.material_problem.empty() ||
         model.element_material.size() != static_cast<std::size_t>(h.element_count) + 1) {
-        report_text(console, model.material_problem.empty() ? "### Elemente ohne Material\n"
-                                                            : model.material_problem.c_str());
+        report_text(console,
+                    model.material_problem.empty() ? "### Elemente ohne Material\n" : model.material_problem.c_str());
         return deck_no_material;
     }
 
     if (abaqus) {
-        std::fputs("*Heading\n** erstellt durch vyk2aba - Konverter\n"
-                   "*Preprint, echo=NO, model=NO, history=NO, contact=NO\n**\n",
-                   out);
+        std::fputs(
+            "*Heading\n** erstellt durch vyk2aba - Konverter\n"
+            "*Preprint, echo=NO, model=NO, history=NO, contact=NO\n**\n",
+            out);
         std::fputs("*Node\n", out);
     } else {
         std::fputs("*HEADING\n** erstellt durch vyk2aba - Konverter\n**\n", out);
         std::fputs("*NODE, NSET=KNOTENSET\n", out);
     }
     for (int32_t i = 1; i <= h.node_count; ++i) {
-        std::fprintf(out, "%lu,\t %s,\t%s,\t%s\n", static_cast<unsigned long>(i),
-                     deck_number(model.x[i]).c_str(), deck_number(model.y[i]).c_str(),
-                     deck_number(model.z[i]).c_str());
+        std::fprintf(out, "%lu,\t %s,\t%s,\t%s\n", static_cast<unsigned long>(i), deck_number(model.x[i]).c_str(),
+                     deck_number(model.y[i]).c_str(), deck_number(model.z[i]).c_str());
     }
 
-    const int result = abaqus ? write_abaqus_elements(out, model, console)
-                              : write_calculix_elements(out, model, console);
+    const int result =
+        abaqus ? write_abaqus_elements(out, model, console) : write_calculix_elements(out, model, console);
     if (result != deck_ok) {
         return result;
     }
@@ -252,8 +235,8 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
             std::fprintf(out, "*Material, name=Material-%zu\n*Elastic\n%s, %s\n**\n", m, young.c_str(),
                          poisson.c_str());
         } else {
-            std::fprintf(out, "*MATERIAL, NAME=MATERIAL%zu\n*ELASTIC, TYPE=ISOTROPIC\n%s, %s\n**\n", m,
-                         young.c_str(), poisson.c_str());
+            std::fprintf(out, "*MATERIAL, NAME=MATERIAL%zu\n*ELASTIC, TYPE=ISOTROPIC\n%s, %s\n**\n", m, young.c_str(),
+                         poisson.c_str());
         }
     }
 
@@ -265,17 +248,14 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
         for (int c = 1; c <= translation_count(model, i); ++c) {
             const int32_t g = model.first_dof[i] + c - 1;
             if (model.dof_state[g] == dof_displacement) {
-                std::fprintf(out, "%lu, %lu, %lu, %s\n", static_cast<unsigned long>(i),
-                             static_cast<unsigned long>(c), static_cast<unsigned long>(c),
-                             deck_number(model.dof_value[g]).c_str());
+                std::fprintf(out, "%lu, %lu, %lu, %s\n", static_cast<unsigned long>(i), static_cast<unsigned long>(c),
+                             static_cast<unsigned long>(c), deck_number(model.dof_value[g]).c_str());
             }
         }
     }
 
     std::fputs("**\n**\n** STEP: Last\n**\n", out);
-    std::fputs(abaqus ? "*Step, name=Last, nlgeom=NO, inc=1\n*Static\n1., 1., 1., 1.\n"
-                      : "*STEP\n*STATIC\n",
-               out);
+    std::fputs(abaqus ? "*Step, name=Last, nlgeom=NO, inc=1\n*Static\n1., 1., 1., 1.\n" : "*STEP\n*STATIC\n", out);
     std::fputs(abaqus ? "**\n** LOADS\n**\n** Name: Lastaufgabe Type: Concentrated force\n"
                         "*CLOAD, op=NEW\n"
                       : "**\n** LOADS\n**\n** Name: Lastaufgabe Type: Concentrated force\n"
@@ -286,31 +266,33 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
             const int32_t g = model.first_dof[i] + c - 1;
             // Forces below 1e-7 are round-off of the load conversion.
             if (model.dof_state[g] >= 2 && std::fabs(model.dof_value[g]) > 1e-7) {
-                std::fprintf(out, "%lu, %lu, %s\n", static_cast<unsigned long>(i),
-                             static_cast<unsigned long>(c), deck_number(model.dof_value[g]).c_str());
+                std::fprintf(out, "%lu, %lu, %s\n", static_cast<unsigned long>(i), static_cast<unsigned long>(c),
+                             deck_number(model.dof_value[g]).c_str());
             }
         }
     }
 
     if (abaqus) {
-        std::fputs("**\n** OUTPUT REQUESTS\n**\n*Restart, write, frequency=0\n**\n"
-                   "** FIELD OUTPUT: F-Output-2\n",
-                   out);
-        std::fputs("**\n*Output, field\n*Node Output\nRF, U\n*Element Output, direction=YES\n"
-                   "E, S\n**\n*End Step\n",
-                   out);
+        std::fputs(
+            "**\n** OUTPUT REQUESTS\n**\n*Restart, write, frequency=0\n**\n"
+            "** FIELD OUTPUT: F-Output-2\n",
+            out);
+        std::fputs(
+            "**\n*Output, field\n*Node Output\nRF, U\n*Element Output, direction=YES\n"
+            "E, S\n**\n*End Step\n",
+            out);
     } else {
         std::fputs("**\n** OUTPUT REQUESTS\n**\n", out);
-        std::fputs("**\n*NODE FILE\nRF, U\n*EL FILE\nE, S\n*NODE PRINT, NSET=KNOTENSET\nRF, U\n"
-                   "*EL PRINT, ELSET=ELEMENTESET\nE, S\n**\n*END STEP\n",
-                   out);
+        std::fputs(
+            "**\n*NODE FILE\nRF, U\n*EL FILE\nE, S\n*NODE PRINT, NSET=KNOTENSET\nRF, U\n"
+            "*EL PRINT, ELSET=ELEMENTESET\nE, S\n**\n*END STEP\n",
+            out);
     }
     return deck_ok;
 }
 
 int write_export_deck_file(const std::string& path, const ExportModel& model, DeckStyle style,
-                           const ExportConsole& console)
-{
+                           const ExportConsole& console) {
     AtomicFileWriter file;
     if (!file.open(path)) {
         report_text(console, "Kann Inputdatei vyk.inp nicht anlegen");
@@ -327,22 +309,17 @@ int write_export_deck_file(const std::string& path, const ExportModel& model, De
 
 namespace {
 
-std::string deck_path(const std::string& folder)
-{
+std::string deck_path(const std::string& folder) {
     return folder.empty() ? std::string(file_name::abaqus_deck) : folder + "/" + file_name::abaqus_deck;
 }
 
 }  // namespace
 
-int write_abaqus_input(const std::string& folder, const ExportModel& model,
-                       const ExportConsole& console)
-{
+int write_abaqus_input(const std::string& folder, const ExportModel& model, const ExportConsole& console) {
     return write_export_deck_file(deck_path(folder), model, DeckStyle::abaqus, console);
 }
 
-int write_calculix_input(const std::string& folder, const ExportModel& model,
-                         const ExportConsole& console)
-{
+int write_calculix_input(const std::string& folder, const ExportModel& model, const ExportConsole& console) {
     return write_export_deck_file(deck_path(folder), model, DeckStyle::calculix, console);
 }
 

@@ -26,9 +26,9 @@ std::string deck_number(double value);
 // Results of the writers.
 enum DeckCode : int {
     deck_ok = 0,
-    deck_not_created = 1,    // the file cannot be created or written
-    deck_element_type = 2,   // an element type without a keyword, or no element (ABAQUS)
-    deck_no_material = 3,    // an element without a material (model.material_problem)
+    deck_not_created = 1,   // the file cannot be created or written
+    deck_element_type = 2,  // an element type without a keyword, or no element (ABAQUS)
+    deck_no_material = 3,   // an element without a material (model.material_problem)
 };
 
 // Node order of the deck's element of a type: position k of the written line takes
@@ -45,8 +45,7 @@ int check_export_element_types(const ExportModel& model);
 
 // Writes the deck to an open stream (0 or deck_element_type). The model keeps the
 // node order of the structure file; the writer reorders each element line.
-int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
-                      const ExportConsole& console);
+int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style, const ExportConsole& console);
 
 // Writes the deck to a file, replacing it only when the whole deck was written: a
 // failed write leaves no half deck behind (0, deck_not_created, deck_element_type).
@@ -54,9 +53,7 @@ int write_export_deck_file(const std::string& path, const ExportModel& model, De
                            const ExportConsole& console);
 
 // "vyk.inp" in the folder, in ABAQUS and in CalculiX style.
-int write_abaqus_input(const std::string& folder, const ExportModel& model,
-                       const ExportConsole& console);
-int write_calculix_input(const std::string& folder, const ExportModel& model,
-                         const ExportConsole& console);
+int write_abaqus_input(const std::string& folder, const ExportModel& model, const ExportConsole& console);
+int write_calculix_input(const std::string& folder, const ExportModel& model, const ExportConsole& console);
 
 }  // namespace vykaexp

@@ -4,13 +4,9 @@
 
 namespace vykaexp {
 
-bool standard_input_is_terminal()
-{
-    return isatty(STDIN_FILENO) == 1;
-}
+bool standard_input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
 
-void report_text(const ExportConsole& console, const char* text)
-{
+void report_text(const ExportConsole& console, const char* text) {
     if (console.out == nullptr) {
         return;
     }
@@ -18,8 +14,7 @@ void report_text(const ExportConsole& console, const char* text)
     std::fflush(console.out);
 }
 
-void report_marker(const ExportConsole& console, const char* text)
-{
+void report_marker(const ExportConsole& console, const char* text) {
     report_text(console, text);
     if (console.wait_for_key) {
         std::getchar();

@@ -22,8 +22,7 @@ struct MaterialSource {
     DeckElasticity elasticity;
 };
 
-bool whole_number(const std::string& text, double& value)
-{
+bool whole_number(const std::string& text, double& value) {
     if (text.empty()) {
         return false;
     }
@@ -33,21 +32,16 @@ bool whole_number(const std::string& text, double& value)
 }
 
 // Poisson ratios at 0.5 or beyond make the elastic law singular or unstable.
-bool usable(const DeckElasticity& m)
-{
-    return m.young > 0.0 && m.poisson > -1.0 && m.poisson < 0.5;
-}
+bool usable(const DeckElasticity& m) { return m.young > 0.0 && m.poisson > -1.0 && m.poisson < 0.5; }
 
-int refuse(ExportModel& model, const std::string& text)
-{
+int refuse(ExportModel& model, const std::string& text) {
     model.material_problem = "### " + text + "\n";
     return material_refused;
 }
 
 // The rows of "vykmat.txt" with the modulus and Poisson ratio of their files; a
 // project without the file has none.
-int read_assignment_rows(const std::string& folder, std::vector<MaterialSource>& rows, ExportModel& model)
-{
+int read_assignment_rows(const std::string& folder, std::vector<MaterialSource>& rows, ExportModel& model) {
     const std::string path = platform::in_folder(folder, file_name::material_assignment);
     if (!platform::file_exists(path)) {
         return read_ok;
@@ -68,17 +62,17 @@ int read_assignment_rows(const std::string& folder, std::vector<MaterialSource>&
         row.last = range.last;
         if (!head || !whole_number(head->young, row.elasticity.young) ||
             !whole_number(head->poisson, row.elasticity.poisson) || !usable(row.elasticity)) {
-            return refuse(model, "Materialdatei " + name +
-                                       " fehlt oder hat keinen E-Modul und keine Querkontraktionszahl"
-                                       " (E > 0, -1 < nu < 0.5)");
+            return refuse(model,
+                          "Materialdatei " + name +
+                              " fehlt oder hat keinen E-Modul und keine Querkontraktionszahl"
+                              " (E > 0, -1 < nu < 0.5)");
         }
         rows.push_back(row);
     }
     return read_ok;
 }
 
-void add_group_lines(const ExportModel& model, std::vector<MaterialSource>& rows)
-{
+void add_group_lines(const ExportModel& model, std::vector<MaterialSource>& rows) {
     for (int32_t s = 1; s <= model.header.material_set_count; ++s) {
         MaterialSource row;
         row.first = model.set_first[s];
@@ -90,8 +84,7 @@ void add_group_lines(const ExportModel& model, std::vector<MaterialSource>& rows
 
 // The group line that holds element e, for the message of an element without
 // material; 0 when none does.
-int32_t group_of(const ExportModel& model, int32_t e)
-{
+int32_t group_of(const ExportModel& model, int32_t e) {
     for (int32_t s = 1; s <= model.header.material_set_count; ++s) {
         if (model.set_first[s] <= e && e <= model.set_last[s]) {
             return s;
@@ -101,8 +94,7 @@ int32_t group_of(const ExportModel& model, int32_t e)
 }
 
 // Gives every element the first source that holds it with a usable material.
-int assign_from(const std::vector<MaterialSource>& rows, ExportModel& model)
-{
+int assign_from(const std::vector<MaterialSource>& rows, ExportModel& model) {
     const int32_t count = model.header.element_count;
     model.materials.clear();
     model.element_material.assign(static_cast<std::size_t>(count) + 1, -1);
@@ -118,12 +110,14 @@ int assign_from(const std::vector<MaterialSource>& rows, ExportModel& model)
             const int32_t s = group_of(model, e);
             std::string text = "Element " + std::to_string(e);
             if (s > 0) {
-                text += " (Elementgruppe " + std::to_string(s) + ", Elemente " +
-                        std::to_string(model.set_first[s]) + " bis " + std::to_string(model.set_last[s]) +
-                        ", E = " + deck_number(model.young[s]) + ", nu = " + deck_number(model.poisson[s]) + ")";
+                text += " (Elementgruppe " + std::to_string(s) + ", Elemente " + std::to_string(model.set_first[s]) +
+                    " bis " + std::to_string(model.set_last[s]) + ", E = " + deck_number(model.young[s]) +
+                    ", nu = " + deck_number(model.poisson[s]) + ")";
             }
-            return refuse(model, text + " hat kein Material: weder vykmat.txt noch die Elementgruppe"
-                                          " geben E > 0 und -1 < nu < 0.5");
+            return refuse(model,
+                          text +
+                              " hat kein Material: weder vykmat.txt noch die Elementgruppe"
+                              " geben E > 0 und -1 < nu < 0.5");
         }
         --r;
         if (deck_index[r] < 0) {
@@ -137,8 +131,7 @@ int assign_from(const std::vector<MaterialSource>& rows, ExportModel& model)
 
 }  // namespace
 
-int assign_export_materials(const std::string& folder, ExportModel& model)
-{
+int assign_export_materials(const std::string& folder, ExportModel& model) {
     std::vector<MaterialSource> rows;
     model.material_problem.clear();
     const int code = read_assignment_rows(folder, rows, model);

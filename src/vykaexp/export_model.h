@@ -21,8 +21,7 @@ namespace vykaexp {
 template <typename T>
 class ZeroArray {
 public:
-    bool allocate(std::size_t count)
-    {
+    bool allocate(std::size_t count) {
         data_.reset(static_cast<T*>(std::calloc(count, sizeof(T))));
         size_ = data_ ? count : 0;
         return data_ != nullptr;
@@ -77,32 +76,29 @@ struct ExportModel {
     ExportLimits limits;
     StructureHeader header;
 
-    ZeroArray<double> x, y, z;                         // per node
-    ZeroArray<double> young, poisson, sixth_value;     // per material set
-    ZeroArray<int32_t> connectivity;                   // structure-file node order
-    ZeroArray<int32_t> dof_count, first_dof;           // per node
+    ZeroArray<double> x, y, z;                            // per node
+    ZeroArray<double> young, poisson, sixth_value;        // per material set
+    ZeroArray<int32_t> connectivity;                      // structure-file node order
+    ZeroArray<int32_t> dof_count, first_dof;              // per node
     ZeroArray<int32_t> connectivity_start, element_type;  // per element
-    ZeroArray<int32_t> set_first, set_last, intord;    // per material set
-    ZeroArray<double> set_values[6];                   // values 7 to 12 per material set
+    ZeroArray<int32_t> set_first, set_last, intord;       // per material set
+    ZeroArray<double> set_values[6];                      // values 7 to 12 per material set
 
-    int32_t load_count = 0;                            // surface loads of the first block
+    int32_t load_count = 0;                                // surface loads of the first block
     ZeroArray<double> pressure, tangential1, tangential2;  // per surface load
-    ZeroArray<int32_t> load_element;                   // per surface load
-    ZeroArray<int32_t> face_nodes;                     // face nodes of all loads in turn
-    ZeroArray<int32_t> face_node_start;                // per surface load, 0 without face nodes
+    ZeroArray<int32_t> load_element;                       // per surface load
+    ZeroArray<int32_t> face_nodes;                         // face nodes of all loads in turn
+    ZeroArray<int32_t> face_node_start;                    // per surface load, 0 without face nodes
 
-    std::vector<DeckElasticity> materials;             // the deck's materials, from 0
-    std::vector<int32_t> element_material;             // per element from 1: index into materials
-    std::string material_problem;                      // why an element has none, else empty
+    std::vector<DeckElasticity> materials;  // the deck's materials, from 0
+    std::vector<int32_t> element_material;  // per element from 1: index into materials
+    std::string material_problem;           // why an element has none, else empty
 
-    ZeroArray<double> dof_value;                       // per global DOF
-    ZeroArray<uint8_t> dof_state;                      // per global DOF, a DofState
+    ZeroArray<double> dof_value;   // per global DOF
+    ZeroArray<uint8_t> dof_state;  // per global DOF, a DofState
 
     // Node k (1-based) of element e.
-    int32_t element_node(int32_t e, int k) const
-    {
-        return connectivity[connectivity_start[e] + k - 1];
-    }
+    int32_t element_node(int32_t e, int k) const { return connectivity[connectivity_start[e] + k - 1]; }
 };
 
 // Nodes on the element's node line in "vyki1.txt": the one element-type table.

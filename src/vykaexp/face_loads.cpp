@@ -12,8 +12,7 @@ struct Vec3 {
 };
 
 Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 cross(const Vec3& a, const Vec3& b)
-{
+Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -44,12 +43,9 @@ const TrianglePoint triangle3[3] = {
     {0.1666666666667, 0.6666666666667, 0.3333333333333},
 };
 const TrianglePoint triangle7[7] = {
-    {0.1012865073235, 0.1012865073235, 0.1259391805448},
-    {0.7974269853531, 0.1012865073235, 0.1259391805448},
-    {0.1012865073235, 0.7974269853531, 0.1259391805448},
-    {0.4701420641051, 0.0597158717898, 0.1323941527885},
-    {0.4701420641051, 0.4701420641051, 0.1323941527885},
-    {0.0597158717898, 0.4701420641051, 0.1323941527885},
+    {0.1012865073235, 0.1012865073235, 0.1259391805448}, {0.7974269853531, 0.1012865073235, 0.1259391805448},
+    {0.1012865073235, 0.7974269853531, 0.1259391805448}, {0.4701420641051, 0.0597158717898, 0.1323941527885},
+    {0.4701420641051, 0.4701420641051, 0.1323941527885}, {0.0597158717898, 0.4701420641051, 0.1323941527885},
     {0.3333333333333, 0.3333333333333, 0.225},
 };
 
@@ -60,8 +56,7 @@ struct TriangleRule {
 
 // Faces of tetrahedra: 1, 3 and 4 take the 3-point rule, 5 and 7 the 7-point rule;
 // 2 takes the 3-point rule and every order above 5 the 7-point rule.
-TriangleRule face_triangle_rule(int n)
-{
+TriangleRule face_triangle_rule(int n) {
     if (n <= 4) {
         return {triangle3, 3};
     }
@@ -69,8 +64,7 @@ TriangleRule face_triangle_rule(int n)
 }
 
 // The 6-node plate: 1 to 3 take the 3-point rule, 4 and above the 7-point rule.
-TriangleRule plate_triangle_rule(int n)
-{
+TriangleRule plate_triangle_rule(int n) {
     if (n <= 3) {
         return {triangle3, 3};
     }
@@ -90,8 +84,7 @@ struct Shape {
 const double quad8_xi[8] = {1, -1, -1, 1, 0, -1, 0, 1};
 const double quad8_eta[8] = {1, 1, -1, -1, 1, 0, -1, 0};
 
-void quad4_shape(double xi, double eta, Shape& s)
-{
+void quad4_shape(double xi, double eta, Shape& s) {
     for (int k = 0; k < 4; ++k) {
         const double a = quad8_xi[k], b = quad8_eta[k];
         s.n[k] = (1 + a * xi) * (1 + b * eta) / 4;
@@ -100,8 +93,7 @@ void quad4_shape(double xi, double eta, Shape& s)
     }
 }
 
-void quad8_shape(double xi, double eta, Shape& s)
-{
+void quad8_shape(double xi, double eta, Shape& s) {
     for (int k = 0; k < 4; ++k) {
         const double a = quad8_xi[k], b = quad8_eta[k];
         s.n[k] = (1 + a * xi) * (1 + b * eta) * (a * xi + b * eta - 1) / 4;
@@ -122,8 +114,7 @@ void quad8_shape(double xi, double eta, Shape& s)
     }
 }
 
-void tri6_shape(double r, double s, Shape& sh)
-{
+void tri6_shape(double r, double s, Shape& sh) {
     const double l = 1 - r - s;
     sh.n[0] = l * (2 * l - 1);
     sh.n[1] = r * (2 * r - 1);
@@ -149,8 +140,7 @@ void tri6_shape(double r, double s, Shape& sh)
 // derivative.
 const double cubic_points[4] = {-1.0, -1.0 / 3.0, 1.0 / 3.0, 1.0};
 
-void cubic_lagrange(int a, double t, double& value, double& derivative)
-{
+void cubic_lagrange(int a, double t, double& value, double& derivative) {
     value = 1.0;
     derivative = 0.0;
     for (int b = 0; b < 4; ++b) {
@@ -164,8 +154,7 @@ void cubic_lagrange(int a, double t, double& value, double& derivative)
     }
 }
 
-void plate16_shape(double xi, double eta, Shape& s)
-{
+void plate16_shape(double xi, double eta, Shape& s) {
     for (int k = 0; k < 16; ++k) {
         double lx, dlx, ly, dly;
         cubic_lagrange(k / 4, xi, lx, dlx);
@@ -176,8 +165,7 @@ void plate16_shape(double xi, double eta, Shape& s)
     }
 }
 
-Vec3 tangent(const FacePoint* nodes, const double* d, int count)
-{
+Vec3 tangent(const FacePoint* nodes, const double* d, int count) {
     Vec3 a{0, 0, 0};
     for (int k = 0; k < count; ++k) {
         a.x += d[k] * nodes[k].x;
@@ -189,8 +177,7 @@ Vec3 tangent(const FacePoint* nodes, const double* d, int count)
 
 // Unit vector, or zero for a zero-length tangent: there the face has no area, so
 // a tangential load adds nothing instead of an undefined number.
-Vec3 unit(const Vec3& a)
-{
+Vec3 unit(const Vec3& a) {
     const double l = length(a);
     if (l == 0.0) {
         return {0, 0, 0};
@@ -200,9 +187,8 @@ Vec3 unit(const Vec3& a)
 
 using ShapeFunction = void (*)(double, double, Shape&);
 
-int integrate_quad_face(const FacePoint* nodes, int count, ShapeFunction shape, double p,
-                        double t1, double t2, int n, LoadVector& load)
-{
+int integrate_quad_face(const FacePoint* nodes, int count, ShapeFunction shape, double p, double t1, double t2, int n,
+                        LoadVector& load) {
     load.fill(0.0);
     if (n <= 0) {
         return face_load_ok;
@@ -230,8 +216,7 @@ int integrate_quad_face(const FacePoint* nodes, int count, ShapeFunction shape, 
     return face_load_ok;
 }
 
-void tri3_shape(double r, double s, Shape& sh)
-{
+void tri3_shape(double r, double s, Shape& sh) {
     sh.n[0] = 1 - r - s;
     sh.n[1] = r;
     sh.n[2] = s;
@@ -243,9 +228,7 @@ void tri3_shape(double r, double s, Shape& sh)
     sh.d2[2] = 1;
 }
 
-int integrate_triangle_face(const FacePoint* nodes, int count, ShapeFunction shape, double p,
-                            int n, LoadVector& load)
-{
+int integrate_triangle_face(const FacePoint* nodes, int count, ShapeFunction shape, double p, int n, LoadVector& load) {
     load.fill(0.0);
     if (n <= 0) {
         return face_load_ok;
@@ -267,8 +250,7 @@ int integrate_triangle_face(const FacePoint* nodes, int count, ShapeFunction sha
 
 using EdgeShape = void (*)(double, double*, double*);
 
-void edge3_shape(double xi, double* n, double* d)
-{
+void edge3_shape(double xi, double* n, double* d) {
     n[0] = xi * (1 + xi) / 2;
     n[1] = xi * (xi - 1) / 2;
     n[2] = 1 - xi * xi;
@@ -277,8 +259,7 @@ void edge3_shape(double xi, double* n, double* d)
     d[2] = -2 * xi;
 }
 
-void edge4_shape(double xi, double* n, double* d)
-{
+void edge4_shape(double xi, double* n, double* d) {
     const double x2 = xi * xi, x3 = x2 * xi;
     n[0] = (9 * x3 + 9 * x2 - xi - 1) / 16;
     n[1] = (-9 * x3 + 9 * x2 + xi - 1) / 16;
@@ -290,9 +271,7 @@ void edge4_shape(double xi, double* n, double* d)
     d[3] = (81 * x2 - 18 * xi - 27) / 16;
 }
 
-int integrate_edge(const FacePoint* nodes, int count, EdgeShape shape, double p, double t1,
-                   int n, LoadVector& load)
-{
+int integrate_edge(const FacePoint* nodes, int count, EdgeShape shape, double p, double t1, int n, LoadVector& load) {
     load.fill(0.0);
     if (n <= 0) {
         return face_load_ok;
@@ -318,9 +297,7 @@ int integrate_edge(const FacePoint* nodes, int count, EdgeShape shape, double p,
 
 // Plates carry the pressure on their first DOF (the deflection) over the whole
 // element area; a clockwise or degenerate element is refused.
-int integrate_plate_quad(const FacePoint* nodes, int count, ShapeFunction shape, double p, int n,
-                         LoadVector& load)
-{
+int integrate_plate_quad(const FacePoint* nodes, int count, ShapeFunction shape, double p, int n, LoadVector& load) {
     load.fill(0.0);
     if (n <= 0) {
         return face_load_ok;
@@ -347,50 +324,39 @@ int integrate_plate_quad(const FacePoint* nodes, int count, ShapeFunction shape,
 
 }  // namespace
 
-int integrate_quad4_face_load(const FacePoint* nodes, double p, double t1, double t2, int n,
-                              LoadVector& load)
-{
+int integrate_quad4_face_load(const FacePoint* nodes, double p, double t1, double t2, int n, LoadVector& load) {
     return integrate_quad_face(nodes, 4, quad4_shape, p, t1, t2, n, load);
 }
 
-int integrate_quad8_face_load(const FacePoint* nodes, double p, double t1, double t2, int n,
-                              LoadVector& load)
-{
+int integrate_quad8_face_load(const FacePoint* nodes, double p, double t1, double t2, int n, LoadVector& load) {
     return integrate_quad_face(nodes, 8, quad8_shape, p, t1, t2, n, load);
 }
 
-int integrate_tri3_face_load(const FacePoint* nodes, double p, int n, LoadVector& load)
-{
+int integrate_tri3_face_load(const FacePoint* nodes, double p, int n, LoadVector& load) {
     return integrate_triangle_face(nodes, 3, tri3_shape, p, n, load);
 }
 
-int integrate_tri6_face_load(const FacePoint* nodes, double p, int n, LoadVector& load)
-{
+int integrate_tri6_face_load(const FacePoint* nodes, double p, int n, LoadVector& load) {
     return integrate_triangle_face(nodes, 6, tri6_shape, p, n, load);
 }
 
-int integrate_edge3_load(const FacePoint* nodes, double p, double t1, int n, LoadVector& load)
-{
+int integrate_edge3_load(const FacePoint* nodes, double p, double t1, int n, LoadVector& load) {
     return integrate_edge(nodes, 3, edge3_shape, p, t1, n, load);
 }
 
-int integrate_edge4_load(const FacePoint* nodes, double p, double t1, int n, LoadVector& load)
-{
+int integrate_edge4_load(const FacePoint* nodes, double p, double t1, int n, LoadVector& load) {
     return integrate_edge(nodes, 4, edge4_shape, p, t1, n, load);
 }
 
-int integrate_plate8_pressure(const FacePoint* nodes, double p, int n, LoadVector& load)
-{
+int integrate_plate8_pressure(const FacePoint* nodes, double p, int n, LoadVector& load) {
     return integrate_plate_quad(nodes, 8, quad8_shape, p, n, load);
 }
 
-int integrate_plate16_pressure(const FacePoint* nodes, double p, int n, LoadVector& load)
-{
+int integrate_plate16_pressure(const FacePoint* nodes, double p, int n, LoadVector& load) {
     return integrate_plate_quad(nodes, 16, plate16_shape, p, n, load);
 }
 
-int integrate_plate6_pressure(const FacePoint* nodes, double p, int n, LoadVector& load)
-{
+int integrate_plate6_pressure(const FacePoint* nodes, double p, int n, LoadVector& load) {
     load.fill(0.0);
     if (n <= 0) {
         return face_load_ok;
@@ -416,8 +382,7 @@ namespace {
 
 // The integration order of the load's element: the INTORD of the last material set
 // whose range holds it.
-int load_order(const ExportModel& model, int32_t element)
-{
+int load_order(const ExportModel& model, int32_t element) {
     int order = 0;
     for (int32_t s = 1; s <= model.header.material_set_count; ++s) {
         if (model.set_first[s] <= element && element <= model.set_last[s]) {
@@ -432,9 +397,7 @@ int load_order(const ExportModel& model, int32_t element)
 // the element; -1 when it would pull. The integrators push against the right-hand
 // normal of the face's corner turn, and the face rows of the element types do not
 // all turn the same way, so the side is taken from the element's centre.
-double into_element_sign(const ExportModel& model, int32_t element, const FacePoint* face,
-                         int corners)
-{
+double into_element_sign(const ExportModel& model, int32_t element, const FacePoint* face, int corners) {
     Vec3 centre{0, 0, 0};
     const int count = element_node_count(model.element_type[element]);
     for (int k = 1; k <= count; ++k) {
@@ -449,17 +412,15 @@ double into_element_sign(const ExportModel& model, int32_t element, const FacePo
         face_centre.y += face[k].y / corners;
         face_centre.z += face[k].z / corners;
     }
-    const Vec3 normal = corners == 4
-                            ? cross(point(face[2]) - point(face[0]), point(face[3]) - point(face[1]))
-                            : cross(point(face[1]) - point(face[0]), point(face[2]) - point(face[0]));
+    const Vec3 normal = corners == 4 ? cross(point(face[2]) - point(face[0]), point(face[3]) - point(face[1]))
+                                     : cross(point(face[1]) - point(face[0]), point(face[2]) - point(face[0]));
     // The right-hand normal points into the element: the integrator would push out.
     return dot(normal, centre - face_centre) > 0.0 ? -1.0 : 1.0;
 }
 
 }  // namespace
 
-int convert_surface_loads_to_nodal_forces(ExportModel& model)
-{
+int convert_surface_loads_to_nodal_forces(ExportModel& model) {
     for (int32_t i = 1; i <= model.load_count; ++i) {
         const int32_t element = model.load_element[i];
         const int32_t type = model.element_type[element];
@@ -511,25 +472,22 @@ int convert_surface_loads_to_nodal_forces(ExportModel& model)
             p *= into_element_sign(model, element, face, 3);
             result = integrate_tri6_face_load(face, p, n, load);
             break;
-        case 7: case 8: case 14: case 15:
+        case 7:
+        case 8:
+        case 14:
+        case 15:
             components = 2;
             result = integrate_edge3_load(face, p, t1, n, load);
             break;
-        case 11: case 12:
+        case 11:
+        case 12:
             components = 2;
             result = integrate_edge4_load(face, p, t1, n, load);
             break;
-        case 18:
-            result = integrate_plate6_pressure(face, p, n, load);
-            break;
-        case 19:
-            result = integrate_plate16_pressure(face, p, n, load);
-            break;
-        case 20:
-            result = integrate_plate8_pressure(face, p, n, load);
-            break;
-        default:
-            continue;
+        case 18: result = integrate_plate6_pressure(face, p, n, load); break;
+        case 19: result = integrate_plate16_pressure(face, p, n, load); break;
+        case 20: result = integrate_plate8_pressure(face, p, n, load); break;
+        default: continue;
         }
         if (result != face_load_ok) {
             return result;

@@ -32,10 +32,8 @@ enum FaceLoadCode : int {
 // m = a_eta x a_xi (opposite to the right-hand normal of P1, P2, P3); the
 // tangential values act along -e_xi and -e_eta. p, t1, t2 are loads per unit area
 // (per unit length for plane edges).
-int integrate_quad4_face_load(const FacePoint* nodes, double p, double t1, double t2, int n,
-                              LoadVector& load);
-int integrate_quad8_face_load(const FacePoint* nodes, double p, double t1, double t2, int n,
-                              LoadVector& load);
+int integrate_quad4_face_load(const FacePoint* nodes, double p, double t1, double t2, int n, LoadVector& load);
+int integrate_quad8_face_load(const FacePoint* nodes, double p, double t1, double t2, int n, LoadVector& load);
 int integrate_tri3_face_load(const FacePoint* nodes, double p, int n, LoadVector& load);
 int integrate_tri6_face_load(const FacePoint* nodes, double p, int n, LoadVector& load);
 int integrate_edge3_load(const FacePoint* nodes, double p, double t1, int n, LoadVector& load);

@@ -7,13 +7,19 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const console_frame::Program program{
-        "vykaexp", "1|2",
+        "vykaexp",
+        "1|2",
         "Schreibt \"vyk.inp\" aus den Modelldateien des Arbeitsverzeichnisses: 1 im ABAQUS-, 2 im CalculiX-Stil.",
         "Writes \"vyk.inp\" from the model files of the working folder: 1 in ABAQUS style, 2 in CalculiX style.",
-        nullptr, true, 0, vykaexp::exit_code_meaning, 0, false, file_name::abaqus_deck};
+        nullptr,
+        true,
+        0,
+        vykaexp::exit_code_meaning,
+        0,
+        false,
+        file_name::abaqus_deck};
     return console_frame::run(program, argc, argv, ".", [&] {
         vykaexp::ExportConsole console;
         console.out = stdout;

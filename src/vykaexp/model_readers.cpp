@@ -21,9 +21,7 @@
 
 namespace vykaexp {
 
-int read_export_limits(const std::string& folder, ExportLimits& limits,
-                       const ExportConsole& console)
-{
+int read_export_limits(const std::string& folder, ExportLimits& limits, const ExportConsole& console) {
     const ReadResult<DimensionFile> file = load_dimension_file(platform::in_folder(folder, file_name::dimensions));
     if (!file) {
         const bool missing = file.error().line == 0;
@@ -38,16 +36,15 @@ int read_export_limits(const std::string& folder, ExportLimits& limits,
     limits.maxneg = read.MAXNEG;
     limits.maxpr = read.MAXPR;
     // The converter sizes its arrays from all six, MAXNFG and MAXPR included.
-    if (limits.maxkoi <= 0 || limits.maxk <= 0 || limits.maxe <= 0 || limits.maxnfg <= 0 ||
-        limits.maxneg <= 0 || limits.maxpr <= 0) {
+    if (limits.maxkoi <= 0 || limits.maxk <= 0 || limits.maxe <= 0 || limits.maxnfg <= 0 || limits.maxneg <= 0 ||
+        limits.maxpr <= 0) {
         report_marker(console, "0b\n");
         return dyn_unusable;
     }
     return read_ok;
 }
 
-int allocate_export_model(ExportModel& model, const ExportConsole& console)
-{
+int allocate_export_model(ExportModel& model, const ExportConsole& console) {
     const ExportLimits& l = model.limits;
     const std::size_t nodes = static_cast<std::size_t>(l.maxk) + 1;
     const std::size_t elements = static_cast<std::size_t>(l.maxe) + 1;
@@ -104,9 +101,7 @@ int allocate_export_model(ExportModel& model, const ExportConsole& console)
     return read_ok;
 }
 
-int read_export_dimensions(const std::string& folder, ExportModel& model,
-                           const ExportConsole& console)
-{
+int read_export_dimensions(const std::string& folder, ExportModel& model, const ExportConsole& console) {
     int result = read_export_limits(folder, model.limits, console);
     if (result != read_ok) {
         return result;
@@ -125,8 +120,7 @@ public:
     int code = read_ok;
     bool header_seen = false;
 
-    bool on_header(const StructureHeader& header, int, std::optional<std::int32_t>) override
-    {
+    bool on_header(const StructureHeader& header, int, std::optional<std::int32_t>) override {
         header_seen = true;
         const ExportLimits& l = model_.limits;
         // Older headers may hold fewer values; the missing ones are 0.
@@ -152,8 +146,7 @@ public:
         return true;
     }
 
-    bool on_node(int32_t index, int32_t, int32_t dofs, double x, double y, double z) override
-    {
+    bool on_node(int32_t index, int32_t, int32_t dofs, double x, double y, double z) override {
         if (dofs < 0) {
             return stop(bad_node_line);
         }
@@ -175,8 +168,7 @@ public:
         return true;
     }
 
-    bool on_element_type(int32_t index, int32_t, int32_t type) override
-    {
+    bool on_element_type(int32_t index, int32_t, int32_t type) override {
         if (static_cast<long>(start_) + element_node_count(type) > model_.limits.maxkoi) {
             return stop(connectivity_full);
         }
@@ -185,8 +177,7 @@ public:
         return true;
     }
 
-    bool on_element(int32_t, int32_t, int32_t, const int32_t* nodes, int count) override
-    {
+    bool on_element(int32_t, int32_t, int32_t, const int32_t* nodes, int count) override {
         for (int k = 0; k < count; ++k) {
             model_.connectivity[start_ + k] = nodes[k];
         }
@@ -194,15 +185,13 @@ public:
         return true;
     }
 
-    bool on_material_set(int32_t, const MaterialSetLine& line) override
-    {
+    bool on_material_set(int32_t, const MaterialSetLine& line) override {
         lines_.push_back(line);
         return true;
     }
 
     // The material-set lines in the layout the header's flags choose.
-    int take_material_sets()
-    {
+    int take_material_sets() {
         const StructureHeader& h = model_.header;
         std::size_t at = 0;
         for (int32_t s = 1; s <= h.material_set_count; ++s) {
@@ -223,16 +212,14 @@ public:
     }
 
 private:
-    bool stop(int why)
-    {
+    bool stop(int why) {
         code = why;
         return false;
     }
 
     // One material-set line: first and last element, E, nu, INTORD, then `reals`
     // values; values a line lacks are 0.
-    bool take_line(std::size_t at, int32_t s, int reals)
-    {
+    bool take_line(std::size_t at, int32_t s, int reals) {
         if (at >= lines_.size() || !lines_[at].has_last_element()) {
             return false;
         }
@@ -257,38 +244,28 @@ private:
 
 }  // namespace
 
-int load_export_structure(const std::string& folder, ExportModel& model)
-{
+int load_export_structure(const std::string& folder, ExportModel& model) {
     ExportSink sink(model);
     const StructureReadStatus status = read_structure_file(platform::in_folder(folder, file_name::structure), sink);
     switch (status.fault) {
-    case StructureFault::none:
-        return sink.take_material_sets();
-    case StructureFault::stopped:
-        return sink.code;
-    case StructureFault::cannot_open:
-        return structure_missing;
-    case StructureFault::bad_header:
-        return bad_dimension;
-    case StructureFault::bad_node_line:
-        return bad_node_line;
-    case StructureFault::node_out_of_range:
-        return bad_element_node;
-    case StructureFault::bad_material_line:
-        return bad_material_line;
+    case StructureFault::none: return sink.take_material_sets();
+    case StructureFault::stopped: return sink.code;
+    case StructureFault::cannot_open: return structure_missing;
+    case StructureFault::bad_header: return bad_dimension;
+    case StructureFault::bad_node_line: return bad_node_line;
+    case StructureFault::node_out_of_range: return bad_element_node;
+    case StructureFault::bad_material_line: return bad_material_line;
     case StructureFault::unknown_element_type:
         // Without its node count the rest of the file cannot be read in step. The
         // element keeps its type, which the element-type check refuses; the
         // elements after it stay of type 0.
         return read_ok;
-    case StructureFault::bad_element_line:
-        break;
+    case StructureFault::bad_element_line: break;
     }
     return bad_element_line;
 }
 
-int load_export_constraints(const std::string& folder, ExportModel& model)
-{
+int load_export_constraints(const std::string& folder, ExportModel& model) {
     // Only the first load case reaches the deck.
     const ReadResult<Constraints> constraints =
         read_constraints(platform::in_folder(folder, file_name::constraints), 1);
@@ -318,8 +295,7 @@ namespace {
 
 // True when the row's nodes are the nodes of one face or edge of its element, in
 // any order; a row of another element's nodes would load a face that is not there.
-bool row_names_a_face(const ExportModel& model, int32_t element, const SurfaceLoadRow& row)
-{
+bool row_names_a_face(const ExportModel& model, int32_t element, const SurfaceLoadRow& row) {
     const std::vector<ElementFace>& faces = element_faces(model.element_type[element]);
     if (faces.empty()) {
         return true;
@@ -344,9 +320,7 @@ bool row_names_a_face(const ExportModel& model, int32_t element, const SurfaceLo
 
 }  // namespace
 
-int load_export_surface_loads(const std::string& folder, ExportModel& model,
-                              const ExportConsole& console)
-{
+int load_export_surface_loads(const std::string& folder, ExportModel& model, const ExportConsole& console) {
     const std::string path = platform::in_folder(folder, file_name::surface_loads);
     if (!platform::file_exists(path)) {
         report_marker(console, "i5_0\n");

@@ -15,8 +15,8 @@ namespace vykaexp {
 // step codes tell a caller or a test which check failed.
 enum ReadCode : int {
     read_ok = 0,
-    dyn_missing = 3010,             // "vyk.dyn" cannot be opened
-    dyn_unusable = 3020,            // no "DYNAMIC START" line, or a limit not above 0
+    dyn_missing = 3010,   // "vyk.dyn" cannot be opened
+    dyn_unusable = 3020,  // no "DYNAMIC START" line, or a limit not above 0
     out_of_memory = 3030,
     structure_missing = 3040,       // "vyki1.txt" cannot be opened
     constraints_unusable = 3050,    // "vyki2.txt" cannot be opened or holds a bad line
@@ -26,24 +26,22 @@ enum ReadCode : int {
     too_many_elements = 3150,
     too_many_dofs = 3160,
     too_many_material_sets = 3170,
-    too_many_face_nodes = 3175,     // surface loads beyond MAXPR
+    too_many_face_nodes = 3175,  // surface loads beyond MAXPR
     bad_coordinate_flag = 3180,
-    bad_node_line = 3190,           // a node line is missing, short or not finite
-    bad_element_line = 3200,        // an element line is missing or short
-    connectivity_full = 3210,       // connectivity beyond MAXKOI
-    bad_element_node = 3220,        // an element names a node that does not exist
-    bad_material_line = 3230,       // a material-set line is missing
-    material_refused = 3240,        // an element without a usable material
+    bad_node_line = 3190,      // a node line is missing, short or not finite
+    bad_element_line = 3200,   // an element line is missing or short
+    connectivity_full = 3210,  // connectivity beyond MAXKOI
+    bad_element_node = 3220,   // an element names a node that does not exist
+    bad_material_line = 3230,  // a material-set line is missing
+    material_refused = 3240,   // an element without a usable material
 };
 
 // Reads the six limits of "vyk.dyn" in the folder and allocates the model's
 // arrays from them (0, 3010, 3020 or 3030).
-int read_export_dimensions(const std::string& folder, ExportModel& model,
-                           const ExportConsole& console);
+int read_export_dimensions(const std::string& folder, ExportModel& model, const ExportConsole& console);
 
 // Only the limits, without allocating (0, 3010 or 3020).
-int read_export_limits(const std::string& folder, ExportLimits& limits,
-                       const ExportConsole& console);
+int read_export_limits(const std::string& folder, ExportLimits& limits, const ExportConsole& console);
 
 // Allocates every array of the model from its limits (0 or 3030).
 int allocate_export_model(ExportModel& model, const ExportConsole& console);
@@ -55,7 +53,6 @@ int load_export_structure(const std::string& folder, ExportModel& model);
 int load_export_constraints(const std::string& folder, ExportModel& model);
 
 // "vyki5.txt": the first block of surface loads.
-int load_export_surface_loads(const std::string& folder, ExportModel& model,
-                              const ExportConsole& console);
+int load_export_surface_loads(const std::string& folder, ExportModel& model, const ExportConsole& console);
 
 }  // namespace vykaexp

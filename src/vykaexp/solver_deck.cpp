@@ -15,7 +15,6 @@ namespace vykaexp {
 
 namespace {
 
-
 constexpr int32_t beam_space = 2;
 constexpr int32_t truss_space = 4;
 constexpr int32_t shaft = 5;
@@ -34,8 +33,7 @@ constexpr double two_pi = 6.283185307179586;
 // rotations about x and y.
 enum NodeKind : uint8_t { node_solid, node_beam, node_plane_beam, node_plate, node_ring };
 
-int calculix_dof(uint8_t kind, int dof)
-{
+int calculix_dof(uint8_t kind, int dof) {
     switch (kind) {
     case node_beam: return dof <= 6 ? dof : 0;
     case node_plane_beam: return dof == 1 ? 1 : dof == 2 ? 2 : dof == 3 ? 6 : 0;
@@ -45,15 +43,13 @@ int calculix_dof(uint8_t kind, int dof)
 }
 
 // Degrees of freedom of the node's line that reach the deck.
-int structure_dof_count(const ExportModel& model, int32_t node, uint8_t kind)
-{
+int structure_dof_count(const ExportModel& model, int32_t node, uint8_t kind) {
     const int limit = kind == node_beam ? 6 : 3;
     return model.dof_count[node] < limit ? model.dof_count[node] : limit;
 }
 
 // The first beam, plate or ring element at a node decides its kind.
-std::vector<uint8_t> node_kinds(const ExportModel& model)
-{
+std::vector<uint8_t> node_kinds(const ExportModel& model) {
     const StructureHeader& h = model.header;
     std::vector<uint8_t> kinds(static_cast<std::size_t>(h.node_count) + 1, node_solid);
     for (int32_t e = 1; e <= h.element_count; ++e) {
@@ -84,8 +80,7 @@ constexpr double pi = 3.141592653589793;
 struct PlaneOrders {
     std::vector<int> forward, reversed;
 };
-const PlaneOrders& plane_orders(int32_t type)
-{
+const PlaneOrders& plane_orders(int32_t type) {
     static const std::map<int32_t, PlaneOrders> table = [] {
         std::map<int32_t, PlaneOrders> t;
         for (int32_t plane : {plane_stress8, torus8, plate8, plate6}) {
@@ -99,16 +94,14 @@ const PlaneOrders& plane_orders(int32_t type)
 }
 
 // Twice the signed area of the corner triangle in the x-y plane.
-double corner_triangle_area(const ExportModel& model, int32_t e)
-{
+double corner_triangle_area(const ExportModel& model, int32_t e) {
     const int32_t a = model.element_node(e, 1), b = model.element_node(e, 2), c = model.element_node(e, 3);
     return (model.x[b] - model.x[a]) * (model.y[c] - model.y[a]) -
-           (model.x[c] - model.x[a]) * (model.y[b] - model.y[a]);
+        (model.x[c] - model.x[a]) * (model.y[b] - model.y[a]);
 }
 
 // Twice the signed area of the corner quadrilateral in the x-y plane.
-double corner_area(const ExportModel& model, int32_t e)
-{
+double corner_area(const ExportModel& model, int32_t e) {
     double sum = 0.0;
     for (int k = 1; k <= 4; ++k) {
         const int32_t a = model.element_node(e, k);
@@ -118,18 +111,13 @@ double corner_area(const ExportModel& model, int32_t e)
     return sum;
 }
 
-const int* solver_node_order(const ExportModel& model, int32_t e, int& count)
-{
+const int* solver_node_order(const ExportModel& model, int32_t e, int& count) {
     const int32_t type = model.element_type[e];
     switch (type) {
     case truss_space:
-    case truss_plane:
-        count = 2;
-        return line2_order;
+    case truss_plane: count = 2; return line2_order;
     case beam_space:
-    case beam_plane:
-        count = 2;
-        return line2_order;
+    case beam_plane: count = 2; return line2_order;
     case plate6: {
         const PlaneOrders& o = plane_orders(type);
         count = 6;
@@ -143,15 +131,13 @@ const int* solver_node_order(const ExportModel& model, int32_t e, int& count)
         count = 8;
         return (corner_area(model, e) < 0.0 ? o.reversed : o.forward).data();
     }
-    default:
-        return deck_node_order(type, count);
+    default: return deck_node_order(type, count);
     }
 }
 
 // One element's data line(s): at most 16 entries a line, so a longer element goes on
 // with a continuation line after a trailing comma.
-void write_element(std::FILE* out, const ExportModel& model, int32_t e)
-{
+void write_element(std::FILE* out, const ExportModel& model, int32_t e) {
     if (model.element_type[e] == shaft) {
         std::fprintf(out, "%ld, %ld, %ld, %ld\n", static_cast<long>(e), static_cast<long>(model.element_node(e, 1)),
                      static_cast<long>(shaft_middle_node(model, e)), static_cast<long>(model.element_node(e, 2)));
@@ -174,31 +160,26 @@ void write_element(std::FILE* out, const ExportModel& model, int32_t e)
     std::fputc('\n', out);
 }
 
-void write_set_line_numbers(std::FILE* out, const std::vector<int32_t>& numbers)
-{
+void write_set_line_numbers(std::FILE* out, const std::vector<int32_t>& numbers) {
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         std::fprintf(out, "%ld,", static_cast<long>(numbers[i]));
         std::fputc((i % 10 == 9 || i + 1 == numbers.size()) ? '\n' : ' ', out);
     }
 }
 
-void normalise(double v[3])
-{
+void normalise(double v[3]) {
     const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     for (int k = 0; k < 3; ++k) v[k] /= length;
 }
 
-bool same_direction(const double a[3], const double b[3])
-{
-    return std::fabs(a[0] - b[0]) < 1e-12 && std::fabs(a[1] - b[1]) < 1e-12 &&
-           std::fabs(a[2] - b[2]) < 1e-12;
+bool same_direction(const double a[3], const double b[3]) {
+    return std::fabs(a[0] - b[0]) < 1e-12 && std::fabs(a[1] - b[1]) < 1e-12 && std::fabs(a[2] - b[2]) < 1e-12;
 }
 
 // Beams of one section that share the direction of their section axes form one
 // element set: CalculiX takes the direction per section card.
-void write_beam_sections(std::FILE* out, const ExportModel& model, const DeckSection& section,
-                         std::size_t s, const std::vector<int32_t>& members)
-{
+void write_beam_sections(std::FILE* out, const ExportModel& model, const DeckSection& section, std::size_t s,
+                         const std::vector<int32_t>& members) {
     std::vector<BeamFrame> frames;
     std::vector<std::vector<int32_t>> groups;
     for (int32_t e : members) {
@@ -216,19 +197,17 @@ void write_beam_sections(std::FILE* out, const ExportModel& model, const DeckSec
         const BeamFrame& f = frames[g];
         std::fprintf(out, "*ELSET, ELSET=SECTION%zu_%zu\n", s + 1, g + 1);
         write_set_line_numbers(out, groups[g]);
-        std::fprintf(out, "*BEAM SECTION, ELSET=SECTION%zu_%zu, MATERIAL=MATERIAL%ld, SECTION=%s\n",
-                     s + 1, g + 1, static_cast<long>(section.material + 1),
-                     section.element_type == shaft ? "CIRC" : "RECT");
-        std::fprintf(out, "%s, %s\n%s, %s, %s\n", deck_number(f.thickness1).c_str(),
-                     deck_number(f.thickness2).c_str(), deck_number(f.direction1[0]).c_str(),
-                     deck_number(f.direction1[1]).c_str(), deck_number(f.direction1[2]).c_str());
+        std::fprintf(out, "*BEAM SECTION, ELSET=SECTION%zu_%zu, MATERIAL=MATERIAL%ld, SECTION=%s\n", s + 1, g + 1,
+                     static_cast<long>(section.material + 1), section.element_type == shaft ? "CIRC" : "RECT");
+        std::fprintf(out, "%s, %s\n%s, %s, %s\n", deck_number(f.thickness1).c_str(), deck_number(f.thickness2).c_str(),
+                     deck_number(f.direction1[0]).c_str(), deck_number(f.direction1[1]).c_str(),
+                     deck_number(f.direction1[2]).c_str());
     }
 }
 
 }  // namespace
 
-const char* calculix_element_type(int32_t type, int32_t integration_order)
-{
+const char* calculix_element_type(int32_t type, int32_t integration_order) {
     switch (type) {
     // Incompatible modes: the plain 8-node brick locks in bending.
     case hexahedron8: return "C3D8I";
@@ -252,37 +231,25 @@ const char* calculix_element_type(int32_t type, int32_t integration_order)
     }
 }
 
-bool element_needs_section_value(int32_t type)
-{
-    return type == truss_space || type == truss_plane || type == plane_stress8 ||
-           type == beam_space || type == beam_plane || type == plate8 || type == plate6 || type == shaft;
+bool element_needs_section_value(int32_t type) {
+    return type == truss_space || type == truss_plane || type == plane_stress8 || type == beam_space ||
+        type == beam_plane || type == plate8 || type == plate6 || type == shaft;
 }
 
-bool is_beam_type(int32_t type)
-{
-    return type == beam_space || type == beam_plane;
-}
+bool is_beam_type(int32_t type) { return type == beam_space || type == beam_plane; }
 
-bool is_shaft_type(int32_t type)
-{
-    return type == shaft;
-}
+bool is_shaft_type(int32_t type) { return type == shaft; }
 
-int32_t shaft_middle_node(const ExportModel& model, int32_t e)
-{
-    return model.header.node_count + e;
-}
+int32_t shaft_middle_node(const ExportModel& model, int32_t e) { return model.header.node_count + e; }
 
-int32_t deck_node_count(const ExportModel& model)
-{
+int32_t deck_node_count(const ExportModel& model) {
     for (int32_t e = model.header.element_count; e >= 1; --e) {
         if (model.element_type[e] == shaft) return shaft_middle_node(model, e);
     }
     return model.header.node_count;
 }
 
-bool beam_directions(const ExportModel& model, int32_t e, double direction1[3], double direction2[3])
-{
+bool beam_directions(const ExportModel& model, int32_t e, double direction1[3], double direction2[3]) {
     const int32_t type = model.element_type[e];
     if (!is_beam_type(type) && !is_shaft_type(type)) {
         return false;
@@ -324,9 +291,7 @@ bool beam_directions(const ExportModel& model, int32_t e, double direction1[3], 
     return true;
 }
 
-bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section,
-                        BeamFrame& frame)
-{
+bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section, BeamFrame& frame) {
     frame = BeamFrame();
     const int32_t type = model.element_type[e];
     if (!beam_directions(model, e, frame.direction1, frame.direction2)) {
@@ -363,8 +328,7 @@ bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& 
     return true;
 }
 
-std::vector<uint8_t> beam_nodes_with_held_rotations(const ExportModel& model)
-{
+std::vector<uint8_t> beam_nodes_with_held_rotations(const ExportModel& model) {
     const std::vector<uint8_t> kinds = node_kinds(model);
     std::vector<uint8_t> held(kinds.size(), 0);
     for (int32_t i = 1; i <= model.header.node_count; ++i) {
@@ -373,8 +337,7 @@ std::vector<uint8_t> beam_nodes_with_held_rotations(const ExportModel& model)
             continue;
         }
         for (int c = 1; c <= structure_dof_count(model, i, kind); ++c) {
-            if (calculix_dof(kind, c) >= 4 &&
-                model.dof_state[model.first_dof[i] + c - 1] == dof_displacement) {
+            if (calculix_dof(kind, c) >= 4 && model.dof_state[model.first_dof[i] + c - 1] == dof_displacement) {
                 held[i] = 1;
             }
         }
@@ -382,13 +345,11 @@ std::vector<uint8_t> beam_nodes_with_held_rotations(const ExportModel& model)
     return held;
 }
 
-int calculix_node_count(int32_t type)
-{
+int calculix_node_count(int32_t type) {
     return calculix_element_type(type, 2) == nullptr ? 0 : element_node_count(type);
 }
 
-int element_corner_count(int32_t type)
-{
+int element_corner_count(int32_t type) {
     switch (type) {
     case hexahedron8:
     case hexahedron20: return 8;
@@ -407,9 +368,7 @@ int element_corner_count(int32_t type)
     }
 }
 
-int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeckOptions& options,
-                      int32_t& bad_type)
-{
+int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeckOptions& options, int32_t& bad_type) {
     const StructureHeader& h = model.header;
     bad_type = 0;
     for (int32_t e = 1; e <= h.element_count; ++e) {
@@ -418,16 +377,14 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
             bad_type = type;
             return deck_element_type;
         }
-        const int32_t s = static_cast<std::size_t>(e) < options.element_section.size()
-                              ? options.element_section[e]
-                              : -1;
+        const int32_t s =
+            static_cast<std::size_t>(e) < options.element_section.size() ? options.element_section[e] : -1;
         if (s < 0 || static_cast<std::size_t>(s) >= options.sections.size()) {
             bad_type = type;
             return deck_element_type;
         }
         BeamFrame frame;
-        if ((is_beam_type(type) || is_shaft_type(type)) &&
-            !beam_section_frame(model, e, options.sections[s], frame)) {
+        if ((is_beam_type(type) || is_shaft_type(type)) && !beam_section_frame(model, e, options.sections[s], frame)) {
             bad_type = type;
             return deck_element_type;
         }
@@ -456,8 +413,7 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
     // One keyword line for each run of elements of the same CalculiX type.
     const char* current = nullptr;
     for (int32_t e = 1; e <= h.element_count; ++e) {
-        const char* keyword =
-            calculix_element_type(model.element_type[e], options.integration_order);
+        const char* keyword = calculix_element_type(model.element_type[e], options.integration_order);
         if (current == nullptr || std::string(current) != keyword) {
             std::fprintf(out, "*ELEMENT, TYPE=%s, ELSET=EALL\n", keyword);
             current = keyword;
@@ -484,9 +440,8 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         std::fprintf(out, "*ELSET, ELSET=SECTION%zu\n", s + 1);
         write_set_line_numbers(out, members);
         if (section.element_type == plate8 || section.element_type == plate6) {
-            std::fprintf(out, "*SHELL SECTION, ELSET=SECTION%zu, MATERIAL=MATERIAL%ld\n%s\n",
-                         s + 1, static_cast<long>(section.material + 1),
-                         deck_number(section.value).c_str());
+            std::fprintf(out, "*SHELL SECTION, ELSET=SECTION%zu, MATERIAL=MATERIAL%ld\n%s\n", s + 1,
+                         static_cast<long>(section.material + 1), deck_number(section.value).c_str());
             continue;
         }
         std::fprintf(out, "*SOLID SECTION, ELSET=SECTION%zu, MATERIAL=MATERIAL%ld\n", s + 1,
@@ -497,8 +452,8 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
     }
     for (std::size_t m = 0; m < options.materials.size(); ++m) {
         const DeckMaterial& material = options.materials[m];
-        std::fprintf(out, "*MATERIAL, NAME=MATERIAL%zu\n*ELASTIC\n%s, %s\n", m + 1,
-                     deck_number(material.young).c_str(), deck_number(material.poisson).c_str());
+        std::fprintf(out, "*MATERIAL, NAME=MATERIAL%zu\n*ELASTIC\n%s, %s\n", m + 1, deck_number(material.young).c_str(),
+                     deck_number(material.poisson).c_str());
         if (material.density > 0.0) {
             std::fprintf(out, "*DENSITY\n%s\n", deck_number(material.density).c_str());
         }
@@ -512,8 +467,7 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
             const int d = calculix_dof(kind, c);
             if (model.dof_state[g] == dof_displacement && d > 0) {
                 // A frequency step takes the supports, not their values.
-                const double value =
-                    options.analysis == DeckAnalysis::frequency ? 0.0 : model.dof_value[g];
+                const double value = options.analysis == DeckAnalysis::frequency ? 0.0 : model.dof_value[g];
                 std::fprintf(out, "%ld, %d, %d, %s\n", static_cast<long>(i), d, d, deck_number(value).c_str());
             }
         }
@@ -559,20 +513,17 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
             if (model.dof_state[g] == dof_force && model.dof_value[g] != 0.0 && d > 0) {
                 // A ring's force is given per unit length of its circle; CalculiX
                 // takes the force of the whole circle.
-                const double value =
-                    kind == node_ring ? model.dof_value[g] * two_pi * model.x[i] : model.dof_value[g];
+                const double value = kind == node_ring ? model.dof_value[g] * two_pi * model.x[i] : model.dof_value[g];
                 std::fprintf(out, "%ld, %d, %s\n", static_cast<long>(i), d, deck_number(value).c_str());
             }
         }
     }
     if (options.gravity_on) {
-        const double g = std::sqrt(options.gravity[0] * options.gravity[0] +
-                                   options.gravity[1] * options.gravity[1] +
+        const double g = std::sqrt(options.gravity[0] * options.gravity[0] + options.gravity[1] * options.gravity[1] +
                                    options.gravity[2] * options.gravity[2]);
         if (g > 0.0) {
             std::fprintf(out, "*DLOAD\nEALL, GRAV, %s, %s, %s, %s\n", deck_number(g).c_str(),
-                         deck_number(options.gravity[0] / g).c_str(),
-                         deck_number(options.gravity[1] / g).c_str(),
+                         deck_number(options.gravity[0] / g).c_str(), deck_number(options.gravity[1] / g).c_str(),
                          deck_number(options.gravity[2] / g).c_str());
         }
     }
@@ -590,9 +541,8 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
     return deck_ok;
 }
 
-int write_solver_deck_file(const std::string& path, const ExportModel& model,
-                           const SolverDeckOptions& options, int32_t& bad_type)
-{
+int write_solver_deck_file(const std::string& path, const ExportModel& model, const SolverDeckOptions& options,
+                           int32_t& bad_type) {
     AtomicFileWriter file;
     if (!file.open(path)) {
         bad_type = 0;
@@ -603,8 +553,7 @@ int write_solver_deck_file(const std::string& path, const ExportModel& model,
     return result;
 }
 
-DeckTranslations deck_translations(const ExportModel& model)
-{
+DeckTranslations deck_translations(const ExportModel& model) {
     const StructureHeader& h = model.header;
     const std::vector<uint8_t> kinds = node_kinds(model);
     DeckTranslations t;
@@ -620,8 +569,7 @@ DeckTranslations deck_translations(const ExportModel& model)
                 t.held[static_cast<std::size_t>(3 * i + d - 1)] = 1;
             } else if (model.dof_state[g] == dof_force) {
                 // The same value the deck's point load takes.
-                const double value =
-                    kind == node_ring ? model.dof_value[g] * two_pi * model.x[i] : model.dof_value[g];
+                const double value = kind == node_ring ? model.dof_value[g] * two_pi * model.x[i] : model.dof_value[g];
                 t.load[d - 1] += value;
                 t.load_size[d - 1] += std::fabs(value);
             }
@@ -656,8 +604,7 @@ DeckTranslations deck_translations(const ExportModel& model)
     return t;
 }
 
-DeckFreedoms deck_freedoms(const ExportModel& model)
-{
+DeckFreedoms deck_freedoms(const ExportModel& model) {
     const StructureHeader& h = model.header;
     const std::vector<uint8_t> kinds = node_kinds(model);
     const std::size_t size = static_cast<std::size_t>(h.node_count) + 1;
@@ -673,7 +620,8 @@ DeckFreedoms deck_freedoms(const ExportModel& model)
             if (d < 1 || d > 6) continue;
             const uint8_t bit = static_cast<uint8_t>(1u << (d - 1));
             f.present[static_cast<std::size_t>(i)] |= bit;
-            if (model.dof_state[model.first_dof[i] + c - 1] == dof_displacement) f.held[static_cast<std::size_t>(i)] |= bit;
+            if (model.dof_state[model.first_dof[i] + c - 1] == dof_displacement)
+                f.held[static_cast<std::size_t>(i)] |= bit;
         }
         // The supports the deck adds: see write_solver_deck.
         if (kind == node_plane_beam) deck_holds(i, 0x1c);

@@ -24,9 +24,9 @@ struct DeckMaterial {
 // (cross-section area of a truss, thickness of a plane element). Beams and plates
 // keep the whole element-parameter row: QPARA, Iyy, ymax, Izz, zmax, It, Wt.
 struct DeckSection {
-    int32_t material = 0;       // index into the materials
-    double value = 0.0;         // 0 for solids
-    int32_t element_type = 0;   // the beam or plate type of the section's elements, else 0
+    int32_t material = 0;      // index into the materials
+    double value = 0.0;        // 0 for solids
+    int32_t element_type = 0;  // the beam or plate type of the section's elements, else 0
     double values[7] = {0, 0, 0, 0, 0, 0, 0};
 };
 
@@ -35,10 +35,10 @@ struct DeckSection {
 // element: direction 1 across the width (the section's y, with Iyy and ymax),
 // direction 2 across the height (the section's z, with Izz and zmax).
 struct BeamFrame {
-    double thickness1 = 0.0;   // width along direction 1
-    double thickness2 = 0.0;   // height along direction 2
-    double fibre1 = 0.0;       // largest distance from the axis along direction 1
-    double fibre2 = 0.0;       // the same along direction 2
+    double thickness1 = 0.0;  // width along direction 1
+    double thickness2 = 0.0;  // height along direction 2
+    double fibre1 = 0.0;      // largest distance from the axis along direction 1
+    double fibre2 = 0.0;      // the same along direction 2
     double direction1[3] = {0.0, 0.0, -1.0};
     double direction2[3] = {0.0, 1.0, 0.0};
 };
@@ -49,8 +49,7 @@ struct BeamFrame {
 // keeps the bending stiffnesses (type 2: Iyy and Izz; type 13: QPARA and Izz).
 // Direction 1 is global -z taken square to the beam axis (global x for a beam along
 // z), so that a beam along x bends about z with Izz, as the plane beam does.
-bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section,
-                        BeamFrame& frame);
+bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section, BeamFrame& frame);
 // The two directions of that frame alone, which the section's values do not change;
 // false for an element that is no beam or shaft or has no length.
 bool beam_directions(const ExportModel& model, int32_t e, double direction1[3], double direction2[3]);
@@ -76,14 +75,14 @@ enum class DeckAnalysis { linear_static, frequency };
 
 struct SolverDeckOptions {
     DeckAnalysis analysis = DeckAnalysis::linear_static;
-    int32_t eigen_count = 0;                 // frequency step: eigenvalues wanted
-    std::string equation_solver = "SPOOLES"; // SOLVER= of the static step
-    int32_t integration_order = 2;           // NINTO: chooses C3D20 or C3D20R
-    bool gravity_on = false;                 // gravity of the load case (needs densities)
+    int32_t eigen_count = 0;                  // frequency step: eigenvalues wanted
+    std::string equation_solver = "SPOOLES";  // SOLVER= of the static step
+    int32_t integration_order = 2;            // NINTO: chooses C3D20 or C3D20R
+    bool gravity_on = false;                  // gravity of the load case (needs densities)
     double gravity[3] = {0.0, 0.0, 0.0};
     std::vector<DeckMaterial> materials;
     std::vector<DeckSection> sections;
-    std::vector<int32_t> element_section;    // per element from entry 1: index into sections
+    std::vector<int32_t> element_section;  // per element from entry 1: index into sections
 };
 
 // The CalculiX element of a structure-file element type under the integration
@@ -108,12 +107,11 @@ int element_corner_count(int32_t type);
 struct DeckTranslations {
     double load[3] = {0.0, 0.0, 0.0};
     double load_size[3] = {0.0, 0.0, 0.0};  // sum of the loads' magnitudes
-    double moment_size = 0.0;                // sum of the point moments' magnitudes
-    double extent = 0.0;                     // diagonal of the nodes' bounding box
+    double moment_size = 0.0;               // sum of the point moments' magnitudes
+    double extent = 0.0;                    // diagonal of the nodes' bounding box
     bool checked[3] = {true, true, true};
-    std::vector<uint8_t> held;               // entry 3 * node + direction - 1
-    bool is_held(int32_t node, int direction) const
-    {
+    std::vector<uint8_t> held;  // entry 3 * node + direction - 1
+    bool is_held(int32_t node, int direction) const {
         return held[static_cast<std::size_t>(3 * node + direction - 1)] != 0;
     }
 };
@@ -130,12 +128,11 @@ DeckFreedoms deck_freedoms(const ExportModel& model);
 // Writes the deck (0 or deck_element_type, with the failing element's type in
 // bad_type). The node order of each element follows CalculiX; a plane element whose
 // nodes run clockwise is written the other way round.
-int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeckOptions& options,
-                      int32_t& bad_type);
+int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeckOptions& options, int32_t& bad_type);
 
 // Writes the deck to path through path.tmp, so that a failed write leaves no half
 // deck (0, deck_not_created or deck_element_type).
-int write_solver_deck_file(const std::string& path, const ExportModel& model,
-                           const SolverDeckOptions& options, int32_t& bad_type);
+int write_solver_deck_file(const std::string& path, const ExportModel& model, const SolverDeckOptions& options,
+                           int32_t& bad_type);
 
 }  // namespace vykaexp

@@ -10,8 +10,7 @@
 
 namespace vykaexp {
 
-int load_export_model(const std::string& folder, ExportModel& model, const ExportConsole& console)
-{
+int load_export_model(const std::string& folder, ExportModel& model, const ExportConsole& console) {
     if (read_export_dimensions(folder, model, console) != 0) {
         return exit_memory;
     }
@@ -35,8 +34,7 @@ int load_export_model(const std::string& folder, ExportModel& model, const Expor
 
 namespace {
 
-int run_steps(long style, const std::string& folder, const ExportConsole& console)
-{
+int run_steps(long style, const std::string& folder, const ExportConsole& console) {
     ExportModel model;
     int code = load_export_model(folder, model, console);
     if (code != exit_ok) {
@@ -78,9 +76,7 @@ const char* exit_code_meaning(int code, int language) {
     return meanings[code][language == 1 ? 0 : 1];
 }
 
-int vykaexp_main(int argc, const char* const* argv, const std::string& folder,
-                 const ExportConsole& console)
-{
+int vykaexp_main(int argc, const char* const* argv, const std::string& folder, const ExportConsole& console) {
     // A deck of an earlier run must not pass for the result of this one.
     std::remove((folder.empty() ? std::string(file_name::abaqus_deck) : folder + "/" + file_name::abaqus_deck).c_str());
     if (argc != 2) {
@@ -96,8 +92,7 @@ int vykaexp_main(int argc, const char* const* argv, const std::string& folder,
     const int code = run_steps(style, folder, console);
 
     char line[80];
-    std::snprintf(line, sizeof line, "Programm wurde mit Rueckgabewert %u ausgefuehrt.\n",
-                  static_cast<unsigned>(code));
+    std::snprintf(line, sizeof line, "Programm wurde mit Rueckgabewert %u ausgefuehrt.\n", static_cast<unsigned>(code));
     report_text(console, line);
     if (code != exit_ok) {
         report_text(console,

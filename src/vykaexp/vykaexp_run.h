@@ -13,14 +13,14 @@ namespace vykaexp {
 // Exit codes of the converter.
 enum ExitCode : int {
     exit_ok = 0,
-    exit_memory = 1,          // "vyk.dyn" unusable or memory
-    exit_structure = 2,       // "vyki1.txt"
-    exit_constraints = 3,     // "vyki2.txt"
-    exit_surface_loads = 4,   // "vyki5.txt"
-    exit_element_type = 5,    // an element type the deck cannot express
-    exit_export = 6,          // the deck cannot be written, or no style 1 or 2
-    exit_conversion = 8,      // surface loads to nodal forces
-    exit_material = 9,        // an element without a usable material
+    exit_memory = 1,         // "vyk.dyn" unusable or memory
+    exit_structure = 2,      // "vyki1.txt"
+    exit_constraints = 3,    // "vyki2.txt"
+    exit_surface_loads = 4,  // "vyki5.txt"
+    exit_element_type = 5,   // an element type the deck cannot express
+    exit_export = 6,         // the deck cannot be written, or no style 1 or 2
+    exit_conversion = 8,     // surface loads to nodal forces
+    exit_material = 9,       // an element without a usable material
 };
 
 // What an exit code means, in German (language 1) or English; nullptr for 0 and for a
@@ -37,7 +37,6 @@ int load_export_model(const std::string& folder, ExportModel& model, const Expor
 
 // The whole program on the files of a folder: argument handling, the steps, the
 // result line and the code table on the console. Returns the exit code.
-int vykaexp_main(int argc, const char* const* argv, const std::string& folder,
-                 const ExportConsole& console);
+int vykaexp_main(int argc, const char* const* argv, const std::string& folder, const ExportConsole& console);
 
 }  // namespace vykaexp

@@ -287,7 +287,8 @@ bool DataLines::next(std::string_view& line, std::size_t& offset) {
     while (pos_ < end_) {
         const char* start = text_.data() + pos_;
         const void* newline = std::memchr(start, '\n', end_ - pos_);
-        std::size_t length = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start) : end_ - pos_;
+        std::size_t length =
+            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start) : end_ - pos_;
         offset = pos_;
         pos_ += length + 1;
         std::string_view text(start, length);

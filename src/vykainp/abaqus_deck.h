@@ -19,10 +19,10 @@ struct KeywordOption {
 };
 
 struct Keyword {
-    std::size_t offset = 0;        // byte offset of the keyword line
-    std::string_view name;         // "Node", "End Step", without the "*"
+    std::size_t offset = 0;  // byte offset of the keyword line
+    std::string_view name;   // "Node", "End Step", without the "*"
     std::vector<KeywordOption> options;
-    std::size_t data_begin = 0;    // its data lines lie in the bytes [data_begin, data_end)
+    std::size_t data_begin = 0;  // its data lines lie in the bytes [data_begin, data_end)
     std::size_t data_end = 0;
 
     // The value of option key, or nullptr when the option is absent.

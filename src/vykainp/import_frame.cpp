@@ -21,37 +21,37 @@ const char* banner_line() {
 }
 
 void remove_all_metafiles(const ImportRun& run) {
-    remove_files(run, {metafile::materials, metafile::boundary, metafile::constraint_codes, metafile::loads,
-                       metafile::force_lines, metafile::pressures, metafile::pressure_sets,
-                       metafile::surface_rows});
+    remove_files(run,
+                 {metafile::materials, metafile::boundary, metafile::constraint_codes, metafile::loads,
+                  metafile::force_lines, metafile::pressures, metafile::pressure_sets, metafile::surface_rows});
 }
 
 }  // namespace
 
 const char* import_error_log_line(int code) {
     switch (code) {
-        case import_error_nodes:
-            return said("### Fehler beim Auslesen der Knoten, bitte vyk.inp ueberpruefen\n",
-                        "### Error reading the nodes, please check vyk.inp\n");
-        case import_error_elements:
-            return said(
-                "### Fehler beim Auslesen der Elemente, bitte sicherstellen, dass Sie erlaubte "
-                "Elementtypen verwenden!\n",
-                "### Error reading the elements, please make sure that you use allowed element types!\n");
-        case import_error_materials:
-            return said(
-                "### Fehler beim Auslesen der Materialien, bitte sicherstellen, dass Sie ein "
-                "Material zugewiesen haben!\n",
-                "### Error reading the materials, please make sure that you have assigned a material!\n");
-        case import_error_surface_loads:
-            return said(
-                "### Fehler beim Auslesen der Drucklasten, bitte sicherstellen, dass die "
-                "ABAQUS-Optionen richtig sind!\n",
-                "### Error reading the pressure loads, please make sure that the ABAQUS options are "
-                "right!\n");
-        default:
-            return said("### Unbekannter Fehler beim Auslesen der ABAQUS-Datei!\n",
-                        "### Unknown error reading the ABAQUS file!\n");
+    case import_error_nodes:
+        return said("### Fehler beim Auslesen der Knoten, bitte vyk.inp ueberpruefen\n",
+                    "### Error reading the nodes, please check vyk.inp\n");
+    case import_error_elements:
+        return said(
+            "### Fehler beim Auslesen der Elemente, bitte sicherstellen, dass Sie erlaubte "
+            "Elementtypen verwenden!\n",
+            "### Error reading the elements, please make sure that you use allowed element types!\n");
+    case import_error_materials:
+        return said(
+            "### Fehler beim Auslesen der Materialien, bitte sicherstellen, dass Sie ein "
+            "Material zugewiesen haben!\n",
+            "### Error reading the materials, please make sure that you have assigned a material!\n");
+    case import_error_surface_loads:
+        return said(
+            "### Fehler beim Auslesen der Drucklasten, bitte sicherstellen, dass die "
+            "ABAQUS-Optionen richtig sind!\n",
+            "### Error reading the pressure loads, please make sure that the ABAQUS options are "
+            "right!\n");
+    default:
+        return said("### Unbekannter Fehler beim Auslesen der ABAQUS-Datei!\n",
+                    "### Unknown error reading the ABAQUS file!\n");
     }
 }
 
@@ -61,8 +61,7 @@ PassOutcome run_structure_passes(ImportRun& run) {
     if (outcome.is_ok()) outcome = read_abaqus_elements(run);
     if (outcome.is_ok()) outcome = read_abaqus_materials(run);
     if (outcome.is_ok()) outcome = write_imported_structure_file(run);
-    if (outcome.is_ok())
-        remove_files(run, {metafile::materials});
+    if (outcome.is_ok()) remove_files(run, {metafile::materials});
     return outcome;
 }
 
@@ -73,8 +72,7 @@ PassOutcome run_constraint_passes(ImportRun& run) {
     if (outcome.is_ok()) outcome = sort_force_metafile(run);
     if (outcome.is_ok()) outcome = write_imported_constraints_file(run);
     if (outcome.is_ok())
-        remove_files(run, {metafile::boundary, metafile::constraint_codes, metafile::force_lines,
-                           metafile::loads});
+        remove_files(run, {metafile::boundary, metafile::constraint_codes, metafile::force_lines, metafile::loads});
     return outcome;
 }
 

@@ -23,8 +23,7 @@ const ElementKind* element_kind_for_nodes(int nodes) {
     return nullptr;
 }
 
-ImportRun::ImportRun(std::string folder, std::ostream& console)
-    : folder_(std::move(folder)), console_(console) {}
+ImportRun::ImportRun(std::string folder, std::ostream& console) : folder_(std::move(folder)), console_(console) {}
 
 ImportRun::~ImportRun() { close_log(); }
 

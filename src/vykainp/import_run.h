@@ -122,7 +122,7 @@ public:
     const ElementKind* kind = nullptr;
     LargeVector<double> coordinates;         // x, y, z of node k at 3 * (k - 1)
     LargeVector<std::int32_t> connectivity;  // node numbers of element e at (e - 1) * nodes
-    double elastic_modulus = 0;               // of the first "*Elastic" pair
+    double elastic_modulus = 0;              // of the first "*Elastic" pair
     double poisson_ratio = 0;
     // The material-set lines: runs of consecutive elements of one material, as
     // the sections of the deck assign them.

@@ -63,8 +63,7 @@ StructureHeader imported_structure_header(const ImportRun& run, bool surface_loa
     header.node_count = static_cast<std::int32_t>(run.node_count);
     header.element_count = static_cast<std::int32_t>(run.element_count);
     header.dof_count = static_cast<std::int32_t>(3 * run.node_count);
-    header.material_set_count =
-        run.material_runs.empty() ? 1 : static_cast<std::int32_t>(run.material_runs.size());
+    header.material_set_count = run.material_runs.empty() ? 1 : static_cast<std::int32_t>(run.material_runs.size());
     header.surface_load_flag = surface_loads ? 1 : 0;
     return header;
 }

@@ -98,12 +98,12 @@ bool member_position(const AbaqusDeck& deck, std::size_t offset, long long numbe
     long long at = 0;
     if (!numbering.to_position(number, at)) {
         problem = numbering.position.empty()
-                      ? text_printf(german() ? "Zeile %zu: Nummer %lld liegt ausserhalb von 1 bis %lld.\n"
-                                             : "Line %zu: number %lld lies outside 1 to %lld.\n",
-                                    deck.line_number(offset), number, numbering.count)
-                      : text_printf(german() ? "Zeile %zu: Nummer %lld ist nicht definiert.\n"
-                                             : "Line %zu: number %lld is not defined.\n",
-                                    deck.line_number(offset), number);
+            ? text_printf(german() ? "Zeile %zu: Nummer %lld liegt ausserhalb von 1 bis %lld.\n"
+                                   : "Line %zu: number %lld lies outside 1 to %lld.\n",
+                          deck.line_number(offset), number, numbering.count)
+            : text_printf(german() ? "Zeile %zu: Nummer %lld ist nicht definiert.\n"
+                                   : "Line %zu: number %lld is not defined.\n",
+                          deck.line_number(offset), number);
         return false;
     }
     members.push_back(at);
@@ -230,13 +230,12 @@ bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword, std::
     if (parse_int(target, single)) {
         long long at = 0;
         if (!numbering.to_position(single, at)) {
-            problem =
-                numbering.position.empty()
-                    ? text_printf(german() ? "Nummer %lld liegt ausserhalb von 1 bis %lld.\n"
-                                           : "Number %lld lies outside 1 to %lld.\n",
-                                  single, numbering.count)
-                    : text_printf(german() ? "Nummer %lld ist nicht definiert.\n" : "Number %lld is not defined.\n",
-                                  single);
+            problem = numbering.position.empty()
+                ? text_printf(german() ? "Nummer %lld liegt ausserhalb von 1 bis %lld.\n"
+                                       : "Number %lld lies outside 1 to %lld.\n",
+                              single, numbering.count)
+                : text_printf(german() ? "Nummer %lld ist nicht definiert.\n" : "Number %lld is not defined.\n",
+                              single);
             return false;
         }
         members.push_back(at);
@@ -304,9 +303,10 @@ bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* ge
 PassOutcome read_abaqus_nodes(ImportRun& run) {
     if (!run.deck_loaded) {
         if (!run.deck.load(run.path(file_name::abaqus_deck))) {
-            run.log(said("Datei vyk.inp kann nicht ge\303\266ffnet werden.            \n\n"
-                         "Bitte \303\274berpr\303\274fen und Ixar            \nneu starten!",
-                         "File vyk.inp cannot be opened.            \n\nPlease check it and start again!"));
+            run.log(
+                said("Datei vyk.inp kann nicht ge\303\266ffnet werden.            \n\n"
+                     "Bitte \303\274berpr\303\274fen und Ixar            \nneu starten!",
+                     "File vyk.inp cannot be opened.            \n\nPlease check it and start again!"));
             return PassOutcome::cannot_open(import_error_nodes);
         }
         run.deck_loaded = true;
@@ -351,9 +351,10 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
             for (int c = 0; ok && c < 3; ++c)
                 if (fields.next(field) && !field.empty()) ok = parse_real(field, xyz[c]);
             if (!ok)
-                return run.fail(import_error_nodes, text_printf(german() ? "Zeile %zu: Knotenzeile ist fehlerhaft.\n"
-                                                                         : "Line %zu: the node line is wrong.\n",
-                                                                deck.line_number(i)));
+                return run.fail(import_error_nodes,
+                                text_printf(german() ? "Zeile %zu: Knotenzeile ist fehlerhaft.\n"
+                                                     : "Line %zu: the node line is wrong.\n",
+                                            deck.line_number(i)));
             run.coordinates.insert(run.coordinates.end(), xyz, xyz + 3);
             numbers.push_back(number);
             offsets.push_back(i);
@@ -534,7 +535,8 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
         if (!read_element_block(run, *block, kind->nodes, numbers, offsets, problem))
             return run.fail(import_error_elements, problem);
         run.elements.blocks.push_back(
-            {block->offset, std::vector<long long>(numbers.begin() + static_cast<std::ptrdiff_t>(before), numbers.end())});
+            {block->offset,
+             std::vector<long long>(numbers.begin() + static_cast<std::ptrdiff_t>(before), numbers.end())});
     }
     if (numbers.empty()) return PassOutcome::error(import_error_elements);
     if (!number_in_file_order(run, deck, "Element", "Element", numbers, offsets, run.elements, problem))
@@ -614,8 +616,7 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
                     keyword_line, quoted(*type).c_str()));
         DeckMaterial material;
         material.name = current_material;
-        if (fields.size() < 2 || !parse_real(fields[0], material.young) ||
-            !parse_real(fields[1], material.poisson))
+        if (fields.size() < 2 || !parse_real(fields[0], material.young) || !parse_real(fields[1], material.poisson))
             return run.fail(
                 import_error_materials,
                 text_printf(german() ? "vyk.inp, Zeile %zu: Elastizitaetsmodul und Querkontraktionszahl fehlen oder "
@@ -683,8 +684,8 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
             run.material_runs.back().last_element = static_cast<std::int64_t>(e);
             continue;
         }
-        run.material_runs.push_back({static_cast<std::int64_t>(e), static_cast<std::int64_t>(e), material.young,
-                                     material.poisson});
+        run.material_runs.push_back(
+            {static_cast<std::int64_t>(e), static_cast<std::int64_t>(e), material.young, material.poisson});
     }
     return PassOutcome::success();
 }
@@ -695,9 +696,10 @@ namespace {
 bool report_several_steps(ImportRun& run, PassOutcome& outcome, int code) {
     std::vector<const Keyword*> steps = run.deck.find("Step");
     if (steps.size() <= 1) return false;
-    outcome = run.fail(code, text_printf(german() ? "Zeile %zu: nur ein Lastschritt (*Step) wird unterstuetzt.\n"
-                                                  : "Line %zu: only one load step (*Step) is supported.\n",
-                                         run.deck.line_number(steps[1]->offset)));
+    outcome = run.fail(code,
+                       text_printf(german() ? "Zeile %zu: nur ein Lastschritt (*Step) wird unterstuetzt.\n"
+                                            : "Line %zu: only one load step (*Step) is supported.\n",
+                                   run.deck.line_number(steps[1]->offset)));
     return true;
 }
 
@@ -708,12 +710,10 @@ struct SetRecord {
 };
 
 // Writes the member lines "node.dof" of one record to text, or says why it cannot.
-bool append_member_codes(ImportRun& run, std::string_view target, const bool* flags, int dofs,
-                         std::string& text, long long& lines, std::string& problem,
-                         bool zero_padded, std::string_view value) {
+bool append_member_codes(ImportRun& run, std::string_view target, const bool* flags, int dofs, std::string& text,
+                         long long& lines, std::string& problem, bool zero_padded, std::string_view value) {
     std::vector<long long> members;
-    if (!resolve_set_members(run.deck, "Nset", "nset", target, run.nodes, members, problem))
-        return false;
+    if (!resolve_set_members(run.deck, "Nset", "nset", target, run.nodes, members, problem)) return false;
     for (long long member : members) {
         for (int d = 1; d <= dofs; ++d) {
             if (!flags[d]) continue;
@@ -738,8 +738,7 @@ bool append_member_codes(ImportRun& run, std::string_view target, const bool* fl
 PassOutcome extract_abaqus_boundaries(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
     PassOutcome outcome;
-    if (report_several_steps(run, outcome, import_error_constraints))
-        return outcome;
+    if (report_several_steps(run, outcome, import_error_constraints)) return outcome;
 
     // One record per set and block, with the union of the set's fixed DOFs.
     TextFileWriter records_file;
@@ -773,15 +772,13 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
                                                 deck.line_number(i), quoted(fields[1]).c_str()));
                 d2 = d1;
                 // "set, first, last" fixes every DOF from first to last.
-                if (fields.size() >= 3 && !fields[2].empty() &&
-                    (!parse_int(fields[2], d2) || d2 < d1 || d2 > 6))
+                if (fields.size() >= 3 && !fields[2].empty() && (!parse_int(fields[2], d2) || d2 < d1 || d2 > 6))
                     return run.fail(import_error_constraints,
                                     text_printf(german() ? "Zeile %zu: letzter Freiheitsgrad %s ist fehlerhaft.\n"
                                                          : "Line %zu: last degree of freedom %s is wrong.\n",
                                                 deck.line_number(i), quoted(fields[2]).c_str()));
                 double value = 0.0;
-                if (fields.size() >= 4 && !fields[3].empty() &&
-                    (!parse_real(fields[3], value) || value != 0.0))
+                if (fields.size() >= 4 && !fields[3].empty() && (!parse_real(fields[3], value) || value != 0.0))
                     return run.fail(
                         import_error_constraints,
                         text_printf(german()
@@ -796,15 +793,15 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
             // would refuse the file that held them.
             if (last > 3) {
                 const int from = std::max(first, 4);
-                const std::string warning =
-                    german() ? text_printf(
-                                   "%svyk.inp, Zeile %zu: *Boundary an den Freiheitsgraden %d bis %d wird "
-                                   "nicht uebernommen (Volumenelemente haben nur 1 bis 3)",
-                                   warning_prefix, deck.line_number(i), from, last)
-                             : text_printf(
-                                   "%svyk.inp, line %zu: *Boundary on the degrees of freedom %d to %d is "
-                                   "not imported (solid elements have 1 to 3 only)",
-                                   english_warning_prefix, deck.line_number(i), from, last);
+                const std::string warning = german()
+                    ? text_printf(
+                          "%svyk.inp, Zeile %zu: *Boundary an den Freiheitsgraden %d bis %d wird "
+                          "nicht uebernommen (Volumenelemente haben nur 1 bis 3)",
+                          warning_prefix, deck.line_number(i), from, last)
+                    : text_printf(
+                          "%svyk.inp, line %zu: *Boundary on the degrees of freedom %d to %d is "
+                          "not imported (solid elements have 1 to 3 only)",
+                          english_warning_prefix, deck.line_number(i), from, last);
                 run.warnings.push_back(warning);
                 run.report(warning + "\n");
                 last = 3;
@@ -846,8 +843,9 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
         if (words.empty()) continue;
         if (words[0] == "END") break;
         if (words.size() != 2)
-            return run.fail(import_error_constraints, said("Metadatei boundary.txt ist fehlerhaft.\n",
-                                                           "The metafile boundary.txt is damaged.\n"));
+            return run.fail(
+                import_error_constraints,
+                said("Metadatei boundary.txt ist fehlerhaft.\n", "The metafile boundary.txt is damaged.\n"));
         bool flags[7] = {false, false, false, false, false, false, false};
         for (char c : words[1])
             if (c >= '1' && c <= '6') flags[c - '0'] = true;
@@ -876,8 +874,7 @@ PassOutcome extract_abaqus_cloads(ImportRun& run) {
             split_fields(data_line, fields);
             long long dof = 0;
             double value = 0.0;
-            if (fields.size() < 3 || fields[0].empty() || !parse_int(fields[1], dof) ||
-                !parse_real(fields[2], value))
+            if (fields.size() < 3 || fields[0].empty() || !parse_int(fields[1], dof) || !parse_real(fields[2], value))
                 return run.fail(
                     import_error_constraints,
                     text_printf(german() ? "Zeile %zu: Einzelkraft braucht Menge, Freiheitsgrad und Wert.\n"
@@ -921,8 +918,7 @@ PassOutcome extract_abaqus_cloads(ImportRun& run) {
         bool flags[4] = {false, false, false, false};
         for (char c : words[1])
             if (c >= '1' && c <= '3') flags[c - '0'] = true;
-        if (!append_member_codes(run, target_name(words[0]), flags, 3, out, lines, problem, true,
-                                 words[2]))
+        if (!append_member_codes(run, target_name(words[0]), flags, 3, out, lines, problem, true, words[2]))
             return run.fail(import_error_constraints, said("Einzelkraefte: ", "Point forces: ") + problem);
     }
     out.append("END");
@@ -935,8 +931,7 @@ PassOutcome extract_abaqus_cloads(ImportRun& run) {
 namespace {
 
 // Reads the words of "bc.txt" or "ls.txt": the header "NBR: n" and what follows.
-bool read_counted_metafile(const std::string& path, std::string& text,
-                           std::vector<std::string_view>& words) {
+bool read_counted_metafile(const std::string& path, std::string& text, std::vector<std::string_view>& words) {
     if (!read_whole_file(path, text)) return false;
     words = words_of(text);
     return true;

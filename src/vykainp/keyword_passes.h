@@ -31,12 +31,8 @@ struct DofCode {
     long long node = 0;
     int dof = 0;
 };
-inline bool operator<(const DofCode& a, const DofCode& b) {
-    return a.node != b.node ? a.node < b.node : a.dof < b.dof;
-}
-inline bool operator==(const DofCode& a, const DofCode& b) {
-    return a.node == b.node && a.dof == b.dof;
-}
+inline bool operator<(const DofCode& a, const DofCode& b) { return a.node != b.node ? a.node < b.node : a.dof < b.dof; }
+inline bool operator==(const DofCode& a, const DofCode& b) { return a.node == b.node && a.dof == b.dof; }
 
 // Reads "node.dof" (as "bc.txt" holds it, or the zero-padded key of "ls.txt").
 bool parse_dof_code(std::string_view text, DofCode& code);
@@ -47,9 +43,8 @@ bool parse_dof_code(std::string_view text, DofCode& code);
 // first, last and step under "generate", or by a node block's nset= or an element
 // block's elset=. Every member must be a number the deck defines. On failure
 // problem says why.
-bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword,
-                         std::string_view option, std::string_view target,
-                         const Numbering& numbering, std::vector<long long>& members,
+bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword, std::string_view option,
+                         std::string_view target, const Numbering& numbering, std::vector<long long>& members,
                          std::string& problem);
 
 }  // namespace vykainp

@@ -26,9 +26,13 @@ struct LargeAllocator {
     }
     void deallocate(T* memory, std::size_t count) { release_large(memory, count * sizeof(T)); }
     template <class U>
-    bool operator==(const LargeAllocator<U>&) const { return true; }
+    bool operator==(const LargeAllocator<U>&) const {
+        return true;
+    }
     template <class U>
-    bool operator!=(const LargeAllocator<U>&) const { return false; }
+    bool operator!=(const LargeAllocator<U>&) const {
+        return false;
+    }
 };
 
 template <class T>

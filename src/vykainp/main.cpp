@@ -6,14 +6,15 @@
 #include "formats/project_file_names.h"
 #include "vykainp/import_frame.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const console_frame::Program program{
-        "vykainp", "",
+        "vykainp",
+        "",
         "Wandelt das ABAQUS-Deck \"vyk.inp\" des Arbeitsverzeichnisses in die Struktur-, Randbedingungs- und "
         "Flaechenlastdatei.",
         "Converts the ABAQUS deck \"vyk.inp\" of the working folder into the structure, constraints and "
         "surface-load files.",
-        file_name::vykainp_log, false};
+        file_name::vykainp_log,
+        false};
     return console_frame::run(program, argc, argv, ".", [] { return vykainp::vykainp_main(".", std::cout); });
 }

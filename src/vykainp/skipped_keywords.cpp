@@ -11,11 +11,11 @@ namespace {
 
 // What the import reads, and what holds no model data.
 const char* const carried_keywords[] = {
-    "Node", "Element", "Nset", "Elset", "Material", "Elastic", "Solid Section", "Boundary", "Cload",
-    "Dsload", "Surface", "Step", "End Step", "Static", "Heading", "Preprint", "Part", "End Part",
-    "Assembly", "End Assembly", "Instance", "End Instance", "Output", "Node Output", "Element Output",
-    "Contact Output", "Energy Output", "Node Print", "El Print", "Node File", "El File", "Restart",
-    "Monitor", "Section Print",
+    "Node",         "Element",   "Nset",        "Elset",          "Material",       "Elastic",       "Solid Section",
+    "Boundary",     "Cload",     "Dsload",      "Surface",        "Step",           "End Step",      "Static",
+    "Heading",      "Preprint",  "Part",        "End Part",       "Assembly",       "End Assembly",  "Instance",
+    "End Instance", "Output",    "Node Output", "Element Output", "Contact Output", "Energy Output", "Node Print",
+    "El Print",     "Node File", "El File",     "Restart",        "Monitor",        "Section Print",
 };
 
 // An instance line with data moves or turns the part: the import does not.
@@ -42,9 +42,8 @@ std::string warning_line(const AbaqusDeck& deck, const Keyword& keyword, const s
     const std::size_t line = deck.line_number(keyword.offset);
     const std::string name(keyword.name);
     return vykainp::german()
-               ? text_printf("%svyk.inp, Zeile %zu: *%s %s", warning_prefix, line, name.c_str(), german.c_str())
-               : text_printf("%svyk.inp, line %zu: *%s %s", english_warning_prefix, line, name.c_str(),
-                             english.c_str());
+        ? text_printf("%svyk.inp, Zeile %zu: *%s %s", warning_prefix, line, name.c_str(), german.c_str())
+        : text_printf("%svyk.inp, line %zu: *%s %s", english_warning_prefix, line, name.c_str(), english.c_str());
 }
 
 bool keyword_is_carried(std::string_view name) {

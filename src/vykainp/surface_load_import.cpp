@@ -20,13 +20,11 @@ constexpr long long progress_step = 65536;
 // Faces S1..S6 of ABAQUS; quadratic faces list their corners around the face first,
 // then the mid-side nodes in the same turn.
 const int tet4_faces[4][3] = {{2, 1, 3}, {1, 2, 4}, {2, 3, 4}, {3, 1, 4}};
-const int tet10_faces[4][6] = {
-    {1, 3, 2, 7, 6, 5}, {1, 2, 4, 5, 9, 8}, {2, 3, 4, 6, 10, 9}, {1, 4, 3, 8, 10, 7}};
-const int hex8_faces[6][4] = {
-    {1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {6, 2, 3, 7}, {3, 4, 8, 7}, {1, 5, 8, 4}};
-const int hex20_faces[6][8] = {
-    {2, 1, 4, 3, 9, 12, 11, 10},  {5, 6, 7, 8, 13, 14, 15, 16}, {1, 2, 6, 5, 9, 18, 13, 17},
-    {6, 2, 3, 7, 18, 10, 19, 14}, {8, 7, 3, 4, 15, 19, 11, 20}, {5, 8, 4, 1, 16, 20, 12, 17}};
+const int tet10_faces[4][6] = {{1, 3, 2, 7, 6, 5}, {1, 2, 4, 5, 9, 8}, {2, 3, 4, 6, 10, 9}, {1, 4, 3, 8, 10, 7}};
+const int hex8_faces[6][4] = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {6, 2, 3, 7}, {3, 4, 8, 7}, {1, 5, 8, 4}};
+const int hex20_faces[6][8] = {{2, 1, 4, 3, 9, 12, 11, 10},  {5, 6, 7, 8, 13, 14, 15, 16},
+                               {1, 2, 6, 5, 9, 18, 13, 17},  {6, 2, 3, 7, 18, 10, 19, 14},
+                               {8, 7, 3, 4, 15, 19, 11, 20}, {5, 8, 4, 1, 16, 20, 12, 17}};
 
 std::string_view without_comma(std::string_view word) {
     return !word.empty() && word.back() == ',' ? word.substr(0, word.size() - 1) : word;
@@ -52,22 +50,17 @@ const int* face_node_positions(int nodes, int face, int& count) {
     count = 0;
     if (face < 1 || face > 6) return nullptr;
     switch (nodes) {
-        case 4:
-            if (face > 4) return nullptr;
-            count = 3;
-            return tet4_faces[face - 1];
-        case 10:
-            if (face > 4) return nullptr;
-            count = 6;
-            return tet10_faces[face - 1];
-        case 8:
-            count = 4;
-            return hex8_faces[face - 1];
-        case 20:
-            count = 8;
-            return hex20_faces[face - 1];
-        default:
-            return nullptr;
+    case 4:
+        if (face > 4) return nullptr;
+        count = 3;
+        return tet4_faces[face - 1];
+    case 10:
+        if (face > 4) return nullptr;
+        count = 6;
+        return tet10_faces[face - 1];
+    case 8: count = 4; return hex8_faces[face - 1];
+    case 20: count = 8; return hex20_faces[face - 1];
+    default: return nullptr;
     }
 }
 
@@ -128,8 +121,9 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
         if (words[w] == "END") break;
         double pressure = 0.0;
         if (w + 1 >= words.size() || !parse_real(words[w + 1], pressure))
-            return run.fail(import_error_surface_loads, said("Metadatei pressure.txt ist fehlerhaft.\n",
-                                                             "The metafile pressure.txt is damaged.\n"));
+            return run.fail(
+                import_error_surface_loads,
+                said("Metadatei pressure.txt ist fehlerhaft.\n", "The metafile pressure.txt is damaged.\n"));
         std::string_view surface = without_comma(words[w]);
         const Keyword* definition = nullptr;
         for (const Keyword* candidate : deck.find("Surface")) {
@@ -168,8 +162,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                                          : "Line %zu: face %s does not exist on the element type of %d nodes.\n",
                                 deck.line_number(i), fields.size() >= 2 ? std::string(fields[1]).c_str() : "",
                                 run.kind->nodes));
-            if (!resolve_set_members(deck, "Elset", "elset", fields[0], run.elements, members,
-                                     problem))
+            if (!resolve_set_members(deck, "Elset", "elset", fields[0], run.elements, members, problem))
                 return run.fail(import_error_surface_loads, said("Flaechenlasten: ", "Surface loads: ") + problem);
             out.append(fields[0]);
             out.append(text_printf(" %d ", face));
@@ -184,8 +177,9 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
         }
     }
     if (faces == 0)
-        return run.fail(import_error_surface_loads, said("Die Flaechenlasten wirken auf keine Elementseite.\n",
-                                                         "The surface loads act on no element face.\n"));
+        return run.fail(
+            import_error_surface_loads,
+            said("Die Flaechenlasten wirken auf keine Elementseite.\n", "The surface loads act on no element face.\n"));
     // The last set closes the file.
     out.replace(out.size() - 2, 2, "END\n");
     sets.write(out);
@@ -198,8 +192,8 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
     if (!read_whole_file(run.path(metafile::pressure_sets), sets_text)) return run.cannot_open_target();
     std::vector<std::string_view> words = words_of(sets_text);
     long long kind_nodes = 0;
-    if (words.size() < 2 || words[0] != "ELTYPE:" || !parse_int(words[1], kind_nodes) ||
-        run.kind == nullptr || kind_nodes != run.kind->nodes)
+    if (words.size() < 2 || words[0] != "ELTYPE:" || !parse_int(words[1], kind_nodes) || run.kind == nullptr ||
+        kind_nodes != run.kind->nodes)
         return run.fail(import_error_surface_loads,
                         said("Metadatei druck.txt ist fehlerhaft.\n", "The metafile druck.txt is damaged.\n"));
     const int nodes = run.kind->nodes;
@@ -243,8 +237,7 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
                                 text_printf(german() ? "Element %s der Flaechenlast gibt es nicht.\n"
                                                      : "Element %s of the surface load does not exist.\n",
                                             std::string(word).c_str()));
-            const std::int32_t* element_nodes =
-                run.connectivity.data() + static_cast<std::size_t>(element - 1) * nodes;
+            const std::int32_t* element_nodes = run.connectivity.data() + static_cast<std::size_t>(element - 1) * nodes;
             SurfaceLoadRow row;
             row.element = static_cast<long>(element);
             row.pressure = pressure;

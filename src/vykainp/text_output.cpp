@@ -134,8 +134,8 @@ char* detail::put_int_wide(char* out, long long value) {
 }
 
 char* put_int_right(char* out, long long value, int width) {
-    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                             : static_cast<unsigned long long>(value);
+    unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     const int length = digit_count(magnitude) + (value < 0 ? 1 : 0);
     for (int k = length; k < width; ++k) *out++ = ' ';
     return put_int(out, value);
@@ -157,13 +157,11 @@ void append_int_right(std::string& out, long long value, int width) {
 
 void append_left(std::string& out, std::string_view text, int width) {
     out.append(text);
-    if (static_cast<int>(text.size()) < width)
-        out.append(static_cast<size_t>(width) - text.size(), ' ');
+    if (static_cast<int>(text.size()) < width) out.append(static_cast<size_t>(width) - text.size(), ' ');
 }
 
 void append_right(std::string& out, std::string_view text, int width) {
-    if (static_cast<int>(text.size()) < width)
-        out.append(static_cast<size_t>(width) - text.size(), ' ');
+    if (static_cast<int>(text.size()) < width) out.append(static_cast<size_t>(width) - text.size(), ' ');
     out.append(text);
 }
 
@@ -188,7 +186,6 @@ TextFileWriter::~TextFileWriter() {
     out_.discard();
     release_large(pending_, pending_capacity);
 }
-
 
 bool TextFileWriter::open(const std::string& path) {
     out_.discard();

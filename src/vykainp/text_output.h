@@ -73,9 +73,14 @@ char* put_int_wide(char* out, long long value);
 inline char* put_int(char* out, long long value) {
     if (value < 0 || value > 0xffffffffLL) return detail::put_int_wide(out, value);
     std::uint32_t v = static_cast<std::uint32_t>(value);
-    const int length = v < 100000 ? (v < 100 ? (v < 10 ? 1 : 2) : (v < 1000 ? 3 : v < 10000 ? 4 : 5))
+    const int length = v < 100000 ? (v < 100 ? (v < 10 ? 1 : 2)
+                                             : (v < 1000        ? 3
+                                                    : v < 10000 ? 4
+                                                                : 5))
                                   : (v < 10000000 ? (v < 1000000 ? 6 : 7)
-                                                  : (v < 100000000 ? 8 : v < 1000000000 ? 9 : 10));
+                                                  : (v < 100000000        ? 8
+                                                         : v < 1000000000 ? 9
+                                                                          : 10));
     char* end = out + length;
     while (v >= 100) {
         const std::uint32_t pair = v % 100;

@@ -46,8 +46,8 @@ struct CommandNeeds {
 
 // Commands that store a record; a shorter line is refused and counted.
 constexpr CommandNeeds command_needs[] = {
-    {"MP", 4}, {"ET", 3}, {"N", 5}, {"EN", 3}, {"E", 2}, {"EMORE", 1},
-    {"TYPE", 2}, {"MAT", 2}, {"D", 4}, {"F", 4}, {"SFE", 6},
+    {"MP", 4},   {"ET", 3},  {"N", 5}, {"EN", 3}, {"E", 2},   {"EMORE", 1},
+    {"TYPE", 2}, {"MAT", 2}, {"D", 4}, {"F", 4},  {"SFE", 6},
 };
 
 const CommandNeeds* find_command(const std::string& word) {
@@ -58,16 +58,14 @@ const CommandNeeds* find_command(const std::string& word) {
 
 // Node numbers from tokens[first] on go into the slots from `slot` on, at most
 // eight of them; the rest are counted by the caller but not stored.
-void fill_slots(AnsysElement& element, const std::vector<std::string>& tokens, std::size_t first,
-                std::size_t slot) {
+void fill_slots(AnsysElement& element, const std::vector<std::string>& tokens, std::size_t first, std::size_t slot) {
     for (std::size_t i = first, s = slot; i < tokens.size() && s < slot + 8; ++i, ++s)
         element.nodes[s] = ansys_integer(tokens[i]);
 }
 
 // An element of the EN line (number first) or of the E line, which takes the number
 // after the highest one defined so far, with the type and material in force.
-void read_element(const std::vector<std::string>& t, std::size_t first_node, std::int32_t number,
-                  AnsysModel* model) {
+void read_element(const std::vector<std::string>& t, std::size_t first_node, std::int32_t number, AnsysModel* model) {
     AnsysElement e;
     e.number = number;
     if (number > g_highest_element_number) g_highest_element_number = number;
@@ -84,8 +82,8 @@ void read_element(const std::vector<std::string>& t, std::size_t first_node, std
     add_element(model, &e);
 }
 
-void read_command(const std::string& command, const std::vector<std::string>& t, long line,
-                  AnsysModel* model, AnsysLoads* loads) {
+void read_command(const std::string& command, const std::vector<std::string>& t, long line, AnsysModel* model,
+                  AnsysLoads* loads) {
     if (command == "MP") {
         AnsysProperty p{t[1], ansys_integer(t[2]), ansys_real(t[3])};
         add_material_property(model, &p);
@@ -98,8 +96,7 @@ void read_command(const std::string& command, const std::vector<std::string>& t,
     } else if (command == "EN") {
         read_element(t, 2, ansys_integer(t[1]), model);
     } else if (command == "E") {
-        read_element(t, 1, g_highest_element_number == INT32_MAX ? INT32_MAX : g_highest_element_number + 1,
-                     model);
+        read_element(t, 1, g_highest_element_number == INT32_MAX ? INT32_MAX : g_highest_element_number + 1, model);
     } else if (command == "EMORE") {
         if (model->elements.empty()) {
             count_read_errors(1);  // nothing to continue
@@ -116,11 +113,12 @@ void read_command(const std::string& command, const std::vector<std::string>& t,
         g_current_material = material ? material - model->materials.data() : no_entry;
     } else if (command == "D" || command == "F") {
         AnsysNodeLoad load{ansys_integer(t[1]), t[2], ansys_real(t[3]), line};
-        if (command == "D") add_constraint(loads, &load);
-        else add_force(loads, &load);
+        if (command == "D")
+            add_constraint(loads, &load);
+        else
+            add_force(loads, &load);
     } else if (command == "SFE") {
-        AnsysFaceLoad f{ansys_integer(t[1]), ansys_integer(t[2]), t[3], ansys_real(t[4]),
-                        ansys_real(t[5])};
+        AnsysFaceLoad f{ansys_integer(t[1]), ansys_integer(t[2]), t[3], ansys_real(t[4]), ansys_real(t[5])};
         add_face_load(loads, &f);
     }
 }
@@ -210,12 +208,10 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
         g_line_has_non_finite = false;
         read_command(tokens[0], tokens, line_number, model, loads);
         if (g_line_has_non_finite) {
-            std::fprintf(console, "\nData error: %s, line %ld: a number is not finite.\n", path.c_str(),
-                         line_number);
+            std::fprintf(console, "\nData error: %s, line %ld: a number is not finite.\n", path.c_str(), line_number);
             count_read_errors(1);
         } else if (elastic_constant_out_of_range(tokens)) {
-            std::fprintf(console,
-                         "\nData error: %s, line %ld: %s = %s: E must be above 0 and nu between -1 and 0.5.\n",
+            std::fprintf(console, "\nData error: %s, line %ld: %s = %s: E must be above 0 and nu between -1 and 0.5.\n",
                          path.c_str(), line_number, tokens[1].c_str(), tokens[3].c_str());
             count_read_errors(1);
         }

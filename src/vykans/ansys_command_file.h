@@ -44,7 +44,6 @@ double ansys_real(const std::string& token);
 // recognised and no line was refused, ansys_nothing_recognised when no command was
 // found, ansys_input_file_error when the file could not be read (the message goes to
 // `console`), otherwise the number of errors.
-int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* loads,
-                    std::FILE* console = stdout);
+int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* loads, std::FILE* console = stdout);
 
 }  // namespace vykans

@@ -79,8 +79,7 @@ Conversion conversion_of(const AnsysModel& model, const AnsysElement& element, c
 }
 
 // Face node slots, corners first, then the mid-side nodes of the 10-node element.
-constexpr int face_slots10[4][6] = {
-    {1, 3, 2, 7, 6, 5}, {1, 2, 4, 5, 9, 8}, {2, 3, 4, 6, 10, 9}, {3, 1, 4, 7, 8, 10}};
+constexpr int face_slots10[4][6] = {{1, 3, 2, 7, 6, 5}, {1, 2, 4, 5, 9, 8}, {2, 3, 4, 6, 10, 9}, {3, 1, 4, 7, 8, 10}};
 constexpr int face_slots4[4][3] = {{1, 3, 2}, {1, 2, 4}, {2, 3, 4}, {3, 1, 4}};
 
 int constraint_dof(const std::string& label) {

@@ -31,12 +31,17 @@ void add_material_property(AnsysModel* model, const AnsysProperty* property) {
     }
 
     const std::string& label = property->label;
-    if (label == "EX") material->ex = added;
-    else if (label == "ALPX") material->alpx = added;
+    if (label == "EX")
+        material->ex = added;
+    else if (label == "ALPX")
+        material->alpx = added;
     // For an isotropic material the major and the minor Poisson's ratio are one.
-    else if (label == "NUXY" || label == "PRXY") material->nuxy = added;
-    else if (label == "DENS") material->dens = added;
-    else if (label == "C") material->c = added;
+    else if (label == "NUXY" || label == "PRXY")
+        material->nuxy = added;
+    else if (label == "DENS")
+        material->dens = added;
+    else if (label == "C")
+        material->c = added;
 }
 
 void add_element_type(AnsysModel* model, const AnsysElementType* type) {

@@ -2,14 +2,16 @@
 #include "formats/console_frame.h"
 #include "vykans/vykans_program.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const console_frame::Program program{
-        "vykans", "FILE.ans",
+        "vykans",
+        "FILE.ans",
         "Wandelt die ANSYS-Befehlsdatei FILE.ans in die Struktur-, Randbedingungs- und Flaechenlastdatei des "
         "Arbeitsverzeichnisses.",
         "Converts the ANSYS command file FILE.ans into the structure, constraints and surface-load files of the "
         "working folder.",
-        nullptr, false, 1};
+        nullptr,
+        false,
+        1};
     return console_frame::run(program, argc, argv, ".", [&] { return vykans::vykans_main(argc, argv); });
 }

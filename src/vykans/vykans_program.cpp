@@ -13,8 +13,7 @@ const char abort_message[] = "\nProcess aborted because of errors in the origina
 
 int vykans_main(int argc, char** argv, std::FILE* console) {
     if (argc != 2) {
-        std::fputs("\nMissing argument: This program expects a filepath (.ans-file) as the first argument.\n",
-                   console);
+        std::fputs("\nMissing argument: This program expects a filepath (.ans-file) as the first argument.\n", console);
         return 1;
     }
     AnsysModel* model = new_ansys_model();

@@ -63,8 +63,8 @@ const HelpItem help_items[] = {
     {"pinion", "Examples", "Beispiele", "Pinion", "Zahnrad", "bsp/pinion.pdf", "bsp/zahnrad.pdf"},
     {"cycle_plate", "Examples", "Beispiele", "Cycle plate", "Kreisplatte", "bsp/cycle_plate.pdf",
      "bsp/kreisplatte.pdf"},
-    {"tooth_base_load", "Examples", "Beispiele", "Tooth base load", "Zahnfussbeanspruchung",
-     "bsp/tooth_base_load.pdf", "bsp/zahnfussbeanspruchung.pdf"},
+    {"tooth_base_load", "Examples", "Beispiele", "Tooth base load", "Zahnfussbeanspruchung", "bsp/tooth_base_load.pdf",
+     "bsp/zahnfussbeanspruchung.pdf"},
     {"crane", "Examples", "Beispiele", "Crane", "Verladekran", "bsp/crane.pdf", "bsp/verladekran.pdf"},
 };
 
@@ -91,18 +91,18 @@ protected:
     void SetUp() override {
         start_dialog_tests();
         install_recording_interface();
-        const platform::ProgramRun install{VYK_CMAKE_COMMAND,
-                                           {"--install", VYK_BUILD_DIR, "--component", "docu", "--prefix",
-                                            install_.root()},
-                                           "",
-                                           install_.root() + "/install.log"};
+        const platform::ProgramRun install{
+            VYK_CMAKE_COMMAND,
+            {"--install", VYK_BUILD_DIR, "--component", "docu", "--prefix", install_.root()},
+            "",
+            install_.root() + "/install.log"};
         ASSERT_EQ(platform::run_program(install), 0) << read_text_file(install_.root() + "/install.log");
         // The stand-in of the desktop opener, found first in PATH: one line with its
         // working folder, then one per argument.
         const std::string bin = install_.make_folder("opener");
         record_ = install_.root() + "/opened.txt";
-        write_text_file(bin + "/xdg-open", "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } >> '" +
-                                               record_ + "'\n");
+        write_text_file(bin + "/xdg-open",
+                        "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } >> '" + record_ + "'\n");
         fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
         saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
         setenv("PATH", (bin + ":" + saved_path_).c_str(), 1);
@@ -159,7 +159,8 @@ TEST_P(HelpItemOpensItsPdf, InBothLanguages) {
         g_language = l.number;
         GtkWidget* bar = build_menu_bar();
         g_object_ref_sink(bar);
-        GtkWidget* help = gtk_menu_item_get_submenu(GTK_MENU_ITEM(find_menu_item(bar, l.number == 1 ? "Hilfe" : "Help")));
+        GtkWidget* help =
+            gtk_menu_item_get_submenu(GTK_MENU_ITEM(find_menu_item(bar, l.number == 1 ? "Hilfe" : "Help")));
         GtkWidget* menu = help;
         if (*l.within) menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(find_menu_item(help, l.within)));
         GtkWidget* entry = find_menu_item(menu, l.label);

@@ -32,7 +32,8 @@ TEST(ExampleProjects, CantileverRunsInCalculix) {
     TempFolder folder;
     const std::string example = std::string(VYK_SOURCE_DIR) + "/examples/cantilever";
     ASSERT_TRUE(platform::copy_folder_files(example, folder.path()).ok());
-    ASSERT_TRUE(platform::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", folder.file("vyk.dyn")).ok());
+    ASSERT_TRUE(
+        platform::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", folder.file("vyk.dyn")).ok());
     const char* argv[] = {"vykaexp", "2"};
     ASSERT_EQ(vykaexp::vykaexp_main(2, argv, folder.path(), vykaexp::ExportConsole{}), vykaexp::exit_ok);
 

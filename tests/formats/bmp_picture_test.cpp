@@ -14,7 +14,8 @@ namespace {
 
 std::uint32_t u32(const std::string& b, std::size_t at) {
     return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
-           static_cast<unsigned char>(b[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+        static_cast<unsigned char>(b[at + 2]) << 16 |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }
 unsigned u16(const std::string& b, std::size_t at) {
     return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
@@ -50,7 +51,7 @@ TEST(BmpPicture, PixelsAreBlueGreenRedBottomRowFirstWithZeroPadding) {
     const unsigned char rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 128, 128, 128};
     const std::string b = bmp_picture_bytes(rgb, 3, 2);
     const std::string expected_rows = std::string("\x00\x00\xff\x00\xff\x00\xff\x00\x00", 9) + std::string(3, '\0') +
-                                      std::string("\xff\xff\xff\x00\x00\x00\x80\x80\x80", 9) + std::string(3, '\0');
+        std::string("\xff\xff\xff\x00\x00\x00\x80\x80\x80", 9) + std::string(3, '\0');
     EXPECT_EQ(b.substr(54), expected_rows);
 }
 

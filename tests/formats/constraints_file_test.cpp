@@ -12,8 +12,9 @@ namespace {
 // Files in the writer's own layout read back byte for byte.
 TEST(ConstraintsFile, FixturesWriteBackByteIdentical) {
     for (const std::string& path :
-         {std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vyki2.txt", fixture_path("results/two_hexahedra/vyki2.txt"),
-          fixture_path("vykaexp/hexahedron8/vyki2.txt"), fixture_path("vykaexp/mixed/vyki2.txt")}) {
+         {std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vyki2.txt",
+          fixture_path("results/two_hexahedra/vyki2.txt"), fixture_path("vykaexp/hexahedron8/vyki2.txt"),
+          fixture_path("vykaexp/mixed/vyki2.txt")}) {
         const auto read = read_constraints(path);
         ASSERT_TRUE(read) << read.error().text();
         // This fixture holds a hand-written "0.00000005", which reads back as the same value.
@@ -52,10 +53,14 @@ TEST(ConstraintsFile, ValuesNeverLoseDigits) {
     struct Case {
         double value;
         const char* text;
-    } cases[] = {{0.0, "7 2 1 0.000000\n"},       {100.0, "7 2 1 100.000000\n"},
-                 {-0.5, "7 2 1 -0.500000\n"},     {0.1, "7 2 1 0.100000\n"},
-                 {1e-7, "7 2 1 1e-07\n"},         {1.23456789, "7 2 1 1.23456789\n"},
-                 {-2.5e20, "7 2 1 -250000000000000000000.000000\n"}, {-0.0, "7 2 1 -0\n"}};
+    } cases[] = {{0.0, "7 2 1 0.000000\n"},
+                 {100.0, "7 2 1 100.000000\n"},
+                 {-0.5, "7 2 1 -0.500000\n"},
+                 {0.1, "7 2 1 0.100000\n"},
+                 {1e-7, "7 2 1 1e-07\n"},
+                 {1.23456789, "7 2 1 1.23456789\n"},
+                 {-2.5e20, "7 2 1 -250000000000000000000.000000\n"},
+                 {-0.0, "7 2 1 -0\n"}};
     for (const Case& c : cases) {
         const ConstraintLine line{7, 2, 1, c.value};
         EXPECT_EQ(constraint_line_text(line), c.text);

@@ -73,25 +73,21 @@ TEST_P(DisplaySettingsErrors, NameFileAndLine) {
     EXPECT_EQ(file.error().line, GetParam().line) << file.error().text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DisplaySettingsErrors,
-                         ::testing::Values(ErrorCase{"Missing", nullptr, 0}, ErrorCase{"Empty", "", 1},
-                                           ErrorCase{"NoStartLine", "WINDOW START\nIW_DRAWAR 5\n", 3},
-                                           // Values the window system or GL cannot take are the file's
-                                           // error, on the line that sets them.
-                                           ErrorCase{"HugeWidth", "VYKO START\nWINDOW START\nIW_DRAWAR 40000\n", 3},
-                                           ErrorCase{"NegativeHeight",
-                                                     "VYKO START\nWINDOW START\nIW_DRAWAR 600\nIH_DRAWAR -5\n", 4},
-                                           ErrorCase{"ZeroWidth", "VYKO START\nWINDOW START\nIW_DRAWAR 0\n", 3},
-                                           ErrorCase{"DepthBits", "VYKO START\nWINDOW START\nDEPTH_SIZE 99\n", 3},
-                                           ErrorCase{"ColourAboveOne",
-                                                     "VYKO START\nOPENGL START\nDEFAULT START\nCOLOR 1.5 0 0 1\n", 4},
-                                           ErrorCase{"NotANumberBand",
-                                                     "VYKO START\nOPENGL START\nSTRESS START\nRED nan\n", 4},
-                                           ErrorCase{"NoLineWidth",
-                                                     "VYKO START\nOPENGL START\nHIDDENLINE START\nLINEWI 0\n", 4},
-                                           ErrorCase{"Shininess",
-                                                     "VYKO START\nOPENGL START\nMAT START\nSHINING 500\n", 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplaySettingsErrors,
+    ::testing::Values(ErrorCase{"Missing", nullptr, 0}, ErrorCase{"Empty", "", 1},
+                      ErrorCase{"NoStartLine", "WINDOW START\nIW_DRAWAR 5\n", 3},
+                      // Values the window system or GL cannot take are the file's
+                      // error, on the line that sets them.
+                      ErrorCase{"HugeWidth", "VYKO START\nWINDOW START\nIW_DRAWAR 40000\n", 3},
+                      ErrorCase{"NegativeHeight", "VYKO START\nWINDOW START\nIW_DRAWAR 600\nIH_DRAWAR -5\n", 4},
+                      ErrorCase{"ZeroWidth", "VYKO START\nWINDOW START\nIW_DRAWAR 0\n", 3},
+                      ErrorCase{"DepthBits", "VYKO START\nWINDOW START\nDEPTH_SIZE 99\n", 3},
+                      ErrorCase{"ColourAboveOne", "VYKO START\nOPENGL START\nDEFAULT START\nCOLOR 1.5 0 0 1\n", 4},
+                      ErrorCase{"NotANumberBand", "VYKO START\nOPENGL START\nSTRESS START\nRED nan\n", 4},
+                      ErrorCase{"NoLineWidth", "VYKO START\nOPENGL START\nHIDDENLINE START\nLINEWI 0\n", 4},
+                      ErrorCase{"Shininess", "VYKO START\nOPENGL START\nMAT START\nSHINING 500\n", 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplaySettingsFormat, BlocksDecideWhichKeyIsMeant) {
     const ReadResult<DisplaySettingsFile> file = parse_display_settings(

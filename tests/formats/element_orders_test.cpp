@@ -16,8 +16,7 @@ namespace {
 const ForeignOrder all_orders[] = {ForeignOrder::abaqus, ForeignOrder::nastran, ForeignOrder::cosmos,
                                    ForeignOrder::ansys,  ForeignOrder::tetgen,  ForeignOrder::netgen};
 
-bool is_renumbering(const std::vector<int>& map, int count)
-{
+bool is_renumbering(const std::vector<int>& map, int count) {
     std::vector<int> sorted = map;
     std::sort(sorted.begin(), sorted.end());
     std::vector<int> expected(static_cast<std::size_t>(count));
@@ -25,8 +24,7 @@ bool is_renumbering(const std::vector<int>& map, int count)
     return sorted == expected;
 }
 
-TEST(ElementOrders, ImportAndExportAreRenumberingsThatUndoEachOther)
-{
+TEST(ElementOrders, ImportAndExportAreRenumberingsThatUndoEachOther) {
     for (ForeignOrder order : all_orders) {
         for (int type = 0; type <= 24; ++type) {
             SCOPED_TRACE("order " + std::to_string(static_cast<int>(order)) + " type " + std::to_string(type));
@@ -35,19 +33,19 @@ TEST(ElementOrders, ImportAndExportAreRenumberingsThatUndoEachOther)
             ASSERT_EQ(in.empty(), out.empty());
             if (in.empty()) continue;
             EXPECT_TRUE(is_renumbering(in, element_node_count(type)));
-            for (std::size_t k = 0; k < in.size(); ++k) EXPECT_EQ(out[static_cast<std::size_t>(in[k])], static_cast<int>(k));
+            for (std::size_t k = 0; k < in.size(); ++k)
+                EXPECT_EQ(out[static_cast<std::size_t>(in[k])], static_cast<int>(k));
         }
     }
 }
 
-TEST(ElementOrders, EveryProgramHasBothTetrahedraAndTheFileFormatsTheirHexahedra)
-{
+TEST(ElementOrders, EveryProgramHasBothTetrahedraAndTheFileFormatsTheirHexahedra) {
     const struct {
         ForeignOrder order;
         int type;
         bool known;
-    } rows[] = {{ForeignOrder::tetgen, 16, true},  {ForeignOrder::netgen, 17, true}, {ForeignOrder::cosmos, 16, true},
-                {ForeignOrder::nastran, 10, true}, {ForeignOrder::ansys, 1, true},   {ForeignOrder::tetgen, 1, false},
+    } rows[] = {{ForeignOrder::tetgen, 16, true},  {ForeignOrder::netgen, 17, true},  {ForeignOrder::cosmos, 16, true},
+                {ForeignOrder::nastran, 10, true}, {ForeignOrder::ansys, 1, true},    {ForeignOrder::tetgen, 1, false},
                 {ForeignOrder::cosmos, 10, false}, {ForeignOrder::abaqus, 19, false}, {ForeignOrder::abaqus, 0, false}};
     for (const auto& r : rows) {
         EXPECT_EQ(!structure_from_foreign(r.order, r.type).empty(), r.known)
@@ -55,8 +53,7 @@ TEST(ElementOrders, EveryProgramHasBothTetrahedraAndTheFileFormatsTheirHexahedra
     }
 }
 
-TEST(ElementOrders, ReorderingWithoutAMapWritesNothing)
-{
+TEST(ElementOrders, ReorderingWithoutAMapWritesNothing) {
     const int in[4] = {11, 12, 13, 14};
     int out[4] = {0, 0, 0, 0};
     EXPECT_FALSE(reorder_nodes(structure_from_foreign(ForeignOrder::tetgen, 1), in, out));
@@ -67,8 +64,7 @@ TEST(ElementOrders, ReorderingWithoutAMapWritesNothing)
 
 // A turned element must again be an element of its type: its faces and edges in
 // the new numbering are faces and edges of the old one, mid-side nodes included.
-TEST(ElementOrders, TurningAnElementKeepsItsFacesAndEdges)
-{
+TEST(ElementOrders, TurningAnElementKeepsItsFacesAndEdges) {
     for (int type : {1, 10, 16, 17, 7, 8, 20, 23, 3, 14, 15, 18, 24, 6}) {
         SCOPED_TRACE(type);
         const std::vector<int>& mirror = mirrored_order(type);

@@ -7,8 +7,8 @@
 namespace {
 
 TEST(ElementParameterFile, FixtureProjectsReadBackByteIdentical) {
-    for (const char* relative : {"project/beam_sections/expected/vykelp.txt",
-                                 "project/plate_pressure/expected/vykelp.txt"}) {
+    for (const char* relative :
+         {"project/beam_sections/expected/vykelp.txt", "project/plate_pressure/expected/vykelp.txt"}) {
         const std::string path = fixture_path(relative);
         ReadResult<ElementParameterFile> file = read_element_parameter_file(path);
         ASSERT_TRUE(file) << file.error().text();
@@ -68,13 +68,13 @@ TEST_P(BrokenElementParameters, NamesFileAndLine) {
     EXPECT_EQ(file.error().line, GetParam().line) << file.error().text();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenElementParameters,
-    ::testing::Values(BrokenCase{"missing", nullptr, 0}, BrokenCase{"no_count", "rows\n", 1},
-                      BrokenCase{"cut_short", "2\n1 1 1 0 0 0 0 0 0\n", 3},
-                      BrokenCase{"eight_fields", "1\n1 1 1 0 0 0 0 0\n", 2},
-                      BrokenCase{"value_no_number", "2\n1 1 1 0 0 0 0 0 0\n2 2 x 0 0 0 0 0 0\n", 3},
-                      BrokenCase{"element_no_integer", "1\n1.5 2 1 0 0 0 0 0 0\n", 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenElementParameters,
+                         ::testing::Values(BrokenCase{"missing", nullptr, 0}, BrokenCase{"no_count", "rows\n", 1},
+                                           BrokenCase{"cut_short", "2\n1 1 1 0 0 0 0 0 0\n", 3},
+                                           BrokenCase{"eight_fields", "1\n1 1 1 0 0 0 0 0\n", 2},
+                                           BrokenCase{"value_no_number", "2\n1 1 1 0 0 0 0 0 0\n2 2 x 0 0 0 0 0 0\n",
+                                                      3},
+                                           BrokenCase{"element_no_integer", "1\n1.5 2 1 0 0 0 0 0 0\n", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

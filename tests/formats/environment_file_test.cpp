@@ -45,8 +45,8 @@ TEST(EnvironmentFileFormat, CommentsAndRepeatedLines) {
         "PATH P03_BROWSER /a\nPATH P03_BROWSER /b c\r\n#PATH P03_BROWSER /comment\n"
         "#ADDONS vykei /x/\nADDONS vykei ../../addons/vykei/\n",
         "vykenviro.dyn");
-    EXPECT_EQ(*environment_flag(file, "FLAG", "SCROLLER"), "20");     // the first line counts
-    EXPECT_EQ(*environment_path(file, "BROWSER"), "/b c");            // the last line counts
+    EXPECT_EQ(*environment_flag(file, "FLAG", "SCROLLER"), "20");  // the first line counts
+    EXPECT_EQ(*environment_path(file, "BROWSER"), "/b c");         // the last line counts
     EXPECT_EQ(*environment_addon_folder(file, "vykei"), "../../addons/vykei/");
     EXPECT_FALSE(environment_flag(file, "FLAG", "NODEPICK").has_value());
     EXPECT_FALSE(environment_path(file, "P02_PLAYER").has_value());
@@ -121,8 +121,8 @@ TEST(EnvironmentFileFormat, FolderValuesWithBlanksReadBackWhole) {
     set_environment_flag(file, "FLAG", "OOC_PATH ", "/home/user/swap space/ooc");
     set_environment_flag(file, "ADDONS", "A01_GEOCON", "/opt/vyk addons/geocon");
     set_environment_flag(file, "PATH", "P02_PLAYER", "/opt/my player/play");
-    const EnvironmentFile again = parse_environment_file(environment_file_text(file) + "ADDONS   A02_TETGEN   /t g/  \r\n",
-                                                         "vykenviro.dyn");
+    const EnvironmentFile again =
+        parse_environment_file(environment_file_text(file) + "ADDONS   A02_TETGEN   /t g/  \r\n", "vykenviro.dyn");
     EXPECT_EQ(*environment_flag(again, "FLAG", "OOC_PATH "), "/home/user/swap space/ooc");
     EXPECT_EQ(*environment_addon_folder(again, "A01_GEOCON"), "/opt/vyk addons/geocon");
     EXPECT_EQ(*environment_path(again, "P02_PLAYER"), "/opt/my player/play");

@@ -131,7 +131,8 @@ TEST(ManageLayouts, FullLayoutSectionsFollowTheSimulationType) {
     FullManageValues values;
     values.SIMCASE = 2;
     const std::string nonlinear = full_manage_layout(values);
-    EXPECT_NE(nonlinear.find("NONLINEAR SOLVER\n" + std::string(75, '-') + "\n\nNONLINEAR START\n"
+    EXPECT_NE(nonlinear.find("NONLINEAR SOLVER\n" + std::string(75, '-') +
+                             "\n\nNONLINEAR START\n"
                              "  NLFLAG                   1\t\tsolutiontyp 1: NV, 2:mNV\n"),
               std::string::npos);
     EXPECT_NE(nonlinear.find("  OUT_GESKRAEFTE           1\nNONLINEAR END\n\nDYNAMIC END\n"), std::string::npos);
@@ -141,8 +142,7 @@ TEST(ManageLayouts, FullLayoutSectionsFollowTheSimulationType) {
     EXPECT_NE(contact.find("CONTACT START\n   CONCASE   0\n  PARTS       0\nCONTACT END\n\nDYNAMIC END\n"),
               std::string::npos);
     values.SIMCASE = 1;
-    EXPECT_EQ(full_manage_layout(values),
-              read_text_file(fixture_path("project/empty/expected/vykmanage.txt")));
+    EXPECT_EQ(full_manage_layout(values), read_text_file(fixture_path("project/empty/expected/vykmanage.txt")));
 }
 
 }  // namespace

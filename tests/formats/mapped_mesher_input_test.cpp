@@ -34,14 +34,21 @@ TEST(MappedMesherInput, TheStructureByteForByteThenThePairsOfEachElement) {
         long elements;
         std::string appended;
     } rows[] = {
-        {"one_rule_over_both", two_superelements, {rule("1", "2", "10", "4", "E", "4", "E", "2", "L")}, 2,
+        {"one_rule_over_both",
+         two_superelements,
+         {rule("1", "2", "10", "4", "E", "4", "E", "2", "L")},
+         2,
          "1 10\n4 E 4 E 2 L\n2 10\n4 E 4 E 2 L\n"},
-        {"two_rules_over_one_element_in_the_order_added", two_superelements,
-         {rule("2", "2", "1", "2", "E", "2", "E", "2", "E"), rule("1", "2", "10", "3", "l", "3", "L", "1", "E")}, 2,
+        {"two_rules_over_one_element_in_the_order_added",
+         two_superelements,
+         {rule("2", "2", "1", "2", "E", "2", "E", "2", "E"), rule("1", "2", "10", "3", "l", "3", "L", "1", "E")},
+         2,
          "1 10\n3 l 3 L 1 E\n2 1\n2 E 2 E 2 E\n2 10\n3 l 3 L 1 E\n"},
-        {"elements_in_ascending_order", "x\n", {rule("7", "8", "7", "1", "E", "1", "E", "1", "E"),
-                                                rule("5", "6", "7", "2", "E", "2", "E", "1", "E")},
-         10, "5 7\n2 E 2 E 1 E\n6 7\n2 E 2 E 1 E\n7 7\n1 E 1 E 1 E\n8 7\n1 E 1 E 1 E\n"},
+        {"elements_in_ascending_order",
+         "x\n",
+         {rule("7", "8", "7", "1", "E", "1", "E", "1", "E"), rule("5", "6", "7", "2", "E", "2", "E", "1", "E")},
+         10,
+         "5 7\n2 E 2 E 1 E\n6 7\n2 E 2 E 1 E\n7 7\n1 E 1 E 1 E\n8 7\n1 E 1 E 1 E\n"},
         {"no_rule", two_superelements, {}, 2, ""},
     };
     for (const auto& r : rows) {
@@ -60,8 +67,8 @@ TEST(MappedMesherInput, ALastLineWithoutItsBreakGetsOneBeforeTheRules) {
 }
 
 TEST(MappedMesherInput, WhatIsWrittenReadsBackWithItsRules) {
-    const std::string text = mapped_mesher_input_text(
-        two_superelements, {rule("1", "2", "10", "4", "E", "4", "E", "2", "L")}, 2);
+    const std::string text =
+        mapped_mesher_input_text(two_superelements, {rule("1", "2", "10", "4", "E", "4", "E", "2", "L")}, 2);
     auto input = parse_mapped_mesher_input(text, "vykni.txt");
     ASSERT_TRUE(input.ok()) << input.error().text();
     EXPECT_EQ(input->structure.element_total(), 2u);

@@ -9,8 +9,7 @@ namespace {
 TEST(MaterialAssignmentFile, ReadsRowsAsTextsAndWritesThemBackUnchanged) {
     TempFolder folder;
     // Overlapping, backward and repeated ranges are the page's business, not the file's.
-    const std::string text =
-        "4\n1 100 2 1 0 17.csv\n50 150 2 1 0 4.csv\n251 30 2 1 0 17.csv\n1 500 5 1 0 mat1.csv\n";
+    const std::string text = "4\n1 100 2 1 0 17.csv\n50 150 2 1 0 4.csv\n251 30 2 1 0 17.csv\n1 500 5 1 0 mat1.csv\n";
     write_text_file("vykmat.txt", text);
     ReadResult<MaterialAssignmentFile> file = read_material_assignment_file("vykmat.txt");
     ASSERT_TRUE(file) << file.error().text();
@@ -88,14 +87,13 @@ TEST_P(BrokenAssignment, NamesFileLineAndFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenAssignment,
-    ::testing::Values(BrokenCase{"missing", nullptr, MaterialAssignmentFault::missing_or_empty, 0, 0, 0},
-                      BrokenCase{"empty", "", MaterialAssignmentFault::missing_or_empty, 1, 0, 0},
-                      BrokenCase{"no_count", "rows\n1 10 2 1 0 m.csv\n", MaterialAssignmentFault::no_count, 1, 0, 0},
-                      BrokenCase{"negative_count", "-1\n", MaterialAssignmentFault::no_count, 1, 0, 0},
-                      BrokenCase{"cut_short", "3\n1 5 2 1 0 m.csv\n6 9 2 1 0 m.csv\n",
-                                 MaterialAssignmentFault::cut_short, 4, 2, 3},
-                      BrokenCase{"five_fields", "2\n1 5 2 1 0 m.csv\n6 10 2 1 0\n",
-                                 MaterialAssignmentFault::short_row, 3, 1, 2}),
+    ::testing::Values(
+        BrokenCase{"missing", nullptr, MaterialAssignmentFault::missing_or_empty, 0, 0, 0},
+        BrokenCase{"empty", "", MaterialAssignmentFault::missing_or_empty, 1, 0, 0},
+        BrokenCase{"no_count", "rows\n1 10 2 1 0 m.csv\n", MaterialAssignmentFault::no_count, 1, 0, 0},
+        BrokenCase{"negative_count", "-1\n", MaterialAssignmentFault::no_count, 1, 0, 0},
+        BrokenCase{"cut_short", "3\n1 5 2 1 0 m.csv\n6 9 2 1 0 m.csv\n", MaterialAssignmentFault::cut_short, 4, 2, 3},
+        BrokenCase{"five_fields", "2\n1 5 2 1 0 m.csv\n6 10 2 1 0\n", MaterialAssignmentFault::short_row, 3, 1, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MaterialRanges, ReadsTheNumbersOfEveryRow) {

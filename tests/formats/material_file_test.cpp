@@ -31,8 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"linear_with_thermal", "210000;0.3;7.85e-09\n46;1.2e-05\n"},
                       LayoutCase{"two_pairs_no_law", "70000;0.33;2.7e-9\n--;--\n2\n20;240\n100;215\n"},
                       LayoutCase{"laws_without_pairs", "10;0.45;1.1e-9\n--;--\n1\n--;--\n2;2\n2000\n0.0172413793\n"},
-                      LayoutCase{"every_law", "1;0.4;1e-9\n0.2;-3e-06\n1\n20;5\n1;2\n1\n0.4\n2;2\n3\n4\n"
-                                              "3;3\n100\n0.5\n-0.25\n4;5\n100\n1.5\n2\n-0.5\n-2\n"},
+                      LayoutCase{"every_law",
+                                 "1;0.4;1e-9\n0.2;-3e-06\n1\n20;5\n1;2\n1\n0.4\n2;2\n3\n4\n"
+                                 "3;3\n100\n0.5\n-0.25\n4;5\n100\n1.5\n2\n-0.5\n-2\n"},
                       LayoutCase{"missing_values", ";;\n--;--\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -164,14 +165,14 @@ TEST_P(BrokenMaterialFile, NamesFileAndLine) {
     EXPECT_EQ(file.error().line, GetParam().line) << file.error().text();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenMaterialFile,
-    ::testing::Values(BrokenCase{"missing", nullptr, 0}, BrokenCase{"empty", "", 1},
-                      BrokenCase{"pair_count_no_number", "1;0.3;0\n--;--\nmany\n", 3},
-                      BrokenCase{"pairs_cut_short", "1;0.3;0\n--;--\n3\n20;240\n", 5},
-                      BrokenCase{"law_without_count", "1;0.3;0\n--;--\n1\n--;--\n2\n", 5},
-                      BrokenCase{"law_cut_short", "1;0.3;0\n--;--\n1\n--;--\n3;3\n1\n2\n", 8},
-                      BrokenCase{"law_value_no_number", "1;0.3;0\n--;--\n1\n--;--\n1;2\n1\nx\n", 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenMaterialFile,
+                         ::testing::Values(BrokenCase{"missing", nullptr, 0}, BrokenCase{"empty", "", 1},
+                                           BrokenCase{"pair_count_no_number", "1;0.3;0\n--;--\nmany\n", 3},
+                                           BrokenCase{"pairs_cut_short", "1;0.3;0\n--;--\n3\n20;240\n", 5},
+                                           BrokenCase{"law_without_count", "1;0.3;0\n--;--\n1\n--;--\n2\n", 5},
+                                           BrokenCase{"law_cut_short", "1;0.3;0\n--;--\n1\n--;--\n3;3\n1\n2\n", 8},
+                                           BrokenCase{"law_value_no_number", "1;0.3;0\n--;--\n1\n--;--\n1;2\n1\nx\n",
+                                                      7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

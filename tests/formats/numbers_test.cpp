@@ -16,15 +16,11 @@ struct NumberCase {
 
 class ShortestNumber : public ::testing::TestWithParam<NumberCase> {};
 
-TEST_P(ShortestNumber, IsWrittenAsTabled) {
-    EXPECT_EQ(format_double(GetParam().value), GetParam().text);
-}
+TEST_P(ShortestNumber, IsWrittenAsTabled) { EXPECT_EQ(format_double(GetParam().value), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(Values, ShortestNumber,
-                         ::testing::Values(NumberCase{0.0, "0"}, NumberCase{1.5, "1.5"},
-                                           NumberCase{206000.0, "206000"},
-                                           NumberCase{0.0172413793, "0.0172413793"},
-                                           NumberCase{7.85e-9, "7.85e-09"},
+                         ::testing::Values(NumberCase{0.0, "0"}, NumberCase{1.5, "1.5"}, NumberCase{206000.0, "206000"},
+                                           NumberCase{0.0172413793, "0.0172413793"}, NumberCase{7.85e-9, "7.85e-09"},
                                            NumberCase{1.2e-5, "1.2e-05"}, NumberCase{-2.5e20, "-2.5e+20"},
                                            NumberCase{0.1234567, "0.1234567"}, NumberCase{-0.0, "-0"}));
 
@@ -53,8 +49,8 @@ TEST(ShortestNumber, AppendAndPutGiveTheSameText) {
 // Layouts of six decimals keep them where they carry the value exactly and fall
 // back to the shortest round-trip form where they would lose digits.
 TEST(FixedOrShortest, SixDecimalsOnlyWhereTheyAreExact) {
-    const NumberCase cases[] = {{0.0, "0.000000"},      {2.5, "2.500000"},   {-100.0, "-100.000000"},
-                                {0.1, "0.100000"},      {1e-7, "1e-07"},     {2.5e-9, "2.5e-09"},
+    const NumberCase cases[] = {{0.0, "0.000000"},        {2.5, "2.500000"}, {-100.0, "-100.000000"},
+                                {0.1, "0.100000"},        {1e-7, "1e-07"},   {2.5e-9, "2.5e-09"},
                                 {1.2345678, "1.2345678"}, {-0.0, "-0"},      {1e60, "1e+60"}};
     for (const NumberCase& c : cases) {
         std::string text = "x ";

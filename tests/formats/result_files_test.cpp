@@ -38,7 +38,8 @@ void expect_same(double read, double written, const std::string& where) {
 
 void expect_same(const std::vector<double>& read, const std::vector<double>& written, const std::string& where) {
     ASSERT_EQ(read.size(), written.size()) << where;
-    for (std::size_t i = 0; i < read.size(); ++i) expect_same(read[i], written[i], where + " [" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < read.size(); ++i)
+        expect_same(read[i], written[i], where + " [" + std::to_string(i) + "]");
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -139,7 +140,8 @@ TEST(NodalForceFile, WrittenValuesReadBackExactly) {
     TempFolder folder;
     NodalForceFile written;
     written.head = {"vykr: nodal forces, load case 1", "-------- x", "caption", "--------", "", "node F", ""};
-    for (std::size_t i = 0; i < 11; ++i) written.forces.push_back({awkward_at(i), awkward_at(i + 1), awkward_at(i + 2)});
+    for (std::size_t i = 0; i < 11; ++i)
+        written.forces.push_back({awkward_at(i), awkward_at(i + 1), awkward_at(i + 2)});
     written.tail = {"END"};
     ASSERT_TRUE(write_nodal_force_file(folder.file("vyko4.txt"), written));
     const auto read = read_nodal_force_file(folder.file("vyko4.txt"), 11);
@@ -148,7 +150,8 @@ TEST(NodalForceFile, WrittenValuesReadBackExactly) {
     EXPECT_EQ(read->tail, written.tail);
     ASSERT_EQ(read->forces.size(), 11u);
     for (std::size_t i = 0; i < 11; ++i)
-        for (int k = 0; k < 3; ++k) expect_same(read->forces[i][k], written.forces[i][k], "node " + std::to_string(i + 1));
+        for (int k = 0; k < 3; ++k)
+            expect_same(read->forces[i][k], written.forces[i][k], "node " + std::to_string(i + 1));
 }
 
 TEST(GaussStressFile, WrittenValuesReadBackExactly) {
@@ -162,8 +165,8 @@ TEST(GaussStressFile, WrittenValuesReadBackExactly) {
         block.case_word = "Loadcase";
         block.load_case = layout - 1;
         for (std::size_t i = 0; i < 4; ++i)
-            block.points.push_back({awkward_at(i), awkward_at(i + 1), layout == 2 ? 0.0 : awkward_at(i + 2),
-                                    awkward_at(i + 3)});
+            block.points.push_back(
+                {awkward_at(i), awkward_at(i + 1), layout == 2 ? 0.0 : awkward_at(i + 2), awkward_at(i + 3)});
         written.blocks.push_back(block);
     }
     GaussStressBlock corners_only;
@@ -398,14 +401,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "not a finite number"},
         ErrorRow{"displacements_cut_in_last_line", header5 + "1 0 0 0\n2 0 0 0\n3 0 0 0.1", displacements3, 8,
                  "no line end: the file is cut short"},
-        ErrorRow{"forces_not_finite", force_head + "1 0 0 0\n2 inf 0 0\n3 0 0 0\n", forces3, 9,
-                 "not a finite number"},
+        ErrorRow{"forces_not_finite", force_head + "1 0 0 0\n2 inf 0 0\n3 0 0 0\n", forces3, 9, "not a finite number"},
         ErrorRow{"forces_cut_in_last_line", force_head + "1 0 0 0\n2 0 0 0\n3 0 0 1", forces3, 10, "cut short"},
         ErrorRow{"gauss_not_finite", "3 2 1 Loadcase 1\n0 0 0 1\n0 0 0 nan\n", gauss, 3, "not a finite number"},
         ErrorRow{"gauss_cut_in_last_line", "3 2 1 Loadcase 1\n0 0 0 1\n0 0 0 1", gauss, 3, "cut short"},
         ErrorRow{"corners_not_finite", "1 1 Loadcase 1\n1 1 -inf\n0\n", corners, 2, "not a finite number"},
-        ErrorRow{"element_stress_not_finite", "1 1 Loadcase 1\n1 1 2.0\n1\n1 NaN\n", corners, 4,
-                 "not a finite number"},
+        ErrorRow{"element_stress_not_finite", "1 1 Loadcase 1\n1 1 2.0\n1\n1 NaN\n", corners, 4, "not a finite number"},
         ErrorRow{"corners_cut_in_last_line", "1 1 Loadcase 1\n1 1 2.0\n1\n1 2", corners, 4, "cut short"},
         ErrorRow{"binary_not_finite",
                  displacement_binary_bytes({DisplacementRecord{1, {0.0, 0.0}, {0.0, std::nan("")}, {0.0, 0.0}}}),
@@ -496,7 +497,8 @@ TEST(PreparedInputFile, ReadsBackExactly) {
     written.element_type_title = "element type  count  CalculiX";
     written.element_types = {{1, 12, "C3D8I"}, {20, 3, "-"}};
     written.material_title = "material: from to file E nu rho";
-    written.materials = {{1, 12, "steel file.csv", 206000.0, 0.3, 7.85e-9}, {13, 15, "al.csv", awkward[0], awkward[2], 0.0}};
+    written.materials = {{1, 12, "steel file.csv", 206000.0, 0.3, 7.85e-9},
+                         {13, 15, "al.csv", awkward[0], awkward[2], 0.0}};
     written.section_title = "sections: number material value";
     written.sections = {{1, 2, 1.0 / 3.0}};
     TempFolder folder;

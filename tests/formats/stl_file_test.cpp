@@ -16,8 +16,8 @@
 namespace {
 
 std::string facet(const char* normal, const char* a, const char* b, const char* c) {
-    return std::string("facet normal ") + normal + "\n outer loop\n  vertex " + a + "\n  vertex " + b +
-           "\n  vertex " + c + "\n endloop\nendfacet\n";
+    return std::string("facet normal ") + normal + "\n outer loop\n  vertex " + a + "\n  vertex " + b + "\n  vertex " +
+        c + "\n endloop\nendfacet\n";
 }
 
 // The unit cube's twelve facets with outward unit normals, corners counter-clockwise.
@@ -95,7 +95,8 @@ TEST(StlReader, CornerOrderAndApexFollowTheStoredNormal) {
         const std::string stl = "solid t\n" + facet(r.normal, r.a, r.b, r.c) + "endsolid t\n";
         const ReadResult<StlSolid> solid = parse_ascii_stl(stl, r.name);
         ASSERT_TRUE(solid.ok()) << r.name;
-        EXPECT_EQ(stl_geometry_text(*solid), std::string("3 4 1 12 1 0 0 0 0\n") + r.nodes + "1 17\n1 2 3 4\n1 1 206000 0.3 4 0\n")
+        EXPECT_EQ(stl_geometry_text(*solid),
+                  std::string("3 4 1 12 1 0 0 0 0\n") + r.nodes + "1 17\n1 2 3 4\n1 1 206000 0.3 4 0\n")
             << r.name;
     }
 }
@@ -111,8 +112,9 @@ TEST(StlReader, WhatIsReadAndWhatIsRefused) {
         const char* error;  // part of the message
         long line;
     } rows[] = {
-        {"every_solid", "solid a\n" + one + "endsolid a\nsolid b\n" + one + one + "endsolid b\nsolid\n" + one + "endsolid\n", 4,
-         "", 0},
+        {"every_solid",
+         "solid a\n" + one + "endsolid a\nsolid b\n" + one + one + "endsolid b\nsolid\n" + one + "endsolid\n", 4, "",
+         0},
         {"end_of_file_after_a_whole_facet", "solid a\n" + one + one, 2, "", 0},
         {"signed_and_exponent_numbers",
          "solid a\nfacet normal +0 -0 1e0\nouter loop\nvertex 1.5e+2 -2 +3\nvertex 0 0 0\nvertex 0 1 0\nendloop\n"
@@ -121,8 +123,8 @@ TEST(StlReader, WhatIsReadAndWhatIsRefused) {
         {"no_facet", "solid a\nendsolid a\n", -1, "holds no facet", 2},
         {"empty", "", -1, "does not begin with \"solid\"", 1},
         {"not_solid", "hello\n" + one, -1, "does not begin with \"solid\"", 1},
-        {"truncated_inside_a_facet", "solid a\n" + one + "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0",
-         -1, "ends inside a vertex", 12},
+        {"truncated_inside_a_facet", "solid a\n" + one + "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0", -1,
+         "ends inside a vertex", 12},
         {"truncated_after_two_vertices", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n", -1,
          "2 vertices instead of three", 2},
         {"four_vertices", "solid a\n" + four_vertices + "endsolid a\n", -1, "4 vertices instead of three", 2},
@@ -245,10 +247,11 @@ TEST(StlConversion, OnePassWritesWhatTheReaderAndTheGeometryTextGive) {
         {"long", long_file + "endsolid\n"},
         {"two_vertices_early", long_file.substr(0, early) + two_vertices + long_file.substr(early)},
         {"two_vertices_late", long_file.substr(0, late) + two_vertices + long_file.substr(late)},
-        {"two_faults", long_file.substr(0, early) + word_for_number + long_file.substr(early, late - early) +
-                           two_vertices + long_file.substr(late)},
-        {"vertex_numbers_run_into_the_next_facet", long_file.substr(0, late) + "facet normal 0 0 1\nvertex 0 0\n" +
-                                                       long_file.substr(late)},
+        {"two_faults",
+         long_file.substr(0, early) + word_for_number + long_file.substr(early, late - early) + two_vertices +
+             long_file.substr(late)},
+        {"vertex_numbers_run_into_the_next_facet",
+         long_file.substr(0, late) + "facet normal 0 0 1\nvertex 0 0\n" + long_file.substr(late)},
     };
     for (int pieces : {1, 2, 3, 5}) {
         auto check = [&](const char* name, const std::string& text) {
@@ -270,13 +273,15 @@ TEST(StlConversion, OnePassWritesWhatTheReaderAndTheGeometryTextGive) {
     // The faults are reported where they stand.
     const ReadResult<StlSolid> faults = parse_ascii_stl(more[3].text, "f.stl");
     ASSERT_FALSE(faults.ok());
-    EXPECT_NE(faults.error().message.find("\"endloop\" is no finite number"), std::string::npos) << faults.error().text();
+    EXPECT_NE(faults.error().message.find("\"endloop\" is no finite number"), std::string::npos)
+        << faults.error().text();
     // The file form, and a target that cannot be written.
     write_text_file(folder.file("cube.stl"), cube_stl());
     const ReadResult<long> from_file = convert_ascii_stl_file(folder.file("cube.stl"), target);
     ASSERT_TRUE(from_file.ok());
     EXPECT_EQ(*from_file, 12);
-    const ReadResult<long> unwritable = convert_ascii_stl_file(folder.file("cube.stl"), folder.file("no/vyki1_stl.txt"));
+    const ReadResult<long> unwritable =
+        convert_ascii_stl_file(folder.file("cube.stl"), folder.file("no/vyki1_stl.txt"));
     ASSERT_FALSE(unwritable.ok());
     EXPECT_EQ(unwritable.error().message, "cannot be written");
     EXPECT_FALSE(convert_ascii_stl_file(folder.file("none.stl"), target).ok());
@@ -285,11 +290,11 @@ TEST(StlConversion, OnePassWritesWhatTheReaderAndTheGeometryTextGive) {
 TEST(StlReader, NodeCoordinatesPrintAsPrintfPrintsThem) {
     // Ties at the seventh decimal (1/128 = 0.0078125) round to even as printf does;
     // tiny negatives keep their sign; huge values and many digits come out whole.
-    const char* const values[] = {"0.0078125", "-0.0078125", "0.0234375", "-1e-9", "-0", "123456.789", "1e20",
-                                  "-3.4e38", "0.5", "2.5e-7", "7.5e-7", "16777217", "-42.000001"};
+    const char* const values[] = {"0.0078125", "-0.0078125", "0.0234375", "-1e-9",  "-0",       "123456.789", "1e20",
+                                  "-3.4e38",   "0.5",        "2.5e-7",    "7.5e-7", "16777217", "-42.000001"};
     for (const char* v : values) {
         const std::string stl = std::string("solid t\nfacet normal 0 0 1\nvertex ") + v + " 0 0\nvertex " + v +
-                                " 1 0\nvertex " + v + " 0 1\nendsolid\n";
+            " 1 0\nvertex " + v + " 0 1\nendsolid\n";
         const ReadResult<StlSolid> solid = parse_ascii_stl(stl, v);
         ASSERT_TRUE(solid.ok()) << v;
         const std::vector<std::string> lines = lines_of(stl_geometry_text(*solid));

@@ -240,12 +240,12 @@ const ErrorCase error_cases[] = {
      StructureFault::bad_element_line, 6, "ends before element 2 of 2"},
     {"element_nodes_missing", "3 2 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 2\n", StructureFault::bad_element_line, 5,
      "nodes of element 1"},
-    {"too_few_element_nodes", "3 2 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 2\n1\n", StructureFault::bad_element_line,
-     5, "needs 2 node numbers"},
+    {"too_few_element_nodes", "3 2 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 2\n1\n", StructureFault::bad_element_line, 5,
+     "needs 2 node numbers"},
     {"unknown_element_type", "3 2 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 99\n1 2\n",
      StructureFault::unknown_element_type, 4, "element type 99"},
-    {"node_out_of_range", "3 2 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 2\n1 3\n", StructureFault::node_out_of_range,
-     5, "node 3"},
+    {"node_out_of_range", "3 2 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 2\n1 3\n", StructureFault::node_out_of_range, 5,
+     "node 3"},
     {"node_zero", "3 2 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 2\n0 2\n", StructureFault::node_out_of_range, 5,
      "node 0"},
     {"counted_set_line_no_number", "3 1 0 3 2 0 0 0 0\n1 3 0 0 0\n1 1 1 0.3 2\nE=210000\n",
@@ -290,9 +290,7 @@ TEST(StructureSinks, AStoppingSinkEndsTheReadWithoutError) {
     class StopAtNodes : public NullSink {
     public:
         int nodes = 0;
-        bool on_node(std::int32_t, std::int32_t, std::int32_t, double, double, double) override {
-            return ++nodes < 2;
-        }
+        bool on_node(std::int32_t, std::int32_t, std::int32_t, double, double, double) override { return ++nodes < 2; }
     };
     TempFolder folder;
     const std::string path = folder.file("vyki1.txt");

@@ -82,8 +82,8 @@ TEST(ThermalResults, TopologyStepCountFromTheFirstLine) {
         long count;
     };
     const Row rows[] = {
-        {"12\n1 0.5\n", 12}, {"  7 steps\n", 7}, {"0\n", 0}, {"steps\n", 0}, {"-3\n", 0}, {"100000\n", 0},
-        {"99999", 99999},
+        {"12\n1 0.5\n", 12}, {"  7 steps\n", 7}, {"0\n", 0},       {"steps\n", 0},
+        {"-3\n", 0},         {"100000\n", 0},    {"99999", 99999},
     };
     for (const Row& r : rows) {
         write_text_file(folder.file("vykto0.txt"), r.text);

@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return static_cast<int>(result);
         },
         0.5);
-    const bool written = run.exited && (run.status == static_cast<int>(ConversionResult::Converted) ||
-                                         run.status == static_cast<int>(ConversionResult::OpenSurface));
+    const bool written = run.exited &&
+        (run.status == static_cast<int>(ConversionResult::Converted) ||
+         run.status == static_cast<int>(ConversionResult::OpenSurface));
     std::FILE* file = std::fopen(output.c_str(), "rb");
     if (run.exited && written != (file != nullptr)) std::abort();
     if (file != nullptr) {

@@ -60,10 +60,10 @@ const std::string english_dimensions = "DYNAMIC START\n  LANGUAGE\n    ENGLISH\n
 struct ProgramCase {
     const char* name;
     const char* path;
-    const char* usage;                // the first words of the usage line
+    const char* usage;                 // the first words of the usage line
     std::vector<std::string> failing;  // arguments of a run in an empty program folder that must fail
-    const char* error[2];             // what standard error then holds, in German and in English
-    const char* deck = nullptr;       // "vyk.inp" of the failing run, when it needs one
+    const char* error[2];              // what standard error then holds, in German and in English
+    const char* deck = nullptr;        // "vyk.inp" of the failing run, when it needs one
 };
 
 class ConsolePrograms : public ::testing::TestWithParam<ProgramCase> {};
@@ -87,32 +87,45 @@ TEST_P(ConsolePrograms, HelpSaysHowToCallAndAFailedRunSaysWhyOnStandardError) {
 
         const Outcome failed = run(c.path, c.failing, folder.path());
         EXPECT_NE(failed.status, 0) << c.name << "\n" << failed.out;
-        EXPECT_NE(failed.err.find(std::string(c.name) + ": " + language.failed), std::string::npos)
-            << c.name << "\n" << failed.err;
+        EXPECT_NE(failed.err.find(std::string(c.name) + ": " + language.failed), std::string::npos) << c.name << "\n"
+                                                                                                    << failed.err;
         EXPECT_NE(failed.err.find(c.error[&language - languages]), std::string::npos) << c.name << "\n" << failed.err;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryProgram, ConsolePrograms,
-    ::testing::Values(
-        ProgramCase{"vykaexp", VYKAEXP_PROGRAM, "vykaexp 1|2", {"2"},
-                    {"Speicherallokierung fehlgeschlagen", "memory allocation failed"}},
-        // The importer used to end with 0 after saying that it ended with errors.
-        ProgramCase{"vykainp", VYKAINP_PROGRAM, "vykainp\n", {}, {"XYZ99", "XYZ99"},
-                    "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n*ELEMENT, TYPE=XYZ99\n1, 1, 2\n"},
-        ProgramCase{"vykans", VYKANS_PROGRAM, "vykans FILE.ans", {"missing.ans"}, {"File error", "File error"}},
-        ProgramCase{"vykGeoCon", VYKGEOCON_PROGRAM, "vykGeoCon INPUT", {"missing.step", "out.stl"},
-                    {"Konvertierung fehlgeschlagen", "Konvertierung fehlgeschlagen"}},
-        ProgramCase{"vykg", VYKG_PROGRAM, "vykg -nas|-cos", {"-nas"}, {"###", "###"}},
-        ProgramCase{"vykx", VYKX_PROGRAM, "vykx -i1tx", {"-i1tx"}, {"###", "###"}},
-        ProgramCase{"vykr", VYKR_PROGRAM, "vykr -t|-c", {"-c"}, {"###", "###"}},
-        ProgramCase{"vykei", VYKEI_PROGRAM, "vykei\n", {}, {"###", "###"}},
-        ProgramCase{"vykh", VYKH_PROGRAM, "vykh\n", {}, {"###", "###"}},
-        ProgramCase{"vykn", VYKN_PROGRAM, "vykn\n", {}, {"###", "###"}},
-        ProgramCase{"tetgen", VYK_TETGEN_ADAPTER, "tetgen -pa", {"-pa1"}, {"###", "###"}},
-        ProgramCase{"netgen", VYK_NETGEN_ADAPTER, "netgen FILE.stl", {"missing.stl", "1", "0.5", "1"},
-                    {"Status 1", "status 1"}}),
+    ::testing::Values(ProgramCase{"vykaexp",
+                                  VYKAEXP_PROGRAM,
+                                  "vykaexp 1|2",
+                                  {"2"},
+                                  {"Speicherallokierung fehlgeschlagen", "memory allocation failed"}},
+                      // The importer used to end with 0 after saying that it ended with errors.
+                      ProgramCase{"vykainp",
+                                  VYKAINP_PROGRAM,
+                                  "vykainp\n",
+                                  {},
+                                  {"XYZ99", "XYZ99"},
+                                  "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n*ELEMENT, TYPE=XYZ99\n1, 1, 2\n"},
+                      ProgramCase{
+                          "vykans", VYKANS_PROGRAM, "vykans FILE.ans", {"missing.ans"}, {"File error", "File error"}},
+                      ProgramCase{"vykGeoCon",
+                                  VYKGEOCON_PROGRAM,
+                                  "vykGeoCon INPUT",
+                                  {"missing.step", "out.stl"},
+                                  {"Konvertierung fehlgeschlagen", "Konvertierung fehlgeschlagen"}},
+                      ProgramCase{"vykg", VYKG_PROGRAM, "vykg -nas|-cos", {"-nas"}, {"###", "###"}},
+                      ProgramCase{"vykx", VYKX_PROGRAM, "vykx -i1tx", {"-i1tx"}, {"###", "###"}},
+                      ProgramCase{"vykr", VYKR_PROGRAM, "vykr -t|-c", {"-c"}, {"###", "###"}},
+                      ProgramCase{"vykei", VYKEI_PROGRAM, "vykei\n", {}, {"###", "###"}},
+                      ProgramCase{"vykh", VYKH_PROGRAM, "vykh\n", {}, {"###", "###"}},
+                      ProgramCase{"vykn", VYKN_PROGRAM, "vykn\n", {}, {"###", "###"}},
+                      ProgramCase{"tetgen", VYK_TETGEN_ADAPTER, "tetgen -pa", {"-pa1"}, {"###", "###"}},
+                      ProgramCase{"netgen",
+                                  VYK_NETGEN_ADAPTER,
+                                  "netgen FILE.stl",
+                                  {"missing.stl", "1", "0.5", "1"},
+                                  {"Status 1", "status 1"}}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 // The export converter started outside a program folder names the file it misses.

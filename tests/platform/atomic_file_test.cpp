@@ -106,8 +106,7 @@ struct Writer {
 
 const Writer writers[] = {
     {"write_file_atomically", [](const std::string& t) { return write_file_atomically(t, "new\n"); }},
-    {"write_file_atomically_named",
-     [](const std::string& t) { return write_file_atomically(t, "new\n", t + ".tmp"); }},
+    {"write_file_atomically_named", [](const std::string& t) { return write_file_atomically(t, "new\n", t + ".tmp"); }},
     {"AtomicFileWriter",
      [](const std::string& t) {
          AtomicFileWriter writer(t);

@@ -26,7 +26,6 @@ struct GuardCase {
 };
 std::ostream& operator<<(std::ostream& out, const GuardCase& c) { return out << c.name; }
 
-
 class DeleteGuard : public ::testing::TestWithParam<GuardCase> {};
 
 // Every folder a delete must never touch: the guard refuses it and the files in it stay.
@@ -59,8 +58,7 @@ TEST(DeleteGuardTest, WorkingDirectoryMustBeTheProgramFolder) {
 
 TEST(FileCommands, DeleteByExtensionTakesOnlyThatExtension) {
     TempFolder folder;
-    for (const char* name : {"a.txt", "b.txt", "c.log", "keep.txt.bak", "txt"})
-        write_text_file(folder.file(name), "x");
+    for (const char* name : {"a.txt", "b.txt", "c.log", "keep.txt.bak", "txt"}) write_text_file(folder.file(name), "x");
     fs::create_directory(folder.file("sub.txt"));
     ASSERT_TRUE(platform::delete_files_with_extension(folder.path(), "txt", DeleteScope::project_folder).ok());
     EXPECT_FALSE(fs::exists(folder.file("a.txt")));
@@ -98,8 +96,7 @@ TEST(FileCommands, CopyOverwritesAndCopiesIntoAFolder) {
 TEST(FileCommands, CopyOfAMissingFileFailsAndLeavesTheTarget) {
     TempFolder folder;
     write_text_file(folder.file("target.txt"), "keep");
-    EXPECT_EQ(platform::copy_file(folder.file("missing.txt"), folder.file("target.txt")).result,
-              CommandResult::failed);
+    EXPECT_EQ(platform::copy_file(folder.file("missing.txt"), folder.file("target.txt")).result, CommandResult::failed);
     EXPECT_EQ(read_text_file(folder.file("target.txt")), "keep");
 }
 
@@ -119,8 +116,7 @@ TEST(FileCommands, CopyFolderFilesCopiesEveryFile) {
     ASSERT_TRUE(platform::copy_folder_files(folder.file("from"), folder.file("to")).ok());
     EXPECT_EQ(read_text_file(folder.file("to/vyki1.txt")), "1");
     EXPECT_EQ(read_text_file(folder.file("to/vykmanage.txt")), "2");
-    EXPECT_EQ(platform::copy_folder_files(folder.file("nowhere"), folder.file("to")).result,
-              CommandResult::failed);
+    EXPECT_EQ(platform::copy_folder_files(folder.file("nowhere"), folder.file("to")).result, CommandResult::failed);
 }
 
 // A folder copy that fails part-way (the disk is full at its largest file) takes the
@@ -135,9 +131,8 @@ TEST(FileCommands, CopyFolderFilesOntoAFullDiskLeavesNoPartialCopy) {
     write_text_file(folder.file("to/notes.txt"), "the user's own");
 
     const int status = run_on_full_disk(4096, [&] {
-        return platform::copy_folder_files(folder.file("from"), folder.file("to")).result == CommandResult::failed
-                   ? 0
-                   : 1;
+        return platform::copy_folder_files(folder.file("from"), folder.file("to")).result == CommandResult::failed ? 0
+                                                                                                                   : 1;
     });
     EXPECT_EQ(status, 0);
     std::vector<std::string> left;
@@ -195,8 +190,7 @@ TEST(FileCommands, MessagesInBothLanguages) {
         {"copy under a file", platform::copy_file(folder.file("file"), folder.file("file/copy")),
          "cannot copy " + folder.file("file") + " to " + folder.file("file/copy"),
          "Kopieren von " + folder.file("file") + " nach " + folder.file("file/copy") + " nicht moeglich"},
-        {"folder as file", platform::delete_file(folder.path()),
-         "refusing to delete a folder: " + folder.path(),
+        {"folder as file", platform::delete_file(folder.path()), "refusing to delete a folder: " + folder.path(),
          "Loeschen eines Verzeichnisses verweigert: " + folder.path()},
     };
     for (const auto& row : rows) {

@@ -38,13 +38,12 @@ TEST_P(HugeBlock, IsAlignedZeroFilledAndWritableToItsLastByte) {
     platform::unmap_memory(block, c.length);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, HugeBlock,
-                         testing::Values(HugeBlockCase{"one_byte", 1, huge},
-                                         HugeBlockCase{"just_under_a_page", huge - 1, huge},
-                                         HugeBlockCase{"one_page", huge, huge},
-                                         HugeBlockCase{"just_over_a_page", huge + 1, 2 * huge},
-                                         HugeBlockCase{"several_pages", 3 * huge + 5, 4 * huge}),
-                         [](const testing::TestParamInfo<HugeBlockCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, HugeBlock,
+    testing::Values(HugeBlockCase{"one_byte", 1, huge}, HugeBlockCase{"just_under_a_page", huge - 1, huge},
+                    HugeBlockCase{"one_page", huge, huge}, HugeBlockCase{"just_over_a_page", huge + 1, 2 * huge},
+                    HugeBlockCase{"several_pages", 3 * huge + 5, 4 * huge}),
+    [](const testing::TestParamInfo<HugeBlockCase>& info) { return std::string(info.param.name); });
 
 TEST(HugeBlock, RefusesNothingAndTheImpossible) {
     EXPECT_EQ(platform::map_huge_pages(0), nullptr);
@@ -101,9 +100,10 @@ TEST_P(MappedFileRead, HoldsTheFileOrSaysItCannot) {
 
 INSTANTIATE_TEST_SUITE_P(Files, MappedFileRead,
                          testing::Values(MappedFileCase{"text", "1 0.0 1.5 2\n2 3 4 5\n", true},
-                                         MappedFileCase{"empty", "", true},
-                                         MappedFileCase{"missing", nullptr, false}),
-                         [](const testing::TestParamInfo<MappedFileCase>& info) { return std::string(info.param.name); });
+                                         MappedFileCase{"empty", "", true}, MappedFileCase{"missing", nullptr, false}),
+                         [](const testing::TestParamInfo<MappedFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(MappedFileRead, RefusesAFolder) {
     TempFolder folder;

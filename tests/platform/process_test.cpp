@@ -63,15 +63,15 @@ bool alive(long pid) {
 // sleeps: only an end of its whole group ends both.
 std::string stubborn_program(const std::string& folder) {
     return "(trap '' TERM; exec sleep 60) & echo $! > '" + folder + "/grandchild'; echo $$ > '" + folder +
-           "/child'; exec sleep 60";
+        "/child'; exec sleep 60";
 }
 
 TEST(ProgramGroups, TheRunEndsWithItsStarterOrOnRequest) {
     struct Case {
         const char* name;
-        bool own_group;          // start_program_group instead of run_program
-        int ending;              // 0: SIGTERM to the starter, 1: the starter exits, 2: end_program_group
-        bool grandchild_ends;    // a grandchild that ignores SIGTERM ends too
+        bool own_group;        // start_program_group instead of run_program
+        int ending;            // 0: SIGTERM to the starter, 1: the starter exits, 2: end_program_group
+        bool grandchild_ends;  // a grandchild that ignores SIGTERM ends too
     };
     for (const Case& c : {Case{"SIGTERM to a waiting starter reaches its child", false, 0, false},
                           Case{"SIGTERM to the starter ends the watched group", true, 0, true},
@@ -128,8 +128,10 @@ TEST(StartDetached, StartsWithoutWaiting) {
     TempFolder folder;
     const std::string go = folder.file("go");
     const std::string mark = folder.file("mark");
-    const std::string script = "i=0; while [ ! -e '" + go + "' ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; "
-                               "if [ -e '" + go + "' ]; then echo done; else echo waited; fi > '" + mark + "'";
+    const std::string script = "i=0; while [ ! -e '" + go +
+        "' ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; "
+        "if [ -e '" +
+        go + "' ]; then echo done; else echo waited; fi > '" + mark + "'";
     ASSERT_TRUE(platform::start_detached({"sh", "-c", script}));
     EXPECT_FALSE(std::filesystem::exists(mark));
     write_text_file(go, "");

@@ -2,8 +2,7 @@
 
 #include <sstream>
 
-std::map<long, std::array<double, 3>> calculix_displacements(const std::string& dat_text, const std::string& set)
-{
+std::map<long, std::array<double, 3>> calculix_displacements(const std::string& dat_text, const std::string& set) {
     std::map<long, std::array<double, 3>> found;
     std::istringstream in(dat_text);
     std::string line;

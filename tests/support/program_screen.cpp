@@ -131,7 +131,8 @@ Picture status_bar_picture(const std::string& text, int x, int y, const std::str
         gdk_flush();
         return take_screenshot(id, scratch, log);
     };
-    wait_for_picture(shoot, [](const Picture&) { return true; }, 5000);
+    wait_for_picture(
+        shoot, [](const Picture&) { return true; }, 5000);
     Picture picture = wait_until_still(shoot, 3000);
     gtk_widget_destroy(window);
     while (gtk_events_pending()) gtk_main_iteration();
@@ -154,8 +155,7 @@ bool differing_columns(const Picture& a, const Picture& b, int& first, int& last
 bool shows_part(const Picture& picture, const Area& where, const Picture& part, int from, int to, int tolerance) {
     const int columns = to - from + 1;
     for (int top = std::max(0, where.y); top < where.y + where.height && top + part.height <= picture.height; ++top)
-        for (int left = std::max(0, where.x); left < where.x + where.width && left + columns <= picture.width;
-             ++left) {
+        for (int left = std::max(0, where.x); left < where.x + where.width && left + columns <= picture.width; ++left) {
             bool same = true;
             for (int y = 0; y < part.height && same; ++y)
                 for (int x = 0; x < columns && same; ++x)

@@ -39,9 +39,7 @@ std::string read_text_file(const std::string& path) {
     return text.str();
 }
 
-std::string fixture_path(const std::string& relative) {
-    return std::string(VYK_FIXTURES_DIR) + "/" + relative;
-}
+std::string fixture_path(const std::string& relative) { return std::string(VYK_FIXTURES_DIR) + "/" + relative; }
 
 int run_on_full_disk(std::uintmax_t bytes, const std::function<int()>& work) {
     const pid_t child = fork();

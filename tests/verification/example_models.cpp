@@ -79,9 +79,9 @@ bool build_crane_girder(const std::string& folder, std::string& why) {
         ok = ok && study.apply(row, at(span, 0, 0), 0.0, why, single);
     ok = ok && study.apply("Force DOF 2 (y-direction)", at(span / 2, 0, 0), -load, why, single);
     if (!ok) return false;
-    study.write_project(folder, 1, {},
-                        element_parameters(study.structure().element_total(),
-                                           {area, i_weak, fibre, i_strong, fibre, 0, 0}));
+    study.write_project(
+        folder, 1, {},
+        element_parameters(study.structure().element_total(), {area, i_weak, fibre, i_strong, fibre, 0, 0}));
     return true;
 }
 
@@ -96,15 +96,15 @@ bool build_crane(const std::string& folder, std::string& why) {
     Study study(m.finish(3, 6, 2));
     const Study::Span single = Study::Span::nodes;
     bool ok = true;
-    for (const char* row : {"Constraint DOF 1 (x-direction)", "Constraint DOF 2 (y-direction)",
-                            "Constraint DOF 3 (z-direction)", "Torsion  DOF 4 (x-axis)",
-                            "Torsion  DOF 5 (y-axis neg.)", "Torsion  DOF 6 (z-axis)"})
+    for (const char* row :
+         {"Constraint DOF 1 (x-direction)", "Constraint DOF 2 (y-direction)", "Constraint DOF 3 (z-direction)",
+          "Torsion  DOF 4 (x-axis)", "Torsion  DOF 5 (y-axis neg.)", "Torsion  DOF 6 (z-axis)"})
         ok = ok && study.apply(row, at(0, 0, 0), 0.0, why, single);
     ok = ok && study.apply("Force DOF 2 (y-direction)", at(reach, height, 0), -load, why, single);
     if (!ok) return false;
-    study.write_project(folder, 1, {},
-                        element_parameters(study.structure().element_total(),
-                                           {area, inertia, fibre, inertia, fibre, 0, 0}));
+    study.write_project(
+        folder, 1, {},
+        element_parameters(study.structure().element_total(), {area, inertia, fibre, inertia, fibre, 0, 0}));
     return true;
 }
 
@@ -130,7 +130,8 @@ bool build_electrical_tower(const std::string& folder, std::string& why) {
         for (const char* row : {"Constraint DOF 1 (x-direction)", "Constraint DOF 2 (y-direction)"})
             ok = ok && study.apply(row, at(x, 0, 0), 0.0, why, single);
     ok = ok && study.apply("Force DOF 1 (x-direction)", at(0, top, 0), pull, why, single);
-    for (double x : {0.0, width}) ok = ok && study.apply("Force DOF 2 (y-direction)", at(x, top, 0), -weight, why, single);
+    for (double x : {0.0, width})
+        ok = ok && study.apply("Force DOF 2 (y-direction)", at(x, top, 0), -weight, why, single);
     if (!ok) return false;
     study.write_project(folder, 2, {}, element_parameters(study.structure().element_total(), {area, 0, 0, 0, 0, 0, 0}));
     return true;
@@ -186,7 +187,8 @@ bool round_plate_project(const std::string& folder, double radius, double thickn
     const Where all = [](double, double, double) { return true; };
     if (!study.apply(rim_row, rim, 0.0, why, Study::Span::nodes) || !study.apply("Pressure", all, pressure, why))
         return false;
-    study.write_project(folder, 1, {}, element_parameters(study.structure().element_total(), {thickness, 0, 0, 0, 0, 0, 0}));
+    study.write_project(folder, 1, {},
+                        element_parameters(study.structure().element_total(), {thickness, 0, 0, 0, 0, 0, 0}));
     return true;
 }
 
@@ -232,8 +234,8 @@ bool build_square_end_liner(const std::string& folder, std::string& why) {
     StructureFile mesh;
     if (!mapped_mesh(folder, m.finish(3, 3, 2), 10, counts, false, mesh, why)) return false;
     Study study(mesh);
-    if (!study.apply("Constraint (all directions)", [](double, double, double z) { return std::fabs(z) < 1e-6; },
-                     0.0, why))
+    if (!study.apply(
+            "Constraint (all directions)", [](double, double, double z) { return std::fabs(z) < 1e-6; }, 0.0, why))
         return false;
     // The torque as Bredt's shear flow q = T / (2 A_m) along each wall's end face, the
     // wall's share q times its mid-line, counter-clockwise about z.
@@ -273,7 +275,7 @@ const std::map<std::string, Builder>& builders() {
 
 const std::vector<std::string>& example_names() {
     static const std::vector<std::string> names = {"electrical_tower", "square_end_liner", "crane_girder",
-                                                  "clamping_disc", "cycle_plate", "crane"};
+                                                   "clamping_disc",    "cycle_plate",      "crane"};
     return names;
 }
 

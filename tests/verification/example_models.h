@@ -19,17 +19,17 @@ bool write_example(const std::string& name, const std::string& folder, std::stri
 
 // The figures of the examples and their hand calculations.
 namespace crane_girder {
-constexpr double span = 8000, load = 50000;            // mm, N at mid-span
+constexpr double span = 8000, load = 50000;                                        // mm, N at mid-span
 constexpr double area = 14910, i_weak = 8.563e7, i_strong = 2.517e8, fibre = 150;  // HEB 300
-}
+}  // namespace crane_girder
 namespace crane {
-constexpr double height = 4000, reach = 3000, load = 10000;  // column, jib, N at the jib's end
+constexpr double height = 4000, reach = 3000, load = 10000;     // column, jib, N at the jib's end
 constexpr double area = 14375, inertia = 1.984e8, fibre = 150;  // square hollow section 300 x 12.5
-}
+}  // namespace crane
 namespace electrical_tower {
 constexpr double width = 2000, panel = 2500, pull = 5000, weight = 10000, area = 1230;
 constexpr int panels = 4;
-}
+}  // namespace electrical_tower
 namespace cycle_plate {
 constexpr double radius = 100, thickness = 2, pressure = 0.1;
 }

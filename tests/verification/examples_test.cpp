@@ -20,12 +20,12 @@ using namespace verification;
 
 // What a check reads from the solved project.
 struct Figure {
-    const char* name;     // of the figure file for the documents
+    const char* name;  // of the figure file for the documents
     const char* example;
-    double x, y, z;       // a node (displacement) or a point inside the element (stress)
-    int dof;              // 1 to 3: displacement component; 0: the element's stress
+    double x, y, z;  // a node (displacement) or a point inside the element (stress)
+    int dof;         // 1 to 3: displacement component; 0: the element's stress
     std::function<double()> reference;
-    double tolerance;     // relative
+    double tolerance;  // relative
     const char* what;
 };
 
@@ -59,7 +59,7 @@ const Figure figures[] = {
      [] {
          using namespace crane;
          return -load * (reach * reach * reach / 3 + reach * reach * height) / (young * inertia) -
-                load * height / (young * area);
+             load * height / (young * area);
      },
      0.01, "deflection of the jib's end in mm, F a^3 / (3 E I) + F a^2 h / (E I) + F h / (E A)"},
     {"electrical_tower_left_leg", "electrical_tower", 0, electrical_tower::panel / 2, 0, 0,
@@ -106,7 +106,8 @@ class ExampleFigure : public ::testing::TestWithParam<Figure> {};
 TEST_P(ExampleFigure, AgreesWithTheHandCalculation) {
     const Figure& f = GetParam();
     TempFolder folder;
-    ASSERT_TRUE(platform::copy_folder_files(std::string(VYK_SOURCE_DIR) + "/examples/" + f.example, folder.path()).ok());
+    ASSERT_TRUE(
+        platform::copy_folder_files(std::string(VYK_SOURCE_DIR) + "/examples/" + f.example, folder.path()).ok());
     std::string why;
     ASSERT_TRUE(solve(folder.path(), why)) << why;
     const ReadResult<StructureFile> structure = read_structure_file(folder.file("vyki1.txt"));
@@ -142,7 +143,8 @@ TEST(ExampleFolders, AreWhatTheGeneratorWrites) {
         std::size_t files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
             const std::string file = entry.path().filename().string();
-            EXPECT_EQ(read_text_file(shipped + "/" + file), read_text_file(entry.path().string())) << name << "/" << file;
+            EXPECT_EQ(read_text_file(shipped + "/" + file), read_text_file(entry.path().string()))
+                << name << "/" << file;
             ++files;
         }
         std::size_t shipped_files = 0;

@@ -53,9 +53,14 @@ StructureFile le1_superelements(int arcs) {
     auto parameter = [arcs](double k) { return pi / 2 * std::pow(k / arcs, 1.5); };
     for (int k = 0; k < arcs; ++k) {
         const double t0 = parameter(k), t1 = parameter(k + 1), tm = parameter(k + 0.5);
-        const std::int32_t n[8] = {node(inner(t0)),  node(outer(t0)), node(outer(t1)),
-                                   node(inner(t1)),  node(middle(inner(t0), outer(t0))),
-                                   node(outer(tm)), node(middle(inner(t1), outer(t1))), node(inner(tm))};
+        const std::int32_t n[8] = {node(inner(t0)),
+                                   node(outer(t0)),
+                                   node(outer(t1)),
+                                   node(inner(t1)),
+                                   node(middle(inner(t0), outer(t0))),
+                                   node(outer(tm)),
+                                   node(middle(inner(t1), outer(t1))),
+                                   node(inner(tm))};
         s.add_element(k + 1, 7, n, 8);
     }
     verification::finish_structure(s, 2, 2, 2);
@@ -64,8 +69,8 @@ StructureFile le1_superelements(int arcs) {
 
 // The superelements through vykn: `radial` elements across (finer at the inner edge)
 // and `along` elements along each arc.
-StructureFile mapped_mesh(const TempFolder& folder, const StructureFile& super, int target_type, int radial,
-                          int along, int across) {
+StructureFile mapped_mesh(const TempFolder& folder, const StructureFile& super, int target_type, int radial, int along,
+                          int across) {
     const int counts[3] = {radial, along, across};
     StructureFile mesh;
     std::string why;
@@ -86,8 +91,8 @@ const Le1Case le1_cases[] = {
 
 TEST(NafemsLe1, SigmaYyAtDWithin2PercentOnTheFinestMesh) {
     const double reference = 92.7;
-    std::printf("NAFEMS LE1, sigma_yy at D (reference %.1f MPa)\n%8s %9s %9s %12s %9s\n", reference, "mesh",
-                "nodes", "elements", "sigma_yy", "error %");
+    std::printf("NAFEMS LE1, sigma_yy at D (reference %.1f MPa)\n%8s %9s %9s %12s %9s\n", reference, "mesh", "nodes",
+                "elements", "sigma_yy", "error %");
     double finest = 0;
     for (const Le1Case& c : le1_cases) {
         TempFolder folder;
@@ -97,16 +102,18 @@ TEST(NafemsLe1, SigmaYyAtDWithin2PercentOnTheFinestMesh) {
             return std::fabs(x * x / (3.25 * 3.25) + y * y / (2.75 * 2.75) - 1) < 1e-3;
         };
         std::string why;
-        ASSERT_TRUE(study.apply("Constraint DOF 2 (y-direction)", [](double, double y, double) { return std::fabs(y) < 1e-9; },
-                                0.0, why)) << why;
-        ASSERT_TRUE(study.apply("Constraint DOF 1 (x-direction)", [](double x, double, double) { return std::fabs(x) < 1e-9; },
-                                0.0, why)) << why;
+        ASSERT_TRUE(study.apply(
+            "Constraint DOF 2 (y-direction)", [](double, double y, double) { return std::fabs(y) < 1e-9; }, 0.0, why))
+            << why;
+        ASSERT_TRUE(study.apply(
+            "Constraint DOF 1 (x-direction)", [](double x, double, double) { return std::fabs(x) < 1e-9; }, 0.0, why))
+            << why;
         // A positive pressure pushes into the element: the pull outwards is negative.
         // The pressure on an edge of a plane element is a load per unit length: the
         // 10 MPa times the thickness.
         ASSERT_TRUE(study.apply("Pressure", on_outer, -10.0 * 0.1, why)) << why;
-        study.write_project(folder.path(), 2, {}, "1\n1 " + std::to_string(study.structure().element_total()) +
-                                                      " 0.1 0 0 0 0 0 0\n");
+        study.write_project(folder.path(), 2, {},
+                            "1\n1 " + std::to_string(study.structure().element_total()) + " 0.1 0 0 0 0 0 0\n");
         ASSERT_TRUE(verification::solve(folder.path(), why)) << why;
         const int d = study.node_at(2.0, 0.0, 0.0, 1e-9);
         ASSERT_GT(d, 0);
@@ -182,8 +189,7 @@ StructureFile le10_hexahedra(const TempFolder& folder, int arcs, int radial, int
 
 // One LE10 model on a mesh: the conditions on node sets chosen by position, vykr,
 // and the corner stress at D.
-double le10_sigma_at_d(const TempFolder& folder, const StructureFile& mesh, std::size_t& nodes,
-                       std::size_t& elements) {
+double le10_sigma_at_d(const TempFolder& folder, const StructureFile& mesh, std::size_t& nodes, std::size_t& elements) {
     Study study(mesh);
     nodes = study.structure().node_total();
     elements = study.structure().element_total();
@@ -216,8 +222,8 @@ using MeshMaker = std::function<StructureFile(const TempFolder&)>;
 // Solves LE10 on each named mesh in turn and prints the convergence table; the value
 // on the last (finest) mesh.
 double le10_convergence(const std::vector<std::pair<std::string, MeshMaker>>& meshes) {
-    std::printf("NAFEMS LE10, sigma_yy at D (reference %.2f MPa)\n%-26s %8s %9s %10s %9s\n", le10_reference,
-                "mesh", "nodes", "elements", "sigma_yy", "error %");
+    std::printf("NAFEMS LE10, sigma_yy at D (reference %.2f MPa)\n%-26s %8s %9s %10s %9s\n", le10_reference, "mesh",
+                "nodes", "elements", "sigma_yy", "error %");
     double sigma = 0;
     for (const auto& [name, make] : meshes) {
         TempFolder folder;

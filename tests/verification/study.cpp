@@ -76,7 +76,7 @@ bool mapped_mesh(const std::string& folder, const StructureFile& super, int targ
     if (graded) rule.division[0] = "l";
     const bool meshed = write_mapped_mesher_input(folder + "/vykni.txt", structure_file_text(super), {rule},
                                                   static_cast<long>(super.element_total())) &&
-                        vykn::run(folder) == 0;
+        vykn::run(folder) == 0;
     const std::string log = read_all(folder + "/vykn.log");
     std::remove((folder + "/vykni.txt").c_str());
     std::remove((folder + "/vykn.log").c_str());
@@ -190,7 +190,7 @@ void Study::write_project(const std::string& folder, int criterion, const Materi
                           const std::string& element_parameters) const {
     const ConditionModel m = model();
     const bool plane = is_plane_model(condition_family(m.types, m.element_count), m.types, m.element_count) ||
-                       structure_.header.dimension == 2;
+        structure_.header.dimension == 2;
     const ConstraintBlock constraints = constraint_block_from_tables(nodes_.data(), m.node_count, plane);
     const SurfaceLoadBlock loads = surface_block_from_tables(m, elements_.data());
     const bool pressures = !loads.rows.empty();
@@ -205,8 +205,7 @@ void Study::write_project(const std::string& folder, int criterion, const Materi
     const int order = structure.material_sets.empty() ? 2 : structure.material_sets[0].integration_order;
     std::ofstream(folder + "/vyki3.txt") << order << " 0 " << criterion << "\n";
     std::ofstream(folder + "/vykmanage.txt") << management_text(criterion, order, pressures);
-    std::ofstream(folder + "/vykmat.txt") << "1\n1 " << structure.element_total() << " " << order
-                                          << " 1 0 mat1.csv\n";
+    std::ofstream(folder + "/vykmat.txt") << "1\n1 " << structure.element_total() << " " << order << " 1 0 mat1.csv\n";
     std::ofstream(folder + "/mat1.csv") << material.young << ";" << material.poisson << ";" << material.density
                                         << "\n--;--\n";
     if (!element_parameters.empty()) std::ofstream(folder + "/vykelp.txt") << element_parameters;
@@ -269,8 +268,8 @@ void record_figure(const std::string& name, double measured, double reference, c
     double deviation = 100.0 * (measured - reference) / std::fabs(reference);
     if (std::fabs(deviation) < 0.005) deviation = 0.0;
     char line[512];
-    std::snprintf(line, sizeof line, "%s | %.4g | %.4g | %+.2f %%%s%s\n", name.c_str(), measured, reference,
-                  deviation, note.empty() ? "" : " | ", note.c_str());
+    std::snprintf(line, sizeof line, "%s | %.4g | %.4g | %+.2f %%%s%s\n", name.c_str(), measured, reference, deviation,
+                  note.empty() ? "" : " | ", note.c_str());
     std::ofstream(folder + "/" + name + ".txt") << line;
 }
 

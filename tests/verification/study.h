@@ -43,8 +43,7 @@ public:
 
     // Puts the condition of the kind-list row named `row` (its English text) on the
     // nodes for which `where` holds; false when the condition code refuses it.
-    bool apply(const std::string& row, const Where& where, double value, std::string& why,
-               Span span = Span::surface);
+    bool apply(const std::string& row, const Where& where, double value, std::string& why, Span span = Span::surface);
 
     // Writes the project into `folder`: structure, conditions (load case 1), the stress
     // criterion (1 von Mises, 2 principal stress), the management file, the material

@@ -56,28 +56,22 @@ struct ProgramResult {
     std::string output;      // standard output and error
 };
 
-std::string read_text(const fs::path& path)
-{
+std::string read_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-fs::path output_log(const fs::path& folder)
-{
-    return folder / "geocon_output.txt";
-}
+fs::path output_log(const fs::path& folder) { return folder / "geocon_output.txt"; }
 
 // Starts vykGeoCon with its standard input closed, or on stdin_fd when that is
 // given, and its output in a file of the folder; 0 when it could not be started.
-pid_t start_geocon(const std::vector<std::string>& args, const fs::path& folder, int stdin_fd = -1)
-{
+pid_t start_geocon(const std::vector<std::string>& args, const fs::path& folder, int stdin_fd = -1) {
     std::vector<std::string> words{VYK_GEOCON_PROGRAM};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
+    for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -86,8 +80,8 @@ pid_t start_geocon(const std::vector<std::string>& args, const fs::path& folder,
         posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
     else
         posix_spawn_file_actions_adddup2(&actions, stdin_fd, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_log(folder).c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_log(folder).c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -96,19 +90,16 @@ pid_t start_geocon(const std::vector<std::string>& args, const fs::path& folder,
 }
 
 // True while the process runs; it is not reaped.
-bool still_running(pid_t pid)
-{
+bool still_running(pid_t pid) {
     siginfo_t info{};
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
 // Waits for the end of a started run; a run that does not end in time counts as a
 // hang and is killed.
-ProgramResult finish_geocon(pid_t pid, const fs::path& folder)
-{
+ProgramResult finish_geocon(pid_t pid, const fs::path& folder) {
     ProgramResult result;
-    if (pid == 0)
-        return result;
+    if (pid == 0) return result;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (still_running(pid) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -118,14 +109,12 @@ ProgramResult finish_geocon(pid_t pid, const fs::path& folder)
     }
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
-    if (!result.timed_out && WIFEXITED(wait_status))
-        result.status = WEXITSTATUS(wait_status);
+    if (!result.timed_out && WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
     result.output = read_text(output_log(folder));
     return result;
 }
 
-ProgramResult run_geocon(const std::vector<std::string>& args, const fs::path& folder)
-{
+ProgramResult run_geocon(const std::vector<std::string>& args, const fs::path& folder) {
     return finish_geocon(start_geocon(args, folder), folder);
 }
 
@@ -136,19 +125,15 @@ struct Box {
     std::array<double, 3> max;
 };
 
-TopoDS_Shape make_box(const Box& b)
-{
-    return BRepPrimAPI_MakeBox(gp_Pnt(b.min[0], b.min[1], b.min[2]), gp_Pnt(b.max[0], b.max[1], b.max[2]))
-        .Shape();
+TopoDS_Shape make_box(const Box& b) {
+    return BRepPrimAPI_MakeBox(gp_Pnt(b.min[0], b.min[1], b.min[2]), gp_Pnt(b.max[0], b.max[1], b.max[2])).Shape();
 }
 
-TopoDS_Shape make_compound(const std::vector<TopoDS_Shape>& shapes)
-{
+TopoDS_Shape make_compound(const std::vector<TopoDS_Shape>& shapes) {
     BRep_Builder builder;
     TopoDS_Compound compound;
     builder.MakeCompound(compound);
-    for (const TopoDS_Shape& shape : shapes)
-        builder.Add(compound, shape);
+    for (const TopoDS_Shape& shape : shapes) builder.Add(compound, shape);
     return compound;
 }
 
@@ -159,8 +144,7 @@ enum class Layout {
     IgesBrep,          // IGES solids: one root per solid
 };
 
-void write_cad_file(const std::vector<TopoDS_Shape>& shapes, Layout layout, const fs::path& path)
-{
+void write_cad_file(const std::vector<TopoDS_Shape>& shapes, Layout layout, const fs::path& path) {
     fs::create_directories(path.parent_path());
     if (layout == Layout::StepOneRoot || layout == Layout::StepRootPerSolid) {
         STEPControl_Writer writer;
@@ -174,8 +158,7 @@ void write_cad_file(const std::vector<TopoDS_Shape>& shapes, Layout layout, cons
         return;
     }
     IGESControl_Writer writer("MM", layout == Layout::IgesBrep ? 1 : 0);
-    for (const TopoDS_Shape& shape : shapes)
-        ASSERT_TRUE(writer.AddShape(shape));
+    for (const TopoDS_Shape& shape : shapes) ASSERT_TRUE(writer.AddShape(shape));
     writer.ComputeModel();
     ASSERT_TRUE(writer.Write(path.c_str()));
 }
@@ -186,8 +169,7 @@ using Point = std::array<double, 3>;
 using Facet = std::array<Point, 3>;
 
 // Reads an ASCII STL strictly: "solid", facets of exactly three vertices, "endsolid".
-bool read_ascii_stl(const fs::path& path, std::vector<Facet>& facets, std::string& problem)
-{
+bool read_ascii_stl(const fs::path& path, std::vector<Facet>& facets, std::string& problem) {
     std::ifstream in(path);
     std::string word;
     if (!(in >> word) || word != "solid") {
@@ -197,8 +179,7 @@ bool read_ascii_stl(const fs::path& path, std::vector<Facet>& facets, std::strin
     std::string rest;
     std::getline(in, rest);
     while (in >> word) {
-        if (word == "endsolid")
-            return true;
+        if (word == "endsolid") return true;
         std::string normal, outer, loop;
         double n[3];
         if (word != "facet" || !(in >> normal >> n[0] >> n[1] >> n[2] >> outer >> loop) || normal != "normal" ||
@@ -224,8 +205,7 @@ bool read_ascii_stl(const fs::path& path, std::vector<Facet>& facets, std::strin
     return false;
 }
 
-double facet_area(const Facet& f)
-{
+double facet_area(const Facet& f) {
     const Point a{f[1][0] - f[0][0], f[1][1] - f[0][1], f[1][2] - f[0][2]};
     const Point b{f[2][0] - f[0][0], f[2][1] - f[0][1], f[2][2] - f[0][2]};
     const Point c{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
@@ -238,8 +218,7 @@ constexpr double coordinate_tolerance = 1.0e-4;
 
 // The face of one of the boxes that holds all three vertices of a facet: the box's
 // index times six plus the face (0..5: -x +x -y +y -z +z), or -1.
-int face_of(const Facet& facet, const std::vector<Box>& boxes)
-{
+int face_of(const Facet& facet, const std::vector<Box>& boxes) {
     for (std::size_t b = 0; b < boxes.size(); ++b) {
         for (int axis = 0; axis < 3; ++axis) {
             for (int side = 0; side < 2; ++side) {
@@ -253,28 +232,24 @@ int face_of(const Facet& facet, const std::vector<Box>& boxes)
                             on_face = false;
                     }
                 }
-                if (on_face)
-                    return static_cast<int>(b) * 6 + axis * 2 + side;
+                if (on_face) return static_cast<int>(b) * 6 + axis * 2 + side;
             }
         }
     }
     return -1;
 }
 
-double face_area(const Box& box, int face)
-{
+double face_area(const Box& box, int face) {
     const int axis = face / 2;
     double area = 1.0;
     for (int k = 0; k < 3; ++k)
-        if (k != axis)
-            area *= box.max[k] - box.min[k];
+        if (k != axis) area *= box.max[k] - box.min[k];
     return area;
 }
 
 // Every facet lies on a face of one of the boxes, the facets of each face add up to
 // the face's area, and the facets' bounding box is the boxes' bounding box.
-void expect_facets_cover_boxes(const std::vector<Facet>& facets, const std::vector<Box>& boxes)
-{
+void expect_facets_cover_boxes(const std::vector<Facet>& facets, const std::vector<Box>& boxes) {
     std::map<int, double> area_by_face;
     Point lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
     for (std::size_t i = 0; i < facets.size(); ++i) {
@@ -296,8 +271,7 @@ void expect_facets_cover_boxes(const std::vector<Facet>& facets, const std::vect
         }
         for (int face = 0; face < 6; ++face) {
             const int key = static_cast<int>(b) * 6 + face;
-            EXPECT_NEAR(area_by_face[key], face_area(boxes[b], face), 1.0e-3)
-                << "solid " << b + 1 << " face " << face;
+            EXPECT_NEAR(area_by_face[key], face_area(boxes[b], face), 1.0e-3) << "solid " << b + 1 << " face " << face;
         }
     }
     for (int k = 0; k < 3; ++k) {
@@ -309,8 +283,7 @@ void expect_facets_cover_boxes(const std::vector<Facet>& facets, const std::vect
 // Every edge of the facets is shared by exactly two facets that run along it in
 // opposite directions, and the facets enclose the volume with their normals
 // outwards (a positive signed volume).
-void expect_closed_and_outwards(const std::vector<Facet>& facets, double volume)
-{
+void expect_closed_and_outwards(const std::vector<Facet>& facets, double volume) {
     std::map<std::array<long long, 6>, int> directed;
     auto key = [](const Point& a, const Point& b) {
         std::array<long long, 6> k;
@@ -322,20 +295,18 @@ void expect_closed_and_outwards(const std::vector<Facet>& facets, double volume)
     };
     double signed_volume = 0.0;
     for (const Facet& f : facets) {
-        for (int e = 0; e < 3; ++e)
-            ++directed[key(f[e], f[(e + 1) % 3])];
-        signed_volume += (f[0][0] * (f[1][1] * f[2][2] - f[1][2] * f[2][1]) -
-                          f[0][1] * (f[1][0] * f[2][2] - f[1][2] * f[2][0]) +
-                          f[0][2] * (f[1][0] * f[2][1] - f[1][1] * f[2][0])) / 6.0;
+        for (int e = 0; e < 3; ++e) ++directed[key(f[e], f[(e + 1) % 3])];
+        signed_volume +=
+            (f[0][0] * (f[1][1] * f[2][2] - f[1][2] * f[2][1]) - f[0][1] * (f[1][0] * f[2][2] - f[1][2] * f[2][0]) +
+             f[0][2] * (f[1][0] * f[2][1] - f[1][1] * f[2][0])) /
+            6.0;
     }
     int free_edges = 0, doubled_edges = 0;
     for (const auto& [edge, count] : directed) {
         std::array<long long, 6> back{edge[3], edge[4], edge[5], edge[0], edge[1], edge[2]};
         const auto other = directed.find(back);
-        if (other == directed.end())
-            ++free_edges;
-        if (count > 1)
-            ++doubled_edges;
+        if (other == directed.end()) ++free_edges;
+        if (count > 1) ++doubled_edges;
     }
     EXPECT_EQ(free_edges, 0) << "edges of one facet only";
     EXPECT_EQ(doubled_edges, 0) << "edges two facets run along in one direction";
@@ -343,13 +314,11 @@ void expect_closed_and_outwards(const std::vector<Facet>& facets, double volume)
 }
 
 // The faces of a box, each its own shape; `turned` of them reversed.
-std::vector<TopoDS_Shape> box_faces(const Box& b, int leave_out, int turned)
-{
+std::vector<TopoDS_Shape> box_faces(const Box& b, int leave_out, int turned) {
     std::vector<TopoDS_Shape> faces;
     int index = 0;
     for (TopExp_Explorer e(make_box(b), TopAbs_FACE); e.More(); e.Next(), ++index) {
-        if (index == leave_out)
-            continue;
+        if (index == leave_out) continue;
         faces.push_back(index < turned ? e.Current().Reversed() : e.Current());
     }
     return faces;
@@ -360,27 +329,23 @@ std::vector<TopoDS_Shape> box_faces(const Box& b, int leave_out, int turned)
 class GeoConTest : public ::testing::Test {
 protected:
     // Converts with status 0 and reads the STL back.
-    void convert_and_read(const fs::path& input, const fs::path& output, std::vector<Facet>& facets)
-    {
+    void convert_and_read(const fs::path& input, const fs::path& output, std::vector<Facet>& facets) {
         const ProgramResult run = run_geocon({input.string(), output.string()}, folder_);
         ASSERT_FALSE(run.timed_out);
         ASSERT_EQ(run.status, 0) << run.output;
         std::string problem;
         ASSERT_TRUE(read_ascii_stl(output, facets, problem)) << problem;
     }
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         // The writers that make the inputs would fill the test log with their reports.
         Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "vykgeocon_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
@@ -398,19 +363,14 @@ struct ConversionCase {
     const char* extension;  // as the program echoes it
 };
 
-void PrintTo(const ConversionCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 
 class ConversionTest : public GeoConTest, public ::testing::WithParamInterface<ConversionCase> {};
 
-TEST_P(ConversionTest, WritesOneAsciiStlCoveringEverySolid)
-{
+TEST_P(ConversionTest, WritesOneAsciiStlCoveringEverySolid) {
     const ConversionCase& c = GetParam();
     std::vector<TopoDS_Shape> shapes;
-    for (const Box& box : c.solids)
-        shapes.push_back(make_box(box));
+    for (const Box& box : c.solids) shapes.push_back(make_box(box));
     const fs::path input = folder_ / c.file_name;
     write_cad_file(shapes, c.layout, input);
     const fs::path output = folder_ / "vykGeocon.stl";
@@ -421,9 +381,8 @@ TEST_P(ConversionTest, WritesOneAsciiStlCoveringEverySolid)
     EXPECT_EQ(run.status, 0) << run.output;
     const bool iges = c.layout == Layout::IgesFaces || c.layout == Layout::IgesBrep;
     const std::string opening = "Eingelesene Parameterwerte:\n  Input-File : " + input.string() +
-                                "\n  Output-File: " + output.string() +
-                                "\n\nDer uebergebene Datentyp ist vom Format: *" + c.extension + "\n=> Funktion " +
-                                (iges ? "Iges2Stl" : "Step2Stl") + " wird aufgerufen: \n";
+        "\n  Output-File: " + output.string() + "\n\nDer uebergebene Datentyp ist vom Format: *" + c.extension +
+        "\n=> Funktion " + (iges ? "Iges2Stl" : "Step2Stl") + " wird aufgerufen: \n";
     EXPECT_EQ(run.output.substr(0, opening.size()), opening);
     const std::string closing = "\n" + success_text + "\n";
     ASSERT_GE(run.output.size(), closing.size());
@@ -449,8 +408,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"box_iges_faces", {unit_box}, Layout::IgesFaces, "box.igs", ".igs"},
         ConversionCase{"box_iges_solid", {unit_box}, Layout::IgesBrep, "box.iges", ".iges"},
         ConversionCase{"two_solids_step_one_root", {unit_box, second_box}, Layout::StepOneRoot, "part.stp", ".stp"},
-        ConversionCase{"two_solids_step_two_roots", {unit_box, second_box}, Layout::StepRootPerSolid, "part.step",
-                       ".step"},
+        ConversionCase{
+            "two_solids_step_two_roots", {unit_box, second_box}, Layout::StepRootPerSolid, "part.step", ".step"},
         ConversionCase{"two_solids_iges_faces", {unit_box, second_box}, Layout::IgesFaces, "part.igs", ".igs"},
         ConversionCase{"two_solids_iges_solids", {unit_box, second_box}, Layout::IgesBrep, "part.iges", ".iges"},
         // The file is opened by the path as typed; only the extension ignores case.
@@ -461,8 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A curved part is triangulated finely enough that its facets stay on the surface
 // and reach its extent.
-TEST_F(GeoConTest, CurvedFacesAreTriangulatedCloseToTheSurface)
-{
+TEST_F(GeoConTest, CurvedFacesAreTriangulatedCloseToTheSurface) {
     const double radius = 5.0, height = 8.0;
     const fs::path input = folder_ / "cylinder.step";
     write_cad_file({BRepPrimAPI_MakeCylinder(radius, height).Shape()}, Layout::StepOneRoot, input);
@@ -498,17 +456,16 @@ TEST_F(GeoConTest, CurvedFacesAreTriangulatedCloseToTheSurface)
 // ---------------------------------------------------------------- failures
 
 enum class Input {
-    GeneratedStep,   // a good STEP box, saved under the case's file name
-    GeneratedEdge,   // a STEP file that holds a single edge and no face
-    Fixture,         // a file of tests/fixtures/vykGeoCon
-    Missing,         // no file at all
-    DanglingStep,    // the STEP box with a vertex that refers to an entity the file lacks
-    NanStep,         // the STEP box with a point whose first coordinate is no number
+    GeneratedStep,  // a good STEP box, saved under the case's file name
+    GeneratedEdge,  // a STEP file that holds a single edge and no face
+    Fixture,        // a file of tests/fixtures/vykGeoCon
+    Missing,        // no file at all
+    DanglingStep,   // the STEP box with a vertex that refers to an entity the file lacks
+    NanStep,        // the STEP box with a point whose first coordinate is no number
 };
 
 // The STEP box with the first number behind `anchor` replaced by `replacement`.
-void write_edited_step_box(const fs::path& path, const std::string& anchor, const std::string& replacement)
-{
+void write_edited_step_box(const fs::path& path, const std::string& anchor, const std::string& replacement) {
     write_cad_file({make_box(unit_box)}, Layout::StepOneRoot, path);
     std::string text = read_text(path);
     const std::size_t at = text.find(anchor);
@@ -526,39 +483,26 @@ struct FailureCase {
     const char* message;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FailureTest : public GeoConTest, public ::testing::WithParamInterface<FailureCase> {};
 
 // Nothing converted: status 1 at once (standard input is closed, so no key can
 // come), the reason on the console, and no STL left at the output path, not even
 // one an earlier run wrote there.
-TEST_P(FailureTest, EndsWithStatusOneAndLeavesNoStl)
-{
+TEST_P(FailureTest, EndsWithStatusOneAndLeavesNoStl) {
     const FailureCase& c = GetParam();
     fs::path input = folder_ / c.file_name;
     switch (c.input) {
-    case Input::GeneratedStep:
-        write_cad_file({make_box(unit_box)}, Layout::StepOneRoot, input);
-        break;
+    case Input::GeneratedStep: write_cad_file({make_box(unit_box)}, Layout::StepOneRoot, input); break;
     case Input::GeneratedEdge:
         write_cad_file({BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)).Shape()}, Layout::StepOneRoot,
                        input);
         break;
-    case Input::Fixture:
-        input = fs::path(VYK_FIXTURES_DIR) / "vykGeoCon" / c.file_name;
-        break;
-    case Input::Missing:
-        break;
-    case Input::DanglingStep:
-        write_edited_step_box(input, "VERTEX_POINT('',#", "999999");
-        break;
-    case Input::NanStep:
-        write_edited_step_box(input, "CARTESIAN_POINT('',(", "NaN");
-        break;
+    case Input::Fixture: input = fs::path(VYK_FIXTURES_DIR) / "vykGeoCon" / c.file_name; break;
+    case Input::Missing: break;
+    case Input::DanglingStep: write_edited_step_box(input, "VERTEX_POINT('',#", "999999"); break;
+    case Input::NanStep: write_edited_step_box(input, "CARTESIAN_POINT('',(", "NaN"); break;
     }
     const fs::path output = folder_ / "vykGeocon.stl";
     std::ofstream(output) << "solid earlier\nendsolid earlier\n";
@@ -575,33 +519,32 @@ TEST_P(FailureTest, EndsWithStatusOneAndLeavesNoStl)
     EXPECT_FALSE(fs::exists(output.string() + ".tmp"));
 }
 
-const char* const unknown_format = "Fehler beim Einlesen der Datei!\nFalsches bzw. unbekanntes Format angegeben!\n"
-                                   "Benoetigte Syntax: \"Pfad\\..\\Dateiname.Endung\"\n";
+const char* const unknown_format =
+    "Fehler beim Einlesen der Datei!\nFalsches bzw. unbekanntes Format angegeben!\n"
+    "Benoetigte Syntax: \"Pfad\\..\\Dateiname.Endung\"\n";
 
 INSTANTIATE_TEST_SUITE_P(
     BadInput, FailureTest,
-    ::testing::Values(
-        FailureCase{"wrong_extension", Input::GeneratedStep, "box.stl", unknown_format},
-        FailureCase{"no_extension", Input::GeneratedStep, "box", unknown_format},
-        FailureCase{"extension_only_in_folder", Input::GeneratedStep, "cad.step/box", unknown_format},
-        FailureCase{"garbage_iges", Input::Fixture, "garbage.igs", "Fehler beim Einlesen der Datei!"},
-        // An entity of no known type with fields that are no data: the load check finds it.
-        FailureCase{"iges_without_geometry", Input::Fixture, "no_geometry.igs",
-                    "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege!"},
-        FailureCase{"garbage_step", Input::Fixture, "garbage.step", "Fehler beim Einlesen der Datei!"},
-        FailureCase{"step_without_roots", Input::Fixture, "no_roots.step",
-                    "Die Datei enthaelt keine uebertragbare Geometrie!"},
-        FailureCase{"missing_file", Input::Missing, "missing.stp", "Fehler beim Einlesen der Datei!"},
-        FailureCase{"step_without_faces", Input::GeneratedEdge, "edge.step",
-                    "Die Geometrie enthaelt keine Flaechen fuer die STL-Datei!"},
-        FailureCase{"step_with_a_dangling_reference", Input::DanglingStep, "dangling.step",
-                    "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege!"},
-        FailureCase{"step_with_a_point_that_is_no_number", Input::NanStep, "nan.step",
-                    "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege!"}),
+    ::testing::Values(FailureCase{"wrong_extension", Input::GeneratedStep, "box.stl", unknown_format},
+                      FailureCase{"no_extension", Input::GeneratedStep, "box", unknown_format},
+                      FailureCase{"extension_only_in_folder", Input::GeneratedStep, "cad.step/box", unknown_format},
+                      FailureCase{"garbage_iges", Input::Fixture, "garbage.igs", "Fehler beim Einlesen der Datei!"},
+                      // An entity of no known type with fields that are no data: the load check finds it.
+                      FailureCase{"iges_without_geometry", Input::Fixture, "no_geometry.igs",
+                                  "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege!"},
+                      FailureCase{"garbage_step", Input::Fixture, "garbage.step", "Fehler beim Einlesen der Datei!"},
+                      FailureCase{"step_without_roots", Input::Fixture, "no_roots.step",
+                                  "Die Datei enthaelt keine uebertragbare Geometrie!"},
+                      FailureCase{"missing_file", Input::Missing, "missing.stp", "Fehler beim Einlesen der Datei!"},
+                      FailureCase{"step_without_faces", Input::GeneratedEdge, "edge.step",
+                                  "Die Geometrie enthaelt keine Flaechen fuer die STL-Datei!"},
+                      FailureCase{"step_with_a_dangling_reference", Input::DanglingStep, "dangling.step",
+                                  "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege!"},
+                      FailureCase{"step_with_a_point_that_is_no_number", Input::NanStep, "nan.step",
+                                  "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege!"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST_F(GeoConTest, MissingArgumentsEndWithStatusOne)
-{
+TEST_F(GeoConTest, MissingArgumentsEndWithStatusOne) {
     const ProgramResult run = run_geocon({"part.step"}, folder_);
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.status, 1);
@@ -609,8 +552,7 @@ TEST_F(GeoConTest, MissingArgumentsEndWithStatusOne)
 }
 
 // A failed run never removes its own input, even when both arguments name it.
-TEST_F(GeoConTest, InputNamedAsOutputIsKept)
-{
+TEST_F(GeoConTest, InputNamedAsOutputIsKept) {
     const fs::path input = folder_ / "model.stl";
     std::ofstream(input) << "solid model\nendsolid model\n";
     const ProgramResult run = run_geocon({input.string(), input.string()}, folder_);
@@ -619,8 +561,7 @@ TEST_F(GeoConTest, InputNamedAsOutputIsKept)
 }
 
 // A pipe that stays open is no terminal either: the program must not wait on it.
-TEST_F(GeoConTest, DoesNotWaitOnAnOpenPipe)
-{
+TEST_F(GeoConTest, DoesNotWaitOnAnOpenPipe) {
     int pipe_ends[2];
     ASSERT_EQ(pipe(pipe_ends), 0);
     const pid_t pid = start_geocon({"part.stl", (folder_ / "out.stl").string()}, folder_, pipe_ends[0]);
@@ -635,8 +576,7 @@ TEST_F(GeoConTest, DoesNotWaitOnAnOpenPipe)
 }
 
 // At a terminal the wrong-extension message asks for a key and waits for it.
-TEST_F(GeoConTest, WaitsForAKeyAtATerminal)
-{
+TEST_F(GeoConTest, WaitsForAKeyAtATerminal) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);
@@ -660,8 +600,7 @@ TEST_F(GeoConTest, WaitsForAKeyAtATerminal)
 
 // A file name that is no UTF-8 is the user's to choose: the STL goes under exactly
 // that name, and nothing else is left beside it.
-TEST_F(GeoConTest, OutputNameThatIsNoUtf8IsWrittenUnderThatName)
-{
+TEST_F(GeoConTest, OutputNameThatIsNoUtf8IsWrittenUnderThatName) {
     const fs::path input = folder_ / "box.step";
     write_cad_file({make_box(unit_box)}, Layout::StepOneRoot, input);
     const fs::path output = folder_ / "Geh\xe4use \xff.stl";
@@ -669,16 +608,14 @@ TEST_F(GeoConTest, OutputNameThatIsNoUtf8IsWrittenUnderThatName)
     ASSERT_NO_FATAL_FAILURE(convert_and_read(input, output, facets));
     EXPECT_EQ(facets.size(), 12u);
     std::vector<fs::path> names;
-    for (const auto& entry : fs::directory_iterator(folder_))
-        names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<fs::path>{output.filename(), input.filename(), output_log(folder_).filename()}));
 }
 
 // A fault of the CAD kernel ends only the child that converts: the program says so
 // with its "###" line and status, and leaves no STL and no temporary file.
-TEST_F(GeoConTest, AFaultInTheCadKernelIsReportedAndLeavesNoStl)
-{
+TEST_F(GeoConTest, AFaultInTheCadKernelIsReportedAndLeavesNoStl) {
     const fs::path input = "/usr/share/opencascade/data/step/screw.step";
     const fs::path output = folder_ / "screw.stl";
     // Under AddressSanitizer the runtime's own SEGV handler would turn the signal into
@@ -693,8 +630,7 @@ TEST_F(GeoConTest, AFaultInTheCadKernelIsReportedAndLeavesNoStl)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (child == 0 && std::chrono::steady_clock::now() < deadline) {
         std::ifstream(children) >> child;
-        if (child == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (child == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_NE(child, 0);
     kill(child, SIGSEGV);
@@ -712,8 +648,7 @@ TEST_F(GeoConTest, AFaultInTheCadKernelIsReportedAndLeavesNoStl)
 }
 
 // The child's own end, a fault and a hang, each as the caller learns of it.
-TEST(RunInChild, TellsHowTheWorkEnded)
-{
+TEST(RunInChild, TellsHowTheWorkEnded) {
     const struct {
         const char* name;
         std::function<int()> work;
@@ -722,8 +657,20 @@ TEST(RunInChild, TellsHowTheWorkEnded)
     } rows[] = {
         {"exit status", [] { return 7; }, 10.0, {true, 7, 0, false}},
         {"fault", [] { return raise(SIGSEGV); }, 10.0, {false, 0, SIGSEGV, false}},
-        {"abort", [] { std::abort(); return 0; }, 10.0, {false, 0, SIGABRT, false}},
-        {"hang", [] { for (;;) pause(); return 0; }, 0.2, {false, 0, 0, true}},
+        {"abort",
+         [] {
+             std::abort();
+             return 0;
+         },
+         10.0,
+         {false, 0, SIGABRT, false}},
+        {"hang",
+         [] {
+             for (;;) pause();
+             return 0;
+         },
+         0.2,
+         {false, 0, 0, true}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -737,21 +684,18 @@ TEST(RunInChild, TellsHowTheWorkEnded)
     }
 }
 
-TEST(RunInChild, TheTimeLimitGrowsWithTheFile)
-{
+TEST(RunInChild, TheTimeLimitGrowsWithTheFile) {
     const std::uintmax_t megabyte = 1024 * 1024;
     const struct {
         std::uintmax_t bytes;
         long seconds;
     } rows[] = {{0, 120}, {88552, 120}, {megabyte - 1, 120}, {megabyte, 130}, {100 * megabyte, 1120}};
-    for (const auto& row : rows)
-        EXPECT_EQ(conversion_time_limit(row.bytes), row.seconds) << row.bytes;
+    for (const auto& row : rows) EXPECT_EQ(conversion_time_limit(row.bytes), row.seconds) << row.bytes;
 }
 
 // A surface model with one face missing: the STL is written, but the program says
 // that it is not closed and ends with a status of its own.
-TEST_F(GeoConTest, OpenSurfaceModelIsWrittenAndReportedWithItsOwnStatus)
-{
+TEST_F(GeoConTest, OpenSurfaceModelIsWrittenAndReportedWithItsOwnStatus) {
     const fs::path input = folder_ / "open.igs";
     write_cad_file(box_faces(unit_box, 5, 0), Layout::IgesFaces, input);
     const fs::path output = folder_ / "open.stl";
@@ -770,8 +714,7 @@ TEST_F(GeoConTest, OpenSurfaceModelIsWrittenAndReportedWithItsOwnStatus)
 
 // Faces of a surface model, some of them turned the wrong way, are sewn and
 // oriented into one closed surface with its normals outwards.
-TEST_F(GeoConTest, TurnedFacesOfASurfaceModelAreSewnAndOrientedOutwards)
-{
+TEST_F(GeoConTest, TurnedFacesOfASurfaceModelAreSewnAndOrientedOutwards) {
     const fs::path input = folder_ / "turned.igs";
     write_cad_file(box_faces(unit_box, -1, 3), Layout::IgesFaces, input);
     std::vector<Facet> facets;
@@ -779,8 +722,7 @@ TEST_F(GeoConTest, TurnedFacesOfASurfaceModelAreSewnAndOrientedOutwards)
     expect_closed_and_outwards(facets, 10.0 * 20.0 * 30.0);
 }
 
-TEST(SurfaceCheck, CountsFreeAndTurnedEdgesOfTheMeshedFaces)
-{
+TEST(SurfaceCheck, CountsFreeAndTurnedEdgesOfTheMeshedFaces) {
     struct Row {
         int leave_out;
         int turned;
@@ -800,13 +742,11 @@ TEST(SurfaceCheck, CountsFreeAndTurnedEdgesOfTheMeshedFaces)
 
 // Only facets whose corners meet go: their two other edges weld into one. A sliver
 // through three distinct points stays, or its long edge would become a crack.
-TEST(SurfaceCheck, FacetsWhoseCornersMeetAreDropped)
-{
+TEST(SurfaceCheck, FacetsWhoseCornersMeetAreDropped) {
     Handle(Poly_Triangulation) mesh = new Poly_Triangulation(6, 5, false);
-    const gp_Pnt nodes[6] = {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(0, 1, 0), gp_Pnt(2, 0, 0),
-                             gp_Pnt(1, 1e-9, 0), gp_Pnt(1e-9, 0, 0)};
-    for (int n = 0; n < 6; ++n)
-        mesh->SetNode(n + 1, nodes[n]);
+    const gp_Pnt nodes[6] = {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0),    gp_Pnt(0, 1, 0),
+                             gp_Pnt(2, 0, 0), gp_Pnt(1, 1e-9, 0), gp_Pnt(1e-9, 0, 0)};
+    for (int n = 0; n < 6; ++n) mesh->SetNode(n + 1, nodes[n]);
     mesh->SetTriangle(1, Poly_Triangle(1, 2, 3));  // a real facet
     mesh->SetTriangle(2, Poly_Triangle(1, 2, 4));  // three distinct nodes on a line: kept
     mesh->SetTriangle(3, Poly_Triangle(1, 1, 3));  // a node twice

@@ -27,8 +27,7 @@ struct BlockCase {
 
 // Sum of the reaction forces that ccx prints for the fixed nodes. ccx prints the
 // internal force of every node of the set, so loaded nodes show their load too.
-bool sum_reactions(const std::string& dat, const std::set<long>& fixed, double sum[3])
-{
+bool sum_reactions(const std::string& dat, const std::set<long>& fixed, double sum[3]) {
     std::ifstream in(dat);
     std::string line;
     bool found = false;
@@ -59,8 +58,7 @@ bool sum_reactions(const std::string& dat, const std::set<long>& fixed, double s
 
 class CalculixRun : public ::testing::TestWithParam<BlockCase> {};
 
-TEST_P(CalculixRun, ReactionsBalanceTheAppliedLoad)
-{
+TEST_P(CalculixRun, ReactionsBalanceTheAppliedLoad) {
     const std::string ccx = VYK_CCX_PROGRAM;
     ASSERT_EQ(ccx.find("NOTFOUND"), std::string::npos) << "ccx (package calculix-ccx) is missing";
 
@@ -108,11 +106,10 @@ TEST_P(CalculixRun, ReactionsBalanceTheAppliedLoad)
     EXPECT_NEAR(reaction[2], pressure * lx * ly, tolerance);  // the pressure pushes down
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blocks, CalculixRun,
-    ::testing::Values(BlockCase{"hexahedron8", 1, 4, 2, 3}, BlockCase{"hexahedron20", 10, 2, 1, 2},
-                      BlockCase{"tetrahedron4", 17, 2, 1, 2},
-                      BlockCase{"tetrahedron10", 16, 2, 1, 1}),
-    [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Blocks, CalculixRun,
+                         ::testing::Values(BlockCase{"hexahedron8", 1, 4, 2, 3}, BlockCase{"hexahedron20", 10, 2, 1, 2},
+                                           BlockCase{"tetrahedron4", 17, 2, 1, 2},
+                                           BlockCase{"tetrahedron10", 16, 2, 1, 1}),
+                         [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,13 +21,9 @@ namespace {
 
 const ExportConsole quiet{};
 
-std::string fixture(const std::string& name)
-{
-    return std::string(VYK_FIXTURES_DIR) + "/vykaexp/" + name;
-}
+std::string fixture(const std::string& name) { return std::string(VYK_FIXTURES_DIR) + "/vykaexp/" + name; }
 
-void copy_inputs(const std::string& from, const std::string& to)
-{
+void copy_inputs(const std::string& from, const std::string& to) {
     for (const char* name : {"vyk.dyn", "vyki1.txt", "vyki2.txt", "vyki5.txt"}) {
         std::filesystem::copy_file(from + "/" + name, to + "/" + name);
     }
@@ -42,8 +38,7 @@ struct GoldenCase {
 class GoldenDeck : public ::testing::TestWithParam<GoldenCase> {};
 
 // Decks are compared byte for byte: the deck is text that this program writes.
-TEST_P(GoldenDeck, MatchesByteForByte)
-{
+TEST_P(GoldenDeck, MatchesByteForByte) {
     ScratchFolder folder;
     copy_inputs(fixture(GetParam().model), folder.path());
     const char* argv[] = {"vykaexp", GetParam().style_argument};
@@ -54,21 +49,15 @@ TEST_P(GoldenDeck, MatchesByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Models, GoldenDeck,
-    ::testing::Values(GoldenCase{"hexahedron8", "1", "abaqus.inp"},
-                      GoldenCase{"hexahedron8", "2", "calculix.inp"},
-                      GoldenCase{"hexahedron20", "1", "abaqus.inp"},
-                      GoldenCase{"hexahedron20", "2", "calculix.inp"},
-                      GoldenCase{"tetrahedron10", "1", "abaqus.inp"},
-                      GoldenCase{"tetrahedron10", "2", "calculix.inp"},
-                      GoldenCase{"mixed", "1", "abaqus.inp"},
-                      GoldenCase{"mixed", "2", "calculix.inp"}),
+    ::testing::Values(GoldenCase{"hexahedron8", "1", "abaqus.inp"}, GoldenCase{"hexahedron8", "2", "calculix.inp"},
+                      GoldenCase{"hexahedron20", "1", "abaqus.inp"}, GoldenCase{"hexahedron20", "2", "calculix.inp"},
+                      GoldenCase{"tetrahedron10", "1", "abaqus.inp"}, GoldenCase{"tetrahedron10", "2", "calculix.inp"},
+                      GoldenCase{"mixed", "1", "abaqus.inp"}, GoldenCase{"mixed", "2", "calculix.inp"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) {
-        return std::string(info.param.model) + "_" +
-               (info.param.style_argument[0] == '1' ? "abaqus" : "calculix");
+        return std::string(info.param.model) + "_" + (info.param.style_argument[0] == '1' ? "abaqus" : "calculix");
     });
 
-ExportModel load_block(int type)
-{
+ExportModel load_block(int type) {
     TestModel model = block_model(type, 2, 1, 1, 2.0, 1.0, 1.0);
     ScratchFolder folder;
     model.write(folder.path());
@@ -81,16 +70,14 @@ struct Point {
     double x, y, z;
 };
 
-Point deck_node(const ExportModel& m, int32_t e, int position)
-{
+Point deck_node(const ExportModel& m, int32_t e, int position) {
     int count = 0;
     const int* order = deck_node_order(m.element_type[e], count);
     const int32_t node = m.element_node(e, order[position - 1]);
     return {m.x[node], m.y[node], m.z[node]};
 }
 
-double volume_sign(Point a, Point b, Point c, Point d)
-{
+double volume_sign(Point a, Point b, Point c, Point d) {
     const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
     const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
     const double wx = d.x - a.x, wy = d.y - a.y, wz = d.z - a.z;
@@ -108,8 +95,7 @@ class DeckNodeOrder : public ::testing::TestWithParam<OrderCase> {};
 
 // The deck's element has positive volume and every mid-edge node in the middle of
 // the edge that the deck's numbering gives it.
-TEST_P(DeckNodeOrder, PutsEveryNodeWhereTheDeckExpectsIt)
-{
+TEST_P(DeckNodeOrder, PutsEveryNodeWhereTheDeckExpectsIt) {
     const ExportModel m = load_block(GetParam().type);
     const bool tetrahedron = GetParam().type == 16 || GetParam().type == 17;
     for (int32_t e = 1; e <= m.header.element_count; ++e) {
@@ -132,20 +118,26 @@ TEST_P(DeckNodeOrder, PutsEveryNodeWhereTheDeckExpectsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Types, DeckNodeOrder,
-    ::testing::Values(
-        OrderCase{"C3D8", 1, {}},
-        OrderCase{"C3D20",
-                  10,
-                  {{9, 1, 2},   {10, 2, 3},  {11, 3, 4},  {12, 4, 1},  {13, 5, 6},  {14, 6, 7},
-                   {15, 7, 8},  {16, 8, 5},  {17, 1, 5},  {18, 2, 6},  {19, 3, 7},  {20, 4, 8}}},
-        OrderCase{"C3D4", 17, {}},
-        OrderCase{"C3D10",
-                  16,
-                  {{5, 1, 2}, {6, 2, 3}, {7, 3, 1}, {8, 1, 4}, {9, 2, 4}, {10, 3, 4}}}),
+    ::testing::Values(OrderCase{"C3D8", 1, {}},
+                      OrderCase{"C3D20",
+                                10,
+                                {{9, 1, 2},
+                                 {10, 2, 3},
+                                 {11, 3, 4},
+                                 {12, 4, 1},
+                                 {13, 5, 6},
+                                 {14, 6, 7},
+                                 {15, 7, 8},
+                                 {16, 8, 5},
+                                 {17, 1, 5},
+                                 {18, 2, 6},
+                                 {19, 3, 7},
+                                 {20, 4, 8}}},
+                      OrderCase{"C3D4", 17, {}},
+                      OrderCase{"C3D10", 16, {{5, 1, 2}, {6, 2, 3}, {7, 3, 1}, {8, 1, 4}, {9, 2, 4}, {10, 3, 4}}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
-std::string deck_text(const ExportModel& model, DeckStyle style)
-{
+std::string deck_text(const ExportModel& model, DeckStyle style) {
     std::FILE* out = std::tmpfile();
     EXPECT_EQ(write_export_deck(out, model, style, quiet), deck_ok);
     std::rewind(out);
@@ -159,8 +151,7 @@ std::string deck_text(const ExportModel& model, DeckStyle style)
     return text;
 }
 
-TEST(DeckLines, NoDataLineHoldsMoreThanSixteenEntries)
-{
+TEST(DeckLines, NoDataLineHoldsMoreThanSixteenEntries) {
     const ExportModel m = load_block(10);
     for (DeckStyle style : {DeckStyle::abaqus, DeckStyle::calculix}) {
         std::istringstream lines(deck_text(m, style));
@@ -181,8 +172,7 @@ TEST(DeckLines, NoDataLineHoldsMoreThanSixteenEntries)
     }
 }
 
-TEST(DeckLines, MixedMeshGetsOneAbaqusBlockPerType)
-{
+TEST(DeckLines, MixedMeshGetsOneAbaqusBlockPerType) {
     ScratchFolder folder;
     copy_inputs(fixture("mixed"), folder.path());
     ExportModel mixed;
@@ -194,8 +184,7 @@ TEST(DeckLines, MixedMeshGetsOneAbaqusBlockPerType)
     EXPECT_NE(hex, std::string::npos);
 }
 
-TEST(DeckLines, MaterialSetNamesOnlyExistingElements)
-{
+TEST(DeckLines, MaterialSetNamesOnlyExistingElements) {
     ScratchFolder folder;
     copy_inputs(fixture("hexahedron8"), folder.path());
     std::string structure = read_text(folder.file("vyki1.txt"));
@@ -207,22 +196,19 @@ TEST(DeckLines, MaterialSetNamesOnlyExistingElements)
     EXPECT_NE(text.find("*ELSET, ELSET=MATSET1\n1, \n**Section"), std::string::npos);
 }
 
-TEST(DeckLines, ElementTypeCheckRefusesTypesWithoutKeyword)
-{
+TEST(DeckLines, ElementTypeCheckRefusesTypesWithoutKeyword) {
     ExportModel m = load_block(1);
     EXPECT_EQ(check_export_element_types(m), 0);
     m.element_type[2] = 2;
     EXPECT_EQ(check_export_element_types(m), 1);
 }
 
-TEST(DeckFile, UncreatableDeckIsReportedAndLeavesNothing)
-{
+TEST(DeckFile, UncreatableDeckIsReportedAndLeavesNothing) {
     const ExportModel m = load_block(1);
     ScratchFolder folder;
     std::FILE* console_out = std::tmpfile();
     const ExportConsole console{console_out, false};
-    EXPECT_EQ(write_export_deck_file(folder.file("missing/vyk.inp"), m, DeckStyle::abaqus, console),
-              deck_not_created);
+    EXPECT_EQ(write_export_deck_file(folder.file("missing/vyk.inp"), m, DeckStyle::abaqus, console), deck_not_created);
     std::rewind(console_out);
     char text[64] = {};
     EXPECT_GT(std::fread(text, 1, sizeof text - 1, console_out), 0u);
@@ -230,8 +216,7 @@ TEST(DeckFile, UncreatableDeckIsReportedAndLeavesNothing)
     EXPECT_STREQ(text, "Kann Inputdatei vyk.inp nicht anlegen");
 }
 
-TEST(DeckFile, ReplacesAnOlderDeck)
-{
+TEST(DeckFile, ReplacesAnOlderDeck) {
     ScratchFolder folder;
     copy_inputs(fixture("hexahedron8"), folder.path());
     write_text(folder.file("vyk.inp"), "old deck\n");
@@ -247,8 +232,7 @@ TEST(DeckFile, ReplacesAnOlderDeck)
 namespace {
 
 // Numbers of a deck line from field `first` on (fields split at commas).
-std::vector<double> deck_values(const std::string& line, std::size_t first)
-{
+std::vector<double> deck_values(const std::string& line, std::size_t first) {
     std::vector<double> values;
     std::stringstream fields(line);
     std::string field;
@@ -260,8 +244,7 @@ std::vector<double> deck_values(const std::string& line, std::size_t first)
     return values;
 }
 
-void expect_close(double read, double written, const std::string& line)
-{
+void expect_close(double read, double written, const std::string& line) {
     EXPECT_LE(std::fabs(read - written), 1e-15 * std::fabs(written)) << line;
 }
 
@@ -269,8 +252,7 @@ void expect_close(double read, double written, const std::string& line)
 
 // A 10 mm block modelled in metres with tip loads of 2.5e-7: every coordinate,
 // modulus and load of the deck reads back to what the model holds.
-TEST(DeckNumbers, SmallValuesReadBackWithinOnePartInTenToTheFifteen)
-{
+TEST(DeckNumbers, SmallValuesReadBackWithinOnePartInTenToTheFifteen) {
     TestModel model = block_model(1, 2, 1, 1, 0.01, 0.002, 0.001);
     for (std::size_t k = 0; k < model.nodes.size(); ++k) {
         model.nodes[k].x += 1e-3 / 3.0 * static_cast<double>(k % 3);  // every digit in use
@@ -341,13 +323,12 @@ struct MaterialCase {
     const char* assignment;             // "vykmat.txt", nullptr for none
     const char* material_file;          // "mat1.csv"
     int exit_code;
-    const char* deck_part;              // expected in the deck, or in the console
+    const char* deck_part;  // expected in the deck, or in the console
 };
 
 class DeckMaterials : public ::testing::TestWithParam<MaterialCase> {};
 
-std::string run_console(const std::string& folder, const char* style, int& code)
-{
+std::string run_console(const std::string& folder, const char* style, int& code) {
     std::FILE* out = std::tmpfile();
     const ExportConsole console{out, false};
     const char* argv[] = {"vykaexp", style};
@@ -364,8 +345,7 @@ std::string run_console(const std::string& folder, const char* style, int& code)
 // The deck takes E and nu from the project's material assignment and its files,
 // and from the group lines for elements that no row holds; an element left
 // without a material stops the export with a line naming it.
-TEST_P(DeckMaterials, ComeFromWhereTheProjectKeepsThem)
-{
+TEST_P(DeckMaterials, ComeFromWhereTheProjectKeepsThem) {
     const MaterialCase& c = GetParam();
     TestModel model = block_model(1, 2, 1, 1, 2.0, 1.0, 1.0);
     model.sets[0].young = c.group_young;
@@ -392,17 +372,16 @@ TEST_P(DeckMaterials, ComeFromWhereTheProjectKeepsThem)
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, DeckMaterials,
-    ::testing::Values(
-        MaterialCase{"group_line", 210000, 0.3, nullptr, nullptr, exit_ok,
-                     "MATSET1\n1, \n2, \n"},
-        MaterialCase{"assignment_over_empty_group", 0, 0, "1 \n1 2 2 1 0 mat1.csv", "70000;0.33;2.7e-09\n0;0",
-                     exit_ok, "\n70000, 0.33\n"},
-        MaterialCase{"assignment_and_group", 210000, 0.3, "1\n2 2 2 1 0 mat1.csv\n", "70000;0.33;0\n",
-                     exit_ok, "MATSET2\n2, \n"},
-        MaterialCase{"no_material", 0, 0, nullptr, nullptr, exit_material,
-                     "### Element 1 (Elementgruppe 1, Elemente 1 bis 2, E = 0, nu = 0) hat kein Material"},
-        MaterialCase{"assignment_leaves_a_gap", 0, 0, "1\n2 2 2 1 0 mat1.csv\n", "70000;0.33;0\n",
-                     exit_material, "### Element 1 (Elementgruppe 1"},
-        MaterialCase{"material_file_missing", 210000, 0.3, "1\n1 2 2 1 0 mat1.csv\n", nullptr, exit_material,
-                     "### Materialdatei mat1.csv fehlt"}),
+    ::testing::Values(MaterialCase{"group_line", 210000, 0.3, nullptr, nullptr, exit_ok, "MATSET1\n1, \n2, \n"},
+                      MaterialCase{"assignment_over_empty_group", 0, 0, "1 \n1 2 2 1 0 mat1.csv",
+                                   "70000;0.33;2.7e-09\n0;0", exit_ok, "\n70000, 0.33\n"},
+                      MaterialCase{"assignment_and_group", 210000, 0.3, "1\n2 2 2 1 0 mat1.csv\n", "70000;0.33;0\n",
+                                   exit_ok, "MATSET2\n2, \n"},
+                      MaterialCase{
+                          "no_material", 0, 0, nullptr, nullptr, exit_material,
+                          "### Element 1 (Elementgruppe 1, Elemente 1 bis 2, E = 0, nu = 0) hat kein Material"},
+                      MaterialCase{"assignment_leaves_a_gap", 0, 0, "1\n2 2 2 1 0 mat1.csv\n", "70000;0.33;0\n",
+                                   exit_material, "### Element 1 (Elementgruppe 1"},
+                      MaterialCase{"material_file_missing", 210000, 0.3, "1\n1 2 2 1 0 mat1.csv\n", nullptr,
+                                   exit_material, "### Materialdatei mat1.csv fehlt"}),
     [](const ::testing::TestParamInfo<MaterialCase>& info) { return std::string(info.param.name); });

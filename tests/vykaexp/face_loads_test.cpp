@@ -14,15 +14,11 @@ using namespace vykaexp_test;
 namespace {
 
 // Loads the model files of a folder the way the program does.
-void load(const std::string& folder, ExportModel& model)
-{
+void load(const std::string& folder, ExportModel& model) {
     ASSERT_EQ(load_export_model(folder, model, ExportConsole{}), exit_ok);
 }
 
-double force(const ExportModel& model, int node, int c)
-{
-    return model.dof_value[model.first_dof[node] + c - 1];
-}
+double force(const ExportModel& model, int node, int c) { return model.dof_value[model.first_dof[node] + c - 1]; }
 
 struct FaceCase {
     const char* name;
@@ -39,8 +35,7 @@ class PressureOnEveryFace : public ::testing::TestWithParam<FaceCase> {};
 // say: 1/4 per corner of a 4-node face, -1/12 per corner and 1/3 per mid-side of
 // an 8-node face, 1/3 per corner of a 3-node face, 0 per corner and 1/3 per
 // mid-side of a 6-node face.
-TEST_P(PressureOnEveryFace, PushesIntoTheElementWithTheShapeFunctionShares)
-{
+TEST_P(PressureOnEveryFace, PushesIntoTheElementWithTheShapeFunctionShares) {
     const FaceCase& c = GetParam();
     const TestModel base = block_model(c.type, 1, 1, 1, 2.0, 3.0, 1.5);
     const Element& element = base.elements[0];
@@ -101,16 +96,14 @@ TEST_P(PressureOnEveryFace, PushesIntoTheElementWithTheShapeFunctionShares)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SolidTypes, PressureOnEveryFace,
-    ::testing::Values(FaceCase{"hexahedron8", 1, 0.25, 0.0},
-                      FaceCase{"hexahedron20", 10, -1.0 / 12.0, 1.0 / 3.0},
-                      FaceCase{"tetrahedron4", 17, 1.0 / 3.0, 0.0},
-                      FaceCase{"tetrahedron10", 16, 0.0, 1.0 / 3.0}),
-    [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SolidTypes, PressureOnEveryFace,
+                         ::testing::Values(FaceCase{"hexahedron8", 1, 0.25, 0.0},
+                                           FaceCase{"hexahedron20", 10, -1.0 / 12.0, 1.0 / 3.0},
+                                           FaceCase{"tetrahedron4", 17, 1.0 / 3.0, 0.0},
+                                           FaceCase{"tetrahedron10", 16, 0.0, 1.0 / 3.0}),
+                         [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
 
-TEST(FaceIntegrators, UnitPressureOnSquareOfSideTwoGivesOnePerNode)
-{
+TEST(FaceIntegrators, UnitPressureOnSquareOfSideTwoGivesOnePerNode) {
     // Nodes turning clockwise seen from +z: m = a_eta x a_xi points to +z.
     const FacePoint square[4] = {{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
     LoadVector load;
@@ -122,10 +115,9 @@ TEST(FaceIntegrators, UnitPressureOnSquareOfSideTwoGivesOnePerNode)
     }
 }
 
-TEST(FaceIntegrators, EightNodeFaceGivesTheSameSharesForOrdersTwoAndThree)
-{
-    const FacePoint face[8] = {{1, 1, 0},  {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0},
-                               {0, 1, 0},  {-1, 0, 0}, {0, -1, 0},  {1, 0, 0}};
+TEST(FaceIntegrators, EightNodeFaceGivesTheSameSharesForOrdersTwoAndThree) {
+    const FacePoint face[8] = {{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0},
+                               {0, 1, 0}, {-1, 0, 0}, {0, -1, 0},  {1, 0, 0}};
     for (int n : {2, 3}) {
         LoadVector load;
         ASSERT_EQ(integrate_quad8_face_load(face, 1.0, 0.0, 0.0, n, load), 0);
@@ -143,8 +135,7 @@ TEST(FaceIntegrators, EightNodeFaceGivesTheSameSharesForOrdersTwoAndThree)
     }
 }
 
-TEST(FaceIntegrators, TriangleOrderOneTakesTheThreePointRule)
-{
+TEST(FaceIntegrators, TriangleOrderOneTakesTheThreePointRule) {
     const FacePoint triangle[3] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
     LoadVector load;
     ASSERT_EQ(integrate_tri3_face_load(triangle, 3.0, 1, load), 0);
@@ -153,8 +144,7 @@ TEST(FaceIntegrators, TriangleOrderOneTakesTheThreePointRule)
     }
 }
 
-TEST(FaceIntegrators, OrderZeroOrBelowGivesNoForce)
-{
+TEST(FaceIntegrators, OrderZeroOrBelowGivesNoForce) {
     const FacePoint square[4] = {{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
     LoadVector load;
     load.fill(7.0);
@@ -164,8 +154,7 @@ TEST(FaceIntegrators, OrderZeroOrBelowGivesNoForce)
     }
 }
 
-TEST(FaceIntegrators, CollapsedFaceGivesFiniteForces)
-{
+TEST(FaceIntegrators, CollapsedFaceGivesFiniteForces) {
     // Two corners on one point: the tangent along that edge has no length.
     const FacePoint face[4] = {{1, 1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
     LoadVector load;
@@ -175,8 +164,7 @@ TEST(FaceIntegrators, CollapsedFaceGivesFiniteForces)
     }
 }
 
-TEST(FaceIntegrators, ClockwisePlateIsRefused)
-{
+TEST(FaceIntegrators, ClockwisePlateIsRefused) {
     // An 8-node plate with its corners clockwise in the x-y plane.
     const FacePoint clockwise[8] = {{1, -1, 0}, {-1, -1, 0}, {-1, 1, 0}, {1, 1, 0},
                                     {0, -1, 0}, {-1, 0, 0},  {0, 1, 0},  {1, 0, 0}};
@@ -192,8 +180,7 @@ TEST(FaceIntegrators, ClockwisePlateIsRefused)
     EXPECT_NEAR(sum, 4.0, 1e-9);
 }
 
-TEST(FaceIntegrators, SixteenNodePlateCarriesItsArea)
-{
+TEST(FaceIntegrators, SixteenNodePlateCarriesItsArea) {
     FacePoint plate[16];
     const double c[4] = {-1.0, -1.0 / 3.0, 1.0 / 3.0, 1.0};
     for (int k = 0; k < 16; ++k) {
@@ -208,8 +195,7 @@ TEST(FaceIntegrators, SixteenNodePlateCarriesItsArea)
     EXPECT_NEAR(sum, 2.0 * 6.0, 1e-9);
 }
 
-TEST(FaceIntegrators, EdgeLoadsCarryTheirLength)
-{
+TEST(FaceIntegrators, EdgeLoadsCarryTheirLength) {
     const FacePoint edge3[3] = {{2, 0, 0}, {0, 0, 0}, {1, 0, 0}};
     const FacePoint edge4[4] = {{3, 0, 0}, {0, 0, 0}, {2, 0, 0}, {1, 0, 0}};
     LoadVector load;
@@ -228,8 +214,7 @@ protected:
     ScratchFolder folder;
 
     // The upper face with pressure 1; its first node is node 5.
-    void add_top_pressure()
-    {
+    void add_top_pressure() {
         FaceRow row{1, 1.0, {}};
         for (int position : face_table(1)[1]) {
             row.nodes.push_back(model.elements[0].nodes[position]);
@@ -238,8 +223,7 @@ protected:
     }
 };
 
-TEST_F(Conversion, PrescribedDisplacementKeepsItsValueAndForceIsAdded)
-{
+TEST_F(Conversion, PrescribedDisplacementKeepsItsValueAndForceIsAdded) {
     add_top_pressure();
     model.constraints.push_back({5, 3, 2, 0.25});  // displacement on the pressed face
     model.constraints.push_back({6, 3, 1, 10.0});  // force on the pressed face
@@ -255,8 +239,7 @@ TEST_F(Conversion, PrescribedDisplacementKeepsItsValueAndForceIsAdded)
 
 // A structure file whose header never learnt of the surface loads (flag 0) still has
 // them counted: the rows of "vyki5.txt" are what the user applied.
-TEST_F(Conversion, SurfaceLoadRowsCountWhateverTheHeaderFlagSays)
-{
+TEST_F(Conversion, SurfaceLoadRowsCountWhateverTheHeaderFlagSays) {
     add_top_pressure();
     model.constraints.push_back({6, 3, 1, 10.0});
     model.write(folder.path());
@@ -271,8 +254,7 @@ TEST_F(Conversion, SurfaceLoadRowsCountWhateverTheHeaderFlagSays)
     EXPECT_EQ(loaded.dof_state[loaded.first_dof[7] + 2], dof_force);
 }
 
-TEST_F(Conversion, TwoLoadsAddAtSharedNodes)
-{
+TEST_F(Conversion, TwoLoadsAddAtSharedNodes) {
     add_top_pressure();
     add_top_pressure();
     model.write(folder.path());
@@ -281,8 +263,7 @@ TEST_F(Conversion, TwoLoadsAddAtSharedNodes)
     EXPECT_NEAR(force(loaded, 5, 3), -2.0, 1e-9);
 }
 
-TEST_F(Conversion, LoadOnElementWithoutMaterialSetIsNotLost)
-{
+TEST_F(Conversion, LoadOnElementWithoutMaterialSetIsNotLost) {
     add_top_pressure();
     model.sets[0].first = 2;  // no set holds element 1
     model.write(folder.path());
@@ -291,8 +272,7 @@ TEST_F(Conversion, LoadOnElementWithoutMaterialSetIsNotLost)
     EXPECT_NEAR(force(loaded, 5, 3), -1.0, 1e-9);
 }
 
-TEST_F(Conversion, LoadOnNodeWithoutTranslationsIsRefused)
-{
+TEST_F(Conversion, LoadOnNodeWithoutTranslationsIsRefused) {
     add_top_pressure();
     model.nodes[4].dofs = 2;  // node 5 has no z
     model.write(folder.path());
@@ -300,8 +280,7 @@ TEST_F(Conversion, LoadOnNodeWithoutTranslationsIsRefused)
     EXPECT_EQ(load_export_model(folder.path(), loaded, ExportConsole{}), exit_conversion);
 }
 
-TEST(ConversionOfPlates, ClockwisePlateEndsWithCodeEight)
-{
+TEST(ConversionOfPlates, ClockwisePlateEndsWithCodeEight) {
     ScratchFolder folder;
     write_text(folder.file("vyk.dyn"), dimension_file());
     write_text(folder.file("vyki1.txt"),

@@ -13,8 +13,7 @@
 
 namespace vykaexp_test {
 
-ScratchFolder::ScratchFolder()
-{
+ScratchFolder::ScratchFolder() {
     char name[] = "vykaexp_scratch_XXXXXX";
     if (mkdtemp(name) == nullptr) {
         throw std::runtime_error("no scratch folder");
@@ -22,34 +21,26 @@ ScratchFolder::ScratchFolder()
     path_ = std::filesystem::absolute(name).string();
 }
 
-ScratchFolder::~ScratchFolder()
-{
+ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }
 
-void write_text(const std::string& path, const std::string& text)
-{
+void write_text(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
 
-std::string read_text(const std::string& path)
-{
+std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-bool file_exists(const std::string& path)
-{
-    return std::filesystem::exists(path);
-}
+bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
-std::string dimension_file(long maxkoi, long maxk, long maxe, long maxnfg, long maxneg,
-                           long maxpr)
-{
+std::string dimension_file(long maxkoi, long maxk, long maxe, long maxnfg, long maxneg, long maxpr) {
     char text[1024];
     std::snprintf(text, sizeof text,
                   "DYNAMIC START\n"
@@ -69,19 +60,18 @@ std::string dimension_file(long maxkoi, long maxk, long maxe, long maxnfg, long 
     return text;
 }
 
-std::string TestModel::structure_text() const
-{
+std::string TestModel::structure_text() const {
     std::ostringstream out;
     int dofs = 0;
     for (const Node& n : nodes) {
         dofs += n.dofs;
     }
-    out << "3 " << nodes.size() << " " << elements.size() << " " << dofs << " " << sets.size()
-        << " " << coordinate_flag << " 0 0 " << (faces.empty() ? 0 : 1) << "\n";
+    out << "3 " << nodes.size() << " " << elements.size() << " " << dofs << " " << sets.size() << " " << coordinate_flag
+        << " 0 0 " << (faces.empty() ? 0 : 1) << "\n";
     char line[256];
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        std::snprintf(line, sizeof line, "%zu %d %.17g %.17g %.17g\n", i + 1, nodes[i].dofs,
-                      nodes[i].x, nodes[i].y, nodes[i].z);
+        std::snprintf(line, sizeof line, "%zu %d %.17g %.17g %.17g\n", i + 1, nodes[i].dofs, nodes[i].x, nodes[i].y,
+                      nodes[i].z);
         out << line;
     }
     for (std::size_t e = 0; e < elements.size(); ++e) {
@@ -92,15 +82,13 @@ std::string TestModel::structure_text() const
         out << "\n";
     }
     for (const MaterialSet& s : sets) {
-        std::snprintf(line, sizeof line, "%d %d %.17g %.17g %d 0\n", s.first, s.last, s.young,
-                      s.poisson, s.intord);
+        std::snprintf(line, sizeof line, "%d %d %.17g %.17g %d 0\n", s.first, s.last, s.young, s.poisson, s.intord);
         out << line;
     }
     return out.str();
 }
 
-std::string TestModel::constraints_text() const
-{
+std::string TestModel::constraints_text() const {
     std::ostringstream out;
     out << constraints.size() << " 1 0 0 0 0 case_1\n";
     char line[128];
@@ -111,8 +99,7 @@ std::string TestModel::constraints_text() const
     return out.str();
 }
 
-std::string TestModel::surface_loads_text() const
-{
+std::string TestModel::surface_loads_text() const {
     std::ostringstream out;
     out << faces.size() << " 1 case_1\n";
     char line[64];
@@ -131,23 +118,20 @@ std::string TestModel::surface_loads_text() const
     return out.str();
 }
 
-void TestModel::write(const std::string& folder) const
-{
+void TestModel::write(const std::string& folder) const {
     write_text(folder + "/vyk.dyn", dimension_file());
     write_text(folder + "/vyki1.txt", structure_text());
     write_text(folder + "/vyki2.txt", constraints_text());
     write_text(folder + "/vyki5.txt", surface_loads_text());
 }
 
-const std::vector<std::vector<int>>& face_table(int type)
-{
-    static const std::vector<std::vector<int>> hexahedron8 = {
-        {0, 1, 5, 4}, {4, 5, 6, 7}, {2, 6, 5, 1}, {0, 3, 2, 1}, {0, 4, 7, 3}, {7, 6, 2, 3}};
+const std::vector<std::vector<int>>& face_table(int type) {
+    static const std::vector<std::vector<int>> hexahedron8 = {{0, 1, 5, 4}, {4, 5, 6, 7}, {2, 6, 5, 1},
+                                                              {0, 3, 2, 1}, {0, 4, 7, 3}, {7, 6, 2, 3}};
     static const std::vector<std::vector<int>> hexahedron20 = {
-        {0, 4, 5, 1, 16, 12, 17, 8},  {4, 7, 6, 5, 15, 14, 13, 12}, {2, 1, 5, 6, 9, 17, 13, 18},
-        {0, 1, 2, 3, 8, 9, 10, 11},   {0, 3, 7, 4, 11, 19, 15, 16}, {7, 3, 2, 6, 19, 10, 18, 14}};
-    static const std::vector<std::vector<int>> tetrahedron4 = {
-        {0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
+        {0, 4, 5, 1, 16, 12, 17, 8}, {4, 7, 6, 5, 15, 14, 13, 12}, {2, 1, 5, 6, 9, 17, 13, 18},
+        {0, 1, 2, 3, 8, 9, 10, 11},  {0, 3, 7, 4, 11, 19, 15, 16}, {7, 3, 2, 6, 19, 10, 18, 14}};
+    static const std::vector<std::vector<int>> tetrahedron4 = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
     static const std::vector<std::vector<int>> tetrahedron10 = {
         {0, 2, 1, 6, 5, 4}, {0, 1, 3, 4, 7, 9}, {1, 2, 3, 5, 8, 7}, {0, 3, 2, 9, 8, 6}};
     static const std::vector<std::vector<int>> none;
@@ -165,12 +149,10 @@ namespace {
 // Nodes on a lattice of half cells, created on first use.
 class Lattice {
 public:
-    Lattice(TestModel& model, double hx, double hy, double hz)
-        : model_(model), hx_(hx), hy_(hy), hz_(hz) {}
+    Lattice(TestModel& model, double hx, double hy, double hz) : model_(model), hx_(hx), hy_(hy), hz_(hz) {}
 
     // Node at half-cell indices (i, j, k).
-    int node(int i, int j, int k)
-    {
+    int node(int i, int j, int k) {
         const auto key = std::array<int, 3>{i, j, k};
         auto found = nodes_.find(key);
         if (found != nodes_.end()) {
@@ -188,8 +170,7 @@ private:
     std::map<std::array<int, 3>, int> nodes_;
 };
 
-double signed_volume(const TestModel& m, int a, int b, int c, int d)
-{
+double signed_volume(const TestModel& m, int a, int b, int c, int d) {
     const Node& p = m.nodes[a - 1];
     const Node& q = m.nodes[b - 1];
     const Node& r = m.nodes[c - 1];
@@ -202,8 +183,7 @@ double signed_volume(const TestModel& m, int a, int b, int c, int d)
 
 }  // namespace
 
-TestModel block_model(int type, int nx, int ny, int nz, double lx, double ly, double lz)
-{
+TestModel block_model(int type, int nx, int ny, int nz, double lx, double ly, double lz) {
     TestModel model;
     Lattice lattice(model, lx / nx, ly / ny, lz / nz);
     for (int i = 0; i < nx; ++i) {
@@ -213,9 +193,8 @@ TestModel block_model(int type, int nx, int ny, int nz, double lx, double ly, do
                 if (type == 1 || type == 10) {
                     // Corners 1 to 4 run round the lower face clockwise seen from
                     // above, 5 to 8 lie above them.
-                    const int c[8][3] = {{I, J, K},         {I, J + 2, K},     {I + 2, J + 2, K},
-                                         {I + 2, J, K},     {I, J, K + 2},     {I, J + 2, K + 2},
-                                         {I + 2, J + 2, K + 2}, {I + 2, J, K + 2}};
+                    const int c[8][3] = {{I, J, K},     {I, J + 2, K},     {I + 2, J + 2, K},     {I + 2, J, K},
+                                         {I, J, K + 2}, {I, J + 2, K + 2}, {I + 2, J + 2, K + 2}, {I + 2, J, K + 2}};
                     Element e{type, {}};
                     for (const auto& p : c) {
                         e.nodes.push_back(lattice.node(p[0], p[1], p[2]));
@@ -235,8 +214,7 @@ TestModel block_model(int type, int nx, int ny, int nz, double lx, double ly, do
                     continue;
                 }
                 // Six tetrahedra along the cell diagonal, one per order of the axes.
-                const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
-                                          {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+                const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
                 for (const auto& order : orders) {
                     int p[4][3];
                     p[0][0] = I, p[0][1] = J, p[0][2] = K;
@@ -273,16 +251,14 @@ TestModel block_model(int type, int nx, int ny, int nz, double lx, double ly, do
     return model;
 }
 
-void load_top_fix_bottom(TestModel& model, double level, double pressure)
-{
+void load_top_fix_bottom(TestModel& model, double level, double pressure) {
     for (std::size_t e = 0; e < model.elements.size(); ++e) {
         const Element& element = model.elements[e];
         for (const auto& row : face_table(element.type)) {
             const int corners = (element.type == 16 || element.type == 17) ? 3 : 4;
             bool on_top = true;
             for (int k = 0; k < corners; ++k) {
-                on_top = on_top &&
-                         std::fabs(model.nodes[element.nodes[row[k]] - 1].z - level) < 1e-12;
+                on_top = on_top && std::fabs(model.nodes[element.nodes[row[k]] - 1].z - level) < 1e-12;
             }
             if (!on_top) {
                 continue;

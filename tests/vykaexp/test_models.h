@@ -27,8 +27,8 @@ std::string read_text(const std::string& path);
 bool file_exists(const std::string& path);
 
 // "vyk.dyn" with the six limits the converter reads among the others.
-std::string dimension_file(long maxkoi = 10000, long maxk = 1000, long maxe = 1000,
-                           long maxnfg = 3000, long maxneg = 10, long maxpr = 1000);
+std::string dimension_file(long maxkoi = 10000, long maxk = 1000, long maxe = 1000, long maxnfg = 3000,
+                           long maxneg = 10, long maxpr = 1000);
 
 struct Node {
     double x, y, z;

@@ -29,8 +29,7 @@ struct ProgramResult {
 // Runs vykaexp in the folder. With a silent pipe the program's standard input
 // stays open and never delivers a character: a program that waits for a key hangs
 // there, so the run is ended after a few seconds.
-ProgramResult run_vykaexp(const std::string& folder, const std::vector<std::string>& args, Stdin in)
-{
+ProgramResult run_vykaexp(const std::string& folder, const std::vector<std::string>& args, Stdin in) {
     int out_pipe[2];
     int in_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(in_pipe) != 0) {
@@ -103,8 +102,7 @@ const std::string table =
     "8\t\tFlaechenlastkonvertierung fehlgeschlagen\n"
     "9\t\tElement ohne Material\n";
 
-std::string result_line(int code)
-{
+std::string result_line(int code) {
     return "Programm wurde mit Rueckgabewert " + std::to_string(code) + " ausgefuehrt.\n";
 }
 
@@ -117,22 +115,17 @@ struct ProgramCase {
     bool deck_written;
 };
 
-void valid_model(const std::string& folder)
-{
+void valid_model(const std::string& folder) {
     TestModel model = block_model(1, 1, 1, 1, 1.0, 1.0, 1.0);
     load_top_fix_bottom(model, 1.0, 2.0);
     model.write(folder);
 }
 
-void remove_file(const std::string& folder, const char* name)
-{
-    unlink((folder + "/" + name).c_str());
-}
+void remove_file(const std::string& folder, const char* name) { unlink((folder + "/" + name).c_str()); }
 
 class Program : public ::testing::TestWithParam<ProgramCase> {};
 
-TEST_P(Program, PrintsItsTextsAndExitsWithItsCode)
-{
+TEST_P(Program, PrintsItsTextsAndExitsWithItsCode) {
     for (Stdin in : {Stdin::closed, Stdin::silent_pipe}) {
         SCOPED_TRACE(in == Stdin::closed ? "stdin closed" : "stdin a silent pipe");
         ScratchFolder folder;
@@ -164,35 +157,51 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"style_three", {"3"}, nullptr, result_line(6) + table, 6, false},
         ProgramCase{"style_not_a_number", {"abc"}, nullptr, result_line(6) + table, 6, false},
         // Outside a program folder the frame names the missing file on standard error.
-        ProgramCase{"dimension_file_missing", {"1"},
-                    [](const std::string& f) { remove_file(f, "vyk.dyn"); },
-                    "", 1, false},
-        ProgramCase{"dimension_file_comment_first", {"1"},
-                    [](const std::string& f) {
-                        write_text(f + "/vyk.dyn", "# comment\n" + dimension_file());
-                    },
-                    "0a\n" + result_line(1) + table, 1, false},
-        ProgramCase{"limit_zero", {"1"},
+        ProgramCase{
+            "dimension_file_missing", {"1"}, [](const std::string& f) { remove_file(f, "vyk.dyn"); }, "", 1, false},
+        ProgramCase{"dimension_file_comment_first",
+                    {"1"},
+                    [](const std::string& f) { write_text(f + "/vyk.dyn", "# comment\n" + dimension_file()); },
+                    "0a\n" + result_line(1) + table,
+                    1,
+                    false},
+        ProgramCase{"limit_zero",
+                    {"1"},
                     [](const std::string& f) { write_text(f + "/vyk.dyn", dimension_file(0)); },
-                    "0b\n" + result_line(1) + table, 1, false},
-        ProgramCase{"structure_missing", {"1"},
+                    "0b\n" + result_line(1) + table,
+                    1,
+                    false},
+        ProgramCase{"structure_missing",
+                    {"1"},
                     [](const std::string& f) { remove_file(f, "vyki1.txt"); },
-                    result_line(2) + table, 2, false},
-        ProgramCase{"constraints_missing", {"1"},
+                    result_line(2) + table,
+                    2,
+                    false},
+        ProgramCase{"constraints_missing",
+                    {"1"},
                     [](const std::string& f) { remove_file(f, "vyki2.txt"); },
-                    result_line(3) + table, 3, false},
-        ProgramCase{"surface_loads_missing", {"1"},
+                    result_line(3) + table,
+                    3,
+                    false},
+        ProgramCase{"surface_loads_missing",
+                    {"1"},
                     [](const std::string& f) { remove_file(f, "vyki5.txt"); },
-                    "i5_0\n" + result_line(4) + table, 4, false},
-        ProgramCase{"tetrahedron_face_nodes_beyond_maxpr", {"2"},
+                    "i5_0\n" + result_line(4) + table,
+                    4,
+                    false},
+        ProgramCase{"tetrahedron_face_nodes_beyond_maxpr",
+                    {"2"},
                     [](const std::string& f) {
                         TestModel m = block_model(17, 1, 1, 1, 1.0, 1.0, 1.0);
                         load_top_fix_bottom(m, 1.0, 1.0);  // two faces, six face nodes
                         m.write(f);
                         write_text(f + "/vyk.dyn", dimension_file(10000, 1000, 1000, 3000, 10, 5));
                     },
-                    "i5_1\n" + result_line(4) + table, 4, false},
-        ProgramCase{"element_type_two", {"1"},
+                    "i5_1\n" + result_line(4) + table,
+                    4,
+                    false},
+        ProgramCase{"element_type_two",
+                    {"1"},
                     [](const std::string& f) {
                         write_text(f + "/vyki1.txt",
                                    "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 2\n1 2\n"
@@ -200,8 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
                         write_text(f + "/vyki2.txt", "0\n");
                         write_text(f + "/vyki5.txt", "0\n");
                     },
-                    result_line(5) + table, 5, false},
-        ProgramCase{"element_type_unknown_to_the_reader", {"2"},
+                    result_line(5) + table,
+                    5,
+                    false},
+        ProgramCase{"element_type_unknown_to_the_reader",
+                    {"2"},
                     [](const std::string& f) {
                         // Type 21 is read with its 16 nodes; the deck has no element for it.
                         write_text(f + "/vyki1.txt",
@@ -210,8 +222,11 @@ INSTANTIATE_TEST_SUITE_P(
                         write_text(f + "/vyki2.txt", "0\n");
                         write_text(f + "/vyki5.txt", "0\n");
                     },
-                    result_line(5) + table, 5, false},
-        ProgramCase{"clockwise_plate", {"1"},
+                    result_line(5) + table,
+                    5,
+                    false},
+        ProgramCase{"clockwise_plate",
+                    {"1"},
                     [](const std::string& f) {
                         write_text(f + "/vyki1.txt",
                                    "2 8 1 24 1 0 0 0 1\n"
@@ -221,25 +236,34 @@ INSTANTIATE_TEST_SUITE_P(
                         write_text(f + "/vyki2.txt", "0\n");
                         write_text(f + "/vyki5.txt", "1\n1 5  1 2 3 4 5 6 7 8\n");
                     },
-                    result_line(8) + table, 8, false},
-        ProgramCase{"abaqus_without_elements", {"1"},
+                    result_line(8) + table,
+                    8,
+                    false},
+        ProgramCase{"abaqus_without_elements",
+                    {"1"},
                     [](const std::string& f) {
                         write_text(f + "/vyki1.txt", "3 1 0 3 0 0 0 0 0\n1 3 0 0 0\n");
                         write_text(f + "/vyki2.txt", "0\n");
                         write_text(f + "/vyki5.txt", "0\n");
                     },
-                    "Nicht ber\xFC" "cksichtiger Elementtyp!" + result_line(6) + table, 6, false},
-        ProgramCase{"calculix_without_elements", {"2"},
+                    "Nicht ber\xFC"
+                    "cksichtiger Elementtyp!" +
+                        result_line(6) + table,
+                    6,
+                    false},
+        ProgramCase{"calculix_without_elements",
+                    {"2"},
                     [](const std::string& f) {
                         write_text(f + "/vyki1.txt", "3 1 0 3 0 0 0 0 0\n1 3 0 0 0\n");
                         write_text(f + "/vyki2.txt", "0\n");
                         write_text(f + "/vyki5.txt", "0\n");
                     },
-                    result_line(0), 0, true}),
+                    result_line(0),
+                    0,
+                    true}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
-TEST(ProgramFolder, DeckThatCannotBeCreatedIsReported)
-{
+TEST(ProgramFolder, DeckThatCannotBeCreatedIsReported) {
     ScratchFolder folder;
     valid_model(folder.path());
     // A folder in the way of the deck's temporary file stops root as well.

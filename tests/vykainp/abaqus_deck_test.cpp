@@ -24,8 +24,9 @@ std::vector<std::string> data_lines(const AbaqusDeck& deck, const Keyword& keywo
 
 TEST(AbaqusDeck, IndexesKeywordsOptionsAndDataLines) {
     AbaqusDeck deck;
-    deck.set_text("*Heading\r\n** a comment\r\n*Nset, nset=Set-1, internal, instance=P-1, generate\r\n"
-                  " 1, 10, 3\r\n**\r\n\r\n*End Step");
+    deck.set_text(
+        "*Heading\r\n** a comment\r\n*Nset, nset=Set-1, internal, instance=P-1, generate\r\n"
+        " 1, 10, 3\r\n**\r\n\r\n*End Step");
     ASSERT_EQ(deck.keywords().size(), 3u);
     const Keyword& set = deck.keywords()[1];
     EXPECT_EQ(set.name, "Nset");
@@ -60,11 +61,11 @@ TEST(AbaqusDeck, StarInsideALineIsNoKeyword) {
 }
 
 TEST(FieldReader, SplitsAtCommasAndTrims) {
-    struct Row { const char* line; std::vector<std::string> fields; };
-    const Row rows[] = {{"1, 2.5,\t3", {"1", "2.5", "3"}},
-                        {" 5,", {"5"}},
-                        {"a,,b", {"a", "", "b"}},
-                        {"", {""}}};
+    struct Row {
+        const char* line;
+        std::vector<std::string> fields;
+    };
+    const Row rows[] = {{"1, 2.5,\t3", {"1", "2.5", "3"}}, {" 5,", {"5"}}, {"a,,b", {"a", "", "b"}}, {"", {""}}};
     for (const Row& row : rows) {
         FieldReader reader(row.line);
         std::vector<std::string> fields;
@@ -77,7 +78,11 @@ TEST(FieldReader, SplitsAtCommasAndTrims) {
 // Decks from a few bytes to several huge pages are read whole, to their last byte,
 // whether or not their size is a multiple of a page.
 TEST(AbaqusDeck, LoadsDeckFilesOfEverySizeWhole) {
-    struct Row { const char* name; std::size_t node_lines; bool final_newline; };
+    struct Row {
+        const char* name;
+        std::size_t node_lines;
+        bool final_newline;
+    };
     const Row rows[] = {{"one node", 1, true},
                         {"below the large-memory threshold", 20000, true},
                         {"several huge pages", 150000, true},
@@ -85,8 +90,7 @@ TEST(AbaqusDeck, LoadsDeckFilesOfEverySizeWhole) {
     for (const Row& row : rows) {
         vykainp_test::TempFolder folder;
         std::string text = "*Heading\n*Node\n";
-        for (std::size_t n = 1; n <= row.node_lines; ++n)
-            text += std::to_string(n) + ", 1.5, -2.25, 3.\n";
+        for (std::size_t n = 1; n <= row.node_lines; ++n) text += std::to_string(n) + ", 1.5, -2.25, 3.\n";
         text += "*End Step";
         if (row.final_newline) text += "\n";
         vykainp_test::write_text(folder.path() / "vyk.inp", text);
@@ -112,8 +116,7 @@ TEST(AbaqusDeck, LoadsAnEmptyFileAndRefusesAMissingOne) {
 
 // Large arrays take whole huge pages: every element of any length stays usable.
 TEST(LargeVector, HoldsEveryElementAcrossHugePageBoundaries) {
-    const std::size_t lengths[] = {1, (std::size_t(1) << 18) - 1, std::size_t(1) << 18,
-                                   (std::size_t(3) << 19) + 7};
+    const std::size_t lengths[] = {1, (std::size_t(1) << 18) - 1, std::size_t(1) << 18, (std::size_t(3) << 19) + 7};
     for (std::size_t length : lengths) {
         LargeVector<std::int32_t> values;
         values.reserve(length);

@@ -23,11 +23,11 @@ const fs::path deck_folder = "/usr/share/doc/calculix-ccx-test/examples/test";
 // The keywords the import takes over into the structure files, and those that
 // hold no model data: what is not here must be named when a deck holds it.
 const char* const carried[] = {
-    "NODE", "ELEMENT", "NSET", "ELSET", "MATERIAL", "ELASTIC", "SOLID SECTION", "BOUNDARY", "CLOAD",
-    "DSLOAD", "SURFACE", "STEP", "END STEP", "STATIC", "HEADING", "PREPRINT", "PART", "END PART",
-    "ASSEMBLY", "END ASSEMBLY", "END INSTANCE", "OUTPUT", "NODE OUTPUT", "ELEMENT OUTPUT",
-    "CONTACT OUTPUT", "ENERGY OUTPUT", "NODE PRINT", "EL PRINT", "NODE FILE", "EL FILE", "RESTART",
-    "MONITOR", "SECTION PRINT",
+    "NODE",      "ELEMENT",     "NSET",           "ELSET",          "MATERIAL",      "ELASTIC",      "SOLID SECTION",
+    "BOUNDARY",  "CLOAD",       "DSLOAD",         "SURFACE",        "STEP",          "END STEP",     "STATIC",
+    "HEADING",   "PREPRINT",    "PART",           "END PART",       "ASSEMBLY",      "END ASSEMBLY", "END INSTANCE",
+    "OUTPUT",    "NODE OUTPUT", "ELEMENT OUTPUT", "CONTACT OUTPUT", "ENERGY OUTPUT", "NODE PRINT",   "EL PRINT",
+    "NODE FILE", "EL FILE",     "RESTART",        "MONITOR",        "SECTION PRINT",
 };
 
 std::string upper(std::string text) {
@@ -73,8 +73,8 @@ bool is_carried(const std::string& name) {
 // The deck's text, unpacked with gzip when it is packed.
 std::string deck_text(const fs::path& path, const TempFolder& scratch) {
     if (path.extension() != ".gz") return read_text(path);
-    platform::ProgramRun gunzip{"gzip", {"-dc", path.string()}, scratch.path().string(),
-                                (scratch.path() / "deck.txt").string()};
+    platform::ProgramRun gunzip{
+        "gzip", {"-dc", path.string()}, scratch.path().string(), (scratch.path() / "deck.txt").string()};
     EXPECT_EQ(platform::run_program(gunzip), 0) << path;
     return read_text(scratch.path() / "deck.txt");
 }
@@ -84,8 +84,9 @@ TEST(CalculixTestDecks, EveryDeckTakenNamesWhatItDrops) {
     std::vector<fs::path> decks;
     for (const auto& entry : fs::directory_iterator(deck_folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".inp") == 0 ||
-                                (name.size() > 7 && name.compare(name.size() - 7, 7, ".inp.gz") == 0)))
+        if (name.size() > 4 &&
+            (name.compare(name.size() - 4, 4, ".inp") == 0 ||
+             (name.size() > 7 && name.compare(name.size() - 7, 7, ".inp.gz") == 0)))
             decks.push_back(entry.path());
     }
     std::sort(decks.begin(), decks.end());
@@ -106,7 +107,8 @@ TEST(CalculixTestDecks, EveryDeckTakenNamesWhatItDrops) {
             const std::string where = "line " + std::to_string(keyword.line) + ": *";
             const bool named = std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) {
                 const std::size_t at = w.find(where);
-                return at != std::string::npos && upper(w.substr(at + where.size(), keyword.name.size())) == keyword.name;
+                return at != std::string::npos &&
+                    upper(w.substr(at + where.size(), keyword.name.size())) == keyword.name;
             });
             EXPECT_TRUE(named) << "*" << keyword.name << " in line " << keyword.line << " is dropped unnamed";
         }

@@ -38,9 +38,9 @@ TEST(DeckCommas, EveryCommaGetsOneBlankAndTheProtocolNamesEachStep) {
 // stays as it was.
 struct FailureRow {
     const char* name;
-    const char* blocked;  // a folder stands where this file should be; "" for none
-    bool deck;            // whether "vyk.inp" exists
-    const char* protocol; // the protocol afterwards
+    const char* blocked;   // a folder stands where this file should be; "" for none
+    bool deck;             // whether "vyk.inp" exists
+    const char* protocol;  // the protocol afterwards
     const char* console;
 };
 
@@ -64,16 +64,16 @@ TEST_P(DeckCommaFailures, EndWithStatusOneAndSayWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DeckCommaFailures,
-    ::testing::Values(
-        FailureRow{"NoProtocol", "topo_protokoll.txt", true, "", "Kann Protokolldatei nicht anlegen!\n"},
-        FailureRow{"NoDeck", "", false,
-                   "Konvertierung abaqus.inp in abaqus1.inp gestartet\nKann Datei abaqus.inp nicht oeffnen!\n"
-                   "Bitte Inputdatei abaqus.inp anlegen!\n",
-                   ""},
-        FailureRow{"NoCopy", "abaqus1.inp", true,
-                   "Konvertierung abaqus.inp in abaqus1.inp gestartet\nDatei abaqus.inp geoeffnet\n"
-                   "Kann Datei abaqus1.inp nicht anlegen!\n",
-                   ""}),
+    ::testing::Values(FailureRow{"NoProtocol", "topo_protokoll.txt", true, "", "Kann Protokolldatei nicht anlegen!\n"},
+                      FailureRow{
+                          "NoDeck", "", false,
+                          "Konvertierung abaqus.inp in abaqus1.inp gestartet\nKann Datei abaqus.inp nicht oeffnen!\n"
+                          "Bitte Inputdatei abaqus.inp anlegen!\n",
+                          ""},
+                      FailureRow{"NoCopy", "abaqus1.inp", true,
+                                 "Konvertierung abaqus.inp in abaqus1.inp gestartet\nDatei abaqus.inp geoeffnet\n"
+                                 "Kann Datei abaqus1.inp nicht anlegen!\n",
+                                 ""}),
     [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -20,9 +20,7 @@ inline std::string read_text(const fs::path& path) {
     return text.str();
 }
 
-inline void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+inline void write_text(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class TempFolder {
 public:

@@ -18,8 +18,7 @@ namespace {
 
 const std::string fixtures = std::string(VYK_FIXTURES_DIR) + "/vykainp/";
 
-const char* const nodes_error =
-    "### Fehler beim Auslesen der Knoten, bitte vyk.inp ueberpruefen\n";
+const char* const nodes_error = "### Fehler beim Auslesen der Knoten, bitte vyk.inp ueberpruefen\n";
 const char* const elements_error =
     "### Fehler beim Auslesen der Elemente, bitte sicherstellen, dass Sie erlaubte Elementtypen verwenden!\n";
 const char* const materials_error =
@@ -40,9 +39,9 @@ struct DeckParts {
 
     std::string deck() const {
         return "*Heading\n*Part, name=P\n*Node\n" + nodes + elements + "*End Part\n" +
-               "*Assembly, name=Assembly\n*Instance, name=P-1, part=P\n*End Instance\n" + assembly +
-               "*End Assembly\n" + material + "*Step, name=Last\n*Static\n1., 1., 1e-05, 1.\n" + step +
-               "*Output, field, variable=PRESELECT\n*End Step\n";
+            "*Assembly, name=Assembly\n*Instance, name=P-1, part=P\n*End Instance\n" + assembly + "*End Assembly\n" +
+            material + "*Step, name=Last\n*Static\n1., 1., 1e-05, 1.\n" + step +
+            "*Output, field, variable=PRESELECT\n*End Step\n";
     }
 };
 
@@ -67,8 +66,7 @@ TEST_P(GoldenDeck, WritesTheThreeFilesByteForByteAndLeavesNoMetafile) {
     EXPECT_EQ(result.surface, read_text(dir + "vyki5.txt"));
     // The surface-load flag of the header, with the tenth value behind it.
     EXPECT_EQ(result.structure.substr(35, 11), "1 0 0 0 1 0");
-    EXPECT_EQ(result.files, (std::set<std::string>{"vyk.inp", "vykainp.log", "vyki1.txt",
-                                                   "vyki2.txt", "vyki5.txt"}));
+    EXPECT_EQ(result.files, (std::set<std::string>{"vyk.inp", "vykainp.log", "vyki1.txt", "vyki2.txt", "vyki5.txt"}));
     EXPECT_EQ(last_line(result.log), "vykainp ordnungsgemaess beendet!");
     EXPECT_EQ(result.log.substr(0, 49), "Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n");
 }
@@ -101,14 +99,14 @@ std::vector<ErrorRow> error_rows() {
     foreign_node.elements = "*Element, type=C3D4\n1, 1, 2, 3, 9\n";
     rows.push_back({"ElementOnAMissingNode", foreign_node.deck(), elements_error, "Knoten 9"});
     // Digit runs longer than any node number, short or overflowing 64 bits.
-    for (const auto& [name, field] : {std::pair<const char*, const char*>{"NodeNumberOfNineteenDigits",
-                                                                         "0000000000000000004"},
-                                      {"NodeNumberOfTwentyTwoDigits", "1234567890123456789012"},
-                                      {"NegativeNodeNumber", "-4"}}) {
+    for (const auto& [name, field] :
+         {std::pair<const char*, const char*>{"NodeNumberOfNineteenDigits", "0000000000000000004"},
+          {"NodeNumberOfTwentyTwoDigits", "1234567890123456789012"},
+          {"NegativeNodeNumber", "-4"}}) {
         DeckParts long_number = parts;
         long_number.elements = std::string("*Element, type=C3D4\n1, 1, 2, 3, ") + field + "\n";
-        rows.push_back({name, long_number.deck(), elements_error,
-                        std::string(field) + " ist keine Element- oder Knotennummer"});
+        rows.push_back(
+            {name, long_number.deck(), elements_error, std::string(field) + " ist keine Element- oder Knotennummer"});
     }
     // The element block closes the deck without a line end.
     rows.push_back({"ElementsAtTheVeryEnd",
@@ -144,13 +142,15 @@ std::vector<ErrorRow> error_rows() {
     two_steps.step = "*End Step\n*Step, name=Second\n*Static\n";
     rows.push_back({"TwoSteps", two_steps.deck(), unknown_error, "Lastschritt"});
     DeckParts traction = parts;
-    traction.assembly = "*Elset, elset=_S_S1, internal, instance=P-1\n 1,\n"
-                        "*Surface, type=ELEMENT, name=S, internal\n_S_S1, S1\n";
+    traction.assembly =
+        "*Elset, elset=_S_S1, internal, instance=P-1\n 1,\n"
+        "*Surface, type=ELEMENT, name=S, internal\n_S_S1, S1\n";
     traction.step = "*Dsload\nS, TRVEC, 1., 0., 0., 1.\n**\n";
     rows.push_back({"TractionLoad", traction.deck(), pressure_error, "TRVEC"});
     DeckParts no_face = traction;
-    no_face.assembly = "*Elset, elset=_S_S5, internal, instance=P-1\n 1,\n"
-                       "*Surface, type=ELEMENT, name=S, internal\n_S_S5, S5\n";
+    no_face.assembly =
+        "*Elset, elset=_S_S5, internal, instance=P-1\n 1,\n"
+        "*Surface, type=ELEMENT, name=S, internal\n_S_S5, S5\n";
     no_face.step = "*Dsload\nS, P, 1.\n**\n";
     rows.push_back({"TetrahedronFaceFive", no_face.deck(), pressure_error, "S5"});
     DeckParts no_surface = traction;
@@ -182,7 +182,7 @@ std::vector<ErrorRow> error_rows() {
                                      {"ElasticLaminaLowerCase", "lamina"}}) {
         DeckParts anisotropic = parts;
         anisotropic.material = std::string("*Material, name=Holz\n*Elastic, type=") + type +
-                               "\n300000., 110000., 120000., 1000., 2000., 3000., 0.3, 0.3\n0.3\n";
+            "\n300000., 110000., 120000., 1000., 2000., 3000., 0.3, 0.3\n0.3\n";
         rows.push_back({name, anisotropic.deck(), materials_error,
                         std::string("*Elastic, type=") + type + " wird nicht unterstuetzt"});
     }
@@ -192,8 +192,8 @@ std::vector<ErrorRow> error_rows() {
         {"NegativeDensity", negative_density.deck(), materials_error, "Dichte -7.85e-9 ist keine Zahl ab 0"});
     DeckParts missing_include = parts;
     missing_include.assembly = "*Include, input=loads.inp\n";
-    rows.push_back({"MissingInclude", missing_include.deck(), unknown_error,
-                    "Zeile 14: die eingebundene Datei loads.inp fehlt"});
+    rows.push_back(
+        {"MissingInclude", missing_include.deck(), unknown_error, "Zeile 14: die eingebundene Datei loads.inp fehlt"});
     DeckParts unknown_material = parts;
     unknown_material.elements += "*Solid Section, elset=All, material=Aluminium\n";
     rows.push_back({"SectionOfAnUnknownMaterial", unknown_material.deck(), materials_error, "Aluminium"});
@@ -215,8 +215,8 @@ TEST_P(ErrorTable, EndsWithTheCodeLineAndTheClosingLine) {
     EXPECT_EQ(last_line(result.log), closing_error);
     EXPECT_NE(result.console.find("vykainp mit Fehlern beendet! Bitte Logfile lesen!\n"), std::string::npos);
     EXPECT_EQ(result.files.count("vyki5.txt"), 0u);
-    for (const char* metafile : {"mat.txt", "boundary.txt", "bc.txt", "load.txt", "ls.txt",
-                                 "pressure.txt", "druck.txt", "vyki5_tmp.txt"})
+    for (const char* metafile :
+         {"mat.txt", "boundary.txt", "bc.txt", "load.txt", "ls.txt", "pressure.txt", "druck.txt", "vyki5_tmp.txt"})
         EXPECT_EQ(result.files.count(metafile), 0u) << metafile;
 }
 
@@ -228,9 +228,9 @@ TEST(ErrorTable, DeckWithoutMaterialWritesNoStructureFile) {
     parts.material = "";
     ImportResult result = import_deck(parts.deck());
     EXPECT_EQ(result.files.count("vyki1.txt"), 0u);
-    EXPECT_EQ(result.log, std::string("Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n") +
-                              "### vyk.inp: kein Material mit *Elastic.\n" +
-                              materials_error + closing_error + "\n");
+    EXPECT_EQ(result.log,
+              std::string("Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n") +
+                  "### vyk.inp: kein Material mit *Elastic.\n" + materials_error + closing_error + "\n");
 }
 
 // The log and the console speak the language that the dimension file names.
@@ -250,24 +250,30 @@ TEST(ErrorTable, RefusalAndSuccessSpeakTheLanguageOfTheDimensionFile) {
         std::string console_part;
     };
     const std::vector<Case> cases = {
-        {"GERMAN", without_material.deck(),
+        {"GERMAN",
+         without_material.deck(),
          "Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n### vyk.inp: kein Material mit *Elastic.\n"
          "### Fehler beim Auslesen der Materialien, bitte sicherstellen, dass Sie ein Material zugewiesen haben!\n"
          "### vykainp mit Fehlern beendet!\n",
          {},
          "vykainp mit Fehlern beendet! Bitte Logfile lesen!\n"},
-        {"ENGLISH", without_material.deck(),
+        {"ENGLISH",
+         without_material.deck(),
          "Start ABAQUS converter vykainp for ABAQUS 6.8.4\n### vyk.inp: no material with *Elastic.\n"
          "### Error reading the materials, please make sure that you have assigned a material!\n"
          "### vykainp finished with errors!\n",
          {},
          "vykainp finished with errors! Please read the log file!\n"},
-        {"GERMAN", renumbered, "Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n",
+        {"GERMAN",
+         renumbered,
+         "Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n",
          {"Knoten werden in Dateireihenfolge neu nummeriert:\nKnoten 10 -> 1\n",
           "Warnung: vyk.inp, Zeile 6: *ELEMENT wird nicht uebernommen (kein Volumenelement)\n",
           "Datei vyki2.txt erstellt!\n"},
          "4 Knoten ausgelesen.\n"},
-        {"ENGLISH", renumbered, "Start ABAQUS converter vykainp for ABAQUS 6.8.4\n",
+        {"ENGLISH",
+         renumbered,
+         "Start ABAQUS converter vykainp for ABAQUS 6.8.4\n",
          {"Nodes are numbered in file order:\nNode 10 -> 1\n", "Elements are numbered in file order:\nElement 7 -> 1\n",
           "Warning: vyk.inp, line 6: *ELEMENT is not imported (no solid element)\n", "File vyki2.txt written!\n"},
          "4 nodes read.\n"},
@@ -346,8 +352,8 @@ TEST(ErrorTable, StaleOutputsOfAnEarlierRunAreRemoved) {
 
 struct OpenFailureRow {
     const char* name;
-    const char* blocked;    // made a folder, so it cannot be opened as a file; "none": no deck
-    const char* log_text;   // what the log says before the closing line
+    const char* blocked;   // made a folder, so it cannot be opened as a file; "none": no deck
+    const char* log_text;  // what the log says before the closing line
 };
 
 void PrintTo(const OpenFailureRow& row, std::ostream* out) { *out << row.name; }
@@ -371,15 +377,24 @@ TEST_P(OpenFailure, WritesAnErrorLineAndExitsWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OpenFailure,
-    ::testing::Values(
-        OpenFailureRow{"MissingDeck", "none",
-                       "Datei vyk.inp kann nicht ge\xc3\xb6""ffnet werden.            \n\nBitte \xc3\xbc"
-                       "berpr\xc3\xbc""fen und Ixar            \nneu starten!### Fehler beim Auslesen der Knoten"},
-        OpenFailureRow{"DeckIsAFolder", "vyk.inp", "### Fehler beim Auslesen der Knoten"},
-        OpenFailureRow{"MaterialMetafile", "mat.txt", "Kann Zieldatei nicht \xc3\xb6""ffnen\n"},
-        OpenFailureRow{"StructureFile", "vyki1.txt.tmp", "Kann Zieldatei nicht \xc3\xb6""ffnen\n"},
-        OpenFailureRow{"SortedCodes", "bc.txt", "Kann Zieldatei nicht \xc3\xb6""ffnen\n"},
-        OpenFailureRow{"SurfaceLoadFile", "vyki5.txt.tmp", "Kann Zieldatei nicht \xc3\xb6""ffnen\n"}),
+    ::testing::Values(OpenFailureRow{"MissingDeck", "none",
+                                     "Datei vyk.inp kann nicht ge\xc3\xb6"
+                                     "ffnet werden.            \n\nBitte \xc3\xbc"
+                                     "berpr\xc3\xbc"
+                                     "fen und Ixar            \nneu starten!### Fehler beim Auslesen der Knoten"},
+                      OpenFailureRow{"DeckIsAFolder", "vyk.inp", "### Fehler beim Auslesen der Knoten"},
+                      OpenFailureRow{"MaterialMetafile", "mat.txt",
+                                     "Kann Zieldatei nicht \xc3\xb6"
+                                     "ffnen\n"},
+                      OpenFailureRow{"StructureFile", "vyki1.txt.tmp",
+                                     "Kann Zieldatei nicht \xc3\xb6"
+                                     "ffnen\n"},
+                      OpenFailureRow{"SortedCodes", "bc.txt",
+                                     "Kann Zieldatei nicht \xc3\xb6"
+                                     "ffnen\n"},
+                      OpenFailureRow{"SurfaceLoadFile", "vyki5.txt.tmp",
+                                     "Kann Zieldatei nicht \xc3\xb6"
+                                     "ffnen\n"}),
     [](const ::testing::TestParamInfo<OpenFailureRow>& info) { return info.param.name; });
 
 // --- layouts of the element kinds and the faults mended --------------------
@@ -388,8 +403,9 @@ TEST(ElementKinds, TenNodeTetrahedronOrderAndFace) {
     DeckParts parts;
     parts.nodes = node_lines(20);
     parts.elements = "*Element, type=C3D10\n1, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20\n";
-    parts.assembly = "*Elset, elset=_S_S1, internal, instance=P-1\n 1,\n"
-                     "*Surface, type=ELEMENT, name=S, internal\n_S_S1, S1\n";
+    parts.assembly =
+        "*Elset, elset=_S_S1, internal, instance=P-1\n 1,\n"
+        "*Surface, type=ELEMENT, name=S, internal\n_S_S1, S1\n";
     parts.step = "*Dsload\nS, P, 2.\n**\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
@@ -403,8 +419,9 @@ TEST(ElementKinds, TenNodeTetrahedronOrderAndFace) {
 TEST(ElementKinds, TwentyNodeHexahedronOverTwoLines) {
     DeckParts parts;
     parts.nodes = node_lines(20);
-    parts.elements = "*Element, type=C3D20R\n1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,\n"
-                     "    16, 17, 18, 19, 20\n";
+    parts.elements =
+        "*Element, type=C3D20R\n1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,\n"
+        "    16, 17, 18, 19, 20\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
     // Corners 1 to 4 run the other way round than the deck's, the mid-side nodes with them.
@@ -414,16 +431,16 @@ TEST(ElementKinds, TwentyNodeHexahedronOverTwoLines) {
                                     "       18\n"),
               std::string::npos);
     // The closing node line and the element line share one line of the log.
-    EXPECT_NE(result.log.find("20 Knoten ausgelesen.1 Elemente vom Typ Nr. 10 ausgelesen.\n"),
-              std::string::npos);
+    EXPECT_NE(result.log.find("20 Knoten ausgelesen.1 Elemente vom Typ Nr. 10 ausgelesen.\n"), std::string::npos);
 }
 
 TEST(ElementKinds, EightNodeHexahedronOrderAndFaceThree) {
     DeckParts parts;
     parts.nodes = node_lines(8);
     parts.elements = "*Element, type=C3D8\n1, 1, 2, 3, 4, 5, 6, 7, 8\n";
-    parts.assembly = "*Elset, elset=_S_S3, internal, instance=P-1\n 1,\n"
-                     "*Surface, type=ELEMENT, name=S, internal\n_S_S3, S3\n";
+    parts.assembly =
+        "*Elset, elset=_S_S3, internal, instance=P-1\n 1,\n"
+        "*Surface, type=ELEMENT, name=S, internal\n_S_S3, S3\n";
     parts.step = "*Dsload\nS, P, 1.\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
@@ -437,8 +454,9 @@ TEST(Mended, ValuesAreCarriedAsDoubles) {
     DeckParts parts;
     parts.nodes = "1, 123456.789, 0.1, -2.5\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n";
     parts.material = "*Material, name=Stahl\n*Elastic\n210000.3, 0.3\n";
-    parts.assembly = "*Elset, elset=_S_S2, internal, instance=P-1\n 1,\n"
-                     "*Surface, type=ELEMENT, name=S, internal\n_S_S2, S2\n";
+    parts.assembly =
+        "*Elset, elset=_S_S2, internal, instance=P-1\n 1,\n"
+        "*Surface, type=ELEMENT, name=S, internal\n_S_S2, S2\n";
     parts.step = "*Dsload\nS, P, 16777217.\n**\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
@@ -468,9 +486,10 @@ TEST(Mended, CoordinatesKeepEveryDigit) {
 // values back exactly.
 TEST(Mended, SmallLoadsReadBackToTheSameDouble) {
     DeckParts parts;
-    parts.assembly = "*Nset, nset=A, internal, instance=P-1\n 2,\n"
-                     "*Elset, elset=_S_S2, internal, instance=P-1\n 1,\n"
-                     "*Surface, type=ELEMENT, name=S, internal\n_S_S2, S2\n";
+    parts.assembly =
+        "*Nset, nset=A, internal, instance=P-1\n 2,\n"
+        "*Elset, elset=_S_S2, internal, instance=P-1\n 1,\n"
+        "*Surface, type=ELEMENT, name=S, internal\n_S_S2, S2\n";
     parts.step = "*Cload\nA, 2, 1e-7\n**\n*Dsload\nS, P, 2.5e-9\n**\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
@@ -503,7 +522,10 @@ TEST(OpenFailure, TargetThatCannotBeReplacedLeavesNoTemporaryFile) {
         const int status = vykainp::vykainp_main(folder.path().string(), console);
         ImportResult result = collect(folder, status, console.str());
         EXPECT_EQ(result.status, 1) << name;
-        EXPECT_NE(result.log.find("Kann Zieldatei nicht \xc3\xb6""ffnen\n"), std::string::npos) << result.log;
+        EXPECT_NE(result.log.find("Kann Zieldatei nicht \xc3\xb6"
+                                  "ffnen\n"),
+                  std::string::npos)
+            << result.log;
         EXPECT_EQ(last_line(result.log), closing_error);
         EXPECT_TRUE(fs::is_directory(folder.path() / name));
         for (const std::string& file : result.files) EXPECT_EQ(file.find(".tmp"), std::string::npos) << file;
@@ -631,10 +653,11 @@ INSTANTIATE_TEST_SUITE_P(Decks, LetterCase, ::testing::ValuesIn(letter_case_rows
 TEST(Sets, CardsOfOneNameAddUp) {
     DeckParts parts;
     parts.nodes = node_lines(12);
-    parts.assembly = "*Nset, nset=Loaded, instance=P-1\n 4, 5, 6, 7, 8\n"
-                     "*Nset, nset=LOADED, instance=P-1, generate\n 9, 12, 1\n"
-                     // A node in both cards stays one member.
-                     "*Nset, nset=Loaded, instance=P-1\n 8,\n";
+    parts.assembly =
+        "*Nset, nset=Loaded, instance=P-1\n 4, 5, 6, 7, 8\n"
+        "*Nset, nset=LOADED, instance=P-1, generate\n 9, 12, 1\n"
+        // A node in both cards stays one member.
+        "*Nset, nset=Loaded, instance=P-1\n 8,\n";
     parts.step = "*Cload\nLoaded, 2, -1.\n**\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
@@ -651,12 +674,14 @@ TEST(Sets, CardsOfOneNameAddUp) {
 TEST(Materials, EachSectionKeepsItsMaterial) {
     DeckParts parts;
     parts.nodes = "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n5, 1., 1., 1.\n";
-    parts.elements = "*Element, type=C3D4\n1, 1, 2, 3, 4\n2, 2, 3, 4, 5\n3, 1, 3, 4, 5\n"
-                     "*Elset, elset=Steel\n1, 3\n*Elset, elset=Alu\n2,\n"
-                     "*Solid Section, elset=Steel, material=Stahl\n,\n"
-                     "*Solid Section, elset=Alu, material=Aluminium\n,\n";
-    parts.material = "*Material, name=Aluminium\n*Density\n2.7e-9,\n*Elastic\n70000., 0.33\n"
-                     "*Material, name=Stahl\n*Elastic\n210000., 0.3\n";
+    parts.elements =
+        "*Element, type=C3D4\n1, 1, 2, 3, 4\n2, 2, 3, 4, 5\n3, 1, 3, 4, 5\n"
+        "*Elset, elset=Steel\n1, 3\n*Elset, elset=Alu\n2,\n"
+        "*Solid Section, elset=Steel, material=Stahl\n,\n"
+        "*Solid Section, elset=Alu, material=Aluminium\n,\n";
+    parts.material =
+        "*Material, name=Aluminium\n*Density\n2.7e-9,\n*Elastic\n70000., 0.33\n"
+        "*Material, name=Stahl\n*Elastic\n210000., 0.3\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
     const auto structure = parse_structure_file(result.structure, "vyki1.txt");
@@ -688,15 +713,16 @@ TEST(Materials, ElementOutsideEverySectionIsRefused) {
 // is imported.
 TEST(SkippedKeywords, EveryDataKeywordIsNamedWithItsLine) {
     DeckParts parts;
-    parts.assembly = "*Nset, nset=A, instance=P-1\n 2,\n*Transform, nset=A\n1., 0., 0., 0., 1., 0.\n"
-                     "*Equation\n2\n2, 1, 1., 3, 1., -1.\n*Tie, name=T\nA, B\n*MPC\nBEAM, 2, 3\n";
+    parts.assembly =
+        "*Nset, nset=A, instance=P-1\n 2,\n*Transform, nset=A\n1., 0., 0., 0., 1., 0.\n"
+        "*Equation\n2\n2, 1, 1., 3, 1., -1.\n*Tie, name=T\nA, B\n*MPC\nBEAM, 2, 3\n";
     parts.step = "*Dload\n1, GRAV, 9.81, 0., 0., -1.\n*Cload\nA, 2, -1.\n**\n";
     std::string deck = parts.deck();
     deck.replace(deck.find("*Instance, name=P-1, part=P\n"), 28, "*Instance, name=P-1, part=P\n10., 0., 0.\n");
-    const std::vector<std::pair<std::string, int>> expected = {
-        {"*Instance", 12}, {"*Transform", 17}, {"*Equation", 19}, {"*Tie", 22}, {"*MPC", 24}, {"*Dload", 33}};
-    for (const auto& [language, line_word] : {std::pair<const char*, const char*>{"GERMAN", "Zeile "},
-                                              {"ENGLISH", "line "}}) {
+    const std::vector<std::pair<std::string, int>> expected = {{"*Instance", 12}, {"*Transform", 17}, {"*Equation", 19},
+                                                               {"*Tie", 22},      {"*MPC", 24},       {"*Dload", 33}};
+    for (const auto& [language, line_word] :
+         {std::pair<const char*, const char*>{"GERMAN", "Zeile "}, {"ENGLISH", "line "}}) {
         ImportResult result = import_deck(deck, language);
         ASSERT_EQ(result.status, 0) << result.log;
         EXPECT_FALSE(result.has_error_line()) << result.log;
@@ -704,8 +730,7 @@ TEST(SkippedKeywords, EveryDataKeywordIsNamedWithItsLine) {
         ASSERT_EQ(warnings.size(), expected.size()) << result.log;
         for (std::size_t k = 0; k < expected.size(); ++k) {
             const std::string line = std::to_string(expected[k].second);
-            EXPECT_NE(warnings[k].find(line_word + line + ": " + expected[k].first), std::string::npos)
-                << warnings[k];
+            EXPECT_NE(warnings[k].find(line_word + line + ": " + expected[k].first), std::string::npos) << warnings[k];
         }
         EXPECT_EQ(result.constraints, "1\n       2        2        1 -1.\n");
     }
@@ -748,8 +773,8 @@ const char* const calculix_tail =
 struct TakenCase {
     const char* name;
     std::string deck;
-    std::string structure_start;          // the start of "vyki1.txt"
-    std::vector<std::string> log_parts;   // each found in the log
+    std::string structure_start;         // the start of "vyki1.txt"
+    std::vector<std::string> log_parts;  // each found in the log
 };
 
 void PrintTo(const TakenCase& c, std::ostream* os) { *os << c.name; }
@@ -761,34 +786,43 @@ std::vector<TakenCase> taken_cases() {
     // The set of the section is the ELSET= of the element block.
     rows.push_back({"ElsetOfTheElementBlock",
                     "*NODE\n" + tet_nodes + "*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n" + sets + calculix_tail,
-                    "3 4 1 12 1 0 0 0 0\n1 3 0 0 0\n", {}});
+                    "3 4 1 12 1 0 0 0 0\n1 3 0 0 0\n",
+                    {}});
     // A mesher's deck: nodes numbered with gaps, the surface triangles first, the
     // volume numbered after them; both are numbered anew in file order.
     rows.push_back({"MesherNumbering",
                     "*NODE\n10,0,0,0\n20,1,0,0\n30,0,1,0\n45,0,0,1\n"
                     "*ELEMENT,TYPE=CPS3,ELSET=Surface1\n1,10,20,30\n"
                     "*ELEMENT,TYPE=C3D4,ELSET=Eall\n7,10,20,30,45\n"
-                    "*NSET,NSET=FIXED\n10,20,30\n*NSET,NSET=TIP\n45\n" + std::string(calculix_tail),
+                    "*NSET,NSET=FIXED\n10,20,30\n*NSET,NSET=TIP\n45\n" +
+                        std::string(calculix_tail),
                     "3 4 1 12 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n1 17\n1 2 3 4\n",
                     {"Knoten 10 -> 1\nKnoten 20 -> 2\nKnoten 30 -> 3\nKnoten 45 -> 4\n", "Element 7 -> 1\n",
                      "Zeile 6: *ELEMENT wird nicht uebernommen (kein Volumenelement)"}});
     // Two blocks of one type, as the CalculiX style of the export writes them.
     rows.push_back({"OneBlockPerElement",
-                    "*NODE\n" + tet_nodes + "5,1,1,1\n*ELEMENT, TYPE=C3D4\n1,1,2,3,4\n*ELEMENT, TYPE=C3D4\n"
-                    "2,2,3,4,5\n*ELSET,ELSET=Eall\n1,\n2,\n" + sets + calculix_tail,
-                    "3 5 2 15 1 0 0 0 0\n", {}});
+                    "*NODE\n" + tet_nodes +
+                        "5,1,1,1\n*ELEMENT, TYPE=C3D4\n1,1,2,3,4\n*ELEMENT, TYPE=C3D4\n"
+                        "2,2,3,4,5\n*ELSET,ELSET=Eall\n1,\n2,\n" +
+                        sets + calculix_tail,
+                    "3 5 2 15 1 0 0 0 0\n",
+                    {}});
     rows.push_back({"IsotropicByItsShortName",
                     "*NODE\n" + tet_nodes + "*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n" + sets +
                         "*MATERIAL,NAME=EL\n*ELASTIC,TYPE=ISO\n210000,0.3\n*SOLID SECTION,ELSET=Eall,MATERIAL=EL\n"
                         "*STEP\n*STATIC\n*BOUNDARY\nFIXED,1,3\n*END STEP\n",
-                    "3 4 1 12 1 0 0 0 0\n", {}});
+                    "3 4 1 12 1 0 0 0 0\n",
+                    {}});
     // Reduced integration has no place in the structure file: the warning says so.
     std::string hex_nodes;
-    for (int n = 1; n <= 20; ++n) hex_nodes += std::to_string(n) + "," + std::to_string(n % 2) + "," +
-                                               std::to_string(n % 3) + "," + std::to_string(n / 10) + "\n";
+    for (int n = 1; n <= 20; ++n)
+        hex_nodes += std::to_string(n) + "," + std::to_string(n % 2) + "," + std::to_string(n % 3) + "," +
+            std::to_string(n / 10) + "\n";
     rows.push_back({"ReducedIntegration",
-                    "*NODE\n" + hex_nodes + "*ELEMENT,TYPE=C3D20R,ELSET=Eall\n"
-                    "1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,\n16,17,18,19,20\n" + sets + calculix_tail,
+                    "*NODE\n" + hex_nodes +
+                        "*ELEMENT,TYPE=C3D20R,ELSET=Eall\n"
+                        "1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,\n16,17,18,19,20\n" +
+                        sets + calculix_tail,
                     "3 20 1 60 1 0 0 0 0\n",
                     {"Warnung: vyk.inp, Zeile 22: *ELEMENT type=C3D20R wird als C3D20 mit voller Integration "
                      "uebernommen\n"}});
@@ -820,8 +854,7 @@ TEST_P(DeckTaken, IsImportedWithWhatItChangesInTheLog) {
     const ImportResult result = import_deck(c.deck);
     EXPECT_EQ(result.status, 0);
     EXPECT_FALSE(result.has_error_line()) << result.log;
-    EXPECT_EQ(squeezed(result.structure).substr(0, c.structure_start.size()), c.structure_start)
-        << result.structure;
+    EXPECT_EQ(squeezed(result.structure).substr(0, c.structure_start.size()), c.structure_start) << result.structure;
     for (const std::string& part : c.log_parts) EXPECT_NE(result.log.find(part), std::string::npos) << result.log;
 }
 
@@ -840,15 +873,18 @@ TEST(DeckTaken, ReadsAsTheDeckWrittenOutInFull) {
     };
     const std::vector<Case> cases = {
         // CalculiX reads keywords without their blanks.
-        {"KeywordsWithoutBlanks", nodes + elements + sets +
-                                      "*MATERIAL,NAME=EL\n*ELASTIC\n210000,0.3\n*SOLIDSECTION,ELSET=Eall,MATERIAL=EL\n"
-                                      "*STEP\n*STATIC\n*BOUNDARY\nFIXED,1,3\n*CLOAD\nTIP,3,-1.5\n*ENDSTEP\n"},
+        {"KeywordsWithoutBlanks",
+         nodes + elements + sets +
+             "*MATERIAL,NAME=EL\n*ELASTIC\n210000,0.3\n*SOLIDSECTION,ELSET=Eall,MATERIAL=EL\n"
+             "*STEP\n*STATIC\n*BOUNDARY\nFIXED,1,3\n*CLOAD\nTIP,3,-1.5\n*ENDSTEP\n"},
         // Coordinates left out or left empty are 0, as in the decks of plane models.
-        {"CoordinatesLeftOut", "*NODE,NSET=NALL\n1,0,0\n2,1,0,\n3,0,1, ,\n4,0,0,1\n" + elements + sets +
-                                   calculix_tail},
+        {"CoordinatesLeftOut", "*NODE,NSET=NALL\n1,0,0\n2,1,0,\n3,0,1, ,\n4,0,0,1\n" + elements + sets + calculix_tail},
         // A set card may name other sets among its numbers.
-        {"SetsNamedInASet", nodes + elements + "*NSET,NSET=BASE\n1,2\n*NSET,NSET=CORNER\n3\n"
-                                "*NSET,NSET=FIXED\nBASE,CORNER,2\n*NSET,NSET=TIP\n4\n" + calculix_tail},
+        {"SetsNamedInASet",
+         nodes + elements +
+             "*NSET,NSET=BASE\n1,2\n*NSET,NSET=CORNER\n3\n"
+             "*NSET,NSET=FIXED\nBASE,CORNER,2\n*NSET,NSET=TIP\n4\n" +
+             calculix_tail},
     };
     const ImportResult reference = import_deck(full);
     ASSERT_FALSE(reference.has_error_line()) << reference.log;
@@ -868,7 +904,8 @@ TEST(DeckTaken, ReadsAsTheDeckWrittenOutInFull) {
 TEST(DeckTaken, SetThatContainsItselfIsRefused) {
     const ImportResult result = import_deck(
         "*NODE\n1,0,0,0\n2,1,0,0\n3,0,1,0\n4,0,0,1\n*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n"
-        "*NSET,NSET=FIXED\nLOOP\n*NSET,NSET=LOOP\n1,FIXED\n*NSET,NSET=TIP\n4\n" + std::string(calculix_tail));
+        "*NSET,NSET=FIXED\nLOOP\n*NSET,NSET=LOOP\n1,FIXED\n*NSET,NSET=TIP\n4\n" +
+        std::string(calculix_tail));
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.log.find("### Randbedingungen: Zeile "), std::string::npos) << result.log;
     EXPECT_NE(result.log.find("enthaelt sich selbst"), std::string::npos) << result.log;

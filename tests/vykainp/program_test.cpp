@@ -34,8 +34,7 @@ TEST_P(Program, RunsInItsWorkingFolder) {
     EXPECT_EQ(platform::run_program(run), row.status);
     const std::string console = read_text(folder.path() / "console.txt");
     const std::string stars(49, '*');
-    EXPECT_EQ(console.substr(0, 149),
-              stars + "\nStart ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n" + stars + "\n");
+    EXPECT_EQ(console.substr(0, 149), stars + "\nStart ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n" + stars + "\n");
     const std::string log = read_text(folder.path() / "vykainp.log");
     if (row.with_deck) {
         EXPECT_EQ(read_text(folder.path() / "vyki5.txt"),
@@ -46,12 +45,11 @@ TEST_P(Program, RunsInItsWorkingFolder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, Program,
-    ::testing::Values(ProgramRow{"Deck", true, {}, 0},
-                      ProgramRow{"ArgumentsChangeNothing", true, {"x.inp", "-v"}, 0},
-                      ProgramRow{"MissingDeck", false, {}, 1}),
-    [](const ::testing::TestParamInfo<ProgramRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Runs, Program,
+                         ::testing::Values(ProgramRow{"Deck", true, {}, 0},
+                                           ProgramRow{"ArgumentsChangeNothing", true, {"x.inp", "-v"}, 0},
+                                           ProgramRow{"MissingDeck", false, {}, 1}),
+                         [](const ::testing::TestParamInfo<ProgramRow>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vykainp_test

@@ -35,20 +35,24 @@ std::string cantilever(int n, long (*number)(long), bool surface_first) {
     long element = 1;
     if (surface_first) {
         deck << "*ELEMENT, type=CPS4, ELSET=Surface1\n";
-        for (int i : {0, n}) deck << element++ << ", " << node(i, 0, 0) << ", " << node(i, 1, 0) << ", "
-                                  << node(i, 1, 1) << ", " << node(i, 0, 1) << "\n";
+        for (int i : {0, n})
+            deck << element++ << ", " << node(i, 0, 0) << ", " << node(i, 1, 0) << ", " << node(i, 1, 1) << ", "
+                 << node(i, 0, 1) << "\n";
     }
     deck << "*ELEMENT, type=C3D8, ELSET=Volume1\n";
     for (int i = 0; i < n; ++i) {
         deck << element++ << ", " << node(i, 0, 0) << ", " << node(i + 1, 0, 0) << ", " << node(i + 1, 1, 0) << ", "
-             << node(i, 1, 0) << ", " << node(i, 0, 1) << ", " << node(i + 1, 0, 1) << ", " << node(i + 1, 1, 1)
-             << ", " << node(i, 1, 1) << "\n";
+             << node(i, 1, 0) << ", " << node(i, 0, 1) << ", " << node(i + 1, 0, 1) << ", " << node(i + 1, 1, 1) << ", "
+             << node(i, 1, 1) << "\n";
     }
-    deck << "*NSET, NSET=FIXED\n" << node(0, 0, 0) << ", " << node(0, 1, 0) << ", " << node(0, 0, 1) << ", "
-         << node(0, 1, 1) << "\n*NSET, NSET=TIP\n" << node(n, 0, 1) << ", " << node(n, 1, 1) << "\n"
+    deck << "*NSET, NSET=FIXED\n"
+         << node(0, 0, 0) << ", " << node(0, 1, 0) << ", " << node(0, 0, 1) << ", " << node(0, 1, 1)
+         << "\n*NSET, NSET=TIP\n"
+         << node(n, 0, 1) << ", " << node(n, 1, 1) << "\n"
          << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000, 0.3\n"
          << "*SOLID SECTION, ELSET=Volume1, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nFIXED, 1, 3\n"
-         << "*CLOAD\nTIP, 3, -2.5e-7\n" << node(n, 0, 0) << ", 1, 1.234567890123457e-3\n";
+         << "*CLOAD\nTIP, 3, -2.5e-7\n"
+         << node(n, 0, 0) << ", 1, 1.234567890123457e-3\n";
     return deck.str();
 }
 

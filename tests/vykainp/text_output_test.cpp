@@ -20,11 +20,10 @@ std::string c_fixed(double value) {
 
 // The fast path must give the C library's digits, ties and large values included.
 TEST(TextOutput, FixedSixDecimalsMatchesPrintf) {
-    const double values[] = {0.0,        -0.0,        0.1,          -0.1,        0.0078125,
-                             -0.0078125, 1.0 / 3.0,   2.5e-7,       -4e-7,       5e-7,
-                             123456.789, 16777217.0,  1e11 + 0.5,   1e12 + 0.25, 9.9999995,
-                             0.0000015,  1e15,        -1e300,       1e-300,      210000.3,
-                             10.12345678, 4503599627.3700005};
+    const double values[] = {
+        0.0,   -0.0,   0.1,        -0.1,       0.0078125,   -0.0078125,        1.0 / 3.0, 2.5e-7,
+        -4e-7, 5e-7,   123456.789, 16777217.0, 1e11 + 0.5,  1e12 + 0.25,       9.9999995, 0.0000015,
+        1e15,  -1e300, 1e-300,     210000.3,   10.12345678, 4503599627.3700005};
     for (double value : values) {
         std::string out;
         append_fixed6(out, value);
@@ -33,7 +32,12 @@ TEST(TextOutput, FixedSixDecimalsMatchesPrintf) {
 }
 
 TEST(TextOutput, IntegersPlainAndRightAligned) {
-    struct Row { long long value; int width; const char* plain; const char* right; };
+    struct Row {
+        long long value;
+        int width;
+        const char* plain;
+        const char* right;
+    };
     const Row rows[] = {{0, 8, "0", "       0"},
                         {7, 8, "7", "       7"},
                         {-12, 8, "-12", "     -12"},
@@ -48,8 +52,8 @@ TEST(TextOutput, IntegersPlainAndRightAligned) {
 
 // Every digit count and the edges of the 32-bit short way must print as "%lld" does.
 TEST(TextOutput, IntegersMatchPrintfAcrossEveryLength) {
-    std::vector<long long> values = {0, -1, 4294967295LL, 4294967296LL, -4294967296LL,
-                                     9223372036854775807LL, -9223372036854775807LL - 1};
+    std::vector<long long> values = {
+        0, -1, 4294967295LL, 4294967296LL, -4294967296LL, 9223372036854775807LL, -9223372036854775807LL - 1};
     // 10^18 is the last power of ten a long long holds: the loop ends there rather
     // than multiply past it.
     for (long long power = 1;; power *= 10) {
@@ -85,8 +89,8 @@ TEST(TextOutput, ZeroPaddedDofCodeSortsAsText) {
 }
 
 TEST(DeckNumbers, RealsMatchStrtod) {
-    const char* fields[] = {"0.", "-12.5", ".25", "+3", "1e5", "-1.5E-3", "10.12345678",
-                            "123456789012345678", "0.000000000000000001", "7"};
+    const char* fields[] = {
+        "0.", "-12.5", ".25", "+3", "1e5", "-1.5E-3", "10.12345678", "123456789012345678", "0.000000000000000001", "7"};
     for (const char* field : fields) {
         double value = -1;
         ASSERT_TRUE(parse_real(field, value)) << field;

@@ -25,18 +25,16 @@ TEST_P(SplitTokens, GivesTheFieldsInPlace) { EXPECT_EQ(split_tokens(GetParam().l
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SplitTokens,
-    ::testing::Values(
-        SplitCase{"commas", "N,1,2.5,3,4", {"N", "1", "2.5", "3", "4"}},
-        SplitCase{"blanks_around_fields", " N , 1 ,2,  3 ,4 \n", {"N", "1", "2", "3", "4"}},
-        SplitCase{"blanks_only", "N 1 2 3 4", {"N", "1", "2", "3", "4"}},
-        // An empty field keeps its place: the value after it stays the fifth field.
-        SplitCase{"empty_field_kept", "SFE,1,1,PRES,,10", {"SFE", "1", "1", "PRES", "", "10"}},
-        SplitCase{"blank_field_kept", "SFE,1,1,PRES, ,10", {"SFE", "1", "1", "PRES", "", "10"}},
-        SplitCase{"trailing_empty_fields_dropped", "EN,1,1,2,3,4,,", {"EN", "1", "1", "2", "3", "4"}},
-        SplitCase{"carriage_return_and_tab", "D,\t1,UX,0\r\n", {"D", "1", "UX", "0"}},
-        SplitCase{"only_commas", ",,,", {}},
-        SplitCase{"empty", "", {}},
-        SplitCase{"leading_empty_field", ",N,1", {"", "N", "1"}}),
+    ::testing::Values(SplitCase{"commas", "N,1,2.5,3,4", {"N", "1", "2.5", "3", "4"}},
+                      SplitCase{"blanks_around_fields", " N , 1 ,2,  3 ,4 \n", {"N", "1", "2", "3", "4"}},
+                      SplitCase{"blanks_only", "N 1 2 3 4", {"N", "1", "2", "3", "4"}},
+                      // An empty field keeps its place: the value after it stays the fifth field.
+                      SplitCase{"empty_field_kept", "SFE,1,1,PRES,,10", {"SFE", "1", "1", "PRES", "", "10"}},
+                      SplitCase{"blank_field_kept", "SFE,1,1,PRES, ,10", {"SFE", "1", "1", "PRES", "", "10"}},
+                      SplitCase{"trailing_empty_fields_dropped", "EN,1,1,2,3,4,,", {"EN", "1", "1", "2", "3", "4"}},
+                      SplitCase{"carriage_return_and_tab", "D,\t1,UX,0\r\n", {"D", "1", "UX", "0"}},
+                      SplitCase{"only_commas", ",,,", {}}, SplitCase{"empty", "", {}},
+                      SplitCase{"leading_empty_field", ",N,1", {"", "N", "1"}}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 // ---- read_ansys_file ----------------------------------------------------------
@@ -130,25 +128,18 @@ TEST_P(RefusedLines, CountOneErrorEachAndStoreNothingOfThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RefusedLines,
-    ::testing::Values(
-        RefusedCase{"mp_short", "MP,EX,1\n", 1},
-        RefusedCase{"et_short", "ET,1\n", 1},
-        RefusedCase{"n_short", "N,1,0,0\n", 1},
-        RefusedCase{"n_trailing_empty_field", "N,1,0,0,\n", 1},
-        RefusedCase{"en_short", "ET,1,92\nTYPE,1\nEN,1\n", 1},
-        RefusedCase{"d_short", "D,1,UX\n", 1},
-        RefusedCase{"f_short", "F,1,FX\n", 1},
-        RefusedCase{"sfe_short", "SFE,1,1,PRES,10\n", 1},
-        RefusedCase{"type_without_number", "TYPE\n", 1},
-        RefusedCase{"mat_without_number", "MAT\n", 1},
-        RefusedCase{"emore_before_any_element", "EMORE,1,2\n", 1},
-        RefusedCase{"two_refused_lines", "D,1\nF,2\n", 2},
-        // Elastic constants no solid has; the bounds themselves are refused too.
-        RefusedCase{"modulus_zero", "MP,EX,1,0\n", 1},
-        RefusedCase{"nu_one_half", "MP,NUXY,1,0.5\n", 1},
-        RefusedCase{"nu_minus_one", "MP,PRXY,1,-1\n", 1},
-        // Each element read while no element type is in force counts twice.
-        RefusedCase{"type_before_its_et_line", "TYPE,2\nET,2,92\nEN,1,1,2,3,4\nEN,2,1,2,3,4\n", 4}),
+    ::testing::Values(RefusedCase{"mp_short", "MP,EX,1\n", 1}, RefusedCase{"et_short", "ET,1\n", 1},
+                      RefusedCase{"n_short", "N,1,0,0\n", 1}, RefusedCase{"n_trailing_empty_field", "N,1,0,0,\n", 1},
+                      RefusedCase{"en_short", "ET,1,92\nTYPE,1\nEN,1\n", 1}, RefusedCase{"d_short", "D,1,UX\n", 1},
+                      RefusedCase{"f_short", "F,1,FX\n", 1}, RefusedCase{"sfe_short", "SFE,1,1,PRES,10\n", 1},
+                      RefusedCase{"type_without_number", "TYPE\n", 1}, RefusedCase{"mat_without_number", "MAT\n", 1},
+                      RefusedCase{"emore_before_any_element", "EMORE,1,2\n", 1},
+                      RefusedCase{"two_refused_lines", "D,1\nF,2\n", 2},
+                      // Elastic constants no solid has; the bounds themselves are refused too.
+                      RefusedCase{"modulus_zero", "MP,EX,1,0\n", 1}, RefusedCase{"nu_one_half", "MP,NUXY,1,0.5\n", 1},
+                      RefusedCase{"nu_minus_one", "MP,PRXY,1,-1\n", 1},
+                      // Each element read while no element type is in force counts twice.
+                      RefusedCase{"type_before_its_et_line", "TYPE,2\nET,2,92\nEN,1,1,2,3,4\nEN,2,1,2,3,4\n", 4}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadAnsysFile, FileWithoutRecognisedCommandGivesMinus7777) {
@@ -266,15 +257,13 @@ TEST_P(NumberFields, ReadAsTheirLeadingNumber) {
     EXPECT_DOUBLE_EQ(ansys_real(GetParam().token), GetParam().real);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tokens, NumberFields,
-    ::testing::Values(NumberCase{"plain", "42", 42, 42.0},
-                      NumberCase{"negative_real", "-1.5E3", -1, -1500.0},
-                      NumberCase{"trailing_text", "12AB", 12, 12.0},
-                      NumberCase{"empty", "", 0, 0.0},
-                      NumberCase{"word", "PRES", 0, 0.0},
-                      NumberCase{"too_large", "99999999999", INT32_MAX, 99999999999.0}),
-    [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tokens, NumberFields,
+                         ::testing::Values(NumberCase{"plain", "42", 42, 42.0},
+                                           NumberCase{"negative_real", "-1.5E3", -1, -1500.0},
+                                           NumberCase{"trailing_text", "12AB", 12, 12.0},
+                                           NumberCase{"empty", "", 0, 0.0}, NumberCase{"word", "PRES", 0, 0.0},
+                                           NumberCase{"too_large", "99999999999", INT32_MAX, 99999999999.0}),
+                         [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vykans

@@ -60,8 +60,7 @@ TEST(MaterialAssignment, OneMaterialGivesOneRunAndNoEcho) {
 }
 
 TEST(MaterialAssignment, AlternatingMaterialsGiveOneRunEachAndEchoAllButTheLast) {
-    Conversion c(std::string(tetrahedra_head) +
-                 "MAT,1\nEN,1,1,2,3,4\nMAT,2\nEN,2,1,2,3,4\nMAT,1\nEN,3,1,2,3,4\n");
+    Conversion c(std::string(tetrahedra_head) + "MAT,1\nEN,1,1,2,3,4\nMAT,2\nEN,2,1,2,3,4\nMAT,1\nEN,3,1,2,3,4\n");
     EXPECT_EQ(c.write(), 0);
     EXPECT_EQ(c.file("vykmat.txt"), "3 \n1 1 5 1 0 mat1.csv\n2 2 5 1 0 mat2.csv\n3 3 5 1 0 mat1.csv");
     EXPECT_EQ(c.console, "1 1 5 1 0 mat1.csv2 2 5 1 0 mat2.csv");
@@ -138,15 +137,15 @@ TEST_P(MaterialFiles, HoldTwoLinesOfValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Materials, MaterialFiles,
-    ::testing::Values(
-        MaterialFileCase{"all_five", "MP,ALPX,3,1.2E-5\nMP,C,3,460\nMP,DENS,3,7850\nMP,NUXY,3,0.3\nMP,EX,3,2.1E5\n",
-                         "210000;0.3;7850\n460;1.2e-05"},
-        MaterialFileCase{"only_ex", "MP,EX,3,70000\n", "70000;0;0\n0;0"},
-        MaterialFileCase{"later_ex_wins", "MP,EX,3,1\nMP,EX,3,2\n", "2;0;0\n0;0"},
-        // For an isotropic material the minor ratio PRXY is the ratio NUXY.
-        MaterialFileCase{"poisson_from_prxy", "MP,PRXY,3,0.3\n", "0;0.3;0\n0;0"},
-        MaterialFileCase{"poisson_not_from_other_labels", "MP,GXY,3,0.3\n", "0;0;0\n0;0"},
-        MaterialFileCase{"tiny_value_keeps_its_digits", "MP,DENS,3,4E-7\n", "0;0;4e-07\n0;0"}),
+    ::testing::Values(MaterialFileCase{"all_five",
+                                       "MP,ALPX,3,1.2E-5\nMP,C,3,460\nMP,DENS,3,7850\nMP,NUXY,3,0.3\nMP,EX,3,2.1E5\n",
+                                       "210000;0.3;7850\n460;1.2e-05"},
+                      MaterialFileCase{"only_ex", "MP,EX,3,70000\n", "70000;0;0\n0;0"},
+                      MaterialFileCase{"later_ex_wins", "MP,EX,3,1\nMP,EX,3,2\n", "2;0;0\n0;0"},
+                      // For an isotropic material the minor ratio PRXY is the ratio NUXY.
+                      MaterialFileCase{"poisson_from_prxy", "MP,PRXY,3,0.3\n", "0;0.3;0\n0;0"},
+                      MaterialFileCase{"poisson_not_from_other_labels", "MP,GXY,3,0.3\n", "0;0;0\n0;0"},
+                      MaterialFileCase{"tiny_value_keeps_its_digits", "MP,DENS,3,4E-7\n", "0;0;4e-07\n0;0"}),
     [](const ::testing::TestParamInfo<MaterialFileCase>& info) { return std::string(info.param.name); });
 
 TEST(MaterialFiles, UnusedMaterialGetsItsFile) {
@@ -191,8 +190,7 @@ TEST(StructureFile, ElementsNotConvertedAreLeftOutOfTheCountsAndNamed) {
 // A node count can reach 10 through a short EN line and EMORE lines; the open slots
 // have no node to write.
 TEST(StructureFile, ElementWithOpenSlotsIsAnError) {
-    Conversion c(
-        "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nTYPE,1\nMAT,1\nEN,1,1,1,1,1\nEN,2,1,2,3,4,5,6\nEMORE,7,8,9,10\n");
+    Conversion c("ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nTYPE,1\nMAT,1\nEN,1,1,1,1,1\nEN,2,1,2,3,4,5,6\nEMORE,7,8,9,10\n");
     ASSERT_EQ(c.read_result, 0);
     EXPECT_EQ(c.write(), 1);
     EXPECT_EQ(c.console, "\nData error: Element 2 lacks node numbers.\n");
@@ -222,8 +220,7 @@ const char one_tetrahedron[] =
     "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\n";
 
 TEST(ConstraintsFile, MergesConstraintsAndForcesWithoutSorting) {
-    Conversion c(std::string(one_tetrahedron) +
-                 "D,1,UX,0\nD,3,ROTZ,0.5\nD,2,UY,1\nF,2,MX,7\nF,1,FZ,-3\nF,3,FY,2\n");
+    Conversion c(std::string(one_tetrahedron) + "D,1,UX,0\nD,3,ROTZ,0.5\nD,2,UY,1\nF,2,MX,7\nF,1,FZ,-3\nF,3,FY,2\n");
     EXPECT_EQ(c.write(), 0);
     // 1 <= 2: constraint; 3 > 2: force 2; 3 > 1: force 1; 3 <= 3: constraint 3 (the
     // constraint first on equal nodes); 2 <= 3: constraint 2; then force 3.
@@ -254,12 +251,14 @@ TEST_P(FaceRows, NameTheFaceNodes) {
     const std::string face = std::to_string(GetParam().face);
     std::string nodes;
     for (int n = 1; n <= 24; ++n) nodes += "N," + std::to_string(n) + ",0,0,0\n";
-    Conversion c("ET,1,92\nMP,EX,1,1\n" + nodes + "TYPE,1\nMAT,1\n"
+    Conversion c("ET,1,92\nMP,EX,1,1\n" + nodes +
+                 "TYPE,1\nMAT,1\n"
                  "EN,1,11,12,13,14,15,16,17,18\nEMORE,19,20\nEN,2,21,22,23,24\n"
-                 "SFE,1," + face + ",PRES,,-1.5\nSFE,2," + face + ",PRES,,3\n");
+                 "SFE,1," +
+                 face + ",PRES,,-1.5\nSFE,2," + face + ",PRES,,3\n");
     EXPECT_EQ(c.write(), 0);
-    EXPECT_EQ(c.file("vyki5.txt"), std::string("2\n1 -1.500000 ") + GetParam().row10 + "\n2 3.000000 " +
-                                       GetParam().row4);
+    EXPECT_EQ(c.file("vyki5.txt"),
+              std::string("2\n1 -1.500000 ") + GetParam().row10 + "\n2 3.000000 " + GetParam().row4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, FaceRows,

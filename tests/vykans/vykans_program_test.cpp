@@ -118,50 +118,66 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"no_argument", {}, nullptr, missing_argument, false},
         FailureCase{"two_arguments", {"vyk.ans", "vyk.ans"}, tetrahedron, missing_argument, false},
-        FailureCase{"missing_file", {"absent.ans"}, nullptr,
-                    "\nFile error: Input file absent.ans could not be opened. Please check the filepath.\n", false},
+        FailureCase{"missing_file",
+                    {"absent.ans"},
+                    nullptr,
+                    "\nFile error: Input file absent.ans could not be opened. Please check the filepath.\n",
+                    false},
         FailureCase{"nothing_recognised", {"vyk.ans"}, "! only comments\n/PREP7\nFINISH\n", aborted, false},
         FailureCase{"refused_line", {"vyk.ans"}, "ET,1,92\nN,1,0,0\n", aborted, false},
         FailureCase{"element_without_type", {"vyk.ans"}, "N,1,0,0,0\nEN,1,1,1,1,1\n", aborted, false},
-        FailureCase{"label_without_dof", {"vyk.ans"}, "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\n"
+        FailureCase{"label_without_dof",
+                    {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\n"
                     "N,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\nD,4,TEMP,0\n",
                     "\nData error: line 10: D,4,TEMP cannot be converted; the labels are UX, UY, UZ, ROTX, ROTY, "
                     "ROTZ and ALL.\n\nProcess aborted because of errors in the original data!\n",
                     true},
-        FailureCase{"force_label_without_dof", {"vyk.ans"}, "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\n"
+        FailureCase{"force_label_without_dof",
+                    {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\n"
                     "N,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\n\nF,3,HEAT,5\n",
                     "\nData error: line 11: F,3,HEAT cannot be converted; the labels are FX, FY, FZ, MX, MY and "
                     "MZ.\n\nProcess aborted because of errors in the original data!\n",
                     true},
-        FailureCase{"face_number_five", {"vyk.ans"}, "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\n"
-                    "N,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\nSFE,1,5,PRES,,1\n", aborted, true},
+        FailureCase{"face_number_five",
+                    {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\n"
+                    "N,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\nSFE,1,5,PRES,,1\n",
+                    aborted,
+                    true},
         // A brick of type 45 next to the tetrahedron: the model would lose it.
-        FailureCase{"element_type_without_conversion", {"vyk.ans"},
+        FailureCase{"element_type_without_conversion",
+                    {"vyk.ans"},
                     "ET,1,92\nET,2,45\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
                     "EN,1,1,2,3,4\nTYPE,2\nEN,2,1,2,3,4,1,2,3,4\n",
                     "\nData error: 1 element(s) of type 45 (8 nodes) cannot be converted; only type 92 with 4 or 10 "
                     "nodes is.\n\nProcess aborted because of errors in the original data!\n",
                     true},
-        FailureCase{"coordinate_beyond_a_double", {"vyk.ans"},
+        FailureCase{"coordinate_beyond_a_double",
+                    {"vyk.ans"},
                     "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1e400\nTYPE,1\nMAT,1\n"
                     "EN,1,1,2,3,4\n",
                     "\nData error: vyk.ans, line 6: a number is not finite.\n"
                     "\nProcess aborted because of errors in the original data!\n",
                     false},
-        FailureCase{"modulus_not_a_number", {"vyk.ans"},
+        FailureCase{"modulus_not_a_number",
+                    {"vyk.ans"},
                     "ET,1,92\nMP,EX,1,nan\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
                     "EN,1,1,2,3,4\n",
                     "\nData error: vyk.ans, line 2: a number is not finite.\n"
                     "\nProcess aborted because of errors in the original data!\n",
                     false},
         // Constants no solid has, as the solver would refuse them later.
-        FailureCase{"negative_modulus", {"vyk.ans"},
+        FailureCase{"negative_modulus",
+                    {"vyk.ans"},
                     "ET,1,92\nMP,EX,1,-5\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
                     "EN,1,1,2,3,4\n",
                     "\nData error: vyk.ans, line 2: EX = -5: E must be above 0 and nu between -1 and 0.5.\n"
                     "\nProcess aborted because of errors in the original data!\n",
                     false},
-        FailureCase{"poisson_ratio_above_one_half", {"vyk.ans"},
+        FailureCase{"poisson_ratio_above_one_half",
+                    {"vyk.ans"},
                     "ET,1,92\nMP,EX,1,1\nmp,prxy,1,0.7\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\n"
                     "MAT,1\nEN,1,1,2,3,4\n",
                     "\nData error: vyk.ans, line 3: PRXY = 0.7: E must be above 0 and nu between -1 and 0.5.\n"

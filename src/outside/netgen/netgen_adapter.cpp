@@ -51,7 +51,8 @@ bool parse_arguments(const std::vector<std::string>& args, NetgenRequest& out, s
     if (args.size() != 4) return why = "usage: netgen <file>.stl <maximum size> <fineness> <order>", false;
     out.stl = args[0];
     double order = 0;
-    if (!number(args[1], out.maxh) || !(out.maxh > 0)) return why = "the size \"" + args[1] + "\" is no number above 0", false;
+    if (!number(args[1], out.maxh) || !(out.maxh > 0))
+        return why = "the size \"" + args[1] + "\" is no number above 0", false;
     if (!number(args[2], out.fineness) || !(out.fineness >= 0 && out.fineness <= 1))
         return why = "the fineness \"" + args[2] + "\" is no number from 0 to 1", false;
     if (!number(args[3], order) || (order != 1 && order != 2))
@@ -106,7 +107,8 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
     if (Ng_GenerateVolumeMesh(mesh, &parameters) != NG_OK) return engine_failed("the volume cannot be meshed");
     if (request.order == 2) Ng_STL_Generate_SecondOrder(geometry, mesh);
     alarm(0);
-    const double engine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
+    const double engine_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
 
     const int points = Ng_GetNP(mesh);
     const int elements = Ng_GetNE(mesh);

@@ -119,8 +119,8 @@ std::string read_engine_nodes(const std::string& path, tetmesh::TetMesh& mesh, l
 // Parses the element lines in text[from, to): each line "number n1 .. nk a1 ..",
 // placed by its own number (from `first`) so that pieces of the file can be read
 // side by side. "" or why it failed; `seen` counts the lines.
-std::string parse_element_lines(const MappedFile& text, std::size_t from, std::size_t to, long first,
-                                long elements, long nodes, long attributes, tetmesh::TetMesh& mesh, long& seen) {
+std::string parse_element_lines(const MappedFile& text, std::size_t from, std::size_t to, long first, long elements,
+                                long nodes, long attributes, tetmesh::TetMesh& mesh, long& seen) {
     NumberScanner in(text.begin() + from, text.begin() + to);
     long value = 0;
     double skipped = 0;
@@ -179,8 +179,8 @@ std::string read_engine_elements(const std::string& path, tetmesh::TetMesh& mesh
     std::vector<std::thread> workers;
     for (std::size_t k = 0; k < parts; ++k)
         workers.emplace_back([&, k] {
-            failures[k] = parse_element_lines(text, bounds[k], bounds[k + 1], first, elements, nodes, attributes,
-                                              mesh, seen[k]);
+            failures[k] =
+                parse_element_lines(text, bounds[k], bounds[k + 1], first, elements, nodes, attributes, mesh, seen[k]);
         });
     for (std::thread& w : workers) w.join();
     long total = 0;
@@ -297,7 +297,8 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
     engine_run.working_folder = folder;
     const auto engine_start = std::chrono::steady_clock::now();
     const int status = platform::run_program(engine_run);
-    const double engine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
+    const double engine_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
     std::printf("tetgen: engine seconds %.6f\n", engine_seconds);
     std::fflush(stdout);
     if (engine_input != input) platform::delete_file(platform::in_folder(folder, engine_input));

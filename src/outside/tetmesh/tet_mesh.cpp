@@ -35,7 +35,7 @@ double corner_determinant(const TetMesh& mesh, std::size_t e) {
         a[k][2] = mesh.z[n[k + 1]] - mesh.z[n[0]];
     }
     return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+        a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
 std::size_t orient_positively(TetMesh& mesh) {
@@ -135,7 +135,7 @@ std::string stl_surface_fault(const std::string& path, const std::string& name) 
     const long open = open_edge_count(*stl);
     if (open == 0) return "";
     return name + ": the surface is not closed: " + std::to_string(open) +
-           (open == 1 ? " edge borders" : " edges border") + " one facet only";
+        (open == 1 ? " edge borders" : " edges border") + " one facet only";
 }
 
 int fail(const std::string& message) {

@@ -16,9 +16,9 @@ namespace tetmesh {
 extern const int structure_tet10_edges[6][2];
 
 struct TetMesh {
-    std::vector<double> x, y, z;              // node i (from 0)
-    int nodes_per_element = 4;                // 4 or 10
-    std::vector<std::int32_t> connectivity;   // node indices from 0, element after element
+    std::vector<double> x, y, z;             // node i (from 0)
+    int nodes_per_element = 4;               // 4 or 10
+    std::vector<std::int32_t> connectivity;  // node indices from 0, element after element
     std::size_t element_count() const { return connectivity.size() / static_cast<std::size_t>(nodes_per_element); }
 };
 

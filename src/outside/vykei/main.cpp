@@ -8,15 +8,16 @@
 #include "platform/process.h"
 #include "vykr/solver_programs.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // A SIGTERM to this program alone (not to its group) still ends CalculiX.
     platform::install_child_termination();
     const console_frame::Program program{
-        "vykei", "",
+        "vykei",
+        "",
         "Berechnet die Eigenfrequenzen und Eigenformen des Modells im Arbeitsverzeichnis.",
         "Computes the natural frequencies and mode shapes of the model in the working folder.",
-        file_name::vykei_log, false};
+        file_name::vykei_log,
+        false};
     return console_frame::run(program, argc, argv, ".", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         return vykr::vykei_main(args, {".", vykr::default_ccx_program()});

@@ -12,22 +12,19 @@ namespace vykg {
 
 namespace {
 
-std::string_view trim(std::string_view s)
-{
+std::string_view trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && (std::isspace(static_cast<unsigned char>(s.back())) || s.back() == ';')) s.remove_suffix(1);
     return s;
 }
 
-std::string upper(std::string_view s)
-{
+std::string upper(std::string_view s) {
     std::string u(s);
     for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return u;
 }
 
-bool integer(std::string_view s, long& v)
-{
+bool integer(std::string_view s, long& v) {
     double d = 0;
     if (!parse_nastran_real(s, d) || d != static_cast<double>(static_cast<long>(d))) return false;
     v = static_cast<long>(d);
@@ -40,8 +37,7 @@ struct Group {
     bool shell = false;
 };
 
-int label_dof(const std::string& label, const char* const* names)
-{
+int label_dof(const std::string& label, const char* const* names) {
     for (int k = 0; k < 6; ++k) {
         if (label == names[k]) return k + 1;
     }
@@ -50,8 +46,7 @@ int label_dof(const std::string& label, const char* const* names)
 
 }  // namespace
 
-void read_cosmos_text(std::string_view text, ForeignModel& model)
-{
+void read_cosmos_text(std::string_view text, ForeignModel& model) {
     std::unordered_map<long, Group> groups;
     model.quads_may_be_plane = false;
     std::vector<std::string_view> f;
@@ -66,7 +61,8 @@ void read_cosmos_text(std::string_view text, ForeignModel& model)
         f.clear();
         for (std::size_t start = 0;;) {
             const std::size_t comma = line.find(',', start);
-            f.push_back(trim(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+            f.push_back(
+                trim(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
             if (comma == std::string_view::npos) break;
             start = comma + 1;
         }
@@ -120,7 +116,8 @@ void read_cosmos_text(std::string_view text, ForeignModel& model)
             }
             nodes.assign(static_cast<std::size_t>(count), 0);
             bool ok = true;
-            for (long k = 0; k < count; ++k) ok = ok && whole(5 + static_cast<std::size_t>(k), nodes[k]) && nodes[k] > 0;
+            for (long k = 0; k < count; ++k)
+                ok = ok && whole(5 + static_cast<std::size_t>(k), nodes[k]) && nodes[k] > 0;
             if (!ok) {
                 fault("a node is no number");
                 continue;
@@ -199,8 +196,7 @@ void read_cosmos_text(std::string_view text, ForeignModel& model)
     }
 }
 
-bool read_cosmos_file(const std::string& path, ForeignModel& model)
-{
+bool read_cosmos_file(const std::string& path, ForeignModel& model) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

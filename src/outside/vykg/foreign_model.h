@@ -19,8 +19,7 @@ namespace vykg {
 // good part of its conversion in page faults.
 void advise_huge_pages(const void* data, std::size_t bytes);
 template <typename Vector>
-void reserve_large(Vector& v, std::size_t count)
-{
+void reserve_large(Vector& v, std::size_t count) {
     v.reserve(count);
     advise_huge_pages(v.data(), v.capacity() * sizeof(typename Vector::value_type));
 }
@@ -34,8 +33,7 @@ void populate_large(const void* data, std::size_t bytes);
 
 // Faults in the room of a reserved vector up to `count` entries.
 template <typename Vector>
-void prefault(Vector& v, std::size_t count)
-{
+void prefault(Vector& v, std::size_t count) {
     count = std::min(count, v.capacity());
     if (count > v.size()) populate_large(v.data() + v.size(), (count - v.size()) * sizeof(typename Vector::value_type));
 }
@@ -90,14 +88,12 @@ public:
     using value_type = long;
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    long operator[](std::size_t i) const
-    {
+    long operator[](std::size_t i) const {
         if (held_ == Held::run) return run_at(i);
         return held_ == Held::narrow ? short_[i] : long_[i];
     }
     long back() const { return (*this)[count_ - 1]; }
-    void push_back(long v)
-    {
+    void push_back(long v) {
         if (held_ == Held::run) {
             if (count_ == 0) {
                 first_ = v;
@@ -119,8 +115,7 @@ public:
         }
         ++count_;
     }
-    void set_back(long v)
-    {
+    void set_back(long v) {
         if (v == back()) return;
         if (held_ == Held::run && count_ > 1) hold_each();
         if (held_ == Held::run) {
@@ -134,20 +129,17 @@ public:
             long_.back() = v;
         }
     }
-    void append(const NumberColumn& other)
-    {
+    void append(const NumberColumn& other) {
         for (std::size_t i = 0; i < other.size(); ++i) push_back(other[i]);
     }
     // Room for `count` numbers once they are held one by one.
     void reserve(std::size_t count) { reserved_ = std::max(reserved_, count); }
     // The numbers held one by one (null while they run): for faulting their room in.
-    const void* data() const
-    {
+    const void* data() const {
         if (held_ == Held::run) return nullptr;
         return held_ == Held::narrow ? static_cast<const void*>(short_.data()) : static_cast<const void*>(long_.data());
     }
-    std::size_t capacity_bytes() const
-    {
+    std::size_t capacity_bytes() const {
         if (held_ == Held::run) return 0;
         return held_ == Held::narrow ? short_.capacity() * sizeof(std::int32_t) : long_.capacity() * sizeof(long);
     }
@@ -157,15 +149,15 @@ private:
     enum class Held { run, narrow, wide };
     // Number i of the run, counted without overflow (a run never reaches past the
     // largest number, as its numbers were given).
-    long run_at(std::size_t i) const
-    {
-        return static_cast<long>(static_cast<unsigned long>(first_) + static_cast<unsigned long>(i) * static_cast<unsigned long>(step_));
+    long run_at(std::size_t i) const {
+        return static_cast<long>(static_cast<unsigned long>(first_) +
+                                 static_cast<unsigned long>(i) * static_cast<unsigned long>(step_));
     }
     // From a run to one number each, in 32 bits where they fit.
-    void hold_each()
-    {
+    void hold_each() {
         const long last = back();
-        const bool narrow = count_ == 0 || (first_ == static_cast<std::int32_t>(first_) && last == static_cast<std::int32_t>(last));
+        const bool narrow =
+            count_ == 0 || (first_ == static_cast<std::int32_t>(first_) && last == static_cast<std::int32_t>(last));
         const std::size_t room = std::max(reserved_, count_ + 1);
         if (narrow) {
             short_.reserve(room);
@@ -179,8 +171,7 @@ private:
             held_ = Held::wide;
         }
     }
-    void widen()
-    {
+    void widen() {
         long_.reserve(std::max({reserved_, short_.capacity(), short_.size() + 1}));
         advise_huge_pages(long_.data(), long_.capacity() * sizeof(long));
         long_.assign(short_.begin(), short_.end());
@@ -201,14 +192,12 @@ private:
 class ElementStarts {
 public:
     std::size_t size() const { return elements_ + 1; }
-    std::uint32_t operator[](std::size_t i) const
-    {
+    std::uint32_t operator[](std::size_t i) const {
         return starts_.empty() ? static_cast<std::uint32_t>(i * uniform_) : starts_[i];
     }
     std::uint32_t back() const { return (*this)[elements_]; }
     // An element of `count` nodes after the last.
-    void add(std::uint32_t count)
-    {
+    void add(std::uint32_t count) {
         if (elements_ == 0 && starts_.empty()) uniform_ = count;
         if (starts_.empty() && count != uniform_) {
             starts_.reserve(std::max<std::size_t>(reserved_, elements_ + 2));
@@ -218,8 +207,7 @@ public:
         ++elements_;
         if (!starts_.empty()) starts_.push_back(end);
     }
-    void append(const ElementStarts& other)
-    {
+    void append(const ElementStarts& other) {
         for (std::size_t i = 0; i + 1 < other.size(); ++i) add(other[i + 1] - other[i]);
     }
     // Room for `count` elements, used once their node counts differ.
@@ -234,8 +222,7 @@ private:
 
 inline void reserve_large(NumberColumn& v, std::size_t count) { v.reserve(count); }
 inline void reserve_large(ElementStarts& v, std::size_t count) { v.reserve(count); }
-inline void prefault(NumberColumn& v, std::size_t count)
-{
+inline void prefault(NumberColumn& v, std::size_t count) {
     const std::size_t bytes = std::min(count * v.entry_bytes(), v.capacity_bytes());
     const std::size_t used = v.size() * v.entry_bytes();
     if (bytes > used) populate_large(static_cast<const char*>(v.data()) + used, bytes - used);

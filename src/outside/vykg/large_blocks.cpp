@@ -25,14 +25,12 @@ struct Block {
 // A handful of large blocks live at a time; a full table sends blocks to malloc.
 constexpr std::size_t table_size = 1024;
 Block blocks[table_size];
-std::mutex& table_mutex()
-{
+std::mutex& table_mutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-void* allocate(std::size_t size)
-{
+void* allocate(std::size_t size) {
     if (size >= large_block) {
         if (void* block = platform::map_huge_pages(size)) {
             const std::size_t length = platform::whole_huge_pages(size);
@@ -50,8 +48,7 @@ void* allocate(std::size_t size)
     throw std::bad_alloc();
 }
 
-void release(void* p) noexcept
-{
+void release(void* p) noexcept {
     if (p == nullptr) return;
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
     // Only a pointer on a 2 MB boundary can be a large block.
@@ -85,16 +82,14 @@ void operator delete(void* p, std::size_t) noexcept { release(p); }
 void operator delete[](void* p, std::size_t) noexcept { release(p); }
 // The library's own nothrow allocations (a sort's temporary buffer, say) are freed by
 // the plain delete above, so they must come from the same place.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return allocate(size);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return allocate(size);
     } catch (const std::bad_alloc&) {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const console_frame::Program program{
-        "vykg", "-nas|-cos",
+        "vykg",
+        "-nas|-cos",
         "Wandelt \"vykg.nas\" (-nas) oder \"vykg.cos\" (-cos) des Arbeitsverzeichnisses in die Dateien des "
         "Modells.",
         "Converts \"vykg.nas\" (-nas) or \"vykg.cos\" (-cos) of the working folder into the model's files.",
-        file_name::vykg_log, false};
-    return console_frame::run(program, argc, argv, ".", [&] {
-        return vykg::run(".", std::vector<std::string>(argv + 1, argv + argc));
-    });
+        file_name::vykg_log,
+        false};
+    return console_frame::run(program, argc, argv, ".",
+                              [&] { return vykg::run(".", std::vector<std::string>(argv + 1, argv + argc)); });
 }

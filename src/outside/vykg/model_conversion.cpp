@@ -27,8 +27,7 @@ struct KindText {
     const char* name_en;
 };
 
-const KindText& kind_text(Kind kind)
-{
+const KindText& kind_text(Kind kind) {
     static const KindText texts[] = {
         {"-tetra", "Tetraeder", "tetrahed.", "solid elements"},
         {"-schei", "Scheiben", "plane stress", "plane stress elements"},
@@ -39,25 +38,22 @@ const KindText& kind_text(Kind kind)
     return texts[static_cast<int>(kind)];
 }
 
-bool accepts(Kind kind, Shape s, bool quads_may_be_plane)
-{
+bool accepts(Kind kind, Shape s, bool quads_may_be_plane) {
     switch (kind) {
     case Kind::tetra: return s == Shape::tetra || s == Shape::hexa || s == Shape::penta;
     case Kind::plane_stress:
         return ((s == Shape::quad || s == Shape::tria) && quads_may_be_plane) || s == Shape::plane_quad ||
-               s == Shape::plane_tria;
+            s == Shape::plane_tria;
     case Kind::plate:
     case Kind::shell: return s == Shape::quad || s == Shape::tria;
-    case Kind::torus:
-        return s == Shape::quadx || s == Shape::triax || s == Shape::plane_quad || s == Shape::plane_tria;
+    case Kind::torus: return s == Shape::quadx || s == Shape::triax || s == Shape::plane_quad || s == Shape::plane_tria;
     }
     return false;
 }
 
 bool is_quad(Shape s) { return s == Shape::quad || s == Shape::quadx || s == Shape::plane_quad; }
 
-int plane_type(Kind kind, bool quad)
-{
+int plane_type(Kind kind, bool quad) {
     switch (kind) {
     case Kind::plane_stress: return quad ? 7 : 14;
     case Kind::plate: return quad ? 20 : 18;
@@ -67,8 +63,7 @@ int plane_type(Kind kind, bool quad)
     }
 }
 
-int integration_order(int type)
-{
+int integration_order(int type) {
     switch (type) {
     case 17: return 1;
     case 16: return 4;
@@ -81,10 +76,10 @@ bool has_thickness(int type) { return type == 7 || type == 14 || type == 18 || t
 
 // Position of the mid-side node between corners a and b (from 0) in an element of
 // `type`, as the element's edges define it; -1 for no such edge.
-int mid_position(int type, int a, int b)
-{
+int mid_position(int type, int a, int b) {
     for (const ElementFace& f : element_faces(type)) {
-        if (f.edge && f.nodes.size() == 3 && ((f.nodes[0] == a && f.nodes[1] == b) || (f.nodes[0] == b && f.nodes[1] == a)))
+        if (f.edge && f.nodes.size() == 3 &&
+            ((f.nodes[0] == a && f.nodes[1] == b) || (f.nodes[0] == b && f.nodes[1] == a)))
             return f.nodes[2];
     }
     return -1;
@@ -96,15 +91,13 @@ struct Point {
 
 class Converter {
 public:
-    Converter(const ForeignModel& m, Kind kind, const std::string& format)
-        : m_(m), kind_(kind), format_(format) {}
+    Converter(const ForeignModel& m, Kind kind, const std::string& format) : m_(m), kind_(kind), format_(format) {}
 
     Conversion run();
 
 private:
     void say(const std::string& line) { out_.log += line + "\n"; }
-    bool fail(const std::string& line)
-    {
+    bool fail(const std::string& line) {
         out_.log += "### " + line + " ###\n";
         return false;
     }
@@ -118,13 +111,11 @@ private:
     std::size_t selected_at(std::size_t i) const { return all_selected_ ? i : selected_[i]; }
     // Where each foreign element went: kept in arrays unless every element is taken
     // in file order and gives one output element, whose number is then its index + 1.
-    std::int32_t first_output(std::size_t source) const
-    {
+    std::int32_t first_output(std::size_t source) const {
         return one_to_one_ ? static_cast<std::int32_t>(source + 1) : first_output_[source];
     }
     int output_count(std::size_t source) const { return one_to_one_ ? 1 : output_count_[source]; }
-    std::size_t source_of(std::size_t output) const
-    {
+    std::size_t source_of(std::size_t output) const {
         return one_to_one_ ? output : static_cast<std::size_t>(source_of_[output]);
     }
     void emit(std::size_t source, int type, const std::int32_t* nodes, int count);
@@ -148,7 +139,7 @@ private:
     // Foreign node index by id, dense or hashed.
     std::vector<std::int32_t> dense_;
     std::unordered_map<long, std::int32_t> hashed_;
-    std::vector<std::int32_t> number_;  // output number of foreign node i, 0 when unused
+    std::vector<std::int32_t> number_;      // output number of foreign node i, 0 when unused
     std::vector<std::int32_t> used_nodes_;  // foreign index of output node k - 1
     std::vector<Point> extra_;
     std::unordered_map<std::uint64_t, std::int32_t> extra_by_key_;
@@ -156,13 +147,12 @@ private:
     bool all_selected_ = false;
     bool one_to_one_ = false;
     std::vector<std::size_t> selected_;
-    std::vector<std::int32_t> source_of_;  // per output element, its foreign element index
+    std::vector<std::int32_t> source_of_;     // per output element, its foreign element index
     std::vector<std::int32_t> first_output_;  // per foreign element, its first output element (0: none)
     std::vector<std::uint8_t> output_count_;
 };
 
-long Converter::foreign_index(long id) const
-{
+long Converter::foreign_index(long id) const {
     if (!dense_.empty() || hashed_.empty()) {
         return id >= 0 && static_cast<std::size_t>(id) < dense_.size() ? dense_[id] : -1;
     }
@@ -170,8 +160,7 @@ long Converter::foreign_index(long id) const
     return it == hashed_.end() ? -1 : it->second;
 }
 
-Point Converter::point_of(std::int32_t number) const
-{
+Point Converter::point_of(std::int32_t number) const {
     const std::size_t used = used_nodes_.size();
     if (static_cast<std::size_t>(number) <= used) {
         const std::int32_t f = used_nodes_[number - 1];
@@ -180,8 +169,7 @@ Point Converter::point_of(std::int32_t number) const
     return extra_[number - used - 1];
 }
 
-std::int32_t Converter::extra_node(std::uint64_t key, const Point& p)
-{
+std::int32_t Converter::extra_node(std::uint64_t key, const Point& p) {
     const auto it = extra_by_key_.find(key);
     if (it != extra_by_key_.end()) return it->second;
     extra_.push_back(p);
@@ -192,16 +180,14 @@ std::int32_t Converter::extra_node(std::uint64_t key, const Point& p)
 
 // The node at the middle of the straight edge between two output nodes, shared by
 // every element that has that edge.
-std::int32_t Converter::edge_node(std::int32_t a, std::int32_t b)
-{
+std::int32_t Converter::edge_node(std::int32_t a, std::int32_t b) {
     if (a > b) std::swap(a, b);
     const Point p = point_of(a), q = point_of(b);
     const std::uint64_t key = (static_cast<std::uint64_t>(a) << 32) | static_cast<std::uint32_t>(b);
     return extra_node(key, {(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2});
 }
 
-bool Converter::build_nodes()
-{
+bool Converter::build_nodes() {
     const std::size_t count = m_.node_id.size();
     long max_id = 0;
     for (long id : m_.node_id) max_id = std::max(max_id, id);
@@ -229,9 +215,8 @@ bool Converter::build_nodes()
     for (std::size_t i = 0; i < count; ++i) {
         if (number_[i]) order.push_back(static_cast<std::int32_t>(i));
     }
-    if (!std::is_sorted(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-            return m_.node_id[a] < m_.node_id[b];
-        })) {
+    if (!std::is_sorted(order.begin(), order.end(),
+                        [&](std::int32_t a, std::int32_t b) { return m_.node_id[a] < m_.node_id[b]; })) {
         std::stable_sort(order.begin(), order.end(),
                          [&](std::int32_t a, std::int32_t b) { return m_.node_id[a] < m_.node_id[b]; });
     }
@@ -240,8 +225,7 @@ bool Converter::build_nodes()
     return true;
 }
 
-void Converter::emit(std::size_t source, int type, const std::int32_t* nodes, int count)
-{
+void Converter::emit(std::size_t source, int type, const std::int32_t* nodes, int count) {
     StructureFile& s = out_.structure;
     const std::int32_t number = static_cast<std::int32_t>(s.element_type.size() + 1);
     s.element_number.push_back(number);
@@ -256,15 +240,13 @@ void Converter::emit(std::size_t source, int type, const std::int32_t* nodes, in
 
 Point difference(const Point& a, const Point& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-double determinant(const Point& u, const Point& v, const Point& w)
-{
+double determinant(const Point& u, const Point& v, const Point& w) {
     return (u.y * v.z - u.z * v.y) * w.x + (u.z * v.x - u.x * v.z) * w.y + (u.x * v.y - u.y * v.x) * w.z;
 }
 
 // A solid whose corners turn the wrong way is renumbered to turn the other way, its
 // mid-side nodes with its corners. The sign is the Jacobian's at the first corner.
-void Converter::orient_solid(int type, std::int32_t* n) const
-{
+void Converter::orient_solid(int type, std::int32_t* n) const {
     const Point c = point_of(n[0]);
     double turn = 0;
     if (type == 16 || type == 17) {
@@ -280,8 +262,7 @@ void Converter::orient_solid(int type, std::int32_t* n) const
     std::copy(turned, turned + element_node_count(type), n);
 }
 
-void Converter::emit_penta(std::size_t source, const std::int32_t* n, bool quadratic)
-{
+void Converter::emit_penta(std::size_t source, const std::int32_t* n, bool quadratic) {
     // The wedge becomes three tetrahedra whose quadrilateral faces are cut by the
     // diagonal through their lowest node number, so that neighbours cut a shared
     // face alike and the mesh stays conforming.
@@ -299,7 +280,7 @@ void Converter::emit_penta(std::size_t source, const std::int32_t* n, bool quadr
     }
     // Mid-side nodes of the wedge's edges (positions in its 15-node list) and its
     // quadrilateral faces in corner order.
-    static const int edge_mid[6][6] = {{-1, 6, 8, 9, -1, -1},  {6, -1, 7, -1, 10, -1}, {8, 7, -1, -1, -1, 11},
+    static const int edge_mid[6][6] = {{-1, 6, 8, 9, -1, -1},   {6, -1, 7, -1, 10, -1},   {8, 7, -1, -1, -1, 11},
                                        {9, -1, -1, -1, 12, 14}, {-1, 10, -1, 12, -1, 13}, {-1, -1, 11, 14, 13, -1}};
     static const int quad_faces[3][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
     for (const auto& t : tets) {
@@ -350,22 +331,21 @@ void Converter::emit_penta(std::size_t source, const std::int32_t* n, bool quadr
     }
 }
 
-int Converter::solid_output(std::size_t source, std::int32_t* out) const
-{
+int Converter::solid_output(std::size_t source, std::int32_t* out) const {
     const int count = m_.node_count_of(source);
     std::int32_t n[20];
     for (int k = 0; k < count; ++k) n[k] = number_[foreign_index(m_.element_nodes[m_.element_start[source] + k])];
     const bool tetra = m_.element_shape[source] == Shape::tetra;
     const int type = tetra ? (count == 10 ? 16 : 17) : (count == 20 ? 10 : 1);
     // COSMOS gives no hexahedra; its tetrahedra read as NASTRAN's.
-    reorder_nodes(structure_from_foreign(format_ == "COSMOS" && tetra ? ForeignOrder::cosmos : ForeignOrder::nastran, type),
-                  n, out);
+    reorder_nodes(
+        structure_from_foreign(format_ == "COSMOS" && tetra ? ForeignOrder::cosmos : ForeignOrder::nastran, type), n,
+        out);
     orient_solid(type, out);
     return type;
 }
 
-void Converter::emit_solids_side_by_side()
-{
+void Converter::emit_solids_side_by_side() {
     // Every foreign element gives one output element with as many nodes, in the
     // same order: the output arrays are the foreign ones' shape, filled in runs.
     StructureFile& s = out_.structure;
@@ -389,8 +369,7 @@ void Converter::emit_solids_side_by_side()
     for (std::thread& t : helpers) t.join();
 }
 
-void Converter::emit_element(std::size_t source)
-{
+void Converter::emit_element(std::size_t source) {
     const Shape shape = m_.element_shape[source];
     const int count = m_.node_count_of(source);
     if (shape == Shape::tetra || shape == Shape::hexa) {
@@ -433,8 +412,7 @@ void Converter::emit_element(std::size_t source)
     emit(source, type, o, 2 * corners);
 }
 
-void Converter::material_sets()
-{
+void Converter::material_sets() {
     long missing = 0;
     const std::size_t total = out_.structure.element_total();
     MaterialSetLine current;
@@ -491,8 +469,7 @@ void Converter::material_sets()
     }
 }
 
-void Converter::constraints()
-{
+void Converter::constraints() {
     // Foreign DOF to the program's: plates carry the deflection and two rotations,
     // solids, plane and ring elements no rotations.
     const auto map_dof = [&](int d) {
@@ -535,8 +512,7 @@ void Converter::constraints()
     }
 }
 
-void Converter::pressures()
-{
+void Converter::pressures() {
     SurfaceLoadBlock block;
     long dropped = 0;
     // Only the loaded elements are looked up: a map of every element would cost more
@@ -566,7 +542,9 @@ void Converter::pressures()
         }
     }
     const auto& structure = out_.structure;
-    const auto node_at = [&](std::int32_t element, int k) { return structure.connectivity[structure.element_start[element - 1] + k]; };
+    const auto node_at = [&](std::int32_t element, int k) {
+        return structure.connectivity[structure.element_start[element - 1] + k];
+    };
     for (const ForeignPressure& p : m_.pressures) {
         const auto it = by_id.find(p.element);
         if (it == by_id.end() || it->second == static_cast<std::size_t>(-1)) {
@@ -612,8 +590,8 @@ void Converter::pressures()
             const std::int32_t a = out_number(p.face_node_a), b = out_number(p.face_node_b);
             static const std::vector<std::vector<int>> hexa_faces = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
                                                                      {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-            static const std::vector<std::vector<int>> penta_faces = {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3},
-                                                                      {1, 2, 5, 4}, {2, 0, 3, 5}};
+            static const std::vector<std::vector<int>> penta_faces = {
+                {0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
             if (shape == Shape::tetra) {
                 for (std::int32_t c : corners) {
                     if (c != b) face.push_back(c);
@@ -638,7 +616,7 @@ void Converter::pressures()
         }
         if (face.empty()) {
             out_.log += "Druck auf Element / pressure on element " + std::to_string(p.element) +
-                        ": Flaeche nicht gefunden / face not found\n";
+                ": Flaeche nicht gefunden / face not found\n";
             ++dropped;
             continue;
         }
@@ -672,8 +650,7 @@ void Converter::pressures()
     out_.surface_loads.blocks.push_back(std::move(block));
 }
 
-Conversion Converter::run()
-{
+Conversion Converter::run() {
     const KindText& text = kind_text(kind_);
     say("vykg: " + format_ + " " + text.option);
     for (const auto& [name, count] : m_.unknown_cards) {
@@ -706,7 +683,8 @@ Conversion Converter::run()
         }
     }
     one_to_one_ = all_selected_;
-    for (std::size_t e = 0; e < m_.element_total() && one_to_one_; ++e) one_to_one_ = m_.element_shape[e] != Shape::penta;
+    for (std::size_t e = 0; e < m_.element_total() && one_to_one_; ++e)
+        one_to_one_ = m_.element_shape[e] != Shape::penta;
     if (!one_to_one_) {
         first_output_.assign(m_.element_total(), 0);
         output_count_.assign(m_.element_total(), 0);
@@ -778,8 +756,7 @@ Conversion Converter::run()
 
 }  // namespace
 
-bool kind_from_option(const std::string& option, Kind& kind)
-{
+bool kind_from_option(const std::string& option, Kind& kind) {
     for (int k = 0; k < 5; ++k) {
         if (option == kind_text(static_cast<Kind>(k)).option) {
             kind = static_cast<Kind>(k);
@@ -789,24 +766,21 @@ bool kind_from_option(const std::string& option, Kind& kind)
     return false;
 }
 
-std::string element_count_lines(Kind kind, long count)
-{
+std::string element_count_lines(Kind kind, long count) {
     const KindText& t = kind_text(kind);
     const std::string n = std::to_string(count);
     if (kind == Kind::shell) {
         return n + " " + t.word_de + " entdeckt, Elemente erledigt\n" + n + " " + t.word_en +
-               " detected, elements done\n";
+            " detected, elements done\n";
     }
     return n + " " + t.word_de + " entdeckt\n" + n + " " + t.word_en + " detected\n";
 }
 
-Conversion convert_model(const ForeignModel& model, Kind kind, const std::string& format)
-{
+Conversion convert_model(const ForeignModel& model, Kind kind, const std::string& format) {
     return Converter(model, kind, format).run();
 }
 
-bool write_conversion(const std::string& folder, const Conversion& c)
-{
+bool write_conversion(const std::string& folder, const Conversion& c) {
     const StructureFile& s = c.structure;
     SurfaceLoadModel model;
     model.element_count = static_cast<long>(s.element_total());
@@ -839,15 +813,18 @@ bool write_conversion(const std::string& folder, const Conversion& c)
         if (run < node_runs) {
             w.follow_header(s.header);
             const std::size_t last = std::min(nodes, (run + 1) * node_run);
-            for (std::size_t n = run * node_run; n < last; ++n) w.node(s.node_number[n], s.node_dofs[n], s.x[n], s.y[n], s.z[n]);
+            for (std::size_t n = run * node_run; n < last; ++n)
+                w.node(s.node_number[n], s.node_dofs[n], s.x[n], s.y[n], s.z[n]);
             return true;
         }
         run -= node_runs;
         const std::size_t last = std::min(total, (run + 1) * element_run);
         for (std::size_t e = run * element_run; e < last; ++e) {
             const std::size_t start = static_cast<std::size_t>(s.element_start[e]);
-            const std::size_t end = e + 1 < total ? static_cast<std::size_t>(s.element_start[e + 1]) : s.connectivity.size();
-            w.element(s.element_number[e], s.element_type[e], s.connectivity.data() + start, static_cast<int>(end - start));
+            const std::size_t end =
+                e + 1 < total ? static_cast<std::size_t>(s.element_start[e + 1]) : s.connectivity.size();
+            w.element(s.element_number[e], s.element_type[e], s.connectivity.data() + start,
+                      static_cast<int>(end - start));
         }
         return true;
     };
@@ -862,8 +839,8 @@ bool write_conversion(const std::string& folder, const Conversion& c)
     out.write(text.text());
     if (!out.commit()) return false;
     return write_constraints(folder + "/" + file_name::constraints, c.constraints) &&
-           write_solver_parameters(folder + "/" + file_name::solver_parameters, c.parameters) &&
-           write_surface_loads(folder + "/" + file_name::surface_loads, c.surface_loads, model);
+        write_solver_parameters(folder + "/" + file_name::solver_parameters, c.parameters) &&
+        write_surface_loads(folder + "/" + file_name::surface_loads, c.surface_loads, model);
 }
 
 }  // namespace vykg

@@ -29,7 +29,7 @@ bool kind_from_option(const std::string& option, Kind& kind);
 std::string element_count_lines(Kind kind, long count);
 
 struct Conversion {
-    bool ok = false;  // the files below are complete and hold at least one element
+    bool ok = false;         // the files below are complete and hold at least one element
     long element_count = 0;  // elements of the kind written
     StructureFile structure;
     Constraints constraints;

@@ -23,15 +23,13 @@ namespace vykg {
 namespace {
 
 // The high bit of each byte of `v` that equals `c`, without carries between bytes.
-inline std::uint64_t bytes_equal(std::uint64_t v, unsigned char c)
-{
+inline std::uint64_t bytes_equal(std::uint64_t v, unsigned char c) {
     const std::uint64_t x = v ^ (0x0101010101010101ull * c);
     return ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
 }
 
 // Blanks and tabs off the front, and those and returns off the back.
-inline std::string_view trim(std::string_view s)
-{
+inline std::string_view trim(std::string_view s) {
     if (s.size() == 8) {
         // A small field, all eight bytes at once: the first that is no blank or tab,
         // and the last that is neither nor a return.
@@ -57,8 +55,7 @@ inline std::string_view trim(std::string_view s)
 // std::toupper of the "C" locale, which vykg keeps.
 inline char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
-bool equals_upper(std::string_view field, const char* word)
-{
+bool equals_upper(std::string_view field, const char* word) {
     const std::size_t n = std::strlen(word);
     if (field.size() != n) return false;
     for (std::size_t i = 0; i < n; ++i) {
@@ -68,8 +65,7 @@ bool equals_upper(std::string_view field, const char* word)
 }
 
 // An integer field already trimmed; false when it is empty or no integer.
-bool parse_trimmed_int(std::string_view field, long& value)
-{
+bool parse_trimmed_int(std::string_view field, long& value) {
     if (field.empty()) return false;
     bool negative = false;
     std::size_t i = 0;
@@ -107,14 +103,14 @@ struct Card {
 };
 
 // Fields of one physical line behind its first field, split by the line's layout.
-void split_line(std::string_view line, bool free, bool large, std::vector<std::string_view>& out)
-{
+void split_line(std::string_view line, bool free, bool large, std::vector<std::string_view>& out) {
     if (free) {
         std::vector<std::string_view> parts;
         std::size_t start = 0;
         for (;;) {
             const std::size_t comma = line.find(',', start);
-            parts.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+            parts.push_back(
+                line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
             if (comma == std::string_view::npos) break;
             start = comma + 1;
         }
@@ -133,8 +129,7 @@ void split_line(std::string_view line, bool free, bool large, std::vector<std::s
     }
 }
 
-void pad_to_line(std::vector<std::string_view>& fields, std::size_t per_line)
-{
+void pad_to_line(std::vector<std::string_view>& fields, std::size_t per_line) {
     while (fields.size() % per_line != 0) fields.push_back(std::string_view());
 }
 
@@ -158,8 +153,7 @@ class CardReader {
 public:
     explicit CardReader(ForeignModel& model, PartLog* log = nullptr) : model_(model), log_(log) {}
 
-    void line(std::string_view raw)
-    {
+    void line(std::string_view raw) {
         std::string_view line = raw;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == '$') return;
@@ -195,21 +189,18 @@ public:
         open_ = true;
     }
 
-    void finish()
-    {
+    void finish() {
         if (!open_) return;
         open_ = false;
         use(card_);
     }
 
 private:
-    void fault(const Card& c, const char* what)
-    {
+    void fault(const Card& c, const char* what) {
         model_.faults.push_back(std::string(c.name) + " " + std::string(c.at(0)) + ": " + what);
     }
 
-    void element(const Card& c, Shape shape, std::size_t max_nodes, int corners, int full)
-    {
+    void element(const Card& c, Shape shape, std::size_t max_nodes, int corners, int full) {
         long id = 0;
         if (!parse_trimmed_int(c.at(0), id) || id < 1) return fault(c, "no element number");
         const long property = c.integer(1, id);
@@ -245,8 +236,7 @@ private:
         ++model_.known_cards;
     }
 
-    void use(const Card& c)
-    {
+    void use(const Card& c) {
         const std::string_view n = c.name;
         if (equals_upper(n, "GRID")) {
             long id = 0;
@@ -420,8 +410,7 @@ private:
     bool open_ = false;
 };
 
-bool starts_with_upper(std::string_view line, const char* word)
-{
+bool starts_with_upper(std::string_view line, const char* word) {
     const std::size_t n = std::strlen(word);
     return line.size() >= n && equals_upper(line.substr(0, n), word);
 }
@@ -430,8 +419,7 @@ bool starts_with_upper(std::string_view line, const char* word)
 
 void advise_huge_pages(const void* data, std::size_t bytes) { platform::advise_huge_pages(data, bytes); }
 
-void populate_large(const void* data, std::size_t bytes)
-{
+void populate_large(const void* data, std::size_t bytes) {
     constexpr std::uintptr_t huge = platform::huge_page_size;
     const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t end = begin + bytes;
@@ -441,7 +429,8 @@ void populate_large(const void* data, std::size_t bytes)
     std::vector<std::uintptr_t> bounds(threads + 1, end);
     bounds[0] = begin;
     for (std::uintptr_t k = 1; k < threads; ++k)
-        bounds[k] = std::max(bounds[k - 1], std::min(end, (begin + (end - begin) * k / threads + huge - 1) & ~(huge - 1)));
+        bounds[k] =
+            std::max(bounds[k - 1], std::min(end, (begin + (end - begin) * k / threads + huge - 1) & ~(huge - 1)));
     auto populate = [&bounds](std::uintptr_t k) {
         if (bounds[k + 1] > bounds[k])
             platform::populate_for_writing(reinterpret_cast<const void*>(bounds[k]), bounds[k + 1] - bounds[k]);
@@ -452,8 +441,7 @@ void populate_large(const void* data, std::size_t bytes)
     for (std::thread& t : helpers) t.join();
 }
 
-bool parse_nastran_real(std::string_view field, double& value)
-{
+bool parse_nastran_real(std::string_view field, double& value) {
     field = trim(field);
     if (field.empty() || field.size() > 40) return false;
     char buffer[48];
@@ -493,15 +481,13 @@ bool parse_nastran_real(std::string_view field, double& value)
 
 namespace {
 
-bool is_begin_bulk(std::string_view line)
-{
+bool is_begin_bulk(std::string_view line) {
     return starts_with_upper(line, "BEGIN") && line.find("BULK") != std::string_view::npos;
 }
 
 // Whether a line opens a card, so that the card before it is complete: not empty
 // (but for its return), no comment and no continuation.
-bool opens_card(std::string_view line)
-{
+bool opens_card(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return false;
     const char first = line[0];
@@ -510,8 +496,7 @@ bool opens_card(std::string_view line)
 
 // Room for a file of element cards, so that the arrays never move while they grow
 // (pages that are never written cost no memory).
-void reserve_for_bulk(std::size_t bulk_bytes, ForeignModel& model)
-{
+void reserve_for_bulk(std::size_t bulk_bytes, ForeignModel& model) {
     const std::size_t cards = bulk_bytes / 40 + 16;
     reserve_large(model.element_id, cards);
     reserve_large(model.element_shape, cards);
@@ -531,8 +516,7 @@ public:
 
     // The lines of `text`, the last one also without its line break; false once
     // "ENDDATA" ended the bulk data.
-    bool lines(std::string_view text)
-    {
+    bool lines(std::string_view text) {
         for (std::size_t pos = 0; pos < text.size();) {
             std::size_t end = text.find('\n', pos);
             if (end == std::string_view::npos) end = text.size();
@@ -552,8 +536,7 @@ private:
 
 }  // namespace
 
-void read_nastran_text(std::string_view text, ForeignModel& model)
-{
+void read_nastran_text(std::string_view text, ForeignModel& model) {
     // Executive and case control stand before "BEGIN BULK" when the file has it.
     std::size_t pos = 0;
     for (std::size_t at = 0; at < text.size();) {
@@ -577,18 +560,17 @@ namespace {
 // does not fit.
 class FileBuffer {
 public:
-    FileBuffer(int fd, std::size_t size) : fd_(fd), size_(size), buffer_(std::min<std::size_t>(size, std::size_t(1) << 20) + 1) {}
+    FileBuffer(int fd, std::size_t size)
+        : fd_(fd), size_(size), buffer_(std::min<std::size_t>(size, std::size_t(1) << 20) + 1) {}
 
     // Starts again at `offset` with an empty buffer.
-    void restart(std::size_t offset)
-    {
+    void restart(std::size_t offset) {
         offset_ = std::min(offset, size_);
         held_ = 0;
     }
     // Reads more bytes behind those held; false at the end of the file (or when
     // it cannot be read, which failed() then tells).
-    bool more()
-    {
+    bool more() {
         if (offset_ >= size_ || failed_) return false;
         if (held_ == buffer_.size()) buffer_.resize(2 * buffer_.size());
         ssize_t n;
@@ -605,8 +587,7 @@ public:
         return true;
     }
     // Drops the first bytes held.
-    void drop(std::size_t bytes)
-    {
+    void drop(std::size_t bytes) {
         std::memmove(buffer_.data(), buffer_.data() + bytes, held_ - bytes);
         held_ -= bytes;
     }
@@ -625,8 +606,7 @@ private:
 };
 
 // The offset of the bulk data: behind the line "BEGIN BULK", or 0 without one.
-std::size_t find_bulk(FileBuffer& file)
-{
+std::size_t find_bulk(FileBuffer& file) {
     file.restart(0);
     std::size_t checked = 0;  // bytes held whose lines were looked at
     for (;;) {
@@ -646,8 +626,7 @@ std::size_t find_bulk(FileBuffer& file)
 }
 
 // The start of the last whole line of `text` that opens a card, or 0.
-std::size_t last_card_start(std::string_view text)
-{
+std::size_t last_card_start(std::string_view text) {
     std::size_t end = text.rfind('\n');  // the break of the line looked at
     while (end != std::string_view::npos && end > 0) {
         const std::size_t before = text.rfind('\n', end - 1);
@@ -666,8 +645,7 @@ namespace {
 // Reads the cards of the bulk data whose lines start in [from, to) of the file
 // (both the start of a line that opens a card, or the end of the file). False
 // when the file cannot be read; `ended` tells whether "ENDDATA" stopped it.
-bool read_cards(FileBuffer& file, std::size_t from, std::size_t to, BulkReader& reader, bool& ended)
-{
+bool read_cards(FileBuffer& file, std::size_t from, std::size_t to, BulkReader& reader, bool& ended) {
     // A card is used only once the line that opens the next is read, so the
     // buffer is handed on up to the last line that opens one.
     ended = false;
@@ -693,8 +671,7 @@ bool read_cards(FileBuffer& file, std::size_t from, std::size_t to, BulkReader& 
 
 // The start of the first line at or after `offset` (or at a line start) that
 // opens a card, or the end of the file.
-std::size_t next_card_start(FileBuffer& file, std::size_t offset)
-{
+std::size_t next_card_start(FileBuffer& file, std::size_t offset) {
     file.restart(offset - 1);  // the byte before tells whether `offset` starts a line
     std::size_t at = 0;        // of the bytes held: the start of the line looked at
     bool line_start = false;
@@ -720,8 +697,7 @@ std::size_t next_card_start(FileBuffer& file, std::size_t offset)
 }
 
 // Joins part k > 0 onto the model made of the parts before it.
-void join_part(ForeignModel& model, ForeignModel& part, const PartLog& log)
-{
+void join_part(ForeignModel& model, ForeignModel& part, const PartLog& log) {
     for (long id : log.ring_signs) {
         if (!model.element_property.empty() && model.element_id.back() == id)
             model.element_property.set_back(-model.element_property.back());
@@ -743,8 +719,7 @@ void join_part(ForeignModel& model, ForeignModel& part, const PartLog& log)
 }
 
 // Applies the property and material cards of a part's log, in file order.
-void apply_log(ForeignModel& model, const PartLog& log)
-{
+void apply_log(ForeignModel& model, const PartLog& log) {
     for (const PartLog::Property& op : log.properties) {
         ForeignProperty& p = model.properties[op.id];
         p.material = op.material;
@@ -755,8 +730,7 @@ void apply_log(ForeignModel& model, const PartLog& log)
 
 }  // namespace
 
-bool read_nastran_file(const std::string& path, ForeignModel& model)
-{
+bool read_nastran_file(const std::string& path, ForeignModel& model) {
     // Read piece by piece into buffers: a file of a million elements is read
     // once, front to back, and neither mapping it nor holding it whole pays.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -11,8 +11,7 @@
 
 namespace vykg {
 
-int run(const std::string& folder, const std::vector<std::string>& arguments)
-{
+int run(const std::string& folder, const std::vector<std::string>& arguments) {
     const char* outputs[] = {file_name::structure, file_name::constraints, file_name::solver_parameters,
                              file_name::surface_loads, file_name::vykg_log};
     std::error_code ignored;
@@ -22,8 +21,7 @@ int run(const std::string& folder, const std::vector<std::string>& arguments)
     Kind kind = Kind::tetra;
     if (arguments.size() != 2 || (arguments[0] != "-nas" && arguments[0] != "-cos") ||
         !kind_from_option(arguments[1], kind)) {
-        const std::string text =
-            "### Aufruf / usage: vykg -nas|-cos -tetra|-schei|-plate|-torus|-shell ###\n";
+        const std::string text = "### Aufruf / usage: vykg -nas|-cos -tetra|-schei|-plate|-torus|-shell ###\n";
         write_file_atomically(log_path, text);
         std::fputs(text.c_str(), stderr);
         return 1;
@@ -34,8 +32,8 @@ int run(const std::string& folder, const std::vector<std::string>& arguments)
     {
         // The model goes before the files are written: its memory serves them.
         ForeignModel model;
-        const bool read = nastran ? read_nastran_file(folder + "/" + input, model)
-                                  : read_cosmos_file(folder + "/" + input, model);
+        const bool read =
+            nastran ? read_nastran_file(folder + "/" + input, model) : read_cosmos_file(folder + "/" + input, model);
         if (!read) {
             const std::string text = "### " + input + " nicht lesbar / cannot be read ###\n";
             write_file_atomically(log_path, text);

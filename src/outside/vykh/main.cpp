@@ -6,13 +6,14 @@
 #include "formats/project_file_names.h"
 #include "vykh/node_renumbering.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const console_frame::Program program{
-        "vykh", "",
+        "vykh",
+        "",
         "Nummeriert die Knoten der Modelldateien im Arbeitsverzeichnis neu, so dass die Bandbreite klein wird.",
         "Renumbers the nodes of the model files in the working folder for a small bandwidth.",
-        file_name::vykh_log, false};
+        file_name::vykh_log,
+        false};
     return console_frame::run(program, argc, argv, ".", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         return vykh::vykh_main(args, ".");

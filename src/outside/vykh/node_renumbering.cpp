@@ -25,12 +25,10 @@ namespace {
 
 using Graph = boost::adjacency_list<
     boost::vecS, boost::vecS, boost::undirectedS,
-    boost::property<boost::vertex_color_t, boost::default_color_type,
-                    boost::property<boost::vertex_degree_t, int>>>;
+    boost::property<boost::vertex_color_t, boost::default_color_type, boost::property<boost::vertex_degree_t, int>>>;
 
 // "line N: message", or the message of a file that cannot be opened.
-std::string fault_text(const FormatError& fault)
-{
+std::string fault_text(const FormatError& fault) {
     return (fault.line > 0 ? "line " + std::to_string(fault.line) + ": " : std::string()) + fault.message;
 }
 
@@ -43,8 +41,7 @@ struct Structure {
     std::vector<std::vector<int32_t>> elements;
 };
 
-bool read_structure(const std::string& folder, Structure& s, std::string& error)
-{
+bool read_structure(const std::string& folder, Structure& s, std::string& error) {
     ReadResult<StructureFile> read = read_structure_file(platform::in_folder(folder, file_name::structure));
     if (!read) {
         const FormatError& fault = read.error();
@@ -58,8 +55,8 @@ bool read_structure(const std::string& folder, Structure& s, std::string& error)
     const std::size_t count = s.file.element_total();
     for (std::size_t e = 0; e < count; ++e) {
         const auto begin = s.file.connectivity.begin() + s.file.element_start[e];
-        const auto end = e + 1 < count ? s.file.connectivity.begin() + s.file.element_start[e + 1]
-                                       : s.file.connectivity.end();
+        const auto end =
+            e + 1 < count ? s.file.connectivity.begin() + s.file.element_start[e + 1] : s.file.connectivity.end();
         s.elements.emplace_back(begin, end);
     }
     return true;
@@ -67,9 +64,7 @@ bool read_structure(const std::string& folder, Structure& s, std::string& error)
 
 }  // namespace
 
-std::vector<int32_t> reverse_cuthill_mckee(int32_t node_count,
-                                           const std::vector<std::vector<int32_t>>& elements)
-{
+std::vector<int32_t> reverse_cuthill_mckee(int32_t node_count, const std::vector<std::vector<int32_t>>& elements) {
     std::vector<std::pair<int32_t, int32_t>> edges;
     for (const std::vector<int32_t>& list : elements) {
         for (std::size_t a = 0; a < list.size(); ++a) {
@@ -94,9 +89,7 @@ std::vector<int32_t> reverse_cuthill_mckee(int32_t node_count,
     return new_number;
 }
 
-int64_t element_bandwidth(const std::vector<std::vector<int32_t>>& elements,
-                          const std::vector<int32_t>& new_number)
-{
+int64_t element_bandwidth(const std::vector<std::vector<int32_t>>& elements, const std::vector<int32_t>& new_number) {
     int64_t width = 0;
     for (const std::vector<int32_t>& list : elements) {
         if (list.empty()) continue;
@@ -110,8 +103,7 @@ int64_t element_bandwidth(const std::vector<std::vector<int32_t>>& elements,
     return width;
 }
 
-bool renumber_folder(const std::string& folder, RenumberReport& report, std::string& error)
-{
+bool renumber_folder(const std::string& folder, RenumberReport& report, std::string& error) {
     Structure s;
     if (!read_structure(folder, s, error)) {
         return false;
@@ -163,8 +155,7 @@ bool renumber_folder(const std::string& folder, RenumberReport& report, std::str
             }
         }
     }
-    const std::vector<int32_t>& numbering =
-        report.bandwidth_after < report.bandwidth_before ? new_number : identity;
+    const std::vector<int32_t>& numbering = report.bandwidth_after < report.bandwidth_before ? new_number : identity;
     for (ConstraintBlock& block : constraints.blocks) {
         for (ConstraintLine& line : block.lines) line.node = numbering[static_cast<std::size_t>(line.node)];
     }
@@ -212,8 +203,7 @@ bool renumber_folder(const std::string& folder, RenumberReport& report, std::str
     return true;
 }
 
-int vykh_main(const std::vector<std::string>& args, const std::string& folder)
-{
+int vykh_main(const std::vector<std::string>& args, const std::string& folder) {
     std::string log = "vykh: reverse Cuthill-McKee renumbering of the nodes\n";
     int status = 0;
     if (!args.empty()) {
@@ -227,7 +217,7 @@ int vykh_main(const std::vector<std::string>& args, const std::string& folder)
             status = 2;
         } else {
             log += "bandwidth before " + std::to_string(report.bandwidth_before) + ", after " +
-                   std::to_string(report.bandwidth_after) + "\n";
+                std::to_string(report.bandwidth_after) + "\n";
             log += report.renumbered ? "vyki1.txt, vyki2.txt and vyki5.txt renumbered\n"
                                      : "numbering kept: the ordering would not narrow the band\n";
         }

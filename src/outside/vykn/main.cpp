@@ -4,13 +4,14 @@
 #include "formats/project_file_names.h"
 #include "vykn/mapped_mesher.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const console_frame::Program program{
-        "vykn", "",
+        "vykn",
+        "",
         "Vernetzt die Superelemente von \"vykni.txt\" im Arbeitsverzeichnis nach ihren Regeln und schreibt "
         "\"vyki1.txt\".",
         "Meshes the superelements of \"vykni.txt\" in the working folder by their rules and writes \"vyki1.txt\".",
-        file_name::vykn_log, false};
+        file_name::vykn_log,
+        false};
     return console_frame::run(program, argc, argv, ".", [] { return vykn::run("."); });
 }

@@ -17,14 +17,14 @@ namespace {
 
 // --- Shape functions of the superelements (values), in their local node order ---
 
-const int hex_corner[8][3] = {{1, 1, 1},   {-1, 1, 1},   {-1, -1, 1},  {1, -1, 1},
-                              {1, 1, -1},  {-1, 1, -1},  {-1, -1, -1}, {1, -1, -1}};
-const int hex_edge[12][3] = {{0, 1, 1},  {-1, 0, 1},  {0, -1, 1},  {1, 0, 1},  {0, 1, -1}, {-1, 0, -1},
+const int hex_corner[8][3] = {{1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1},
+                              {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+const int hex_edge[12][3] = {{0, 1, 1},   {-1, 0, 1}, {0, -1, 1}, {1, 0, 1},  {0, 1, -1},  {-1, 0, -1},
                              {0, -1, -1}, {1, 0, -1}, {1, 1, 0},  {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
 const int quad_corner[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
 const int quad_mid[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
 const double third = 1.0 / 3.0;
-const double quad12_side[8][2] = {{third, 1}, {-third, 1}, {-1, third}, {-1, -third},
+const double quad12_side[8][2] = {{third, 1},   {-third, 1}, {-1, third}, {-1, -third},
                                   {-third, -1}, {third, -1}, {1, -third}, {1, third}};
 
 int shape_values(int super_type, double xi, double eta, double zeta, double* n) {
@@ -46,7 +46,9 @@ int shape_values(int super_type, double xi, double eta, double zeta, double* n) 
         }
         return 20;
     }
-    case 7: case 8: case 20:
+    case 7:
+    case 8:
+    case 20:
         for (int k = 0; k < 4; ++k) {
             const double a = quad_corner[k][0], b = quad_corner[k][1];
             n[k] = (1 + xi * a) * (1 + eta * b) * (xi * a + eta * b - 1) / 4;
@@ -67,7 +69,8 @@ int shape_values(int super_type, double xi, double eta, double zeta, double* n) 
         }
         return 16;
     }
-    case 11: case 12:
+    case 11:
+    case 12:
         for (int k = 0; k < 4; ++k) {
             const double a = quad_corner[k][0], b = quad_corner[k][1];
             n[k] = (1 + xi * a) * (1 + eta * b) * (9 * (xi * xi + eta * eta) - 10) / 32;
@@ -104,13 +107,18 @@ std::vector<std::array<int, 3>> target_offsets(int target) {
     auto signed_offset = [](int s, int factor) { return s < 0 ? 0 : s == 0 ? factor / 2 : factor; };
     switch (target) {
     case 1:
-        for (const auto& c : hex_corner) out.push_back({signed_offset(c[0], 1), signed_offset(c[1], 1), signed_offset(c[2], 1)});
+        for (const auto& c : hex_corner)
+            out.push_back({signed_offset(c[0], 1), signed_offset(c[1], 1), signed_offset(c[2], 1)});
         break;
     case 10:
-        for (const auto& c : hex_corner) out.push_back({signed_offset(c[0], 2), signed_offset(c[1], 2), signed_offset(c[2], 2)});
-        for (const auto& e : hex_edge) out.push_back({signed_offset(e[0], 2), signed_offset(e[1], 2), signed_offset(e[2], 2)});
+        for (const auto& c : hex_corner)
+            out.push_back({signed_offset(c[0], 2), signed_offset(c[1], 2), signed_offset(c[2], 2)});
+        for (const auto& e : hex_edge)
+            out.push_back({signed_offset(e[0], 2), signed_offset(e[1], 2), signed_offset(e[2], 2)});
         break;
-    case 7: case 8: case 20:
+    case 7:
+    case 8:
+    case 20:
         for (const auto& c : quad_corner) out.push_back({signed_offset(c[0], 2), signed_offset(c[1], 2), 0});
         for (const auto& m : quad_mid) out.push_back({signed_offset(m[0], 2), signed_offset(m[1], 2), 0});
         break;
@@ -163,7 +171,7 @@ private:
     std::int64_t cell(double v) const { return static_cast<std::int64_t>(std::floor(v / tol_)); }
     static std::uint64_t key(std::int64_t i, std::int64_t j, std::int64_t k) {
         return static_cast<std::uint64_t>(i) * 73856093u ^ static_cast<std::uint64_t>(j) * 19349663u ^
-               static_cast<std::uint64_t>(k) * 83492791u;
+            static_cast<std::uint64_t>(k) * 83492791u;
     }
     std::int32_t add(double x, double y, double z, std::int32_t dofs, std::int64_t cx, std::int64_t cy,
                      std::int64_t cz) {
@@ -247,7 +255,7 @@ void mesh_superelement(const StructureFile& in, std::size_t e, const MeshRuleLin
                 }
                 // Every node of a plane or a one-layer shell lies on a side it may share.
                 const bool boundary = fi == 0 || fi == fine[0] - 1 || fj == 0 || fj == fine[1] - 1 ||
-                                      (solid && (fk == 0 || fk == fine[2] - 1)) || !solid;
+                    (solid && (fk == 0 || fk == fine[2] - 1)) || !solid;
                 id[at] = boundary ? nodes.find_or_add(p[0], p[1], p[2], dofs) : nodes.add_inner(p[0], p[1], p[2], dofs);
             }
     std::int32_t element_nodes[20];
@@ -284,9 +292,12 @@ std::vector<double> division_points(int count, char kind) {
 
 bool rule_fits(int super_type, int target_type) {
     switch (super_type) {
-    case 1: case 10: return target_type == 1 || target_type == 10;
-    case 7: case 11: return target_type == 7;
-    case 8: case 12: return target_type == 8;
+    case 1:
+    case 10: return target_type == 1 || target_type == 10;
+    case 7:
+    case 11: return target_type == 7;
+    case 8:
+    case 12: return target_type == 8;
     case 20: return target_type == 20 || target_type == 19;
     case 21: return target_type == 21;
     default: return false;
@@ -307,7 +318,7 @@ bool mesh(const MappedMesherInput& input, StructureFile& out, std::string& why) 
         const MeshRuleLine& rule = input.rules[rule_of[e]];
         if (!rule_fits(in.element_type[e], rule.target_type)) {
             why = "element " + std::to_string(e + 1) + " of type " + std::to_string(in.element_type[e]) +
-                  " cannot be meshed into elements of type " + std::to_string(rule.target_type);
+                " cannot be meshed into elements of type " + std::to_string(rule.target_type);
             return false;
         }
     }
@@ -372,8 +383,8 @@ int run(const std::string& folder) {
     if (!mesh(*input, out, why)) return failure(why);
     if (!write_structure_file(target, out)) return failure("vyki1.txt cannot be written");
     log += "vykn: " + std::to_string(input->structure.element_total()) + " elements in, " +
-           std::to_string(out.element_total()) + " elements and " + std::to_string(out.node_total()) +
-           " nodes written to vyki1.txt\n";
+        std::to_string(out.element_total()) + " elements and " + std::to_string(out.node_total()) +
+        " nodes written to vyki1.txt\n";
     return finish(0);
 }
 

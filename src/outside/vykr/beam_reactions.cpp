@@ -12,8 +12,7 @@ namespace vykr {
 namespace {
 
 // A fixed-width field of the result file: the numbers may touch ("1.0E+00-2.0E+00").
-bool field_number(const std::string& line, std::size_t start, std::size_t width, double& value)
-{
+bool field_number(const std::string& line, std::size_t start, std::size_t width, double& value) {
     if (line.size() < start + width) {
         return false;
     }
@@ -29,8 +28,7 @@ bool field_number(const std::string& line, std::size_t start, std::size_t width,
     return *end == '\0' && std::isfinite(value);
 }
 
-bool field_int(const std::string& line, std::size_t start, std::size_t width, long& value)
-{
+bool field_int(const std::string& line, std::size_t start, std::size_t width, long& value) {
     if (line.size() < start + width) {
         return false;
     }
@@ -42,15 +40,11 @@ bool field_int(const std::string& line, std::size_t start, std::size_t width, lo
     return end != text && *end == '\0';
 }
 
-bool starts_with(const std::string& line, const char* word)
-{
-    return line.compare(0, std::strlen(word), word) == 0;
-}
+bool starts_with(const std::string& line, const char* word) { return line.compare(0, std::strlen(word), word) == 0; }
 
 }  // namespace
 
-bool read_section_forces(std::istream& in, int32_t node_count, SectionForceTable& table)
-{
+bool read_section_forces(std::istream& in, int32_t node_count, SectionForceTable& table) {
     table.values.assign(6 * (static_cast<std::size_t>(node_count) + 1), 0.0);
     table.present.assign(static_cast<std::size_t>(node_count) + 1, 0);
     std::string line;
@@ -68,8 +62,7 @@ bool read_section_forces(std::istream& in, int32_t node_count, SectionForceTable
         }
         // " -1", the node in 10 columns, then six values of 12 columns each.
         long node = 0;
-        if (!starts_with(line, " -1") || !field_int(line, 3, 10, node) || node < 1 ||
-            node > node_count) {
+        if (!starts_with(line, " -1") || !field_int(line, 3, 10, node) || node < 1 || node > node_count) {
             return false;
         }
         const std::size_t i = static_cast<std::size_t>(node);
@@ -83,18 +76,14 @@ bool read_section_forces(std::istream& in, int32_t node_count, SectionForceTable
     return false;
 }
 
-bool read_section_forces_file(const std::string& path, int32_t node_count,
-                              SectionForceTable& table)
-{
+bool read_section_forces_file(const std::string& path, int32_t node_count, SectionForceTable& table) {
     std::ifstream in(path, std::ios::binary);
     return in && read_section_forces(in, node_count, table);
 }
 
-bool correct_held_beam_reactions(const vykaexp::ExportModel& model,
-                                 const std::vector<uint8_t>& held, const SectionForceTable& table,
-                                 NodeVectorTable& forces, std::vector<int32_t>& shared,
-                                 int32_t& missing)
-{
+bool correct_held_beam_reactions(const vykaexp::ExportModel& model, const std::vector<uint8_t>& held,
+                                 const SectionForceTable& table, NodeVectorTable& forces, std::vector<int32_t>& shared,
+                                 int32_t& missing) {
     const int32_t node_count = model.header.node_count;
     // The one beam at each node (0: none yet, -1: several) and the node's place in it.
     std::vector<int32_t> beam(static_cast<std::size_t>(node_count) + 1, 0);
@@ -151,15 +140,13 @@ namespace {
 constexpr int32_t plane_beam = 13;
 
 // The structure's degree of freedom c (1 to 6) of a beam node, or -1 beyond its count.
-int32_t node_dof(const vykaexp::ExportModel& model, int32_t node, int c)
-{
+int32_t node_dof(const vykaexp::ExportModel& model, int32_t node, int c) {
     return c <= model.dof_count[node] ? model.first_dof[node] + c - 1 : -1;
 }
 
 }  // namespace
 
-std::vector<uint8_t> rigidly_joined_beam_nodes(const vykaexp::ExportModel& model)
-{
+std::vector<uint8_t> rigidly_joined_beam_nodes(const vykaexp::ExportModel& model) {
     const int32_t node_count = model.header.node_count;
     const std::size_t slots = static_cast<std::size_t>(node_count) + 1;
     // Per node the axis of the first beam there, and whether a second one turns.
@@ -201,9 +188,7 @@ std::vector<uint8_t> rigidly_joined_beam_nodes(const vykaexp::ExportModel& model
 }
 
 std::vector<int32_t> balance_joined_beam_reactions(const vykaexp::ExportModel& model,
-                                                   const std::vector<uint8_t>& joined,
-                                                   NodeVectorTable& forces)
-{
+                                                   const std::vector<uint8_t>& joined, NodeVectorTable& forces) {
     const int32_t node_count = model.header.node_count;
     const vykaexp::DeckTranslations deck = vykaexp::deck_translations(model);
     std::vector<uint8_t> in_plane(static_cast<std::size_t>(node_count) + 1, 0);

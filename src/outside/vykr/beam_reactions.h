@@ -28,8 +28,7 @@ struct SectionForceTable {
 // holds no such block or the block is damaged (a short or unreadable line, a node
 // number out of range, no end mark). Reading stops at the block's end.
 bool read_section_forces(std::istream& in, int32_t node_count, SectionForceTable& table);
-bool read_section_forces_file(const std::string& path, int32_t node_count,
-                              SectionForceTable& table);
+bool read_section_forces_file(const std::string& path, int32_t node_count, SectionForceTable& table);
 
 // Puts the force of the beam's section into the printed force of every node marked
 // in `held` that one beam meets (the shears along the section's directions 1 and 2
@@ -38,9 +37,8 @@ bool read_section_forces_file(const std::string& path, int32_t node_count,
 // since the result file holds one section force per node, not one per element end;
 // such nodes are listed in `shared`. False with the node in `missing` when the table
 // lacks a node that needs it.
-bool correct_held_beam_reactions(const vykaexp::ExportModel& model,
-                                 const std::vector<uint8_t>& held, const SectionForceTable& table,
-                                 NodeVectorTable& forces, std::vector<int32_t>& shared,
+bool correct_held_beam_reactions(const vykaexp::ExportModel& model, const std::vector<uint8_t>& held,
+                                 const SectionForceTable& table, NodeVectorTable& forces, std::vector<int32_t>& shared,
                                  int32_t& missing);
 
 // Per node from entry 1: 1 where CalculiX joins the solid it builds for a beam or a
@@ -59,7 +57,6 @@ std::vector<uint8_t> rigidly_joined_beam_nodes(const vykaexp::ExportModel& model
 // joined nodes are held, the split between them does not follow from equilibrium:
 // their printed forces stay, and the nodes are returned.
 std::vector<int32_t> balance_joined_beam_reactions(const vykaexp::ExportModel& model,
-                                                   const std::vector<uint8_t>& joined,
-                                                   NodeVectorTable& forces);
+                                                   const std::vector<uint8_t>& joined, NodeVectorTable& forces);
 
 }  // namespace vykr

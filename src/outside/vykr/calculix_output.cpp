@@ -8,8 +8,7 @@
 
 namespace vykr {
 
-bool scan_fortran_number(const char*& at, double& value)
-{
+bool scan_fortran_number(const char*& at, double& value) {
     const char* p = at;
     while (*p == ' ' || *p == '\t') {
         ++p;
@@ -35,8 +34,7 @@ namespace {
 
 enum class Table { none, displacements, forces, stresses, coordinates, eigenvalues };
 
-bool scan_int(const char*& at, long& value)
-{
+bool scan_int(const char*& at, long& value) {
     const char* p = at;
     while (*p == ' ' || *p == '\t') {
         ++p;
@@ -51,16 +49,14 @@ bool scan_int(const char*& at, long& value)
     return true;
 }
 
-bool starts_with_word(const char* line, const char* word)
-{
+bool starts_with_word(const char* line, const char* word) {
     while (*line == ' ') {
         ++line;
     }
     return std::strncmp(line, word, std::strlen(word)) == 0;
 }
 
-NodeVectorTable new_table(int32_t node_count)
-{
+NodeVectorTable new_table(int32_t node_count) {
     NodeVectorTable table;
     table.values.assign(3 * (static_cast<std::size_t>(node_count) + 1), 0.0);
     table.present.assign(static_cast<std::size_t>(node_count) + 1, 0);
@@ -69,8 +65,7 @@ NodeVectorTable new_table(int32_t node_count)
 
 }  // namespace
 
-void parse_calculix_dat(const std::string& text, int32_t node_count, CalculixResults& results)
-{
+void parse_calculix_dat(const std::string& text, int32_t node_count, CalculixResults& results) {
     results = CalculixResults();
     Table table = Table::none;
     NodeVectorTable* nodes = nullptr;
@@ -122,8 +117,7 @@ void parse_calculix_dat(const std::string& text, int32_t node_count, CalculixRes
             if (!blank && table != Table::eigenvalues) {
                 table = Table::none;
             }
-            if (!blank && table == Table::eigenvalues &&
-                line.find("P A R T I C I P A T I O N") != std::string::npos) {
+            if (!blank && table == Table::eigenvalues && line.find("P A R T I C I P A T I O N") != std::string::npos) {
                 table = Table::none;
             }
             continue;
@@ -132,8 +126,8 @@ void parse_calculix_dat(const std::string& text, int32_t node_count, CalculixRes
         case Table::displacements:
         case Table::forces: {
             double v[3];
-            if (scan_fortran_number(p, v[0]) && scan_fortran_number(p, v[1]) &&
-                scan_fortran_number(p, v[2]) && first >= 1 && first <= node_count) {
+            if (scan_fortran_number(p, v[0]) && scan_fortran_number(p, v[1]) && scan_fortran_number(p, v[2]) &&
+                first >= 1 && first <= node_count) {
                 const std::size_t i = static_cast<std::size_t>(first);
                 for (int k = 0; k < 3; ++k) {
                     nodes->values[3 * i + static_cast<std::size_t>(k)] = v[k];
@@ -161,21 +155,18 @@ void parse_calculix_dat(const std::string& text, int32_t node_count, CalculixRes
         case Table::eigenvalues: {
             // mode, eigenvalue, omega (rad/time), frequency (cycles/time), imaginary part
             double v[3];
-            if (scan_fortran_number(p, v[0]) && scan_fortran_number(p, v[1]) &&
-                scan_fortran_number(p, v[2]) &&
+            if (scan_fortran_number(p, v[0]) && scan_fortran_number(p, v[1]) && scan_fortran_number(p, v[2]) &&
                 first == static_cast<long>(results.frequencies.size()) + 1) {
                 results.frequencies.push_back(v[2]);
             }
             break;
         }
-        case Table::none:
-            break;
+        case Table::none: break;
         }
     }
 }
 
-bool read_calculix_dat(const std::string& path, int32_t node_count, CalculixResults& results)
-{
+bool read_calculix_dat(const std::string& path, int32_t node_count, CalculixResults& results) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;

@@ -29,7 +29,7 @@ struct CalculixResults {
     std::vector<NodeVectorTable> forces;
     std::vector<PointRow> stresses;
     std::vector<PointRow> coordinates;
-    std::vector<double> frequencies;             // cycles per unit time, one per mode
+    std::vector<double> frequencies;  // cycles per unit time, one per mode
 };
 
 // Reads the file; false when it cannot be read. Nodes above node_count are ignored.

@@ -7,15 +7,16 @@
 #include "platform/process.h"
 #include "vykr/solver_programs.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // A SIGTERM to this program alone (not to its group) still ends CalculiX.
     platform::install_child_termination();
     const console_frame::Program program{
-        "vykr", "-t|-c [-choly|-siccg|-sorcg|-parao]",
+        "vykr",
+        "-t|-c [-choly|-siccg|-sorcg|-parao]",
         "Prueft (-t) oder prueft und berechnet (-c) das lineare Modell im Arbeitsverzeichnis.",
         "Checks (-t) or checks and solves (-c) the linear model in the working folder.",
-        file_name::vykr_log, false};
+        file_name::vykr_log,
+        false};
     return console_frame::run(program, argc, argv, ".", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         return vykr::vykr_main(args, {".", vykr::default_ccx_program()});

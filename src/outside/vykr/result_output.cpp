@@ -9,21 +9,16 @@
 
 namespace vykr {
 
-std::string OutputSet::path_of(const std::string& name) const
-{
-    return folder_.empty() ? name : folder_ + "/" + name;
-}
+std::string OutputSet::path_of(const std::string& name) const { return folder_.empty() ? name : folder_ + "/" + name; }
 
-std::FILE* OutputSet::open(const std::string& name)
-{
+std::FILE* OutputSet::open(const std::string& name) {
     std::string temporary;
     std::FILE* file = open_temporary_beside(path_of(name), temporary);
     entries_.push_back({name, file, temporary});
     return file;
 }
 
-bool OutputSet::commit(std::string& failed)
-{
+bool OutputSet::commit(std::string& failed) {
     bool ok = true;
     for (Entry& entry : entries_) {
         if (entry.file == nullptr) {
@@ -55,8 +50,7 @@ bool OutputSet::commit(std::string& failed)
     return ok;
 }
 
-void OutputSet::discard()
-{
+void OutputSet::discard() {
     for (Entry& entry : entries_) {
         if (entry.file != nullptr) {
             std::fclose(entry.file);
@@ -73,9 +67,8 @@ namespace {
 // largest at the corners of its section, a plate's on its two faces, and both are 0
 // on the axis or the mid-surface that the nodes lie on. Returns the number of
 // offsets from the node (1, a zero offset, for every other element).
-int fibre_offsets(const vykaexp::ExportModel& model, int32_t e,
-                  const vykaexp::SolverDeckOptions* options, double offsets[8][3])
-{
+int fibre_offsets(const vykaexp::ExportModel& model, int32_t e, const vykaexp::SolverDeckOptions* options,
+                  double offsets[8][3]) {
     for (int l = 0; l < 8; ++l) offsets[l][0] = offsets[l][1] = offsets[l][2] = 0.0;
     const int32_t type = model.element_type[e];
     if (options == nullptr || static_cast<std::size_t>(e) >= options->element_section.size()) {
@@ -104,8 +97,7 @@ int fibre_offsets(const vykaexp::ExportModel& model, int32_t e,
         const double signs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
         for (int l = 0; l < 4; ++l) {
             for (int k = 0; k < 3; ++k) {
-                offsets[l][k] = signs[l][0] * f.fibre1 * f.direction1[k] +
-                                signs[l][1] * f.fibre2 * f.direction2[k];
+                offsets[l][k] = signs[l][0] * f.fibre1 * f.direction1[k] + signs[l][1] * f.fibre2 * f.direction2[k];
             }
         }
         return 4;
@@ -115,12 +107,9 @@ int fibre_offsets(const vykaexp::ExportModel& model, int32_t e,
         // from two of its sides (its "fourth corner" is its first).
         const int32_t n1 = model.element_node(e, 1), n2 = model.element_node(e, 2);
         const int32_t n3 = model.element_node(e, 3), n4 = model.element_node(e, type == 18 ? 1 : 4);
-        const double a[3] = {model.x[n3] - model.x[n1], model.y[n3] - model.y[n1],
-                             model.z[n3] - model.z[n1]};
-        const double b[3] = {model.x[n4] - model.x[n2], model.y[n4] - model.y[n2],
-                             model.z[n4] - model.z[n2]};
-        double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
-                       a[0] * b[1] - a[1] * b[0]};
+        const double a[3] = {model.x[n3] - model.x[n1], model.y[n3] - model.y[n1], model.z[n3] - model.z[n1]};
+        const double b[3] = {model.x[n4] - model.x[n2], model.y[n4] - model.y[n2], model.z[n4] - model.z[n2]};
+        double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
         const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         if (!(length > 0.0)) {
             return 1;
@@ -136,17 +125,14 @@ int fibre_offsets(const vykaexp::ExportModel& model, int32_t e,
 
 // True when v is the value to show rather than the one kept: the larger, or for the
 // principal stress the one of larger magnitude.
-bool outweighs(double v, double kept, int32_t criterion)
-{
+bool outweighs(double v, double kept, int32_t criterion) {
     return criterion == criterion_principal ? std::fabs(v) > std::fabs(kept) : v > kept;
 }
 
 }  // namespace
 
-bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResults& results,
-                          int32_t criterion, StressResults& stresses, Text& error,
-                          const vykaexp::SolverDeckOptions* options)
-{
+bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResults& results, int32_t criterion,
+                          StressResults& stresses, Text& error, const vykaexp::SolverDeckOptions* options) {
     const int32_t count = model.header.element_count;
     const std::vector<PointRow>& s = results.stresses;
     const std::vector<PointRow>& c = results.coordinates;
@@ -185,8 +171,7 @@ bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResul
         }
     }
     if (i != s.size()) {
-        error = {"### CalculiX: Spannungen fuer unbekannte Elemente",
-                 "### CalculiX: stresses of unknown elements"};
+        error = {"### CalculiX: Spannungen fuer unbekannte Elemente", "### CalculiX: stresses of unknown elements"};
         return false;
     }
     stresses.first_point[static_cast<std::size_t>(count) + 1] = i;
@@ -218,8 +203,7 @@ bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResul
         for (int k = 0; k < corners; ++k) {
             double value = 0.0;
             for (int l = 0; l < layers; ++l) {
-                const double v =
-                    reduced_stress(&extrapolated[6 * (k * layers + l)], stresses.criterion);
+                const double v = reduced_stress(&extrapolated[6 * (k * layers + l)], stresses.criterion);
                 value = (l == 0 || outweighs(v, value, stresses.criterion)) ? v : value;
             }
             stresses.corner_node.push_back(model.element_node(e, k + 1));
@@ -232,20 +216,15 @@ bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResul
 
 namespace {
 
-const char* case_word(const ResultLabels& labels)
-{
-    return labels.german ? "Lastfall" : "Loadcase";
-}
+const char* case_word(const ResultLabels& labels) { return labels.german ? "Lastfall" : "Loadcase"; }
 
 // A column title right-aligned over the numbers of the result tables.
-std::string column_title(const char* title)
-{
+std::string column_title(const char* title) {
     std::string text(result_column_width - std::char_traits<char>::length(title), ' ');
     return text + title;
 }
 
-const char* criterion_name(int32_t criterion, bool german)
-{
+const char* criterion_name(int32_t criterion, bool german) {
     switch (criterion) {
     case criterion_principal: return german ? "Hauptnormalspannung" : "principal stress";
     case criterion_tresca: return "Tresca";
@@ -256,15 +235,14 @@ const char* criterion_name(int32_t criterion, bool german)
 }  // namespace
 
 DisplacementFile displacement_results(const vykaexp::ExportModel& model, const NodeVectorTable& displacements,
-                                      const ResultLabels& labels)
-{
+                                      const ResultLabels& labels) {
     const int32_t n = model.header.node_count;
     DisplacementFile file;
     file.plate = model.header.force_3d_flag != 0;
     DisplacementBlock block;
     block.header[0] = labels.german ? "vykr: Verschiebungen der Knoten" : "vykr: displacements of the nodes";
     block.header[1] = std::string(labels.german ? "Knoten " : "nodes ") + std::to_string(n) +
-                      (labels.german ? ", Elemente " : ", elements ") + std::to_string(model.header.element_count);
+        (labels.german ? ", Elemente " : ", elements ") + std::to_string(model.header.element_count);
     block.header[2] = std::string(case_word(labels)) + " " + std::to_string(labels.load_case);
     block.header[3] = "";
     block.header[4] = file.plate ? "   node" + column_title("U(z)")
@@ -280,8 +258,7 @@ DisplacementFile displacement_results(const vykaexp::ExportModel& model, const N
 }
 
 NodalForceFile nodal_force_results(const vykaexp::ExportModel& model, const NodeVectorTable& forces,
-                                   const ResultLabels& labels)
-{
+                                   const ResultLabels& labels) {
     NodalForceFile file;
     const std::string dashes(68, '-');
     file.head = {std::string("vykr: ") + (labels.german ? "Knotenkraefte, Lastfall " : "nodal forces, load case ") +
@@ -301,8 +278,7 @@ NodalForceFile nodal_force_results(const vykaexp::ExportModel& model, const Node
 }
 
 CornerStressFile corner_stress_results(const vykaexp::ExportModel& model, const StressResults& stresses,
-                                       const ResultLabels& labels)
-{
+                                       const ResultLabels& labels) {
     CornerStressBlock block;
     block.criterion = stresses.criterion;
     block.case_word = case_word(labels);
@@ -319,8 +295,7 @@ CornerStressFile corner_stress_results(const vykaexp::ExportModel& model, const 
 }
 
 GaussStressFile gauss_stress_results(const vykaexp::ExportModel& model, const StressResults& stresses,
-                                     const ResultLabels& labels)
-{
+                                     const ResultLabels& labels) {
     GaussStressBlock block;
     block.layout = model.header.dimension == 2 && model.header.force_3d_flag == 0 ? 2 : 3;
     block.integration_order = labels.integration_order;
@@ -339,16 +314,15 @@ GaussStressFile gauss_stress_results(const vykaexp::ExportModel& model, const St
     return file;
 }
 
-StressTableFile stress_table_results(const StressResults& stresses, const ResultLabels& labels)
-{
+StressTableFile stress_table_results(const StressResults& stresses, const ResultLabels& labels) {
     StressTableFile file;
-    file.head = {std::string("vykr: ") +
-                     (labels.german ? "Spannungen in den Integrationspunkten, Lastfall "
-                                    : "stresses at the integration points, load case ") +
-                     std::to_string(labels.load_case),
-                 std::string(labels.german ? "Kriterium: " : "criterion: ") +
-                     criterion_name(stresses.criterion, labels.german),
-                 "", stress_table_column_titles()};
+    file.head = {
+        std::string("vykr: ") +
+            (labels.german ? "Spannungen in den Integrationspunkten, Lastfall "
+                           : "stresses at the integration points, load case ") +
+            std::to_string(labels.load_case),
+        std::string(labels.german ? "Kriterium: " : "criterion: ") + criterion_name(stresses.criterion, labels.german),
+        "", stress_table_column_titles()};
     const std::size_t elements = stresses.first_point.empty() ? 0 : stresses.first_point.size() - 2;
     for (std::size_t e = 1; e <= elements; ++e) {
         for (std::size_t p = stresses.first_point[e]; p < stresses.first_point[e + 1]; ++p) {
@@ -364,10 +338,8 @@ StressTableFile stress_table_results(const StressResults& stresses, const Result
     return file;
 }
 
-PreparedInputFile prepared_input_results(const vykaexp::ExportModel& model,
-                                         const std::vector<MaterialRow>& materials,
-                                         const vykaexp::SolverDeckOptions& options, const ResultLabels& labels)
-{
+PreparedInputFile prepared_input_results(const vykaexp::ExportModel& model, const std::vector<MaterialRow>& materials,
+                                         const vykaexp::SolverDeckOptions& options, const ResultLabels& labels) {
     const vykaexp::StructureHeader& h = model.header;
     const bool de = labels.german;
     PreparedInputFile file;
@@ -390,20 +362,18 @@ PreparedInputFile prepared_input_results(const vykaexp::ExportModel& model,
     file.material_title = de ? "Material: von bis Datei E-Modul Querkontraktion Dichte"
                              : "material: from to file Young's modulus Poisson ratio density";
     for (const MaterialRow& row : materials) {
-        file.materials.push_back({row.first, row.last, row.file, row.material.young, row.material.poisson,
-                                  row.material.density});
+        file.materials.push_back(
+            {row.first, row.last, row.file, row.material.young, row.material.poisson, row.material.density});
     }
     file.section_title = de ? "Querschnitte: Nummer Material Wert" : "sections: number material value";
     for (std::size_t s = 0; s < options.sections.size(); ++s) {
-        file.sections.push_back({static_cast<long>(s + 1), static_cast<long>(options.sections[s].material + 1),
-                                 options.sections[s].value});
+        file.sections.push_back(
+            {static_cast<long>(s + 1), static_cast<long>(options.sections[s].material + 1), options.sections[s].value});
     }
     return file;
 }
 
-PreparedConstraintsFile prepared_constraints_results(const vykaexp::ExportModel& model,
-                                                     const ResultLabels& labels)
-{
+PreparedConstraintsFile prepared_constraints_results(const vykaexp::ExportModel& model, const ResultLabels& labels) {
     const bool de = labels.german;
     PreparedConstraintsFile file;
     file.head = {std::string("vykr: ") +
@@ -425,8 +395,7 @@ PreparedConstraintsFile prepared_constraints_results(const vykaexp::ExportModel&
     return file;
 }
 
-EigenfrequencyFile eigenfrequency_results(const std::vector<double>& frequencies, const ResultLabels& labels)
-{
+EigenfrequencyFile eigenfrequency_results(const std::vector<double>& frequencies, const ResultLabels& labels) {
     EigenfrequencyFile file;
     file.title = labels.german ? "vykei: Eigenfrequenzen" : "vykei: eigenfrequencies";
     file.frequencies = frequencies;
@@ -434,8 +403,7 @@ EigenfrequencyFile eigenfrequency_results(const std::vector<double>& frequencies
 }
 
 std::vector<ModeShape> mode_shape_results(int32_t node_count, const std::vector<double>& frequencies,
-                                          const std::vector<NodeVectorTable>& modes)
-{
+                                          const std::vector<NodeVectorTable>& modes) {
     std::vector<ModeShape> shapes;
     for (std::size_t m = 0; m < frequencies.size() && m < modes.size(); ++m) {
         ModeShape shape;

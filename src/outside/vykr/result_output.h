@@ -56,7 +56,7 @@ struct StressResults {
     std::vector<int32_t> corner_node;      // per corner value
     std::vector<int32_t> corner_element;
     std::vector<double> corner_value;
-    std::vector<double> element_mean;      // per element from entry 1
+    std::vector<double> element_mean;  // per element from entry 1
 };
 
 // Groups the integration points by element, extrapolates the components to the
@@ -64,9 +64,8 @@ struct StressResults {
 // corner value is the largest over the corners of its section and a plate's the
 // larger of its two faces. False with the reason when the tables do not match the
 // model.
-bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResults& results,
-                          int32_t criterion, StressResults& stresses, Text& error,
-                          const vykaexp::SolverDeckOptions* options = nullptr);
+bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResults& results, int32_t criterion,
+                          StressResults& stresses, Text& error, const vykaexp::SolverDeckOptions* options = nullptr);
 
 // What the result headers name.
 struct ResultLabels {
@@ -103,14 +102,12 @@ StressTableFile stress_table_results(const StressResults& stresses, const Result
 
 // "vyko0.txt": the prepared input: counts, element types and their CalculiX
 // elements, materials and sections.
-PreparedInputFile prepared_input_results(const vykaexp::ExportModel& model,
-                                         const std::vector<MaterialRow>& materials,
+PreparedInputFile prepared_input_results(const vykaexp::ExportModel& model, const std::vector<MaterialRow>& materials,
                                          const vykaexp::SolverDeckOptions& options, const ResultLabels& labels);
 
 // "vyko1.txt": the prepared constraints: every given displacement and force of the
 // load case, surface loads already turned into nodal forces.
-PreparedConstraintsFile prepared_constraints_results(const vykaexp::ExportModel& model,
-                                                     const ResultLabels& labels);
+PreparedConstraintsFile prepared_constraints_results(const vykaexp::ExportModel& model, const ResultLabels& labels);
 
 // "vykeio0.txt": the eigenfrequencies in cycles per unit time.
 EigenfrequencyFile eigenfrequency_results(const std::vector<double>& frequencies, const ResultLabels& labels);

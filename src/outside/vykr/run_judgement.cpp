@@ -9,8 +9,7 @@
 
 namespace vykr {
 
-int unsupported_load_direction(const vykaexp::DeckTranslations& deck, const double extra_load[3])
-{
+int unsupported_load_direction(const vykaexp::DeckTranslations& deck, const double extra_load[3]) {
     const std::size_t nodes = deck.held.size() / 3;
     for (int d = 1; d <= 3; ++d) {
         if (!deck.checked[d - 1]) continue;
@@ -30,8 +29,7 @@ using Matrix6 = double[6][6];
 
 // The eigenvalues (in value) and eigenvectors (the columns of vectors) of the
 // symmetric n x n matrix a, by Jacobi rotations; a is destroyed.
-void symmetric_eigen(int n, Matrix6& a, double value[6], Matrix6& vectors)
-{
+void symmetric_eigen(int n, Matrix6& a, double value[6], Matrix6& vectors) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) vectors[i][j] = i == j ? 1.0 : 0.0;
     for (int sweep = 0; sweep < 60; ++sweep) {
@@ -67,8 +65,7 @@ void symmetric_eigen(int n, Matrix6& a, double value[6], Matrix6& vectors)
 }
 
 // The parts of the structure: nodes joined by an element share a root.
-int32_t root_of(std::vector<int32_t>& parent, int32_t node)
-{
+int32_t root_of(std::vector<int32_t>& parent, int32_t node) {
     while (parent[static_cast<std::size_t>(node)] != node) {
         int32_t& up = parent[static_cast<std::size_t>(node)];
         up = parent[static_cast<std::size_t>(up)];
@@ -86,8 +83,7 @@ struct Part {
 // of freedom is a row of how the six motions move it, measured from the part's
 // centre in units of its size; the motions some degree of freedom sees are the
 // ones the part has, and every one of them must be seen by a held one.
-LooseMotion part_motion(const vykaexp::ExportModel& model, const vykaexp::DeckFreedoms& f, const Part& part)
-{
+LooseMotion part_motion(const vykaexp::ExportModel& model, const vykaexp::DeckFreedoms& f, const Part& part) {
     double centre[3] = {0.0, 0.0, 0.0};
     for (int32_t i : part.nodes) {
         centre[0] += model.x[i];
@@ -156,8 +152,7 @@ LooseMotion part_motion(const vykaexp::ExportModel& model, const vykaexp::DeckFr
 
 }  // namespace
 
-LooseMotion loose_rigid_motion(const vykaexp::ExportModel& model, const vykaexp::DeckFreedoms& freedoms)
-{
+LooseMotion loose_rigid_motion(const vykaexp::ExportModel& model, const vykaexp::DeckFreedoms& freedoms) {
     const vykaexp::StructureHeader& h = model.header;
     std::vector<int32_t> parent(static_cast<std::size_t>(h.node_count) + 1);
     std::iota(parent.begin(), parent.end(), 0);
@@ -193,9 +188,8 @@ LooseMotion loose_rigid_motion(const vykaexp::ExportModel& model, const vykaexp:
     return {};
 }
 
-Imbalance reaction_imbalance(const vykaexp::DeckTranslations& deck, const NodeVectorTable& forces,
-                             int32_t node_count, double tolerance)
-{
+Imbalance reaction_imbalance(const vykaexp::DeckTranslations& deck, const NodeVectorTable& forces, int32_t node_count,
+                             double tolerance) {
     // The sums along every axis, and the size of all loads and reactions together:
     // an axis that carries nothing must not be judged by its own rounding noise.
     double reactions[3] = {0.0, 0.0, 0.0};
@@ -221,8 +215,7 @@ Imbalance reaction_imbalance(const vykaexp::DeckTranslations& deck, const NodeVe
     return {};
 }
 
-SolverTrouble solver_trouble(const std::string& path, bool failed)
-{
+SolverTrouble solver_trouble(const std::string& path, bool failed) {
     std::FILE* in = std::fopen(path.c_str(), "r");
     if (in == nullptr) return SolverTrouble::none;
     char line[512];

@@ -15,15 +15,14 @@ namespace vykr {
 // The first axis (1 x, 2 y, 3 z) with a load and no node held along it, or 0. Such
 // a model cannot be in equilibrium; it is refused before CalculiX runs.
 // `extra_load` adds a load spread over the structure (gravity).
-int unsupported_load_direction(const vykaexp::DeckTranslations& deck,
-                               const double extra_load[3]);
+int unsupported_load_direction(const vykaexp::DeckTranslations& deck, const double extra_load[3]);
 
 // A motion of a part of the structure as a rigid body that no support stops: the
 // direct solver meets it as a singular system, an iterative one never converges.
 struct LooseMotion {
-    int32_t node = 0;    // the lowest node of the loose part; 0: the structure is held
-    int32_t nodes = 0;   // the nodes of that part
-    int motion = 0;      // 1 to 3: moves along x, y, z; 4 to 6: turns about x, y, z
+    int32_t node = 0;   // the lowest node of the loose part; 0: the structure is held
+    int32_t nodes = 0;  // the nodes of that part
+    int motion = 0;     // 1 to 3: moves along x, y, z; 4 to 6: turns about x, y, z
 };
 
 // Each part of elements joined by their nodes moves as a rigid body in up to six
@@ -48,8 +47,8 @@ constexpr double balance_tolerance = 1e-6;
 // judged at 1e-3, which a structure that is not held still misses by far.
 constexpr double beam_balance_tolerance = 1e-3;
 constexpr double iterative_balance_tolerance = 1e-3;
-Imbalance reaction_imbalance(const vykaexp::DeckTranslations& deck, const NodeVectorTable& forces,
-                             int32_t node_count, double tolerance = balance_tolerance);
+Imbalance reaction_imbalance(const vykaexp::DeckTranslations& deck, const NodeVectorTable& forces, int32_t node_count,
+                             double tolerance = balance_tolerance);
 
 // What CalculiX's own output says about the solution of the system.
 enum class SolverTrouble {

@@ -28,26 +28,21 @@ namespace vykr {
 
 namespace {
 
-Text missing_file(const std::string& name)
-{
-    return {"### Datei " + name + " fehlt oder ist nicht lesbar",
-            "### File " + name + " is missing or cannot be read"};
+Text missing_file(const std::string& name) {
+    return {"### Datei " + name + " fehlt oder ist nicht lesbar", "### File " + name + " is missing or cannot be read"};
 }
 
-Text faulty_file(const std::string& name, const std::string& what)
-{
+Text faulty_file(const std::string& name, const std::string& what) {
     return {"### Datei " + name + " fehlerhaft: " + what, "### File " + name + " is faulty: " + what};
 }
 
 }  // namespace
 
-bool folder_language_is_german(const std::string& folder)
-{
+bool folder_language_is_german(const std::string& folder) {
     return dimension_file_language(platform::in_folder(folder, file_name::dimensions)) == language_german;
 }
 
-bool read_solver_parameters(const std::string& folder, SolverParameters& parameters)
-{
+bool read_solver_parameters(const std::string& folder, SolverParameters& parameters) {
     const ReadResult<SolverParameters> read =
         ::read_solver_parameters(platform::in_folder(folder, file_name::solver_parameters));
     if (!read) {
@@ -57,8 +52,7 @@ bool read_solver_parameters(const std::string& folder, SolverParameters& paramet
     return true;
 }
 
-bool read_manage_int(const std::string& folder, const std::string& key, int32_t& value)
-{
+bool read_manage_int(const std::string& folder, const std::string& key, int32_t& value) {
     const ReadResult<ManagementFile> file = load_management_file(platform::in_folder(folder, file_name::management));
     if (!file) {
         return false;
@@ -71,12 +65,10 @@ bool read_manage_int(const std::string& folder, const std::string& key, int32_t&
     return true;
 }
 
-int solver_cpu_count(const std::string& icore, int online)
-{
+int solver_cpu_count(const std::string& icore, int online) {
     const std::size_t start = icore.find_first_not_of(" \t");
     long long count = 0;
-    for (std::size_t i = start; i != std::string::npos && i < icore.size() && icore[i] >= '0' && icore[i] <= '9';
-         ++i) {
+    for (std::size_t i = start; i != std::string::npos && i < icore.size() && icore[i] >= '0' && icore[i] <= '9'; ++i) {
         count = count * 10 + (icore[i] - '0');
         if (count > online) break;
     }
@@ -85,8 +77,7 @@ int solver_cpu_count(const std::string& icore, int online)
     return count > online ? online : static_cast<int>(count);
 }
 
-bool read_manage_text(const std::string& folder, const std::string& key, std::string& value)
-{
+bool read_manage_text(const std::string& folder, const std::string& key, std::string& value) {
     const ReadResult<ManagementFile> file = load_management_file(platform::in_folder(folder, file_name::management));
     if (!file) {
         return false;
@@ -103,8 +94,7 @@ namespace {
 
 // A format error of the file `name` in both languages, in the words the log has
 // always used: the row count on line 1, otherwise the line.
-Text faulty(const std::string& name, const FormatError& error)
-{
+Text faulty(const std::string& name, const FormatError& error) {
     if (error.line == 0) {
         return missing_file(name);
     }
@@ -116,8 +106,7 @@ Text faulty(const std::string& name, const FormatError& error)
             "### File " + name + " is faulty: line " + std::to_string(error.line)};
 }
 
-bool read_material_values(const std::string& folder, MaterialRow& row, Text& error)
-{
+bool read_material_values(const std::string& folder, MaterialRow& row, Text& error) {
     const ReadResult<MaterialFile> file = read_material_file(platform::in_folder(folder, row.file));
     if (!file) {
         // An empty file has no line 1: it is as good as missing.
@@ -150,8 +139,7 @@ bool read_material_values(const std::string& folder, MaterialRow& row, Text& err
 
 }  // namespace
 
-bool read_material_rows(const std::string& folder, std::vector<MaterialRow>& rows, Text& error)
-{
+bool read_material_rows(const std::string& folder, std::vector<MaterialRow>& rows, Text& error) {
     rows.clear();
     const ReadResult<std::vector<MaterialRange>> ranges =
         read_material_ranges(platform::in_folder(folder, file_name::material_assignment));
@@ -182,8 +170,7 @@ bool read_material_rows(const std::string& folder, std::vector<MaterialRow>& row
     return true;
 }
 
-bool read_section_rows(const std::string& folder, std::vector<SectionRow>& rows, Text& error)
-{
+bool read_section_rows(const std::string& folder, std::vector<SectionRow>& rows, Text& error) {
     rows.clear();
     const ReadResult<ElementParameterFile> file =
         read_element_parameter_file(platform::in_folder(folder, file_name::element_parameters));
@@ -204,8 +191,7 @@ bool read_section_rows(const std::string& folder, std::vector<SectionRow>& rows,
     return true;
 }
 
-bool read_load_case_header(const std::string& folder, LoadCaseHeader& header, Text& error)
-{
+bool read_load_case_header(const std::string& folder, LoadCaseHeader& header, Text& error) {
     const ReadResult<Constraints> constraints =
         read_constraints(platform::in_folder(folder, file_name::constraints), 1);
     if (!constraints) {
@@ -237,8 +223,7 @@ bool read_load_case_header(const std::string& folder, LoadCaseHeader& header, Te
     return true;
 }
 
-bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& limits, Text& error)
-{
+bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& limits, Text& error) {
     const ReadResult<StructureHeaderLine> header =
         read_structure_header(platform::in_folder(folder, file_name::structure));
     if (!header && header.error().line == 0) {
@@ -249,11 +234,9 @@ bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& lim
     // Counts beyond a few hundred million cannot be a model of this system; they
     // would only ask for memory that is not there.
     const long most = 200000000;
-    if (!header || header->fields < 5 || h.node_count < 0 || h.element_count < 0 ||
-        h.material_set_count < 0 || h.node_count > most || h.element_count > most ||
-        h.material_set_count > most) {
-        error = {"### Datei vyki1.txt fehlerhaft: Kopfzeile",
-                 "### File vyki1.txt is faulty: header line"};
+    if (!header || header->fields < 5 || h.node_count < 0 || h.element_count < 0 || h.material_set_count < 0 ||
+        h.node_count > most || h.element_count > most || h.material_set_count > most) {
+        error = {"### Datei vyki1.txt fehlerhaft: Kopfzeile", "### File vyki1.txt is faulty: header line"};
         return false;
     }
     const long v[5] = {h.dimension, h.node_count, h.element_count, h.dof_count, h.material_set_count};
@@ -273,9 +256,7 @@ bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& lim
 }
 
 bool assign_sections(const vykaexp::ExportModel& model, const std::vector<MaterialRow>& materials,
-                     const std::vector<SectionRow>& sections, vykaexp::SolverDeckOptions& options,
-                     Text& error)
-{
+                     const std::vector<SectionRow>& sections, vykaexp::SolverDeckOptions& options, Text& error) {
     const int32_t count = model.header.element_count;
     options.materials.clear();
     options.sections.clear();
@@ -318,10 +299,8 @@ bool assign_sections(const vykaexp::ExportModel& model, const std::vector<Materi
             return false;
         }
         if (materials[static_cast<std::size_t>(m)].law != 0) {
-            error = {"### Element " + std::to_string(e) +
-                         ": nur das linear-elastische Materialgesetz 0 wird gerechnet",
-                     "### Element " + std::to_string(e) +
-                         ": only the linear elastic material law 0 is computed"};
+            error = {"### Element " + std::to_string(e) + ": nur das linear-elastische Materialgesetz 0 wird gerechnet",
+                     "### Element " + std::to_string(e) + ": only the linear elastic material law 0 is computed"};
             return false;
         }
         const int32_t type = model.element_type[e];
@@ -344,10 +323,10 @@ bool assign_sections(const vykaexp::ExportModel& model, const std::vector<Materi
             const bool space = type == 2;
             if (!(v[3] > 0.0) || (space && !(v[1] > 0.0))) {
                 const std::string which = space ? "Iyy und Izz" : "Izz";
-                error = {"### Element " + std::to_string(e) + " (Typ " + std::to_string(type) +
-                             ") hat kein " + which + " in vykelp.txt",
-                         "### Element " + std::to_string(e) + " (type " + std::to_string(type) +
-                             ") has no " + (space ? "Iyy and Izz" : "Izz") + " in vykelp.txt"};
+                error = {"### Element " + std::to_string(e) + " (Typ " + std::to_string(type) + ") hat kein " + which +
+                             " in vykelp.txt",
+                         "### Element " + std::to_string(e) + " (type " + std::to_string(type) + ") has no " +
+                             (space ? "Iyy and Izz" : "Izz") + " in vykelp.txt"};
                 return false;
             }
         }

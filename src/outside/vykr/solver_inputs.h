@@ -80,7 +80,6 @@ bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& lim
 // row. False with the reason when an element has no material, no parameter where
 // its type needs one, or a material law other than linear elasticity.
 bool assign_sections(const vykaexp::ExportModel& model, const std::vector<MaterialRow>& materials,
-                     const std::vector<SectionRow>& sections, vykaexp::SolverDeckOptions& options,
-                     Text& error);
+                     const std::vector<SectionRow>& sections, vykaexp::SolverDeckOptions& options, Text& error);
 
 }  // namespace vykr

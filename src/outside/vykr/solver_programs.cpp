@@ -34,16 +34,11 @@ using Clock = std::chrono::steady_clock;
 
 const char* const deck_name = "vykr_ccx";
 
-const char* axis_name(int direction)
-{
-    return direction == 1 ? "x" : direction == 2 ? "y" : "z";
-}
+const char* axis_name(int direction) { return direction == 1 ? "x" : direction == 2 ? "y" : "z"; }
 
 // The cause of every refused solution names the structure that is not held.
-Text not_held_text(const std::string& german, const std::string& english)
-{
-    return {"### Die Struktur ist nicht gehalten: " + german,
-            "### The model is not held: " + english};
+Text not_held_text(const std::string& german, const std::string& english) {
+    return {"### Die Struktur ist nicht gehalten: " + german, "### The model is not held: " + english};
 }
 
 // What an iterative solution that fails is told to use instead.
@@ -55,20 +50,16 @@ const Text direct_solver_text = {"der direkte Loeser (\"Cholesky: direkt\", -cho
 class RunLog {
 public:
     RunLog(std::string folder, std::string name, bool german)
-        : folder_(std::move(folder)), name_(std::move(name)), german_(german)
-    {
-    }
+        : folder_(std::move(folder)), name_(std::move(name)), german_(german) {}
     bool german() const { return german_; }
-    void line(const std::string& text)
-    {
+    void line(const std::string& text) {
         text_ += text;
         text_ += '\n';
         std::printf("%s\n", text.c_str());
         std::fflush(stdout);
     }
     void say(const Text& text) { line(german_ ? text.german : text.english); }
-    void write() const
-    {
+    void write() const {
         OutputSet set(folder_);
         std::FILE* out = set.open(name_);
         if (out != nullptr) {
@@ -87,12 +78,10 @@ private:
     std::string text_;
 };
 
-Text structure_text(int code)
-{
+Text structure_text(int code) {
     switch (code) {
     case vykaexp::structure_missing:
-        return {"### Datei vyki1.txt fehlt oder ist nicht lesbar",
-                "### File vyki1.txt is missing or cannot be read"};
+        return {"### Datei vyki1.txt fehlt oder ist nicht lesbar", "### File vyki1.txt is missing or cannot be read"};
     case vykaexp::bad_dimension:
         return {"### vyki1.txt: Dimension ist nicht 2 oder 3", "### vyki1.txt: dimension is not 2 or 3"};
     case vykaexp::bad_node_line:
@@ -106,8 +95,7 @@ Text structure_text(int code)
                 "### vyki1.txt: an element names a node that does not exist"};
     case vykaexp::bad_material_line:
         return {"### vyki1.txt: Materialzeile fehlt", "### vyki1.txt: a material-set line is missing"};
-    case vykaexp::out_of_memory:
-        return {"### Speicher reicht nicht", "### Not enough memory"};
+    case vykaexp::out_of_memory: return {"### Speicher reicht nicht", "### Not enough memory"};
     default:
         return {"### vyki1.txt fehlerhaft (Code " + std::to_string(code) + ")",
                 "### vyki1.txt is faulty (code " + std::to_string(code) + ")"};
@@ -124,9 +112,7 @@ struct PreparedRun {
 };
 
 // Reads and checks every working copy; false with the exit status in code.
-bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, RunLog& log,
-                 int& code)
-{
+bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, RunLog& log, int& code) {
     Text error;
     vykaexp::ExportModel& model = run.model;
     code = exit_input;
@@ -144,12 +130,10 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
         return false;
     }
     const vykaexp::StructureHeader& h = model.header;
-    log.say({"Struktur: " + std::to_string(h.node_count) + " Knoten, " +
-                 std::to_string(h.element_count) + " Elemente, Dimension " +
-                 std::to_string(h.dimension),
-             "structure: " + std::to_string(h.node_count) + " nodes, " +
-                 std::to_string(h.element_count) + " elements, dimension " +
-                 std::to_string(h.dimension)});
+    log.say({"Struktur: " + std::to_string(h.node_count) + " Knoten, " + std::to_string(h.element_count) +
+                 " Elemente, Dimension " + std::to_string(h.dimension),
+             "structure: " + std::to_string(h.node_count) + " nodes, " + std::to_string(h.element_count) +
+                 " elements, dimension " + std::to_string(h.dimension)});
 
     // Every element must have a CalculiX counterpart before anything is computed.
     for (int32_t e = 1; e <= h.element_count; ++e) {
@@ -169,8 +153,7 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
     }
 
     if (vykaexp::load_export_constraints(folder, model) != vykaexp::read_ok) {
-        log.say({"### Datei vyki2.txt fehlt oder ist fehlerhaft",
-                 "### File vyki2.txt is missing or faulty"});
+        log.say({"### Datei vyki2.txt fehlt oder ist fehlerhaft", "### File vyki2.txt is missing or faulty"});
         return false;
     }
     if (!read_load_case_header(folder, run.load_case, error)) {
@@ -188,8 +171,7 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
             result = vykaexp::convert_surface_loads_to_nodal_forces(model);
             if (result != vykaexp::face_load_ok) {
                 log.say({"### Flaechenlasten nicht umrechenbar (Code " + std::to_string(result) + ")",
-                         "### Surface loads cannot be converted (code " + std::to_string(result) +
-                             ")"});
+                         "### Surface loads cannot be converted (code " + std::to_string(result) + ")"});
                 return false;
             }
         } else {
@@ -216,8 +198,7 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
         run.options.integration_order = p.integration_order;
     }
 
-    if (!read_material_rows(folder, run.materials, error) ||
-        !read_section_rows(folder, run.sections, error) ||
+    if (!read_material_rows(folder, run.materials, error) || !read_section_rows(folder, run.sections, error) ||
         !assign_sections(model, run.materials, run.sections, run.options, error)) {
         log.say(error);
         return false;
@@ -228,8 +209,8 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
         supported = model.dof_state[g] == vykaexp::dof_displacement;
     }
     if (!supported && !frequency) {
-        log.say({"### Keine Lagerung: die Struktur ist frei beweglich",
-                 "### No supports: the structure can move freely"});
+        log.say(
+            {"### Keine Lagerung: die Struktur ist frei beweglich", "### No supports: the structure can move freely"});
         return false;
     }
 
@@ -284,21 +265,16 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
     return true;
 }
 
-void remove_file(const std::string& path)
-{
-    std::remove(path.c_str());
-}
+void remove_file(const std::string& path) { std::remove(path.c_str()); }
 
-void remove_calculix_files(const std::string& folder)
-{
+void remove_calculix_files(const std::string& folder) {
     for (const char* extension : {".dat", ".frd", ".sta", ".cvg", ".12d", ".inp", ".log"}) {
         remove_file(platform::in_folder(folder, std::string(deck_name) + extension));
     }
     remove_file(platform::in_folder(folder, "spooles.out"));
 }
 
-std::string seconds_text(double seconds)
-{
+std::string seconds_text(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", seconds);
     return text;
@@ -311,8 +287,7 @@ struct IterationBounds {
 
 // Conjugate gradients reach the solution of n equations in n steps but for
 // rounding; a good preconditioner in far fewer. Time grows with the equations.
-IterationBounds iteration_bounds(const RunEnvironment& environment, const vykaexp::ExportModel& model)
-{
+IterationBounds iteration_bounds(const RunEnvironment& environment, const vykaexp::ExportModel& model) {
     const vykaexp::DeckFreedoms freedoms = vykaexp::deck_freedoms(model);
     long equations = 0;
     for (std::size_t i = 1; i < freedoms.present.size(); ++i) {
@@ -322,10 +297,9 @@ IterationBounds iteration_bounds(const RunEnvironment& environment, const vykaex
         }
     }
     IterationBounds bounds;
-    bounds.iterations = environment.iteration_limit > 0 ? environment.iteration_limit
-                                                        : std::max(10000L, 2 * equations);
-    bounds.seconds = environment.seconds_limit > 0.0 ? environment.seconds_limit
-                                                     : 600.0 + 0.002 * static_cast<double>(equations);
+    bounds.iterations = environment.iteration_limit > 0 ? environment.iteration_limit : std::max(10000L, 2 * equations);
+    bounds.seconds =
+        environment.seconds_limit > 0.0 ? environment.seconds_limit : 600.0 + 0.002 * static_cast<double>(equations);
     return bounds;
 }
 
@@ -334,15 +308,13 @@ IterationBounds iteration_bounds(const RunEnvironment& environment, const vykaex
 class IterationWatch {
 public:
     explicit IterationWatch(std::string path) : path_(std::move(path)) {}
-    ~IterationWatch()
-    {
+    ~IterationWatch() {
         if (file_ != nullptr) std::fclose(file_);
     }
     IterationWatch(const IterationWatch&) = delete;
     IterationWatch& operator=(const IterationWatch&) = delete;
 
-    long last_iteration()
-    {
+    long last_iteration() {
         if (file_ == nullptr) file_ = std::fopen(path_.c_str(), "r");
         if (file_ == nullptr) return last_;
         char block[65536];
@@ -370,8 +342,7 @@ private:
 
 // Runs the program in a group of its own and asks `keep_running` every tenth of a
 // second; when it answers false the group is ended and `stopped` set.
-int run_program_within(const platform::ProgramRun& run, const std::function<bool()>& keep_running, bool& stopped)
-{
+int run_program_within(const platform::ProgramRun& run, const std::function<bool()>& keep_running, bool& stopped) {
     stopped = false;
     const int pid = platform::start_program_group(run);
     if (pid < 0) return platform::program_not_started;
@@ -389,13 +360,12 @@ int run_program_within(const platform::ProgramRun& run, const std::function<bool
 }
 
 // Runs CalculiX on the deck; false with the reason in the log.
-bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, RunLog& log,
-                  CalculixResults& results, double& seconds)
-{
+bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, RunLog& log, CalculixResults& results,
+                  double& seconds) {
     const std::string& folder = environment.folder;
     int32_t bad_type = 0;
-    const int written = vykaexp::write_solver_deck_file(
-        platform::in_folder(folder, std::string(deck_name) + ".inp"), run.model, run.options, bad_type);
+    const int written = vykaexp::write_solver_deck_file(platform::in_folder(folder, std::string(deck_name) + ".inp"),
+                                                        run.model, run.options, bad_type);
     if (written == vykaexp::deck_element_type) {
         log.say({"### Elementtyp " + std::to_string(bad_type) + " ist mit CalculiX nicht berechenbar",
                  "### Element type " + std::to_string(bad_type) + " cannot be computed with CalculiX"});
@@ -420,8 +390,8 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
 
     // An iterative solution that does not converge would run without end: it is
     // bounded by iterations and time, both from the size of the system.
-    const bool iterative = run.options.analysis == vykaexp::DeckAnalysis::linear_static &&
-                           run.options.equation_solver != "SPOOLES";
+    const bool iterative =
+        run.options.analysis == vykaexp::DeckAnalysis::linear_static && run.options.equation_solver != "SPOOLES";
     const IterationBounds bounds = iteration_bounds(environment, run.model);
     if (iterative) {
         log.say({"Grenzen des iterativen Loesers: " + std::to_string(bounds.iterations) + " Iterationen, " +
@@ -433,39 +403,35 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
     platform::ProgramRun ccx;
     ccx.program = environment.ccx_program;
     ccx.args = {"-i", deck_name};
-    ccx.environment = {"OMP_NUM_THREADS=" + std::to_string(cpus),
-                       "CCX_NPROC_EQUATION_SOLVER=" + std::to_string(cpus)};
+    ccx.environment = {"OMP_NUM_THREADS=" + std::to_string(cpus), "CCX_NPROC_EQUATION_SOLVER=" + std::to_string(cpus)};
     ccx.working_folder = folder.empty() ? "." : folder;
     ccx.output_file = platform::in_folder(folder, std::string(deck_name) + ".log");
     const Clock::time_point start = Clock::now();
     IterationWatch watch(ccx.output_file);
     bool out_of_time = false, stopped = false;
-    const int status = !iterative ? platform::run_program(ccx)
-                                  : run_program_within(
-                                        ccx,
-                                        [&] {
-                                            out_of_time = std::chrono::duration<double>(Clock::now() - start)
-                                                              .count() > bounds.seconds;
-                                            return !out_of_time && watch.last_iteration() <= bounds.iterations;
-                                        },
-                                        stopped);
+    const int status = !iterative
+        ? platform::run_program(ccx)
+        : run_program_within(
+              ccx,
+              [&] {
+                  out_of_time = std::chrono::duration<double>(Clock::now() - start).count() > bounds.seconds;
+                  return !out_of_time && watch.last_iteration() <= bounds.iterations;
+              },
+              stopped);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (stopped) {
-        const std::string limit =
-            out_of_time ? seconds_text(bounds.seconds) + " s" : std::to_string(bounds.iterations);
-        log.say(out_of_time
-                    ? Text{"### Der iterative Gleichungsloeser hat nach " + limit +
-                               " keine Loesung: abgebrochen; " + direct_solver_text.german,
-                           "### The iterative equation solver found no solution within " + limit +
-                               ": stopped; " + direct_solver_text.english}
-                    : Text{"### Der iterative Gleichungsloeser konvergiert nicht in " + limit +
-                               " Iterationen: abgebrochen; " + direct_solver_text.german,
-                           "### The iterative equation solver did not converge within " + limit +
-                               " iterations: stopped; " + direct_solver_text.english});
+        const std::string limit = out_of_time ? seconds_text(bounds.seconds) + " s" : std::to_string(bounds.iterations);
+        log.say(out_of_time ? Text{"### Der iterative Gleichungsloeser hat nach " + limit +
+                                       " keine Loesung: abgebrochen; " + direct_solver_text.german,
+                                   "### The iterative equation solver found no solution within " + limit +
+                                       ": stopped; " + direct_solver_text.english}
+                            : Text{"### Der iterative Gleichungsloeser konvergiert nicht in " + limit +
+                                       " Iterationen: abgebrochen; " + direct_solver_text.german,
+                                   "### The iterative equation solver did not converge within " + limit +
+                                       " iterations: stopped; " + direct_solver_text.english});
         return false;
     }
-    log.line("CalculiX: " + environment.ccx_program + " -i " + deck_name + ", status " +
-             std::to_string(status));
+    log.line("CalculiX: " + environment.ccx_program + " -i " + deck_name + ", status " + std::to_string(status));
 
     // The status, then the error lines, then the results decide.
     std::ifstream ccx_log(ccx.output_file);
@@ -493,8 +459,7 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
         return false;
     }
     if (trouble == SolverTrouble::singular) {
-        log.say(not_held_text("das Gleichungssystem ist singulaer",
-                              "the system of equations is singular"));
+        log.say(not_held_text("das Gleichungssystem ist singulaer", "the system of equations is singular"));
         return false;
     }
     if (status != 0) {
@@ -506,8 +471,8 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
         log.say({"### CalculiX meldet Fehler", "### CalculiX reports errors"});
         return false;
     }
-    if (!read_calculix_dat(platform::in_folder(folder, std::string(deck_name) + ".dat"),
-                           run.model.header.node_count, results) ||
+    if (!read_calculix_dat(platform::in_folder(folder, std::string(deck_name) + ".dat"), run.model.header.node_count,
+                           results) ||
         results.displacements.empty()) {
         log.say({"### CalculiX hat keine Ergebnisse geschrieben", "### CalculiX wrote no results"});
         return false;
@@ -528,8 +493,8 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
         }
         for (double v : table.values) {
             if (!std::isfinite(v)) {
-                log.say({"### CalculiX: Verschiebungen sind keine Zahlen",
-                         "### CalculiX: displacements are not numbers"});
+                log.say(
+                    {"### CalculiX: Verschiebungen sind keine Zahlen", "### CalculiX: displacements are not numbers"});
                 return false;
             }
         }
@@ -539,9 +504,8 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
 
 // At a beam node whose rotations are held the force along the beam comes from the
 // beam's normal force in the result file (the deck asked for it exactly then).
-bool correct_beam_reactions(const std::string& folder, const vykaexp::ExportModel& model,
-                            NodeVectorTable& forces, RunLog& log)
-{
+bool correct_beam_reactions(const std::string& folder, const vykaexp::ExportModel& model, NodeVectorTable& forces,
+                            RunLog& log) {
     const std::vector<uint8_t> held = vykaexp::beam_nodes_with_held_rotations(model);
     bool any = false;
     for (uint8_t h : held) any = any || h != 0;
@@ -552,25 +516,20 @@ bool correct_beam_reactions(const std::string& folder, const vykaexp::ExportMode
     // The file also holds the middle nodes the deck gave the shafts.
     if (!read_section_forces_file(platform::in_folder(folder, std::string(deck_name) + ".frd"),
                                   vykaexp::deck_node_count(model), table)) {
-        log.say({"### CalculiX-Ergebnisdatei " + std::string(deck_name) +
-                     ".frd fehlt oder ist beschaedigt",
-                 "### CalculiX result file " + std::string(deck_name) +
-                     ".frd is missing or damaged"});
+        log.say({"### CalculiX-Ergebnisdatei " + std::string(deck_name) + ".frd fehlt oder ist beschaedigt",
+                 "### CalculiX result file " + std::string(deck_name) + ".frd is missing or damaged"});
         return false;
     }
     std::vector<int32_t> shared;
     int32_t missing = 0;
     if (!correct_held_beam_reactions(model, held, table, forces, shared, missing)) {
-        log.say({"### CalculiX hat keine Schnittkraefte am Knoten " + std::to_string(missing) +
-                     " geschrieben",
+        log.say({"### CalculiX hat keine Schnittkraefte am Knoten " + std::to_string(missing) + " geschrieben",
                  "### CalculiX wrote no section forces at node " + std::to_string(missing)});
         return false;
     }
     for (int32_t node : shared) {
-        log.say({"Knoten " + std::to_string(node) +
-                     ": mehrere Balken an gehaltenen Drehungen, Kraft wie von CalculiX",
-                 "node " + std::to_string(node) +
-                     ": several beams at held rotations, force as CalculiX printed it"});
+        log.say({"Knoten " + std::to_string(node) + ": mehrere Balken an gehaltenen Drehungen, Kraft wie von CalculiX",
+                 "node " + std::to_string(node) + ": several beams at held rotations, force as CalculiX printed it"});
     }
     return true;
 }
@@ -581,8 +540,7 @@ bool correct_beam_reactions(const std::string& folder, const vykaexp::ExportMode
 // CalculiX printed judges the run. Gravity is a load the equilibrium would have to
 // know element by element: under it the printed forces stay.
 void correct_joined_beam_reactions(const vykaexp::ExportModel& model, bool gravity, NodeVectorTable& forces,
-                                   RunLog& log)
-{
+                                   RunLog& log) {
     if (gravity) return;
     const std::vector<uint8_t> joined = rigidly_joined_beam_nodes(model);
     for (int32_t node : balance_joined_beam_reactions(model, joined, forces)) {
@@ -594,8 +552,7 @@ void correct_joined_beam_reactions(const vykaexp::ExportModel& model, bool gravi
 }
 
 void write_run_record(const std::string& folder, const std::string& name,
-                      const std::vector<std::pair<std::string, std::string>>& keys)
-{
+                      const std::vector<std::pair<std::string, std::string>>& keys) {
     RunRecord record;
     record.entries = keys;
     ::write_run_record(platform::in_folder(folder, name), record);
@@ -605,8 +562,7 @@ void write_run_record(const std::string& folder, const std::string& name,
 // already written and returns the failed name, else returns empty.
 std::string write_static_results(
     const std::string& folder,
-    const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>>& files)
-{
+    const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>>& files) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!files[i].second(platform::in_folder(folder, files[i].first))) {
             for (std::size_t k = 0; k < i; ++k) {
@@ -618,21 +574,18 @@ std::string write_static_results(
     return {};
 }
 
-const char* const static_results[] = {file_name::result0,      file_name::result1,
-                                      file_name::displacements, file_name::result3,
-                                      file_name::nodal_forces,  file_name::gauss_stresses,
+const char* const static_results[] = {file_name::result0, file_name::result1,      file_name::displacements,
+                                      file_name::result3, file_name::nodal_forces, file_name::gauss_stresses,
                                       file_name::stresses};
 
 }  // namespace
 
-std::string default_ccx_program()
-{
+std::string default_ccx_program() {
     const char* program = std::getenv("VYK_CCX");
     return (program != nullptr && *program != '\0') ? program : "ccx";
 }
 
-int vykr_main(const std::vector<std::string>& args, const RunEnvironment& environment)
-{
+int vykr_main(const std::vector<std::string>& args, const RunEnvironment& environment) {
     const Clock::time_point started = Clock::now();
     const std::string& folder = environment.folder;
     RunLog log(folder, file_name::vykr_log, folder_language_is_german(folder));
@@ -649,12 +602,17 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     if (usable) {
         compute = args[0] == "-c";
         const std::string word = args.size() == 2 ? args[1] : std::string();
-        if (word == "-choly") solver = "SPOOLES";
-        else if (word == "-siccg") solver = "ITERATIVE CHOLESKY";
-        else if (word == "-sorcg") solver = "ITERATIVE SCALING";
+        if (word == "-choly")
+            solver = "SPOOLES";
+        else if (word == "-siccg")
+            solver = "ITERATIVE CHOLESKY";
+        else if (word == "-sorcg")
+            solver = "ITERATIVE SCALING";
         // This CalculiX has no PARDISO: its direct solver stands in for it.
-        else if (word == "-parao") solver = "SPOOLES";
-        else if (!word.empty()) usable = false;
+        else if (word == "-parao")
+            solver = "SPOOLES";
+        else if (!word.empty())
+            usable = false;
     }
     if (!usable) {
         log.say({"### Aufruf: vykr -t|-c [-choly|-siccg|-sorcg|-parao]",
@@ -680,11 +638,9 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     run.options.equation_solver = solver;
     const int32_t criterion = effective_criterion(run.parameters.stress_criterion);
     log.say({"Gleichungsloeser " + solver + ", Integrationsordnung " +
-                 std::to_string(run.parameters.integration_order) + ", Spannungsart " +
-                 std::to_string(criterion),
-             "equation solver " + solver + ", integration order " +
-                 std::to_string(run.parameters.integration_order) + ", stress criterion " +
-                 std::to_string(criterion)});
+                 std::to_string(run.parameters.integration_order) + ", Spannungsart " + std::to_string(criterion),
+             "equation solver " + solver + ", integration order " + std::to_string(run.parameters.integration_order) +
+                 ", stress criterion " + std::to_string(criterion)});
     log.say({"Eingabe geprueft", "input checked"});
 
     std::vector<std::pair<std::string, std::string>> record = {
@@ -735,15 +691,17 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
             char numbers[96];
             std::snprintf(numbers, sizeof numbers, "%.6g / %.6g", off.reactions, off.loads);
             const std::string axis = axis_name(off.direction);
-            const std::string german = "Reaktionen und Lasten in Richtung " + axis + " heben sich nicht auf (" + numbers + ")";
+            const std::string german =
+                "Reaktionen und Lasten in Richtung " + axis + " heben sich nicht auf (" + numbers + ")";
             const std::string english = "reactions and loads along " + axis + " do not balance (" + numbers + ")";
             // The model passed the check for rigid motions and the iterative solver
             // stopped at its own limit, which can lie far from the solution: the
             // numbers are not accurate enough, whatever holds the model.
             if (solver != "SPOOLES") {
-                log.say({"### Die iterative Loesung ist nicht genau genug: " + german + "; " + direct_solver_text.german,
-                         "### The iterative solution is not accurate enough: " + english + "; " +
-                             direct_solver_text.english});
+                log.say(
+                    {"### Die iterative Loesung ist nicht genau genug: " + german + "; " + direct_solver_text.german,
+                     "### The iterative solution is not accurate enough: " + english + "; " +
+                         direct_solver_text.english});
             } else {
                 log.say(not_held_text(german, english));
             }
@@ -767,30 +725,36 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     labels.integration_order = run.parameters.integration_order;
     // All results or none: what was written before a failure goes again.
     const std::string failed = write_static_results(
-        folder, {{file_name::result0, [&](const std::string& path) {
-                      return write_prepared_input_file(
-                          path, prepared_input_results(run.model, run.materials, run.options, labels));
-                  }},
-                 {file_name::result1, [&](const std::string& path) {
-                      return write_prepared_constraints_file(path, prepared_constraints_results(run.model, labels));
-                  }},
-                 {file_name::displacements, [&](const std::string& path) {
-                      return write_displacement_file(
-                          path, displacement_results(run.model, results.displacements.back(), labels));
-                  }},
-                 {file_name::result3, [&](const std::string& path) {
-                      return write_stress_table_file(path, stress_table_results(stresses, labels));
-                  }},
-                 {file_name::nodal_forces, [&](const std::string& path) {
-                      return write_nodal_force_file(path,
-                                                    nodal_force_results(run.model, results.forces.back(), labels));
-                  }},
-                 {file_name::gauss_stresses, [&](const std::string& path) {
-                      return write_gauss_stress_file(path, gauss_stress_results(run.model, stresses, labels));
-                  }},
-                 {file_name::stresses, [&](const std::string& path) {
-                      return write_corner_stress_file(path, corner_stress_results(run.model, stresses, labels));
-                  }}});
+        folder,
+        {{file_name::result0,
+          [&](const std::string& path) {
+              return write_prepared_input_file(path,
+                                               prepared_input_results(run.model, run.materials, run.options, labels));
+          }},
+         {file_name::result1,
+          [&](const std::string& path) {
+              return write_prepared_constraints_file(path, prepared_constraints_results(run.model, labels));
+          }},
+         {file_name::displacements,
+          [&](const std::string& path) {
+              return write_displacement_file(path,
+                                             displacement_results(run.model, results.displacements.back(), labels));
+          }},
+         {file_name::result3,
+          [&](const std::string& path) {
+              return write_stress_table_file(path, stress_table_results(stresses, labels));
+          }},
+         {file_name::nodal_forces,
+          [&](const std::string& path) {
+              return write_nodal_force_file(path, nodal_force_results(run.model, results.forces.back(), labels));
+          }},
+         {file_name::gauss_stresses,
+          [&](const std::string& path) {
+              return write_gauss_stress_file(path, gauss_stress_results(run.model, stresses, labels));
+          }},
+         {file_name::stresses, [&](const std::string& path) {
+              return write_corner_stress_file(path, corner_stress_results(run.model, stresses, labels));
+          }}});
     if (!failed.empty()) {
         log.say({"### Kann " + failed + " nicht schreiben", "### Cannot write " + failed});
         record.push_back({"STATUS", std::to_string(exit_output)});
@@ -818,8 +782,7 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     return exit_ok;
 }
 
-int vykei_main(const std::vector<std::string>& args, const RunEnvironment& environment)
-{
+int vykei_main(const std::vector<std::string>& args, const RunEnvironment& environment) {
     const std::string& folder = environment.folder;
     RunLog log(folder, file_name::vykei_log, folder_language_is_german(folder));
     log.say({"vykei: Eigenschwingungen mit CalculiX", "vykei: free vibration on CalculiX"});
@@ -846,8 +809,8 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
     }
     run.options.analysis = vykaexp::DeckAnalysis::frequency;
     run.options.eigen_count = eigen_count;
-    log.say({"Eigenwerte gesucht: " + std::to_string(eigen_count),
-             "eigenvalues wanted: " + std::to_string(eigen_count)});
+    log.say(
+        {"Eigenwerte gesucht: " + std::to_string(eigen_count), "eigenvalues wanted: " + std::to_string(eigen_count)});
 
     remove_calculix_files(folder);
     CalculixResults results;
@@ -857,8 +820,7 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
         return exit_calculix;
     }
     if (results.frequencies.empty() || results.displacements.size() < results.frequencies.size()) {
-        log.say({"### CalculiX hat keine Eigenfrequenzen geschrieben",
-                 "### CalculiX wrote no eigenfrequencies"});
+        log.say({"### CalculiX hat keine Eigenfrequenzen geschrieben", "### CalculiX wrote no eigenfrequencies"});
         log.write();
         return exit_calculix;
     }
@@ -866,14 +828,15 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
     ResultLabels labels;
     labels.german = log.german();
     const std::string failed = write_static_results(
-        folder, {{file_name::eigen_results, [&](const std::string& path) {
-                      return write_eigenfrequency_file(path, eigenfrequency_results(results.frequencies, labels));
-                  }},
-                 {file_name::mode_shapes_binary, [&](const std::string& path) {
-                      return write_mode_shape_file(path, mode_shape_results(run.model.header.node_count,
-                                                                            results.frequencies,
-                                                                            results.displacements));
-                  }}});
+        folder,
+        {{file_name::eigen_results,
+          [&](const std::string& path) {
+              return write_eigenfrequency_file(path, eigenfrequency_results(results.frequencies, labels));
+          }},
+         {file_name::mode_shapes_binary, [&](const std::string& path) {
+              return write_mode_shape_file(
+                  path, mode_shape_results(run.model.header.node_count, results.frequencies, results.displacements));
+          }}});
     if (!failed.empty()) {
         log.say({"### Kann " + failed + " nicht schreiben", "### Cannot write " + failed});
         log.write();
@@ -882,8 +845,7 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
     remove_calculix_files(folder);
     for (std::size_t i = 0; i < results.frequencies.size(); ++i) {
         char text[64];
-        std::snprintf(text, sizeof text, "%lu %.9g", static_cast<unsigned long>(i + 1),
-                      results.frequencies[i]);
+        std::snprintf(text, sizeof text, "%lu %.9g", static_cast<unsigned long>(i + 1), results.frequencies[i]);
         log.line(text);
     }
     log.say({"vykei: Berechnung abgeschlossen", "vykei: calculation finished"});

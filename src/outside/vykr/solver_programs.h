@@ -19,8 +19,8 @@ enum ExitCode : int {
 };
 
 struct RunEnvironment {
-    std::string folder;        // the working directory with the working copies
-    std::string ccx_program;   // the CalculiX program: a path or a name found in PATH
+    std::string folder;       // the working directory with the working copies
+    std::string ccx_program;  // the CalculiX program: a path or a name found in PATH
     // The bounds of an iterative solution; 0 takes the ones the model's size gives.
     long iteration_limit = 0;
     double seconds_limit = 0.0;

@@ -5,14 +5,11 @@
 
 namespace vykr {
 
-int32_t effective_criterion(int32_t isflag)
-{
-    return (isflag >= criterion_von_mises && isflag <= criterion_tresca) ? isflag
-                                                                          : criterion_von_mises;
+int32_t effective_criterion(int32_t isflag) {
+    return (isflag >= criterion_von_mises && isflag <= criterion_tresca) ? isflag : criterion_von_mises;
 }
 
-void principal_stresses(const double s[6], double p[3])
-{
+void principal_stresses(const double s[6], double p[3]) {
     // Cyclic Jacobi rotations: accurate also for repeated principal stresses, where
     // the closed form of the cubic loses half of the digits.
     double a[3][3] = {{s[0], s[3], s[4]}, {s[3], s[1], s[5]}, {s[4], s[5], s[2]}};
@@ -26,8 +23,7 @@ void principal_stresses(const double s[6], double p[3])
             for (int j = i + 1; j < 3; ++j) {
                 if (a[i][j] == 0.0) continue;
                 const double theta = (a[j][j] - a[i][i]) / (2.0 * a[i][j]);
-                const double t = (theta >= 0 ? 1.0 : -1.0) /
-                                 (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+                const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
                 const double c = 1.0 / std::sqrt(t * t + 1.0), sn = t * c;
                 for (int k = 0; k < 3; ++k) {
                     const double aki = a[k][i], akj = a[k][j];
@@ -50,8 +46,7 @@ void principal_stresses(const double s[6], double p[3])
     if (p[1] > p[0]) std::swap(p[0], p[1]);
 }
 
-double reduced_stress(const double s[6], int32_t criterion)
-{
+double reduced_stress(const double s[6], int32_t criterion) {
     switch (effective_criterion(criterion)) {
     case criterion_principal: {
         double p[3];
@@ -65,8 +60,7 @@ double reduced_stress(const double s[6], int32_t criterion)
     }
     default: {
         const double a = s[0] - s[1], b = s[1] - s[2], c = s[2] - s[0];
-        const double v = 0.5 * (a * a + b * b + c * c) +
-                         3.0 * (s[3] * s[3] + s[4] * s[4] + s[5] * s[5]);
+        const double v = 0.5 * (a * a + b * b + c * c) + 3.0 * (s[3] * s[3] + s[4] * s[4] + s[5] * s[5]);
         return std::sqrt(v > 0.0 ? v : 0.0);
     }
     }
@@ -76,8 +70,7 @@ namespace {
 
 constexpr int max_terms = 10;
 
-int basis(int terms, const double x[3], double* f)
-{
+int basis(int terms, const double x[3], double* f) {
     f[0] = 1.0;
     if (terms == 1) {
         return 1;
@@ -103,9 +96,8 @@ int basis(int terms, const double x[3], double* f)
 
 // Solves the normal equations of the least-squares fit; false when they are
 // singular for the chosen basis.
-bool fit(const double* xyz, const double* stresses, int count, int terms, const double centre[3],
-         double scale, double coefficients[max_terms][6])
-{
+bool fit(const double* xyz, const double* stresses, int count, int terms, const double centre[3], double scale,
+         double coefficients[max_terms][6]) {
     double a[max_terms][max_terms] = {};
     double b[max_terms][6] = {};
     for (int i = 0; i < count; ++i) {
@@ -160,9 +152,8 @@ bool fit(const double* xyz, const double* stresses, int count, int terms, const 
 
 }  // namespace
 
-void extrapolate_stresses(const double* points_xyz, const double* stresses, int count,
-                          const double* targets_xyz, int targets, double* out)
-{
+void extrapolate_stresses(const double* points_xyz, const double* stresses, int count, const double* targets_xyz,
+                          int targets, double* out) {
     for (int i = 0; i < 6 * targets; ++i) {
         out[i] = 0.0;
     }
@@ -188,8 +179,7 @@ void extrapolate_stresses(const double* points_xyz, const double* stresses, int 
     int terms = 1;
     bool fitted = false;
     for (int t : candidates) {
-        const bool enough = (t == 10 && count >= 10) || (t == 8 && count == 8) ||
-                            (t == 4 && count >= 4) || t == 1;
+        const bool enough = (t == 10 && count >= 10) || (t == 8 && count == 8) || (t == 4 && count >= 4) || t == 1;
         if (enough && fit(points_xyz, stresses, count, t, centre, scale, coefficients)) {
             terms = t;
             fitted = true;

@@ -28,7 +28,7 @@ double reduced_stress(const double s[6], int32_t criterion);
 // linear for four, trilinear for eight, quadratic for ten and more; a smaller one
 // when the points do not determine it) and evaluates it at `targets` positions.
 // out receives six components per target.
-void extrapolate_stresses(const double* points_xyz, const double* stresses, int count,
-                          const double* targets_xyz, int targets, double* out);
+void extrapolate_stresses(const double* points_xyz, const double* stresses, int count, const double* targets_xyz,
+                          int targets, double* out);
 
 }  // namespace vykr

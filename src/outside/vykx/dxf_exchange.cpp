@@ -27,41 +27,56 @@ namespace {
 const char* const nodes_layer = "VYK_NODES";
 const char* const element_layer_prefix = "VYK_E";
 
-std::string upper(std::string s)
-{
+std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
 // Degrees of freedom a node of an element of the type carries.
-int type_dofs(int type)
-{
+int type_dofs(int type) {
     switch (type) {
-    case 2: case 5: case 23: case 24: return 6;
-    case 7: case 8: case 9: case 11: case 12: case 3: case 6: case 14: case 15: return 2;
+    case 2:
+    case 5:
+    case 23:
+    case 24: return 6;
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+    case 3:
+    case 6:
+    case 14:
+    case 15: return 2;
     default: return 3;
     }
 }
 
-bool plane_type(int type)
-{
+bool plane_type(int type) {
     switch (type) {
-    case 3: case 6: case 7: case 8: case 9: case 11: case 12: case 13: case 14: case 15: return true;
+    case 3:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return true;
     default: return false;
     }
 }
 
 void write_real(DL_WriterA& dw, int code, double value) { dw.dxfString(code, format_double(value)); }
 
-void write_point(DL_WriterA& dw, int code, const DxfDrawing::Point& p)
-{
+void write_point(DL_WriterA& dw, int code, const DxfDrawing::Point& p) {
     write_real(dw, code, p.x);
     write_real(dw, code + 10, p.y);
     write_real(dw, code + 20, p.z);
 }
 
-void write_texts(DL_WriterA& dw, const char* layer, const std::vector<std::string>& lines, double column)
-{
+void write_texts(DL_WriterA& dw, const char* layer, const std::vector<std::string>& lines, double column) {
     double row = 0;
     for (const std::string& line : lines) {
         dw.dxfString(0, "TEXT");
@@ -77,13 +92,11 @@ class DrawingReader : public DL_CreationAdapter {
 public:
     explicit DrawingReader(DxfDrawing& d) : d_(d) {}
 
-    void addPoint(const DL_PointData& p) override
-    {
+    void addPoint(const DL_PointData& p) override {
         current_ = -1;
         if (layer() == nodes_layer) d_.nodes.push_back({p.x, p.y, p.z, getAttributes().getColor()});
     }
-    void addPolyline(const DL_PolylineData&) override
-    {
+    void addPolyline(const DL_PolylineData&) override {
         current_ = -1;
         const std::string name = layer();
         const std::size_t prefix = std::strlen(element_layer_prefix);
@@ -94,29 +107,26 @@ public:
         d_.elements.push_back({static_cast<int>(type), {}});
         current_ = static_cast<long>(d_.elements.size()) - 1;
     }
-    void addVertex(const DL_VertexData& v) override
-    {
+    void addVertex(const DL_VertexData& v) override {
         if (current_ >= 0) d_.elements[static_cast<std::size_t>(current_)].vertices.push_back({v.x, v.y, v.z, 0});
     }
     void endSequence() override { current_ = -1; }
-    void add3dFace(const DL_3dFaceData& f) override
-    {
+    void add3dFace(const DL_3dFaceData& f) override {
         current_ = -1;
         DxfDrawing::Face face;
         for (int k = 0; k < 4; ++k) face.corner[k] = {f.x[k], f.y[k], f.z[k], 0};
         d_.faces.push_back(face);
     }
-    void addText(const DL_TextData& t) override
-    {
+    void addText(const DL_TextData& t) override {
         current_ = -1;
         const std::string name = layer();
         std::vector<std::string>* lines = name == "VYK_HEADER" ? &d_.header
-                                          : name == "VYK_SETS"  ? &d_.sets
-                                          : name == "VYK_I2"    ? &d_.i2
-                                          : name == "VYK_I3"    ? &d_.i3
-                                          : name == "VYK_I5"    ? &d_.i5
-                                          : name == "VYK_RULES" ? &d_.rules
-                                                                : nullptr;
+            : name == "VYK_SETS"                               ? &d_.sets
+            : name == "VYK_I2"                                 ? &d_.i2
+            : name == "VYK_I3"                                 ? &d_.i3
+            : name == "VYK_I5"                                 ? &d_.i5
+            : name == "VYK_RULES"                              ? &d_.rules
+                                                               : nullptr;
         if (lines) lines->push_back(t.text);
     }
 
@@ -131,8 +141,7 @@ struct PointKey {
     bool operator==(const PointKey& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 struct PointHash {
-    std::size_t operator()(const PointKey& p) const
-    {
+    std::size_t operator()(const PointKey& p) const {
         const std::hash<double> h;
         return h(p.x) ^ (h(p.y) * 31) ^ (h(p.z) * 1000003);
     }
@@ -143,8 +152,7 @@ struct PointHash {
 // the model's size (drawings made elsewhere round their numbers).
 class NodeFinder {
 public:
-    explicit NodeFinder(const StructureFile& s) : s_(s)
-    {
+    explicit NodeFinder(const StructureFile& s) : s_(s) {
         double extent = 0;
         for (std::size_t i = 0; i < s.node_total(); ++i) {
             exact_.emplace(PointKey{s.x[i], s.y[i], s.z[i]}, static_cast<std::int32_t>(i + 1));
@@ -152,8 +160,7 @@ public:
         }
         tolerance_ = 1e-9 * (extent + 1.0);
     }
-    std::int32_t find(const DxfDrawing::Point& p) const
-    {
+    std::int32_t find(const DxfDrawing::Point& p) const {
         const auto it = exact_.find(PointKey{p.x, p.y, p.z});
         if (it != exact_.end()) return it->second;
         std::int32_t best = 0;
@@ -176,8 +183,7 @@ private:
 };
 
 // A material-set line: the numbers it holds, as the structure file's reader takes them.
-bool parse_set_line(const std::string& text, MaterialSetLine& line)
-{
+bool parse_set_line(const std::string& text, MaterialSetLine& line) {
     std::vector<double> values;
     const char* p = text.c_str();
     for (;;) {
@@ -200,8 +206,7 @@ bool parse_set_line(const std::string& text, MaterialSetLine& line)
     return true;
 }
 
-std::string without_break(std::string text)
-{
+std::string without_break(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     if (!text.empty() && text.front() == '\n') text.erase(0, 1);
     return text;
@@ -209,8 +214,7 @@ std::string without_break(std::string text)
 
 }  // namespace
 
-bool write_dxf(const std::string& path, const DxfDrawing& d)
-{
+bool write_dxf(const std::string& path, const DxfDrawing& d) {
     const std::string temporary = create_temporary_beside(path);
     if (temporary.empty()) return false;
     DL_Dxf dxf;
@@ -225,8 +229,8 @@ bool write_dxf(const std::string& path, const DxfDrawing& d)
 
     std::set<int> types;
     for (const auto& e : d.elements) types.insert(e.type);
-    std::vector<std::string> layers = {"0", nodes_layer, "VYK_HEADER", "VYK_SETS", "VYK_I2", "VYK_I3", "VYK_I5",
-                                       "VYK_RULES"};
+    std::vector<std::string> layers = {"0",      nodes_layer, "VYK_HEADER", "VYK_SETS",
+                                       "VYK_I2", "VYK_I3",    "VYK_I5",     "VYK_RULES"};
     for (int t : types) layers.push_back(element_layer_prefix + std::to_string(t));
     dw->sectionTables();
     dw->tableLayers(static_cast<int>(layers.size()));
@@ -273,15 +277,13 @@ bool write_dxf(const std::string& path, const DxfDrawing& d)
     return replace_with_temporary(temporary, path);
 }
 
-bool read_dxf(const std::string& path, DxfDrawing& drawing)
-{
+bool read_dxf(const std::string& path, DxfDrawing& drawing) {
     DL_Dxf dxf;
     DrawingReader reader(drawing);
     return dxf.in(path, &reader);
 }
 
-bool dxf_ends_whole(const std::string& path)
-{
+bool dxf_ends_whole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in.seekg(0, std::ios::end)) return false;
     const std::streamoff size = in.tellg();
@@ -304,8 +306,7 @@ bool dxf_ends_whole(const std::string& path)
     return last.size() == 2 && last[0] == "EOF" && last[1] == "0";
 }
 
-DxfDrawing drawing_of_structure(const StructureFile& s)
-{
+DxfDrawing drawing_of_structure(const StructureFile& s) {
     DxfDrawing d;
     d.header.push_back(without_break(structure_header_text(s.header, s.ihflag)));
     const bool plane = s.header.dimension == 2;
@@ -314,9 +315,11 @@ DxfDrawing drawing_of_structure(const StructureFile& s)
     }
     for (std::size_t e = 0; e < s.element_total(); ++e) {
         const std::size_t start = static_cast<std::size_t>(s.element_start[e]);
-        const std::size_t end = e + 1 < s.element_total() ? static_cast<std::size_t>(s.element_start[e + 1]) : s.connectivity.size();
+        const std::size_t end =
+            e + 1 < s.element_total() ? static_cast<std::size_t>(s.element_start[e + 1]) : s.connectivity.size();
         DxfDrawing::Polyline line{s.element_type[e], {}};
-        for (std::size_t k = start; k < end; ++k) line.vertices.push_back(d.nodes[static_cast<std::size_t>(s.connectivity[k] - 1)]);
+        for (std::size_t k = start; k < end; ++k)
+            line.vertices.push_back(d.nodes[static_cast<std::size_t>(s.connectivity[k] - 1)]);
         for (auto& v : line.vertices) v.colour = 0;
         d.elements.push_back(std::move(line));
     }
@@ -334,8 +337,7 @@ namespace {
 // The quadrilateral 3DFACEs (numbered from 1 among all 3DFACEs of the drawing) that
 // leave the plane of the first one: a plane superstructure lies at one z, and
 // flattening a face of a 3-D drawing would lay nodes on one another.
-std::vector<std::size_t> faces_off_the_plane(const DxfDrawing& d, double& plane)
-{
+std::vector<std::size_t> faces_off_the_plane(const DxfDrawing& d, double& plane) {
     const auto is_quad = [](const DxfDrawing::Face& f) {
         const auto& c = f.corner;
         return !(c[2].x == c[3].x && c[2].y == c[3].y && c[2].z == c[3].z);
@@ -372,8 +374,7 @@ std::vector<std::size_t> faces_off_the_plane(const DxfDrawing& d, double& plane)
 
 }  // namespace
 
-bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFile& s, std::string& why)
-{
+bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFile& s, std::string& why) {
     if (faces_as_plane) {
         double plane = 0;
         const std::vector<std::size_t> off = faces_off_the_plane(d, plane);
@@ -382,8 +383,8 @@ bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFil
             for (std::size_t i = 0; i < off.size() && i < 20; ++i) list += (i ? ", " : "") + std::to_string(off[i]);
             if (off.size() > 20) list += ", ...";
             why = std::to_string(off.size()) + " 3DFACE (" + list +
-                  ") nicht in der Ebene der Zeichnung / not in the plane of the drawing (z = " +
-                  format_double(plane) + ")";
+                ") nicht in der Ebene der Zeichnung / not in the plane of the drawing (z = " + format_double(plane) +
+                ")";
             return false;
         }
     }
@@ -398,19 +399,20 @@ bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFil
         const int count = element_node_count(line.type);
         if (count == 0) {
             why = "Element " + std::to_string(e + 1) + " hat den unbekannten Typ / has the unknown type " +
-                  std::to_string(line.type);
+                std::to_string(line.type);
             return false;
         }
         if (static_cast<int>(line.vertices.size()) != count) {
-            why = "Element " + std::to_string(e + 1) + " vom Typ / of type " + std::to_string(line.type) + " hat / has " +
-                  std::to_string(line.vertices.size()) + " statt / instead of " + std::to_string(count) + " Punkte / vertices";
+            why = "Element " + std::to_string(e + 1) + " vom Typ / of type " + std::to_string(line.type) +
+                " hat / has " + std::to_string(line.vertices.size()) + " statt / instead of " + std::to_string(count) +
+                " Punkte / vertices";
             return false;
         }
         for (int k = 0; k < count; ++k) {
             nodes[k] = finder.find(line.vertices[static_cast<std::size_t>(k)]);
             if (nodes[k] == 0) {
                 why = "Element " + std::to_string(e + 1) + " Punkt / vertex " + std::to_string(k + 1) +
-                      " trifft keinen Knoten / meets no node";
+                    " trifft keinen Knoten / meets no node";
                 return false;
             }
         }

@@ -56,7 +56,6 @@ DxfDrawing drawing_of_structure(const StructureFile& structure);
 // count does not fit its type or a vertex meets no node. With `faces_as_plane`
 // every four-cornered 3DFACE becomes a plane superelement of type 7 (its corners
 // taken from the points or added, its mid-side nodes added).
-bool structure_of_drawing(const DxfDrawing& drawing, bool faces_as_plane, StructureFile& structure,
-                          std::string& why);
+bool structure_of_drawing(const DxfDrawing& drawing, bool faces_as_plane, StructureFile& structure, std::string& why);
 
 }  // namespace vykx

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const console_frame::Program program{
-        "vykx", "-i1tx|-iatx|-nitx|-i1fx|-iafx|-nifx",
+        "vykx",
+        "-i1tx|-iatx|-nitx|-i1fx|-iafx|-nifx",
         "Wandelt zwischen den Dateien des Arbeitsverzeichnisses und der DXF-Zeichnung \"vykx.dxf\", wie die Option "
         "sagt.",
         "Converts between the files of the working folder and the DXF drawing \"vykx.dxf\", as the option says.",
-        file_name::vykx_log, false};
-    return console_frame::run(program, argc, argv, ".", [&] {
-        return vykx::run(".", std::vector<std::string>(argv + 1, argv + argc));
-    });
+        file_name::vykx_log,
+        false};
+    return console_frame::run(program, argc, argv, ".",
+                              [&] { return vykx::run(".", std::vector<std::string>(argv + 1, argv + argc)); });
 }

@@ -18,8 +18,7 @@ namespace vykx {
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text)
-{
+std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     std::string line;
@@ -27,15 +26,13 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
-std::string joined(const std::vector<std::string>& lines)
-{
+std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
     return text;
 }
 
-SurfaceLoadModel load_model_of(const StructureFile& s)
-{
+SurfaceLoadModel load_model_of(const StructureFile& s) {
     SurfaceLoadModel model;
     model.element_count = static_cast<long>(s.element_total());
     model.node_count = static_cast<long>(s.node_total());
@@ -45,12 +42,8 @@ SurfaceLoadModel load_model_of(const StructureFile& s)
 
 // An open stream over text, for the readers that take one.
 struct TextStream {
-    explicit TextStream(std::string text) : text_(std::move(text))
-    {
-        file = fmemopen(text_.data(), text_.size(), "r");
-    }
-    ~TextStream()
-    {
+    explicit TextStream(std::string text) : text_(std::move(text)) { file = fmemopen(text_.data(), text_.size(), "r"); }
+    ~TextStream() {
         if (file) std::fclose(file);
     }
     std::string text_;
@@ -66,8 +59,7 @@ public:
 
 private:
     std::string path(const char* name) const { return folder_ + "/" + name; }
-    int fail(const std::string& why)
-    {
+    int fail(const std::string& why) {
         log_ += "### " + why + " ###\n";
         return 1;
     }
@@ -77,8 +69,7 @@ private:
     std::string folder_, option_, log_;
 };
 
-int Run::export_drawing()
-{
+int Run::export_drawing() {
     DxfDrawing drawing;
     if (option_ == "-nitx") {
         const ReadResult<MappedMesherInput> input = read_mapped_mesher_input(path(file_name::mapped_mesher_input));
@@ -118,12 +109,11 @@ int Run::export_drawing()
     }
     if (!write_dxf(path(file_name::dxf_drawing), drawing)) return fail("vykx.dxf nicht schreibbar / cannot be written");
     log_ += std::to_string(drawing.nodes.size()) + " Knoten / nodes, " + std::to_string(drawing.elements.size()) +
-            " Elemente / elements nach / to vykx.dxf\n";
+        " Elemente / elements nach / to vykx.dxf\n";
     return 0;
 }
 
-int Run::import_drawing()
-{
+int Run::import_drawing() {
     DxfDrawing drawing;
     if (!read_dxf(path(file_name::dxf_drawing), drawing)) return fail("vykx.dxf nicht lesbar / cannot be read");
     if (!dxf_ends_whole(path(file_name::dxf_drawing)))
@@ -143,14 +133,16 @@ int Run::import_drawing()
                 std::sscanf(drawing.rules[k + 1].c_str(), "%ld %c %ld %c %ld %c %c", &count[0], &division[0], &count[1],
                             &division[1], &count[2], &division[2], &tail) != 6 ||
                 element < 1 || element > static_cast<long>(structure.element_total())) {
-                return fail("Regel / mesh rule '" + drawing.rules[k] + "' '" + drawing.rules[k + 1] + "' unlesbar / cannot be read");
+                return fail("Regel / mesh rule '" + drawing.rules[k] + "' '" + drawing.rules[k + 1] +
+                            "' unlesbar / cannot be read");
             }
             MeshRuleText rule;
             rule.from = rule.till = std::to_string(element);
             rule.target_type = std::to_string(target);
             for (int d = 0; d < 3; ++d) {
                 if (count[d] < 1 || (division[d] != 'E' && division[d] != 'L' && division[d] != 'l')) {
-                    return fail("Regel / mesh rule of element " + std::to_string(element) + " unlesbar / cannot be read");
+                    return fail("Regel / mesh rule of element " + std::to_string(element) +
+                                " unlesbar / cannot be read");
                 }
                 rule.count[d] = std::to_string(count[d]);
                 rule.division[d] = std::string(1, division[d]);
@@ -158,8 +150,9 @@ int Run::import_drawing()
             rules.push_back(rule);
         }
         // Pairs of one element stay in their order; elements ascend as the mesher reads them.
-        std::stable_sort(rules.begin(), rules.end(),
-                         [](const MeshRuleText& a, const MeshRuleText& b) { return std::stol(a.from) < std::stol(b.from); });
+        std::stable_sort(rules.begin(), rules.end(), [](const MeshRuleText& a, const MeshRuleText& b) {
+            return std::stol(a.from) < std::stol(b.from);
+        });
         if (!write_mapped_mesher_input(path(file_name::mapped_mesher_input), structure_file_text(structure), rules,
                                        static_cast<long>(structure.element_total()))) {
             return fail("vykni.txt nicht schreibbar / cannot be written");
@@ -194,12 +187,11 @@ int Run::import_drawing()
         }
     }
     log_ += std::to_string(structure.node_total()) + " Knoten / nodes, " + std::to_string(structure.element_total()) +
-            " Elemente / elements aus / from vykx.dxf\n";
+        " Elemente / elements aus / from vykx.dxf\n";
     return 0;
 }
 
-int Run::go()
-{
+int Run::go() {
     log_ = "vykx " + option_ + "\n";
     const bool exporting = option_ == "-i1tx" || option_ == "-iatx" || option_ == "-nitx";
     const bool importing = option_ == "-i1fx" || option_ == "-iafx" || option_ == "-nifx";
@@ -209,16 +201,14 @@ int Run::go()
 
 }  // namespace
 
-int run(const std::string& folder, const std::vector<std::string>& arguments)
-{
-    const bool exporting = arguments.size() == 1 && (arguments[0] == "-i1tx" || arguments[0] == "-iatx" ||
-                                                     arguments[0] == "-nitx");
-    const std::vector<const char*> outputs =
-        exporting ? std::vector<const char*>{file_name::dxf_drawing}
+int run(const std::string& folder, const std::vector<std::string>& arguments) {
+    const bool exporting =
+        arguments.size() == 1 && (arguments[0] == "-i1tx" || arguments[0] == "-iatx" || arguments[0] == "-nitx");
+    const std::vector<const char*> outputs = exporting ? std::vector<const char*>{file_name::dxf_drawing}
         : arguments.size() == 1 && arguments[0] == "-nifx"
-            ? std::vector<const char*>{file_name::mapped_mesher_input}
-            : std::vector<const char*>{file_name::structure, file_name::constraints, file_name::solver_parameters,
-                                       file_name::surface_loads};
+        ? std::vector<const char*>{file_name::mapped_mesher_input}
+        : std::vector<const char*>{file_name::structure, file_name::constraints, file_name::solver_parameters,
+                                   file_name::surface_loads};
     std::error_code ignored;
     const auto remove_outputs = [&] {
         for (const char* name : outputs) std::filesystem::remove(folder + "/" + name, ignored);

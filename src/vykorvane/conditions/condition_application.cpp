@@ -37,20 +37,17 @@ const Row pressure = {"Druck", "Pressure"};
 std::vector<Row> rows_of(int family, int first_type) {
     switch (family) {
     case 10:
-        return {pressure, force_x, force_y, force_z, moment_x, moment_y, moment_z,
-                shift_x, shift_y, shift_z, rotation_x, rotation_y, rotation_z};
-    case 1:
-        return {pressure, force_x, force_y, force_z_solid, all_directions, shift_x, shift_y, shift_z};
+        return {pressure, force_x, force_y, force_z,    moment_x,   moment_y,  moment_z,
+                shift_x,  shift_y, shift_z, rotation_x, rotation_y, rotation_z};
+    case 1: return {pressure, force_x, force_y, force_z_solid, all_directions, shift_x, shift_y, shift_z};
     case 2:
-        return {force_x, force_y, force_z, moment_x, moment_y, moment_z, all_directions,
+        return {force_x, force_y, force_z, moment_x,   moment_y,   moment_z,  all_directions,
                 shift_x, shift_y, shift_z, rotation_x, rotation_y, rotation_z};
-    case 3:
-        return {force_x, force_y, force_z, all_directions, shift_x, shift_y, shift_z};
+    case 3: return {force_x, force_y, force_z, all_directions, shift_x, shift_y, shift_z};
     case 4:
         return {force_x, force_y, {"Drehmoment FG 3 (um z-Achse)", "Torque  DOF 3 (z-axis)"}, all_directions,
                 shift_x, shift_y, {"Torsion  FG 3 (um z-Achse)", "Torsion  DOF 3 (z-axis)"}};
-    case 5:
-        return {force_x, force_y, all_directions, shift_x, shift_y};
+    case 5: return {force_x, force_y, all_directions, shift_x, shift_y};
     case 6:
         if (in(first_type, {6, 8, 12, 15})) {
             std::vector<Row> ring = {{"Kraft FG 1 (r-Richtung)", "Force DOF 1 (r-direction)"},
@@ -63,10 +60,17 @@ std::vector<Row> rows_of(int family, int first_type) {
         }
         return {force_x, force_y, all_directions, shift_x, shift_y, pressure};
     case 7:
-        return {pressure, force_x, force_y, force_z_plate, {"Feste Einspannung", "Fixing"}, shift_x, shift_y, shift_z,
-                {"Torsion  FG 4 (um x)", "Torsion  DOF 4 (x)"}, {"Torsion  FG 5 (um y)", "Torsion  DOF 5 (y)"}};
-    default:
-        return {};
+        return {pressure,
+                force_x,
+                force_y,
+                force_z_plate,
+                {"Feste Einspannung", "Fixing"},
+                shift_x,
+                shift_y,
+                shift_z,
+                {"Torsion  FG 4 (um x)", "Torsion  DOF 4 (x)"},
+                {"Torsion  FG 5 (um y)", "Torsion  DOF 5 (y)"}};
+    default: return {};
     }
 }
 
@@ -74,7 +78,7 @@ std::vector<Row> rows_of(int family, int first_type) {
 
 // Which degrees of freedom a code concerns and as what kind.
 struct CodeEffect {
-    int kind = 0;          // 1 load, 2 prescribed
+    int kind = 0;  // 1 load, 2 prescribed
     int dofs[6] = {};
     int dof_count = 0;
 };
@@ -86,11 +90,19 @@ CodeEffect effect_of(int code) {
         for (int d : dofs) e.dofs[e.dof_count++] = d;
     };
     switch (code) {
-    case 1: case 2: case 3: set(1, {code}); break;
+    case 1:
+    case 2:
+    case 3: set(1, {code}); break;
     case 4: set(2, {1, 2, 3}); break;
-    case 5: case 6: case 7: set(2, {code - 4}); break;
-    case 10: case 11: case 12: set(1, {code - 6}); break;
-    case 13: case 14: case 15: set(2, {code - 9}); break;
+    case 5:
+    case 6:
+    case 7: set(2, {code - 4}); break;
+    case 10:
+    case 11:
+    case 12: set(1, {code - 6}); break;
+    case 13:
+    case 14:
+    case 15: set(2, {code - 9}); break;
     case 16: set(2, {1, 2, 3, 4, 5, 6}); break;
     case 17: set(2, {1, 2, 6}); break;
     case 18: set(2, {1, 2}); break;
@@ -137,11 +149,13 @@ bool group_of(int type, bool nodepick, Group& g) {
     } else if (type == 21) {
         g.corners = {0, 1, 2, 3, 8, 9, 10, 11};
         g.mid_sides = range(4, 7);
-        if (nodepick) for (int k = 12; k <= 15; ++k) g.mid_sides.push_back(k);
+        if (nodepick)
+            for (int k = 12; k <= 15; ++k) g.mid_sides.push_back(k);
     } else if (type == 22) {
         g.corners = {0, 1, 2, 6, 7, 8};
         g.mid_sides = range(3, 5);
-        if (nodepick) for (int k = 9; k <= 11; ++k) g.mid_sides.push_back(k);
+        if (nodepick)
+            for (int k = 9; k <= 11; ++k) g.mid_sides.push_back(k);
     } else {
         return false;
     }
@@ -324,7 +338,8 @@ std::vector<int> selected_outer_faces(const ConditionModel& model, const unsigne
         if (!face_node_positions(type, f, nodes)) continue;
         const int examined = examine_mid_sides ? nodes.count : nodes.corners;
         bool whole = true;
-        for (int k = 0; k < examined && whole; ++k) whole = selected(model, picked, node_at(model, element, nodes.positions[k]));
+        for (int k = 0; k < examined && whole; ++k)
+            whole = selected(model, picked, node_at(model, element, nodes.positions[k]));
         if (whole && use.outer(element, f)) faces.push_back(f);
     }
     return faces;
@@ -377,12 +392,10 @@ std::vector<std::string> condition_kind_rows(int family, int first_type, bool ge
 int condition_code(int family, int row) {
     static const int table[13][8] = {
         // family: 1   2   3   4   5   6   7  10
-        {0, 1, 1, 1, 1, 1, 0, 0},          {1, 2, 2, 2, 2, 2, 1, 1},
-        {2, 3, 3, 12, 18, 18, 2, 2},       {3, 10, 4, 17, 5, 5, 3, 3},
-        {4, 11, 5, 5, 6, 6, 19, 10},       {5, 12, 6, 6, -1, 0, 5, 11},
-        {6, 16, 7, 15, -1, -1, 6, 12},     {7, 5, -1, -1, -1, -1, 7, 5},
-        {-1, 6, -1, -1, -1, -1, 13, 6},    {-1, 7, -1, -1, -1, -1, 14, 7},
-        {-1, 13, -1, -1, -1, -1, -1, 13},  {-1, 14, -1, -1, -1, -1, -1, 14},
+        {0, 1, 1, 1, 1, 1, 0, 0},         {1, 2, 2, 2, 2, 2, 1, 1},         {2, 3, 3, 12, 18, 18, 2, 2},
+        {3, 10, 4, 17, 5, 5, 3, 3},       {4, 11, 5, 5, 6, 6, 19, 10},      {5, 12, 6, 6, -1, 0, 5, 11},
+        {6, 16, 7, 15, -1, -1, 6, 12},    {7, 5, -1, -1, -1, -1, 7, 5},     {-1, 6, -1, -1, -1, -1, 13, 6},
+        {-1, 7, -1, -1, -1, -1, 14, 7},   {-1, 13, -1, -1, -1, -1, -1, 13}, {-1, 14, -1, -1, -1, -1, -1, 14},
         {-1, 15, -1, -1, -1, -1, -1, 15},
     };
     const int column = family == 10 ? 7 : family - 1;
@@ -415,21 +428,23 @@ bool face_node_positions(int type, int face, FaceNodes& out) {
                                         {0, 3, 2, 1}, {0, 4, 7, 3}, {7, 6, 2, 3}};
         static const int edges[12][2] = {{0, 1}, {0, 3}, {1, 2}, {0, 4}, {2, 3}, {1, 5},
                                          {2, 6}, {4, 5}, {3, 7}, {4, 7}, {5, 6}, {6, 7}};
-        if (face >= 0 && face < 6) return set(1, 4, false, {faces[face][0], faces[face][1], faces[face][2], faces[face][3]});
+        if (face >= 0 && face < 6)
+            return set(1, 4, false, {faces[face][0], faces[face][1], faces[face][2], faces[face][3]});
         if (face >= 6 && face < 18) return set(1, 2, true, {edges[face - 6][0], edges[face - 6][1]});
         return false;
     }
     if (type == 10) {
-        static const int faces[6][8] = {{0, 4, 5, 1, 16, 12, 17, 8},   {4, 7, 6, 5, 15, 14, 13, 12},
-                                        {2, 1, 5, 6, 9, 17, 13, 18},   {0, 1, 2, 3, 8, 9, 10, 11},
-                                        {0, 3, 7, 4, 11, 19, 15, 16},  {7, 3, 2, 6, 19, 10, 18, 14}};
+        static const int faces[6][8] = {{0, 4, 5, 1, 16, 12, 17, 8},  {4, 7, 6, 5, 15, 14, 13, 12},
+                                        {2, 1, 5, 6, 9, 17, 13, 18},  {0, 1, 2, 3, 8, 9, 10, 11},
+                                        {0, 3, 7, 4, 11, 19, 15, 16}, {7, 3, 2, 6, 19, 10, 18, 14}};
         static const int edges[12][3] = {{0, 1, 8},  {0, 3, 11}, {1, 2, 9},  {0, 4, 16}, {2, 3, 10}, {1, 5, 17},
                                          {2, 6, 18}, {4, 5, 12}, {3, 7, 19}, {4, 7, 15}, {5, 6, 13}, {6, 7, 14}};
         if (face >= 0 && face < 6) {
             const int* f = faces[face];
             return set(2, 4, false, {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]});
         }
-        if (face >= 6 && face < 18) return set(2, 2, true, {edges[face - 6][0], edges[face - 6][1], edges[face - 6][2]});
+        if (face >= 6 && face < 18)
+            return set(2, 2, true, {edges[face - 6][0], edges[face - 6][1], edges[face - 6][2]});
         return false;
     }
     if (type == 17) {
@@ -446,7 +461,8 @@ bool face_node_positions(int type, int face, FaceNodes& out) {
             const int* f = faces[face];
             return set(2, 3, false, {f[0], f[1], f[2], f[3], f[4], f[5]});
         }
-        if (face >= 4 && face < 10) return set(2, 2, true, {edges[face - 4][0], edges[face - 4][1], edges[face - 4][2]});
+        if (face >= 4 && face < 10)
+            return set(2, 2, true, {edges[face - 4][0], edges[face - 4][1], edges[face - 4][2]});
         return false;
     }
     if (in(type, {3, 6, 14, 15, 18, 24})) {
@@ -535,8 +551,8 @@ bool face_node_positions(int type, int face, FaceNodes& out) {
     return false;
 }
 
-int find_picked_faces(const ConditionModel& model, const unsigned char* picked, int code, int family,
-                      int distribution, std::vector<PickedFace>& faces, std::int32_t& wrong_element) {
+int find_picked_faces(const ConditionModel& model, const unsigned char* picked, int code, int family, int distribution,
+                      std::vector<PickedFace>& faces, std::int32_t& wrong_element) {
     faces.clear();
     wrong_element = 0;
     struct Candidate {
@@ -658,14 +674,14 @@ std::string wrong_selection_text(const WrongSelection& wrong, bool german) {
         return text;
     };
     std::string text = std::string(german ? "Falsche Selektion bei Element " : "wrong selection at element ") +
-                       std::to_string(wrong.element) + ": ";
+        std::to_string(wrong.element) + ": ";
     const bool plural = wrong.missing.size() > 1;
     if (!wrong.face_nodes.empty() && !wrong.missing.empty()) {
         if (german)
             return text + (wrong.edge ? "der Kante " : "der Flaeche ") + numbers(wrong.face_nodes) +
-                   (plural ? " fehlen Knoten " : " fehlt Knoten ") + numbers(wrong.missing);
+                (plural ? " fehlen Knoten " : " fehlt Knoten ") + numbers(wrong.missing);
         return text + (wrong.edge ? "edge " : "face ") + numbers(wrong.face_nodes) +
-               (plural ? " lacks nodes " : " lacks node ") + numbers(wrong.missing);
+            (plural ? " lacks nodes " : " lacks node ") + numbers(wrong.missing);
     }
     if (german) return text + "Knoten " + numbers(wrong.selected) + " liegen auf keiner gemeinsamen Flaeche oder Kante";
     return text + "nodes " + numbers(wrong.selected) + " lie on no common face or edge";
@@ -673,12 +689,18 @@ std::string wrong_selection_text(const WrongSelection& wrong, bool german) {
 
 FaceSlotShape face_slot_shape(int type) {
     FaceSlotShape s;
-    if (in(type, {1, 11, 12})) s = {4, 4, 4, true};
-    else if (in(type, {10, 21, 23})) s = {8, 8, 4, true};
-    else if (type == 20) s = {8, 8, 8, true};
-    else if (in(type, {16, 22, 24})) s = {6, 6, 6, true};
-    else if (in(type, {7, 8, 14, 15, 17, 18})) s = {3, 3, 3, true};
-    else if (type == 19) s = {0, 0, 0, true};
+    if (in(type, {1, 11, 12}))
+        s = {4, 4, 4, true};
+    else if (in(type, {10, 21, 23}))
+        s = {8, 8, 4, true};
+    else if (type == 20)
+        s = {8, 8, 8, true};
+    else if (in(type, {16, 22, 24}))
+        s = {6, 6, 6, true};
+    else if (in(type, {7, 8, 14, 15, 17, 18}))
+        s = {3, 3, 3, true};
+    else if (type == 19)
+        s = {0, 0, 0, true};
     return s;
 }
 
@@ -744,8 +766,7 @@ void remove_pressure_face(const ConditionModel& model, std::int32_t element, con
     }
 }
 
-void purge(const ConditionModel& model, const ConditionRequest& request, ConditionTables& tables,
-           ApplyReport& report) {
+void purge(const ConditionModel& model, const ConditionRequest& request, ConditionTables& tables, ApplyReport& report) {
     for (std::int32_t n = 0; n <= model.node_count; ++n) {
         NodeConditionRecord& r = tables.nodes[n];
         if (request.purge == 3) {
@@ -849,8 +870,10 @@ int apply_condition(const ConditionModel& model, const unsigned char* picked, co
         const double v = code == 19 ? 0.0 : shared ? total / static_cast<double>(single_nodes.size()) : total;
         for (std::int32_t n : single_nodes) {
             NodeConditionRecord& r = tables.nodes[n];
-            if (!add) clear_dofs(r);
-            else set_dofs(r, v);
+            if (!add)
+                clear_dofs(r);
+            else
+                set_dofs(r, v);
         }
         report.node_count = static_cast<int>(single_nodes.size());
         report.has_resultant = add && (is_force(code) || is_moment(code));
@@ -950,8 +973,9 @@ double face_measure(const ConditionModel& model, std::int32_t element, int face)
     auto minus = [](const Point& a, const Point& b) { return Point{a.x - b.x, a.y - b.y, a.z - b.z}; };
     // Half the size of the cross product of two vectors.
     auto half_cross = [](const Point& a, const Point& b) {
-        return 0.5 * std::sqrt(std::pow(a.y * b.z - a.z * b.y, 2) + std::pow(a.z * b.x - a.x * b.z, 2) +
-                               std::pow(a.x * b.y - a.y * b.x, 2));
+        return 0.5 *
+            std::sqrt(std::pow(a.y * b.z - a.z * b.y, 2) + std::pow(a.z * b.x - a.x * b.z, 2) +
+                      std::pow(a.x * b.y - a.y * b.x, 2));
     };
     if (nodes.edge || nodes.corners < 3) {
         const Point d = minus(corner(1), corner(0));
@@ -961,13 +985,14 @@ double face_measure(const ConditionModel& model, std::int32_t element, int face)
     // The diagonals are the pair of corner pairs whose cross product is largest; the
     // other pairings are sides, whose product is smaller on every convex face.
     const Point p[4] = {corner(0), corner(1), corner(2), corner(3)};
-    return std::max({half_cross(minus(p[2], p[0]), minus(p[3], p[1])),
-                     half_cross(minus(p[1], p[0]), minus(p[3], p[2])),
+    return std::max({half_cross(minus(p[2], p[0]), minus(p[3], p[1])), half_cross(minus(p[1], p[0]), minus(p[3], p[2])),
                      half_cross(minus(p[3], p[0]), minus(p[2], p[1]))});
 }
 
 std::string applied_condition_text(const ApplyReport& report, int operation, bool german) {
-    auto count = [](int n, const char* one, const char* more) { return std::to_string(n) + " " + (n == 1 ? one : more); };
+    auto count = [](int n, const char* one, const char* more) {
+        return std::to_string(n) + " " + (n == 1 ? one : more);
+    };
     std::string text = count(report.node_count, german ? "Knoten" : "node", german ? "Knoten" : "nodes");
     if (report.face_count > 0)
         text += ", " + count(report.face_count, german ? "Flaeche" : "face", german ? "Flaechen" : "faces");
@@ -979,7 +1004,8 @@ std::string applied_condition_text(const ApplyReport& report, int operation, boo
         char total[64];
         std::snprintf(total, sizeof total, "%g", report.resultant);
         const bool moment = report.code >= 10 && report.code <= 12;
-        text += moment ? (german ? ", Gesamtmoment " : ", total moment ") : (german ? ", Gesamtkraft " : ", total force ");
+        text +=
+            moment ? (german ? ", Gesamtmoment " : ", total moment ") : (german ? ", Gesamtkraft " : ", total force ");
         text += total;
     }
     return text;

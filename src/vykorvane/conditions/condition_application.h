@@ -43,9 +43,9 @@ bool is_plane_model(int family, const std::int32_t* types, std::int32_t element_
 // The nodes of face or edge `face` of element `type` as positions (from 0) in the
 // element's node list, the corners first.
 struct FaceNodes {
-    int count = 0;        // nodes of the face or edge
-    int order = 1;        // 1 linear, 2 quadratic, 3 cubic
-    int corners = 0;      // the first `corners` positions are corner nodes
+    int count = 0;    // nodes of the face or edge
+    int order = 1;    // 1 linear, 2 quadratic, 3 cubic
+    int corners = 0;  // the first `corners` positions are corner nodes
     bool edge = false;
     int positions[16] = {};
 };
@@ -61,7 +61,7 @@ struct ConditionModel {
     std::int32_t node_count = 0;
     const double* x = nullptr;
     const double* y = nullptr;
-    const double* z = nullptr;  // null in a plane model
+    const double* z = nullptr;    // null in a plane model
     bool mid_side_nodes = false;  // NODEPICK: mid-side nodes take part in the face tests
 };
 
@@ -72,10 +72,10 @@ struct PickedFace {
 
 // What the selection spans.
 enum FaceSearch {
-    faces_found = 0,          // the list is built (possibly empty)
-    no_whole_face = 1,        // a pressure outside family 6 found no whole face
-    plane_whole_face = 2,     // a pressure in family 6 found a whole element face
-    wrong_selection = 4,      // `wrong_element` has a selection that fits no face or edge
+    faces_found = 0,       // the list is built (possibly empty)
+    no_whole_face = 1,     // a pressure outside family 6 found no whole face
+    plane_whole_face = 2,  // a pressure in family 6 found a whole element face
+    wrong_selection = 4,   // `wrong_element` has a selection that fits no face or edge
 };
 
 // Every element with a whole face or (unless `strict`) an edge selected; with a whole
@@ -85,8 +85,8 @@ enum FaceSearch {
 // a face that another solid shares, or more corners than one face has, loads its
 // wholly selected outer faces and nothing else, as a box reaching below a curved
 // surface selects it.
-int find_picked_faces(const ConditionModel& model, const unsigned char* picked, int code, int family,
-                      int distribution, std::vector<PickedFace>& faces, std::int32_t& wrong_element);
+int find_picked_faces(const ConditionModel& model, const unsigned char* picked, int code, int family, int distribution,
+                      std::vector<PickedFace>& faces, std::int32_t& wrong_element);
 
 // Why element `element` makes a selection wrong, for a message that names nodes: the
 // smallest face or edge holding every node of the element that the search looks at
@@ -96,10 +96,9 @@ struct WrongSelection {
     std::vector<std::int32_t> selected;    // the element's selected nodes
     std::vector<std::int32_t> face_nodes;  // empty: no face or edge holds them all
     bool edge = false;
-    std::vector<std::int32_t> missing;     // nodes of face_nodes that are not selected
+    std::vector<std::int32_t> missing;  // nodes of face_nodes that are not selected
 };
-WrongSelection describe_wrong_selection(const ConditionModel& model, const unsigned char* picked,
-                                        std::int32_t element);
+WrongSelection describe_wrong_selection(const ConditionModel& model, const unsigned char* picked, std::int32_t element);
 
 // "wrong selection at element 7: face 1 2 6 5 lacks node 5", or "...: nodes 1 2 3 8 lie
 // on no common face or edge", in German or English.
@@ -125,26 +124,26 @@ struct ConditionTables {
 // Results of apply_condition.
 enum ApplyResult {
     applied = 0,
-    nothing_selected = 1,       // no face, edge or node
-    pressure_needs_face = 2,    // pressure outside family 6 without a whole face
+    nothing_selected = 1,     // no face, edge or node
+    pressure_needs_face = 2,  // pressure outside family 6 without a whole face
     pressure_on_single_node = 3,
-    wrong_face_selection = 4,   // see ApplyReport::wrong_element
-    pressure_on_plane_face = 5, // pressure acts on the edges of plane and ring elements
-    face_slots_full = 6,        // ApplyReport::wrong_element already carries six pressures
+    wrong_face_selection = 4,    // see ApplyReport::wrong_element
+    pressure_on_plane_face = 5,  // pressure acts on the edges of plane and ring elements
+    face_slots_full = 6,         // ApplyReport::wrong_element already carries six pressures
 };
 
 struct ApplyReport {
-    int code = -1;                    // the condition code of the row
-    std::int32_t wrong_element = 0;   // results 4 and 6
+    int code = -1;                        // the condition code of the row
+    std::int32_t wrong_element = 0;       // results 4 and 6
     bool clamping_value_ignored = false;  // a clamping was given a value, which it does not use
-    bool pressures_purged = false;    // purge 3 ran: the model carries no pressure any more
-    std::vector<PickedFace> faces;    // the items the condition went on (face mode)
+    bool pressures_purged = false;        // purge 3 ran: the model carries no pressure any more
+    std::vector<PickedFace> faces;        // the items the condition went on (face mode)
     // What an applied condition reached, for the user to check against what was meant.
-    int node_count = 0;               // distinct nodes that got the condition
-    int face_count = 0;               // whole faces among `faces`
-    int edge_count = 0;               // edges among `faces`
-    bool has_resultant = false;       // forces, moments and pressures added
-    double resultant = 0.0;           // their sum (a pressure: pressure times loaded area)
+    int node_count = 0;          // distinct nodes that got the condition
+    int face_count = 0;          // whole faces among `faces`
+    int edge_count = 0;          // edges among `faces`
+    bool has_resultant = false;  // forces, moments and pressures added
+    double resultant = 0.0;      // their sum (a pressure: pressure times loaded area)
 };
 
 // Puts the condition on the tables. Refusals (results 1 to 6) leave the tables as they

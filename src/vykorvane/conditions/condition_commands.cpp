@@ -62,8 +62,9 @@ int apply_conditions_to_structure() {
     const DimensionLimits& limits = allocated_limits();
     // The console names the count and the limit that would hold it before the box ends the program.
     if (!fits_limit(g_node_count, limits.MAXK)) {
-        std::printf("%s", in_language("\nQuelle der Meldung: rgb_apply_struktur, Zeile 277.",
-                                      "\nMessage sent by: rgb_apply_struktur, line 277."));
+        std::printf("%s",
+                    in_language("\nQuelle der Meldung: rgb_apply_struktur, Zeile 277.",
+                                "\nMessage sent by: rgb_apply_struktur, line 277."));
         std::printf(in_language("\nAnzahl nbk ist %ld. Bitte MAXK auf %ld erhoehen!",
                                 "\nThe number nbk is %ld. Please raise MAXK to %ld !"),
                     static_cast<long>(g_node_count), static_cast<long>(g_node_count) + 3);
@@ -72,8 +73,9 @@ int apply_conditions_to_structure() {
     }
     const std::int32_t elements = std::max(g_element_count, g_alt_element_count);
     if (!fits_limit(elements, limits.MAXE)) {
-        std::printf("%s", in_language("\nQuelle der Meldung: rgb_apply_struktur, Zeile 291.",
-                                      "\nMessage sent by: rgb_apply_struktur, line 291."));
+        std::printf("%s",
+                    in_language("\nQuelle der Meldung: rgb_apply_struktur, Zeile 291.",
+                                "\nMessage sent by: rgb_apply_struktur, line 291."));
         std::printf(in_language("\nAnzahl nbe ist %ld. Bitte MAXE auf %ld erhoehen!",
                                 "\nThe number nbe is %ld. Please raise MAXE to %ld !"),
                     static_cast<long>(elements), static_cast<long>(elements) + 3);
@@ -151,8 +153,7 @@ SurfaceLoadBlock surface_block_from_tables(const ConditionModel& model, const El
             // Plates and the 8-node shell write their own nodes, the others the face's.
             const int own = type == 18 ? 6 : type == 19 ? 16 : type == 20 ? 8 : 0;
             if (own > 0) {
-                for (int k = 0; k < own; ++k)
-                    row.nodes.push_back(model.connectivity[model.connectivity_start[e] + k]);
+                for (int k = 0; k < own; ++k) row.nodes.push_back(model.connectivity[model.connectivity_start[e] + k]);
             } else {
                 for (int k = 0; k < shape.stored; ++k) row.nodes.push_back(flat[slot * shape.stride + k]);
             }
@@ -188,7 +189,8 @@ void store_surface_rows(const ConditionModel& model, const SurfaceLoadBlock& blo
 namespace {
 
 std::string kept_message(const std::string& file) {
-    return std::string(in_language("Kann ", "Cannot write ")) + file + in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept");
+    return std::string(in_language("Kann ", "Cannot write ")) + file +
+        in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept");
 }
 
 }  // namespace
@@ -222,8 +224,10 @@ ConditionFilesResult write_condition_blocks(const std::string& project_dir, int 
         bool readable = true;
         if (platform::file_exists(constraints_path)) {
             ReadResult<Constraints> old = read_constraints(constraints_path);
-            if (old) file = *old;
-            else readable = false;
+            if (old)
+                file = *old;
+            else
+                readable = false;
         }
         if (readable) {
             while (static_cast<long>(file.blocks.size()) < load_case) {
@@ -246,8 +250,10 @@ ConditionFilesResult write_condition_blocks(const std::string& project_dir, int 
         readable = true;
         if (platform::file_exists(surface_path)) {
             ReadResult<SurfaceLoads> old = read_surface_loads(surface_path, load_model);
-            if (old) loads = *old;
-            else readable = false;
+            if (old)
+                loads = *old;
+            else
+                readable = false;
         }
         if (readable) {
             surface_loads.load_case = load_case;
@@ -264,8 +270,10 @@ ConditionFilesResult write_condition_blocks(const std::string& project_dir, int 
             for (const SurfaceLoadBlock& b : loads.blocks) result.surface_rows = result.surface_rows || !b.rows.empty();
         }
     }
-    if (!result.constraints_written) result.message = kept_message(file_name::constraints);
-    else if (!result.surface_loads_written) result.message = kept_message(file_name::surface_loads);
+    if (!result.constraints_written)
+        result.message = kept_message(file_name::constraints);
+    else if (!result.surface_loads_written)
+        result.message = kept_message(file_name::surface_loads);
     return result;
 }
 
@@ -282,8 +290,7 @@ int write_constraint_files() {
                                                                 g_selected_loadcase_name, constraints, loads, model);
     if (g_load_case_line_counts && written.constraints_written && fits_limit(load_case, allocated_limits().MAXLASTF))
         g_load_case_line_counts[load_case] = static_cast<std::int32_t>(constraints.lines.size());
-    if (!loads.rows.empty() || (written.surface_loads_written && written.surface_rows))
-        g_surface_load_flag = flag_on;
+    if (!loads.rows.empty() || (written.surface_loads_written && written.surface_rows)) g_surface_load_flag = flag_on;
     if (g_surface_load_flag == flag_on) set_manage_value(" IQFLAG", "1");
     std::string message = written.message;
     if (written.surface_loads_written &&

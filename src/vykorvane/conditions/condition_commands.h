@@ -19,8 +19,8 @@ extern int g_bc_operation;           // 0 add, 1 delete
 extern int g_bc_force_distribution;  // 0 finite-element rules, 1 the same value for every node
 extern int g_bc_purge;               // 0 nothing, 1 prescribed values, 2 forces, 3 pressures
 extern double g_bc_value;
-extern int g_bc_panel_open;          // 1 while the condition panel stands
-extern int g_bc_pick_mode;           // 801 condition display, 802 node-selection display
+extern int g_bc_panel_open;  // 1 while the condition panel stands
+extern int g_bc_pick_mode;   // 801 condition display, 802 node-selection display
 
 // The faces the angle search collected, or the items the last Apply loaded.
 extern std::vector<PickedFace> g_picked_faces;
@@ -53,7 +53,7 @@ struct ConditionFilesResult {
     bool constraints_written = false;
     bool surface_loads_written = false;
     bool surface_rows = false;  // the surface-load file as written holds a row in some load case
-    std::string message;  // why a file was kept, in the current language; empty when both were written
+    std::string message;        // why a file was kept, in the current language; empty when both were written
 };
 
 // Puts `constraints` and `surface_loads` into the files of `project_dir` as load case

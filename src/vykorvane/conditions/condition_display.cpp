@@ -87,23 +87,28 @@ std::vector<long> combination_cases(const ResultContext& context) {
 
 // Where the rows of one element type go in the records.
 struct SurfaceRowShape {
-    int own_nodes;     // > 0: the element's first own_nodes nodes are flagged instead
-    bool sets_value;   // the flagged nodes get the pressure value and the model the load flag
-    int positions;     // > 0: the face slot follows from the positions of the row's nodes
-    int stride;        // node entries per slot
-    int stored;        // node entries stored in slot 0 when positions is 0
+    int own_nodes;    // > 0: the element's first own_nodes nodes are flagged instead
+    bool sets_value;  // the flagged nodes get the pressure value and the model the load flag
+    int positions;    // > 0: the face slot follows from the positions of the row's nodes
+    int stride;       // node entries per slot
+    int stored;       // node entries stored in slot 0 when positions is 0
 };
 
 bool row_shape(int type, SurfaceRowShape& shape) {
     switch (type) {
     case 1: shape = {0, false, 8, 4, 0}; return true;
-    case 7: case 8: case 14: case 15: shape = {0, true, 6, 3, 0}; return true;
+    case 7:
+    case 8:
+    case 14:
+    case 15: shape = {0, true, 6, 3, 0}; return true;
     case 10: shape = {0, true, 20, 8, 0}; return true;
     case 16: shape = {0, false, 10, 6, 0}; return true;
     case 17: shape = {0, false, 4, 3, 0}; return true;
     case 18: shape = {6, true, 0, 6, 0}; return true;
     case 19: shape = {16, true, 0, 16, 0}; return true;
-    case 20: case 21: case 23: shape = {8, true, 0, 8, 8}; return true;
+    case 20:
+    case 21:
+    case 23: shape = {8, true, 0, 8, 8}; return true;
     case 22: shape = {8, true, 0, 8, 8}; return true;
     case 24: shape = {6, true, 0, 6, 6}; return true;
     default: return false;
@@ -121,7 +126,10 @@ int slot_from_positions(int type, long sum, bool first_node_matched) {
         if (sum == 18) return 3;
         if (sum == 22) return 5;
         return -1;
-    case 7: case 8: case 14: case 15:
+    case 7:
+    case 8:
+    case 14:
+    case 15:
         if (sum == 4) return 0;
         if (sum == 7) return 1;
         return -1;

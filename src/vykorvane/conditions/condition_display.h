@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-extern FILE* g_constraints_file;     // "vyki2.txt", opened and rewound by the caller
-extern FILE* g_surface_loads_file;   // "vyki5.txt", likewise
+extern FILE* g_constraints_file;    // "vyki2.txt", opened and rewound by the caller
+extern FILE* g_surface_loads_file;  // "vyki5.txt", likewise
 
 // 1 once the records hold the constraints (or surface loads) of the current choice;
 // a new choice of load case or combination sets them back to 0.

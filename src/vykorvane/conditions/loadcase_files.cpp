@@ -11,12 +11,12 @@ namespace {
 
 std::string kept(const std::string& file) {
     return std::string(in_language("Kann ", "Cannot write ")) + file +
-           in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept");
+        in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept");
 }
 
 std::string unreadable(const std::string& file) {
     return std::string(in_language("Kann ", "Cannot read ")) + file +
-           in_language(" nicht lesen, die Datei bleibt unveraendert", ", the file is left unchanged");
+        in_language(" nicht lesen, die Datei bleibt unveraendert", ", the file is left unchanged");
 }
 
 }  // namespace

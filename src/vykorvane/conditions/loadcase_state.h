@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-extern std::int32_t g_loadcase_count;          // LOADCASE (or NLAERH, EIGNUM) of "vykmanage.txt"
-extern std::string g_selected_loadcase_name;   // the Name column of the row chosen last
+extern std::int32_t g_loadcase_count;         // LOADCASE (or NLAERH, EIGNUM) of "vykmanage.txt"
+extern std::string g_selected_loadcase_name;  // the Name column of the row chosen last
 
 // A name as one word: blanks become "_"; an empty name becomes "Fall_1" / "Case_1".
 std::string loadcase_name(const std::string& typed, bool german);
@@ -55,8 +55,7 @@ LoadcaseEdit delete_combination(const std::string& project_dir, long count, long
 // the case already.
 LoadcaseEdit add_case_to_combination(const std::string& project_dir, long count, long combination, long load_case);
 // Drops every entry of case `load_case` from combination `combination`.
-LoadcaseEdit remove_case_from_combination(const std::string& project_dir, long count, long combination,
-                                          long load_case);
+LoadcaseEdit remove_case_from_combination(const std::string& project_dir, long count, long combination, long load_case);
 
 // "1;3": the cases of a combination as the list shows them.
 std::string combination_text(const std::vector<long>& cases);

@@ -17,7 +17,9 @@
 
 namespace {
 
-void status(const char* german, const char* english) { user_interface().push_status_text(in_language(german, english)); }
+void status(const char* german, const char* english) {
+    user_interface().push_status_text(in_language(german, english));
+}
 
 void clear_nodes() { std::fill(g_node_picked, g_node_picked + std::max(g_node_count, 0), 0); }
 
@@ -33,8 +35,8 @@ bool is_volume_type(int type) { return type == 1 || type == 10 || type == 16 || 
 // Mid-side positions (from 1) of a collected face, by the surface model's face numbers.
 const int* midside_positions(int type, int face) {
     static const int tetrahedron[4][3] = {{7, 6, 5}, {5, 8, 10}, {6, 9, 8}, {9, 10, 7}};
-    static const int hexahedron[6][4] = {{17, 13, 18, 9},  {16, 15, 14, 13}, {10, 18, 14, 19},
-                                         {9, 10, 11, 12},  {12, 20, 16, 17}, {20, 11, 19, 15}};
+    static const int hexahedron[6][4] = {{17, 13, 18, 9}, {16, 15, 14, 13}, {10, 18, 14, 19},
+                                         {9, 10, 11, 12}, {12, 20, 16, 17}, {20, 11, 19, 15}};
     if (type == 16 && face >= 0 && face < 4) return tetrahedron[face];
     if (type == 10 && face >= 0 && face < 6) return hexahedron[face];
     return nullptr;

@@ -142,7 +142,8 @@ ExchangeOutcome convert_ansys_file(const std::string& file) {
     const int status = run_converter(program, {file_name::ansys_deck}, file_name::vykans_output);
     if (status == platform::program_cancelled) return failure(cancelled_run_text("vykans"));
     if (status == platform::program_not_started) return failure(not_started("vykans", program), 0, true);
-    if (status == 1) return failure(text("Dateiformat wird nicht unterstuetzt!", "File format not supported!"), 3310, true);
+    if (status == 1)
+        return failure(text("Dateiformat wird nicht unterstuetzt!", "File format not supported!"), 3310, true);
     if (status != 0) return failure(ended_with("vykans", status), 3310, true);
     if (!platform::file_exists(work_file(file_name::structure)))
         return failure(text("vykans hat kein vyki1.txt geschrieben", "vykans wrote no vyki1.txt"), 3310, true);
@@ -218,10 +219,11 @@ ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind
         } else if (!log_found) {
             why = text("vykg hat kein vykg.log geschrieben", "vykg wrote no vykg.log");
         } else if (why.empty() && counted != 0) {
-            why = std::string("vykg.log: ") + in_language("keine ", "no ") +
-                  vykg_log_word(kind, cosmos, is_german()) + in_language(" entdeckt", " detected");
+            why = std::string("vykg.log: ") + in_language("keine ", "no ") + vykg_log_word(kind, cosmos, is_german()) +
+                in_language(" entdeckt", " detected");
         } else if (why.empty()) {
-            why = status != 0 ? ended_with("vykg", status) : text("vykg hat kein vyki1.txt geschrieben", "vykg wrote no vyki1.txt");
+            why = status != 0 ? ended_with("vykg", status)
+                              : text("vykg hat kein vyki1.txt geschrieben", "vykg wrote no vyki1.txt");
         }
         delete_old_input_files();
         return failure(why, 3180, true);
@@ -311,7 +313,8 @@ ExchangeOutcome import_step_geometry(const std::string& file) {
     const std::string geocon_failure =
         text("### Fehler beim Einlesen der Geometriedatei! Womoeglich fehlerhafter Pfad zum Modul vykGeoCon",
              "### Mistake during geometry import! Please check path to modul vykGeoCon");
-    if (status == platform::program_not_started) return failure(geocon_failure + " (" + not_started("vykGeoCon", program) + ")", 0, true);
+    if (status == platform::program_not_started)
+        return failure(geocon_failure + " (" + not_started("vykGeoCon", program) + ")", 0, true);
     ExchangeOutcome outcome;
     if (status == 2) {
         // The surface is written but open: it can be shown, not meshed.
@@ -320,7 +323,9 @@ ExchangeOutcome import_step_geometry(const std::string& file) {
     } else if (status != 0) {
         platform::delete_file(stl);
         const std::string log_line = first_line_with(work_file(file_name::geocon_log), "###");
-        return failure(geocon_failure + (log_line.empty() ? " (" + ended_with("vykGeoCon", status) + ")" : " (" + log_line + ")"), 0, true);
+        return failure(
+            geocon_failure + (log_line.empty() ? " (" + ended_with("vykGeoCon", status) + ")" : " (" + log_line + ")"),
+            0, true);
     }
     g_stl_path = stl;
     if (convert_stl_to_structure_file(reason) != 0) return failure(geocon_failure + " (" + reason + ")", 0, true);
@@ -416,7 +421,8 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
             set_manage_value("IQFLAG", "0");
         }
         outcome.ok = true;
-        outcome.status = std::string(in_language("VYKNI-Datei: ", "VYKNI-file: ")) + file + in_language(" gewaehlt", " chosen");
+        outcome.status =
+            std::string(in_language("VYKNI-Datei: ", "VYKNI-file: ")) + file + in_language(" gewaehlt", " chosen");
         return outcome;
     }
     if (kind == 2 || kind == 4) {
@@ -547,7 +553,7 @@ ExchangeOutcome export_surface_stl(const std::string& target) {
     ExchangeOutcome outcome;
     outcome.ok = true;
     outcome.status = text("FE-Struktur nach ", "FE Structure exported to geometry in file ") + target +
-                     text(" in Geometrie exportiert", "");
+        text(" in Geometrie exportiert", "");
     return outcome;
 }
 
@@ -556,8 +562,8 @@ ExchangeOutcome export_material_database(const std::string& target) {
     if (!copied.ok()) return failure(text(copied.german.c_str(), copied.message.c_str()));
     ExchangeOutcome outcome;
     outcome.ok = true;
-    outcome.status = text("Materialdatenbank nach ", "Material Database exported to ") + target +
-                     text(" exportiert", "");
+    outcome.status =
+        text("Materialdatenbank nach ", "Material Database exported to ") + target + text(" exportiert", "");
     return outcome;
 }
 

@@ -11,9 +11,9 @@
 
 struct ExchangeOutcome {
     bool ok = false;
-    std::string status;          // for the status bar: the failure, or the converter's word
-    int error_box = 0;           // the error box to show, 0 none
-    bool choose_again = false;   // the import's dialog offers another choice
+    std::string status;                 // for the status bar: the failure, or the converter's word
+    int error_box = 0;                  // the error box to show, 0 none
+    bool choose_again = false;          // the import's dialog offers another choice
     std::vector<std::string> warnings;  // what the converter did not take or assumed (shown after an import)
 };
 

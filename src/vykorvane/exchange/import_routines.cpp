@@ -48,10 +48,10 @@ std::string block_copy_problem(const BlockCopy& copy, const std::string& source,
         return source + in_language(": Kopfzeile ohne fuenf ganze Zahlen", ": header line without five integers");
     case BlockCopyFault::count_above_lines:
         return source + in_language(": die Anzahl ", ": the count ") + std::to_string(copy.count) +
-               in_language(" verlangt mehr Zeilen, als die Datei hat", " asks for more lines than the file holds");
+            in_language(" verlangt mehr Zeilen, als die Datei hat", " asks for more lines than the file holds");
     case BlockCopyFault::lines_missing:
         return source + ": " + in_language("Zeilen fehlen: ", "lines missing: ") + " " +
-               in_language("ab Zeile ", "from line ") + std::to_string(copy.first_missing);
+            in_language("ab Zeile ", "from line ") + std::to_string(copy.first_missing);
     case BlockCopyFault::unwritable:
         return target + in_language(" kann nicht geschrieben werden", " cannot be written");
     }
@@ -93,15 +93,16 @@ std::string geocon_program(std::string& reason) {
     // program was started.
     const std::string program = addon_program_path(folder.value_or(""), exchange_working_folder(), "vykGeoCon");
     if (program.empty())
-        reason = in_language("passendes Addon nicht vorhanden oder freigeschaltet", "the requested addon is not available");
+        reason =
+            in_language("passendes Addon nicht vorhanden oder freigeschaltet", "the requested addon is not available");
     return program;
 }
 
 int project_has_structure() {
     return platform::file_exists(project_file(file_name::structure)) ||
-                   platform::file_exists(project_file(file_name::stl_structure))
-               ? 1
-               : 0;
+            platform::file_exists(project_file(file_name::stl_structure))
+        ? 1
+        : 0;
 }
 
 void delete_old_input_files() {
@@ -144,9 +145,11 @@ bool check_vykainp_log(std::string& text, std::vector<std::string>& warnings) {
 }
 
 const char* vykg_log_word(int kind, bool cosmos, bool german) {
-    static const char* const words[5][2] = {
-        {"Tetraeder", "tetrahed."}, {"Scheiben", "plane stress"}, {"Platten", "plate"}, {"Torus", "torus"},
-        {"Schalen", "shell"}};
+    static const char* const words[5][2] = {{"Tetraeder", "tetrahed."},
+                                            {"Scheiben", "plane stress"},
+                                            {"Platten", "plate"},
+                                            {"Torus", "torus"},
+                                            {"Schalen", "shell"}};
     if (kind < 0 || kind > 4) return "";
     if (kind == 4 && cosmos) return german ? "Elemente erledigt" : "elements done";
     return words[kind][german ? 0 : 1];
@@ -192,9 +195,7 @@ std::string converter_failure_text(const std::string& program, const std::string
     bool found = false;
     const std::string line = converter_log_error(work_file(log_name), found);
     if (!line.empty()) return line;
-    if (!found)
-        return program + in_language(" hat kein ", " wrote no ") + log_name +
-               in_language(" geschrieben", "");
+    if (!found) return program + in_language(" hat kein ", " wrote no ") + log_name + in_language(" geschrieben", "");
     return program + in_language(" hat kein ", " wrote no ") + output_name + in_language(" geschrieben", "");
 }
 

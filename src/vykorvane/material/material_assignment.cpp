@@ -11,10 +11,9 @@ namespace {
 const char* in(int language, const char* german, const char* english) { return language == 1 ? german : english; }
 
 std::string rows_read_text(int language, long read, long count) {
-    return language == 1 ? "Es wurden " + std::to_string(read) + " von " + std::to_string(count) +
-                               " Materialdefinitionen eingelesen."
-                         : std::to_string(read) + " of " + std::to_string(count) +
-                               " definitions of materials were read.";
+    return language == 1
+        ? "Es wurden " + std::to_string(read) + " von " + std::to_string(count) + " Materialdefinitionen eingelesen."
+        : std::to_string(read) + " of " + std::to_string(count) + " definitions of materials were read.";
 }
 
 std::vector<ProjectMaterialRow> named_rows(const std::vector<MaterialAssignmentLine>& lines,
@@ -46,8 +45,8 @@ ProjectMaterialsRead read_project_materials_at(const std::string& path, const st
         // The rows of a project opened before are no rows of this one.
         rows.clear();
         read.result = 2;
-        read.status = in(language, "Es wurden keine Materialdefinitionen eingelesen.",
-                         "No definitions of materials were read.");
+        read.status =
+            in(language, "Es wurden keine Materialdefinitionen eingelesen.", "No definitions of materials were read.");
         return read;
     }
     if (!file && stop.fault == MaterialAssignmentFault::no_count) {
@@ -81,7 +80,9 @@ ProjectMaterialsRead read_project_materials_at(const std::string& path, const st
 
 AssignmentChange add_assignment_row(std::vector<ProjectMaterialRow>& rows, const AssignmentRequest& r, int language,
                                     long max_rows) {
-    auto refuse = [&](const char* german, const char* english) { return AssignmentChange{false, in(language, german, english)}; };
+    auto refuse = [&](const char* german, const char* english) {
+        return AssignmentChange{false, in(language, german, english)};
+    };
     if (!r.structure_loaded)
         return refuse("Bitte erst Vernetzen (keine Netzstruktur geladen)!", "Please mesh first (no mesh loaded)!");
     if (!r.material_chosen) return refuse("Bitte Material waehlen! ", "Please choose material!");
@@ -89,7 +90,8 @@ AssignmentChange add_assignment_row(std::vector<ProjectMaterialRow>& rows, const
     if (r.simulation_type == 1 || r.simulation_type == 3 || r.simulation_type == 4) {
         law = "0";
     } else if (r.simulation_type == 2) {
-        if (r.law_entry < 1 || r.law_entry > 4) return refuse("Bitte Materialgesetz angeben!", "Please choose material law!");
+        if (r.law_entry < 1 || r.law_entry > 4)
+            return refuse("Bitte Materialgesetz angeben!", "Please choose material law!");
         law = std::to_string(r.law_entry);
     } else {
         return refuse("Fuer diese Simulationsart gibt es kein Materialgesetz!",
@@ -99,17 +101,17 @@ AssignmentChange add_assignment_row(std::vector<ProjectMaterialRow>& rows, const
     if (!r.all_elements) {
         first = first_word(r.from);
         switch (check_integer_word(first)) {
-            case ValueCheck::ok: break;
-            case ValueCheck::not_an_integer:
-                return refuse("Bitte Ganzzahl angeben bei \"von\"!", "Please insert integer at \"from\"!");
-            default: return refuse("Bitte Zahl angeben bei \"von\"!", "Please insert number at \"from\"!");
+        case ValueCheck::ok: break;
+        case ValueCheck::not_an_integer:
+            return refuse("Bitte Ganzzahl angeben bei \"von\"!", "Please insert integer at \"from\"!");
+        default: return refuse("Bitte Zahl angeben bei \"von\"!", "Please insert number at \"from\"!");
         }
         last = first_word(r.through);
         switch (check_integer_word(last)) {
-            case ValueCheck::ok: break;
-            case ValueCheck::not_an_integer:
-                return refuse("Bitte Ganzzahl angeben bei \"bis\"!", "Please insert integer at \"until\"!");
-            default: return refuse("Bitte Zahl angeben bei \"bis\"!", "Please insert number at \"untill\"!");
+        case ValueCheck::ok: break;
+        case ValueCheck::not_an_integer:
+            return refuse("Bitte Ganzzahl angeben bei \"bis\"!", "Please insert integer at \"until\"!");
+        default: return refuse("Bitte Zahl angeben bei \"bis\"!", "Please insert number at \"untill\"!");
         }
     }
     const std::string order = first_word(r.integration_order);

@@ -39,12 +39,12 @@ struct AssignmentRequest {
     std::string material_name;     // that row's name
     long material_number = 0;      // that row's database number
     int simulation_type = 1;
-    int law_entry = -1;            // the active entry of the law list; -1 none
+    int law_entry = -1;  // the active entry of the law list; -1 none
     bool all_elements = true;
-    std::string from;              // the entries "Von: " / "From: " and "Bis: " / "Through: "
+    std::string from;  // the entries "Von: " / "From: " and "Bis: " / "Through: "
     std::string through;
     std::string integration_order;
-    long element_count = 0;        // the model's element count
+    long element_count = 0;  // the model's element count
 };
 
 struct AssignmentChange {
@@ -62,8 +62,8 @@ AssignmentChange add_assignment_row(std::vector<ProjectMaterialRow>& rows, const
 bool remove_assignment_row(std::vector<ProjectMaterialRow>& rows, const ProjectMaterialRow& chosen);
 
 struct AssignmentSave {
-    bool written = false;                     // "vykmat.txt" was replaced
-    std::vector<std::string> failed_copies;   // the material files that could not be copied
+    bool written = false;                    // "vykmat.txt" was replaced
+    std::vector<std::string> failed_copies;  // the material files that could not be copied
 };
 
 // Writes "vykmat.txt" into the project folder and copies the database file of every

@@ -21,8 +21,8 @@ ReadResult<std::vector<MaterialEntry>> read_material_database(const std::string&
     for (const MaterialIndexLine& line : index->lines) {
         if (!line.is_record) continue;
         const MaterialIndexRecord& r = line.record;
-        entries.push_back({r.number, language == 1 ? r.german_name : r.english_name, r.short_name, r.designation,
-                           r.notice});
+        entries.push_back(
+            {r.number, language == 1 ? r.german_name : r.english_name, r.short_name, r.designation, r.notice});
     }
     return entries;
 }
@@ -30,18 +30,18 @@ ReadResult<std::vector<MaterialEntry>> read_material_database(const std::string&
 std::string database_change_text(DatabaseChange change, int language) {
     const bool german = language == 1;
     switch (change) {
-        case DatabaseChange::done: return "";
-        case DatabaseChange::index_unreadable:
-            return german ? "Der Inhalt der Materialdatenbank (vykmat.csv) konnte nicht gelesen werden."
-                          : "Content of materialdatabase could not be read.";
-        case DatabaseChange::no_such_material:
-            return german ? "Keine Material zum loeschen selektiert" : "No material was selected";
-        case DatabaseChange::index_unwritable:
-            return german ? "Materialdatenbank (vykmat.csv) nicht geaendert: die Datei kann nicht geschrieben werden"
-                          : "Material database (vykmat.csv) not changed: the file cannot be written";
-        case DatabaseChange::file_unwritable:
-            return german ? "Materialdatenbank nicht geaendert: die Materialdatei kann nicht geschrieben werden"
-                          : "Material database not changed: the material file cannot be written";
+    case DatabaseChange::done: return "";
+    case DatabaseChange::index_unreadable:
+        return german ? "Der Inhalt der Materialdatenbank (vykmat.csv) konnte nicht gelesen werden."
+                      : "Content of materialdatabase could not be read.";
+    case DatabaseChange::no_such_material:
+        return german ? "Keine Material zum loeschen selektiert" : "No material was selected";
+    case DatabaseChange::index_unwritable:
+        return german ? "Materialdatenbank (vykmat.csv) nicht geaendert: die Datei kann nicht geschrieben werden"
+                      : "Material database (vykmat.csv) not changed: the file cannot be written";
+    case DatabaseChange::file_unwritable:
+        return german ? "Materialdatenbank nicht geaendert: die Materialdatei kann nicht geschrieben werden"
+                      : "Material database not changed: the material file cannot be written";
     }
     return "";
 }
@@ -138,10 +138,10 @@ void sort_material_entries(std::vector<MaterialEntry>& entries, int mode) {
     const bool descending = mode >= 5;
     auto text = [column](const MaterialEntry& e) -> const std::string& {
         switch (column) {
-            case 1: return e.short_name;
-            case 2: return e.designation;
-            case 3: return e.notice;
-            default: return e.name;
+        case 1: return e.short_name;
+        case 2: return e.designation;
+        case 3: return e.notice;
+        default: return e.name;
         }
     };
     // std::string compares its bytes as unsigned values, as strcmp does.

@@ -43,10 +43,10 @@ struct MaterialTexts {
 
 enum class DatabaseChange {
     done,
-    index_unreadable,   // the index cannot be read: nothing changed
-    no_such_material,   // no record carries the number: nothing changed
-    index_unwritable,   // the new index could not be written: nothing changed
-    file_unwritable,    // the material's file could not be written: nothing changed
+    index_unreadable,  // the index cannot be read: nothing changed
+    no_such_material,  // no record carries the number: nothing changed
+    index_unwritable,  // the new index could not be written: nothing changed
+    file_unwritable,   // the material's file could not be written: nothing changed
 };
 
 // The status text of a change that did not happen, in the language.

@@ -33,9 +33,9 @@ std::string value_message(const std::string& text, bool empty_allowed, std::stri
         return "";
     }
     switch (check_number_word(word, NumberRule{true, false})) {
-        case ValueCheck::ok: out = word; return "";
-        case ValueCheck::comma: return in(language, german_comma, english_comma);
-        default: return in(language, german_number, english_number);
+    case ValueCheck::ok: out = word; return "";
+    case ValueCheck::comma: return in(language, german_comma, english_comma);
+    default: return in(language, german_number, english_number);
     }
 }
 
@@ -69,8 +69,8 @@ MaterialTextsCheck check_new_material(const MaterialTexts& entered, const std::v
     if (t.name.empty()) note(in(language, no_name_de, no_name_en));
     t.short_name = entered.short_name.empty() ? "-" : entered.short_name;
     t.notice = entered.notice.empty() ? "-" : entered.notice;
-    const std::string designation = designation_message(entered.designation, language, "Bitte Zahl angeben bei \"EN Bez.\"",
-                                                        "Please insert number at \"ASTM/BS\" ");
+    const std::string designation = designation_message(
+        entered.designation, language, "Bitte Zahl angeben bei \"EN Bez.\"", "Please insert number at \"ASTM/BS\" ");
     note(designation);
     t.designation = entered.designation;
     if (!t.name.empty() && name_taken(t.name, database)) note(in(language, duplicate_de, duplicate_en));
@@ -101,9 +101,9 @@ MaterialTextsCheck check_edited_material(const MaterialTexts& entered, const std
     if (t.name != shown_name && name_taken(t.name, database)) return refuse(in(language, duplicate_de, duplicate_en));
     t.short_name = entered.short_name.empty() ? "-" : entered.short_name;
     t.notice = entered.notice.empty() ? "-" : entered.notice;
-    const std::string message = designation_message(first_word(entered.designation), language,
-                                                    "Bitte Zahl angeben bei \"Werkstoffnummer\"",
-                                                    "Please insert number at \"material number\" ");
+    const std::string message =
+        designation_message(first_word(entered.designation), language, "Bitte Zahl angeben bei \"Werkstoffnummer\"",
+                            "Please insert number at \"material number\" ");
     if (!message.empty()) return refuse(message);
     t.designation = entered.designation;
     const char* const comma_de = "Bitte Gleitkomma mit \".\" angeben";

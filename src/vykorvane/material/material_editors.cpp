@@ -16,9 +16,9 @@ EditorMessage positive_number(const std::string& text, double& value, int langua
                               const char* english) {
     const std::string word = first_word(text);
     switch (check_number_word(word, NumberRule{})) {
-        case ValueCheck::ok: parse_double(word, value); return "";
-        case ValueCheck::comma: return in(language, floating_point_de, floating_point_en);
-        default: return in(language, german, english);
+    case ValueCheck::ok: parse_double(word, value); return "";
+    case ValueCheck::comma: return in(language, floating_point_de, floating_point_en);
+    default: return in(language, german, english);
     }
 }
 
@@ -33,12 +33,12 @@ EditorMessage apply_law_values(MaterialFile& values, int law, const std::vector<
     for (int i = 0; i < count; ++i) {
         const std::string text = i < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(i)] : "";
         double value = 0;
-        const EditorMessage message =
-            i == 0 ? positive_number(text, value, language, "Bitte Zahl angeben bei \"Anzahl mue und alpha\"",
-                                     "Please insert number at \"number of mue and alpha\"")
-                   : positive_number(text, value, language, "Bitte Zahl angeben bei \"Schubmodul\"",
-                                     i == 1 ? "Please insert number at shear modulus "
-                                            : "Please insert number at shear modulus");
+        const EditorMessage message = i == 0
+            ? positive_number(text, value, language, "Bitte Zahl angeben bei \"Anzahl mue und alpha\"",
+                              "Please insert number at \"number of mue and alpha\"")
+            : positive_number(
+                  text, value, language, "Bitte Zahl angeben bei \"Schubmodul\"",
+                  i == 1 ? "Please insert number at shear modulus " : "Please insert number at shear modulus");
         if (!message.empty()) return message;
         law_values.push_back(value);
     }
@@ -49,13 +49,13 @@ EditorMessage apply_law_values(MaterialFile& values, int law, const std::vector<
 EditorMessage OgdenEntry::start(const std::string& pair_count, const std::string& modulus, int language) {
     const std::string count_word = first_word(pair_count);
     switch (check_integer_word(count_word)) {
-        case ValueCheck::ok: break;
-        case ValueCheck::not_an_integer:
-            return in(language, "Bitte Ganzzahl angeben bei \"Anzahl mue und alpha\"",
-                      "Please insert integer at \"number of mue and alpha\"");
-        default:
-            return in(language, "Bitte Zahl angeben bei \"Anzahl mue und alpha\"",
-                      "Please insert number at \"number of mue and alpha\"");
+    case ValueCheck::ok: break;
+    case ValueCheck::not_an_integer:
+        return in(language, "Bitte Ganzzahl angeben bei \"Anzahl mue und alpha\"",
+                  "Please insert integer at \"number of mue and alpha\"");
+    default:
+        return in(language, "Bitte Zahl angeben bei \"Anzahl mue und alpha\"",
+                  "Please insert number at \"number of mue and alpha\"");
     }
     int pairs = 0;
     parse_int32(count_word, pairs);
@@ -99,13 +99,13 @@ void delete_law_values(MaterialFile& values, int law) {
 EditorMessage TemperatureEntry::start(const std::string& pair_count, int language) {
     const std::string word = first_word(pair_count);
     switch (check_integer_word(word)) {
-        case ValueCheck::ok: break;
-        case ValueCheck::not_an_integer:
-            return in(language, "Bitte Ganzzahl angeben bei \"Anzahl Temperaturpaaren\" ",
-                      "Please insert integer at \"number of pair of temperature\"");
-        default:
-            return in(language, "Bitte Zahl angeben bei \"Anzahl Temperaturpaaren\"",
-                      "Please insert number at \"number of pairs for temperature\"");
+    case ValueCheck::ok: break;
+    case ValueCheck::not_an_integer:
+        return in(language, "Bitte Ganzzahl angeben bei \"Anzahl Temperaturpaaren\" ",
+                  "Please insert integer at \"number of pair of temperature\"");
+    default:
+        return in(language, "Bitte Zahl angeben bei \"Anzahl Temperaturpaaren\"",
+                  "Please insert number at \"number of pairs for temperature\"");
     }
     int wanted = 0;
     parse_int32(word, wanted);
@@ -132,18 +132,17 @@ EditorMessage apply_thermal_values(MaterialFile& values, const std::string& cond
     const NumberRule rule{true, true};
     const std::string h = first_word(conductivity);
     switch (check_number_word(h, rule)) {
-        case ValueCheck::ok: break;
-        case ValueCheck::comma:
-            return in(language, "Bitte Gleitkomma mit \".\" bei h", "Please insert floatingpoint at h");
-        default: return in(language, "Bitte Zahl angeben bei \"Waermeleitfaehigkeit\"", "Please insert number at ");
+    case ValueCheck::ok: break;
+    case ValueCheck::comma: return in(language, "Bitte Gleitkomma mit \".\" bei h", "Please insert floatingpoint at h");
+    default: return in(language, "Bitte Zahl angeben bei \"Waermeleitfaehigkeit\"", "Please insert number at ");
     }
     const std::string a = first_word(expansion);
     switch (check_number_word(a, rule)) {
-        case ValueCheck::ok: break;
-        case ValueCheck::comma: return in(language, floating_point_de, floating_point_en);
-        default:
-            return in(language, "Bitte Zahl angeben bei \"Waermeausdehnungskoeffizient\"",
-                      "Please insert number at \"thermal expansion coefficient\"");
+    case ValueCheck::ok: break;
+    case ValueCheck::comma: return in(language, floating_point_de, floating_point_en);
+    default:
+        return in(language, "Bitte Zahl angeben bei \"Waermeausdehnungskoeffizient\"",
+                  "Please insert number at \"thermal expansion coefficient\"");
     }
     values.conductivity = h;
     values.expansion = a;

@@ -69,8 +69,8 @@ private:
 // The temperature dialog's OK: conductivity and expansion (a number, negative or
 // "--"), and the pairs entered, which replace the material's pairs when an entry was
 // made (`entry` null or empty keeps them).
-EditorMessage apply_thermal_values(MaterialFile& values, const std::string& conductivity,
-                                   const std::string& expansion, const TemperatureEntry* entry, int language);
+EditorMessage apply_thermal_values(MaterialFile& values, const std::string& conductivity, const std::string& expansion,
+                                   const TemperatureEntry* entry, int language);
 
 // Removes every temperature pair; line 2 stays.
 void delete_temperature_pairs(MaterialFile& values);

@@ -50,12 +50,10 @@ const Point3 tri_rule_7[] = {{0.1012865073235, 0.1012865073235, 0}, {0.797426985
                              {0.4701420641051, 0.4701420641051, 0}, {0.0597158717898, 0.4701420641051, 0},
                              {0.3333333333333, 0.3333333333333, 0}};
 const Point3 tri_rule_13[] = {
-    {0.0651301029022, 0.0651301029022, 0}, {0.8697397941956, 0.0651301029022, 0},
-    {0.0651301029022, 0.8697397941956, 0}, {0.3128654960049, 0.0486903154253, 0},
-    {0.6384441885698, 0.3128654960049, 0}, {0.0486903154253, 0.6384441885698, 0},
-    {0.6384441885698, 0.0486903154253, 0}, {0.3128654960049, 0.6384441885698, 0},
-    {0.0486903154253, 0.3128654960049, 0}, {0.260345966079, 0.260345966079, 0},
-    {0.4793080678419, 0.260345966079, 0},  {0.260345966079, 0.4793080678419, 0},
+    {0.0651301029022, 0.0651301029022, 0}, {0.8697397941956, 0.0651301029022, 0}, {0.0651301029022, 0.8697397941956, 0},
+    {0.3128654960049, 0.0486903154253, 0}, {0.6384441885698, 0.3128654960049, 0}, {0.0486903154253, 0.6384441885698, 0},
+    {0.6384441885698, 0.0486903154253, 0}, {0.3128654960049, 0.6384441885698, 0}, {0.0486903154253, 0.3128654960049, 0},
+    {0.260345966079, 0.260345966079, 0},   {0.4793080678419, 0.260345966079, 0},  {0.260345966079, 0.4793080678419, 0},
     {0.3333333333333, 0.3333333333333, 0}};
 
 struct Rule {
@@ -85,9 +83,9 @@ Rule triangle_rule(int n) {
 
 // --- Shape function derivatives of each family ---
 
-const int hex_corner[8][3] = {{1, 1, 1},   {-1, 1, 1},   {-1, -1, 1},  {1, -1, 1},
-                              {1, 1, -1},  {-1, 1, -1},  {-1, -1, -1}, {1, -1, -1}};
-const int hex_edge[12][3] = {{0, 1, 1},  {-1, 0, 1},  {0, -1, 1},  {1, 0, 1},  {0, 1, -1}, {-1, 0, -1},
+const int hex_corner[8][3] = {{1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1},
+                              {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+const int hex_edge[12][3] = {{0, 1, 1},   {-1, 0, 1}, {0, -1, 1}, {1, 0, 1},  {0, 1, -1},  {-1, 0, -1},
                              {0, -1, -1}, {1, 0, -1}, {1, 1, 0},  {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
 
 void hex8(double xi, double eta, double zeta, Derivatives& dn) {
@@ -142,14 +140,12 @@ void tet4(Derivatives& dn) {
 const int tet10_edges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {1, 3}, {2, 3}, {0, 3}};
 const int tri6_edges[3][2] = {{0, 1}, {1, 2}, {2, 0}};
 
-void quadratic_simplex(const double* l, int corners, const int (*edges)[2], int edge_count, int dims,
-                       Derivatives& dn) {
+void quadratic_simplex(const double* l, int corners, const int (*edges)[2], int edge_count, int dims, Derivatives& dn) {
     for (int k = 0; k < corners; ++k)
         for (int r = 0; r < dims; ++r) dn.d[r][k] = (4 * l[k] - 1) * simplex_dl[k][r];
     for (int e = 0; e < edge_count; ++e) {
         const int a = edges[e][0], b = edges[e][1];
-        for (int r = 0; r < dims; ++r)
-            dn.d[r][corners + e] = 4 * (l[b] * simplex_dl[a][r] + l[a] * simplex_dl[b][r]);
+        for (int r = 0; r < dims; ++r) dn.d[r][corners + e] = 4 * (l[b] * simplex_dl[a][r] + l[a] * simplex_dl[b][r]);
     }
 }
 
@@ -194,7 +190,7 @@ void quad12(double xi, double eta, Derivatives& dn) {
     }
     const double third = 1.0 / 3.0;
     // Side nodes 5 to 12: (xi_k, eta_k).
-    const double side[8][2] = {{third, 1}, {-third, 1}, {-1, third}, {-1, -third},
+    const double side[8][2] = {{third, 1},   {-third, 1}, {-1, third}, {-1, -third},
                                {-third, -1}, {third, -1}, {1, -third}, {1, third}};
     for (int k = 0; k < 8; ++k) {
         const double a = side[k][0], b = side[k][1];
@@ -244,10 +240,15 @@ Family family_of(int type) {
     case 10: return Family::hex20;
     case 17: return Family::tet4;
     case 16: return Family::tet10;
-    case 7: case 8: case 20: return Family::quad8;
-    case 11: case 12: return Family::quad12;
+    case 7:
+    case 8:
+    case 20: return Family::quad8;
+    case 11:
+    case 12: return Family::quad12;
     case 19: return Family::quad16;
-    case 14: case 15: case 18: return Family::tri6;
+    case 14:
+    case 15:
+    case 18: return Family::tri6;
     case 3: return Family::corner_triangle;
     default: return Family::none;
     }
@@ -283,8 +284,7 @@ void derivatives(Family f, double xi, double eta, double zeta, Derivatives& dn) 
     }
 }
 
-double determinant(Family f, const double* x, const double* y, const double* z, double xi, double eta,
-                   double zeta) {
+double determinant(Family f, const double* x, const double* y, const double* z, double xi, double eta, double zeta) {
     Derivatives dn;
     derivatives(f, xi, eta, zeta, dn);
     const int nodes = family_nodes(f);
@@ -295,7 +295,7 @@ double determinant(Family f, const double* x, const double* y, const double* z, 
             for (int c = 0; c < 3; ++c)
                 for (int k = 0; k < nodes; ++k) j[r][c] += dn.d[r][k] * coords[c][k];
         return j[0][0] * j[1][1] * j[2][2] - j[0][0] * j[1][2] * j[2][1] + j[0][1] * j[1][2] * j[2][0] -
-               j[0][1] * j[1][0] * j[2][2] + j[0][2] * j[1][0] * j[2][1] - j[0][2] * j[1][1] * j[2][0];
+            j[0][1] * j[1][0] * j[2][2] + j[0][2] * j[1][0] * j[2][1] - j[0][2] * j[1][1] * j[2][0];
     }
     double j[2][2] = {};
     for (int r = 0; r < 2; ++r)
@@ -343,8 +343,8 @@ void sample_points(Family f, int n, std::array<Point3, 64>& points, int& count) 
 
 }  // namespace
 
-double shape_jacobian_determinant(int type, const double* x, const double* y, const double* z, double xi,
-                                  double eta, double zeta) {
+double shape_jacobian_determinant(int type, const double* x, const double* y, const double* z, double xi, double eta,
+                                  double zeta) {
     const Family f = family_of(type);
     if (f == Family::none || f == Family::corner_triangle) return 0.0;
     return determinant(f, x, y, z, xi, eta, zeta);
@@ -359,8 +359,10 @@ int test_element_shape(int type, const double* x, const double* y, const double*
         return area2 <= 0 ? 1 : 0;
     }
     if (f == Family::tri6) {
-        if (order.current == 1 || order.current == 2) order.current = 3;
-        else if (order.current == 4) order.current = 7;
+        if (order.current == 1 || order.current == 2)
+            order.current = 3;
+        else if (order.current == 4)
+            order.current = 7;
     }
     std::array<Point3, 64> points;
     int count = 0;

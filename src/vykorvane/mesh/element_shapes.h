@@ -30,8 +30,8 @@ int test_element_shape(int type, const double* x, const double* y, const double*
 // The determinant of the element's Jacobian at local point (xi, eta, zeta); for the
 // plane families only x and y count and zeta is not used. 0 for types without a
 // shape test.
-double shape_jacobian_determinant(int type, const double* x, const double* y, const double* z, double xi,
-                                  double eta, double zeta);
+double shape_jacobian_determinant(int type, const double* x, const double* y, const double* z, double xi, double eta,
+                                  double zeta);
 
 // Runs the test over elements 1 to g_element_count of the loaded model and writes
 // each element's mark (1 bad, 0 not bad) into g_element_selected, rewriting marks

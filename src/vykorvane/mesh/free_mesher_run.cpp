@@ -99,8 +99,8 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
     for (const char* name : {file_name::structure, log, "test.vol", "test.out"})
         platform::delete_file(platform::in_folder(work, name));
     if (!platform::copy_file(g_stl_path, platform::in_folder(work, file_name::mesher_geometry)).ok()) {
-        report.reason = std::string(in_language("STL-Geometrie nicht lesbar: ", "STL geometry not readable: ")) +
-                        g_stl_path;
+        report.reason =
+            std::string(in_language("STL-Geometrie nicht lesbar: ", "STL geometry not readable: ")) + g_stl_path;
         return report;
     }
     platform::ProgramRun run;
@@ -125,8 +125,7 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
     if (status != 0 || !failure.empty()) {
         report.reason = !failure.empty() ? failure
                                          : solver_run_support::program_name(program) + " " +
-                                               in_language("endete mit Status ", "ended with status ") +
-                                               std::to_string(status);
+                in_language("endete mit Status ", "ended with status ") + std::to_string(status);
         return report;
     }
     if (!platform::file_exists(platform::in_folder(work, file_name::structure))) {
@@ -145,11 +144,19 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
 
 namespace {
 
-const char* const stale_model_files[] = {
-    file_name::structure,    file_name::constraints,         file_name::solver_parameters, file_name::surface_loads,
-    file_name::result0,      file_name::result1,             file_name::displacements,     file_name::result3,
-    file_name::nodal_forces, file_name::displacements_binary, file_name::gauss_stresses,   file_name::stresses,
-    file_name::material_assignment};
+const char* const stale_model_files[] = {file_name::structure,
+                                         file_name::constraints,
+                                         file_name::solver_parameters,
+                                         file_name::surface_loads,
+                                         file_name::result0,
+                                         file_name::result1,
+                                         file_name::displacements,
+                                         file_name::result3,
+                                         file_name::nodal_forces,
+                                         file_name::displacements_binary,
+                                         file_name::gauss_stresses,
+                                         file_name::stresses,
+                                         file_name::material_assignment};
 
 }  // namespace
 
@@ -186,8 +193,10 @@ int reload_stl_geometry_file() {
         }
         result = read_structure_file();
     }
-    if (result != 0) show_error_message(result);
-    else g_view_draw_state = view_model_loaded;
+    if (result != 0)
+        show_error_message(result);
+    else
+        g_view_draw_state = view_model_loaded;
     g_node_label_first = 1;
     g_node_label_last = g_node_count;
     g_element_label_first = 1;

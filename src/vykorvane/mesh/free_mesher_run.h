@@ -13,9 +13,9 @@ enum class FreeMesher { tetgen, netgen };
 
 struct FreeMeshRequest {
     FreeMesher mesher = FreeMesher::tetgen;
-    int order = 1;          // 1 linear (type 17), 2 quadratic (type 16)
-    double size = 0;        // TetGen's maximum edge length, NETGEN's maximum element size
-    double fineness = 0;    // NETGEN only, 0 to 1
+    int order = 1;        // 1 linear (type 17), 2 quadratic (type 16)
+    double size = 0;      // TetGen's maximum edge length, NETGEN's maximum element size
+    double fineness = 0;  // NETGEN only, 0 to 1
 };
 
 // Where the run works and which program it starts. The defaults are the installed

@@ -23,8 +23,10 @@ using solver_run_support::first_failure_line;
 bool target_fits_superelement(int super_type, int target) {
     switch (super_type) {
     case 10: return target == 1 || target == 10;
-    case 7: case 11: return target == 7;
-    case 8: case 12: return target == 8;
+    case 7:
+    case 11: return target == 7;
+    case 8:
+    case 12: return target == 8;
     case 20: return target == 19 || target == 20;
     case 21: return target == 21;
     default: return true;
@@ -34,8 +36,10 @@ bool target_fits_superelement(int super_type, int target) {
 const char* superelement_hint(int super_type) {
     switch (super_type) {
     case 10: return in_language(" -> bitte Elementtyp 1 oder 10 waehlen", " -> please choose elementtype 1 or 10");
-    case 7: case 11: return in_language(" -> bitte Elementtyp 7 waehlen", " -> please choose elementtype 7");
-    case 8: case 12: return in_language(" -> bitte Elementtyp 8 waehlen", " -> please choose elementtype 8");
+    case 7:
+    case 11: return in_language(" -> bitte Elementtyp 7 waehlen", " -> please choose elementtype 7");
+    case 8:
+    case 12: return in_language(" -> bitte Elementtyp 8 waehlen", " -> please choose elementtype 8");
     case 20: return in_language(" -> bitte Elementtyp 19 oder 20 waehlen", " -> please choose elementtype 19 or 20");
     case 21: return in_language(" -> bitte Elementtyp 21 waehlen", " -> please choose elementtype 21");
     default: return "";
@@ -55,7 +59,7 @@ std::string check_rule_targets(const std::vector<MeshRuleText>& rules, const Mes
             const int type = types[i - 1];
             if (!target_fits_superelement(type, std::atoi(r->target_type.c_str())))
                 return std::string(in_language("Falscher Elementtyp bei Element: ", "no elementtype choosen")) +
-                       std::to_string(i) + superelement_hint(type);
+                    std::to_string(i) + superelement_hint(type);
             break;
         }
     }
@@ -109,8 +113,8 @@ MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const
         return report;
     }
     if (status != 0) {
-        report.reason = std::string("vykn ") + in_language("endete mit Status ", "ended with status ") +
-                        std::to_string(status);
+        report.reason =
+            std::string("vykn ") + in_language("endete mit Status ", "ended with status ") + std::to_string(status);
         return report;
     }
     if (!platform::file_exists(platform::in_folder(work, file_name::structure))) {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-
 // The target types each superelement type accepts; "" when `target` fits `super_type`,
 // else the hint naming the accepted ones.
 bool target_fits_superelement(int super_type, int target);

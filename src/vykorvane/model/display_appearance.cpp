@@ -66,26 +66,26 @@ struct GlobalRefs {
     float& hidden_line_width = g_hidden_line_width;
 };
 
-#define VYK_FLOAT_GROUPS(COPY)                                        \
-    COPY(background_color, g_background_color)                        \
-    COPY(band_red, g_band_color_red)                                  \
-    COPY(band_green, g_band_color_green)                              \
-    COPY(band_blue, g_band_color_blue)                                \
-    COPY(light0_specular, g_light0_specular)                          \
-    COPY(light0_diffuse, g_light0_diffuse)                            \
-    COPY(light0_ambient, g_light0_ambient)                            \
-    COPY(light0_position, g_light0_position)                          \
-    COPY(light1_specular, g_light1_specular)                          \
-    COPY(light1_diffuse, g_light1_diffuse)                            \
-    COPY(light1_ambient, g_light1_ambient)                            \
-    COPY(light1_position, g_light1_position)                          \
-    COPY(light2_specular, g_light2_specular)                          \
-    COPY(light2_position, g_light2_position)                          \
-    COPY(material_diffuse, g_material_diffuse)                        \
-    COPY(material_specular, g_material_specular)                      \
-    COPY(hidden_line_color, g_hidden_line_color)                      \
-    COPY(hidden_line_offset, g_hidden_line_offset)                    \
-    COPY(node_label_color, g_node_label_color)                        \
+#define VYK_FLOAT_GROUPS(COPY)                     \
+    COPY(background_color, g_background_color)     \
+    COPY(band_red, g_band_color_red)               \
+    COPY(band_green, g_band_color_green)           \
+    COPY(band_blue, g_band_color_blue)             \
+    COPY(light0_specular, g_light0_specular)       \
+    COPY(light0_diffuse, g_light0_diffuse)         \
+    COPY(light0_ambient, g_light0_ambient)         \
+    COPY(light0_position, g_light0_position)       \
+    COPY(light1_specular, g_light1_specular)       \
+    COPY(light1_diffuse, g_light1_diffuse)         \
+    COPY(light1_ambient, g_light1_ambient)         \
+    COPY(light1_position, g_light1_position)       \
+    COPY(light2_specular, g_light2_specular)       \
+    COPY(light2_position, g_light2_position)       \
+    COPY(material_diffuse, g_material_diffuse)     \
+    COPY(material_specular, g_material_specular)   \
+    COPY(hidden_line_color, g_hidden_line_color)   \
+    COPY(hidden_line_offset, g_hidden_line_offset) \
+    COPY(node_label_color, g_node_label_color)     \
     COPY(element_label_color, g_element_label_color)
 
 }  // namespace

@@ -6,15 +6,15 @@
 
 #include <string>
 
-extern int g_draw_area_width;      // IW_DRAWAR, pixels
-extern int g_draw_area_height;     // IH_DRAWAR
-extern int g_depth_size;           // DEPTH_SIZE, depth-buffer bits
-extern int g_vfont_use;            // VFONT_USE: 1 = GL texts in the stroke font
-extern double g_vfont_scale;       // VFONT_SCALE
-extern double g_vfont_thick;       // VFONT_THICK
-extern double g_fycor;             // FYCOR: scales the vertical projection bounds once
+extern int g_draw_area_width;   // IW_DRAWAR, pixels
+extern int g_draw_area_height;  // IH_DRAWAR
+extern int g_depth_size;        // DEPTH_SIZE, depth-buffer bits
+extern int g_vfont_use;         // VFONT_USE: 1 = GL texts in the stroke font
+extern double g_vfont_scale;    // VFONT_SCALE
+extern double g_vfont_thick;    // VFONT_THICK
+extern double g_fycor;          // FYCOR: scales the vertical projection bounds once
 extern float g_background_color[4];
-extern double g_fazoo;             // FAZOO: point size factor of Gauss points
+extern double g_fazoo;  // FAZOO: point size factor of Gauss points
 // Result colours: entry 0 the out-of-range colour, 1 to 11 the bands.
 extern float g_band_color_red[12];
 extern float g_band_color_green[12];

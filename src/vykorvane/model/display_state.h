@@ -19,9 +19,9 @@ enum DisplayMode : int {
     display_displacement_z = 138,
     display_picking = 139,
     display_displacement_magnitude = 140,
-    display_temperatures = 142,      // the temperature page's view
-    display_topology = 143,          // the element densities of a topology optimisation
-    display_nodal_force_x = 144,     // the next three follow in the order y, z, magnitude
+    display_temperatures = 142,   // the temperature page's view
+    display_topology = 143,       // the element densities of a topology optimisation
+    display_nodal_force_x = 144,  // the next three follow in the order y, z, magnitude
     display_nodal_force_y = 145,
     display_nodal_force_z = 146,
     display_nodal_force_magnitude = 147,

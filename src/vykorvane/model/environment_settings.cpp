@@ -78,8 +78,10 @@ int load_environment() {
     g_video_player_command = "\"" + lookup_environment_path("P02_PLAYER ") + "\" ";
 
     g_install_dir = find_installation_root();
-    if (g_install_dir.empty()) log_message(0, 4460);
-    else log_message(0, 4470);
+    if (g_install_dir.empty())
+        log_message(0, 4460);
+    else
+        log_message(0, 4470);
     return 0;
 }
 
@@ -95,11 +97,12 @@ void write_default_environment() {
     // would only bring the welcome back on every start.
     if (!save_environment_text(environment_file, default_environment_text(g_language))) {
         const std::string folder = std::filesystem::current_path().string();
-        show_warning_box(in_language(
-            ("Kann " + std::string(environment_file) + " im Programmordner " + folder +
-             " nicht schreiben. Bitte Schreibrechte fuer diesen Ordner vergeben.").c_str(),
-            ("Cannot write " + std::string(environment_file) + " in the program folder " + folder +
-             ". Please make this folder writable.").c_str()));
+        show_warning_box(in_language(("Kann " + std::string(environment_file) + " im Programmordner " + folder +
+                                      " nicht schreiben. Bitte Schreibrechte fuer diesen Ordner vergeben.")
+                                         .c_str(),
+                                     ("Cannot write " + std::string(environment_file) + " in the program folder " +
+                                      folder + ". Please make this folder writable.")
+                                         .c_str()));
         end_program(1);
     }
     g_first_start = flag_on;
@@ -115,8 +118,7 @@ int write_environment_key(const std::string& key, const std::string& value) {
     return rewrite_environment([&](EnvironmentFile& file) { set_environment_key(file, key, value); });
 }
 
-int write_environment_flag(const std::string& first, const std::string& second,
-                           const std::string& value) {
+int write_environment_flag(const std::string& first, const std::string& second, const std::string& value) {
     return rewrite_environment([&](EnvironmentFile& file) { set_environment_flag(file, first, second, value); });
 }
 

@@ -7,17 +7,17 @@
 
 #include <string>
 
-extern int g_flag_nodepick;    // picking also takes mid-side nodes
-extern int g_flag_randstart;   // a loaded volume model starts in the surface view
-extern int g_toolbar_imp;      // the import/export toolbar is shown
-extern int g_toolbar_view;     // the view toolbar is shown
-extern int g_toolbar_pre;      // the preprocessor toolbar is shown
-extern int g_scroller;         // zoom step of the mouse wheel, 1 to 299
-extern double g_rotator;       // rotation speed factor, 0 to 2
-extern double g_translator;    // pan speed factor, 0 to 2
-extern int g_first_start;      // 1 while the first start runs the options dialog
-extern std::string g_install_dir;           // the installation root
-extern std::string g_video_player_command;  // quoted player path and a blank
+extern int g_flag_nodepick;                     // picking also takes mid-side nodes
+extern int g_flag_randstart;                    // a loaded volume model starts in the surface view
+extern int g_toolbar_imp;                       // the import/export toolbar is shown
+extern int g_toolbar_view;                      // the view toolbar is shown
+extern int g_toolbar_pre;                       // the preprocessor toolbar is shown
+extern int g_scroller;                          // zoom step of the mouse wheel, 1 to 299
+extern double g_rotator;                        // rotation speed factor, 0 to 2
+extern double g_translator;                     // pan speed factor, 0 to 2
+extern int g_first_start;                       // 1 while the first start runs the options dialog
+extern std::string g_install_dir;               // the installation root
+extern std::string g_video_player_command;      // quoted player path and a blank
 extern std::string g_environment_value_buffer;  // result of lookup_environment_path
 
 // Reads the flags, the video player and the installation root; runs the first start
@@ -35,8 +35,7 @@ int write_environment_key(const std::string& key, const std::string& value);
 // Rewrites every line that contains both words as first, blanks, second, blanks,
 // value, and appends that line when none holds them: 0 rewritten, 1 temporary file
 // not writable, 2 no file.
-int write_environment_flag(const std::string& first, const std::string& second,
-                           const std::string& value);
+int write_environment_flag(const std::string& first, const std::string& second, const std::string& value);
 
 // The third word of the first non-comment line with both words: 0 found, 1 not
 // found, 2 no file.

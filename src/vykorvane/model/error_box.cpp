@@ -25,8 +25,7 @@ int show_error_message(int code) {
     }
     const bool fatal = is_fatal_error(code);
     const UserInterface& ui = user_interface();
-    ui.show_message_box(fatal ? MessageBoxKind::error : MessageBoxKind::information, "",
-                        error_message_text(code));
+    ui.show_message_box(fatal ? MessageBoxKind::error : MessageBoxKind::information, "", error_message_text(code));
     if (fatal) {
         ui.quit_main_loop();
         end_program(1);

@@ -94,7 +94,7 @@ const char* language_folder() { return is_german() ? "de" : "engl"; }
 
 std::string document_path(Document document) {
     return std::string("../../docu/") + language_folder() + "/" +
-           in_language(document_names[static_cast<int>(document)]);
+        in_language(document_names[static_cast<int>(document)]);
 }
 
 namespace {
@@ -110,8 +110,9 @@ Launch document_launch(Document document) {
     const std::string path = document_path(document);
     if (!is_file(path)) return {{}, file_not_found(path)};
     if (reader.empty())
-        return {{}, ::in_language("Kein PDF-Programm eingetragen (Optionen, Pfade: Acrobat Reader)",
-                                "No PDF reader set (Options, Paths: Acrobat Reader)")};
+        return {{},
+                ::in_language("Kein PDF-Programm eingetragen (Optionen, Pfade: Acrobat Reader)",
+                              "No PDF reader set (Options, Paths: Acrobat Reader)")};
     return {{reader, path}, ""};
 }
 
@@ -133,8 +134,9 @@ Launch video_launch(Video video) {
                                           "This installation has no help videos (see the README): ")) +
                     path};
     if (player.empty())
-        return {{}, ::in_language("Kein Videoprogramm eingetragen (Optionen, Pfade: Media Player)",
-                                "No video player set (Options, Paths: Media Player)")};
+        return {{},
+                ::in_language("Kein Videoprogramm eingetragen (Optionen, Pfade: Media Player)",
+                              "No video player set (Options, Paths: Media Player)")};
     return {{player, path}, ""};
 }
 
@@ -153,8 +155,9 @@ std::string web_target(WebPage page) {
 Launch web_launch(WebPage page) {
     const std::string browser = program_path("BROWSER");
     if (browser.empty())
-        return {{}, ::in_language("Kein Browser eingetragen (Optionen, Pfade: Browser)",
-                                "No browser set (Options, Paths: Browser)")};
+        return {{},
+                ::in_language("Kein Browser eingetragen (Optionen, Pfade: Browser)",
+                              "No browser set (Options, Paths: Browser)")};
     return {{browser, web_target(page)}, ""};
 }
 
@@ -192,8 +195,8 @@ bool start_launch(const Launch& launch) {
         return true;
     }
     if (platform::start_detached(launch.argv)) return true;
-    const std::string text =
-        std::string(::in_language("Programm nicht gefunden oder nicht startbar: ", "Program not found or not startable: ")) +
+    const std::string text = std::string(::in_language("Programm nicht gefunden oder nicht startbar: ",
+                                                       "Program not found or not startable: ")) +
         launch.argv[0];
     user_interface().push_status_text(text.c_str());
     return false;

@@ -120,8 +120,8 @@ public:
     template <class T>
     void add(T*& array, long long count, bool zeroed_on_reset = true) {
         const std::size_t bytes = static_cast<std::size_t>(count > 0 ? count : 0) * sizeof(T);
-        arrays_.push_back({[&array](void* p) { array = static_cast<T*>(p); },
-                           [&array]() -> void* { return array; }, bytes, zeroed_on_reset});
+        arrays_.push_back({[&array](void* p) { array = static_cast<T*>(p); }, [&array]() -> void* { return array; },
+                           bytes, zeroed_on_reset});
     }
 
     int run(int mode, const std::function<void(ArrayGroup&)>& declare) {
@@ -172,10 +172,9 @@ int alloc_maxk_arrays(int mode) {
     static ArrayGroup group;
     return group.run(mode, [](ArrayGroup& g) {
         const long long n = plus_one(allocated_limits().MAXK);
-        for (double** a : {&g_node_x, &g_node_y, &g_node_z, &g_disp_x, &g_disp_y, &g_disp_z,
-                           &g_disp_magnitude, &g_draw_x, &g_draw_y, &g_draw_z,
-                           &g_node_temperature, &g_node_thermal_value, &g_node_thermal_vector_x,
-                           &g_node_thermal_vector_y, &g_node_thermal_vector_z})
+        for (double** a : {&g_node_x, &g_node_y, &g_node_z, &g_disp_x, &g_disp_y, &g_disp_z, &g_disp_magnitude,
+                           &g_draw_x, &g_draw_y, &g_draw_z, &g_node_temperature, &g_node_thermal_value,
+                           &g_node_thermal_vector_x, &g_node_thermal_vector_y, &g_node_thermal_vector_z})
             g.add(*a, n);
         g.add(g_node_forces, n);
         g.add(g_node_picked, n);
@@ -219,8 +218,8 @@ int alloc_maxgp_arrays(int mode) {
     return group.run(mode, [](ArrayGroup& g) {
         const DimensionLimits& l = allocated_limits();
         const long long n = plus_one(l.MAXGP);
-        for (double** a : {&g_gauss_x, &g_gauss_y, &g_gauss_z, &g_draw_gauss_x, &g_draw_gauss_y,
-                           &g_draw_gauss_z, &g_gauss_stress})
+        for (double** a :
+             {&g_gauss_x, &g_gauss_y, &g_gauss_z, &g_draw_gauss_x, &g_draw_gauss_y, &g_draw_gauss_z, &g_gauss_stress})
             g.add(*a, n);
         g.add(g_gauss_band, n);
         g.add(g_histogram_classes, plus_one(l.MAXSTAT));
@@ -318,11 +317,10 @@ int alloc_model_memory(int mode, int (*more)(int mode)) {
         limits_at_allocation() = g_dimension_limits;
     }
     using Group = int (*)(int);
-    static const Group groups[] = {
-        alloc_maxk_arrays,   alloc_maxe_arrays,          alloc_maxkoi_array,
-        alloc_maxgp_arrays,  alloc_material_arrays,      alloc_maxstrugeoele_arrays,
-        alloc_maxlastf_arrays, alloc_maxstlk_arrays,     alloc_maxprt_array,
-        alloc_fixed_buffers, alloc_maxote_arrays};
+    static const Group groups[] = {alloc_maxk_arrays,     alloc_maxe_arrays,     alloc_maxkoi_array,
+                                   alloc_maxgp_arrays,    alloc_material_arrays, alloc_maxstrugeoele_arrays,
+                                   alloc_maxlastf_arrays, alloc_maxstlk_arrays,  alloc_maxprt_array,
+                                   alloc_fixed_buffers,   alloc_maxote_arrays};
     for (Group group : groups) {
         if (group(mode) != 0) return 3220;
     }

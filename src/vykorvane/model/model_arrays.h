@@ -17,9 +17,9 @@ extern double *g_disp_x, *g_disp_y, *g_disp_z, *g_disp_magnitude;
 extern double *g_draw_x, *g_draw_y, *g_draw_z;
 extern double *g_node_temperature, *g_node_thermal_value;
 extern double *g_node_thermal_vector_x, *g_node_thermal_vector_y, *g_node_thermal_vector_z;
-extern double (*g_node_forces)[4];            // x, y, z and magnitude
-extern unsigned char* g_node_picked;          // node n at n - 1
-extern unsigned char* g_node_marks;           // node n at n - 1
+extern double (*g_node_forces)[4];    // x, y, z and magnitude
+extern unsigned char* g_node_picked;  // node n at n - 1
+extern unsigned char* g_node_marks;   // node n at n - 1
 extern std::int32_t* g_node_band;
 extern std::int32_t* g_node_condition_index;
 extern NodeConditionRecord* g_node_conditions;
@@ -33,7 +33,7 @@ extern std::int32_t* g_element_band;
 extern std::int32_t* g_alt_connectivity_start;
 extern std::int32_t* g_element_condition_index;
 extern ElementFaceLoadRecord* g_element_face_loads;
-extern unsigned char* g_element_selected;    // element n at n - 1
+extern unsigned char* g_element_selected;  // element n at n - 1
 // Whether the elements looked at last all have the first one's type; set by whoever
 // looks at a range before using it.
 extern std::int32_t g_element_mix_state;
@@ -56,12 +56,12 @@ extern double* g_histogram_classes;
 extern double* g_eigenfrequencies;
 
 // --- materials ---
-extern MaterialRecord* g_material_db;                 // MAXMAT + 1; entry 0 is the sort sentinel
+extern MaterialRecord* g_material_db;  // MAXMAT + 1; entry 0 is the sort sentinel
 extern std::int32_t *g_set_first_element, *g_set_last_element, *g_set_integration_order;  // MAXNEG + 1
-extern MaterialAssignmentRow* g_material_assignments; // MAXNEG + 1
-extern Text256 (*g_temperature_pairs)[2];             // MAXXEPTHE + 1
-extern XepmatRecord* g_xepmat_records;                // MAXXEPMAT + 1
-extern double* g_material_parameters;                 // MAXMAPAR + 1
+extern MaterialAssignmentRow* g_material_assignments;                                     // MAXNEG + 1
+extern Text256 (*g_temperature_pairs)[2];                                                 // MAXXEPTHE + 1
+extern XepmatRecord* g_xepmat_records;                                                    // MAXXEPMAT + 1
+extern double* g_material_parameters;                                                     // MAXMAPAR + 1
 
 // --- structure creation and mapped mesher (MAXSTRUGEOELE + 1, MAXMMREG + 1) ---
 extern Text32 (*g_creation_node_rows)[4];
@@ -75,7 +75,7 @@ extern MeshRule* g_mesh_rules;
 // --- load cases (MAXLASTF + 1) ---
 extern LoadCombinationRecord* g_load_combinations;
 extern std::int32_t* g_load_case_line_counts;
-extern std::int32_t* g_combination_cases;   // filled from entry 0
+extern std::int32_t* g_combination_cases;  // filled from entry 0
 
 // --- STL import (3 x (MAXSTLK + 1) and MAXSTLK + 1) ---
 extern StlRecord* g_stl_vertices;
@@ -86,24 +86,24 @@ extern StlRecord *g_stl_normals, *g_stl_apexes;
 extern std::int32_t* g_prt_values;
 
 // --- fixed buffers ---
-extern double* g_material_blocks[3];         // 6 values each
-extern std::int32_t* g_material_block_flags; // 11
-extern Text32 (*g_section_rows)[13];         // 3 rows
-extern unsigned char* g_logo_pixel_bytes;    // 250000
-extern unsigned char* g_logo_header_bytes;   // 250000 x 44
+extern double* g_material_blocks[3];          // 6 values each
+extern std::int32_t* g_material_block_flags;  // 11
+extern Text32 (*g_section_rows)[13];          // 3 rows
+extern unsigned char* g_logo_pixel_bytes;     // 250000
+extern unsigned char* g_logo_header_bytes;    // 250000 x 44
 
 // --- surface model work arrays (MAXOTE, MAXK) ---
-extern std::int32_t* g_face_queue;           // 4 x MAXOTE
-extern std::int32_t* g_picked_face_elements; // MAXOTE
-extern std::int32_t* g_picked_face_nodes;    // 4 x MAXOTE
-extern std::int32_t* g_picked_face_indices;  // MAXOTE
-extern unsigned char* g_face_visited;        // MAXOTE
+extern std::int32_t* g_face_queue;            // 4 x MAXOTE
+extern std::int32_t* g_picked_face_elements;  // MAXOTE
+extern std::int32_t* g_picked_face_nodes;     // 4 x MAXOTE
+extern std::int32_t* g_picked_face_indices;   // MAXOTE
+extern unsigned char* g_face_visited;         // MAXOTE
 struct FaceWorkRecord {
-    std::int32_t value[7];                   // 28 bytes per face
+    std::int32_t value[7];  // 28 bytes per face
 };
 extern FaceWorkRecord* g_face_work_records;  // MAXOTE
 struct NodeFaceEntry;
-extern NodeFaceEntry** g_node_face_lists;    // MAXK; node n at n - 1
+extern NodeFaceEntry** g_node_face_lists;  // MAXK; node n at n - 1
 
 // Bytes allocated by the groups; whole megabytes after alloc_model_memory.
 extern double g_model_memory_bytes;

@@ -107,7 +107,8 @@ private:
 
 std::string number_entry_message(const std::string& text, const std::string& field) {
     if (text.empty() || text.size() > max_entry_text || text[0] < '1' || text[0] > '9')
-        return is_german() ? "Bitte Zahl bei " + quoted(field) + " angeben" : "Please insert number at " + quoted(field);
+        return is_german() ? "Bitte Zahl bei " + quoted(field) + " angeben"
+                           : "Please insert number at " + quoted(field);
     if (text.find_first_of(",.") != std::string::npos)
         return is_german() ? "Bitte Ganzzahl bei " + quoted(field) + " angeben"
                            : "Please insert integar at " + quoted(field);
@@ -139,8 +140,8 @@ GeneralOptions read_general_options() {
     GeneralOptions options;
     const int language = int_flag("LANG ", 0);
     options.language = language == language_german || language == language_english
-                           ? language
-                           : (g_language == language_german ? language_german : language_english);
+        ? language
+        : (g_language == language_german ? language_german : language_english);
     options.cpus = "1";
     read_environment_flag("FLAG", "CPU ", options.cpus);
     options.ooc_memory = "1000";
@@ -172,7 +173,8 @@ int save_general_options(const GeneralOptions& options, std::string& message) {
 // --- Dimension limits pages ---
 
 const LimitEntry* limit_entries() {
-#define VYK_LIMIT(key, page, german, english, editable) {#key, &DimensionLimits::key, page, german, english, editable}
+#define VYK_LIMIT(key, page, german, english, editable) \
+    { #key, &DimensionLimits::key, page, german, english, editable }
     static const LimitEntry entries[limit_entry_count] = {
         VYK_LIMIT(MAXK, 1, "Knotenanzahl (MAXK):", "Number of nodes (MAXK):", true),
         VYK_LIMIT(MAXE, 1, "Elementanzahl (MAXE):", "Number of elements (MAXE):", true),
@@ -207,34 +209,36 @@ int save_dimension_limits(const std::string (&texts)[limit_entry_count], std::st
         if (!refused.empty()) return refuse(message, refused);
         // A limit beyond 32 bits would be written as another number than typed.
         if (!entry_number(texts[i], limits.*(entries[i].member)))
-            return refuse(message, is_german() ? "Zahl zu gross bei " + quoted(entries[i].key)
-                                               : "Number too large at " + quoted(entries[i].key));
+            return refuse(message,
+                          is_german() ? "Zahl zu gross bei " + quoted(entries[i].key)
+                                      : "Number too large at " + quoted(entries[i].key));
     }
     switch (write_dimension_limits(limits)) {
-        case 0: return 0;
-        case 2:
-            return refuse(message, is_german() ? "vyk.dyn enthaelt keinen Block \"COMMON START\""
-                                               : "vyk.dyn holds no \"COMMON START\" block");
-        default: return refuse(message, cannot_write_message(file_name::dimensions));
+    case 0: return 0;
+    case 2:
+        return refuse(
+            message,
+            is_german() ? "vyk.dyn enthaelt keinen Block \"COMMON START\"" : "vyk.dyn holds no \"COMMON START\" block");
+    default: return refuse(message, cannot_write_message(file_name::dimensions));
     }
 }
 
 int element_gauss_points(int type) {
     switch (type) {
-        case 1: return 8;
-        case 7:
-        case 8: return 9;
-        case 10: return 27;
-        case 11:
-        case 12: return 9;
-        case 14:
-        case 15: return 49;
-        case 16:
-        case 17: return 5;
-        case 18: return 9;
-        case 19: return 16;
-        case 20: return 4;
-        default: return 0;
+    case 1: return 8;
+    case 7:
+    case 8: return 9;
+    case 10: return 27;
+    case 11:
+    case 12: return 9;
+    case 14:
+    case 15: return 49;
+    case 16:
+    case 17: return 5;
+    case 18: return 9;
+    case 19: return 16;
+    case 20: return 4;
+    default: return 0;
     }
 }
 
@@ -388,8 +392,8 @@ int save_view_options(const ViewFlags& flags, int resolution, std::string& messa
         int* running;
     };
     const Flag rows[] = {
-        {"NODEPICK", flags.nodepick, &g_flag_nodepick},       {"RANDSTART", flags.randstart, &g_flag_randstart},
-        {"TOOLBAR_IMP", flags.toolbar_imp, &g_toolbar_imp},   {"TOOLBAR_VIEW", flags.toolbar_view, &g_toolbar_view},
+        {"NODEPICK", flags.nodepick, &g_flag_nodepick},     {"RANDSTART", flags.randstart, &g_flag_randstart},
+        {"TOOLBAR_IMP", flags.toolbar_imp, &g_toolbar_imp}, {"TOOLBAR_VIEW", flags.toolbar_view, &g_toolbar_view},
         {"TOOLBAR_PRE", flags.toolbar_pre, &g_toolbar_pre},
     };
     for (const Flag& row : rows) {

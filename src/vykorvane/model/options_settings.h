@@ -35,9 +35,9 @@ std::string cannot_write_message(const std::string& file);
 // --- General page ---
 
 struct GeneralOptions {
-    int language = 2;         // 1 German, 2 English
-    std::string cpus;         // "Anzahl CPUs" as typed
-    std::string ooc_memory;   // "Out-of-core-Speicher /MB" as typed
+    int language = 2;        // 1 German, 2 English
+    std::string cpus;        // "Anzahl CPUs" as typed
+    std::string ooc_memory;  // "Out-of-core-Speicher /MB" as typed
 };
 
 // The values of "vykenviro.dyn": FLAG LANG (the running language when the line is
@@ -54,7 +54,7 @@ int save_general_options(const GeneralOptions& options, std::string& message);
 struct LimitEntry {
     const char* key;
     std::int32_t DimensionLimits::*member;
-    int page;             // 1 Memory 1, 2 Memory 2
+    int page;  // 1 Memory 1, 2 Memory 2
     const char* german;
     const char* english;
     bool editable;

@@ -7,20 +7,32 @@
 namespace {
 
 ProjectPaths initial_project_paths() {
-    static const char* const initial[project_path_slot_count] = {
-        file_name::structure,           file_name::constraints,
-        file_name::solver_parameters,   file_name::surface_loads,
-        file_name::result0,             file_name::result1,
-        file_name::displacements,       file_name::displacements_binary,
-        file_name::result3,             file_name::nodal_forces,
-        file_name::gauss_stresses,      file_name::stresses,
-        file_name::material_assignment, file_name::stl_structure,
-        file_name::thermal_conditions,  file_name::eigen_results_start,
-        file_name::temperatures_start,  file_name::nonlinear_results,
-        file_name::management,          "notepad ",
-        "",                             "10000",
-        "1E-7",                         "0.0001",
-        "1.1",                          ""};
+    static const char* const initial[project_path_slot_count] = {file_name::structure,
+                                                                 file_name::constraints,
+                                                                 file_name::solver_parameters,
+                                                                 file_name::surface_loads,
+                                                                 file_name::result0,
+                                                                 file_name::result1,
+                                                                 file_name::displacements,
+                                                                 file_name::displacements_binary,
+                                                                 file_name::result3,
+                                                                 file_name::nodal_forces,
+                                                                 file_name::gauss_stresses,
+                                                                 file_name::stresses,
+                                                                 file_name::material_assignment,
+                                                                 file_name::stl_structure,
+                                                                 file_name::thermal_conditions,
+                                                                 file_name::eigen_results_start,
+                                                                 file_name::temperatures_start,
+                                                                 file_name::nonlinear_results,
+                                                                 file_name::management,
+                                                                 "notepad ",
+                                                                 "",
+                                                                 "10000",
+                                                                 "1E-7",
+                                                                 "0.0001",
+                                                                 "1.1",
+                                                                 ""};
     ProjectPaths paths;
     for (int i = 0; i < project_path_slot_count; ++i) paths[i] = initial[i];
     return paths;

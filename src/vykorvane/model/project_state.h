@@ -28,7 +28,7 @@ extern int g_thermal_view_state;
 extern int g_constraints_state;
 extern int g_surface_loads_state;
 extern int g_nodal_forces_state;
-extern int g_constraints_shown;        // 210 shown, 212 hidden
+extern int g_constraints_shown;  // 210 shown, 212 hidden
 extern int g_condition_tables_state;
 
 // Entries 1 and 2: the constraints and the surface loads of the chosen load case are
@@ -36,13 +36,13 @@ extern int g_condition_tables_state;
 extern std::int32_t g_condition_read_flags[4];
 
 extern int g_constraints_started;
-extern int g_user_range_enabled;       // the user range of the colour scale is on
+extern int g_user_range_enabled;  // the user range of the colour scale is on
 extern int g_legend_selected_forces;
-extern int g_geometry_loaded;          // STL or STEP/IGES geometry is loaded
+extern int g_geometry_loaded;  // STL or STEP/IGES geometry is loaded
 extern int g_element_parameter_row_count;
 extern int g_material_sort_mode;
-extern int g_created_next_node;        // next node number of the structure creation
-extern int g_bad_element_filter;       // which elements the mark of the mesh check hides
+extern int g_created_next_node;   // next node number of the structure creation
+extern int g_bad_element_filter;  // which elements the mark of the mesh check hides
 
 // g_bad_element_filter: every element drawn, the marked elements hidden, or only they drawn.
 constexpr int element_filter_off = 0;
@@ -58,6 +58,6 @@ enum class ProjectReset { close, start_dialog_cancel, remove_data };
 void reset_project_state(ProjectReset reset);
 
 // View state that a loaded structure starts from.
-extern double g_view_rotation[3];      // rotation angles of the main view, degrees
+extern double g_view_rotation[3];  // rotation angles of the main view, degrees
 extern std::int32_t g_node_label_first, g_node_label_last;
 extern std::int32_t g_element_label_first, g_element_label_last;

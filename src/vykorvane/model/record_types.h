@@ -7,9 +7,9 @@
 // Conditions of one node: per degree of freedom 1 to 6 the kind (0 none, 1 force,
 // 2 prescribed displacement) and the value, and a pressure.
 struct NodeConditionRecord {
-    std::int32_t kind[7];     // entries 1 to 6
+    std::int32_t kind[7];  // entries 1 to 6
     std::int32_t pressure_flag;
-    double value[7];          // entries 1 to 6
+    double value[7];  // entries 1 to 6
     double pressure;
 };
 
@@ -29,7 +29,7 @@ struct ElementFaceLoadRecord {
 // One row of the material database.
 struct MaterialRecord {
     std::int32_t number;
-    char name[256];           // in the current language
+    char name[256];  // in the current language
     char short_name[64];
     char designation[256];
     char notice[256];

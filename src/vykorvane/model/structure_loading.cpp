@@ -6,7 +6,6 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/state_flags.h"
 
-
 std::int32_t g_dimension;
 std::int32_t g_node_count;
 std::int32_t g_element_count;
@@ -21,8 +20,8 @@ FILE* g_structure_file = nullptr;
 int g_structure_loaded = flag_off;
 
 StructureHeader current_structure_header() {
-    return {g_dimension,     g_node_count,    g_element_count, g_dof_count,       g_material_set_count,
-            g_coordinate_flag, g_beam_flag, g_force_3d_flag, g_surface_load_flag};
+    return {g_dimension,       g_node_count, g_element_count, g_dof_count,        g_material_set_count,
+            g_coordinate_flag, g_beam_flag,  g_force_3d_flag, g_surface_load_flag};
 }
 
 namespace {
@@ -47,12 +46,12 @@ public:
 
     bool on_header(const StructureHeader& h, int fields, std::optional<std::int32_t>) override {
         // Header fields missing at the end of the line keep their previous values.
-        const std::int32_t values[] = {h.dimension,       h.node_count,         h.element_count,
-                                       h.dof_count,       h.material_set_count, h.coordinate_flag,
-                                       h.beam_flag,       h.force_3d_flag,      h.surface_load_flag};
-        std::int32_t* globals[] = {&g_dimension,       &g_node_count,         &g_element_count,
-                                   &g_dof_count,       &g_material_set_count, &g_coordinate_flag,
-                                   &g_beam_flag,       &g_force_3d_flag,      &g_surface_load_flag};
+        const std::int32_t values[] = {h.dimension, h.node_count,         h.element_count,
+                                       h.dof_count, h.material_set_count, h.coordinate_flag,
+                                       h.beam_flag, h.force_3d_flag,      h.surface_load_flag};
+        std::int32_t* globals[] = {&g_dimension, &g_node_count,         &g_element_count,
+                                   &g_dof_count, &g_material_set_count, &g_coordinate_flag,
+                                   &g_beam_flag, &g_force_3d_flag,      &g_surface_load_flag};
         for (int k = 0; k < fields; ++k) *globals[k] = values[k];
         if (g_node_count < 0 || g_element_count < 0 || g_material_set_count < 0) {
             result = reject_damaged_file(1);

@@ -13,21 +13,21 @@ constexpr std::int32_t plane_model = 2;
 constexpr std::int32_t space_model = 3;
 
 // The nine integers of the header line, each in its own global.
-extern std::int32_t g_dimension;           // plane_model or space_model
+extern std::int32_t g_dimension;  // plane_model or space_model
 extern std::int32_t g_node_count;
 extern std::int32_t g_element_count;
-extern std::int32_t g_dof_count;           // kept, not used here
+extern std::int32_t g_dof_count;  // kept, not used here
 extern std::int32_t g_material_set_count;
-extern std::int32_t g_coordinate_flag;     // 1: radius, angle in degrees, z
-extern std::int32_t g_beam_flag;           // kept, not used here
-extern std::int32_t g_force_3d_flag;       // non-zero: held as dimension 3 with z = 0
-extern std::int32_t g_surface_load_flag;   // 1: surface loads exist
+extern std::int32_t g_coordinate_flag;    // 1: radius, angle in degrees, z
+extern std::int32_t g_beam_flag;          // kept, not used here
+extern std::int32_t g_force_3d_flag;      // non-zero: held as dimension 3 with z = 0
+extern std::int32_t g_surface_load_flag;  // 1: surface loads exist
 
 // The header as last read.
 StructureHeader current_structure_header();
 
-extern FILE* g_structure_file;       // the open structure file; the caller owns it
-extern int g_structure_loaded;       // 1 after a complete read
+extern FILE* g_structure_file;  // the open structure file; the caller owns it
+extern int g_structure_loaded;  // 1 after a complete read
 
 // Result of read_structure_file for a file that breaks its own layout (cut short,
 // a field that is no number, an unknown element type, a node number out of range):

@@ -6,9 +6,9 @@
 namespace {
 
 void console_message_box(MessageBoxKind kind, const char* title, const char* text) {
-    const char* label = kind == MessageBoxKind::error     ? "error"
-                        : kind == MessageBoxKind::warning ? "warning"
-                                                          : "information";
+    const char* label = kind == MessageBoxKind::error ? "error"
+        : kind == MessageBoxKind::warning             ? "warning"
+                                                      : "information";
     if (title && *title)
         std::fprintf(stderr, "vykorvane %s (%s): %s\n", label, title, text);
     else

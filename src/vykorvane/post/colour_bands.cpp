@@ -33,9 +33,7 @@ struct UserRange {
     double max;
 };
 
-void set_out_of_band_colour(float value) {
-    g_band_color_red[0] = g_band_color_green[0] = g_band_color_blue[0] = value;
-}
+void set_out_of_band_colour(float value) { g_band_color_red[0] = g_band_color_green[0] = g_band_color_blue[0] = value; }
 
 // The band of a value under the current limits, or 0 when it meets no band (below
 // the lower end, above the upper end, or not a number): the first band k with

@@ -51,8 +51,7 @@ HistogramClasses compute_histogram(const std::vector<double>& values, int class_
         while (k < class_count && !(v - (h.min + k * h.width) < class_boundary_tolerance)) ++k;
         h.values[static_cast<std::size_t>(k - 1)] += 1.0;
     }
-    const double divisor =
-        frequency_kind == absolute_frequency ? 100.0 : static_cast<double>(values.size());
+    const double divisor = frequency_kind == absolute_frequency ? 100.0 : static_cast<double>(values.size());
     if (divisor > 0.0)
         for (double& c : h.values) c /= divisor;
     return h;
@@ -67,20 +66,20 @@ void reset_histogram_classes() {
 int compute_histogram_classes() {
     std::vector<double> values;
     switch (g_display_mode) {
-        case display_stress_corner_nodes:
-            if (g_o8_stresses_state == o8_stresses_stale) break;
-            values = values_of(g_node_stress, std::min<long>(g_corner_stress_count, allocated_limits().MAXKOI));
-            break;
-        case display_stress_per_element:
-            if (g_o8_stresses_state == o8_stresses_stale) break;
-            values = values_of(g_element_stress, std::min<long>(std::max(g_element_count, g_alt_element_count),
-                                                               allocated_limits().MAXE));
-            break;
-        case display_stress_gauss_points:
-            if (g_gauss_stresses_state == gauss_stresses_stale) break;
-            values = values_of(g_gauss_stress, std::min<long>(g_gauss_point_count, allocated_limits().MAXGP));
-            break;
-        default: break;
+    case display_stress_corner_nodes:
+        if (g_o8_stresses_state == o8_stresses_stale) break;
+        values = values_of(g_node_stress, std::min<long>(g_corner_stress_count, allocated_limits().MAXKOI));
+        break;
+    case display_stress_per_element:
+        if (g_o8_stresses_state == o8_stresses_stale) break;
+        values = values_of(g_element_stress,
+                           std::min<long>(std::max(g_element_count, g_alt_element_count), allocated_limits().MAXE));
+        break;
+    case display_stress_gauss_points:
+        if (g_gauss_stresses_state == gauss_stresses_stale) break;
+        values = values_of(g_gauss_stress, std::min<long>(g_gauss_point_count, allocated_limits().MAXGP));
+        break;
+    default: break;
     }
     reset_histogram_classes();
     if (values.empty() || !class_count_fits(g_stats_class_count)) return 0;
@@ -124,16 +123,14 @@ ClassCountEntry parse_class_count(const std::string& text, long maxstat) {
 std::string histogram_title(int display_mode, const std::string& isflag_text) {
     const char* where = nullptr;
     switch (display_mode) {
-        case display_stress_corner_nodes:
-            where = in_language(" berechnet in den Eckknoten", " calculated in corner nodes");
-            break;
-        case display_stress_per_element:
-            where = in_language(" elementweise berechnet", " calculated per element");
-            break;
-        case display_stress_gauss_points:
-            where = in_language(" berechnet in den Integrationspunkten", " calculated in Gauss points");
-            break;
-        default: return "";
+    case display_stress_corner_nodes:
+        where = in_language(" berechnet in den Eckknoten", " calculated in corner nodes");
+        break;
+    case display_stress_per_element: where = in_language(" elementweise berechnet", " calculated per element"); break;
+    case display_stress_gauss_points:
+        where = in_language(" berechnet in den Integrationspunkten", " calculated in Gauss points");
+        break;
+    default: return "";
     }
     // The value must be a whole number on its own; the key left in the text, or any
     // other word, names no criterion.
@@ -142,10 +139,10 @@ std::string histogram_title(int display_mode, const std::string& isflag_text) {
     const bool read = end != isflag_text.c_str() && (*end == '\0' || std::isspace(static_cast<unsigned char>(*end)));
     std::string first;
     switch (read ? flag : 0) {
-        case 1: first = in_language("Vergleichsspannung nach von Mises,", "von Mises stresses,"); break;
-        case 2: first = in_language("Vergleichsspannung nach Rankine,", "Principal stresses (Rankine),"); break;
-        case 3: first = in_language("Vergleichsspannung nach Tresca,", "Tresca stresses,"); break;
-        default: first = in_language("Unbekannte Spannung,", "Unknown stresses,"); break;
+    case 1: first = in_language("Vergleichsspannung nach von Mises,", "von Mises stresses,"); break;
+    case 2: first = in_language("Vergleichsspannung nach Rankine,", "Principal stresses (Rankine),"); break;
+    case 3: first = in_language("Vergleichsspannung nach Tresca,", "Tresca stresses,"); break;
+    default: first = in_language("Unbekannte Spannung,", "Unknown stresses,"); break;
     }
     return first + where;
 }

@@ -15,11 +15,11 @@ constexpr int relative_frequency = 1;
 constexpr int absolute_frequency = 2;
 
 // The histogram state that outlives the statistics page.
-extern std::int32_t g_stats_class_count;      // n, initially 11
-extern std::int32_t g_stats_frequency_kind;   // relative_frequency or absolute_frequency
-extern double g_stats_min;                    // lower end of class 1
-extern double g_stats_max;                    // upper end of class n
-extern double g_stats_class_width;            // (max - min) / n
+extern std::int32_t g_stats_class_count;     // n, initially 11
+extern std::int32_t g_stats_frequency_kind;  // relative_frequency or absolute_frequency
+extern double g_stats_min;                   // lower end of class 1
+extern double g_stats_max;                   // upper end of class n
+extern double g_stats_class_width;           // (max - min) / n
 // The class values (class k in entry k - 1) are g_histogram_classes of the model.
 // 1: the next expose of the histogram reads the stresses of the chosen load case.
 extern std::int32_t g_stats_reload_pending;

@@ -20,8 +20,8 @@ void clear_node_results_selection();
 // nothing and says nothing (the panel is only rebuilt); a number outside 1 to the
 // node count is refused with `message`.
 struct NodeEntry {
-    long node = 0;            // 1 to the node count when accepted
-    std::string message;      // refusal text for the status bar
+    long node = 0;        // 1 to the node count when accepted
+    std::string message;  // refusal text for the status bar
 };
 NodeEntry parse_node_entry(const std::string& text, long node_count);
 

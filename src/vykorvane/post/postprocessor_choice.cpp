@@ -116,11 +116,11 @@ int view_mode_for_text(const std::string& text) {
 
 int result_file_slot(int simulation_type) {
     switch (simulation_type) {
-        case 1:
-        case 2: return path_displacements;
-        case 3: return path_eigen_results;
-        case 4: return path_thermal_results;
-        default: return -1;
+    case 1:
+    case 2: return path_displacements;
+    case 3: return path_eigen_results;
+    case 4: return path_thermal_results;
+    default: return -1;
     }
 }
 
@@ -160,8 +160,10 @@ int structure_view_for_code(std::int32_t code) {
 
 int result_loadcase_rows(int simulation_type, std::vector<LoadcaseRow>& rows, long& load_select) {
     rows.clear();
-    const char* key = simulation_type == 1 ? "LOADCASE" : simulation_type == 2 ? "NLAERH"
-                                                          : simulation_type == 3 ? "EIGNUM" : nullptr;
+    const char* key = simulation_type == 1 ? "LOADCASE"
+        : simulation_type == 2             ? "NLAERH"
+        : simulation_type == 3             ? "EIGNUM"
+                                           : nullptr;
     if (!key) return 1;
     std::string text;
     const int found = get_manage_value(key, text);

@@ -79,7 +79,8 @@ void clear_displacements(long n) {
 
 void set_magnitudes(long n) {
     for (long i = 1; i <= n; ++i)
-        g_disp_magnitude[i] = std::sqrt(g_disp_x[i] * g_disp_x[i] + g_disp_y[i] * g_disp_y[i] + g_disp_z[i] * g_disp_z[i]);
+        g_disp_magnitude[i] =
+            std::sqrt(g_disp_x[i] * g_disp_x[i] + g_disp_y[i] * g_disp_y[i] + g_disp_z[i] * g_disp_z[i]);
 }
 
 // The displacements of nodes 1 to n from runs that start with node 1, and their magnitudes.
@@ -96,9 +97,8 @@ void take_displacements(const std::vector<double>& x, const std::vector<double>&
 // A result file that breaks off or holds a value that is no number is named with
 // its line in a box: drawn, it would pass for a result.
 void say_damaged(const FormatError& error) {
-    const std::string text =
-        std::string(in_language("Die Ergebnisdatei ist beschaedigt und wird nicht dargestellt:\n",
-                                "The result file is damaged and is not drawn:\n")) +
+    const std::string text = std::string(in_language("Die Ergebnisdatei ist beschaedigt und wird nicht dargestellt:\n",
+                                                     "The result file is damaged and is not drawn:\n")) +
         error.text();
     if (g_log_file) std::fprintf(g_log_file, "%s\n", error.text().c_str());
     user_interface().show_message_box(MessageBoxKind::error, in_language("Fehler", "Error"), text.c_str());
@@ -142,14 +142,14 @@ bool modification_time(const std::string& path, struct timespec& time) {
 
 }  // namespace
 
-FILE* open_displacement_binary_twin(const std::string& text_path, const std::string& binary_path,
-                                    int simulation_type) {
+FILE* open_displacement_binary_twin(const std::string& text_path, const std::string& binary_path, int simulation_type) {
     if (simulation_type != 1) return nullptr;
-    struct timespec text_time {}, binary_time {};
+    struct timespec text_time {
+    }, binary_time{};
     if (!modification_time(binary_path, binary_time)) return nullptr;
     if (modification_time(text_path, text_time)) {
         const bool older = binary_time.tv_sec < text_time.tv_sec ||
-                           (binary_time.tv_sec == text_time.tv_sec && binary_time.tv_nsec < text_time.tv_nsec);
+            (binary_time.tv_sec == text_time.tv_sec && binary_time.tv_nsec < text_time.tv_nsec);
         if (older) return nullptr;
     }
     return std::fopen(binary_path.c_str(), "rb");
@@ -372,9 +372,8 @@ bool read_stale_displacements(const ResultContext& context, bool error_box) {
         log_message(0, 4230);
         return false;
     }
-    g_o2_binary_file = open_displacement_binary_twin(g_project_paths[path_displacements],
-                                                     g_project_paths[path_displacements_binary],
-                                                     context.simulation_type);
+    g_o2_binary_file = open_displacement_binary_twin(
+        g_project_paths[path_displacements], g_project_paths[path_displacements_binary], context.simulation_type);
     const int binary = g_o2_binary_file ? 1 : 0;
     read_displacements(binary, context);
     if (g_o2_binary_file) std::fclose(g_o2_binary_file);
@@ -408,7 +407,8 @@ bool read_stale_data() {
             g_surface_loads_state = surface_loads_loaded;
         }
     }
-    if (g_o8_stresses_state == o8_stresses_stale && (g_display_mode == display_stress_corner_nodes || g_display_mode == display_stress_per_element)) {
+    if (g_o8_stresses_state == o8_stresses_stale &&
+        (g_display_mode == display_stress_corner_nodes || g_display_mode == display_stress_per_element)) {
         ReaderStream file(g_o8_file, g_project_paths[path_stresses], "r");
         if (!file.is_open()) {
             show_error_message(3070);
@@ -455,7 +455,8 @@ bool prepare_displayed_results() {
     // Condition symbols are never shown over stresses or displacements: results drawn
     // as bands hide the constraint symbols.
     const int mode = g_display_mode;
-    if ((mode >= display_stress_corner_nodes && mode <= display_displacement_z) || mode == display_displacement_magnitude)
+    if ((mode >= display_stress_corner_nodes && mode <= display_displacement_z) ||
+        mode == display_displacement_magnitude)
         g_constraints_shown = constraints_hidden;
     return true;
 }
@@ -465,7 +466,7 @@ namespace {
 // Analyses whose results come per load case, load step or eigenmode.
 bool results_by_case() {
     return g_simulation_type == simulation_linear_strength || g_simulation_type == simulation_nonlinear_strength ||
-           g_simulation_type == simulation_free_vibration;
+        g_simulation_type == simulation_free_vibration;
 }
 
 // Results are read for a case: with none chosen in the list, the first one is taken,

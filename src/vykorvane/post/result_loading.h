@@ -33,14 +33,13 @@ extern std::int32_t g_corner_stress_count;
 
 // Results of the readers.
 constexpr int result_read = 0;
-constexpr int result_case_missing = 11;        // the chosen case is not in the file (or it is cut short)
-constexpr int result_no_gauss_points = 3045;   // the solver ran with integration order 0
+constexpr int result_case_missing = 11;       // the chosen case is not in the file (or it is cut short)
+constexpr int result_no_gauss_points = 3045;  // the solver ran with integration order 0
 
 // Opens the binary twin of the displacements for reading, or gives nullptr: it is
 // taken only for simulation type 1 and only when it is not older than the text
 // file, so a stale twin never hides newer text results.
-FILE* open_displacement_binary_twin(const std::string& text_path, const std::string& binary_path,
-                                    int simulation_type);
+FILE* open_displacement_binary_twin(const std::string& text_path, const std::string& binary_path, int simulation_type);
 
 // Displacements of the chosen case into g_disp_x, g_disp_y, g_disp_z and
 // g_disp_magnitude (nodes 1 to g_node_count), from g_o2_binary_file when `binary` is

@@ -27,9 +27,12 @@ struct FieldNames {
 };
 
 const FieldNames field_names[range_field_count] = {
-    {"minimale Verschiebung", "minimal displacement"}, {"maximale Verschiebung", "maximum displacement"},
-    {"minimale Spannung", "minimal stress"},           {"maximale Spannung", "maximum stress"},
-    {"minimale Kraft", "minimal force"},               {"maximale Kraft", "maximum force"},
+    {"minimale Verschiebung", "minimal displacement"},
+    {"maximale Verschiebung", "maximum displacement"},
+    {"minimale Spannung", "minimal stress"},
+    {"maximale Spannung", "maximum stress"},
+    {"minimale Kraft", "minimal force"},
+    {"maximale Kraft", "maximum force"},
 };
 
 }  // namespace
@@ -55,12 +58,12 @@ RangeEntry parse_range_entry(const std::string& text, double& value) {
 
 double& range_field_value(int field) {
     switch (field) {
-        case 0: return g_user_disp_range_min;
-        case 1: return g_user_disp_range_max;
-        case 2: return g_user_range_min;
-        case 3: return g_user_range_max;
-        case 4: return g_user_force_range_min;
-        default: return g_user_force_range_max;
+    case 0: return g_user_disp_range_min;
+    case 1: return g_user_disp_range_max;
+    case 2: return g_user_range_min;
+    case 3: return g_user_range_max;
+    case 4: return g_user_force_range_min;
+    default: return g_user_force_range_max;
     }
 }
 
@@ -90,14 +93,9 @@ std::string range_field_text(int field) { return format_lg(range_field_value(fie
 
 RangeItemAction range_item_toggled() {
     switch (g_result_menu_state) {
-        case range_item_off:
-            g_result_menu_state = range_item_on;
-            return RangeItemAction::open_dialog;
-        case range_item_on:
-            g_result_menu_state = range_item_off;
-            return RangeItemAction::clear_range;
-        default:
-            return RangeItemAction::nothing;
+    case range_item_off: g_result_menu_state = range_item_on; return RangeItemAction::open_dialog;
+    case range_item_on: g_result_menu_state = range_item_off; return RangeItemAction::clear_range;
+    default: return RangeItemAction::nothing;
     }
 }
 
@@ -122,7 +120,8 @@ bool sum_selected_nodal_forces() {
 }
 
 std::string force_sum_status_line(const double sums[4]) {
-    std::string line = in_language("Berechnete Knotenkraft der Selektion: x = ", "Calculated force nodes of selection: x = ");
+    std::string line =
+        in_language("Berechnete Knotenkraft der Selektion: x = ", "Calculated force nodes of selection: x = ");
     line += format_lg(sums[0]) + "; y = " + format_lg(sums[1]) + "; z = " + format_lg(sums[2]);
     line += in_language("; Betrag = ", "; Magnitude = ");
     line += format_lg(sums[3]);

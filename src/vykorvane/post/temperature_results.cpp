@@ -34,12 +34,12 @@ void log_skipped_node(long node, const std::string& file) {
 
 const double* values_of_kind(int kind) {
     switch (kind) {
-        case thermal_kind_temperature: return g_node_temperature;
-        case thermal_kind_strain: return g_node_thermal_value;
-        case thermal_kind_force_x: return g_node_thermal_vector_x;
-        case thermal_kind_force_y: return g_node_thermal_vector_y;
-        case thermal_kind_force_z: return g_node_thermal_vector_z;
-        default: return nullptr;
+    case thermal_kind_temperature: return g_node_temperature;
+    case thermal_kind_strain: return g_node_thermal_value;
+    case thermal_kind_force_x: return g_node_thermal_vector_x;
+    case thermal_kind_force_y: return g_node_thermal_vector_y;
+    case thermal_kind_force_z: return g_node_thermal_vector_z;
+    default: return nullptr;
     }
 }
 
@@ -142,14 +142,14 @@ int classify_thermal_force_z_bands() { return classify_thermal_bands(thermal_kin
 
 std::string thermal_legend_title(int kind, int unit) {
     switch (kind) {
-        case thermal_kind_temperature:
-            return unit == unit_kelvin ? in_language("Temperatur [K]", "temperature [K]")
-                                       : in_language("Temperatur [C]", "temperature [C]");
-        case thermal_kind_strain: return in_language("therm. Dehnung", "thermal strain");
-        case thermal_kind_force_x: return in_language("Kraft in X-Richtung", "force in x-direction");
-        case thermal_kind_force_y: return in_language("Kraft in Y-Richtung", "force in y-direction");
-        case thermal_kind_force_z: return in_language("Kraft in Z-Richtung", "force in z-direction");
-        default: return "";
+    case thermal_kind_temperature:
+        return unit == unit_kelvin ? in_language("Temperatur [K]", "temperature [K]")
+                                   : in_language("Temperatur [C]", "temperature [C]");
+    case thermal_kind_strain: return in_language("therm. Dehnung", "thermal strain");
+    case thermal_kind_force_x: return in_language("Kraft in X-Richtung", "force in x-direction");
+    case thermal_kind_force_y: return in_language("Kraft in Y-Richtung", "force in y-direction");
+    case thermal_kind_force_z: return in_language("Kraft in Z-Richtung", "force in z-direction");
+    default: return "";
     }
 }
 
@@ -158,8 +158,8 @@ ThermalConditionColours assign_condition_colours(const std::vector<double>& valu
     std::vector<ThermalLegendLine> distinct;  // every distinct value with its colour
     int next = 11;
     for (double v : values) {
-        const auto match =
-            std::find_if(distinct.begin(), distinct.end(), [v](const ThermalLegendLine& d) { return same_value(d.value, v); });
+        const auto match = std::find_if(distinct.begin(), distinct.end(),
+                                        [v](const ThermalLegendLine& d) { return same_value(d.value, v); });
         if (match != distinct.end()) {
             result.colours.push_back(match->colour);
             continue;

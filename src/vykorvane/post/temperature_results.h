@@ -71,7 +71,7 @@ struct ThermalLegendLine {
     int colour = 0;
 };
 struct ThermalConditionColours {
-    std::vector<int> colours;              // one per value
+    std::vector<int> colours;               // one per value
     std::vector<ThermalLegendLine> legend;  // at most 11
 };
 constexpr std::size_t thermal_legend_capacity = 11;

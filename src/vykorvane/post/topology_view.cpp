@@ -26,7 +26,8 @@ namespace {
 bool g_unavailable_said = false;
 
 const char* unavailable_text() {
-    return in_language("Bisher noch keine Topologieoptimierung ! STOP !", "Optimizing of topology not available! STOP !");
+    return in_language("Bisher noch keine Topologieoptimierung ! STOP !",
+                       "Optimizing of topology not available! STOP !");
 }
 
 void say_unavailable() {
@@ -68,8 +69,8 @@ bool divert_topology_passes() {
 }
 
 void prepare_topology_view() {
-    if (g_simulation_type != simulation_topology_optimisation || g_topology_view != topology_optimised || g_topology_state != topology_to_read ||
-        g_topology_read_once != flag_off)
+    if (g_simulation_type != simulation_topology_optimisation || g_topology_view != topology_optimised ||
+        g_topology_state != topology_to_read || g_topology_read_once != flag_off)
         return;
     read_topology_densities();
     g_topology_state = topology_read;
@@ -90,10 +91,9 @@ TopologyLimit parse_topology_limit(const std::string& text, bool upper) {
     TopologyLimit limit;
     const std::string word = word_at(text, 0);
     if (word.empty() || word[0] < '0' || word[0] > '9') {
-        limit.message = upper ? in_language("Bitte Zahl angeben bei \"obere Grenze\"",
-                                            "please insert number at \"high border\"")
-                              : in_language("Bitte Zahl angeben bei \"untere Grenze\"",
-                                            "please insert number at \"lower border\"");
+        limit.message = upper
+            ? in_language("Bitte Zahl angeben bei \"obere Grenze\"", "please insert number at \"high border\"")
+            : in_language("Bitte Zahl angeben bei \"untere Grenze\"", "please insert number at \"lower border\"");
         return limit;
     }
     // The number ends where the word stops looking like one, as "%lg" reads it.

@@ -19,13 +19,12 @@ extern std::int32_t g_topology_read_once;
 extern std::int32_t g_topology_step;
 extern std::int32_t g_topology_step_count;
 extern std::int32_t g_topology_plot_all;
-extern double g_topology_upper_limit;  // 0.97
-extern double g_topology_lower_limit;  // 0.03
+extern double g_topology_upper_limit;    // 0.97
+extern double g_topology_lower_limit;    // 0.03
 extern double g_topology_display_limit;  // the panel's slider / 100, 0.5 at start
 // 1 while the panel shows both models ("beides"): the whole original mesh outlined
 // around the optimised elements; 0 at start and after "orginal" or "optimiert".
 extern std::int32_t g_topology_show_both;
-
 
 // The density file of a step in the project folder.
 std::string topology_density_path(const std::string& project_dir, long step);

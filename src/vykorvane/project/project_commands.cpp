@@ -66,8 +66,8 @@ int project_file_count() {
 
 std::string remove_project_data_question() {
     return std::string(in_language("Alle Dateien der Projektmappe\n", "Every file of the project folder\n")) +
-           g_project_dir + "\n" + in_language("werden geloescht (", "will be deleted (") +
-           std::to_string(project_file_count()) + in_language(" Dateien). Fortfahren?", " files). Go on?");
+        g_project_dir + "\n" + in_language("werden geloescht (", "will be deleted (") +
+        std::to_string(project_file_count()) + in_language(" Dateien). Fortfahren?", " files). Go on?");
 }
 
 SaveTargetCheck check_save_project_as_target(const std::string& chosen) {
@@ -84,8 +84,7 @@ SaveTargetCheck check_save_project_as_target(const std::string& chosen) {
         return refused("Das Programmverzeichnis kann keine Projektmappe sein",
                        "The program folder cannot be a project folder");
     if (!has_entries(target)) return {SaveTargetKind::empty, {}};
-    const platform::CommandStatus guard =
-        platform::check_delete_folder(target, platform::DeleteScope::project_folder);
+    const platform::CommandStatus guard = platform::check_delete_folder(target, platform::DeleteScope::project_folder);
     if (!guard.ok()) return {SaveTargetKind::refused, status_text(guard)};
     return {SaveTargetKind::has_files, {}};
 }
@@ -99,8 +98,8 @@ int save_project_as(const std::string& chosen, bool delete_target_files) {
     }
     if (check.kind == SaveTargetKind::has_files) {
         if (!delete_target_files) {
-            report_refusal(in_language("Das gewaehlte Verzeichnis enthaelt Dateien!",
-                                       "The choosen folder contains files!"));
+            report_refusal(
+                in_language("Das gewaehlte Verzeichnis enthaelt Dateien!", "The choosen folder contains files!"));
             return 1;
         }
         const platform::CommandStatus deleted =

@@ -14,9 +14,9 @@ namespace {
 std::optional<FormatError> management_damage(const std::string& path) {
     const ReadResult<ManagementFile> file = load_management_file(path);
     if (!file) return file.error();
-    static const char* const whole_numbers[] = {"SIMCASE", "NEG",   "IHFLAG", "IQFLAG", "LOADCASE",
-                                                "LOADSELECT", "LOADADD", "ICFLAG", "MFLAG", "MAXIT",
-                                                "ICORE",   "OOCFLAG", "DUMPMAX", "NINTO", "ISFLAG"};
+    static const char* const whole_numbers[] = {"SIMCASE",    "NEG",     "IHFLAG",  "IQFLAG", "LOADCASE",
+                                                "LOADSELECT", "LOADADD", "ICFLAG",  "MFLAG",  "MAXIT",
+                                                "ICORE",      "OOCFLAG", "DUMPMAX", "NINTO",  "ISFLAG"};
     static const char* const numbers[] = {"EPS", "RALPHA", "ROMEGA"};
     for (const char* key : whole_numbers) {
         if (!management_value(*file, key)) continue;
@@ -39,8 +39,7 @@ std::optional<FormatError> damage_of(const ReadResult<T>& read) {
 
 }  // namespace
 
-std::optional<FormatError> first_damaged_project_file(const std::string& folder,
-                                                      const SurfaceLoadModel* loads_model) {
+std::optional<FormatError> first_damaged_project_file(const std::string& folder, const SurfaceLoadModel* loads_model) {
     const auto present = [&](const char* name) {
         const std::string path = platform::in_folder(folder, name);
         return platform::file_exists(path) ? std::optional<std::string>(path) : std::nullopt;

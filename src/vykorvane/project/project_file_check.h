@@ -13,5 +13,4 @@
 // "vyki2.txt", "vyki3.txt", "vyki5.txt" (read against `loads_model`, skipped
 // without a model), "vykmat.txt" and the material files it names. A missing file is
 // no damage; nothing when every file present reads whole.
-std::optional<FormatError> first_damaged_project_file(const std::string& folder,
-                                                      const SurfaceLoadModel* loads_model);
+std::optional<FormatError> first_damaged_project_file(const std::string& folder, const SurfaceLoadModel* loads_model);

@@ -26,9 +26,8 @@
 
 namespace fs = std::filesystem;
 
-const char* const work_dir_cleanup_extensions[15] = {"log", "txt", "csv", "stl", "stp",
-                                                     "bdf", "inp", "ans", "bny", "dxf",
-                                                     "nas", "old", "out", "cos", "in"};
+const char* const work_dir_cleanup_extensions[15] = {"log", "txt", "csv", "stl", "stp", "bdf", "inp", "ans",
+                                                     "bny", "dxf", "nas", "old", "out", "cos", "in"};
 
 namespace {
 
@@ -75,15 +74,15 @@ std::string project_folder_refusal(int kind, const std::string& chosen) {
     // Every project command writes into the folder (the management file at least):
     // one that cannot be written is refused before anything says done.
     if (kind == 1 && !platform::folder_is_writable(folder))
-        return std::string(in_language("Die Projektmappe ist nicht beschreibbar: ",
-                                       "The project folder cannot be written: ")) +
-               folder;
+        return std::string(
+                   in_language("Die Projektmappe ist nicht beschreibbar: ", "The project folder cannot be written: ")) +
+            folder;
     return {};
 }
 
 bool holds_project_files(const std::string& folder) {
     return platform::file_exists(platform::in_folder(folder, file_name::structure)) ||
-           platform::file_exists(platform::in_folder(folder, file_name::management));
+        platform::file_exists(platform::in_folder(folder, file_name::management));
 }
 
 int set_project_folder(int kind, const std::string& chosen) {

@@ -86,8 +86,7 @@ void build_material_assignment(const StructureSummary& structure) {
         if (line.fields < 4) continue;
         const long first = line.first_element, last = line.last_element;
         const double modulus = line.young, poisson = line.poisson;
-        const std::string order =
-            line.has_integration_order() ? std::to_string(line.integration_order) : default_order;
+        const std::string order = line.has_integration_order() ? std::to_string(line.integration_order) : default_order;
         ElementParameterRange row;
         row.first = line.first_element;
         row.last = line.last_element;
@@ -114,12 +113,27 @@ void build_material_assignment(const StructureSummary& structure) {
 
 const char* default_integration_order(int type) {
     switch (type) {
-        case 1: case 20: return "2";
-        case 2: case 3: case 4: case 5: case 6: case 9: case 13: case 17: return "1";
-        case 7: case 8: case 10: case 11: case 12: case 18: return "3";
-        case 16: case 19: return "4";
-        case 14: case 15: return "7";
-        default: return "";
+    case 1:
+    case 20: return "2";
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 9:
+    case 13:
+    case 17: return "1";
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 18: return "3";
+    case 16:
+    case 19: return "4";
+    case 14:
+    case 15: return "7";
+    default: return "";
     }
 }
 
@@ -139,7 +153,7 @@ int upgrade_project_files() {
     }
 
     values.LOADCASE = upgrade_constraints_layout(project_file(file_name::constraints),
-                                                project_file(file_name::constraints_temporary));
+                                                 project_file(file_name::constraints_temporary));
 
     const StructureSummary structure = scan_structure_file(project_file(file_name::structure));
     if (structure.opened) {

@@ -13,8 +13,8 @@
 int show_first_start_dialog() {
     g_project_dir_chosen = flag_off;
     const char* title = in_language("Vyk Orvane V1c: Willkommen", "Vyk Orvane V1c: Welcome");
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(title, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK,
-                                                    nullptr);
+    GtkWidget* dialog =
+        gtk_dialog_new_with_buttons(title, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK, nullptr);
     prepare_dialog(dialog, title, "../../ico/orvane_16.png");
 
     GtkWidget* box = GTK_DIALOG(dialog)->vbox;

@@ -34,14 +34,16 @@ void pack(GtkWidget* box, GtkWidget* child, guint padding) {
 }  // namespace
 
 const char* program_description_text() {
-    return in_language("Vyk Orvane - freies Finite-Elemente-Programm mit Prae- und Postprozessor fuer die Strukturmechanik",
-                       "Vyk Orvane - a free finite-element program with pre- and postprocessor for structural mechanics");
+    return in_language(
+        "Vyk Orvane - freies Finite-Elemente-Programm mit Prae- und Postprozessor fuer die Strukturmechanik",
+        "Vyk Orvane - a free finite-element program with pre- and postprocessor for structural mechanics");
 }
 
 const char* program_versions_text() {
     std::string& text = text_buffer();
     if (g_language == language_german)
-        text = std::string("FE-Gleichungsloeser:\t\t") + solver_version_text + "\nPrae- und Postprozessor:\t" + program_title;
+        text = std::string("FE-Gleichungsloeser:\t\t") + solver_version_text + "\nPrae- und Postprozessor:\t" +
+            program_title;
     else
         text = std::string("FE-Solver:\t\t\t\t") + solver_version_text + "\nPre- and Postprocessing:\t" + program_title;
     return text.c_str();
@@ -63,8 +65,7 @@ void add_credits_box(GtkWidget* vbox) {
                     "     model core, project files and solver control"),
         in_language("     Hauptfenster, OpenGL-Ansicht und Picking", "     main window, OpenGL view and picking"),
         in_language("     Postprozessor und Ergebnisdarstellung", "     postprocessor and result display"),
-        in_language("     Vernetzung, Import, Export und Konverter",
-                    "     meshing, import, export and converters"),
+        in_language("     Vernetzung, Import, Export und Konverter", "     meshing, import, export and converters"),
         in_language("     mit CalculiX, TetGen, NETGEN und Open CASCADE",
                     "     with CalculiX, TetGen, NETGEN and Open CASCADE"),
     };
@@ -190,7 +191,8 @@ void on_menu_video_manual(GtkWidget*, gpointer) {
         GtkWidget* cells[4] = {gtk_label_new(rows[r].name), picture, gtk_label_new(rows[r].description),
                                new_icon_label_button("../../ico/video_16.png", rows[r].button)};
         g_signal_connect(G_OBJECT(cells[3]), "clicked", rows[r].handler, nullptr);
-        for (guint c = 0; c < 4; ++c) gtk_table_attach(GTK_TABLE(table), cells[c], c, c + 1, r, r + 1, grow, grow, 7, 7);
+        for (guint c = 0; c < 4; ++c)
+            gtk_table_attach(GTK_TABLE(table), cells[c], c, c + 1, r, r + 1, grow, grow, 7, 7);
     }
     gtk_box_pack_start(GTK_BOX(content), table, TRUE, TRUE, 0);
     gtk_widget_show_all(dialog);
@@ -202,8 +204,8 @@ void on_menu_video_manual(GtkWidget*, gpointer) {
 
 void on_menu_integrated_software(GtkWidget*, gpointer) {
     const char* title = in_language("Eingebundene Software", "Integrated Software");
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(title, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK,
-                                                    nullptr);
+    GtkWidget* dialog =
+        gtk_dialog_new_with_buttons(title, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK, nullptr);
     prepare_dialog(dialog, title, "../../ico/fremdsoftware.png");
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
 
@@ -236,8 +238,8 @@ void on_menu_integrated_software(GtkWidget*, gpointer) {
 
 void on_menu_about(GtkWidget*, gpointer) {
     const char* title = "Vyk Orvane V1c Info";
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(title, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK,
-                                                    nullptr);
+    GtkWidget* dialog =
+        gtk_dialog_new_with_buttons(title, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK, nullptr);
     prepare_dialog(dialog, title, "../../ico/orvane.png");
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
 
@@ -259,10 +261,9 @@ void on_menu_about(GtkWidget*, gpointer) {
          5);
     add_credits_box(box);
 
-    const std::string versions =
-        g_language == language_german
-            ? std::string("FE-Solver:\t\t\t\t") + solver_version_text + "\nPrae-and Postprozessing:\t" + program_title
-            : std::string("Solver: ") + solver_version_text + "\nPre-and Postprozessing: " + program_title;
+    const std::string versions = g_language == language_german
+        ? std::string("FE-Solver:\t\t\t\t") + solver_version_text + "\nPrae-and Postprozessing:\t" + program_title
+        : std::string("Solver: ") + solver_version_text + "\nPre-and Postprozessing: " + program_title;
     pack(box, gtk_label_new(versions.c_str()), 10);
 
     // The storage sizes of this build: model values are doubles, counts 32-bit.

@@ -10,8 +10,8 @@ extern GtkWidget* g_project_info_dialog;
 extern GtkWidget* g_help_options_dialog;
 
 // Texts of the program's presentation, in the current language.
-const char* program_description_text();      // one line
-const char* program_versions_text();         // solver and pre-/postprocessor, two lines
+const char* program_description_text();  // one line
+const char* program_versions_text();     // solver and pre-/postprocessor, two lines
 const char* program_release_text();
 const char* program_web_text();
 extern const char* const solver_version_text;  // "VYKR" and the version of the solver

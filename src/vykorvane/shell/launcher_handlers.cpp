@@ -33,18 +33,15 @@ void on_video_quick_linear_clicked(GtkWidget*, gpointer) { start_launch(video_la
 void on_video_quick_eigv_clicked(GtkWidget*, gpointer) { start_launch(video_launch(Video::quick_eigv)); }
 void on_video_picking_clicked(GtkWidget*, gpointer) { start_launch(video_launch(Video::picking)); }
 void on_video_views_clicked(GtkWidget*, gpointer) { start_launch(video_launch(Video::views)); }
-void on_video_node_information_clicked(GtkWidget*, gpointer) {
-    start_launch(video_launch(Video::node_information));
-}
+void on_video_node_information_clicked(GtkWidget*, gpointer) { start_launch(video_launch(Video::node_information)); }
 
 void on_menu_homepage(GtkWidget*, gpointer) { start_launch(web_launch(WebPage::homepage)); }
 void on_menu_bulletin_board(GtkWidget*, gpointer) { start_launch(web_launch(WebPage::bulletin_board)); }
 void on_menu_email(GtkWidget*, gpointer) { start_launch(web_launch(WebPage::email)); }
 
 void show_quickstart_help() {
-    GtkWidget* dialog =
-        gtk_dialog_new_with_buttons(in_language("Schnellstart Hilfe", "Quickstart help"), nullptr, GTK_DIALOG_MODAL,
-                                    GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(in_language("Schnellstart Hilfe", "Quickstart help"), nullptr,
+                                                    GTK_DIALOG_MODAL, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
     prepare_dialog(dialog, in_language("Schnellstart Hilfe", "Quickstart help"), "../../ico/orvane.png");
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
 
@@ -62,8 +59,9 @@ void show_quickstart_help() {
     GtkWidget* video = new_icon_label_button(
         "../../ico/video_16.png",
         in_language("Video starten - lineare Festigkeitsrechnung", "Start video - linear strength determination"));
-    gtk_widget_set_tooltip_text(video, in_language("Video ueber \"lineare Festigkeitsrechnung\" starten",
-                                                   "Start video about \"linear strength determination\""));
+    gtk_widget_set_tooltip_text(video,
+                                in_language("Video ueber \"lineare Festigkeitsrechnung\" starten",
+                                            "Start video about \"linear strength determination\""));
     g_signal_connect(G_OBJECT(video), "clicked", G_CALLBACK(on_video_quick_linear_clicked), nullptr);
     add(video);
 

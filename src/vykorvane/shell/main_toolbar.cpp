@@ -20,10 +20,10 @@ void on_refresh_clicked(GtkWidget* /*widget*/, gpointer /*data*/) { redraw_main_
 void on_quit_clicked(GtkWidget* widget, gpointer data) { on_main_window_delete(widget, nullptr, data); }
 
 struct ToolbarButton {
-    const char* icon;       // file name in the icon folder
-    const char* german;     // tooltip
+    const char* icon;    // file name in the icon folder
+    const char* german;  // tooltip
     const char* english;
-    GCallback handler;      // nullptr: the command is not part of this build yet
+    GCallback handler;  // nullptr: the command is not part of this build yet
     bool space_after;
 };
 
@@ -42,11 +42,13 @@ const ToolbarButton main_toolbar_buttons[] = {
     {"x_y_view_16.png", "X-Y-Ansicht", "X-Y-View", G_CALLBACK(on_menu_view_xy), false},
     {"x_z_view_16.png", "X-Z-Ansicht", "X-Z-View", G_CALLBACK(on_menu_view_xz), false},
     {"y_z_view_16.png", "Y-Z-Ansicht", "Y-Z-View", G_CALLBACK(on_menu_view_yz), true},
-    {"koord_16.png", "Koordinatensystem anzeigen", "Show coordinate system", G_CALLBACK(on_menu_coordinate_system), false},
+    {"koord_16.png", "Koordinatensystem anzeigen", "Show coordinate system", G_CALLBACK(on_menu_coordinate_system),
+     false},
     {"rbd_16.png", "Randbedingungen anzeigen", "Show constraints", G_CALLBACK(on_toolbar_constraints_panel), true},
     {"einpassen.png", "Autoscale", "Autoscale", G_CALLBACK(on_menu_autoscale), false},
     {"reset.png", "Fensterneuaufbau", "Refresh", G_CALLBACK(on_refresh_clicked), true},
-    {"beleuchtung_16.png", "Projektinformationen", "Project information", G_CALLBACK(on_menu_project_information), false},
+    {"beleuchtung_16.png", "Projektinformationen", "Project information", G_CALLBACK(on_menu_project_information),
+     false},
     {"hilfe_16.png", "Hilfe", "Help", G_CALLBACK(on_toolbar_help), true},
     {"exit16x16.png", "Beenden", "Quit", G_CALLBACK(on_quit_clicked), true},
 };
@@ -61,9 +63,8 @@ GtkWidget* build_main_toolbar() {
     for (const ToolbarButton& button : main_toolbar_buttons) {
         // A missing icon file leaves the button without its picture.
         const std::string file = std::string("../../ico/") + button.icon;
-        gtk_toolbar_append_item(GTK_TOOLBAR(toolbar), "Projekt", in_language(button.german, button.english),
-                                "Private", gtk_image_new_from_file(file.c_str()),
-                                button.handler, nullptr);
+        gtk_toolbar_append_item(GTK_TOOLBAR(toolbar), "Projekt", in_language(button.german, button.english), "Private",
+                                gtk_image_new_from_file(file.c_str()), button.handler, nullptr);
         if (button.space_after) gtk_toolbar_append_space(GTK_TOOLBAR(toolbar));
     }
     return toolbar;

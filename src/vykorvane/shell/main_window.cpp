@@ -33,9 +33,7 @@ namespace {
 // The horizontal box that holds the main toolbar inside the toolbar box.
 GtkWidget* g_main_toolbar_hbox = nullptr;
 
-GtkWidget* new_box(bool vertical) {
-    return vertical ? gtk_vbox_new(FALSE, 0) : gtk_hbox_new(FALSE, 0);
-}
+GtkWidget* new_box(bool vertical) { return vertical ? gtk_vbox_new(FALSE, 0) : gtk_hbox_new(FALSE, 0); }
 
 }  // namespace
 
@@ -87,7 +85,8 @@ bool create_main_gl_area() {
     g_signal_connect(G_OBJECT(g_main_gl_widget), "expose_event", G_CALLBACK(on_gl_area_expose), nullptr);
     g_signal_connect_after(G_OBJECT(g_main_gl_widget), "realize", G_CALLBACK(on_gl_area_realize), nullptr);
     g_signal_connect(G_OBJECT(g_main_gl_widget), "button-press-event", G_CALLBACK(on_gl_area_button_press), nullptr);
-    g_signal_connect(G_OBJECT(g_main_gl_widget), "button-release-event", G_CALLBACK(on_gl_area_button_release), nullptr);
+    g_signal_connect(G_OBJECT(g_main_gl_widget), "button-release-event", G_CALLBACK(on_gl_area_button_release),
+                     nullptr);
     g_signal_connect(G_OBJECT(g_main_gl_widget), "scroll-event", G_CALLBACK(on_gl_area_scroll), nullptr);
     return true;
 }
@@ -122,8 +121,7 @@ void assemble_main_window(GtkWidget* menu_bar) {
     gtk_box_pack_start(GTK_BOX(g_main_vbox), g_status_bar, FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(g_main_window), g_main_vbox);
 
-    gtk_window_set_default_size(GTK_WINDOW(g_main_window), 2 * g_draw_area_width - 160,
-                                2 * g_draw_area_height - 160);
+    gtk_window_set_default_size(GTK_WINDOW(g_main_window), 2 * g_draw_area_width - 160, 2 * g_draw_area_height - 160);
     gtk_widget_show_all(g_main_window);
     // The window is mapped and drawn before the modal start dialog opens over it.
     while (gtk_events_pending()) gtk_main_iteration();

@@ -9,14 +9,14 @@
 
 #include <gtk/gtk.h>
 
-extern GtkWidget* g_main_vbox;         // fills the window
-extern GtkWidget* g_toolbar_box;       // the main toolbar and the side toolbars
-extern GtkWidget* g_notebook_scroller; // scrolled window around the notebook
-extern GtkWidget* g_main_notebook;     // page 0 is the 3-D view
-extern GtkWidget* g_work_hbox;         // page 0: the tool-panel box, then a side panel
-extern GtkWidget* g_tool_panel_box;    // the GL area, then the open tool panel below it
-extern GtkWidget* g_side_panel_box;    // the open side panel (replaced by each builder)
-extern GtkWidget* g_side_panel_frame;  // empty; hidden by the side-panel builders
+extern GtkWidget* g_main_vbox;          // fills the window
+extern GtkWidget* g_toolbar_box;        // the main toolbar and the side toolbars
+extern GtkWidget* g_notebook_scroller;  // scrolled window around the notebook
+extern GtkWidget* g_main_notebook;      // page 0 is the 3-D view
+extern GtkWidget* g_work_hbox;          // page 0: the tool-panel box, then a side panel
+extern GtkWidget* g_tool_panel_box;     // the GL area, then the open tool panel below it
+extern GtkWidget* g_side_panel_box;     // the open side panel (replaced by each builder)
+extern GtkWidget* g_side_panel_frame;   // empty; hidden by the side-panel builders
 
 // Check items that handlers of their group and other parts set or read.
 extern GtkWidget* g_menu_constraints_all_item;
@@ -79,4 +79,3 @@ void assemble_main_window(GtkWidget* menu_bar);
 // Every window-building step of the start-up after the toolkit and the settings are
 // read: false, with nothing shown, when the display offers no OpenGL.
 bool build_main_window();
-

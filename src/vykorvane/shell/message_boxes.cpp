@@ -18,7 +18,6 @@
 #include <deque>
 #include <string>
 
-
 namespace {
 
 // A box raised while the toolkit delivers an expose event (a reader of the view's
@@ -50,13 +49,13 @@ gboolean paint_box_window(gpointer data) {
 
 void run_message_box(const PendingBox& pending) {
     const MessageBoxKind kind = pending.kind;
-    const GtkMessageType type = kind == MessageBoxKind::error     ? GTK_MESSAGE_ERROR
-                                : kind == MessageBoxKind::warning ? GTK_MESSAGE_WARNING
-                                                                  : GTK_MESSAGE_INFO;
-    GtkWidget* box = gtk_message_dialog_new(
-        g_main_window ? GTK_WINDOW(g_main_window) : nullptr,
-        static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
-        GTK_BUTTONS_OK, "%s", pending.text.c_str());
+    const GtkMessageType type = kind == MessageBoxKind::error ? GTK_MESSAGE_ERROR
+        : kind == MessageBoxKind::warning                     ? GTK_MESSAGE_WARNING
+                                                              : GTK_MESSAGE_INFO;
+    GtkWidget* box =
+        gtk_message_dialog_new(g_main_window ? GTK_WINDOW(g_main_window) : nullptr,
+                               static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
+                               GTK_BUTTONS_OK, "%s", pending.text.c_str());
     if (!pending.title.empty()) gtk_window_set_title(GTK_WINDOW(box), pending.title.c_str());
     if (kind == MessageBoxKind::warning) {
         // A missing icon is not reported.

@@ -46,9 +46,9 @@ struct OptionsWidgets {
     GtkWidget* minimum_area = nullptr;
     // Paths
     PathsOptions paths;
-    GtkWidget* folders[4] = {};        // geocon, tetgen, netgen, swap
+    GtkWidget* folders[4] = {};  // geocon, tetgen, netgen, swap
     std::string folder_starts[4];
-    ProgramRow programs[3];            // player, browser, acrobat
+    ProgramRow programs[3];  // player, browser, acrobat
     // View
     GtkWidget* flags[5] = {};
     GtkWidget* resolution = nullptr;
@@ -74,8 +74,8 @@ void build_general(OptionsWidgets& w) {
     const GeneralOptions values = read_general_options();
     GtkWidget* language_table = new_table(1, 2, 2, 5);
     attach_cell(language_table, gtk_label_new(in_language("Sprache:  ", "Language: ")), 0, 0);
-    w.language = new_text_combo({in_language("Deutsch", "German"), in_language("Englisch", "English")},
-                                values.language - 1);
+    w.language =
+        new_text_combo({in_language("Deutsch", "German"), in_language("Englisch", "English")}, values.language - 1);
     attach_cell(language_table, w.language, 1, 0);
 
     GtkWidget* numbers = new_table(2, 2, 2, 5);
@@ -96,9 +96,9 @@ void build_general(OptionsWidgets& w) {
 int save_general(const OptionsWidgets& w, std::string& message) {
     GeneralOptions options;
     const int chosen = gtk_combo_box_get_active(GTK_COMBO_BOX(w.language));
-    options.language = chosen == 0   ? language_german
-                       : chosen == 1 ? language_english
-                                     : (g_language == language_german ? language_german : language_english);
+    options.language = chosen == 0 ? language_german
+        : chosen == 1              ? language_english
+                                   : (g_language == language_german ? language_german : language_english);
     options.cpus = entry_text(w.cpus);
     options.ooc_memory = entry_text(w.ooc_memory);
     return save_general_options(options, message);
@@ -143,7 +143,8 @@ void build_memory(OptionsWidgets& w) {
     const std::string start = chooser_start_folder(g_project_dir);
     if (!start.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(w.structure_chooser), start.c_str());
     GtkWidget* read = gtk_button_new();
-    gtk_container_add(GTK_CONTAINER(read), new_icon_label_box("../../ico/editieren_12.png", in_language("Auslesen", "Read")));
+    gtk_container_add(GTK_CONTAINER(read),
+                      new_icon_label_box("../../ico/editieren_12.png", in_language("Auslesen", "Read")));
     gtk_widget_set_tooltip_text(read, in_language("Gewaehlte vyki1.txt auslesen", "Read choosen vyki1.txt"));
     g_signal_connect(G_OBJECT(read), "clicked", G_CALLBACK(on_read_minimum_values), nullptr);
     attach_cell(table, w.structure_chooser, 0, 0);
@@ -205,8 +206,9 @@ void on_program_chooser_clicked(GtkWidget*, gpointer data) {
         if (name && is_chosen_program(name)) {
             *row->path = name;
             // A chosen program counts from now on, the first start included.
-            gtk_label_set_text(GTK_LABEL(row->status), in_language("               Pfad ist gewaehlt                        ",
-                                                                   "               Path is selected                         "));
+            gtk_label_set_text(GTK_LABEL(row->status),
+                               in_language("               Pfad ist gewaehlt                        ",
+                                           "               Path is selected                         "));
         }
         g_free(name);
     }
@@ -339,7 +341,8 @@ void build_view(OptionsWidgets& w) {
         w.flags[i] = gtk_check_button_new_with_label(in_language(boxes[i].german, boxes[i].english));
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w.flags[i]), boxes[i].value == 1 ? TRUE : FALSE);
     }
-    GtkAdjustment* wheel = speed_adjustment(g_scroller, wheel_slider, G_CALLBACK(on_wheel_speed_changed), "SCROLLER", 301);
+    GtkAdjustment* wheel =
+        speed_adjustment(g_scroller, wheel_slider, G_CALLBACK(on_wheel_speed_changed), "SCROLLER", 301);
     GtkAdjustment* rotation =
         speed_adjustment(g_rotator, rotation_slider, G_CALLBACK(on_rotation_speed_changed), "ROTATOR", 3.0);
     GtkAdjustment* translation =
@@ -357,7 +360,8 @@ void build_view(OptionsWidgets& w) {
     for (int i = 2; i < 5; ++i) pack(box, w.flags[i], 3);
     pack(box, gtk_hseparator_new(), 3);
     pack(box, speed_row(wheel, 0), 3);
-    pack(box, gtk_label_new(in_language("Zoomgeschwindigkeit mit dem Mausrad", "Speed of scaling with mouse wheel")), 5);
+    pack(box, gtk_label_new(in_language("Zoomgeschwindigkeit mit dem Mausrad", "Speed of scaling with mouse wheel")),
+         5);
     pack(box, speed_row(rotation, 1), 3);
     pack(box, gtk_label_new(in_language("Drehung", "Speed of rotating")), 5);
     pack(box, speed_row(translation, 1), 3);
@@ -383,8 +387,8 @@ int save_view(const OptionsWidgets& w, std::string& message) {
 // dialog open (what was saved before it stays saved).
 bool save_all(OptionsWidgets& w) {
     std::string message;
-    const bool saved = save_general(w, message) == 0 && save_limits(w, message) == 0 &&
-                       save_view(w, message) == 0 && save_paths(w, message) == 0;
+    const bool saved = save_general(w, message) == 0 && save_limits(w, message) == 0 && save_view(w, message) == 0 &&
+        save_paths(w, message) == 0;
     show_message(saved ? std::string() : message);
     return saved;
 }
@@ -462,7 +466,9 @@ void on_wheel_speed_changed(GtkAdjustment* adjustment, gpointer) {
     g_scroller = static_cast<int>(gtk_adjustment_get_value(adjustment));
 }
 
-void on_rotation_speed_changed(GtkAdjustment* adjustment, gpointer) { g_rotator = gtk_adjustment_get_value(adjustment); }
+void on_rotation_speed_changed(GtkAdjustment* adjustment, gpointer) {
+    g_rotator = gtk_adjustment_get_value(adjustment);
+}
 
 void on_translation_speed_changed(GtkAdjustment* adjustment, gpointer) {
     g_translator = gtk_adjustment_get_value(adjustment);

@@ -12,7 +12,13 @@ extern GtkWidget* g_options_dialog;    // while the dialog is open
 extern GtkWidget* g_options_notebook;  // its notebook
 
 // The pages by index.
-enum OptionsPage { options_general = 0, options_memory_1 = 1, options_memory_2 = 2, options_paths = 3, options_view = 4 };
+enum OptionsPage {
+    options_general = 0,
+    options_memory_1 = 1,
+    options_memory_2 = 2,
+    options_paths = 3,
+    options_view = 4
+};
 
 // Builds the dialog, shows `page`, runs it until it is closed and saves on OK; after
 // OK the notice asks for a restart. Returns 0.

@@ -87,10 +87,10 @@ GtkWidget* new_ok_cancel_dialog(const char* title, const char* icon, gint defaul
 
 void build_project_dialog(ProjectDialogKind kind) {
     const bool is_new = kind == ProjectDialogKind::new_project;
-    GtkWidget* dialog = new_ok_cancel_dialog(
-        is_new ? in_language("Leere Projektmappe waehlen", "Choose empty project")
-               : in_language("Zu oeffnende Projektmappe waehlen", "Choose project to be opened"),
-        "../../ico/orvane.png", GTK_RESPONSE_OK);
+    GtkWidget* dialog =
+        new_ok_cancel_dialog(is_new ? in_language("Leere Projektmappe waehlen", "Choose empty project")
+                                    : in_language("Zu oeffnende Projektmappe waehlen", "Choose project to be opened"),
+                             "../../ico/orvane.png", GTK_RESPONSE_OK);
     track_widget(dialog, &g_project_dialog);
     g_project_dialog_box = is_new ? gtk_vbox_new(FALSE, 5) : gtk_hbox_new(FALSE, 5);
     gtk_container_set_border_width(GTK_CONTAINER(g_project_dialog_box), 5);
@@ -319,7 +319,9 @@ void on_start_open_project(GtkWidget*, gpointer) {
     run_project_dialog(ProjectDialogKind::open_project, DialogOrigin::start_dialog);
 }
 
-void on_menu_new_project(GtkWidget*, gpointer) { run_project_dialog(ProjectDialogKind::new_project, DialogOrigin::menu); }
+void on_menu_new_project(GtkWidget*, gpointer) {
+    run_project_dialog(ProjectDialogKind::new_project, DialogOrigin::menu);
+}
 
 void on_menu_open_project(GtkWidget*, gpointer) {
     run_project_dialog(ProjectDialogKind::open_project, DialogOrigin::menu);
@@ -372,10 +374,10 @@ Question ask_delete_target_files() {
                    "../../ico/loeschen.png");
     gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_NO);
     GtkWidget* box = GTK_DIALOG(question)->vbox;
-    gtk_box_pack_start(GTK_BOX(box),
-                       gtk_label_new(in_language("Das gewaehlte Verzeichnis enthaelt Dateien!",
-                                                 "The choosen folder contains files!")),
-                       FALSE, FALSE, 5);
+    gtk_box_pack_start(
+        GTK_BOX(box),
+        gtk_label_new(in_language("Das gewaehlte Verzeichnis enthaelt Dateien!", "The choosen folder contains files!")),
+        FALSE, FALSE, 5);
     gtk_box_pack_start(GTK_BOX(box),
                        gtk_label_new(in_language("\nSollen sie geloescht werden? Andernfalls muss ein neues "
                                                  "Verzeichnis gewaehlt werden!",
@@ -396,8 +398,7 @@ void on_menu_save_project_as(GtkWidget*, gpointer) {
     GtkWidget* dialog = new_ok_cancel_dialog(in_language("Projektmappe speichern unter", "Save project as"),
                                              "../../ico/speichern_16.png", GTK_RESPONSE_CANCEL);
     GtkWidget* chooser = gtk_file_chooser_widget_new(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
-    if (!g_project_dir.empty())
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_project_dir.c_str());
+    if (!g_project_dir.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_project_dir.c_str());
     gtk_widget_set_size_request(chooser, 500, 500);
     gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), chooser, TRUE, TRUE, 0);
     gtk_widget_show_all(dialog);

@@ -68,9 +68,9 @@ ProjectInformation read_project_information() {
     } else {
         info.node_count = info.element_count = "?";
     }
-    info.material = g_project_dir.empty() ? "?"
-                                          : first_assigned_material_name(project_file(file_name::material_assignment),
-                                                                         material_database_file);
+    info.material = g_project_dir.empty()
+        ? "?"
+        : first_assigned_material_name(project_file(file_name::material_assignment), material_database_file);
     info.results = results_text();
     if (!g_project_dir.empty() && platform::file_exists(project_file("model.bmp")))
         info.picture = project_file("model.bmp");

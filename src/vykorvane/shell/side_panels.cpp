@@ -70,39 +70,69 @@ GtkWidget* new_panel_button(const PanelButton& b) {
 
 // --- Import/Export ---
 
-const PanelButton step_import = {"STEP-Datei", "STEP-File", "../../ico/stp.png",
-                                 "STEP-Datei angeben: \n   -*.STEP/*.STP", "Choose STEP-file: \n   -*.STEP/*.STP",
+const PanelButton step_import = {"STEP-Datei",
+                                 "STEP-File",
+                                 "../../ico/stp.png",
+                                 "STEP-Datei angeben: \n   -*.STEP/*.STP",
+                                 "Choose STEP-file: \n   -*.STEP/*.STP",
                                  G_CALLBACK(on_menu_import_step_iges)};
-const PanelButton stl_import = {"STL-Datei", "STL-File", "../../ico/stl.png", "STL-Datei angeben: \n   -*.STL",
-                                "Choose STL file: \n   -*.STL", G_CALLBACK(on_menu_import_stl)};
-const PanelButton dxf_import = {"DXF-Datei", "DXF-File", "../../ico/dxf.png", "DXF-Datei angeben: \n   -*.DXF",
-                                "Choose DXF file: \n   -*.DXF", G_CALLBACK(on_menu_import_dxf)};
+const PanelButton stl_import = {"STL-Datei",
+                                "STL-File",
+                                "../../ico/stl.png",
+                                "STL-Datei angeben: \n   -*.STL",
+                                "Choose STL file: \n   -*.STL",
+                                G_CALLBACK(on_menu_import_stl)};
+const PanelButton dxf_import = {"DXF-Datei",
+                                "DXF-File",
+                                "../../ico/dxf.png",
+                                "DXF-Datei angeben: \n   -*.DXF",
+                                "Choose DXF file: \n   -*.DXF",
+                                G_CALLBACK(on_menu_import_dxf)};
 const PanelButton nastran_import = {
-    "Nastran-Datei", "Nastran-File", "../../ico/msc.png",
+    "Nastran-Datei",
+    "Nastran-File",
+    "../../ico/msc.png",
     "Nastran-Datei angeben:\n   -Tetraeder\n   -Scheiben\n   -Platten\n   -Tori\n   -Schalen",
     "Choose Nastran file: \n   -tetrahedrons\n   -planes\n   -plates\n   -torus\n   -shells",
     G_CALLBACK(on_menu_import_nastran)};
-const PanelButton abaqus_import = {"Abaqus-Datei", "Abaqus-File", "../../ico/abaqus.png",
+const PanelButton abaqus_import = {"Abaqus-Datei",
+                                   "Abaqus-File",
+                                   "../../ico/abaqus.png",
                                    "Abaqus-Datei angeben:\n   -Tetraeder\n   -Hexaeder",
                                    "Choose Abaqus file: \n   -tetrahedorns\n   -hexaedrons",
                                    G_CALLBACK(on_menu_import_abaqus)};
-const PanelButton ansys_import = {"Ansys-Datei", "Ansys-File", "../../ico/ansys_16.png",
-                                  "Ansys-Datei angeben: \n   -Tetraeder", "Choose Ansys file: \n   -tetrahedron",
+const PanelButton ansys_import = {"Ansys-Datei",
+                                  "Ansys-File",
+                                  "../../ico/ansys_16.png",
+                                  "Ansys-Datei angeben: \n   -Tetraeder",
+                                  "Choose Ansys file: \n   -tetrahedron",
                                   G_CALLBACK(on_menu_import_ansys)};
-const PanelButton cosmos_import = {"Cosmos-Datei", "Cosmos-File", "../../ico/cosmos.png",
+const PanelButton cosmos_import = {"Cosmos-Datei",
+                                   "Cosmos-File",
+                                   "../../ico/cosmos.png",
                                    "Cosmos-Datei angeben:\n   -Tetraeder\n   -Scheiben\n   -Platten\n   -Tori",
                                    "Choose Cosmos file: \n   -tetrahedrons\n   -planes\n   -plates\n   -torus",
                                    G_CALLBACK(on_menu_import_cosmos)};
-const PanelButton structure_import = {"Vyk-Datei", "Vyk-File", "../../ico/orvane_16.png", "VYKI1.TXT angeben",
-                                      "Choose VYKI1.TXT file", G_CALLBACK(on_menu_import_input_file)};
-const PanelButton abaqus_export = {"Abaqus INP", "Abaqus INP", "../../ico/abaqus.png",
+const PanelButton structure_import = {"Vyk-Datei",
+                                      "Vyk-File",
+                                      "../../ico/orvane_16.png",
+                                      "VYKI1.TXT angeben",
+                                      "Choose VYKI1.TXT file",
+                                      G_CALLBACK(on_menu_import_input_file)};
+const PanelButton abaqus_export = {"Abaqus INP",
+                                   "Abaqus INP",
+                                   "../../ico/abaqus.png",
                                    "Abaqus INP schreiben, aus: \n   -Tetraeder",
-                                   "write Abaqus input, from: \n   -Tetrahedron ", G_CALLBACK(on_menu_export_abaqus)};
-const PanelButton stl_export = {"STL erzeugen", "Export STL", "../../ico/stl.png",
-                                "STL-Datei exportieren, aus: \n   -Tetraeder", "Export STL file, from: \n   -Tetrahedron ",
+                                   "write Abaqus input, from: \n   -Tetrahedron ",
+                                   G_CALLBACK(on_menu_export_abaqus)};
+const PanelButton stl_export = {"STL erzeugen",
+                                "Export STL",
+                                "../../ico/stl.png",
+                                "STL-Datei exportieren, aus: \n   -Tetraeder",
+                                "Export STL file, from: \n   -Tetrahedron ",
                                 G_CALLBACK(on_menu_export_stl)};
-const PanelButton dxf_export = {"DXF erzeugen", "Export DXF", "../../ico/dxf.png", "DXF-Datei exportieren",
-                                "Export DXF file", G_CALLBACK(on_menu_export_dxf)};
+const PanelButton dxf_export = {"DXF erzeugen",          "Export DXF",      "../../ico/dxf.png",
+                                "DXF-Datei exportieren", "Export DXF file", G_CALLBACK(on_menu_export_dxf)};
 
 void add_column_labels(GtkWidget* table) {
     attach_cell(table, gtk_label_new(in_language("Geometrie:", "Geometry:")), 0, 0);
@@ -133,30 +163,56 @@ void fill_import_export_panel(GtkWidget* panel) {
 
 // --- Preprocessor ---
 
-const PanelButton rods_and_beams = {"Staebe/Balken", "beams/trusses", "../../ico/staebe.png",
-                                    "Erstellung von Balken und Staeben", "Create beams and trusses",
+const PanelButton rods_and_beams = {"Staebe/Balken",
+                                    "beams/trusses",
+                                    "../../ico/staebe.png",
+                                    "Erstellung von Balken und Staeben",
+                                    "Create beams and trusses",
                                     G_CALLBACK(open_rod_beam_creation)};
-const PanelButton tetrahedron = {"Tetraeder", "tetrahedron", "../../ico/tet.png",
-                                 "Netz mit TETGEN oder NETGEN erzeugen", "Mesh generation using TETGEN or NETGEN",
+const PanelButton tetrahedron = {"Tetraeder",
+                                 "tetrahedron",
+                                 "../../ico/tet.png",
+                                 "Netz mit TETGEN oder NETGEN erzeugen",
+                                 "Mesh generation using TETGEN or NETGEN",
                                  G_CALLBACK(start_free_mesher)};
-const PanelButton superelement = {"Superelemente", "super elements", "../../ico/superelemente.png",
-                                  "Netz mit VYKN erzeugen", "Mesh generation using VYKN",
+const PanelButton superelement = {"Superelemente",
+                                  "super elements",
+                                  "../../ico/superelemente.png",
+                                  "Netz mit VYKN erzeugen",
+                                  "Mesh generation using VYKN",
                                   G_CALLBACK(start_mapped_mesher)};
-const PanelButton element_parameters = {"Zuweisen", "Define", "../../ico/elp.png", "Zuweisen der Elementparameter",
-                                        "Apply parameters of elements", G_CALLBACK(on_open_element_parameter_page)};
-const PanelButton material_database = {"Datenbank", "Database", "../../ico/zugstaebe.png", "Materialdatenbank",
-                                       "Material database", G_CALLBACK(on_show_material_database)};
-const PanelButton material_assignment = {"Zuweisen", "Define", "../../ico/mat_zuw.png", "Zuweisen des Materials",
-                                         "Apply the material", G_CALLBACK(on_show_material_assignment)};
-const PanelButton conditions = {"Randbedingungen aufgeben", "Apply constraints", "../../ico/rbd_16.png",
-                                "Randbedingungen editieren", "Edit constraints",
-                                G_CALLBACK(show_boundary_condition_panel)};
-const PanelButton add_loadcase = {"Hinzufuegen", "Add", "../../ico/plus_16.png", "Lastfall hinzufuegen",
-                                  "Add constraint", G_CALLBACK(on_add_loadcase_clicked)};
-const PanelButton remove_loadcase = {"Entfernen", "Remove", "../../ico/minus_16.png", "Lastfall entfernen",
-                                     "Remove constraint", G_CALLBACK(on_delete_loadcase_clicked)};
-const PanelButton manage_loadcases = {"seperat", "seperate", "../../ico/separieren.png", "Lastfallverwaltung",
-                                      "Manage loadcases", G_CALLBACK(show_loadcase_manager)};
+const PanelButton element_parameters = {"Zuweisen",
+                                        "Define",
+                                        "../../ico/elp.png",
+                                        "Zuweisen der Elementparameter",
+                                        "Apply parameters of elements",
+                                        G_CALLBACK(on_open_element_parameter_page)};
+const PanelButton material_database = {"Datenbank",         "Database",          "../../ico/zugstaebe.png",
+                                       "Materialdatenbank", "Material database", G_CALLBACK(on_show_material_database)};
+const PanelButton material_assignment = {"Zuweisen",
+                                         "Define",
+                                         "../../ico/mat_zuw.png",
+                                         "Zuweisen des Materials",
+                                         "Apply the material",
+                                         G_CALLBACK(on_show_material_assignment)};
+const PanelButton conditions = {"Randbedingungen aufgeben", "Apply constraints",
+                                "../../ico/rbd_16.png",     "Randbedingungen editieren",
+                                "Edit constraints",         G_CALLBACK(show_boundary_condition_panel)};
+const PanelButton add_loadcase = {"Hinzufuegen",           "Add",
+                                  "../../ico/plus_16.png", "Lastfall hinzufuegen",
+                                  "Add constraint",        G_CALLBACK(on_add_loadcase_clicked)};
+const PanelButton remove_loadcase = {"Entfernen",
+                                     "Remove",
+                                     "../../ico/minus_16.png",
+                                     "Lastfall entfernen",
+                                     "Remove constraint",
+                                     G_CALLBACK(on_delete_loadcase_clicked)};
+const PanelButton manage_loadcases = {"seperat",
+                                      "seperate",
+                                      "../../ico/separieren.png",
+                                      "Lastfallverwaltung",
+                                      "Manage loadcases",
+                                      G_CALLBACK(show_loadcase_manager)};
 
 void fill_preprocessor_panel(GtkWidget* panel) {
     pack(panel, gtk_label_new(in_language("FE-Stukturerstellung:", "Create FE-structure:")));
@@ -262,7 +318,8 @@ int show_temperature_window() {
     if (!g_main_notebook || g_second_view_open == flag_on) return 0;
     GtkWidget* page = build_temperature_page();
     if (!page) return 0;
-    gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), page, gtk_label_new(in_language("3D-Temperatur", "Thermo")));
+    gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), page,
+                             gtk_label_new(in_language("3D-Temperatur", "Thermo")));
     g_second_view_open = flag_on;
     if (g_main_window) gtk_widget_show_all(g_main_window);
     redraw_second_view();

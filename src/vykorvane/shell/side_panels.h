@@ -25,11 +25,11 @@ constexpr int side_panel_solver_page = 5;
 constexpr int side_panel_import_export = 3;
 constexpr int side_panel_loadcases = 810;
 
-extern int g_side_panel_kind;              // side_panel_none at start
-extern int g_active_main_panel;            // the stage last chosen
-extern int g_preprocessor_panel_suspended; // a meshing tool panel hid the Preprocessor panel
-extern GtkWidget* g_statistics_page;       // the postprocessor's statistics page
-extern int g_statistics_page_shown;        // 1 while it is a page of the main notebook
+extern int g_side_panel_kind;               // side_panel_none at start
+extern int g_active_main_panel;             // the stage last chosen
+extern int g_preprocessor_panel_suspended;  // a meshing tool panel hid the Preprocessor panel
+extern GtkWidget* g_statistics_page;        // the postprocessor's statistics page
+extern int g_statistics_page_shown;         // 1 while it is a page of the main notebook
 
 // Removes the panel that is shown, which destroys it with its children, and marks
 // the place empty. Does nothing while no panel is shown.

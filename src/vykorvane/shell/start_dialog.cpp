@@ -32,18 +32,17 @@ int show_start_dialog() {
     g_signal_connect(G_OBJECT(open_button), "clicked", G_CALLBACK(on_start_open_project), nullptr);
     gtk_table_attach_defaults(GTK_TABLE(table), new_button, 0, 1, 0, 1);
     gtk_table_attach_defaults(GTK_TABLE(table), open_button, 0, 1, 1, 2);
+    gtk_table_attach_defaults(
+        GTK_TABLE(table), gtk_label_new(in_language("Neues Projekt erstellen", "Create a new project")), 1, 2, 0, 1);
     gtk_table_attach_defaults(GTK_TABLE(table),
-                              gtk_label_new(in_language("Neues Projekt erstellen", "Create a new project")), 1, 2, 0, 1);
-    gtk_table_attach_defaults(GTK_TABLE(table),
-                              gtk_label_new(in_language("Vorhandenes Projekt oeffnen", "Open existing project")), 1,
-                              2, 1, 2);
+                              gtk_label_new(in_language("Vorhandenes Projekt oeffnen", "Open existing project")), 1, 2,
+                              1, 2);
     gtk_box_pack_start(GTK_BOX(box), table, FALSE, FALSE, 5);
     gtk_box_pack_start(GTK_BOX(box), gtk_hseparator_new(), FALSE, FALSE, 5);
 
     GtkWidget* help_button =
         new_icon_label_button("../../ico/SOS_16.png", in_language("Schnellstart Hilfe", "Quickstart help"));
-    gtk_widget_set_tooltip_text(help_button,
-                                in_language("Schnellstarthilfe durch Videos", "Quickstart help by video"));
+    gtk_widget_set_tooltip_text(help_button, in_language("Schnellstarthilfe durch Videos", "Quickstart help by video"));
     g_signal_connect(G_OBJECT(help_button), "clicked", G_CALLBACK(on_start_quickstart_help), nullptr);
     gtk_box_pack_start(GTK_BOX(box), help_button, FALSE, FALSE, 5);
 

@@ -13,8 +13,8 @@
 namespace {
 
 struct ViewerFile {
-    int slot;           // the path-table slot, or -1 for a file of the project folder
-    const char* name;   // the file in the project folder when slot is -1
+    int slot;          // the path-table slot, or -1 for a file of the project folder
+    const char* name;  // the file in the project folder when slot is -1
     const char* title;
     const char* german_missing;
     const char* english_missing;
@@ -67,8 +67,8 @@ void open_viewer(TextViewer viewer) {
 
     // Both faces are 45 characters long, so the button has the same width.
     GtkWidget* close = new_icon_label_button(
-        "../../ico/schliessen_12.png", in_language("schliessen                                   ",
-                                                   "close                                        "));
+        "../../ico/schliessen_12.png",
+        in_language("schliessen                                   ", "close                                        "));
     gtk_widget_set_tooltip_text(close, in_language("Textansicht schliessen", "close text view"));
     g_signal_connect(G_OBJECT(close), "clicked", file.close, nullptr);
     GtkWidget* button_box = gtk_hbox_new(FALSE, 0);
@@ -114,8 +114,8 @@ GtkWidget* build_text_file_view(std::FILE* file) {
         gtk_tree_store_append(store, &iter, nullptr);
         // Files may hold bytes that are not UTF-8; the view shows what it can.
         gchar* text = g_utf8_validate(row.c_str(), -1, nullptr)
-                          ? g_strdup(row.c_str())
-                          : g_convert(row.c_str(), -1, "UTF-8", "ISO-8859-1", nullptr, nullptr, nullptr);
+            ? g_strdup(row.c_str())
+            : g_convert(row.c_str(), -1, "UTF-8", "ISO-8859-1", nullptr, nullptr, nullptr);
         gtk_tree_store_set(store, &iter, 0, text ? text : "", -1);
         g_free(text);
     }

@@ -21,9 +21,7 @@
 
 namespace {
 
-void push(const char* german, const char* english) {
-    user_interface().push_status_text(in_language(german, english));
-}
+void push(const char* german, const char* english) { user_interface().push_status_text(in_language(german, english)); }
 
 void push(const std::string& text) { user_interface().push_status_text(text.c_str()); }
 
@@ -40,11 +38,31 @@ enum class Slot { current_int, second_int, real, text };
 // When a value rule applies, by the project's simulation type and the current
 // integer (which, in every layout the program writes, holds ICFLAG when the iterative
 // solver keys are read).
-enum class Applies { always, linear, not_vibration, not_vibration_not_pardiso, not_vibration_siccg,
-                     not_vibration_sorcg, not_nonlinear_not_vibration, vibration, never };
+enum class Applies {
+    always,
+    linear,
+    not_vibration,
+    not_vibration_not_pardiso,
+    not_vibration_siccg,
+    not_vibration_sorcg,
+    not_nonlinear_not_vibration,
+    vibration,
+    never
+};
 
-enum class Rule { one_to_six, at_least_one, zero_or_one, not_negative, zero_to_three, digits_not_negative,
-                  real_not_negative, zero_to_five, real_positive, above_five, none };
+enum class Rule {
+    one_to_six,
+    at_least_one,
+    zero_or_one,
+    not_negative,
+    zero_to_three,
+    digits_not_negative,
+    real_not_negative,
+    zero_to_five,
+    real_positive,
+    above_five,
+    none
+};
 
 struct KeyRule {
     Section section;
@@ -214,10 +232,10 @@ public:
 private:
     bool* flags_of(Section section) {
         switch (section) {
-            case Section::global: return global_;
-            case Section::solver: return solver_;
-            case Section::stress: return stress_;
-            case Section::vibration: return nullptr;
+        case Section::global: return global_;
+        case Section::solver: return solver_;
+        case Section::stress: return stress_;
+        case Section::vibration: return nullptr;
         }
         return nullptr;
     }
@@ -245,15 +263,15 @@ private:
     bool applies(Applies when) const {
         const int type = g_simulation_type;
         switch (when) {
-            case Applies::always: return true;
-            case Applies::linear: return type == 1;
-            case Applies::not_vibration: return type != 3;
-            case Applies::not_vibration_not_pardiso: return type != 3 && current_ != 3;
-            case Applies::not_vibration_siccg: return type != 3 && current_ == 1;
-            case Applies::not_vibration_sorcg: return type != 3 && current_ == 2;
-            case Applies::not_nonlinear_not_vibration: return type != 2 && type != 3;
-            case Applies::vibration: return type == 3;
-            case Applies::never: return false;
+        case Applies::always: return true;
+        case Applies::linear: return type == 1;
+        case Applies::not_vibration: return type != 3;
+        case Applies::not_vibration_not_pardiso: return type != 3 && current_ != 3;
+        case Applies::not_vibration_siccg: return type != 3 && current_ == 1;
+        case Applies::not_vibration_sorcg: return type != 3 && current_ == 2;
+        case Applies::not_nonlinear_not_vibration: return type != 2 && type != 3;
+        case Applies::vibration: return type == 3;
+        case Applies::never: return false;
         }
         return false;
     }
@@ -261,22 +279,22 @@ private:
     // true when the value passes the rule.
     static bool passes(Rule rule, long value, double real) {
         switch (rule) {
-            case Rule::one_to_six: return value >= 1 && value <= 6;
-            case Rule::at_least_one: return value >= 1;
-            case Rule::zero_or_one: return value == 0 || value == 1;
-            case Rule::not_negative: return value >= 0;
-            case Rule::zero_to_three: return value >= 0 && value <= 3;
-            case Rule::zero_to_five: return value >= 0 && value <= 5;
-            case Rule::above_five: return value > 5;
-            // The decimal form must begin with a digit: a minus sign fails.
-            case Rule::digits_not_negative: {
-                const std::string text = std::to_string(value);
-                return text[0] >= '0' && text[0] <= '9';
-            }
-            // Ordered comparisons: a value that is not a number passes.
-            case Rule::real_not_negative: return !(real < 0.0);
-            case Rule::real_positive: return !(real <= 0.0);
-            case Rule::none: return true;
+        case Rule::one_to_six: return value >= 1 && value <= 6;
+        case Rule::at_least_one: return value >= 1;
+        case Rule::zero_or_one: return value == 0 || value == 1;
+        case Rule::not_negative: return value >= 0;
+        case Rule::zero_to_three: return value >= 0 && value <= 3;
+        case Rule::zero_to_five: return value >= 0 && value <= 5;
+        case Rule::above_five: return value > 5;
+        // The decimal form must begin with a digit: a minus sign fails.
+        case Rule::digits_not_negative: {
+            const std::string text = std::to_string(value);
+            return text[0] >= '0' && text[0] <= '9';
+        }
+        // Ordered comparisons: a value that is not a number passes.
+        case Rule::real_not_negative: return !(real < 0.0);
+        case Rule::real_positive: return !(real <= 0.0);
+        case Rule::none: return true;
         }
         return true;
     }
@@ -351,28 +369,28 @@ void read_long(const std::string& text, long& value) { std::sscanf(text.c_str(),
 
 void push_material(int result, long element) {
     switch (result) {
-        case 1: push("Datei VYKMAT.TXT fehlt oder ist leer!", "File VYKMAT.TXT is missing or empty!"); break;
-        case 2:
-        case 9: push("Datei VYKMAT.TXT fehlerhaft!", "File VYKMAT.TXT is wrong!"); break;
-        case 3:
-        case 4: push("Datei VYKMAT.TXT unvollstaendig!", "File VYKMAT.TXT is wrong!"); break;
-        case 5:
-            push("Integrationsordnung falsch! Material neu zuweisen.",
-                 "Order of integration is wrong! Redo material assignment.");
-            break;
-        case 6:
-            push("Koerpernummer falsch! Material neu zuweisen.",
-                 "Body identification number is wrong! Redo material assignment.");
-            break;
-        case 7:
-            push("Elementgesetz falsch! Material neu zuweisen.", "Law of material is wrong! Redo material assignment.");
-            break;
-        case 8:
-            push(std::string(in_language("Material nicht lueckenlos definiert! Ab Element ",
-                                         "Material definition is not complete! From element ")) +
-                 std::to_string(element) + in_language(" fehlt das Material.", " there is no material."));
-            break;
-        default: break;
+    case 1: push("Datei VYKMAT.TXT fehlt oder ist leer!", "File VYKMAT.TXT is missing or empty!"); break;
+    case 2:
+    case 9: push("Datei VYKMAT.TXT fehlerhaft!", "File VYKMAT.TXT is wrong!"); break;
+    case 3:
+    case 4: push("Datei VYKMAT.TXT unvollstaendig!", "File VYKMAT.TXT is wrong!"); break;
+    case 5:
+        push("Integrationsordnung falsch! Material neu zuweisen.",
+             "Order of integration is wrong! Redo material assignment.");
+        break;
+    case 6:
+        push("Koerpernummer falsch! Material neu zuweisen.",
+             "Body identification number is wrong! Redo material assignment.");
+        break;
+    case 7:
+        push("Elementgesetz falsch! Material neu zuweisen.", "Law of material is wrong! Redo material assignment.");
+        break;
+    case 8:
+        push(std::string(in_language("Material nicht lueckenlos definiert! Ab Element ",
+                                     "Material definition is not complete! From element ")) +
+             std::to_string(element) + in_language(" fehlt das Material.", " there is no material."));
+        break;
+    default: break;
     }
 }
 
@@ -457,10 +475,10 @@ int check_material_file_at(const std::string& path) {
         for (const MaterialAssignmentLine& l : stop.lines_before) keep(l);
         int result = 1;
         switch (stop.fault) {
-            case MaterialAssignmentFault::no_count: result = 2; break;
-            case MaterialAssignmentFault::cut_short: result = 3; break;
-            case MaterialAssignmentFault::short_row: result = 4; break;
-            default: result = 1; break;
+        case MaterialAssignmentFault::no_count: result = 2; break;
+        case MaterialAssignmentFault::cut_short: result = 3; break;
+        case MaterialAssignmentFault::short_row: result = 4; break;
+        default: result = 1; break;
         }
         push_material(result, 0);
         return result;

@@ -9,10 +9,10 @@
 // Results of check_solver_input_files.
 enum SolverInputCheck {
     input_check_passed = 0,
-    input_check_manage_file = 1,     // box 3270
-    input_check_loadcase_unread = 2, // status bar only
-    input_check_no_loadcase = 3,     // box 3260
-    input_check_material_file = 4,   // box 3290
+    input_check_manage_file = 1,      // box 3270
+    input_check_loadcase_unread = 2,  // status bar only
+    input_check_no_loadcase = 3,      // box 3260
+    input_check_material_file = 4,    // box 3290
 };
 
 // The whole check of the linear run: the working copies "vykmanage.txt" and

@@ -104,16 +104,14 @@ std::string run_and_judge(const std::string& program, const std::vector<std::str
     if (cancelled) return cancelled_run_text(name);
     if (status == platform::program_not_started)
         return std::string(in_language("Programm ", "Cannot start ")) + program +
-               in_language(" kann nicht gestartet werden", "");
+            in_language(" kann nicht gestartet werden", "");
     // The program's own "###" line says why far better than its status does.
     const std::string failure = first_failure_line(platform::in_folder(working_folder, log_name));
     if (!failure.empty()) return name + ": " + failure;
-    if (status != 0)
-        return name + in_language(" endete mit Status ", " ended with status ") + std::to_string(status);
+    if (status != 0) return name + in_language(" endete mit Status ", " ended with status ") + std::to_string(status);
     for (const std::string& result : results) {
         if (!platform::file_exists(platform::in_folder(working_folder, result)))
-            return name + in_language(" hat keine Datei ", " wrote no ") + result +
-                   in_language(" geschrieben", "");
+            return name + in_language(" hat keine Datei ", " wrote no ") + result + in_language(" geschrieben", "");
     }
     return {};
 }

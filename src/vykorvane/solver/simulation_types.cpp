@@ -12,8 +12,8 @@
 #include <system_error>
 
 const SimulationType simulation_types[simulation_type_count] = {
-    {1, nullptr, "Lineare Festigkeitsrechnung", "Linear strengh determination",
-     "lineare Festigkeitsrechnung", "linear strengh determination"},
+    {1, nullptr, "Lineare Festigkeitsrechnung", "Linear strengh determination", "lineare Festigkeitsrechnung",
+     "linear strengh determination"},
     {2, "vyknl", "Nichtlineare Festigkeitsrechnung", "Nonlinear strengh determination",
      "nichtlineare Festigkeitsrechnung", "nonlinear strengh determination"},
     {3, "vykei", "Eigenschwingungsanalyse", "Free vibration analysis", "Eigenschwingungsanalyse",
@@ -69,9 +69,7 @@ int simulation_type_for_question_entry(const std::vector<int>& offered, int entr
     return type_at(offered, entry - 1);
 }
 
-int simulation_type_for_dialog_entry(const std::vector<int>& offered, int entry) {
-    return type_at(offered, entry);
-}
+int simulation_type_for_dialog_entry(const std::vector<int>& offered, int entry) { return type_at(offered, entry); }
 
 int dialog_entry_for_simulation_type(const std::vector<int>& offered, int type) {
     int count = 0;

@@ -8,11 +8,11 @@
 #include <vector>
 
 struct SimulationType {
-    int number;                    // SIMCASE
-    const char* addon;             // the add-on looked for; nullptr: built in
-    const char* question_german;   // the solver page's question; nullptr: not offered there
+    int number;                   // SIMCASE
+    const char* addon;            // the add-on looked for; nullptr: built in
+    const char* question_german;  // the solver page's question; nullptr: not offered there
     const char* question_english;
-    const char* dialog_german;     // the type dialog's list
+    const char* dialog_german;  // the type dialog's list
     const char* dialog_english;
 };
 

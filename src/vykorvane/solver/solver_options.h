@@ -13,14 +13,14 @@ extern std::int32_t g_node_sort_runs;
 
 // The texts of the dialog's fields, as the user typed them.
 struct AdvancedSolverOptions {
-    std::string maxit;     // "Max. Iterationen" / "Max. iterations"
-    std::string eps;       // "Residuum"
-    std::string ralpha;    // "alpha (SIC)"
-    std::string romega;    // "omega (SOR)"
-    std::string icore;     // "CPUs"
+    std::string maxit;   // "Max. Iterationen" / "Max. iterations"
+    std::string eps;     // "Residuum"
+    std::string ralpha;  // "alpha (SIC)"
+    std::string romega;  // "omega (SOR)"
+    std::string icore;   // "CPUs"
     bool out_of_core = false;
-    std::string dumpmax;   // "OOC-Speicher /MB" / "OOC-memory /MB"
-    std::string outpath;   // the swap folder as the folder button gives it
+    std::string dumpmax;  // "OOC-Speicher /MB" / "OOC-memory /MB"
+    std::string outpath;  // the swap folder as the folder button gives it
     bool node_sort = false;
     std::string node_sort_count = "1";
 };

@@ -46,8 +46,8 @@ const std::vector<std::string> required_linear_results = {
 SolverRunReport report(SolverRunOutcome outcome, std::string message) { return {outcome, std::move(message)}; }
 
 SolverRunReport failure(const std::string& reason) {
-    const std::string text = say(std::string(in_language("Berechnung fehlgeschlagen: ", "Calculation failed: ")) +
-                                 reason);
+    const std::string text =
+        say(std::string(in_language("Berechnung fehlgeschlagen: ", "Calculation failed: ")) + reason);
     return report(SolverRunOutcome::failed, text);
 }
 
@@ -134,8 +134,9 @@ std::string copy_linear_inputs(const SolverRunSetup& setup) {
             continue;
         }
         if (!copy_between(g_project_dir, setup.working_folder, name))
-            return name_text + in_language(" fehlt im Projektverzeichnis oder ist nicht kopierbar",
-                                           " is missing in the project folder or cannot be copied");
+            return name_text +
+                in_language(" fehlt im Projektverzeichnis oder ist nicht kopierbar",
+                            " is missing in the project folder or cannot be copied");
     }
     if (!copy_material_files(g_project_dir, setup.working_folder))
         return in_language("Materialdateien nicht kopierbar", "Cannot copy the material files");
@@ -144,8 +145,9 @@ std::string copy_linear_inputs(const SolverRunSetup& setup) {
 
 void delete_linear_leftovers(const SolverRunSetup& setup) {
     delete_working_material_files(setup.working_folder, g_project_dir);
-    delete_working_files(setup.working_folder, {file_name::material_assignment, file_name::displacements,
-                                                file_name::result3, file_name::gauss_stresses, file_name::stresses});
+    delete_working_files(setup.working_folder,
+                         {file_name::material_assignment, file_name::displacements, file_name::result3,
+                          file_name::gauss_stresses, file_name::stresses});
 }
 
 // What a linear run may change in the project before its results come back: the keys
@@ -207,11 +209,11 @@ int integration_entry_for_order(long ninto) {
 
 const char* solver_word(int solver_type) {
     switch (solver_type) {
-        case 0: return "-choly";
-        case 1: return "-siccg";
-        case 2: return "-sorcg";
-        case 3: return "-parao";
-        default: return "";
+    case 0: return "-choly";
+    case 1: return "-siccg";
+    case 2: return "-sorcg";
+    case 3: return "-parao";
+    default: return "";
     }
 }
 
@@ -232,7 +234,8 @@ std::string refusal_before_start(const SolverRunChoices& choices) {
     if (g_simulation_type == simulation_free_vibration) {
         for (const std::string& field : choices.parameter_fields)
             if (field.find_first_not_of(" \t") == std::string::npos)
-                return in_language("Bitte alle fuenf Solver-Parameter angeben", "Please fill in all five solver parameters");
+                return in_language("Bitte alle fuenf Solver-Parameter angeben",
+                                   "Please fill in all five solver parameters");
         if (choices.solver_type != 0)
             return in_language("Die Eigenschwingungsanalyse rechnet nur mit \"Cholesky: direkt\"",
                                "Free vibration analysis runs only with \"Cholesky: direct\"");
@@ -273,8 +276,9 @@ SolverRunReport start_solver_run(const SolverRunChoices& choices, const SolverRu
         result = run_free_vibration(choices, setup);
     } else {
         // Nothing runs for the other types: never report them as finished.
-        result = report(SolverRunOutcome::no_solver,
-                        say("Fuer diese Simulationsart gibt es keinen Solver", "No solver for this type of simulation"));
+        result =
+            report(SolverRunOutcome::no_solver,
+                   say("Fuer diese Simulationsart gibt es keinen Solver", "No solver for this type of simulation"));
     }
     user_interface().close_solver_start_box();
     return result;
@@ -365,6 +369,5 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
     g_gauss_stresses_state = gauss_stresses_stale;
     g_nodal_forces_state = nodal_forces_stale;
     print_final_line(true);
-    return report(SolverRunOutcome::finished,
-                  say("Vyk: Berechnung abgeschlossen!", "Vyk: Calculation finished!"));
+    return report(SolverRunOutcome::finished, say("Vyk: Berechnung abgeschlossen!", "Vyk: Calculation finished!"));
 }

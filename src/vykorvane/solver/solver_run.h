@@ -35,13 +35,13 @@ struct SolverRunChoices {
 };
 
 enum class SolverRunOutcome {
-    finished,             // results copied into the project folder
-    refused_load_cases,   // more than one load case: box 3330, nothing else
-    cancelled,            // the start box was closed instead of OK, or the run was cancelled:
-                          // the project's files are as they were before RUN
-    no_solver,            // the simulation type has no solver here; nothing ran
-    stopped,              // an input was missing or refused; no solver ran
-    failed,               // an outside program failed; the project's results are as they were
+    finished,            // results copied into the project folder
+    refused_load_cases,  // more than one load case: box 3330, nothing else
+    cancelled,           // the start box was closed instead of OK, or the run was cancelled:
+                         // the project's files are as they were before RUN
+    no_solver,           // the simulation type has no solver here; nothing ran
+    stopped,             // an input was missing or refused; no solver ran
+    failed,              // an outside program failed; the project's results are as they were
 };
 
 struct SolverRunReport {

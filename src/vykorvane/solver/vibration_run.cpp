@@ -61,8 +61,7 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
 
     const std::string manage = project_file(file_name::management);
     ReadResult<ManagementFile> manage_file = load_management_file(manage);
-    if (!manage_file)
-        return stop(say("vykmanage.txt nicht gefunden", "vykmanage.txt not found"));
+    if (!manage_file) return stop(say("vykmanage.txt nicht gefunden", "vykmanage.txt not found"));
     // A cancelled run puts the keys back as they were before RUN.
     const KeptFiles kept({manage});
     set_vibration_run_keys(*manage_file, g_simulation_type, choices.solver_type, fields);
@@ -84,8 +83,9 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
          {file_name::structure, file_name::constraints, file_name::management, file_name::material_assignment}) {
         if (!copy_between(g_project_dir, setup.working_folder, name)) {
             clean_up();
-            return stop(say(std::string(name) + in_language(" fehlt im Projektverzeichnis oder ist nicht kopierbar",
-                                                            " is missing in the project folder or cannot be copied")));
+            return stop(say(std::string(name) +
+                            in_language(" fehlt im Projektverzeichnis oder ist nicht kopierbar",
+                                        " is missing in the project folder or cannot be copied")));
         }
     }
     if (!copy_material_files(g_project_dir, setup.working_folder)) {

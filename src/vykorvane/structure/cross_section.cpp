@@ -103,31 +103,33 @@ std::string first_word_of(const std::string& text) {
 
 bool profile_uses_input(int profile, int input) {
     switch (input) {
-        case in_D: return profile == 1 || profile == 2;
-        case in_d: return profile == 2;
-        case in_B: case in_H: return profile >= 3 && profile <= 6;
-        case in_b: case in_h: return profile >= 4 && profile <= 6;
-        default: return false;
+    case in_D: return profile == 1 || profile == 2;
+    case in_d: return profile == 2;
+    case in_B:
+    case in_H: return profile >= 3 && profile <= 6;
+    case in_b:
+    case in_h: return profile >= 4 && profile <= 6;
+    default: return false;
     }
 }
 
 CrossSectionValues compute_cross_section(int profile, const double in[cross_section_input_count]) {
     switch (profile) {
-        case 1: return circle(in[in_D]);
-        case 2: return tube(in[in_D], in[in_d]);
-        case 3: return rectangle(in[in_B], in[in_H]);
-        case 4: return hollow_rectangle(in[in_B], in[in_b], in[in_H], in[in_h]);
-        case 5: return i_profile(in[in_B], in[in_b], in[in_H], in[in_h]);
-        case 6: return cross(in[in_B], in[in_b], in[in_H], in[in_h]);
-        default: return CrossSectionValues{};
+    case 1: return circle(in[in_D]);
+    case 2: return tube(in[in_D], in[in_d]);
+    case 3: return rectangle(in[in_B], in[in_H]);
+    case 4: return hollow_rectangle(in[in_B], in[in_b], in[in_H], in[in_h]);
+    case 5: return i_profile(in[in_B], in[in_b], in[in_H], in[in_h]);
+    case 6: return cross(in[in_B], in[in_b], in[in_H], in[in_h]);
+    default: return CrossSectionValues{};
     }
 }
 
 std::string cross_section_input_message(const std::string& text, int input, double& value) {
     const std::string letter(1, cross_section_input_letters[input]);
     const std::string word = first_word_of(text);
-    const std::string above_zero = is_german() ? "Bitte Zahl groesser 0 angeben bei " + letter
-                                               : "Please insert value exceeding 0 at " + letter;
+    const std::string above_zero =
+        is_german() ? "Bitte Zahl groesser 0 angeben bei " + letter : "Please insert value exceeding 0 at " + letter;
     if (word.empty() || word[0] < '0' || word[0] > '9') return above_zero;
     double parsed = 0;
     if (word.find(',') != std::string::npos || !parse_double(word, parsed) || !std::isfinite(parsed))
@@ -143,8 +145,7 @@ std::string cross_section_relation_message(int profile, const double in[cross_se
         if (in[in_h] >= in[in_H]) return is_german() ? "H muss groesser h sein" : "H has to exceed h";
         if (in[in_b] >= in[in_B]) return is_german() ? "B muss groesser b sein" : "B has to exceed b";
     }
-    if (profile == 5 && in[in_H] <= 2 * in[in_h])
-        return is_german() ? "H muss groesser 2h sein" : "H has to exceed 2h";
+    if (profile == 5 && in[in_H] <= 2 * in[in_h]) return is_german() ? "H muss groesser 2h sein" : "H has to exceed 2h";
     return std::string();
 }
 

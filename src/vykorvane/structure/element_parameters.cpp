@@ -25,8 +25,17 @@ bool NeededValues::any() const {
 namespace {
 bool without_parameters(std::int32_t type) {
     switch (type) {
-        case 1: case 6: case 8: case 10: case 12: case 15: case 16: case 17: case 21: case 22: return true;
-        default: return false;
+    case 1:
+    case 6:
+    case 8:
+    case 10:
+    case 12:
+    case 15:
+    case 16:
+    case 17:
+    case 21:
+    case 22: return true;
+    default: return false;
     }
 }
 
@@ -116,8 +125,8 @@ ElementRangeCheck check_element_range(const std::string& from_text, const std::s
 std::string parameter_value_message(const std::string& text, const std::string& field, double& value) {
     const std::string word = first_word_of(text);
     double parsed = 0;
-    if (!word.empty() && is_digit_char(word[0]) && word.find(',') == std::string::npos &&
-        parse_double(word, parsed) && std::isfinite(parsed)) {
+    if (!word.empty() && is_digit_char(word[0]) && word.find(',') == std::string::npos && parse_double(word, parsed) &&
+        std::isfinite(parsed)) {
         value = parsed;
         return std::string();
     }

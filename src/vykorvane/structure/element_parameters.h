@@ -52,7 +52,7 @@ std::string parameter_value_message(const std::string& text, const std::string& 
 
 // The files of the commands: the project's file, the working copy and the edit copy.
 struct ElementParameterFiles {
-    std::string project_file;                       // <project folder>/vykelp.txt
+    std::string project_file;                                          // <project folder>/vykelp.txt
     std::string working_copy = file_name::element_parameters;          // in the working directory
     std::string edit_copy = file_name::element_parameters_edit;        // unsaved changes
     std::string scratch_copy = file_name::element_parameters_scratch;  // left by older runs; removed on close

@@ -18,9 +18,7 @@ std::string first_word_of(const std::string& text) {
     return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
-bool whole_double(const std::string& word, double& value) {
-    return parse_double(word, value) && std::isfinite(value);
-}
+bool whole_double(const std::string& word, double& value) { return parse_double(word, value) && std::isfinite(value); }
 
 CreationOutcome refused(std::string message) {
     CreationOutcome outcome;
@@ -59,9 +57,7 @@ StructureCreation& structure_creation() {
     return creation;
 }
 
-bool creation_type(std::int32_t type) {
-    return type == 2 || type == 4 || type == 5 || type == 9 || type == 13;
-}
+bool creation_type(std::int32_t type) { return type == 2 || type == 4 || type == 5 || type == 9 || type == 13; }
 
 std::int32_t type_of_choice(int choice) {
     static const std::int32_t types[] = {0, 9, 4, 13, 2, 5};
@@ -78,8 +74,9 @@ std::string creation_type_message(const CreationModel& model) {
     const std::int32_t count = model.element_count ? *model.element_count : 0;
     for (std::int32_t e = 1; e <= count; ++e)
         if (!creation_type(model.element_types[e]))
-            return is_german() ? "FE-Strukturerstellung nicht moeglich - nicht ausschliesslich Strukturelemente vorhanden"
-                               : "FE structure creation impossible - mixture of structure and continuous elements";
+            return is_german()
+                ? "FE-Strukturerstellung nicht moeglich - nicht ausschliesslich Strukturelemente vorhanden"
+                : "FE structure creation impossible - mixture of structure and continuous elements";
     return std::string();
 }
 
@@ -154,8 +151,7 @@ std::string coordinate_message(const std::string& text, char axis) {
 std::string end_node_message(const std::string& text, int which, std::int32_t node_count, bool edit) {
     const std::string word = first_word_of(text);
     int node = 0;
-    if (!word.empty() && word[0] >= '1' && word[0] <= '9' && parse_int32(word, node) && node >= 1 &&
-        node <= node_count)
+    if (!word.empty() && word[0] >= '1' && word[0] <= '9' && parse_int32(word, node) && node >= 1 && node <= node_count)
         return std::string();
     if (is_german()) return which == 1 ? "Bitte 1. Knoten angeben" : "Bitte 2. Knoten angeben";
     const std::string please = edit ? "please" : "Please";
@@ -203,8 +199,8 @@ CreationOutcome add_node(StructureCreation& creation, const CreationLimits& limi
     return done(is_german() ? "Knoten erstellt" : "node created");
 }
 
-CreationOutcome edit_node(StructureCreation& creation, std::int32_t node, const std::string& x,
-                          const std::string& y, const std::string& z) {
+CreationOutcome edit_node(StructureCreation& creation, std::int32_t node, const std::string& x, const std::string& y,
+                          const std::string& z) {
     if (node < 1 || static_cast<std::size_t>(node) > creation.nodes.size())
         return refused(is_german() ? "keine Knoten selektiert" : "no nodes selected");
     CreationNode& row = creation.nodes[static_cast<std::size_t>(node - 1)];
@@ -255,7 +251,7 @@ CreationOutcome add_element(StructureCreation& creation, const CreationLimits& l
 namespace {
 bool element_chosen(const StructureCreation& creation) {
     return creation.selected_element >= 1 &&
-           static_cast<std::size_t>(creation.selected_element) <= creation.elements.size();
+        static_cast<std::size_t>(creation.selected_element) <= creation.elements.size();
 }
 std::string no_element_message() { return is_german() ? "kein Element gewaehlt" : "no element choosen"; }
 }  // namespace
@@ -289,12 +285,12 @@ StructureFile creation_structure_file(const StructureCreation& creation) {
     std::int32_t dimension = 3, dofs = 0, beam = 0;
     if (!creation.elements.empty()) {
         switch (creation.elements.front().type) {
-            case 9: dimension = 2, dofs = 2; break;
-            case 13: dimension = 2, dofs = 3, beam = 1; break;
-            case 4: dofs = 3; break;
-            case 2: dofs = 6, beam = 1; break;
-            case 5: dofs = 6; break;
-            default: break;
+        case 9: dimension = 2, dofs = 2; break;
+        case 13: dimension = 2, dofs = 3, beam = 1; break;
+        case 4: dofs = 3; break;
+        case 2: dofs = 6, beam = 1; break;
+        case 5: dofs = 6; break;
+        default: break;
         }
     }
     StructureFile file;

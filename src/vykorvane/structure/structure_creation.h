@@ -104,8 +104,8 @@ CreationOutcome add_node(StructureCreation& creation, const CreationLimits& limi
                          const std::string& y, const std::string& z);
 
 // Changes the coordinates of `node`; a blank entry keeps that coordinate.
-CreationOutcome edit_node(StructureCreation& creation, std::int32_t node, const std::string& x,
-                          const std::string& y, const std::string& z);
+CreationOutcome edit_node(StructureCreation& creation, std::int32_t node, const std::string& x, const std::string& y,
+                          const std::string& z);
 
 // Deletes `node` with every element that uses it; later nodes and elements move
 // down one number, node numbers above it in the remaining elements go down by 1.

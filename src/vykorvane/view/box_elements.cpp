@@ -22,8 +22,7 @@ void set_point(int k, double x, double y, double z) {
 std::int32_t find_equal_node(int k) {
     std::int32_t found = 0;
     for (std::int32_t i = 1; i <= g_node_count; ++i)
-        if (g_node_x[i] == g_box_corners.x[k] && g_node_y[i] == g_box_corners.y[k] &&
-            g_node_z[i] == g_box_corners.z[k])
+        if (g_node_x[i] == g_box_corners.x[k] && g_node_y[i] == g_box_corners.y[k] && g_node_z[i] == g_box_corners.z[k])
             found = i;
     return found;
 }
@@ -119,8 +118,7 @@ int add_box_hexahedron20() {
         for (int e = 0; e < 12; ++e) {
             const int p = edges[e][0], q = edges[e][1];
             set_point(9 + e, (g_box_corners.x[p] + g_box_corners.x[q]) / 2.0,
-                      (g_box_corners.y[p] + g_box_corners.y[q]) / 2.0,
-                      (g_box_corners.z[p] + g_box_corners.z[q]) / 2.0);
+                      (g_box_corners.y[p] + g_box_corners.y[q]) / 2.0, (g_box_corners.z[p] + g_box_corners.z[q]) / 2.0);
         }
     }
     std::int32_t nodes[21] = {};

@@ -79,8 +79,7 @@ void translate_camera(double a, double b, double c, ViewCamera& camera) {
     }
 }
 
-void rotate_vector_about_axis(double angle, const double axis[3], const double vector[3],
-                              double result[3]) {
+void rotate_vector_about_axis(double angle, const double axis[3], const double vector[3], double result[3]) {
     double a[3] = {axis[0], axis[1], axis[2]};
     if (length(a) == 0.0) {
         for (int i = 0; i < 3; ++i) result[i] = vector[i];
@@ -92,8 +91,7 @@ void rotate_vector_about_axis(double angle, const double axis[3], const double v
     cross(a, vector, a_cross_v);
     const double a_dot_v = dot(a, vector);
     double out[3];
-    for (int i = 0; i < 3; ++i)
-        out[i] = c * vector[i] + (1.0 - c) * a_dot_v * a[i] + s * a_cross_v[i];
+    for (int i = 0; i < 3; ++i) out[i] = c * vector[i] + (1.0 - c) * a_dot_v * a[i] + s * a_cross_v[i];
     for (int i = 0; i < 3; ++i) result[i] = out[i];
 }
 
@@ -116,8 +114,7 @@ double camera_origin_depth(const ViewCamera& camera) {
     return std::fabs(dot(d, camera.eye)) / l;
 }
 
-void camera_from_mouse_motion(double x, double y, int width, int height, int /*flag*/, int mode,
-                              ViewCamera& camera) {
+void camera_from_mouse_motion(double x, double y, int width, int height, int /*flag*/, int mode, ViewCamera& camera) {
     const double dx = x - g_trackball_last_x;
     const double dy = y - g_trackball_last_y;
     if (dx == 0.0 && dy == 0.0) return;

@@ -53,8 +53,7 @@ void translate_camera(double a, double b, double c, ViewCamera& camera);
 
 // `vector` rotated by `angle` radians about the axis (normalised here), by Rodrigues'
 // formula; a zero axis leaves the vector as it is.
-void rotate_vector_about_axis(double angle, const double axis[3], const double vector[3],
-                              double result[3]);
+void rotate_vector_about_axis(double angle, const double axis[3], const double vector[3], double result[3]);
 
 // Anchors the next camera step at the pointer position (pixels).
 void set_trackball_anchor(double x, double y);
@@ -63,8 +62,7 @@ void set_trackball_anchor(double x, double y);
 // model with the pointer, rotate (mode 6) is a virtual trackball over an ellipse inside
 // the view. Rotation keeps the eye distance and leaves a unit up vector. Without
 // travel nothing changes. `flag` is kept for the callers and not used.
-void camera_from_mouse_motion(double x, double y, int width, int height, int flag, int mode,
-                              ViewCamera& camera);
+void camera_from_mouse_motion(double x, double y, int width, int height, int flag, int mode, ViewCamera& camera);
 
 // |eye - centre|.
 double camera_eye_distance(const ViewCamera& camera);

@@ -21,9 +21,8 @@ void copy3(float to[3], const float from[3]) { std::copy(from, from + 3, to); }
 void apply_colour_scheme(ColourScheme scheme, SystemColours& c) {
     if (scheme == ColourScheme::none) return;
     if (scheme == ColourScheme::standard) {
-        const float bands[11][3] = {{0, 0, 1},    {0, 0.25f, 1}, {0, 0.5f, 1},  {0, 0.75f, 1},
-                                    {0, 1, 1},    {1, 1, 0},     {1, 0.85f, 0}, {1, 0.75f, 0},
-                                    {1, 0.5f, 0}, {1, 0.35f, 0}, {1, 0, 0}};
+        const float bands[11][3] = {{0, 0, 1},     {0, 0.25f, 1}, {0, 0.5f, 1}, {0, 0.75f, 1}, {0, 1, 1}, {1, 1, 0},
+                                    {1, 0.85f, 0}, {1, 0.75f, 0}, {1, 0.5f, 0}, {1, 0.35f, 0}, {1, 0, 0}};
         for (int b = 0; b < 11; ++b) copy3(c.band[b], bands[b]);
         set3(c.node_label, 1, 0, 0);
         set3(c.element_label, 0, 1, 0);
@@ -47,7 +46,8 @@ void apply_colour_scheme(ColourScheme scheme, SystemColours& c) {
 
 SystemColours current_system_colours() {
     SystemColours c{};
-    for (int b = 0; b < 11; ++b) set3(c.band[b], g_band_color_red[b + 1], g_band_color_green[b + 1], g_band_color_blue[b + 1]);
+    for (int b = 0; b < 11; ++b)
+        set3(c.band[b], g_band_color_red[b + 1], g_band_color_green[b + 1], g_band_color_blue[b + 1]);
     copy3(c.legend_text, g_legend_text_color);
     copy3(c.element_label, g_element_label_color);
     copy3(c.node_label, g_node_label_color);

@@ -87,8 +87,7 @@ const char* constraint_class_caption(int constraint_class, int language) {
     return language == 1 ? caption.german : caption.english;
 }
 
-void drawn_node_bounds(std::int32_t node_count, const double* x, const double* y, const double* z,
-                       double bounds[6]) {
+void drawn_node_bounds(std::int32_t node_count, const double* x, const double* y, const double* z, double bounds[6]) {
     bounds[0] = bounds[2] = bounds[4] = 1e10;
     bounds[1] = bounds[3] = bounds[5] = -1e10;
     for (std::int32_t n = 1; n <= node_count; ++n) {
@@ -163,15 +162,27 @@ int pick_target_nodes(int type, bool mid_side_nodes, int nodes[20]) {
         for (int k = first; k <= last; ++k) nodes[count++] = k;
     };
     switch (type) {
-    case 2: case 4: case 5: case 9: case 13: range(1, 2); break;
+    case 2:
+    case 4:
+    case 5:
+    case 9:
+    case 13: range(1, 2); break;
     case 1: range(1, 8); break;
     case 10: range(1, mid_side_nodes ? 20 : 8); break;
     case 17: range(1, 4); break;
     case 16: range(1, mid_side_nodes ? 10 : 4); break;
     case 6: range(1, 3); break;
-    case 3: case 14: case 15: case 18: case 24: range(1, mid_side_nodes ? 6 : 3); break;
-    case 7: case 8: case 20: case 23: range(1, mid_side_nodes ? 8 : 4); break;
-    case 11: case 12: range(1, mid_side_nodes ? 12 : 4); break;
+    case 3:
+    case 14:
+    case 15:
+    case 18:
+    case 24: range(1, mid_side_nodes ? 6 : 3); break;
+    case 7:
+    case 8:
+    case 20:
+    case 23: range(1, mid_side_nodes ? 8 : 4); break;
+    case 11:
+    case 12: range(1, mid_side_nodes ? 12 : 4); break;
     case 21:
         range(1, 4);
         range(9, mid_side_nodes ? 16 : 12);

@@ -54,8 +54,7 @@ const char* constraint_class_caption(int constraint_class, int language);
 // x min, x max, y min, y max, z min, z max of the drawn coordinates of nodes 1 to
 // node_count (minima start at 1e10, maxima at -1e10, so no node gives the start
 // values).
-void drawn_node_bounds(std::int32_t node_count, const double* x, const double* y, const double* z,
-                       double bounds[6]);
+void drawn_node_bounds(std::int32_t node_count, const double* x, const double* y, const double* z, double bounds[6]);
 
 // The extent factor of the symbol and pick sizes: the sum of the three extents of the
 // model bounds divided by 3 M, M the largest absolute model coordinate. A plane model

@@ -58,10 +58,10 @@ double largest_absolute_bound(int count) {
 // twelve run side by side and a million nodes a frame cost little more than writing
 // them. The chains stay in registers over whole groups of four nodes.
 constexpr std::uint64_t signature_prime = 0x100000001b3ULL;
-constexpr std::uint64_t signature_start[12] = {
-    0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9ce484222325cbf2ULL, 0x2325cbf29ce48422ULL,
-    0xcbf29ce484222326ULL, 0x84222325cbf29ce5ULL, 0x9ce484222325cbf3ULL, 0x2325cbf29ce48423ULL,
-    0xcbf29ce484222327ULL, 0x84222325cbf29ce6ULL, 0x9ce484222325cbf4ULL, 0x2325cbf29ce48424ULL};
+constexpr std::uint64_t signature_start[12] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9ce484222325cbf2ULL,
+                                               0x2325cbf29ce48422ULL, 0xcbf29ce484222326ULL, 0x84222325cbf29ce5ULL,
+                                               0x9ce484222325cbf3ULL, 0x2325cbf29ce48423ULL, 0xcbf29ce484222327ULL,
+                                               0x84222325cbf29ce6ULL, 0x9ce484222325cbf4ULL, 0x2325cbf29ce48424ULL};
 
 inline void chain(std::uint64_t& lane, double value) {
     std::uint64_t bits;

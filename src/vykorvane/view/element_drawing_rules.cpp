@@ -72,20 +72,31 @@ OutlineRun lines(const int (&nodes)[N]) {
 
 ElementFamily element_family(int type) {
     switch (type) {
-    case 2: case 4: case 5: case 9: case 13:
-        return ElementFamily::line;
-    case 7: case 8: case 11: case 12: case 19: case 20: case 23:
-        return ElementFamily::quadrilateral;
-    case 3: case 6: case 14: case 15: case 18: case 24:
-        return ElementFamily::triangle;
-    case 16: case 17:
-        return ElementFamily::tetrahedron;
-    case 1: case 10: case 21:
-        return ElementFamily::hexahedron;
-    case 22:
-        return ElementFamily::wedge;
-    default:
-        return ElementFamily::none;
+    case 2:
+    case 4:
+    case 5:
+    case 9:
+    case 13: return ElementFamily::line;
+    case 7:
+    case 8:
+    case 11:
+    case 12:
+    case 19:
+    case 20:
+    case 23: return ElementFamily::quadrilateral;
+    case 3:
+    case 6:
+    case 14:
+    case 15:
+    case 18:
+    case 24: return ElementFamily::triangle;
+    case 16:
+    case 17: return ElementFamily::tetrahedron;
+    case 1:
+    case 10:
+    case 21: return ElementFamily::hexahedron;
+    case 22: return ElementFamily::wedge;
+    default: return ElementFamily::none;
     }
 }
 
@@ -116,18 +127,10 @@ int element_corner_nodes(int type, int corners[8]) {
 
 int element_face_groups(int type, ElementPass pass, FaceGroup groups[2]) {
     switch (element_family(type)) {
-    case ElementFamily::line:
-        groups[0] = {PrimitiveKind::lines, 1, 2, line_corners};
-        return 1;
-    case ElementFamily::quadrilateral:
-        groups[0] = {PrimitiveKind::quads, 1, 4, quad_corners};
-        return 1;
-    case ElementFamily::triangle:
-        groups[0] = {PrimitiveKind::triangles, 1, 3, triangle_corners};
-        return 1;
-    case ElementFamily::tetrahedron:
-        groups[0] = {PrimitiveKind::triangles, 4, 3, tetrahedron_triangles};
-        return 1;
+    case ElementFamily::line: groups[0] = {PrimitiveKind::lines, 1, 2, line_corners}; return 1;
+    case ElementFamily::quadrilateral: groups[0] = {PrimitiveKind::quads, 1, 4, quad_corners}; return 1;
+    case ElementFamily::triangle: groups[0] = {PrimitiveKind::triangles, 1, 3, triangle_corners}; return 1;
+    case ElementFamily::tetrahedron: groups[0] = {PrimitiveKind::triangles, 4, 3, tetrahedron_triangles}; return 1;
     case ElementFamily::hexahedron:
         if (pass == ElementPass::mesh)
             groups[0] = {PrimitiveKind::quads, 6, 4, hexahedron_quads};
@@ -142,8 +145,7 @@ int element_face_groups(int type, ElementPass pass, FaceGroup groups[2]) {
         }
         groups[0] = {PrimitiveKind::triangles, 8, 3, wedge_triangles};
         return 1;
-    case ElementFamily::none:
-        break;
+    case ElementFamily::none: break;
     }
     return 0;
 }
@@ -158,34 +160,34 @@ void face_normal(const double a[3], const double b[3], const double c_or_d[3], d
 
 int element_outline(int type, OutlineRun runs[6]) {
     switch (type) {
-    case 2: case 4: case 5: case 9: case 13:
-        runs[0] = lines(outline_line);
-        return 1;
-    case 7: case 8: case 20: case 23:
-        runs[0] = strip(outline_quad8);
-        return 1;
-    case 11: case 12:
-        runs[0] = strip(outline_quad12);
-        return 1;
+    case 2:
+    case 4:
+    case 5:
+    case 9:
+    case 13: runs[0] = lines(outline_line); return 1;
+    case 7:
+    case 8:
+    case 20:
+    case 23: runs[0] = strip(outline_quad8); return 1;
+    case 11:
+    case 12: runs[0] = strip(outline_quad12); return 1;
     case 21:
         runs[0] = strip(outline_shell_bottom);
         runs[1] = strip(outline_shell_top);
         runs[2] = lines(outline_shell_sides);
         return 3;
-    case 19:
-        runs[0] = strip(outline_plate16);
-        return 1;
-    case 3: case 14: case 15: case 18: case 24:
-        runs[0] = strip(outline_triangle6);
-        return 1;
+    case 19: runs[0] = strip(outline_plate16); return 1;
+    case 3:
+    case 14:
+    case 15:
+    case 18:
+    case 24: runs[0] = strip(outline_triangle6); return 1;
     case 22:
         runs[0] = strip(outline_wedge_bottom);
         runs[1] = strip(outline_wedge_top);
         runs[2] = lines(outline_wedge_sides);
         return 3;
-    case 6:
-        runs[0] = strip(outline_triangle3);
-        return 1;
+    case 6: runs[0] = strip(outline_triangle3); return 1;
     case 16:
         runs[0] = strip(outline_tet10_a);
         runs[1] = strip(outline_tet10_b);
@@ -211,13 +213,12 @@ int element_outline(int type, OutlineRun runs[6]) {
         runs[1] = strip(outline_hex8_top);
         runs[2] = lines(outline_hex8_sides);
         return 3;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-bool element_label_position(int type, const std::int32_t* nodes, const double* x, const double* y,
-                            const double* z, double position[3]) {
+bool element_label_position(int type, const std::int32_t* nodes, const double* x, const double* y, const double* z,
+                            double position[3]) {
     const double* axis[3] = {x, y, z};
     // Coordinate `a` of element node k (from 1).
     auto at = [&](int k, int a) { return axis[a][nodes[k - 1]]; };
@@ -227,36 +228,38 @@ bool element_label_position(int type, const std::int32_t* nodes, const double* x
     // The triangle centres use the factor 0.333 as the drawing always has, so labels
     // stay where users know them.
     switch (type) {
-    case 2: case 4: case 5: case 9: case 13:
-        midpoint(1, 2);
-        return true;
-    case 7: case 8: case 20: case 23: case 11: case 12:
-        midpoint(1, 3);
-        return true;
-    case 21:
-        midpoint(1, 11);
-        return true;
-    case 19:
-        midpoint(1, 16);
-        return true;
-    case 3: case 14: case 15: case 18: case 24: case 6:
+    case 2:
+    case 4:
+    case 5:
+    case 9:
+    case 13: midpoint(1, 2); return true;
+    case 7:
+    case 8:
+    case 20:
+    case 23:
+    case 11:
+    case 12: midpoint(1, 3); return true;
+    case 21: midpoint(1, 11); return true;
+    case 19: midpoint(1, 16); return true;
+    case 3:
+    case 14:
+    case 15:
+    case 18:
+    case 24:
+    case 6:
         for (int a = 0; a < 3; ++a) position[a] = (at(1, a) + at(2, a) + at(3, a)) * 0.333;
         return true;
     case 22:
         for (int a = 0; a < 3; ++a)
             position[a] = ((at(1, a) + at(2, a) + at(3, a)) * 0.333 + (at(7, a) + at(8, a) + at(9, a)) * 0.333) * 0.5;
         return true;
-    case 16: case 17:
+    case 16:
+    case 17:
         for (int a = 0; a < 3; ++a) position[a] = (at(1, a) + at(2, a) + at(3, a) + at(4, a)) * 0.25;
         return true;
-    case 10:
-        midpoint(1, 8);
-        return true;
-    case 1:
-        midpoint(1, 7);
-        return true;
-    default:
-        return false;
+    case 10: midpoint(1, 8); return true;
+    case 1: midpoint(1, 7); return true;
+    default: return false;
     }
 }
 

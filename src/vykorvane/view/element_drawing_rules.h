@@ -65,8 +65,8 @@ int element_outline(int type, OutlineRun runs[6]);
 // Where the number of an element of `type` is written, from the drawn coordinates of
 // its nodes: node k (from 1) of the element lies at (x[nodes[k-1]], ...). Returns
 // false for a type without a rule (position untouched).
-bool element_label_position(int type, const std::int32_t* nodes, const double* x, const double* y,
-                            const double* z, double position[3]);
+bool element_label_position(int type, const std::int32_t* nodes, const double* x, const double* y, const double* z,
+                            double position[3]);
 
 // true when the mesh-check filter keeps an element with this mark: filter 1 hides
 // marked elements, 2 shows only marked ones, anything else shows all.

@@ -53,9 +53,7 @@ public:
     // The number of the face met first with the key of slot `at`, and how often the
     // key was met (1, 2, or 3 for more).
     std::uint32_t first(std::size_t at) const { return (slots_[at] & ~(twice | crowded)) - 1; }
-    int meetings(std::size_t at) const {
-        return slots_[at] & crowded ? 3 : slots_[at] & twice ? 2 : 1;
-    }
+    int meetings(std::size_t at) const { return slots_[at] & crowded ? 3 : slots_[at] & twice ? 2 : 1; }
 
     // Calls visit(number) for every face whose key was met once, in table order.
     template <class Visit>

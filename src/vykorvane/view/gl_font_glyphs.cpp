@@ -13,6 +13,7 @@ struct GlyphArt {
     const char* rows[bitmap_glyph_rows];
 };
 
+// clang-format off
 constexpr GlyphArt glyph_art[bitmap_glyph_count] = {
     {'A',
      {"...##...",
@@ -673,6 +674,7 @@ constexpr GlyphArt glyph_art[bitmap_glyph_count] = {
       "........",
       "........"}},
 };
+// clang-format on
 
 constexpr std::uint8_t row_bits(const char* row) {
     std::uint8_t bits = 0;

@@ -16,8 +16,8 @@ bool unit(const float v[3], double out[3]) {
 
 }  // namespace
 
-void lit_colour(const ViewLight* lights, int count, const ViewMaterial& material, const double normal[3],
-                double scale, double colour[3]) {
+void lit_colour(const ViewLight* lights, int count, const ViewMaterial& material, const double normal[3], double scale,
+                double colour[3]) {
     for (int c = 0; c < 3; ++c) colour[c] = scale * scene_ambient * material.ambient_and_diffuse[c];
     for (int i = 0; i < count; ++i) {
         const ViewLight& light = lights[i];
@@ -32,9 +32,10 @@ void lit_colour(const ViewLight* lights, int count, const ViewMaterial& material
             if (unit(half, h)) highlight = std::pow(std::max(0.0, dot(normal, h)), material.shininess);
         }
         for (int c = 0; c < 3; ++c)
-            colour[c] += scale * (light.ambient[c] * material.ambient_and_diffuse[c] +
-                                  diffuse * light.diffuse[c] * material.ambient_and_diffuse[c] +
-                                  highlight * light.specular[c] * material.specular[c]);
+            colour[c] += scale *
+                (light.ambient[c] * material.ambient_and_diffuse[c] +
+                 diffuse * light.diffuse[c] * material.ambient_and_diffuse[c] +
+                 highlight * light.specular[c] * material.specular[c]);
     }
 }
 

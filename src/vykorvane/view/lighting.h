@@ -31,8 +31,8 @@ constexpr float scene_ambient = 0.2f;
 // down -z from far away) under `count` lights, channel by channel and unclamped, as
 // GL's one-sided lighting computes it; `scale` multiplies every light colour and the
 // scene ambient.
-void lit_colour(const ViewLight* lights, int count, const ViewMaterial& material, const double normal[3],
-                double scale, double colour[3]);
+void lit_colour(const ViewLight* lights, int count, const ViewMaterial& material, const double normal[3], double scale,
+                double colour[3]);
 
 // The largest channel of lit_colour over all directions of the normal (sampled finely
 // enough that no face can be brighter by more than a few thousandths).

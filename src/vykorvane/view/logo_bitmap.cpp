@@ -66,8 +66,7 @@ const unsigned char* load_logo_bitmap(const char* path) {
     const std::uint32_t compression = u32(header.data() + 16);
     const bool top_down = signed_height < 0;
     const std::int32_t height = top_down ? -signed_height : signed_height;
-    if (bits != 24 || compression != 0 || width <= 0 || height <= 0 || width > max_side ||
-        height > max_side)
+    if (bits != 24 || compression != 0 || width <= 0 || height <= 0 || width > max_side || height > max_side)
         return no_logo();
 
     const std::size_t row_size = (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);

@@ -18,8 +18,8 @@ struct PickTargetModel {
     std::int32_t element_count = 0;
     std::int32_t node_count = 0;
     std::int32_t created_next_node = 0;
-    bool mid_side_nodes = false;          // NODEPICK 1
-    int bad_element_filter = 0;           // 0 off, 1 marked elements hidden, 2 only marked ones
+    bool mid_side_nodes = false;                      // NODEPICK 1
+    int bad_element_filter = 0;                       // 0 off, 1 marked elements hidden, 2 only marked ones
     const unsigned char* element_selected = nullptr;  // element e at e - 1
 };
 

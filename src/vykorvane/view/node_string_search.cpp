@@ -35,10 +35,19 @@ struct Search {
     // The corners that decide free edges in shell and plane meshes.
     std::vector<int> corner_positions(int type) const {
         switch (type) {
-            case 3: case 6: case 14: case 15: case 24: return {1, 2, 3};
-            case 7: case 8: case 11: case 12: case 20: case 23: return {1, 2, 3, 4};
-            case 19: return {1, 4, 13, 16};
-            default: return {};
+        case 3:
+        case 6:
+        case 14:
+        case 15:
+        case 24: return {1, 2, 3};
+        case 7:
+        case 8:
+        case 11:
+        case 12:
+        case 20:
+        case 23: return {1, 2, 3, 4};
+        case 19: return {1, 4, 13, 16};
+        default: return {};
         }
     }
 
@@ -69,13 +78,24 @@ struct Search {
                 }
             } else if (type == 19) {
                 const int p = position_of(16);
-                if (p == 1) { select(nodes[3]); select(nodes[12]); }
-                if (p == 4) { select(nodes[0]); select(nodes[15]); }
-                if (p == 13) { select(nodes[0]); select(nodes[15]); }
-                if (p == 16) { select(nodes[3]); select(nodes[12]); }
+                if (p == 1) {
+                    select(nodes[3]);
+                    select(nodes[12]);
+                }
+                if (p == 4) {
+                    select(nodes[0]);
+                    select(nodes[15]);
+                }
+                if (p == 13) {
+                    select(nodes[0]);
+                    select(nodes[15]);
+                }
+                if (p == 16) {
+                    select(nodes[3]);
+                    select(nodes[12]);
+                }
             } else if (is_solid_type(type) && m.surface_faces) {
-                const std::int32_t owner =
-                    m.surface_view && m.surface_face_owners ? m.surface_face_owners[e - 1] : e;
+                const std::int32_t owner = m.surface_view && m.surface_face_owners ? m.surface_face_owners[e - 1] : e;
                 static const int neighbours[8][3] = {{2, 4, 5}, {1, 3, 6}, {2, 4, 7}, {3, 8, 1},
                                                      {1, 6, 8}, {2, 5, 7}, {3, 8, 6}, {4, 5, 7}};
                 const int p = (type == 1 || type == 10) ? position_of(8) : 0;
@@ -91,8 +111,7 @@ struct Search {
                         std::int32_t n = fn[j];
                         if (p != 0 && n != 0) {
                             const bool edge = nodes[neighbours[p - 1][0] - 1] == n ||
-                                              nodes[neighbours[p - 1][1] - 1] == n ||
-                                              nodes[neighbours[p - 1][2] - 1] == n;
+                                nodes[neighbours[p - 1][1] - 1] == n || nodes[neighbours[p - 1][2] - 1] == n;
                             if (!edge) continue;
                         }
                         face.nodes[k++] = n;
@@ -320,15 +339,23 @@ struct Search {
         };
         auto rules_of = [](int type) -> std::vector<Rule> {
             switch (type) {
-                case 3: case 14: case 15: case 18: case 24: return {{1, 2, 4, 0}, {2, 3, 5, 0}, {1, 3, 6, 0}};
-                case 7: case 8: case 20: case 23: return {{1, 2, 5, 0}, {2, 3, 6, 0}, {3, 4, 7, 0}, {1, 4, 8, 0}};
-                case 11: case 12: return {{1, 2, 5, 6}, {2, 3, 7, 8}, {3, 4, 9, 10}, {1, 4, 11, 12}};
-                case 19: return {{1, 4, 2, 3}, {1, 13, 5, 9}, {4, 16, 8, 12}, {13, 16, 14, 15}};
-                case 16: return {{1, 2, 5, 0}, {2, 3, 6, 0}, {1, 3, 7, 0}, {2, 4, 8, 0}, {3, 4, 9, 0}, {1, 4, 10, 0}};
-                case 10:
-                    return {{1, 2, 9, 0},  {2, 3, 10, 0}, {3, 4, 11, 0}, {1, 4, 12, 0}, {5, 6, 13, 0}, {6, 7, 14, 0},
-                            {7, 8, 15, 0}, {5, 8, 16, 0}, {1, 5, 17, 0}, {2, 6, 18, 0}, {3, 7, 19, 0}, {4, 8, 20, 0}};
-                default: return {};
+            case 3:
+            case 14:
+            case 15:
+            case 18:
+            case 24: return {{1, 2, 4, 0}, {2, 3, 5, 0}, {1, 3, 6, 0}};
+            case 7:
+            case 8:
+            case 20:
+            case 23: return {{1, 2, 5, 0}, {2, 3, 6, 0}, {3, 4, 7, 0}, {1, 4, 8, 0}};
+            case 11:
+            case 12: return {{1, 2, 5, 6}, {2, 3, 7, 8}, {3, 4, 9, 10}, {1, 4, 11, 12}};
+            case 19: return {{1, 4, 2, 3}, {1, 13, 5, 9}, {4, 16, 8, 12}, {13, 16, 14, 15}};
+            case 16: return {{1, 2, 5, 0}, {2, 3, 6, 0}, {1, 3, 7, 0}, {2, 4, 8, 0}, {3, 4, 9, 0}, {1, 4, 10, 0}};
+            case 10:
+                return {{1, 2, 9, 0},  {2, 3, 10, 0}, {3, 4, 11, 0}, {1, 4, 12, 0}, {5, 6, 13, 0}, {6, 7, 14, 0},
+                        {7, 8, 15, 0}, {5, 8, 16, 0}, {1, 5, 17, 0}, {2, 6, 18, 0}, {3, 7, 19, 0}, {4, 8, 20, 0}};
+            default: return {};
             }
         };
         for (std::int32_t e = 1; e <= sel.element_count; ++e) {

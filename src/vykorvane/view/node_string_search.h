@@ -40,8 +40,8 @@ struct NodeStringModel {
     const double* y = nullptr;
     const double* z = nullptr;
     unsigned char* node_marks = nullptr;
-    const SurfaceFace* surface_faces = nullptr;             // face records from 0
-    const std::int32_t* surface_face_owners = nullptr;     // owner solid of face record f
+    const SurfaceFace* surface_faces = nullptr;         // face records from 0
+    const std::int32_t* surface_face_owners = nullptr;  // owner solid of face record f
     std::int32_t surface_face_count = 0;
     bool surface_view = false;
     // A status line in both languages.

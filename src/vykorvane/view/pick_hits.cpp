@@ -49,8 +49,8 @@ ClickHits read_click_hits(const std::uint32_t* buffer, long record_count, std::s
     return hits;
 }
 
-std::vector<std::int32_t> apply_box_hits(const std::uint32_t* buffer, long record_count, std::size_t words,
-                                         bool add, bool remove, unsigned char* picked, std::int32_t node_count) {
+std::vector<std::int32_t> apply_box_hits(const std::uint32_t* buffer, long record_count, std::size_t words, bool add,
+                                         bool remove, unsigned char* picked, std::int32_t node_count) {
     std::vector<std::int32_t> all;
     if (!add && node_count > 0) std::memset(picked, 0, static_cast<std::size_t>(node_count));
     walk_records(buffer, record_count, words,

@@ -29,8 +29,8 @@ ClickHits read_click_hits(const std::uint32_t* buffer, long record_count, std::s
 // without `add` the selection is cleared first; the first name of each record is
 // selected, or deselected with `remove`. Names outside the model change nothing.
 // Returns the distinct names of all hits in ascending order.
-std::vector<std::int32_t> apply_box_hits(const std::uint32_t* buffer, long record_count, std::size_t words,
-                                         bool add, bool remove, unsigned char* picked, std::int32_t node_count);
+std::vector<std::int32_t> apply_box_hits(const std::uint32_t* buffer, long record_count, std::size_t words, bool add,
+                                         bool remove, unsigned char* picked, std::int32_t node_count);
 
 // In the surface view only nodes of the outer surface may stay selected: clears the
 // byte of every node of 1 to node_count that the ascending surface list lacks.

@@ -29,10 +29,10 @@ constexpr int drag_zoom = 110;    // middle button or wheel
 constexpr int drag_pan = 112;     // left button: pan, or the rubber band of a box mode
 constexpr int drag_rotate = 114;  // right button
 extern int g_drag_kind;
-extern int g_mouse_drag_state;    // drag_idle, drag_started or drag_moving
+extern int g_mouse_drag_state;  // drag_idle, drag_started or drag_moving
 constexpr int drag_idle = 0;
-constexpr int drag_started = 1;   // a button went down: the next motion begins the drag
-constexpr int drag_moving = 2;    // the drag is in progress
+constexpr int drag_started = 1;  // a button went down: the next motion begins the drag
+constexpr int drag_moving = 2;   // the drag is in progress
 
 // 1 while a box-picking key is held.
 extern int g_box_pick_active;

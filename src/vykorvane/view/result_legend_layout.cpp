@@ -93,7 +93,9 @@ std::vector<std::string> result_legend_caption(int display_mode, int language, s
     auto pick = [german](const char* de, const char* en) { return std::string(german ? de : en); };
     std::vector<std::string> rows;
     switch (display_mode) {
-    case display_stress_corner_nodes: case display_stress_per_element: case display_stress_gauss_points: {
+    case display_stress_corner_nodes:
+    case display_stress_per_element:
+    case display_stress_gauss_points: {
         static const char* const criterion_de[] = {"keine V-Spannungen", "V-Spannungen (GEH)", "V-Spannungen (NH)",
                                                    "V-Spannungen (SH)"};
         static const char* const criterion_en[] = {"no reduced Stresses", "v.Mises stresses", "principal Stresses",
@@ -118,11 +120,15 @@ std::vector<std::string> result_legend_caption(int display_mode, int language, s
     case display_displacement_x: rows.push_back(pick("X-Verschiebungen", "X Displacements")); return rows;
     case display_displacement_y: rows.push_back(pick("Y-Verschiebungen", "Y Displacements")); return rows;
     case display_displacement_z: rows.push_back(pick("Z-Verschiebungen", "Z Displacements")); return rows;
-    case display_displacement_magnitude: rows.push_back(pick("Verschiebungen im Betrag", "Magnitude of displacements")); return rows;
+    case display_displacement_magnitude:
+        rows.push_back(pick("Verschiebungen im Betrag", "Magnitude of displacements"));
+        return rows;
     case display_nodal_force_x: rows.push_back(pick("Knotenkraefte in X-Richtung", "Nodal forces X")); break;
     case display_nodal_force_y: rows.push_back(pick("Knotenkraefte in Y-Richtung", "Nodal forces Y")); break;
     case display_nodal_force_z: rows.push_back(pick("Knotenkraefte in Z-Richtung", "Nodal forces Z")); break;
-    case display_nodal_force_magnitude: rows.push_back(pick("Knotenkraefte im Betrag", "Magnitude of nodal forces")); break;
+    case display_nodal_force_magnitude:
+        rows.push_back(pick("Knotenkraefte im Betrag", "Magnitude of nodal forces"));
+        break;
     default: return rows;
     }
     // The nodal-force displays: the force summed over the selection, while it is on.

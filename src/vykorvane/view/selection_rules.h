@@ -17,7 +17,7 @@ struct SelectionModel {
     std::int32_t element_count = 0;
     std::int32_t alt_element_count = 0;  // the element count of the other set (marks cleared by rule A)
     std::int32_t node_count = 0;
-    bool mid_side_nodes = false;          // NODEPICK
+    bool mid_side_nodes = false;  // NODEPICK
     unsigned char* node_picked = nullptr;
     unsigned char* element_selected = nullptr;
 };

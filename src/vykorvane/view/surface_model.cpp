@@ -36,8 +36,7 @@ void* g_surface_array_table[surface_array_table_size] = {};
 namespace {
 
 // Local corner nodes (from 1) of each face.
-const int hexahedron_faces[6][4] = {{1, 2, 6, 5}, {5, 6, 7, 8}, {3, 7, 6, 2},
-                                    {1, 4, 3, 2}, {1, 5, 8, 4}, {8, 7, 3, 4}};
+const int hexahedron_faces[6][4] = {{1, 2, 6, 5}, {5, 6, 7, 8}, {3, 7, 6, 2}, {1, 4, 3, 2}, {1, 5, 8, 4}, {8, 7, 3, 4}};
 const int tetrahedron_faces[4][3] = {{1, 2, 3}, {1, 2, 4}, {2, 3, 4}, {3, 1, 4}};
 
 // A node of the element off each face, so a face normal can be turned outward.
@@ -45,9 +44,8 @@ const int hexahedron_reference[6] = {4, 4, 4, 8, 3, 1};
 const int tetrahedron_reference[4] = {4, 3, 1, 2};
 
 // The triangles of each face as local node triples (from 1).
-const int hexahedron8_triangles[6][2][3] = {
-    {{1, 2, 5}, {5, 2, 6}}, {{5, 6, 7}, {5, 7, 8}}, {{2, 3, 6}, {7, 6, 3}},
-    {{1, 3, 2}, {1, 4, 3}}, {{1, 8, 4}, {1, 5, 8}}, {{8, 7, 3}, {8, 3, 4}}};
+const int hexahedron8_triangles[6][2][3] = {{{1, 2, 5}, {5, 2, 6}}, {{5, 6, 7}, {5, 7, 8}}, {{2, 3, 6}, {7, 6, 3}},
+                                            {{1, 3, 2}, {1, 4, 3}}, {{1, 8, 4}, {1, 5, 8}}, {{8, 7, 3}, {8, 3, 4}}};
 const int tetrahedron4_triangles[4][1][3] = {{{1, 2, 3}}, {{1, 2, 4}}, {{2, 3, 4}}, {{3, 1, 4}}};
 const int hexahedron20_triangles[6][6][3] = {
     {{1, 17, 9}, {17, 5, 13}, {9, 17, 13}, {18, 9, 13}, {18, 2, 9}, {18, 13, 6}},
@@ -56,20 +54,19 @@ const int hexahedron20_triangles[6][6][3] = {
     {{1, 9, 12}, {12, 11, 4}, {12, 9, 11}, {9, 2, 10}, {10, 3, 11}, {9, 10, 11}},
     {{1, 12, 17}, {12, 4, 20}, {12, 20, 17}, {20, 8, 16}, {16, 5, 17}, {17, 20, 16}},
     {{4, 11, 20}, {15, 8, 20}, {11, 15, 20}, {11, 3, 19}, {19, 7, 15}, {15, 11, 19}}};
-const int tetrahedron10_triangles[4][4][3] = {
-    {{3, 7, 6}, {6, 5, 2}, {6, 7, 5}, {7, 1, 5}},
-    {{1, 5, 10}, {10, 8, 4}, {8, 10, 5}, {5, 2, 8}},
-    {{9, 4, 8}, {9, 6, 3}, {8, 9, 6}, {6, 8, 2}},
-    {{1, 7, 10}, {7, 9, 10}, {7, 3, 9}, {10, 9, 4}}};
+const int tetrahedron10_triangles[4][4][3] = {{{3, 7, 6}, {6, 5, 2}, {6, 7, 5}, {7, 1, 5}},
+                                              {{1, 5, 10}, {10, 8, 4}, {8, 10, 5}, {5, 2, 8}},
+                                              {{9, 4, 8}, {9, 6, 3}, {8, 9, 6}, {6, 8, 2}},
+                                              {{1, 7, 10}, {7, 9, 10}, {7, 3, 9}, {10, 9, 4}}};
 
 // What a volume element type contributes to the surface.
 struct VolumeShape {
-    int faces;              // 0 for a type without faces here
-    int corners;            // corner nodes of each face
-    int nodes;              // all nodes of the element
-    int triangles;          // triangles of each face
-    const int* face_table;  // faces x corners
-    const int* reference;   // one per face
+    int faces;                  // 0 for a type without faces here
+    int corners;                // corner nodes of each face
+    int nodes;                  // all nodes of the element
+    int triangles;              // triangles of each face
+    const int* face_table;      // faces x corners
+    const int* reference;       // one per face
     const int* triangle_table;  // faces x triangles x 3
 };
 
@@ -140,7 +137,7 @@ struct CornerKey {
     std::int32_t operator[](int k) const { return node[k]; }
     bool operator==(const CornerKey& other) const {
         return count == other.count && node[0] == other.node[0] && node[1] == other.node[1] &&
-               node[2] == other.node[2] && node[3] == other.node[3];
+            node[2] == other.node[2] && node[3] == other.node[3];
     }
 };
 
@@ -236,8 +233,7 @@ void compute_oriented_triangle_normal(double normal[3], std::int32_t n0, std::in
     for (int k = 0; k < 3; ++k) normal[k] = n[k] * factor;
 }
 
-int find_in_sorted_ints(const std::int32_t* list, std::int32_t list_count, std::int32_t value,
-                        std::int32_t* position) {
+int find_in_sorted_ints(const std::int32_t* list, std::int32_t list_count, std::int32_t value, std::int32_t* position) {
     if (!list || list_count <= 0 || value < list[0] || value > list[list_count - 1]) return 0;
     std::int32_t lo = 0, hi = list_count - 1;
     while (lo <= hi) {
@@ -371,8 +367,8 @@ void extract_surface() {
             if (3 * (triangles + 1) > triangle_room) report_memory_overflow(16);
             std::int32_t* entry = g_surface_triangles + 3 * triangles;
             for (int k = 0; k < 3; ++k) entry[k] = nodes[triangle[k]];
-            compute_oriented_triangle_normal(g_surface_triangle_normals + 3 * triangles, entry[0], entry[1],
-                                             entry[2], reference);
+            compute_oriented_triangle_normal(g_surface_triangle_normals + 3 * triangles, entry[0], entry[1], entry[2],
+                                             reference);
             ++triangles;
         }
     }
@@ -393,8 +389,8 @@ int switch_surface_set() {
         g_surface_memory_bytes = 0;
         extract_surface();
         if (g_surface_face_count == 0 || g_surface_extracted != flag_on) {
-            user_interface().push_status_text(
-                in_language("Randdarstellung nicht moeglich oder unnoetig", "boundary view not possible or not useful"));
+            user_interface().push_status_text(in_language("Randdarstellung nicht moeglich oder unnoetig",
+                                                          "boundary view not possible or not useful"));
             return surface_switch_nothing;
         }
         g_surface_view_initialized = flag_on;

@@ -18,12 +18,12 @@ struct SurfaceFace {
     std::int32_t face;        // local face number of the owner's type, from 0
 };
 
-extern SurfaceFace* g_surface_faces;              // 6 x MAXE, from entry 0
-extern std::int32_t* g_surface_face_elements;     // 6 x MAXE; owner of face record i at i
-extern std::int32_t* g_surface_face_nodes;        // 20 x MAXOTE; every node of every owner, ascending
-extern std::int32_t* g_surface_triangles;         // 18 x MAXOTE; three positions in g_surface_node_list each
-extern double* g_surface_triangle_normals;        // 18 x MAXOTE; outward unit normal of each triangle
-extern std::int32_t* g_surface_node_list;         // 18 x MAXOTE; triangle corner nodes, ascending
+extern SurfaceFace* g_surface_faces;           // 6 x MAXE, from entry 0
+extern std::int32_t* g_surface_face_elements;  // 6 x MAXE; owner of face record i at i
+extern std::int32_t* g_surface_face_nodes;     // 20 x MAXOTE; every node of every owner, ascending
+extern std::int32_t* g_surface_triangles;      // 18 x MAXOTE; three positions in g_surface_node_list each
+extern double* g_surface_triangle_normals;     // 18 x MAXOTE; outward unit normal of each triangle
+extern std::int32_t* g_surface_node_list;      // 18 x MAXOTE; triangle corner nodes, ascending
 
 // The element type of every drawn entry of the surface set (MAXE + 1, from 1):
 // swapped with g_element_types together with the connectivity start, so the
@@ -82,8 +82,7 @@ int map_nodes_to_list_positions(const std::int32_t* list, std::int32_t* values, 
                                 std::int32_t list_count);
 
 // 1 and the position of `value` in the ascending `list`, or 0 when it is not there.
-int find_in_sorted_ints(const std::int32_t* list, std::int32_t list_count, std::int32_t value,
-                        std::int32_t* position);
+int find_in_sorted_ints(const std::int32_t* list, std::int32_t list_count, std::int32_t value, std::int32_t* position);
 
 // What switch_surface_set did, so the caller knows whether to redraw.
 enum SurfaceSwitch {

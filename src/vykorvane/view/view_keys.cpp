@@ -32,71 +32,71 @@ std::vector<ViewCommand> view_key_press(ViewInteraction& s, unsigned key, int ac
     namespace k = view_key;
     std::vector<ViewCommand> out;
     switch (key) {
-        case k::alt_left: start_box_mode(s, false, false); break;
-        case k::shift_left: start_box_mode(s, true, false); break;
-        case k::f7:
-        case k::less: start_box_mode(s, true, true); break;
-        case 'd':
-            if (take_armed(s)) out.push_back(C::clear_selection);
-            break;
-        case k::alt_right:
-        case k::iso_level3_shift: s.altgr_armed = 1; break;
-        case k::f6:
-        case k::dead_circumflex: out.push_back(C::selection_menu); break;
-        case 'o':
-            if (take_armed(s)) out.push_back(C::options_dialog);
-            break;
-        case k::f1:
-            s.display_mode = display_shaded;
+    case k::alt_left: start_box_mode(s, false, false); break;
+    case k::shift_left: start_box_mode(s, true, false); break;
+    case k::f7:
+    case k::less: start_box_mode(s, true, true); break;
+    case 'd':
+        if (take_armed(s)) out.push_back(C::clear_selection);
+        break;
+    case k::alt_right:
+    case k::iso_level3_shift: s.altgr_armed = 1; break;
+    case k::f6:
+    case k::dead_circumflex: out.push_back(C::selection_menu); break;
+    case 'o':
+        if (take_armed(s)) out.push_back(C::options_dialog);
+        break;
+    case k::f1:
+        s.display_mode = display_shaded;
+        out.push_back(C::redraw);
+        break;
+    case k::f2:
+        s.display_mode = display_hidden_line;
+        s.pick_wireframe = 0;
+        out.push_back(C::redraw);
+        break;
+    case k::f3:
+        s.display_mode = display_wire_frame;
+        s.pick_wireframe = 1;
+        out.push_back(C::redraw);
+        break;
+    case k::f4:
+        s.display_mode = display_picking;
+        out.push_back(C::redraw);
+        break;
+    case k::home:
+        out.push_back(C::reset_zoom);
+        out.push_back(C::redraw);
+        break;
+    case 'c':
+        // Stays armed, so the colour scale can be chosen again at once.
+        if (active_main_panel == postprocessor_main_panel && s.altgr_armed == 1) {
+            out.push_back(C::color_scale_popup);
             out.push_back(C::redraw);
-            break;
-        case k::f2:
-            s.display_mode = display_hidden_line;
-            s.pick_wireframe = 0;
-            out.push_back(C::redraw);
-            break;
-        case k::f3:
-            s.display_mode = display_wire_frame;
-            s.pick_wireframe = 1;
-            out.push_back(C::redraw);
-            break;
-        case k::f4:
-            s.display_mode = display_picking;
-            out.push_back(C::redraw);
-            break;
-        case k::home:
-            out.push_back(C::reset_zoom);
-            out.push_back(C::redraw);
-            break;
-        case 'c':
-            // Stays armed, so the colour scale can be chosen again at once.
-            if (active_main_panel == postprocessor_main_panel && s.altgr_armed == 1) {
-                out.push_back(C::color_scale_popup);
-                out.push_back(C::redraw);
-            }
-            break;
-        case 'i':
-            if (take_armed(s)) out.push_back(C::import_export_panel);
-            break;
-        case 'p':
-            if (take_armed(s)) out.push_back(C::preprocessor_panel);
-            break;
-        case 's':
-            if (take_armed(s)) out.push_back(C::solver_page);
-            break;
-        case k::euro:
-            if (take_armed(s)) out.push_back(C::postprocessor_panel);
-            break;
-        case 'n':
-            if (take_armed(s)) out.push_back(C::project_information);
-            break;
-        case k::f5:
-            start_drag(s);
-            s.zoom_box_active = zoom_box_held;
-            s.altgr_armed = 0;
-            break;
-        case k::end: out.push_back(C::toggle_surface_set); break;
-        default: break;
+        }
+        break;
+    case 'i':
+        if (take_armed(s)) out.push_back(C::import_export_panel);
+        break;
+    case 'p':
+        if (take_armed(s)) out.push_back(C::preprocessor_panel);
+        break;
+    case 's':
+        if (take_armed(s)) out.push_back(C::solver_page);
+        break;
+    case k::euro:
+        if (take_armed(s)) out.push_back(C::postprocessor_panel);
+        break;
+    case 'n':
+        if (take_armed(s)) out.push_back(C::project_information);
+        break;
+    case k::f5:
+        start_drag(s);
+        s.zoom_box_active = zoom_box_held;
+        s.altgr_armed = 0;
+        break;
+    case k::end: out.push_back(C::toggle_surface_set); break;
+    default: break;
     }
     return out;
 }

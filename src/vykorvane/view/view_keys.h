@@ -13,13 +13,13 @@
 struct ViewInteraction {
     int display_mode = display_shaded;
     int mouse_drag_state = drag_idle;  // as g_mouse_drag_state
-    int drag_kind = 0;         // drag_zoom, drag_pan or drag_rotate; 0 before the first drag
+    int drag_kind = 0;                 // drag_zoom, drag_pan or drag_rotate; 0 before the first drag
     int box_pick_active = 0;
     int pick_add = 0;
     int pick_remove = 0;
     int zoom_box_active = zoom_box_unused;
     int altgr_armed = 0;
-    int pick_wireframe = 0;    // mesh under the pick targets: 1 wire-frame, 0 hidden-line
+    int pick_wireframe = 0;  // mesh under the pick targets: 1 wire-frame, 0 hidden-line
     double pointer_y = 0.0;
     double zoom_last_y = 0.0;  // as g_zoom_drag_last_y: where the last zoom step ended
     double zoom_scale = 1.0;

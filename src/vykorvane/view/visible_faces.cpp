@@ -272,7 +272,8 @@ struct PrimitiveFaces {
     explicit PrimitiveFaces(ElementPass pass) {
         for (int type = 0; type < 25; ++type)
             for (int g = 0; g < 2; ++g)
-                for (int p = 0; p < 12; ++p) face[type][g][p] = static_cast<std::int8_t>(primitive_volume_face(type, pass, g, p));
+                for (int p = 0; p < 12; ++p)
+                    face[type][g][p] = static_cast<std::int8_t>(primitive_volume_face(type, pass, g, p));
     }
     std::int8_t face[25][2][12];
 };
@@ -333,7 +334,8 @@ FaceStream build_opened_face_stream(ElementPass pass, bool filtered, const std::
     return stream;
 }
 
-void stream_positions_and_normals(const FaceStream& stream, std::vector<float>& positions, std::vector<float>* normals) {
+void stream_positions_and_normals(const FaceStream& stream, std::vector<float>& positions,
+                                  std::vector<float>* normals) {
     positions.resize(3 * stream.nodes.size());
     for (std::size_t v = 0; v < stream.nodes.size(); ++v) {
         const std::int32_t node = stream.nodes[v];
@@ -439,7 +441,8 @@ std::vector<std::uint8_t> faces_opened_by_cut(const std::vector<std::uint8_t>& c
             const std::size_t partner = static_cast<std::size_t>(partners[id]);
             // The partner's face towards e is the one whose partner is e.
             for (std::size_t g = 0; g < 8; ++g)
-                if (partners[8 * partner + g] == static_cast<std::int32_t>(e)) opened[partner] |= static_cast<std::uint8_t>(1u << g);
+                if (partners[8 * partner + g] == static_cast<std::int32_t>(e))
+                    opened[partner] |= static_cast<std::uint8_t>(1u << g);
         }
     }
     return opened;
@@ -679,8 +682,10 @@ EdgeFacing edge_facing(const FaceStream& faces, const std::vector<std::int32_t>&
         for (std::size_t k = s; k < sides.size() && sides[k].first == edge && !always; ++k) {
             const std::int32_t bin = sides[k].second;
             if (count > 0 && key[count - 1] == bin) continue;
-            if (bin < 0 || count == 4) always = true;
-            else key[count++] = bin;
+            if (bin < 0 || count == 4)
+                always = true;
+            else
+                key[count++] = bin;
         }
         keyed[e] = {always ? no_bins : key, edges[e].second};
     }
@@ -706,7 +711,8 @@ EdgeFacing edge_facing(const FaceStream& faces, const std::vector<std::int32_t>&
 
 bool shared_faces_separate(const std::vector<std::int32_t>& partners) {
     test_drawn_element_count();
-    const std::int32_t last = std::min<std::int32_t>(g_element_count, static_cast<std::int32_t>(partners.size() / 8) - 1);
+    const std::int32_t last =
+        std::min<std::int32_t>(g_element_count, static_cast<std::int32_t>(partners.size() / 8) - 1);
     if (last < 1) return true;
     // The corners and volume faces of each type, looked up once.
     struct TypeFaces {

@@ -20,7 +20,7 @@
 
 // One element of the drawn set with its nodes, after the bounds tests.
 struct DrawnElement {
-    std::int32_t number;        // position in the drawn set, from 1
+    std::int32_t number;  // position in the drawn set, from 1
     int type;
     const std::int32_t* nodes;  // node k (from 1) at nodes[k - 1]
 };
@@ -97,8 +97,7 @@ std::vector<std::uint8_t> faces_opened_by_cut(const std::vector<std::uint8_t>& c
 // Three floats a vertex at the drawn coordinates, and the normal of each primitive
 // (face_normal, for every vertex of the face; lines get zero), each rounded to float
 // as GL rounds the doubles it is given. Without `normals` only the positions.
-void stream_positions_and_normals(const FaceStream& stream, std::vector<float>& positions,
-                                  std::vector<float>* normals);
+void stream_positions_and_normals(const FaceStream& stream, std::vector<float>& positions, std::vector<float>* normals);
 
 // A stream of one run of lines through the node pairs `pairs`, without elements (an
 // edge has no result colour of its own).

@@ -15,8 +15,7 @@ void build_status_bars() {
     g_path_status_bar = gtk_statusbar_new();
     g_status_bar = gtk_statusbar_new();
     gtk_statusbar_push(GTK_STATUSBAR(g_path_status_bar), status_context(g_path_status_bar),
-                       in_language("Vyk Orvane V1c: Projektmappe waehlen",
-                                   "Vyk Orvane V1c: Choose working-directory"));
+                       in_language("Vyk Orvane V1c: Projektmappe waehlen", "Vyk Orvane V1c: Choose working-directory"));
     status_context(g_status_bar);
 }
 

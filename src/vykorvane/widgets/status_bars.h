@@ -4,8 +4,8 @@
 
 #include <gtk/gtk.h>
 
-extern GtkWidget* g_path_status_bar;   // shows the project folder
-extern GtkWidget* g_status_bar;        // messages under the context "START"
+extern GtkWidget* g_path_status_bar;  // shows the project folder
+extern GtkWidget* g_status_bar;       // messages under the context "START"
 
 // The two status bars, the path bar with its first text.
 void build_status_bars();

@@ -37,15 +37,13 @@ const std::vector<std::array<int, 2>> hex20_edges = {{0, 1}, {1, 2}, {2, 3}, {3,
 
 Point minus(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
-double det(const Point& u, const Point& v, const Point& w)
-{
+double det(const Point& u, const Point& v, const Point& w) {
     return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
 }
 
 // The Jacobian's determinant at each corner (mid-side nodes on their edges leave it
 // the linear element's there).
-std::vector<double> corner_jacobians(int type, const std::vector<Point>& p)
-{
+std::vector<double> corner_jacobians(int type, const std::vector<Point>& p) {
     std::vector<double> out;
     if (type == 16 || type == 17) {
         const double j = det(minus(p[1], p[0]), minus(p[2], p[0]), minus(p[3], p[0]));
@@ -69,8 +67,7 @@ std::vector<double> corner_jacobians(int type, const std::vector<Point>& p)
 }
 
 // Empty when the element is well formed; else what is wrong with it.
-std::string element_faults(int type, const std::vector<Point>& p)
-{
+std::string element_faults(int type, const std::vector<Point>& p) {
     std::string faults;
     const std::vector<double> j = corner_jacobians(type, p);
     for (std::size_t k = 0; k < j.size(); ++k) {
@@ -85,7 +82,7 @@ std::string element_faults(int type, const std::vector<Point>& p)
         for (int r = 0; r < 3; ++r) {
             if (std::fabs(m[r] - (a[r] + b[r]) / 2) > 1e-9) {
                 faults += "node " + std::to_string(corners + e + 1) + " off the edge " +
-                          std::to_string(edges[e][0] + 1) + "-" + std::to_string(edges[e][1] + 1) + "; ";
+                    std::to_string(edges[e][0] + 1) + "-" + std::to_string(edges[e][1] + 1) + "; ";
                 break;
             }
         }
@@ -104,7 +101,8 @@ struct Reference {
 const Reference tet4_ref{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {}};
 // ABAQUS, CalculiX, NASTRAN, COSMOS and ANSYS alike.
 const Reference tet10_ref{tet4_ref.corners, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}}};
-const std::vector<Point> cube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+const std::vector<Point> cube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                 {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
 const Reference hex8_ref{cube, {}};
 const Reference hex20_abaqus_ref{
     cube, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
@@ -113,13 +111,9 @@ const Reference hex20_nastran_ref{
 
 // A skewed, stretched and shifted image with a positive determinant, in numbers
 // short enough for NASTRAN's eight-column fields.
-Point skew(const Point& p)
-{
-    return {2 * p[0] + 0.5 * p[1] + 10, p[1] + 0.25 * p[2] - 3, 0.5 * p[0] + 4 * p[2] + 1};
-}
+Point skew(const Point& p) { return {2 * p[0] + 0.5 * p[1] + 10, p[1] + 0.25 * p[2] - 3, 0.5 * p[0] + 4 * p[2] + 1}; }
 
-std::vector<Point> nodes_of(const Reference& r)
-{
+std::vector<Point> nodes_of(const Reference& r) {
     std::vector<Point> out;
     for (const Point& c : r.corners) out.push_back(skew(c));
     for (const auto& m : r.mids) {
@@ -130,19 +124,17 @@ std::vector<Point> nodes_of(const Reference& r)
     return out;
 }
 
-std::string number(double v)
-{
+std::string number(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", v);
     return text;
 }
 
-std::vector<Point> element_of(const StructureFile& s, std::size_t e)
-{
+std::vector<Point> element_of(const StructureFile& s, std::size_t e) {
     std::map<std::int32_t, std::size_t> index;
     for (std::size_t k = 0; k < s.node_total(); ++k) index[s.node_number[k]] = k;
-    const std::size_t end = e + 1 < s.element_total() ? static_cast<std::size_t>(s.element_start[e + 1])
-                                                      : s.connectivity.size();
+    const std::size_t end =
+        e + 1 < s.element_total() ? static_cast<std::size_t>(s.element_start[e + 1]) : s.connectivity.size();
     std::vector<Point> p;
     for (std::size_t k = static_cast<std::size_t>(s.element_start[e]); k < end; ++k) {
         const std::size_t i = index.at(s.connectivity[k]);
@@ -158,15 +150,13 @@ struct Imported {
     StructureFile structure;
 };
 
-Imported from_file(const std::string& folder, const std::string& name)
-{
+Imported from_file(const std::string& folder, const std::string& name) {
     ReadResult<StructureFile> r = read_structure_file(folder + "/" + name);
     if (!r.ok()) return {r.error().text(), {}};
     return {"", r.value()};
 }
 
-Imported run_program(const char* program, const std::vector<std::string>& args, const std::string& folder)
-{
+Imported run_program(const char* program, const std::vector<std::string>& args, const std::string& folder) {
     platform::ProgramRun run;
     run.program = program;
     run.args = args;
@@ -177,8 +167,7 @@ Imported run_program(const char* program, const std::vector<std::string>& args, 
     return from_file(folder, "vyki1.txt");
 }
 
-Imported through_vykg(const std::string& text, bool cosmos)
-{
+Imported through_vykg(const std::string& text, bool cosmos) {
     vykg::ForeignModel m;
     if (cosmos) {
         vykg::read_cosmos_text(text, m);
@@ -191,34 +180,31 @@ Imported through_vykg(const std::string& text, bool cosmos)
     return {"", out.structure};
 }
 
-Imported nastran(const std::vector<Point>& p, const char* card)
-{
+Imported nastran(const std::vector<Point>& p, const char* card) {
     std::string text = "BEGIN BULK\n";
     std::string element = std::string(card) + ",1,1";
     for (std::size_t k = 0; k < p.size(); ++k) {
         text += "GRID," + std::to_string(k + 1) + ",," + number(p[k][0]) + "," + number(p[k][1]) + "," +
-                number(p[k][2]) + "\n";
+            number(p[k][2]) + "\n";
         element += "," + std::to_string(k + 1);
     }
     text += element + "\nPSOLID,1,1\nMAT1,1,210000.,,0.3\nENDDATA\n";
     return through_vykg(text, false);
 }
 
-Imported cosmos(const std::vector<Point>& p)
-{
+Imported cosmos(const std::vector<Point>& p) {
     std::string text = p.size() == 10 ? "EGROUP,1,TETRA10\n" : "EGROUP,1,TETRA4\n";
     text += "MPROP,1,EX,210000,NUXY,0.3\n";
     std::string element = "EL,1,VL,1," + std::to_string(p.size());
     for (std::size_t k = 0; k < p.size(); ++k) {
         text += "ND," + std::to_string(k + 1) + "," + number(p[k][0]) + "," + number(p[k][1]) + "," + number(p[k][2]) +
-                "\n";
+            "\n";
         element += "," + std::to_string(k + 1);
     }
     return through_vykg(text + element + "\n", true);
 }
 
-Imported abaqus(const std::vector<Point>& p, const char* type)
-{
+Imported abaqus(const std::vector<Point>& p, const char* type) {
     TempFolder folder;
     std::string deck = "*HEADING\none element\n*NODE\n";
     for (std::size_t k = 0; k < p.size(); ++k) {
@@ -226,8 +212,9 @@ Imported abaqus(const std::vector<Point>& p, const char* type)
     }
     deck += std::string("*ELEMENT, TYPE=") + type + "\n1";
     for (std::size_t k = 0; k < p.size(); ++k) deck += (k == 15 ? ",\n" : ", ") + std::to_string(k + 1);
-    deck += "\n*ELSET, ELSET=EALL\n1\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
-            "*STEP\n*STATIC\n*END STEP\n";
+    deck +=
+        "\n*ELSET, ELSET=EALL\n1\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+        "*STEP\n*STATIC\n*END STEP\n";
     write_text_file(folder.file("vyk.inp"), deck);
     Imported in = run_program(VYKAINP_PROGRAM, {}, folder.path());
     // The importer ends with 0 also when it refuses the deck; its log says why.
@@ -236,12 +223,12 @@ Imported abaqus(const std::vector<Point>& p, const char* type)
     return in;
 }
 
-Imported ansys(const std::vector<Point>& p)
-{
+Imported ansys(const std::vector<Point>& p) {
     TempFolder folder;
     std::string text = "/PREP7\nET,1,92\nMP,EX,1,210000\nMP,NUXY,1,0.3\n";
     for (std::size_t k = 0; k < p.size(); ++k) {
-        text += "N," + std::to_string(k + 1) + "," + number(p[k][0]) + "," + number(p[k][1]) + "," + number(p[k][2]) + "\n";
+        text +=
+            "N," + std::to_string(k + 1) + "," + number(p[k][0]) + "," + number(p[k][1]) + "," + number(p[k][2]) + "\n";
     }
     text += "TYPE,1\nMAT,1\nEN,1";
     for (std::size_t k = 0; k < p.size() && k < 8; ++k) text += "," + std::to_string(k + 1);
@@ -253,8 +240,7 @@ Imported ansys(const std::vector<Point>& p)
 
 // A drawing carries the structure file's own order: its element runs through the
 // points of the skewed element of that type.
-Imported dxf(int type)
-{
+Imported dxf(int type) {
     const bool tetra = type == 16 || type == 17;
     std::vector<Point> local;
     for (int k = 0; k < (tetra ? 4 : 8); ++k) {
@@ -289,8 +275,7 @@ struct Case {
     std::function<Imported()> import;
 };
 
-TEST(ElementOrderImports, EveryImporterBringsEachElementInWellFormed)
-{
+TEST(ElementOrderImports, EveryImporterBringsEachElementInWellFormed) {
     const Case cases[] = {
         {"NASTRAN CTETRA 4", 17, [] { return nastran(nodes_of(tet4_ref), "CTETRA"); }},
         {"NASTRAN CTETRA 10", 16, [] { return nastran(nodes_of(tet10_ref), "CTETRA"); }},
@@ -321,8 +306,7 @@ TEST(ElementOrderImports, EveryImporterBringsEachElementInWellFormed)
 
 // The wedges NASTRAN gives are cut into tetrahedra, which must come out as well
 // formed as the ones it gives itself.
-TEST(ElementOrderImports, NastranWedgesBecomeWellFormedTetrahedra)
-{
+TEST(ElementOrderImports, NastranWedgesBecomeWellFormedTetrahedra) {
     const std::vector<Point> wedge = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
     const Reference penta6{wedge, {}};
     const Reference penta15{wedge, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 4}, {2, 5}, {3, 4}, {4, 5}, {5, 3}}};
@@ -340,8 +324,7 @@ TEST(ElementOrderImports, NastranWedgesBecomeWellFormedTetrahedra)
 }
 
 // A file may list a solid's corners turning the other way; it comes in turned.
-TEST(ElementOrderImports, SolidsListedTheOtherWayRoundAreTurned)
-{
+TEST(ElementOrderImports, SolidsListedTheOtherWayRoundAreTurned) {
     const Case cases[] = {
         {"CTETRA 10", 16,
          [] {

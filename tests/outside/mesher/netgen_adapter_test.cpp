@@ -87,7 +87,8 @@ TEST_P(NetgenRun, ABoxBecomesPositiveTetrahedraOfItsVolume) {
         for (std::size_t e = 0; e < mesh.element_count(); ++e) {
             const std::int32_t* n = &mesh.connectivity[e * 10];
             for (int k = 0; k < 6; ++k) {
-                const int a = n[tetmesh::structure_tet10_edges[k][0] - 1], b = n[tetmesh::structure_tet10_edges[k][1] - 1];
+                const int a = n[tetmesh::structure_tet10_edges[k][0] - 1],
+                          b = n[tetmesh::structure_tet10_edges[k][1] - 1];
                 EXPECT_NEAR(mesh.x[n[4 + k]], (mesh.x[a] + mesh.x[b]) / 2, 1e-9);
                 EXPECT_NEAR(mesh.y[n[4 + k]], (mesh.y[a] + mesh.y[b]) / 2, 1e-9);
                 EXPECT_NEAR(mesh.z[n[4 + k]], (mesh.z[a] + mesh.z[b]) / 2, 1e-9);
@@ -108,11 +109,16 @@ TEST(NetgenFailures, EachFailureSaysSoWithoutAMesh) {
         {"missing_stl", "", {"vyki1.stl", "1", "0.5", "1"}, "120", "### netgen: vyki1.stl not found"},
         {"not_an_stl", "this is no surface\n", {"vyki1.stl", "1", "0.5", "1"}, "120", "### netgen: "},
         {"bad_size", box_stl(1, 1, 1), {"vyki1.stl", "0", "0.5", "1"}, "120", "### netgen: the size"},
-        {"open_surface", open_box_stl(1, 1, 1), {"vyki1.stl", "0.4", "0.5", "1"}, "120",
+        {"open_surface",
+         open_box_stl(1, 1, 1),
+         {"vyki1.stl", "0.4", "0.5", "1"},
+         "120",
          "### netgen: vyki1.stl: the surface is not closed: 4 edges border one facet only\n"},
-        {"time_limit", box_stl(1, 1, 1), {"vyki1.stl", "0.01", "1", "2"}, "1",
-         "netgen: time limit 1 s\n"},
-        {"time_limit_message", box_stl(1, 1, 1), {"vyki1.stl", "0.01", "1", "2"}, "1",
+        {"time_limit", box_stl(1, 1, 1), {"vyki1.stl", "0.01", "1", "2"}, "1", "netgen: time limit 1 s\n"},
+        {"time_limit_message",
+         box_stl(1, 1, 1),
+         {"vyki1.stl", "0.01", "1", "2"},
+         "1",
          "### netgen: the mesher did not finish in time: stopped at its time limit of 1 s\n"},
     };
     for (const auto& r : rows) {

@@ -64,10 +64,12 @@ Surface read_surface(const std::string& path) {
         const auto& b = corners[1];
         const auto& c = corners[2];
         s.volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                     a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
+                     a[2] * (b[0] * c[1] - b[1] * c[0])) /
+            6;
         int id[3];
         for (int k = 0; k < 3; ++k)
-            id[k] = ids.emplace(std::make_tuple(corners[k][0], corners[k][1], corners[k][2]), int(ids.size())).first->second;
+            id[k] = ids.emplace(std::make_tuple(corners[k][0], corners[k][1], corners[k][2]), int(ids.size()))
+                        .first->second;
         corners.clear();
         if (id[0] == id[1] || id[1] == id[2] || id[0] == id[2]) continue;
         for (int k = 0; k < 3; ++k) ++edges[std::minmax(id[k], id[(k + 1) % 3])];
@@ -166,17 +168,18 @@ TEST_P(RealCad, MeshedWithPositiveTetrahedraOfTheStlVolume) {
     double x[10], y[10], z[10];
     for (std::size_t e = 0; e < f.element_total(); ++e) {
         const std::int32_t* n = &f.connectivity[f.element_start[e]];
-        for (int k = 0; k < mesh.nodes_per_element; ++k) x[k] = f.x[n[k] - 1], y[k] = f.y[n[k] - 1], z[k] = f.z[n[k] - 1];
+        for (int k = 0; k < mesh.nodes_per_element; ++k)
+            x[k] = f.x[n[k] - 1], y[k] = f.y[n[k] - 1], z[k] = f.z[n[k] - 1];
         bad += test_element_shape(f.element_type[e], x, y, z, shape_order);
     }
-    std::printf("%s with %s order %d: %zu nodes, %zu tetrahedra, volume %.9g of %.9g, mesh check: %zu bad\n",
-                part.name, mesher.c_str(), order, f.node_total(), f.element_total(), volume, surface.volume, bad);
+    std::printf("%s with %s order %d: %zu nodes, %zu tetrahedra, volume %.9g of %.9g, mesh check: %zu bad\n", part.name,
+                mesher.c_str(), order, f.node_total(), f.element_total(), volume, surface.volume, bad);
     RecordProperty("bad_elements", static_cast<int>(bad));
 }
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
     return std::string(parts[std::get<0>(info.param)].name) + "_" + std::get<1>(info.param) + "_order" +
-           std::to_string(std::get<2>(info.param));
+        std::to_string(std::get<2>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, RealCad,

@@ -76,7 +76,7 @@ double determinant(const StructureFile& f, std::size_t e) {
         a[k][2] = f.z[n[k + 1] - 1] - f.z[n[0] - 1];
     }
     return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+        a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
 class TetgenRun : public ::testing::TestWithParam<int> {
@@ -114,7 +114,8 @@ TEST_P(TetgenRun, ABoxBecomesPositiveTetrahedraOfItsVolume) {
         // Mid-edge nodes 5 to 10 stand at the middle of their edges.
         const std::int32_t* n = &f.connectivity[f.element_start[e]];
         for (int k = 0; k < 6; ++k) {
-            const int a = n[tetmesh::structure_tet10_edges[k][0] - 1] - 1, b = n[tetmesh::structure_tet10_edges[k][1] - 1] - 1;
+            const int a = n[tetmesh::structure_tet10_edges[k][0] - 1] - 1,
+                      b = n[tetmesh::structure_tet10_edges[k][1] - 1] - 1;
             const int m = n[4 + k] - 1;
             EXPECT_NEAR(f.x[m], (f.x[a] + f.x[b]) / 2, 1e-12);
             EXPECT_NEAR(f.y[m], (f.y[a] + f.y[b]) / 2, 1e-12);
@@ -155,19 +156,38 @@ TEST(TetgenFailures, EachFailureSaysSoWithoutAMesh) {
         std::string engine;
         const char* says;
     } rows[] = {
-        {"open_surface", open_box_stl(1, 1, 1), {"-pa0.1178511lBNEFI", "vyki1.stl"}, "",
+        {"open_surface",
+         open_box_stl(1, 1, 1),
+         {"-pa0.1178511lBNEFI", "vyki1.stl"},
+         "",
          "### tetgen: vyki1.stl: the surface is not closed: 4 edges border one facet only\n"},
-        {"open_binary_surface", binary_stl(open_box_stl(1, 1, 1)), {"-pa0.1178511lBNEFI", "vyki1.stl"}, "",
+        {"open_binary_surface",
+         binary_stl(open_box_stl(1, 1, 1)),
+         {"-pa0.1178511lBNEFI", "vyki1.stl"},
+         "",
          "### tetgen: vyki1.stl: the surface is not closed: 4 edges border one facet only\n"},
-        {"binary_cut_short", binary_stl(box_stl(1, 1, 1)).substr(0, 500), {"-pa0.1178511lBNEFI", "vyki1.stl"}, "",
+        {"binary_cut_short",
+         binary_stl(box_stl(1, 1, 1)).substr(0, 500),
+         {"-pa0.1178511lBNEFI", "vyki1.stl"},
+         "",
          "### tetgen: vyki1.stl: a binary STL of 12 facets needs 684 bytes; the file has 500\n"},
         {"no_volume_bound", box_stl(1, 1, 1), {"-palBNEFI", "vyki1.stl"}, "", "### tetgen: the volume bound"},
-        {"zero_volume_bound", box_stl(1, 1, 1), {"-pa0.0000000lBNEFI", "vyki1.stl"}, "", "### tetgen: the volume bound"},
+        {"zero_volume_bound",
+         box_stl(1, 1, 1),
+         {"-pa0.0000000lBNEFI", "vyki1.stl"},
+         "",
+         "### tetgen: the volume bound"},
         {"missing_stl", "", {"-pa0.1178511lBNEFI", "vyki1.stl"}, "", "### tetgen: vyki1.stl not found"},
         {"no_arguments", box_stl(1, 1, 1), {}, "", "### tetgen: usage"},
-        {"engine_fails", box_stl(1, 1, 1), {"-pa0.1178511lBNEFI", "vyki1.stl"}, "/bin/false",
+        {"engine_fails",
+         box_stl(1, 1, 1),
+         {"-pa0.1178511lBNEFI", "vyki1.stl"},
+         "/bin/false",
          "### tetgen: TetGen ended with status 1"},
-        {"engine_missing", box_stl(1, 1, 1), {"-pa0.1178511lBNEFI", "vyki1.stl"}, "/nonexistent/tetgen",
+        {"engine_missing",
+         box_stl(1, 1, 1),
+         {"-pa0.1178511lBNEFI", "vyki1.stl"},
+         "/nonexistent/tetgen",
          "### tetgen: TetGen ended with status 127"},
     };
     for (const auto& r : rows) {

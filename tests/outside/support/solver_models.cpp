@@ -19,8 +19,7 @@ struct Builder {
     std::map<Key, int> numbers;
     double dx, dy, dz;  // step of the key grid
 
-    int node(const Key& key)
-    {
+    int node(const Key& key) {
         auto found = numbers.find(key);
         if (found != numbers.end()) return found->second;
         ModelNode n;
@@ -34,8 +33,7 @@ struct Builder {
     }
 
     // Adds an element given in CalculiX order, stored in the program's order.
-    void element(int type, const std::vector<int>& ccx_nodes)
-    {
+    void element(int type, const std::vector<int>& ccx_nodes) {
         int count = 0;
         const int* order = vykaexp::deck_node_order(type, count);
         ModelElement e;
@@ -48,14 +46,12 @@ struct Builder {
     }
 };
 
-Key mid(const Key& a, const Key& b)
-{
+Key mid(const Key& a, const Key& b) {
     return Key((std::get<0>(a) + std::get<0>(b)) / 2, (std::get<1>(a) + std::get<1>(b)) / 2,
                (std::get<2>(a) + std::get<2>(b)) / 2);
 }
 
-double volume(const SolverModel& m, const std::vector<int>& n)
-{
+double volume(const SolverModel& m, const std::vector<int>& n) {
     const ModelNode& a = m.nodes[n[0] - 1];
     const ModelNode& b = m.nodes[n[1] - 1];
     const ModelNode& c = m.nodes[n[2] - 1];
@@ -63,14 +59,12 @@ double volume(const SolverModel& m, const std::vector<int>& n)
     const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
     const double v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
     const double w[3] = {d.x - a.x, d.y - a.y, d.z - a.z};
-    return (u[1] * v[2] - u[2] * v[1]) * w[0] + (u[2] * v[0] - u[0] * v[2]) * w[1] +
-           (u[0] * v[1] - u[1] * v[0]) * w[2];
+    return (u[1] * v[2] - u[2] * v[1]) * w[0] + (u[2] * v[0] - u[0] * v[2]) * w[1] + (u[0] * v[1] - u[1] * v[0]) * w[2];
 }
 
 }  // namespace
 
-SolverModel make_box(int type, double length, double height, double width, int nx, int ny, int nz)
-{
+SolverModel make_box(int type, double length, double height, double width, int nx, int ny, int nz) {
     const bool quadratic = type == 10 || type == 16;
     const int s = quadratic ? 2 : 1;  // key steps per cell
     Builder b;
@@ -81,10 +75,9 @@ SolverModel make_box(int type, double length, double height, double width, int n
         for (int j = 0; j < ny; ++j) {
             for (int k = 0; k < nz; ++k) {
                 const int x0 = i * s, y0 = j * s, z0 = k * s;
-                const Key c[8] = {Key(x0, y0, z0),         Key(x0 + s, y0, z0),
-                                  Key(x0 + s, y0 + s, z0), Key(x0, y0 + s, z0),
-                                  Key(x0, y0, z0 + s),     Key(x0 + s, y0, z0 + s),
-                                  Key(x0 + s, y0 + s, z0 + s), Key(x0, y0 + s, z0 + s)};
+                const Key c[8] = {
+                    Key(x0, y0, z0),     Key(x0 + s, y0, z0),     Key(x0 + s, y0 + s, z0),     Key(x0, y0 + s, z0),
+                    Key(x0, y0, z0 + s), Key(x0 + s, y0, z0 + s), Key(x0 + s, y0 + s, z0 + s), Key(x0, y0 + s, z0 + s)};
                 if (type == 1 || type == 10) {
                     std::vector<int> n;
                     for (const Key& key : c) n.push_back(b.node(key));
@@ -119,8 +112,7 @@ SolverModel make_box(int type, double length, double height, double width, int n
     return b.model;
 }
 
-std::vector<int> nodes_at_x(const SolverModel& model, double x)
-{
+std::vector<int> nodes_at_x(const SolverModel& model, double x) {
     std::vector<int> found;
     for (std::size_t i = 0; i < model.nodes.size(); ++i) {
         if (std::fabs(model.nodes[i].x - x) < 1e-9) found.push_back(static_cast<int>(i + 1));
@@ -128,21 +120,18 @@ std::vector<int> nodes_at_x(const SolverModel& model, double x)
     return found;
 }
 
-void clamp_end(SolverModel& model)
-{
+void clamp_end(SolverModel& model) {
     for (int n : nodes_at_x(model, 0.0)) {
         for (int dof = 1; dof <= 3; ++dof) model.conditions.push_back({n, dof, 2, 0.0});
     }
 }
 
-void load_end(SolverModel& model, double length, int dof, double force)
-{
+void load_end(SolverModel& model, double length, int dof, double force) {
     const std::vector<int> end = nodes_at_x(model, length);
     for (int n : end) model.conditions.push_back({n, dof, 1, force / static_cast<double>(end.size())});
 }
 
-void write_solver_model(const std::string& folder, const SolverModel& m, int eigen_count)
-{
+void write_solver_model(const std::string& folder, const SolverModel& m, int eigen_count) {
     auto path = [&](const char* name) { return folder + "/" + name; };
     {
         std::FILE* f = std::fopen(path("vyki1.txt").c_str(), "w");
@@ -152,8 +141,8 @@ void write_solver_model(const std::string& folder, const SolverModel& m, int eig
             if (m.dimension == 2) {
                 std::fprintf(f, "%zu %d %.12g %.12g\n", i + 1, m.dofs_per_node, m.nodes[i].x, m.nodes[i].y);
             } else {
-                std::fprintf(f, "%zu %d %.12g %.12g %.12g\n", i + 1, m.dofs_per_node, m.nodes[i].x,
-                             m.nodes[i].y, m.nodes[i].z);
+                std::fprintf(f, "%zu %d %.12g %.12g %.12g\n", i + 1, m.dofs_per_node, m.nodes[i].x, m.nodes[i].y,
+                             m.nodes[i].z);
             }
         }
         for (std::size_t e = 0; e < m.elements.size(); ++e) {
@@ -183,8 +172,7 @@ void write_solver_model(const std::string& folder, const SolverModel& m, int eig
              "   EPS             1e-07\n   RALPHA          0.0001\n   ROMEGA          1.1\n"
              "   ICORE           1\n   OOCFLAG         0\n   OUTPATH         \".\\out_of_core\\\"\n"
              "   DUMPMAX         1000\nSOLVER END\n\nSTRESS START\n   NINTO         "
-          << m.integration_order << "\n   KSFLAG        0\n   ISFLAG        " << m.stress_criterion
-          << "\nSTRESS END\n";
+          << m.integration_order << "\n   KSFLAG        0\n   ISFLAG        " << m.stress_criterion << "\nSTRESS END\n";
         if (eigen_count > 0) {
             f << "\nVIBRATION START \n  MAXITEI      10000\n  EIGNUM      " << eigen_count
               << "\n  EIGEPS      1e-08\n  EIGDIFF     0.01\n  EIGSTEP     100\nVIBRATION END\n";
@@ -197,8 +185,7 @@ void write_solver_model(const std::string& folder, const SolverModel& m, int eig
     if (!m.elp.empty()) std::ofstream(path("vykelp.txt")) << m.elp;
 }
 
-int model_bandwidth(const SolverModel& model)
-{
+int model_bandwidth(const SolverModel& model) {
     int width = 0;
     for (const ModelElement& e : model.elements) {
         int low = e.nodes[0], high = e.nodes[0];
@@ -211,9 +198,7 @@ int model_bandwidth(const SolverModel& model)
     return width;
 }
 
-bool read_displacements_file(const std::string& path, int node_count, NodeValues& values,
-                             long& load_case)
-{
+bool read_displacements_file(const std::string& path, int node_count, NodeValues& values, long& load_case) {
     std::ifstream in(path);
     std::string line;
     for (int i = 1; i <= 5; ++i) {
@@ -235,8 +220,7 @@ bool read_displacements_file(const std::string& path, int node_count, NodeValues
     return true;
 }
 
-bool read_nodal_forces_file(const std::string& path, int node_count, NodeValues& forces)
-{
+bool read_nodal_forces_file(const std::string& path, int node_count, NodeValues& forces) {
     std::ifstream in(path);
     std::string line;
     int dashes = 0;

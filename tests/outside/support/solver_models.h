@@ -25,7 +25,7 @@ struct ModelCondition {
 struct SolverModel {
     int dimension = 3;
     int dofs_per_node = 3;
-    std::vector<ModelNode> nodes;        // node i at entry i-1
+    std::vector<ModelNode> nodes;  // node i at entry i-1
     std::vector<ModelElement> elements;
     std::vector<ModelCondition> conditions;
     double young = 210000.0;
@@ -33,7 +33,7 @@ struct SolverModel {
     double density = 7.85e-9;
     int integration_order = 2;
     int stress_criterion = 1;
-    std::string elp;  // content of "vykelp.txt"; empty: no file
+    std::string elp;            // content of "vykelp.txt"; empty: no file
     std::string surface_loads;  // content of "vyki5.txt"; empty: one load case without rows
 };
 

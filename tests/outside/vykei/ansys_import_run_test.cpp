@@ -16,8 +16,7 @@ namespace {
 
 // The model as an APDL command file: 4-node tetrahedra (type 92 with four nodes),
 // steel in N, mm and t, the clamped end as D lines.
-std::string apdl_of(const SolverModel& model)
-{
+std::string apdl_of(const SolverModel& model) {
     char line[160];
     std::string text = "/PREP7\nET,1,92\nMP,EX,1,210000\nMP,NUXY,1,0.3\nMP,DENS,1,7.85e-9\nMP,ALPX,1,1.2e-5\n";
     for (std::size_t i = 0; i < model.nodes.size(); ++i) {
@@ -40,12 +39,11 @@ std::string apdl_of(const SolverModel& model)
 }
 
 // The first frequency of "vykeio0.txt" after a run of vykei in `folder`.
-double first_frequency(const std::string& folder)
-{
+double first_frequency(const std::string& folder) {
     platform::ProgramRun run{VYKEI_PROGRAM, {}, folder, folder + "/out.txt"};
     setenv("VYK_CCX", VYK_CCX_PROGRAM, 1);
-    EXPECT_EQ(platform::run_program(run), 0) << read_text_file(folder + "/out.txt")
-                                             << read_text_file(folder + "/vykei.log");
+    EXPECT_EQ(platform::run_program(run), 0)
+        << read_text_file(folder + "/out.txt") << read_text_file(folder + "/vykei.log");
     std::ifstream in(folder + "/vykeio0.txt");
     std::string title, count, line;
     std::getline(in, title);
@@ -57,8 +55,7 @@ double first_frequency(const std::string& folder)
     return frequency;
 }
 
-TEST(AnsysImport, ADensityInTonnesPerCubicMillimetreReachesTheVibrationRun)
-{
+TEST(AnsysImport, ADensityInTonnesPerCubicMillimetreReachesTheVibrationRun) {
     SolverModel model = make_box(17, 100, 10, 10, 4, 1, 1);
     clamp_end(model);
     model.young = 210000;

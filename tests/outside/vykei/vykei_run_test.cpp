@@ -17,15 +17,13 @@
 
 namespace {
 
-SolverModel vibrating_cantilever()
-{
+SolverModel vibrating_cantilever() {
     SolverModel model = make_box(10, 400, 20, 20, 20, 2, 2);
     clamp_end(model);
     return model;
 }
 
-TEST(FreeVibration, FirstBendingFrequencyOfACantilever)
-{
+TEST(FreeVibration, FirstBendingFrequencyOfACantilever) {
     SolverModel model = vibrating_cantilever();
     TempFolder folder;
     write_solver_model(folder.path(), model, 4);
@@ -50,8 +48,8 @@ TEST(FreeVibration, FirstBendingFrequencyOfACantilever)
     // Euler-Bernoulli: f1 = 1.8751^2 / (2 pi) * sqrt(E I / (rho A L^4)).
     const double length = 400, side = 20;
     const double inertia = side * side * side * side / 12, area = side * side;
-    const double expected = 1.8751 * 1.8751 / (2 * M_PI) *
-                            std::sqrt(model.young * inertia / (model.density * area * std::pow(length, 4)));
+    const double expected =
+        1.8751 * 1.8751 / (2 * M_PI) * std::sqrt(model.young * inertia / (model.density * area * std::pow(length, 4)));
     // 3 %: shear and rotary inertia (slenderness 20) and the mesh lower the solid's
     // frequency a little below the slender-beam value.
     EXPECT_NEAR(first / expected, 1.0, 0.03) << first << " against " << expected;
@@ -68,16 +66,14 @@ TEST(FreeVibration, FirstBendingFrequencyOfACantilever)
     EXPECT_DOUBLE_EQ(frequency, first);
 }
 
-TEST(FreeVibration, MissingEigenvalueCountOrDensityEndsWithAMarkedLine)
-{
+TEST(FreeVibration, MissingEigenvalueCountOrDensityEndsWithAMarkedLine) {
     SolverModel model = make_box(17, 10, 2, 2, 2, 1, 1);
     clamp_end(model);
     TempFolder folder;
     write_solver_model(folder.path(), model, 0);  // no VIBRATION section
     write_text_file(folder.file("vykeio0.txt"), "old\n");
     EXPECT_EQ(vykr::vykei_main({}, {folder.path(), VYK_CCX_PROGRAM}), vykr::exit_input);
-    EXPECT_NE(read_text_file(folder.file("vykei.log")).find("### vykmanage.txt names no number"),
-              std::string::npos);
+    EXPECT_NE(read_text_file(folder.file("vykei.log")).find("### vykmanage.txt names no number"), std::string::npos);
     EXPECT_EQ(read_text_file(folder.file("vykeio0.txt")), "<missing>");
 
     model.density = 0;

@@ -21,32 +21,28 @@
 
 namespace {
 
-std::string field(const std::string& text)
-{
+std::string field(const std::string& text) {
     std::string f = text;
     f.resize(8, ' ');
     return f;
 }
 
-std::string field(double v)
-{
+std::string field(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.4f", v);
     return field(std::string(text));
 }
 
 // The dimension file vykaexp sizes its arrays by.
-std::string dimensions(const char* language)
-{
+std::string dimensions(const char* language) {
     return std::string("DYNAMIC START\n  LANGUAGE        ") + language +
-           "\n  COMMON START\n\tMAXKOI          100000\n\tMAXK            10000\n\tMAXE            10000\n"
-           "\tMAXNEG          10\n\tMAXGP           100\n\tMAXNFG          30000\n\tMAXPR           10000\n"
-           "\tMAXPRT          7\n  COMMON END\nDYNAMIC END\n";
+        "\n  COMMON START\n\tMAXKOI          100000\n\tMAXK            10000\n\tMAXE            10000\n"
+        "\tMAXNEG          10\n\tMAXGP           100\n\tMAXNFG          30000\n\tMAXPR           10000\n"
+        "\tMAXPRT          7\n  COMMON END\nDYNAMIC END\n";
 }
 
 int run(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-        const std::string& output)
-{
+        const std::string& output) {
     platform::ProgramRun r;
     r.program = program;
     r.args = args;
@@ -55,8 +51,7 @@ int run(const std::string& program, const std::vector<std::string>& args, const 
     return platform::run_program(r);
 }
 
-TEST(VykgThroughCalculix, ReactionsBalanceForceAndPressure)
-{
+TEST(VykgThroughCalculix, ReactionsBalanceForceAndPressure) {
     const std::string ccx = VYK_CCX_PROGRAM;
     ASSERT_EQ(ccx.find("NOTFOUND"), std::string::npos) << "ccx (package calculix-ccx) is missing";
     const int nx = 3, ny = 2, nz = 2;
@@ -80,9 +75,8 @@ TEST(VykgThroughCalculix, ReactionsBalanceForceAndPressure)
     for (int k = 0; k < nz; ++k) {
         for (int j = 0; j < ny; ++j) {
             for (int i = 0; i < nx; ++i) {
-                const int c[8] = {id(i, j, k),         id(i + 1, j, k),         id(i + 1, j + 1, k),
-                                  id(i, j + 1, k),     id(i, j, k + 1),         id(i + 1, j, k + 1),
-                                  id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
+                const int c[8] = {id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
+                                  id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
                 const bool end = i == nx - 1;
                 for (const auto& t : tets) {
                     ++element;
@@ -120,7 +114,8 @@ TEST(VykgThroughCalculix, ReactionsBalanceForceAndPressure)
     ASSERT_EQ(run(VYKG_PROGRAM, {"-nas", "-tetra"}, folder.path(), "vykg.out"), 0)
         << read_text_file(folder.file("vykg.log"));
     write_text_file(folder.file("vyk.dyn"), dimensions("GERMAN"));
-    ASSERT_EQ(run(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0) << read_text_file(folder.file("vykaexp.out"));
+    ASSERT_EQ(run(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0)
+        << read_text_file(folder.file("vykaexp.out"));
     std::rename(folder.file("vyk.inp").c_str(), folder.file("block.inp").c_str());
     ASSERT_EQ(run(ccx, {"-i", "block"}, folder.path(), "ccx.log"), 0) << read_text_file(folder.file("ccx.log"));
 
@@ -166,8 +161,7 @@ const double cube[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}
 const int nastran_edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5},
                                   {2, 6}, {3, 7}, {4, 5}, {5, 6}, {6, 7}, {7, 4}};
 
-HexaCantilever hexa_cantilever(int cells, int node_count)
-{
+HexaCantilever hexa_cantilever(int cells, int node_count) {
     HexaCantilever c;
     std::map<std::array<long, 3>, long> numbers;  // twice the position -> node number
     auto node = [&](const std::array<double, 3>& p) {
@@ -191,8 +185,7 @@ HexaCantilever hexa_cantilever(int cells, int node_count)
     return c;
 }
 
-TEST(VykgThroughCalculix, HexahedraGiveTheDisplacementsOfTheDeckWrittenByHand)
-{
+TEST(VykgThroughCalculix, HexahedraGiveTheDisplacementsOfTheDeckWrittenByHand) {
     const std::string ccx = VYK_CCX_PROGRAM;
     ASSERT_EQ(ccx.find("NOTFOUND"), std::string::npos) << "ccx (package calculix-ccx) is missing";
     const int cells = 4;

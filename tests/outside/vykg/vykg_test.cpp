@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int run_vykg(const std::string& folder, const std::vector<std::string>& args)
-{
+int run_vykg(const std::string& folder, const std::vector<std::string>& args) {
     platform::ProgramRun run;
     run.program = VYKG_PROGRAM;
     run.args = args;
@@ -34,8 +33,7 @@ int run_vykg(const std::string& folder, const std::vector<std::string>& args)
 }
 
 // A NASTRAN card in small field: eight columns a field, ten fields a line.
-std::string card(const std::vector<std::string>& fields)
-{
+std::string card(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t k = 0; k < fields.size(); ++k) {
         if (k > 1 && (k - 1) % 8 == 0) line += "\n+       ";
@@ -46,8 +44,7 @@ std::string card(const std::vector<std::string>& fields)
     return line + "\n";
 }
 
-StructureFile read_structure(const std::string& path)
-{
+StructureFile read_structure(const std::string& path) {
     ReadResult<StructureFile> r = read_structure_file(path);
     EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text());
     return r.ok() ? r.value() : StructureFile{};
@@ -57,8 +54,7 @@ struct Vec {
     double x, y, z;
 };
 
-double tetra_volume(const StructureFile& s, std::size_t e)
-{
+double tetra_volume(const StructureFile& s, std::size_t e) {
     const std::int32_t* n = &s.connectivity[s.element_start[e]];
     Vec p[4];
     for (int k = 0; k < 4; ++k) p[k] = {s.x[n[k] - 1], s.y[n[k] - 1], s.z[n[k] - 1]};
@@ -68,15 +64,14 @@ double tetra_volume(const StructureFile& s, std::size_t e)
     return ((u.y * v.z - u.z * v.y) * w.x + (u.z * v.x - u.x * v.z) * w.y + (u.x * v.y - u.y * v.x) * w.z) / 6.0;
 }
 
-TEST(NastranReals, ExponentsWithoutTheirLetter)
-{
+TEST(NastranReals, ExponentsWithoutTheirLetter) {
     const struct {
         const char* text;
         bool ok;
         double value;
-    } rows[] = {{"7.-3", true, 7e-3},  {"1.5+2", true, 150.0},  {"-2.D-1", true, -0.2}, {" 3 ", true, 3.0},
-                {".3", true, 0.3},     {"2.1E+5", true, 2.1e5}, {"-1.e-3", true, -1e-3}, {"", false, 0},
-                {"abc", false, 0},     {"1.2.3", false, 0},     {"THRU", false, 0}};
+    } rows[] = {{"7.-3", true, 7e-3}, {"1.5+2", true, 150.0},  {"-2.D-1", true, -0.2},  {" 3 ", true, 3.0},
+                {".3", true, 0.3},    {"2.1E+5", true, 2.1e5}, {"-1.e-3", true, -1e-3}, {"", false, 0},
+                {"abc", false, 0},    {"1.2.3", false, 0},     {"THRU", false, 0}};
     for (const auto& r : rows) {
         double v = -99;
         EXPECT_EQ(vykg::parse_nastran_real(r.text, v), r.ok) << r.text;
@@ -90,8 +85,7 @@ TEST(NastranReals, ExponentsWithoutTheirLetter)
 // a prescribed displacement "-1.-3", a force and pressures on a hexahedron face and
 // on a wedge's quadrilateral face, in each field layout: every layout gives the
 // same golden files.
-TEST(VykgFieldLayouts, SmallLargeAndFreeFieldGiveTheSameFiles)
-{
+TEST(VykgFieldLayouts, SmallLargeAndFreeFieldGiveTheSameFiles) {
     for (const char* layout : {"small", "large", "free"}) {
         SCOPED_TRACE(layout);
         TempFolder folder;
@@ -109,8 +103,7 @@ TEST(VykgFieldLayouts, SmallLargeAndFreeFieldGiveTheSameFiles)
     }
 }
 
-TEST(VykgFieldLayouts, WedgesBecomeThreeTetrahedraThatFillThemAndShareTheirCut)
-{
+TEST(VykgFieldLayouts, WedgesBecomeThreeTetrahedraThatFillThemAndShareTheirCut) {
     TempFolder folder;
     fs::copy_file(fixture_path("outside/vykg/block_small.nas"), folder.file("vykg.nas"));
     ASSERT_EQ(run_vykg(folder.path(), {"-nas", "-tetra"}), 0);
@@ -146,8 +139,7 @@ TEST(VykgFieldLayouts, WedgesBecomeThreeTetrahedraThatFillThemAndShareTheirCut)
 
 // Two 15-node wedges sharing a quadrilateral face: 8 corners, 14 edge mid-sides
 // and 5 face centres, the shared face's centre used by both.
-TEST(VykgFieldLayouts, QuadraticWedgesGetSharedFaceCentreNodes)
-{
+TEST(VykgFieldLayouts, QuadraticWedgesGetSharedFaceCentreNodes) {
     vykg::ForeignModel m;
     long id = 0;
     auto node = [&](double x, double y, double z) {
@@ -165,7 +157,8 @@ TEST(VykgFieldLayouts, QuadraticWedgesGetSharedFaceCentreNodes)
     auto mid = [&](long a, long b) {
         const auto key = std::make_pair(std::min(a, b), std::max(a, b));
         if (!mids.count(key)) {
-            mids[key] = node((m.x[a - 1] + m.x[b - 1]) / 2, (m.y[a - 1] + m.y[b - 1]) / 2, (m.z[a - 1] + m.z[b - 1]) / 2);
+            mids[key] =
+                node((m.x[a - 1] + m.x[b - 1]) / 2, (m.y[a - 1] + m.y[b - 1]) / 2, (m.z[a - 1] + m.z[b - 1]) / 2);
         }
         return mids[key];
     };
@@ -203,21 +196,24 @@ TEST(VykgFieldLayouts, QuadraticWedgesGetSharedFaceCentreNodes)
     EXPECT_EQ(users.size(), 2u);
 }
 
-TEST(VykgFieldLayouts, TwentyNodeHexahedraTakeTheirTopEdgesBeforeTheVerticalOnes)
-{
+TEST(VykgFieldLayouts, TwentyNodeHexahedraTakeTheirTopEdgesBeforeTheVerticalOnes) {
     std::string text = "BEGIN BULK\n";
     long id = 0;
-    const double corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5}, {2, 6}, {3, 7}, {4, 5}, {5, 6}, {6, 7}, {7, 4}};
+    const double corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                 {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5},
+                              {2, 6}, {3, 7}, {4, 5}, {5, 6}, {6, 7}, {7, 4}};
     std::vector<std::string> hexa = {"CHEXA", "1", "1"};
     for (const auto& p : corner) {
-        text += card({"GRID", std::to_string(++id), "", std::to_string(p[0]), std::to_string(p[1]), std::to_string(p[2])});
+        text +=
+            card({"GRID", std::to_string(++id), "", std::to_string(p[0]), std::to_string(p[1]), std::to_string(p[2])});
         hexa.push_back(std::to_string(id));
     }
     for (const auto& e : edges) {  // NASTRAN: bottom, vertical, top
         double p[3];
         for (int k = 0; k < 3; ++k) p[k] = (corner[e[0]][k] + corner[e[1]][k]) / 2;
-        text += card({"GRID", std::to_string(++id), "", std::to_string(p[0]), std::to_string(p[1]), std::to_string(p[2])});
+        text +=
+            card({"GRID", std::to_string(++id), "", std::to_string(p[0]), std::to_string(p[1]), std::to_string(p[2])});
         hexa.push_back(std::to_string(id));
     }
     text += card(hexa);
@@ -235,17 +231,15 @@ TEST(VykgFieldLayouts, TwentyNodeHexahedraTakeTheirTopEdgesBeforeTheVerticalOnes
 }
 
 // Two quadrilaterals sharing an edge and a triangle, read as each kind.
-TEST(VykgKinds, PlaneElementsBecomeTheTypesOfTheKind)
-{
+TEST(VykgKinds, PlaneElementsBecomeTheTypesOfTheKind) {
     std::string text = card({"GRID", "1", "", "0.", "0.", "0."}) + card({"GRID", "2", "", "1.", "0.", "0."}) +
-                       card({"GRID", "3", "", "1.", "1.", "0."}) + card({"GRID", "4", "", "0.", "1.", "0."}) +
-                       card({"GRID", "5", "", "2.", "0.", "0."}) + card({"GRID", "6", "", "2.", "1.", "0."}) +
-                       card({"GRID", "7", "", "3.", "0.", "0."}) +
-                       card({"CQUAD4", "1", "2", "1", "4", "3", "2"}) +  // clockwise
-                       card({"CQUAD4", "2", "2", "2", "5", "6", "3"}) + card({"CTRIA3", "3", "2", "5", "7", "6"}) +
-                       card({"PSHELL", "2", "3", "2.5"}) + card({"MAT1", "3", "70000.", "", ".33"}) +
-                       card({"SPC1", "1", "123456", "1", "4"}) + card({"FORCE", "1", "7", "", "5.", "0.", "0.", "1."}) +
-                       card({"PLOAD2", "1", "0.5", "3"});
+        card({"GRID", "3", "", "1.", "1.", "0."}) + card({"GRID", "4", "", "0.", "1.", "0."}) +
+        card({"GRID", "5", "", "2.", "0.", "0."}) + card({"GRID", "6", "", "2.", "1.", "0."}) +
+        card({"GRID", "7", "", "3.", "0.", "0."}) + card({"CQUAD4", "1", "2", "1", "4", "3", "2"}) +  // clockwise
+        card({"CQUAD4", "2", "2", "2", "5", "6", "3"}) + card({"CTRIA3", "3", "2", "5", "7", "6"}) +
+        card({"PSHELL", "2", "3", "2.5"}) + card({"MAT1", "3", "70000.", "", ".33"}) +
+        card({"SPC1", "1", "123456", "1", "4"}) + card({"FORCE", "1", "7", "", "5.", "0.", "0.", "1."}) +
+        card({"PLOAD2", "1", "0.5", "3"});
     const struct {
         vykg::Kind kind;
         int quad_type, tria_type, dimension, dofs, force_3d, constraint_lines, surface_rows;
@@ -282,12 +276,12 @@ TEST(VykgKinds, PlaneElementsBecomeTheTypesOfTheKind)
     vykg::ForeignModel m;
     vykg::read_nastran_text(text, m);
     const vykg::Conversion plane = vykg::convert_model(m, vykg::Kind::plane_stress, "NASTRAN");
-    const std::vector<std::int32_t> first(plane.structure.connectivity.begin(), plane.structure.connectivity.begin() + 4);
+    const std::vector<std::int32_t> first(plane.structure.connectivity.begin(),
+                                          plane.structure.connectivity.begin() + 4);
     EXPECT_EQ(first, (std::vector<std::int32_t>{1, 2, 3, 4}));
 }
 
-TEST(VykgKinds, RingTrianglesAlternateCornersAndMidSides)
-{
+TEST(VykgKinds, RingTrianglesAlternateCornersAndMidSides) {
     std::string text;
     const double p[6][2] = {{1, 0}, {1.5, 0}, {2, 0}, {1.5, 0.5}, {1, 1}, {1, 0.5}};  // corner, mid, corner, ...
     for (int k = 0; k < 6; ++k) {
@@ -305,11 +299,10 @@ TEST(VykgKinds, RingTrianglesAlternateCornersAndMidSides)
 }
 
 // What the program judges: the log's count lines, the exit code and the files.
-TEST(VykgRefusals, FailedRunsLeaveNoFilesAndSayWhy)
-{
-    const std::string tetra_only = card({"GRID", "1", "", "0.", "0.", "0."}) + card({"GRID", "2", "", "1.", "0.", "0."}) +
-                                   card({"GRID", "3", "", "0.", "1.", "0."}) + card({"GRID", "4", "", "0.", "0.", "1."}) +
-                                   card({"CTETRA", "1", "1", "1", "2", "3", "4"}) + "ENDDATA\n";
+TEST(VykgRefusals, FailedRunsLeaveNoFilesAndSayWhy) {
+    const std::string tetra_only = card({"GRID", "1", "", "0.", "0.", "0."}) +
+        card({"GRID", "2", "", "1.", "0.", "0."}) + card({"GRID", "3", "", "0.", "1.", "0."}) +
+        card({"GRID", "4", "", "0.", "0.", "1."}) + card({"CTETRA", "1", "1", "1", "2", "3", "4"}) + "ENDDATA\n";
     const struct {
         const char* name;
         const char* file;  // nullptr: no input file
@@ -317,19 +310,28 @@ TEST(VykgRefusals, FailedRunsLeaveNoFilesAndSayWhy)
         const char* log_holds;
         const char* log_lacks;
     } rows[] = {
-        {"no element of the kind", "tetra", {"-nas", "-shell"}, "0 Schalen entdeckt, Elemente erledigt\n0 shell detected",
+        {"no element of the kind",
+         "tetra",
+         {"-nas", "-shell"},
+         "0 Schalen entdeckt, Elemente erledigt\n0 shell detected",
          nullptr},
         {"none of its cards", "garbage", {"-nas", "-tetra"}, "### Keine NASTRAN-Karte gefunden", "Tetraeder entdeckt"},
         {"a COSMOS file read as NASTRAN", "cosmos", {"-nas", "-tetra"}, "###", nullptr},
         {"a NASTRAN file read as COSMOS", "tetra", {"-cos", "-tetra"}, "### Keine COSMOS-Karte gefunden", nullptr},
         {"an element on a missing grid", "missing", {"-nas", "-tetra"}, "### Element 1: Knoten / node 9", nullptr},
-        {"a grid in another coordinate system", "cylindrical", {"-nas", "-tetra"},
-         "GRID 4: only the basic coordinate system is read", nullptr},
+        {"a grid in another coordinate system",
+         "cylindrical",
+         {"-nas", "-tetra"},
+         "GRID 4: only the basic coordinate system is read",
+         nullptr},
         {"no input file", nullptr, {"-nas", "-tetra"}, "### vykg.nas nicht lesbar", nullptr},
         {"an unknown kind", "tetra", {"-nas", "-beam"}, "### Aufruf / usage", nullptr},
         {"no kind", "tetra", {"-nas"}, "### Aufruf / usage", nullptr},
-        {"a deck cut before ENDDATA", "cut", {"-nas", "-tetra"},
-         "### vykg.nas endet vor ENDDATA, abgeschnitten / cut short before ENDDATA ###\n", nullptr},
+        {"a deck cut before ENDDATA",
+         "cut",
+         {"-nas", "-tetra"},
+         "### vykg.nas endet vor ENDDATA, abgeschnitten / cut short before ENDDATA ###\n",
+         nullptr},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -348,11 +350,13 @@ TEST(VykgRefusals, FailedRunsLeaveNoFilesAndSayWhy)
             text = read_text_file(fixture_path("outside/vykg/block_small.nas"));
             text.resize(text.find("SPC"));
         }
-        if (kind == "missing") text = card({"GRID", "1", "", "0.", "0.", "0."}) + card({"CTETRA", "1", "1", "1", "9", "1", "1"});
+        if (kind == "missing")
+            text = card({"GRID", "1", "", "0.", "0.", "0."}) + card({"CTETRA", "1", "1", "1", "9", "1", "1"});
         const std::string input = r.args[0] == "-cos" ? "vykg.cos" : "vykg.nas";
         if (r.file) write_text_file(folder.file(input), text);
         // Outputs of an earlier run must not pass as this run's.
-        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"}) write_text_file(folder.file(name), "old\n");
+        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"})
+            write_text_file(folder.file(name), "old\n");
         EXPECT_EQ(run_vykg(folder.path(), r.args), 1);
         for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt"}) {
             EXPECT_FALSE(fs::exists(folder.file(name))) << name;
@@ -365,8 +369,7 @@ TEST(VykgRefusals, FailedRunsLeaveNoFilesAndSayWhy)
     }
 }
 
-TEST(VykgCosmos, TheCommaFormWithGroupsMaterialsConstraintsAndPressures)
-{
+TEST(VykgCosmos, TheCommaFormWithGroupsMaterialsConstraintsAndPressures) {
     const std::string text =
         "C* a tetrahedron\n"
         "EGROUP,1,TETRA4,0,0,0,0,0,0,0;\n"
@@ -384,7 +387,8 @@ TEST(VykgCosmos, TheCommaFormWithGroupsMaterialsConstraintsAndPressures)
     EXPECT_EQ(out.structure.element_type[0], 17);
     EXPECT_EQ(out.structure.material_sets[0].young, 2.1e5);
     EXPECT_EQ(out.structure.material_sets[0].poisson, 0.28);
-    const std::vector<ConstraintLine> expected = {{1, 1, 2, 0}, {1, 2, 2, 0}, {1, 3, 2, 0}, {2, 2, 2, 0.5}, {4, 3, 1, -3}};
+    const std::vector<ConstraintLine> expected = {
+        {1, 1, 2, 0}, {1, 2, 2, 0}, {1, 3, 2, 0}, {2, 2, 2, 0.5}, {4, 3, 1, -3}};
     EXPECT_EQ(out.constraints.blocks[0].lines, expected);
     ASSERT_EQ(out.surface_loads.blocks[0].rows.size(), 1u);
     // Face 2 of the program's numbering (1 here) is the face of corners 0, 1 and 3.
@@ -395,8 +399,7 @@ TEST(VykgCosmos, TheCommaFormWithGroupsMaterialsConstraintsAndPressures)
 
 // Plane groups are plane-stress or ring elements as the kind says, shell groups
 // plates or shells; neither is taken for the other's kinds.
-TEST(VykgCosmos, GroupsBecomeTheTypesOfTheKind)
-{
+TEST(VykgCosmos, GroupsBecomeTheTypesOfTheKind) {
     const std::string text =
         "EGROUP,1,PLANE2D\nEGROUP,2,SHELL3\nMPROP,1,EX,100\nMPROP,2,EX,200\n"
         "ND,1,1,0,0\nND,2,2,0,0\nND,3,2,1,0\nND,4,1,1,0\nND,5,3,0,0\n"
@@ -405,8 +408,10 @@ TEST(VykgCosmos, GroupsBecomeTheTypesOfTheKind)
         vykg::Kind kind;
         std::vector<std::int32_t> types;
         double young;
-    } rows[] = {{vykg::Kind::plane_stress, {7}, 100}, {vykg::Kind::torus, {8}, 100},
-                {vykg::Kind::plate, {18}, 200},       {vykg::Kind::shell, {24}, 200},
+    } rows[] = {{vykg::Kind::plane_stress, {7}, 100},
+                {vykg::Kind::torus, {8}, 100},
+                {vykg::Kind::plate, {18}, 200},
+                {vykg::Kind::shell, {24}, 200},
                 {vykg::Kind::tetra, {}, 0}};
     for (const auto& r : rows) {
         vykg::ForeignModel m;
@@ -421,8 +426,7 @@ TEST(VykgCosmos, GroupsBecomeTheTypesOfTheKind)
     }
 }
 
-TEST(VykgCosmos, ShellsAreCountedUnderElementsDone)
-{
+TEST(VykgCosmos, ShellsAreCountedUnderElementsDone) {
     const std::string text =
         "EGROUP,3,SHELL4\nMPROP,3,EX,1000\nRCONST,3,1,1,1,0.2\n"
         "ND,1,0,0,0\nND,2,1,0,0\nND,3,1,1,0\nND,4,0,1,0\nEL,7,SF,3,4,1,2,3,4\n";
@@ -437,20 +441,17 @@ TEST(VykgCosmos, ShellsAreCountedUnderElementsDone)
     EXPECT_EQ(s.material_sets[0].more_value(0), 0.2);
 }
 
-
-
 // Element and property numbers beyond 32 bits (large field gives 16 digits) and
 // elements of differing node counts keep their values, also when the first
 // elements were small ones held compactly.
-TEST(NastranLargeFiles, NumbersBeyond32BitsAndMixedNodeCountsAreKept)
-{
+TEST(NastranLargeFiles, NumbersBeyond32BitsAndMixedNodeCountsAreKept) {
     std::string text = "BEGIN BULK\n";
     for (int i = 1; i <= 10; ++i) text += card({"GRID", std::to_string(i), "", std::to_string(i), "0.", "0."});
     text += card({"CTETRA", "1", "5", "1", "2", "3", "4"});
     text += card({"CTETRA", "2", "5", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
     char line[160];
-    std::snprintf(line, sizeof line, "CTETRA* %-16s%-16s%-16s%-16s\n*       %-16s%-16s\n", "3000000001", "4000000002", "1", "2",
-                  "3", "4");
+    std::snprintf(line, sizeof line, "CTETRA* %-16s%-16s%-16s%-16s\n*       %-16s%-16s\n", "3000000001", "4000000002",
+                  "1", "2", "3", "4");
     text += line;
     // Fails, and so turns the sign of the element before it, which has its number.
     std::snprintf(line, sizeof line, "CTRIAX6*%-16s%-16s%-16s%-16s\n", "3000000001", "7", "1", "x");
@@ -474,8 +475,7 @@ TEST(NastranLargeFiles, NumbersBeyond32BitsAndMixedNodeCountsAreKept)
 // over its text gives, with cards of every layout, continuations, comments,
 // properties and materials given again later, ring triangles that fail beside the
 // element before them, loads, pressures, faults and unknown cards spread over it.
-TEST(NastranLargeFiles, ThePartsReadSideBySideGiveWhatOnePassGives)
-{
+TEST(NastranLargeFiles, ThePartsReadSideBySideGiveWhatOnePassGives) {
     std::ostringstream text;
     text << "SOL 101\nCEND\nBEGIN BULK\n";
     unsigned seed = 12345;
@@ -492,7 +492,8 @@ TEST(NastranLargeFiles, ThePartsReadSideBySideGiveWhatOnePassGives)
             std::snprintf(line, sizeof line, "GRID*   %-16d%-16s%-16g%-16g\n*       %-16g\n", i, "", i * 0.5, 1.5, 2.5);
             text << line;
         } else {
-            text << card({"GRID", std::to_string(i), "", std::to_string(i % 97) + ".5", "1.-3", std::to_string(i % 13)});
+            text << card(
+                {"GRID", std::to_string(i), "", std::to_string(i % 97) + ".5", "1.-3", std::to_string(i % 13)});
         }
     }
     long element = 0;
@@ -502,12 +503,16 @@ TEST(NastranLargeFiles, ThePartsReadSideBySideGiveWhatOnePassGives)
         for (int k = 0; k < 10; ++k) n.push_back(std::to_string(1 + next(grids)));
         switch (next(12)) {
         case 0: text << card({"CTETRA", id, "1", n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9]}); break;
-        case 1: text << card({"CHEXA", id, "2", n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]}) << "$ a comment\n\n"; break;
+        case 1:
+            text << card({"CHEXA", id, "2", n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]}) << "$ a comment\n\n";
+            break;
         case 2: text << "CTETRA," << id << ",1," << n[0] << "," << n[1] << "," << n[2] << "," << n[3] << "\n"; break;
         case 3: text << card({"CTRIAX6", id, "3", n[0], n[1], n[2], n[3], n[4], n[5]}); break;
         case 4: text << card({"CTRIAX6", std::to_string(element - 1), "3", n[0], "x"}); break;
         case 5: text << card({"PSHELL", "2", std::to_string(7 + next(2)), next(2) ? ".5" : ""}); break;
-        case 6: text << card({"MAT1", std::to_string(7 + next(2)), std::to_string(1000 + next(9)) + ".", "", ".3"}); break;
+        case 6:
+            text << card({"MAT1", std::to_string(7 + next(2)), std::to_string(1000 + next(9)) + ".", "", ".3"});
+            break;
         case 7: text << card({"PLOAD4", "1", n[0], "2.5", "", "", "", n[1], n[2]}); break;
         case 8:
             text << card({"SPC1", "1", "123", n[0], "THRU", std::to_string(std::stol(n[0]) + 3)})

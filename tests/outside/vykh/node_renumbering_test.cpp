@@ -24,14 +24,14 @@ namespace {
 using Point = std::tuple<double, double, double>;
 
 // A node numbering scrambled by a fixed seed: the band spans almost the whole model.
-SolverModel scrambled(const SolverModel& model)
-{
+SolverModel scrambled(const SolverModel& model) {
     std::vector<int> new_of_old(model.nodes.size());
     for (std::size_t i = 0; i < new_of_old.size(); ++i) new_of_old[i] = static_cast<int>(i + 1);
     std::mt19937 random(12345);
     std::shuffle(new_of_old.begin(), new_of_old.end(), random);
     SolverModel out = model;
-    for (std::size_t i = 0; i < model.nodes.size(); ++i) out.nodes[static_cast<std::size_t>(new_of_old[i] - 1)] = model.nodes[i];
+    for (std::size_t i = 0; i < model.nodes.size(); ++i)
+        out.nodes[static_cast<std::size_t>(new_of_old[i] - 1)] = model.nodes[i];
     for (ModelElement& e : out.elements)
         for (int& n : e.nodes) n = new_of_old[static_cast<std::size_t>(n - 1)];
     for (ModelCondition& c : out.conditions) c.node = new_of_old[static_cast<std::size_t>(c.node - 1)];
@@ -43,8 +43,7 @@ struct Files {
     std::vector<std::vector<int>> elements;
 };
 
-Files read_structure(const std::string& path)
-{
+Files read_structure(const std::string& path) {
     Files f;
     std::ifstream in(path);
     int dimension = 0, nodes = 0, elements = 0;
@@ -72,8 +71,7 @@ Files read_structure(const std::string& path)
     return f;
 }
 
-int bandwidth(const Files& f)
-{
+int bandwidth(const Files& f) {
     int width = 0;
     for (const auto& e : f.elements)
         width = std::max(width, *std::max_element(e.begin(), e.end()) - *std::min_element(e.begin(), e.end()));
@@ -81,9 +79,7 @@ int bandwidth(const Files& f)
 }
 
 // Every line of a block file with its node numbers turned into points.
-std::vector<std::string> located_lines(const std::string& path, const Files& s, int first_node_word,
-                                       int node_words)
-{
+std::vector<std::string> located_lines(const std::string& path, const Files& s, int first_node_word, int node_words) {
     std::vector<std::string> out;
     std::ifstream in(path);
     std::string line;
@@ -117,8 +113,7 @@ std::vector<std::string> located_lines(const std::string& path, const Files& s, 
 }
 
 // A cantilever of 8-node hexahedra with two load cases in both condition files.
-SolverModel scrambled_cantilever(const TempFolder& folder)
-{
+SolverModel scrambled_cantilever(const TempFolder& folder) {
     SolverModel model = make_box(1, 100, 10, 10, 10, 2, 2);
     clamp_end(model);
     load_end(model, 100, 2, -100);
@@ -138,8 +133,7 @@ SolverModel scrambled_cantilever(const TempFolder& folder)
     return model;
 }
 
-TEST(Renumbering, NarrowsTheBandAndKeepsTheThreeFilesConsistent)
-{
+TEST(Renumbering, NarrowsTheBandAndKeepsTheThreeFilesConsistent) {
     TempFolder folder;
     scrambled_cantilever(folder);
     const Files before = read_structure(folder.file("vyki1.txt"));
@@ -166,8 +160,7 @@ TEST(Renumbering, NarrowsTheBandAndKeepsTheThreeFilesConsistent)
     EXPECT_EQ(located_lines(folder.file("vyki5.txt"), after, 4, 4), loads_before);
 }
 
-TEST(Renumbering, TheSolverGivesTheSameTipDeflection)
-{
+TEST(Renumbering, TheSolverGivesTheSameTipDeflection) {
     TempFolder folder;
     SolverModel model = scrambled_cantilever(folder);
     write_text_file(folder.file("vyki5.txt"), "0 1 Lastfall_1\n");
@@ -190,8 +183,7 @@ TEST(Renumbering, TheSolverGivesTheSameTipDeflection)
     EXPECT_NEAR(after, before, 1e-6 * std::fabs(before));
 }
 
-TEST(Renumbering, AGoodNumberingIsKept)
-{
+TEST(Renumbering, AGoodNumberingIsKept) {
     TempFolder folder;
     SolverModel model = make_box(1, 100, 10, 10, 10, 1, 1);
     clamp_end(model);
@@ -226,8 +218,7 @@ const FaultCase fault_cases[] = {
 
 class Faults : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(Faults, LeaveEveryFileAsItWas)
-{
+TEST_P(Faults, LeaveEveryFileAsItWas) {
     const FaultCase& c = GetParam();
     TempFolder folder;
     scrambled_cantilever(folder);

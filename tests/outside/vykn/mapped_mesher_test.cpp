@@ -48,11 +48,12 @@ TEST(VyknRules, TheTargetsEachSuperelementTakes) {
     const struct {
         int super_type, target;
         bool fits;
-    } rows[] = {{1, 1, true},   {1, 10, true},  {10, 1, true},  {10, 10, true}, {10, 7, false}, {1, 19, false},
-                {7, 7, true},   {11, 7, true},  {7, 8, false},  {8, 8, true},   {12, 8, true},  {12, 7, false},
-                {20, 20, true}, {20, 19, true}, {20, 7, false}, {17, 1, false}, {16, 10, false},
-                {21, 21, true}, {21, 1, false}, {21, 20, false}, {1, 21, false}, {20, 21, false}};
-    for (const auto& r : rows) EXPECT_EQ(vykn::rule_fits(r.super_type, r.target), r.fits) << r.super_type << "->" << r.target;
+    } rows[] = {{1, 1, true},   {1, 10, true},   {10, 1, true},  {10, 10, true}, {10, 7, false},  {1, 19, false},
+                {7, 7, true},   {11, 7, true},   {7, 8, false},  {8, 8, true},   {12, 8, true},   {12, 7, false},
+                {20, 20, true}, {20, 19, true},  {20, 7, false}, {17, 1, false}, {16, 10, false}, {21, 21, true},
+                {21, 1, false}, {21, 20, false}, {1, 21, false}, {20, 21, false}};
+    for (const auto& r : rows)
+        EXPECT_EQ(vykn::rule_fits(r.super_type, r.target), r.fits) << r.super_type << "->" << r.target;
 }
 
 // A cube [x0, x0 + 1] x [0, 1] x [0, 1] as one superelement of type 1 (nodes from `first`).
@@ -103,13 +104,14 @@ double corner_determinant(const StructureFile& f, std::size_t e) {
     for (int r = 0; r < 3; ++r)
         for (int d = 0; d < 3; ++d) a[r][d] = p(to[r], d) - p(6, d);
     return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+        a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
 TEST(VyknRun, ACubeWithFourFourTwoAscendingGivesThirtyTwoHexahedra) {
     TempFolder folder;
-    const VyknOutcome r = run_vykn(folder, "3 8 1 24 1 0 0 0 0\n" + cube_nodes(0, 1) +
-                                       "1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n1 1\n4 E 4 E 2 L\n");
+    const VyknOutcome r = run_vykn(
+        folder,
+        "3 8 1 24 1 0 0 0 0\n" + cube_nodes(0, 1) + "1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n1 1\n4 E 4 E 2 L\n");
     ASSERT_EQ(r.status, 0) << r.log;
     ASSERT_TRUE(r.written);
     EXPECT_EQ(r.mesh.element_total(), 32u);
@@ -138,15 +140,16 @@ TEST(VyknRun, ACubeWithFourFourTwoAscendingGivesThirtyTwoHexahedra) {
 
 // The 20 nodes of a hexahedron over [x0, x0 + 1] x [0, 1] x [0, 1], corners then edges.
 std::string hex20_nodes(double x0, int first) {
-    const int corner[8][3] = {{1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1},
+    const int corner[8][3] = {{1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1},
                               {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
-    const int edge[12][3] = {{0, 1, 1}, {-1, 0, 1}, {0, -1, 1}, {1, 0, 1}, {0, 1, -1}, {-1, 0, -1},
-                             {0, -1, -1}, {1, 0, -1}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
+    const int edge[12][3] = {{0, 1, 1},   {-1, 0, 1}, {0, -1, 1}, {1, 0, 1},  {0, 1, -1},  {-1, 0, -1},
+                             {0, -1, -1}, {1, 0, -1}, {1, 1, 0},  {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
     std::string s;
     int n = first;
     auto put = [&](const int* l) {
         char line[128];
-        std::snprintf(line, sizeof line, "%d 3 %g %g %g\n", n++, x0 + (l[0] + 1) / 2.0, (l[1] + 1) / 2.0, (l[2] + 1) / 2.0);
+        std::snprintf(line, sizeof line, "%d 3 %g %g %g\n", n++, x0 + (l[0] + 1) / 2.0, (l[1] + 1) / 2.0,
+                      (l[2] + 1) / 2.0);
         s += line;
     };
     for (const auto& c : corner) put(c);
@@ -164,8 +167,8 @@ TEST(VyknRun, TwoTwentyNodeSuperelementsShareTheirFaceNodes) {
     TempFolder folder;
     // Each superelement has its own 20 nodes: the shared face is merged by position.
     const std::string input = "3 40 2 120 1 0 0 0 0\n" + hex20_nodes(0, 1) + hex20_nodes(1, 21) + "1 10\n" +
-                              node_list(1, 20) + "2 10\n" + node_list(21, 20) + "1 2 206000 0.3 3\n" +
-                              "1 10\n2 E 2 E 2 E\n2 10\n2 E 2 E 2 E\n";
+        node_list(1, 20) + "2 10\n" + node_list(21, 20) + "1 2 206000 0.3 3\n" +
+        "1 10\n2 E 2 E 2 E\n2 10\n2 E 2 E 2 E\n";
     const VyknOutcome r = run_vykn(folder, input);
     ASSERT_EQ(r.status, 0) << r.log;
     EXPECT_EQ(r.mesh.element_total(), 16u);
@@ -232,9 +235,8 @@ TEST(VyknRun, ShellSuperelementsBecomeOneLayerOfShells) {
     TempFolder folder;
     // Two shells side by side, each with its own nodes; the z count of the rule is
     // not used: a shell keeps one layer.
-    const std::string input = "3 32 2 96 1 0 0 0 0\n" + shell16_nodes(0, 1, 0.4) + shell16_nodes(1, 17, 0) +
-                              "1 21\n" + node_list(1, 16) + "2 21\n" + node_list(17, 16) +
-                              "1 2 206000 0.3 2\n1 21\n2 E 1 E 3 L\n2 21\n1 E 2 E 3 E\n";
+    const std::string input = "3 32 2 96 1 0 0 0 0\n" + shell16_nodes(0, 1, 0.4) + shell16_nodes(1, 17, 0) + "1 21\n" +
+        node_list(1, 16) + "2 21\n" + node_list(17, 16) + "1 2 206000 0.3 2\n1 21\n2 E 1 E 3 L\n2 21\n1 E 2 E 3 E\n";
     const VyknOutcome r = run_vykn(folder, input);
     ASSERT_EQ(r.status, 0) << r.log;
     ASSERT_EQ(r.mesh.element_total(), 4u);
@@ -267,9 +269,9 @@ TEST(VyknRun, ShellSuperelementsBecomeOneLayerOfShells) {
 TEST(VyknRun, UncoveredElementsAreCopiedTheFirstRuleWinsAndSetsFollow) {
     TempFolder folder;
     const std::string input = "3 16 2 48 2 0 0 0 0\n" + cube_nodes(0, 1) + cube_nodes(1, 9) +
-                              "1 1\n1 2 3 4 5 6 7 8\n2 1\n9 10 11 12 13 14 15 16\n"
-                              "1 1 206000 0.3 2\n2 2 70000 0.33 3\n"
-                              "2 1\n2 E 2 E 2 E\n2 1\n3 E 3 E 3 E\n";
+        "1 1\n1 2 3 4 5 6 7 8\n2 1\n9 10 11 12 13 14 15 16\n"
+        "1 1 206000 0.3 2\n2 2 70000 0.33 3\n"
+        "2 1\n2 E 2 E 2 E\n2 1\n3 E 3 E 3 E\n";
     const VyknOutcome r = run_vykn(folder, input);
     ASSERT_EQ(r.status, 0) << r.log;
     EXPECT_EQ(r.mesh.element_total(), 9u);
@@ -290,8 +292,8 @@ TEST(VyknRun, EachRefusalLeavesAHashLineAndNoMesh) {
         std::string input;
         const char* says;
     } rows[] = {
-        {"bad_pair", "3 8 1 24 1 0 0 0 0\n" + cube_nodes(0, 1) +
-                         "1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n1 7\n2 E 2 E 1 E\n",
+        {"bad_pair",
+         "3 8 1 24 1 0 0 0 0\n" + cube_nodes(0, 1) + "1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n1 7\n2 E 2 E 1 E\n",
          "### vykn: element 1 of type 1 cannot be meshed into elements of type 7"},
         {"no_rule", cube, "### vykn: vykni.txt holds no mesh rule"},
         {"zero_count", cube + "1 1\n0 E 2 E 2 E\n", "a division count must be 1 or more"},

@@ -9,8 +9,7 @@
 
 namespace {
 
-TEST(FortranNumbers, ThreeDigitExponentsWithoutE)
-{
+TEST(FortranNumbers, ThreeDigitExponentsWithoutE) {
     const char* text = " 1.234567-100-2.500000E+01 3.000000+120";
     const char* at = text;
     double v = 0;
@@ -24,8 +23,7 @@ TEST(FortranNumbers, ThreeDigitExponentsWithoutE)
 }
 
 // A hand-written excerpt in the layout of a static and a frequency run.
-TEST(DatFile, TablesOfAStaticAndAFrequencyRun)
-{
+TEST(DatFile, TablesOfAStaticAndAFrequencyRun) {
     const std::string dat =
         "\n displacements (vx,vy,vz) for set NALL and time  0.1000000E+01\n\n"
         "         1  0.000000E+00  0.000000E+00  0.000000E+00\n"
@@ -70,8 +68,7 @@ const char* const frd_rows =
     " -1         1-4.99980E+01 9.99960E+01 2.99988E+02 9.99893E+02-8.92158E+04-4.12037E+04\n"
     " -1         3 1.00000E+00 2.00000E+00-3.00000E+00 4.00000E+00 5.00000E+00 6.00000E+00\n";
 
-TEST(SectionForces, ReadsTheNodesOfTheBlockUpToItsEnd)
-{
+TEST(SectionForces, ReadsTheNodesOfTheBlockUpToItsEnd) {
     // A second block after the end is not read: it would fail.
     std::istringstream in(std::string(frd_head) + frd_rows + " -3\n -4  STRESS\n -1 junk\n");
     vykr::SectionForceTable table;
@@ -92,8 +89,7 @@ struct DamagedFrd {
 
 class DamagedSectionForces : public ::testing::TestWithParam<DamagedFrd> {};
 
-TEST_P(DamagedSectionForces, AreRefused)
-{
+TEST_P(DamagedSectionForces, AreRefused) {
     std::istringstream in(GetParam().text);
     vykr::SectionForceTable table;
     EXPECT_FALSE(vykr::read_section_forces(in, 3, table));
@@ -104,11 +100,14 @@ const DamagedFrd damaged_frd[] = {
     {"no_stress_block", "    1PSTEP\n -4  DISP        4    1\n -3\n"},
     {"cut_before_the_end", std::string(frd_head) + frd_rows},
     {"short_row", std::string(frd_head) + " -1         1-4.99980E+01 9.99960E+01\n -3\n"},
-    {"letters_in_a_value", std::string(frd_head) +
+    {"letters_in_a_value",
+     std::string(frd_head) +
          " -1         1-4.99980E+01 9.9x960E+01 2.99988E+02 9.99893E+02-8.92158E+04-4.12037E+04\n -3\n"},
-    {"node_beyond_the_model", std::string(frd_head) +
+    {"node_beyond_the_model",
+     std::string(frd_head) +
          " -1         4 1.00000E+00 2.00000E+00 3.00000E+00 4.00000E+00 5.00000E+00 6.00000E+00\n -3\n"},
-    {"node_zero", std::string(frd_head) +
+    {"node_zero",
+     std::string(frd_head) +
          " -1         0 1.00000E+00 2.00000E+00 3.00000E+00 4.00000E+00 5.00000E+00 6.00000E+00\n -3\n"},
     {"other_row_kind", std::string(frd_head) + " -2         1\n -3\n"},
 };

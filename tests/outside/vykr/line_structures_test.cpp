@@ -22,8 +22,7 @@ using Vector = std::array<double, 3>;
 
 double dot(const Vector& a, const Vector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-Vector unit(const Vector& v)
-{
+Vector unit(const Vector& v) {
     const double length = std::sqrt(dot(v, v));
     return {v[0] / length, v[1] / length, v[2] / length};
 }
@@ -39,8 +38,7 @@ bool is_plane(int type) { return type == 13 || type == 9; }
 
 // A straight member of `elements` elements of the type from the origin along `along`,
 // every degree of freedom of node 1 held, the tip force `force` (x, y, z).
-SolverModel cantilever(int type, const Vector& along, double length, int elements, const Vector& force)
-{
+SolverModel cantilever(int type, const Vector& along, double length, int elements, const Vector& force) {
     SolverModel model;
     model.dimension = is_plane(type) ? 2 : 3;
     model.dofs_per_node = type == 13 ? 3 : 6;
@@ -65,8 +63,7 @@ struct Solved {
 };
 
 // Runs the model; false (with the log in the failure) when the run or a file fails.
-::testing::AssertionResult solve(const SolverModel& model, Solved& solved)
-{
+::testing::AssertionResult solve(const SolverModel& model, Solved& solved) {
     TempFolder folder;
     write_solver_model(folder.path(), model);
     const int status = run_vykr(folder);
@@ -82,8 +79,7 @@ struct Solved {
     return ::testing::AssertionSuccess();
 }
 
-Vector at(const NodeValues& values, int node)
-{
+Vector at(const NodeValues& values, int node) {
     const std::size_t i = static_cast<std::size_t>(node - 1);
     return {values.x[i], values.y[i], values.z[i]};
 }
@@ -114,8 +110,7 @@ void PrintTo(const BeamCase& c, std::ostream* out) { *out << c.name; }
 
 class BeamTypes : public ::testing::TestWithParam<BeamCase> {};
 
-TEST_P(BeamTypes, TipFollowsBeamTheoryAndTheClampCarriesTheLoadExactly)
-{
+TEST_P(BeamTypes, TipFollowsBeamTheoryAndTheClampCarriesTheLoadExactly) {
     const BeamCase& c = GetParam();
     const double length = 500;
     const int elements = 20;
@@ -141,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(AxesAndAslant, BeamTypes, ::testing::ValuesIn(beam_case
 // Clamped at both ends with a force at mid-span: each clamp is rigidly joined, so the
 // split comes from the beams' section forces (five digits). By symmetry each clamp
 // carries half the load, and the middle moves F L^3 / (192 E I).
-TEST(BeamClampedAtBothEnds, EachClampCarriesHalfTheLoadAndTheMiddleFollowsBeamTheory)
-{
+TEST(BeamClampedAtBothEnds, EachClampCarriesHalfTheLoadAndTheMiddleFollowsBeamTheory) {
     for (const int type : {2, 13, 5}) {
         const Vector force = is_plane(type) ? Vector{30, -100, 0} : Vector{30, -100, 60};
         const int elements = 20;
@@ -170,12 +164,11 @@ TEST(BeamClampedAtBothEnds, EachClampCarriesHalfTheLoadAndTheMiddleFollowsBeamTh
 // Two elements between three nodes, as a structure is first drawn: every beam type
 // is solved and its clamp carries the load exactly. (One solid element per beam
 // element bends short of beam theory; the deflection is judged above.)
-TEST(ShortBeam, EveryBeamTypeOfThreeNodesIsSolvedWithItsReaction)
-{
+TEST(ShortBeam, EveryBeamTypeOfThreeNodesIsSolvedWithItsReaction) {
     for (const int type : {2, 5, 13}) {
-        const std::vector<Vector> forces =
-            is_plane(type) ? std::vector<Vector>{{0, -500, 0}, {300, -500, 0}}
-                           : std::vector<Vector>{{0, -500, 0}, {0, 0, -500}, {200, 300, -500}};
+        const std::vector<Vector> forces = is_plane(type)
+            ? std::vector<Vector>{{0, -500, 0}, {300, -500, 0}}
+            : std::vector<Vector>{{0, -500, 0}, {0, 0, -500}, {200, 300, -500}};
         for (const Vector& force : forces) {
             const SolverModel model = cantilever(type, {1, 0, 0}, 200, 2, force);
             Solved solved;
@@ -195,7 +188,7 @@ TEST(ShortBeam, EveryBeamTypeOfThreeNodesIsSolvedWithItsReaction)
 // F . u = sum N^2 L / (E A).
 struct TrussCase {
     const char* name;
-    int type;  // 4 truss in space, 9 truss in the plane
+    int type;                  // 4 truss in space, 9 truss in the plane
     std::vector<Vector> bars;  // from each support to the free node
     Vector force;
 };
@@ -208,8 +201,7 @@ const TrussCase truss_cases[] = {
 };
 
 // Solves the 3 x 3 (or 2 x 2 in the plane) system columns * n = f by Cramer's rule.
-std::vector<double> solve_small(const std::vector<Vector>& columns, const Vector& f, bool plane)
-{
+std::vector<double> solve_small(const std::vector<Vector>& columns, const Vector& f, bool plane) {
     if (plane) {
         const double det = columns[0][0] * columns[1][1] - columns[1][0] * columns[0][1];
         return {(f[0] * columns[1][1] - columns[1][0] * f[1]) / det,
@@ -217,7 +209,7 @@ std::vector<double> solve_small(const std::vector<Vector>& columns, const Vector
     }
     auto det3 = [](const Vector& a, const Vector& b, const Vector& c) {
         return a[0] * (b[1] * c[2] - b[2] * c[1]) - b[0] * (a[1] * c[2] - a[2] * c[1]) +
-               c[0] * (a[1] * b[2] - a[2] * b[1]);
+            c[0] * (a[1] * b[2] - a[2] * b[1]);
     };
     const double det = det3(columns[0], columns[1], columns[2]);
     return {det3(f, columns[1], columns[2]) / det, det3(columns[0], f, columns[2]) / det,
@@ -228,8 +220,7 @@ void PrintTo(const TrussCase& c, std::ostream* out) { *out << c.name; }
 
 class TrussTypes : public ::testing::TestWithParam<TrussCase> {};
 
-TEST_P(TrussTypes, SupportsCarryTheLoadAndTheLoadWorksOnTheBars)
-{
+TEST_P(TrussTypes, SupportsCarryTheLoadAndTheLoadWorksOnTheBars) {
     const TrussCase& c = GetParam();
     const bool plane = c.type == 9;
     const double area = circle_area;

@@ -24,16 +24,14 @@
 
 namespace {
 
-FILE* open_result(const TempFolder& folder, const char* name)
-{
+FILE* open_result(const TempFolder& folder, const char* name) {
     FILE* file = std::fopen(folder.file(name).c_str(), "rb");
     EXPECT_NE(file, nullptr) << name;
     return file;
 }
 
 // Columns of a whitespace table after `skip` lines: each line's numbers.
-std::vector<std::vector<double>> table(const std::string& path, int skip)
-{
+std::vector<std::vector<double>> table(const std::string& path, int skip) {
     std::ifstream in(path);
     std::string line;
     for (int i = 0; i < skip; ++i) std::getline(in, line);
@@ -51,8 +49,7 @@ std::vector<std::vector<double>> table(const std::string& path, int skip)
     return rows;
 }
 
-TEST(ResultReaders, ReadWhatVykrWrote)
-{
+TEST(ResultReaders, ReadWhatVykrWrote) {
     TempFolder folder;
     set_up_small_model(1000, 1000, 5000);
     SolverModel model = make_box(1, 20, 4, 4, 4, 2, 2);
@@ -86,8 +83,7 @@ TEST(ResultReaders, ReadWhatVykrWrote)
         EXPECT_EQ(g_node_stress[i], corners[static_cast<std::size_t>(i - 1)][2]);
     }
     for (int e = 1; e <= elements; ++e) {
-        EXPECT_EQ(g_element_stress[e],
-                         corners[static_cast<std::size_t>(8 * elements + e)][1]) << "element " << e;
+        EXPECT_EQ(g_element_stress[e], corners[static_cast<std::size_t>(8 * elements + e)][1]) << "element " << e;
     }
 
     g_o5_file = open_result(folder, "vyko5.txt");

@@ -13,8 +13,7 @@
 namespace {
 
 // Three nodes; node 1 is held along the axes given, the others are loaded.
-vykaexp::DeckTranslations three_nodes(bool hold_x, bool hold_y, bool hold_z)
-{
+vykaexp::DeckTranslations three_nodes(bool hold_x, bool hold_y, bool hold_z) {
     vykaexp::DeckTranslations deck;
     deck.held.assign(12, 0);
     deck.held[3] = hold_x;
@@ -25,8 +24,7 @@ vykaexp::DeckTranslations three_nodes(bool hold_x, bool hold_y, bool hold_z)
     return deck;
 }
 
-vykr::NodeVectorTable forces(const std::vector<double>& values)
-{
+vykr::NodeVectorTable forces(const std::vector<double>& values) {
     vykr::NodeVectorTable table;
     table.values.assign(3, 0.0);
     table.values.insert(table.values.end(), values.begin(), values.end());
@@ -34,8 +32,7 @@ vykr::NodeVectorTable forces(const std::vector<double>& values)
     return table;
 }
 
-TEST(UnsupportedLoad, NamesTheFirstLoadedAxisWithoutASupport)
-{
+TEST(UnsupportedLoad, NamesTheFirstLoadedAxisWithoutASupport) {
     const double none[3] = {0, 0, 0};
     EXPECT_EQ(vykr::unsupported_load_direction(three_nodes(true, false, true), none), 2);
     EXPECT_EQ(vykr::unsupported_load_direction(three_nodes(false, true, false), none), 0);
@@ -67,8 +64,7 @@ const BalanceCase balance_cases[] = {
 
 class Balance : public ::testing::TestWithParam<BalanceCase> {};
 
-TEST_P(Balance, HoldsOnlyWhenTheReactionsCarryTheLoads)
-{
+TEST_P(Balance, HoldsOnlyWhenTheReactionsCarryTheLoads) {
     const BalanceCase& c = GetParam();
     const vykr::Imbalance off = vykr::reaction_imbalance(three_nodes(true, true, true), forces(c.printed), 3);
     EXPECT_EQ(off.direction, c.direction);
@@ -79,8 +75,7 @@ TEST_P(Balance, HoldsOnlyWhenTheReactionsCarryTheLoads)
 
 // A model loaded by a moment alone: its force sums are noise against the moment
 // taken at the model's reach.
-TEST(Balance, MomentsSetTheScaleOfAModelWithoutForces)
-{
+TEST(Balance, MomentsSetTheScaleOfAModelWithoutForces) {
     vykaexp::DeckTranslations deck = three_nodes(true, true, true);
     deck.load[1] = deck.load_size[1] = 0.0;
     deck.moment_size = 5000.0;
@@ -88,8 +83,9 @@ TEST(Balance, MomentsSetTheScaleOfAModelWithoutForces)
     EXPECT_EQ(vykr::reaction_imbalance(deck, forces({1e-10, 0, 0, 0, 0, 0, 0, 0, 0}), 3).direction, 0);
     EXPECT_EQ(vykr::reaction_imbalance(deck, forces({1e-3, 0, 0, 0, 0, 0, 0, 0, 0}), 3).direction, 1);
     // Beam reactions from the result file are judged more loosely.
-    EXPECT_EQ(vykr::reaction_imbalance(deck, forces({1e-3, 0, 0, 0, 0, 0, 0, 0, 0}), 3,
-                                       vykr::beam_balance_tolerance).direction, 0);
+    EXPECT_EQ(vykr::reaction_imbalance(deck, forces({1e-3, 0, 0, 0, 0, 0, 0, 0, 0}), 3, vykr::beam_balance_tolerance)
+                  .direction,
+              0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Balance, ::testing::ValuesIn(balance_cases),
@@ -123,8 +119,7 @@ const TroubleCase trouble_cases[] = {
 
 class Trouble : public ::testing::TestWithParam<TroubleCase> {};
 
-TEST_P(Trouble, IsReadFromThePrintout)
-{
+TEST_P(Trouble, IsReadFromThePrintout) {
     const TroubleCase& c = GetParam();
     TempFolder folder;
     write_text_file(folder.file("ccx.log"), c.printout);

@@ -22,8 +22,7 @@ struct LanguageCase {
 
 class RunLogLanguage : public ::testing::TestWithParam<LanguageCase> {};
 
-TEST_P(RunLogLanguage, FollowsTheLanguageLine)
-{
+TEST_P(RunLogLanguage, FollowsTheLanguageLine) {
     const LanguageCase& c = GetParam();
     TempFolder folder;
     ReadResult<DimensionFile> shipped = load_dimension_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn");

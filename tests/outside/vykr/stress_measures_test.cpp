@@ -26,8 +26,7 @@ const CriterionCase criterion_cases[] = {
 
 class Criteria : public ::testing::TestWithParam<CriterionCase> {};
 
-TEST_P(Criteria, GiveTheTextbookValues)
-{
+TEST_P(Criteria, GiveTheTextbookValues) {
     const CriterionCase& c = GetParam();
     EXPECT_NEAR(vykr::reduced_stress(c.s, vykr::criterion_von_mises), c.von_mises, 1e-9);
     EXPECT_NEAR(vykr::reduced_stress(c.s, vykr::criterion_principal), c.principal, 1e-9);
@@ -37,8 +36,7 @@ TEST_P(Criteria, GiveTheTextbookValues)
 INSTANTIATE_TEST_SUITE_P(Tensors, Criteria, ::testing::ValuesIn(criterion_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Criteria, NoCriterionAndUnknownNumbersGiveVonMises)
-{
+TEST(Criteria, NoCriterionAndUnknownNumbersGiveVonMises) {
     EXPECT_EQ(vykr::effective_criterion(0), vykr::criterion_von_mises);
     EXPECT_EQ(vykr::effective_criterion(5), vykr::criterion_von_mises);
     EXPECT_EQ(vykr::effective_criterion(3), vykr::criterion_tresca);
@@ -46,8 +44,7 @@ TEST(Criteria, NoCriterionAndUnknownNumbersGiveVonMises)
 
 // A bending stress linear in y, given at the 2x2x2 points of a unit cube, reaches
 // the corners exactly.
-TEST(Extrapolation, LinearFieldReachesTheCornersExactly)
-{
+TEST(Extrapolation, LinearFieldReachesTheCornersExactly) {
     const double g = 0.5 / std::sqrt(3.0);
     double xyz[24], s[48] = {};
     int p = 0;
@@ -68,8 +65,7 @@ TEST(Extrapolation, LinearFieldReachesTheCornersExactly)
 
 // One point: the constant value everywhere; points on a line (a degenerate set for
 // the linear fit) fall back to their mean instead of dividing by zero.
-TEST(Extrapolation, FewOrDegeneratePointsGiveTheMean)
-{
+TEST(Extrapolation, FewOrDegeneratePointsGiveTheMean) {
     const double one[3] = {1, 2, 3};
     const double s1[6] = {7, 0, 0, 0, 0, 0};
     const double target[3] = {5, 5, 5};

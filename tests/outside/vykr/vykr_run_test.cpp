@@ -28,15 +28,11 @@ const char* const result_names[] = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko
                                     "vyko4.txt", "vyko5.txt", "vyko8.txt"};
 
 int run_vykr(const TempFolder& folder, std::vector<std::string> args = {"-c", "-choly"},
-             const std::string& ccx = VYK_CCX_PROGRAM)
-{
+             const std::string& ccx = VYK_CCX_PROGRAM) {
     return vykr::vykr_main(args, {folder.path(), ccx});
 }
 
-bool exists(const std::string& path)
-{
-    return read_text_file(path) != "<missing>";
-}
+bool exists(const std::string& path) { return read_text_file(path) != "<missing>"; }
 
 // ---------------------------------------------------------------------------
 // Cantilever, clamped at x = 0, tip force in -y spread over the end face.
@@ -55,8 +51,7 @@ const CantileverCase cantilever_cases[] = {
 
 class Cantilever : public ::testing::TestWithParam<CantileverCase> {};
 
-TEST_P(Cantilever, TipDeflectionFollowsBeamTheoryAndReactionsCarryTheLoad)
-{
+TEST_P(Cantilever, TipDeflectionFollowsBeamTheoryAndReactionsCarryTheLoad) {
     const CantileverCase& c = GetParam();
     const double length = 200, height = 20, width = 20, force = -1000;
     SolverModel model = make_box(c.type, length, height, width, c.nx, c.ny, c.nz);
@@ -78,8 +73,8 @@ TEST_P(Cantilever, TipDeflectionFollowsBeamTheoryAndReactionsCarryTheLoad)
     // Timoshenko beam: bending plus shear (shear coefficient 5/6).
     const double e = model.young, g = e / (2 * (1 + model.poisson));
     const double inertia = width * height * height * height / 12, area = width * height;
-    const double expected = force * length * length * length / (3 * e * inertia) +
-                            force * length / (5.0 / 6.0 * g * area);
+    const double expected =
+        force * length * length * length / (3 * e * inertia) + force * length / (5.0 / 6.0 * g * area);
     // 3 %: the mesh, and the clamped face that beam theory does not know (it stops
     // the Poisson contraction at the root), keep the solid from the beam value.
     EXPECT_NEAR(tip / expected, 1.0, 0.03) << "tip " << tip << " beam " << expected;
@@ -103,16 +98,15 @@ INSTANTIATE_TEST_SUITE_P(Meshes, Cantilever, ::testing::ValuesIn(cantilever_case
 
 // The iterative solvers stop at their own residual: a held cantilever passes the
 // balance of its reactions with each of them.
-TEST(Cantilever, EveryEquationSolverPassesTheBalanceOfAHeldModel)
-{
+TEST(Cantilever, EveryEquationSolverPassesTheBalanceOfAHeldModel) {
     SolverModel model = make_box(1, 200, 20, 20, 20, 4, 4);
     clamp_end(model);
     load_end(model, 200, 2, -1000);
     for (const char* solver : {"-choly", "-siccg", "-sorcg", "-parao"}) {
         TempFolder folder;
         write_solver_model(folder.path(), model);
-        EXPECT_EQ(run_vykr(folder, {"-c", solver}), vykr::exit_ok)
-            << solver << "\n" << read_text_file(folder.file("vykr.log"));
+        EXPECT_EQ(run_vykr(folder, {"-c", solver}), vykr::exit_ok) << solver << "\n"
+                                                                   << read_text_file(folder.file("vykr.log"));
     }
 }
 
@@ -120,8 +114,7 @@ TEST(Cantilever, EveryEquationSolverPassesTheBalanceOfAHeldModel)
 // stops at its own limit with reactions that miss the load by far. That is no
 // model that is not held, but a solution not accurate enough; the direct solver
 // computes the same model.
-TEST(Cantilever, AnIterativeSolutionThatMissesTheBalanceIsCalledInaccurate)
-{
+TEST(Cantilever, AnIterativeSolutionThatMissesTheBalanceIsCalledInaccurate) {
     SolverModel model = make_box(1, 40, 20, 20, 8, 4, 4);
     clamp_end(model);
     model.conditions.push_back({nodes_at_x(model, 40).back(), 2, 1, -1000});
@@ -130,9 +123,10 @@ TEST(Cantilever, AnIterativeSolutionThatMissesTheBalanceIsCalledInaccurate)
         int status;
         std::vector<std::string> log_texts;
     } cases[] = {
-        {"-siccg", vykr::exit_calculix,
-         {"### The iterative solution is not accurate enough: reactions and loads along ",
-          " do not balance (", "; the direct solver (\"Cholesky: direct\", -choly) solves without iterations\n"}},
+        {"-siccg",
+         vykr::exit_calculix,
+         {"### The iterative solution is not accurate enough: reactions and loads along ", " do not balance (",
+          "; the direct solver (\"Cholesky: direct\", -choly) solves without iterations\n"}},
         {"-choly", vykr::exit_ok, {"vykr: calculation finished"}},
     };
     for (const auto& c : cases) {
@@ -157,18 +151,14 @@ struct TensionCase {
 };
 
 const TensionCase tension_cases[] = {
-    {"tetrahedra4_von_mises", 17, 1, 2},
-    {"tetrahedra10_tresca", 16, 3, 3},
-    {"hexahedra8_principal", 1, 2, 2},
-    {"hexahedra20_reduced_von_mises", 10, 1, 2},
-    {"hexahedra20_full_no_criterion", 10, 0, 3},
-    {"hexahedra8_corner_nodes_only", 1, 1, 0},
+    {"tetrahedra4_von_mises", 17, 1, 2},         {"tetrahedra10_tresca", 16, 3, 3},
+    {"hexahedra8_principal", 1, 2, 2},           {"hexahedra20_reduced_von_mises", 10, 1, 2},
+    {"hexahedra20_full_no_criterion", 10, 0, 3}, {"hexahedra8_corner_nodes_only", 1, 1, 0},
 };
 
 class UniformTension : public ::testing::TestWithParam<TensionCase> {};
 
-TEST_P(UniformTension, EveryStressValueIsTheUniaxialStress)
-{
+TEST_P(UniformTension, EveryStressValueIsTheUniaxialStress) {
     const TensionCase& c = GetParam();
     const double side = 10, stretch = 0.01;
     SolverModel model = make_box(c.type, side, side, side, 2, 2, 2);
@@ -261,19 +251,17 @@ INSTANTIATE_TEST_SUITE_P(ElementTypes, UniformTension, ::testing::ValuesIn(tensi
 // ---------------------------------------------------------------------------
 // A statically determinate truss in space: bar forces 0, +1000 and -1000*sqrt(2).
 
-SolverModel make_truss()
-{
+SolverModel make_truss() {
     SolverModel model;
     model.nodes = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}};
     model.elements = {{4, {1, 2}}, {4, {2, 3}}, {4, {1, 3}}};
-    model.conditions = {{1, 1, 2, 0}, {1, 2, 2, 0}, {1, 3, 2, 0}, {2, 3, 2, 0},
+    model.conditions = {{1, 1, 2, 0}, {1, 2, 2, 0}, {1, 3, 2, 0},    {2, 3, 2, 0},
                         {3, 1, 2, 0}, {3, 3, 2, 0}, {2, 2, 1, -1000}};
     model.elp = "1\n1 3 10 0 0 0 0 0 0\n";  // cross-section area 10
     return model;
 }
 
-TEST(Truss, DisplacementAndBarStressesFollowTheStatics)
-{
+TEST(Truss, DisplacementAndBarStressesFollowTheStatics) {
     SolverModel model = make_truss();
     TempFolder folder;
     write_solver_model(folder.path(), model);
@@ -317,8 +305,7 @@ struct FailureCase {
 };
 
 // Keeps the forces and only the named supports (node, direction) of the model.
-void hold_only(SolverModel& model, const std::vector<std::pair<int, int>>& supports)
-{
+void hold_only(SolverModel& model, const std::vector<std::pair<int, int>>& supports) {
     std::vector<ModelCondition> kept;
     for (const ModelCondition& c : model.conditions)
         if (c.kind == 1) kept.push_back(c);
@@ -326,8 +313,7 @@ void hold_only(SolverModel& model, const std::vector<std::pair<int, int>>& suppo
     model.conditions = kept;
 }
 
-SolverModel small_cantilever()
-{
+SolverModel small_cantilever() {
     SolverModel model = make_box(17, 10, 2, 2, 2, 1, 1);
     clamp_end(model);
     load_end(model, 10, 2, -10);
@@ -335,83 +321,169 @@ SolverModel small_cantilever()
 }
 
 const FailureCase failure_cases[] = {
-    {"shaft_without_cross_section", vykr::exit_input,
+    {"shaft_without_cross_section",
+     vykr::exit_input,
      "### Element 13 (type 5) has no cross-section value QPARA",
-     [](SolverModel& m) { m.elements.push_back({5, {1, 2}}); }, nullptr, {"-c", "-choly"},
+     [](SolverModel& m) {
+         m.elements.push_back({5, {1, 2}});
+     },
+     nullptr,
+     {"-c", "-choly"},
      VYK_CCX_PROGRAM},
-    {"shell16_element_type", vykr::exit_element_type, "### Element type 21 (element 13)",
+    {"shell16_element_type",
+     vykr::exit_element_type,
+     "### Element type 21 (element 13)",
      [](SolverModel& m) {
          m.elements.push_back({21, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4}});
      },
-     nullptr, {"-c", "-choly"}, VYK_CCX_PROGRAM},
-    {"six_node_element_type", vykr::exit_element_type, "### Element type 3 (element 13)",
-     [](SolverModel& m) { m.elements.push_back({3, {1, 2, 3, 4, 5, 6}}); }, nullptr,
-     {"-c", "-choly"}, VYK_CCX_PROGRAM},
-    {"beam_without_section_values", vykr::exit_input,
-     "### Element 13 (type 2) has no cross-section value QPARA",
-     [](SolverModel& m) { m.elements.push_back({2, {1, 2}}); }, nullptr, {"-c", "-choly"},
+     nullptr,
+     {"-c", "-choly"},
      VYK_CCX_PROGRAM},
-    {"beam_without_moments_of_area", vykr::exit_input, "### Element 13 (type 2) has no Iyy and Izz",
+    {"six_node_element_type",
+     vykr::exit_element_type,
+     "### Element type 3 (element 13)",
+     [](SolverModel& m) {
+         m.elements.push_back({3, {1, 2, 3, 4, 5, 6}});
+     },
+     nullptr,
+     {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"beam_without_section_values",
+     vykr::exit_input,
+     "### Element 13 (type 2) has no cross-section value QPARA",
+     [](SolverModel& m) {
+         m.elements.push_back({2, {1, 2}});
+     },
+     nullptr,
+     {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"beam_without_moments_of_area",
+     vykr::exit_input,
+     "### Element 13 (type 2) has no Iyy and Izz",
      [](SolverModel& m) {
          m.elements.push_back({2, {1, 2}});
          m.elp = "1\n13 13 4 0 0 0 0 0 0\n";
      },
-     nullptr, {"-c", "-choly"}, VYK_CCX_PROGRAM},
-    {"plate_element_type_already_at_check", vykr::exit_element_type, "### Element type 19",
+     nullptr,
+     {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"plate_element_type_already_at_check",
+     vykr::exit_element_type,
+     "### Element type 19",
      [](SolverModel& m) {
          m.elements.push_back({19, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4}});
      },
-     nullptr, {"-t", "-choly"}, VYK_CCX_PROGRAM},
-    {"missing_structure", vykr::exit_input, "### File vyki1.txt is missing",
-     nullptr, [](const TempFolder& f) { std::remove(f.file("vyki1.txt").c_str()); },
-     {"-c", "-choly"}, VYK_CCX_PROGRAM},
-    {"missing_material_assignment", vykr::exit_input, "### File vykmat.txt is missing",
-     nullptr, [](const TempFolder& f) { std::remove(f.file("vykmat.txt").c_str()); },
-     {"-c", "-choly"}, VYK_CCX_PROGRAM},
-    {"missing_material_file", vykr::exit_input, "### File 1.csv is missing",
-     nullptr, [](const TempFolder& f) { std::remove(f.file("1.csv").c_str()); },
-     {"-c", "-choly"}, VYK_CCX_PROGRAM},
-    {"material_gap", vykr::exit_input, "### Element 12 has no material",
-     nullptr, [](const TempFolder& f) { write_text_file(f.file("vykmat.txt"), "1\n1 11 2 1 0 1.csv\n"); },
-     {"-c", "-choly"}, VYK_CCX_PROGRAM},
-    {"nonlinear_material_law", vykr::exit_input, "only the linear elastic material law",
-     nullptr, [](const TempFolder& f) { write_text_file(f.file("vykmat.txt"), "1\n1 12 2 1 1 1.csv\n"); },
-     {"-c", "-choly"}, VYK_CCX_PROGRAM},
-    {"material_file_outside_the_folder", vykr::exit_input, "### File vykmat.txt is faulty",
-     nullptr, [](const TempFolder& f) { write_text_file(f.file("vykmat.txt"), "1\n1 12 2 1 0 ../1.csv\n"); },
-     {"-c", "-choly"}, VYK_CCX_PROGRAM},
-    {"no_supports", vykr::exit_input, "### No supports",
+     nullptr,
+     {"-t", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"missing_structure",
+     vykr::exit_input,
+     "### File vyki1.txt is missing",
+     nullptr,
+     [](const TempFolder& f) { std::remove(f.file("vyki1.txt").c_str()); },
+     {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"missing_material_assignment",
+     vykr::exit_input,
+     "### File vykmat.txt is missing",
+     nullptr,
+     [](const TempFolder& f) { std::remove(f.file("vykmat.txt").c_str()); },
+     {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"missing_material_file",
+     vykr::exit_input,
+     "### File 1.csv is missing",
+     nullptr,
+     [](const TempFolder& f) { std::remove(f.file("1.csv").c_str()); },
+     {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"material_gap",
+     vykr::exit_input,
+     "### Element 12 has no material",
+     nullptr,
+     [](const TempFolder& f) { write_text_file(f.file("vykmat.txt"), "1\n1 11 2 1 0 1.csv\n"); },
+     {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"nonlinear_material_law",
+     vykr::exit_input,
+     "only the linear elastic material law",
+     nullptr,
+     [](const TempFolder& f) { write_text_file(f.file("vykmat.txt"), "1\n1 12 2 1 1 1.csv\n"); },
+     {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"material_file_outside_the_folder",
+     vykr::exit_input,
+     "### File vykmat.txt is faulty",
+     nullptr,
+     [](const TempFolder& f) { write_text_file(f.file("vykmat.txt"), "1\n1 12 2 1 0 ../1.csv\n"); },
+     {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"no_supports",
+     vykr::exit_input,
+     "### No supports",
      [](SolverModel& m) {
          std::vector<ModelCondition> forces;
-         for (const ModelCondition& c : m.conditions) if (c.kind == 1) forces.push_back(c);
+         for (const ModelCondition& c : m.conditions)
+             if (c.kind == 1) forces.push_back(c);
          m.conditions = forces;
      },
-     nullptr, {"-c", "-choly"}, VYK_CCX_PROGRAM},
-    {"constraint_on_a_missing_node", vykr::exit_input, "### File vyki2.txt",
-     [](SolverModel& m) { m.conditions.push_back({999, 1, 2, 0}); }, nullptr, {"-c", "-choly"},
+     nullptr,
+     {"-c", "-choly"},
      VYK_CCX_PROGRAM},
-    {"unknown_solver_word", vykr::exit_usage, "### Usage", nullptr, nullptr,
-     {"-c", "-gauss"}, VYK_CCX_PROGRAM},
-    {"no_mode_word", vykr::exit_usage, "### Usage", nullptr, nullptr, {},
+    {"constraint_on_a_missing_node",
+     vykr::exit_input,
+     "### File vyki2.txt",
+     [](SolverModel& m) {
+         m.conditions.push_back({999, 1, 2, 0});
+     },
+     nullptr,
+     {"-c", "-choly"},
      VYK_CCX_PROGRAM},
-    {"calculix_fails", vykr::exit_calculix, "### CalculiX ended with status 1",
-     nullptr, nullptr, {"-c", "-choly"}, "/bin/false"},
-    {"calculix_missing", vykr::exit_calculix,
+    {"unknown_solver_word", vykr::exit_usage, "### Usage", nullptr, nullptr, {"-c", "-gauss"}, VYK_CCX_PROGRAM},
+    {"no_mode_word", vykr::exit_usage, "### Usage", nullptr, nullptr, {}, VYK_CCX_PROGRAM},
+    {"calculix_fails",
+     vykr::exit_calculix,
+     "### CalculiX ended with status 1",
+     nullptr,
+     nullptr,
+     {"-c", "-choly"},
+     "/bin/false"},
+    {"calculix_missing",
+     vykr::exit_calculix,
      "### The solver program /nonexistent/ccx was not found: install CalculiX with "
      "\"apt-get install calculix-ccx\"",
-     nullptr, nullptr, {"-c", "-choly"}, "/nonexistent/ccx"},
+     nullptr,
+     nullptr,
+     {"-c", "-choly"},
+     "/nonexistent/ccx"},
     // One x support and tip forces along y: nothing can carry them, with any solver.
-    {"loads_along_an_unheld_axis", vykr::exit_input,
+    {"loads_along_an_unheld_axis",
+     vykr::exit_input,
      "### The model is not held: load along y but no support along it",
-     [](SolverModel& m) { hold_only(m, {{1, 1}}); }, nullptr, {"-c", "-siccg"}, VYK_CCX_PROGRAM},
+     [](SolverModel& m) {
+         hold_only(m, {{1, 1}});
+     },
+     nullptr,
+     {"-c", "-siccg"},
+     VYK_CCX_PROGRAM},
     // Held at one node along every axis: the beam can still turn about it, which
     // the check finds before any solver starts.
-    {"free_to_turn_about_one_node", vykr::exit_input,
+    {"free_to_turn_about_one_node",
+     vykr::exit_input,
      "### The model is not held: the part with node 1 (12 nodes) can turn about",
-     [](SolverModel& m) { hold_only(m, {{1, 1}, {1, 2}, {1, 3}}); }, nullptr, {"-c", "-choly"},
+     [](SolverModel& m) {
+         hold_only(m, {{1, 1}, {1, 2}, {1, 3}});
+     },
+     nullptr,
+     {"-c", "-choly"},
      VYK_CCX_PROGRAM},
-    {"calculix_writes_nothing", vykr::exit_calculix, "### CalculiX wrote no results",
-     nullptr, nullptr, {"-c", "-choly"}, "/bin/true"},
+    {"calculix_writes_nothing",
+     vykr::exit_calculix,
+     "### CalculiX wrote no results",
+     nullptr,
+     nullptr,
+     {"-c", "-choly"},
+     "/bin/true"},
 };
 
 // ---------------------------------------------------------------------------
@@ -429,10 +501,13 @@ struct BoundCase {
 };
 
 const BoundCase bound_cases[] = {
-    {"held_model_converges", nullptr, nullptr, 0, 60.0, vykr::exit_ok, "bounds of the iterative solver: 10000 iterations, 60.000 s"},
+    {"held_model_converges", nullptr, nullptr, 0, 60.0, vykr::exit_ok,
+     "bounds of the iterative solver: 10000 iterations, 60.000 s"},
     {"model_free_to_turn_is_refused_before_the_solver",
-     [](SolverModel& m) { hold_only(m, {{1, 1}, {1, 2}, {1, 3}}); }, nullptr, 0, 60.0, vykr::exit_input,
-     "### The model is not held: the part with node 1 (12 nodes) can turn about"},
+     [](SolverModel& m) {
+         hold_only(m, {{1, 1}, {1, 2}, {1, 3}});
+     },
+     nullptr, 0, 60.0, vykr::exit_input, "### The model is not held: the part with node 1 (12 nodes) can turn about"},
     {"part_without_support_is_refused",
      [](SolverModel& m) {
          const int first = static_cast<int>(m.nodes.size()) + 1;
@@ -443,16 +518,16 @@ const BoundCase bound_cases[] = {
      nullptr, 0, 60.0, vykr::exit_input, "### The model is not held: the part with node 13 (4 nodes) can move along"},
     {"endless_iterations_stop_at_the_iteration_bound", nullptr,
      "i=0; while :; do i=$((i+1)); echo \" iteration= $i, error= 1.0e+00, limit=1.0e-04\"; done", 50, 60.0,
-     vykr::exit_calculix, "### The iterative equation solver did not converge within 50 iterations: stopped; "
-                          "the direct solver (\"Cholesky: direct\", -choly) solves without iterations"},
+     vykr::exit_calculix,
+     "### The iterative equation solver did not converge within 50 iterations: stopped; "
+     "the direct solver (\"Cholesky: direct\", -choly) solves without iterations"},
     {"silent_solver_stops_at_the_time_bound", nullptr, "exec sleep 600", 0, 1.0, vykr::exit_calculix,
      "### The iterative equation solver found no solution within 1.000 s: stopped"},
 };
 
 class IterativeBounds : public ::testing::TestWithParam<BoundCase> {};
 
-TEST_P(IterativeBounds, EndTheRunWithinThemAndSaySo)
-{
+TEST_P(IterativeBounds, EndTheRunWithinThemAndSaySo) {
     const BoundCase& c = GetParam();
     SolverModel model = small_cantilever();
     if (c.spoil_model != nullptr) c.spoil_model(model);
@@ -473,7 +548,8 @@ TEST_P(IterativeBounds, EndTheRunWithinThemAndSaySo)
     const std::string log = read_text_file(folder.file("vykr.log"));
     EXPECT_NE(log.find(c.log_text), std::string::npos) << log;
     EXPECT_LT(seconds, c.seconds_limit + 10.0);
-    for (const char* name : result_names) EXPECT_EQ(exists(folder.file(name)), c.expected_status == vykr::exit_ok) << name;
+    for (const char* name : result_names)
+        EXPECT_EQ(exists(folder.file(name)), c.expected_status == vykr::exit_ok) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IterativeBounds, ::testing::ValuesIn(bound_cases),
@@ -481,8 +557,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IterativeBounds, ::testing::ValuesIn(bound_cases
 
 class Failures : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(Failures, EndWithAMarkedLineAStatusAndNoResultFile)
-{
+TEST_P(Failures, EndWithAMarkedLineAStatusAndNoResultFile) {
     const FailureCase& c = GetParam();
     SolverModel model = small_cantilever();
     TempFolder folder;
@@ -500,8 +575,7 @@ TEST_P(Failures, EndWithAMarkedLineAStatusAndNoResultFile)
 INSTANTIATE_TEST_SUITE_P(Cases, Failures, ::testing::ValuesIn(failure_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CheckOnly, ChecksTheInputAndWritesNoResults)
-{
+TEST(CheckOnly, ChecksTheInputAndWritesNoResults) {
     SolverModel model = small_cantilever();
     TempFolder folder;
     write_solver_model(folder.path(), model);
@@ -512,8 +586,7 @@ TEST(CheckOnly, ChecksTheInputAndWritesNoResults)
 }
 
 // The program as the solver run starts it: argv words, working folder, status.
-TEST(Program, RunsInItsWorkingFolderAndReportsByStatus)
-{
+TEST(Program, RunsInItsWorkingFolderAndReportsByStatus) {
     SolverModel model = small_cantilever();
     TempFolder folder;
     write_solver_model(folder.path(), model);
@@ -533,8 +606,7 @@ TEST(Program, RunsInItsWorkingFolderAndReportsByStatus)
 
 // The run record and the log tell how long CalculiX ran and how long vykr spent
 // around it. A CalculiX that first idles half a second shows where the time goes.
-std::string record_value(const std::string& record, const std::string& key)
-{
+std::string record_value(const std::string& record, const std::string& key) {
     std::istringstream lines(record);
     std::string line;
     while (std::getline(lines, line)) {
@@ -545,16 +617,14 @@ std::string record_value(const std::string& record, const std::string& key)
     return "<missing>";
 }
 
-TEST(Timing, RecordAndLogSplitTheRunIntoCalculixAndTheRest)
-{
+TEST(Timing, RecordAndLogSplitTheRunIntoCalculixAndTheRest) {
     SolverModel model = small_cantilever();
     TempFolder folder;
     write_solver_model(folder.path(), model);
     const std::string slow_ccx = folder.file("slow_ccx.sh");
     write_text_file(slow_ccx, std::string("#!/bin/sh\nsleep 0.5\nexec ") + VYK_CCX_PROGRAM + " \"$@\"\n");
     std::filesystem::permissions(slow_ccx, std::filesystem::perms::owner_all);
-    ASSERT_EQ(run_vykr(folder, {"-c", "-choly"}, slow_ccx), vykr::exit_ok)
-        << read_text_file(folder.file("vykr.log"));
+    ASSERT_EQ(run_vykr(folder, {"-c", "-choly"}, slow_ccx), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
 
     const std::string record = read_text_file(folder.file("vykr.dyn"));
     const std::string ccx = record_value(record, "TIMECCX");
@@ -566,13 +636,11 @@ TEST(Timing, RecordAndLogSplitTheRunIntoCalculixAndTheRest)
     // The conversions of a twelve-element model take far less than the idle half second.
     EXPECT_LT(std::stod(own), 0.5);
     const std::string log = read_text_file(folder.file("vykr.log"));
-    EXPECT_NE(log.find("time: CalculiX " + ccx + " s, vykr outside CalculiX " + own + " s\n"),
-              std::string::npos)
+    EXPECT_NE(log.find("time: CalculiX " + ccx + " s, vykr outside CalculiX " + own + " s\n"), std::string::npos)
         << log;
 }
 
-TEST(Timing, GermanLogNamesTheSameTimes)
-{
+TEST(Timing, GermanLogNamesTheSameTimes) {
     SolverModel model = small_cantilever();
     TempFolder folder;
     write_solver_model(folder.path(), model);
@@ -580,8 +648,8 @@ TEST(Timing, GermanLogNamesTheSameTimes)
     ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
     const std::string record = read_text_file(folder.file("vykr.dyn"));
     const std::string log = read_text_file(folder.file("vykr.log"));
-    EXPECT_NE(log.find("Zeit: CalculiX " + record_value(record, "TIMECCX") +
-                       " s, vykr ohne CalculiX " + record_value(record, "TIMEOWN") + " s\n"),
+    EXPECT_NE(log.find("Zeit: CalculiX " + record_value(record, "TIMECCX") + " s, vykr ohne CalculiX " +
+                       record_value(record, "TIMEOWN") + " s\n"),
               std::string::npos)
         << log;
 }
@@ -594,8 +662,7 @@ namespace {
 // Beams, plates and rings: the element types CalculiX builds out of solids.
 
 // Rewrites the eighth value of the structure file's header line (the plate flag).
-void set_plate_flag(const TempFolder& folder)
-{
+void set_plate_flag(const TempFolder& folder) {
     std::string text = read_text_file(folder.file("vyki1.txt"));
     const std::size_t end = text.find('\n');
     std::string header = text.substr(0, end);
@@ -604,16 +671,14 @@ void set_plate_flag(const TempFolder& folder)
 }
 
 // The corner value of node 1 in element 1 in "vyko8.txt".
-double root_corner_stress(const TempFolder& folder)
-{
+double root_corner_stress(const TempFolder& folder) {
     std::ifstream o8(folder.file("vyko8.txt"));
     std::string line;
     std::getline(o8, line);
     long node = 0, element = 0;
     double value = 0;
     while (std::getline(o8, line)) {
-        if (std::sscanf(line.c_str(), "%ld %ld %lf", &node, &element, &value) == 3 && node == 1 &&
-            element == 1) {
+        if (std::sscanf(line.c_str(), "%ld %ld %lf", &node, &element, &value) == 3 && node == 1 && element == 1) {
             return value;
         }
     }
@@ -622,9 +687,9 @@ double root_corner_stress(const TempFolder& folder)
 
 struct BeamCase {
     const char* name;
-    int type;       // 2 beam in space, 13 beam in the plane
-    int dof;        // loaded degree of freedom at the tip
-    double load;    // force or moment
+    int type;     // 2 beam in space, 13 beam in the plane
+    int dof;      // loaded degree of freedom at the tip
+    double load;  // force or moment
 };
 
 // A rectangle 10 wide (along z for a beam along x) and 20 high (along y).
@@ -633,17 +698,13 @@ const double beam_iyy = beam_height * beam_width * beam_width * beam_width / 12;
 const double beam_izz = beam_width * beam_height * beam_height * beam_height / 12;
 
 const BeamCase beam_cases[] = {
-    {"space_force_y", 2, 2, -100},
-    {"space_force_z", 2, 3, 50},
-    {"space_moment_z", 2, 6, 20000},
-    {"plane_force_y", 13, 2, -100},
-    {"plane_moment_z", 13, 3, 20000},
+    {"space_force_y", 2, 2, -100},  {"space_force_z", 2, 3, 50},      {"space_moment_z", 2, 6, 20000},
+    {"plane_force_y", 13, 2, -100}, {"plane_moment_z", 13, 3, 20000},
 };
 
 class BeamCantilever : public ::testing::TestWithParam<BeamCase> {};
 
-TEST_P(BeamCantilever, TipFollowsBeamTheoryAndTheSupportCarriesTheLoad)
-{
+TEST_P(BeamCantilever, TipFollowsBeamTheoryAndTheSupportCarriesTheLoad) {
     const BeamCase& c = GetParam();
     const bool space = c.type == 2;
     SolverModel model;
@@ -656,9 +717,8 @@ TEST_P(BeamCantilever, TipFollowsBeamTheoryAndTheSupportCarriesTheLoad)
     const int tip = elements + 1;
     model.conditions.push_back({tip, c.dof, 1, c.load});
     char elp[200];
-    std::snprintf(elp, sizeof elp, "1\n1 %d %g %g %g %g %g %g %g\n", elements,
-                  beam_width * beam_height, space ? beam_iyy : 0.0, space ? beam_width / 2 : 0.0,
-                  beam_izz, beam_height / 2, 0.0, 0.0);
+    std::snprintf(elp, sizeof elp, "1\n1 %d %g %g %g %g %g %g %g\n", elements, beam_width * beam_height,
+                  space ? beam_iyy : 0.0, space ? beam_width / 2 : 0.0, beam_izz, beam_height / 2, 0.0, 0.0);
     model.elp = elp;
     TempFolder folder;
     write_solver_model(folder.path(), model);
@@ -672,8 +732,7 @@ TEST_P(BeamCantilever, TipFollowsBeamTheoryAndTheSupportCarriesTheLoad)
     const bool moment = c.dof == 6 || (!space && c.dof == 3);
     const bool about_y = space && c.dof == 3;  // a force along z bends about y with Iyy
     const double inertia = about_y ? beam_iyy : beam_izz;
-    const double expected = moment ? c.load * l * l / (2 * e * inertia)
-                                   : c.load * l * l * l / (3 * e * inertia);
+    const double expected = moment ? c.load * l * l / (2 * e * inertia) : c.load * l * l * l / (3 * e * inertia);
     const double tip_deflection = about_y ? u.z[tip - 1] : u.y[tip - 1];
     // 1 %: CalculiX's beam is a row of bricks that also shears a little.
     EXPECT_NEAR(tip_deflection / expected, 1.0, 0.01) << tip_deflection << " vs " << expected;
@@ -702,8 +761,7 @@ INSTANTIATE_TEST_SUITE_P(Types, BeamCantilever, ::testing::ValuesIn(beam_cases),
 // A beam in space clamped at both ends under a force and a moment at a third of its
 // length: statically indeterminate, so each clamp's share comes from the beams. The
 // two reactions together carry the load in every direction.
-TEST(BeamClampedAtBothEnds, ReactionsTogetherCarryTheLoad)
-{
+TEST(BeamClampedAtBothEnds, ReactionsTogetherCarryTheLoad) {
     SolverModel model;
     model.dimension = 3;
     model.dofs_per_node = 6;
@@ -718,9 +776,8 @@ TEST(BeamClampedAtBothEnds, ReactionsTogetherCarryTheLoad)
     for (int d = 1; d <= 3; ++d) model.conditions.push_back({4, d, 1, load[d - 1]});
     model.conditions.push_back({4, 6, 1, 5000});
     char elp[200];
-    std::snprintf(elp, sizeof elp, "1\n1 %d %g %g %g %g %g %g %g\n", elements,
-                  beam_width * beam_height, beam_iyy, beam_width / 2, beam_izz, beam_height / 2,
-                  0.0, 0.0);
+    std::snprintf(elp, sizeof elp, "1\n1 %d %g %g %g %g %g %g %g\n", elements, beam_width * beam_height, beam_iyy,
+                  beam_width / 2, beam_izz, beam_height / 2, 0.0, 0.0);
     model.elp = elp;
     TempFolder folder;
     write_solver_model(folder.path(), model);
@@ -746,8 +803,7 @@ const double shaft_inertia = 3.141592653589793 * std::pow(shaft_diameter, 4) / 6
 
 // A shaft of `elements` elements from the origin along the unit vector `along`, all
 // six degrees of freedom held at the nodes listed.
-SolverModel straight_shaft(const double along[3], int elements, double length, const std::vector<int>& clamped)
-{
+SolverModel straight_shaft(const double along[3], int elements, double length, const std::vector<int>& clamped) {
     SolverModel model;
     model.dimension = 3;
     model.dofs_per_node = 6;
@@ -773,15 +829,14 @@ struct ShaftCase {
 // Along an axis, and aslant, where the force CalculiX prints at the clamp is not
 // the one the shaft exerts.
 const ShaftCase shaft_cases[] = {
-    {"along_x_force_y", {1, 0, 0}, 2}, {"along_x_force_z", {1, 0, 0}, 3}, {"along_y_force_x", {0, 1, 0}, 1},
-    {"along_y_force_z", {0, 1, 0}, 3}, {"along_z_force_x", {0, 0, 1}, 1}, {"along_z_force_y", {0, 0, 1}, 2},
+    {"along_x_force_y", {1, 0, 0}, 2},    {"along_x_force_z", {1, 0, 0}, 3}, {"along_y_force_x", {0, 1, 0}, 1},
+    {"along_y_force_z", {0, 1, 0}, 3},    {"along_z_force_x", {0, 0, 1}, 1}, {"along_z_force_y", {0, 0, 1}, 2},
     {"aslant_force_z", {0.6, 0.8, 0}, 3},
 };
 
 class ShaftCantilever : public ::testing::TestWithParam<ShaftCase> {};
 
-TEST_P(ShaftCantilever, TipFollowsBeamTheoryAndTheClampCarriesTheLoad)
-{
+TEST_P(ShaftCantilever, TipFollowsBeamTheoryAndTheClampCarriesTheLoad) {
     const ShaftCase& c = GetParam();
     const int elements = 20;
     const double length = 1000, load = -100;
@@ -821,8 +876,7 @@ INSTANTIATE_TEST_SUITE_P(Axes, ShaftCantilever, ::testing::ValuesIn(shaft_cases)
 
 // A shaft clamped at both ends under forces and a moment at a third of its length:
 // the two clamps share the load, and together they carry it in every direction.
-TEST(ShaftClampedAtBothEnds, ReactionsTogetherCarryTheLoad)
-{
+TEST(ShaftClampedAtBothEnds, ReactionsTogetherCarryTheLoad) {
     const double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int axis = 0; axis < 3; ++axis) {
         const int elements = 9;
@@ -854,8 +908,7 @@ TEST(ShaftClampedAtBothEnds, ReactionsTogetherCarryTheLoad)
 // eight-node quadrilateral (type 20) and the six-node triangle (type 18, two per cell).
 class PlateStrip : public ::testing::TestWithParam<int> {};
 
-TEST_P(PlateStrip, DeflectionFollowsBeamTheory)
-{
+TEST_P(PlateStrip, DeflectionFollowsBeamTheory) {
     const int type = GetParam();
     const double length = 1000, width = 100, thickness = 10, force = 20;
     const int cells = 10;
@@ -879,15 +932,15 @@ TEST_P(PlateStrip, DeflectionFollowsBeamTheory)
     for (int c = 0; c < cells; ++c) {
         const int i = 2 * c;
         if (type == 20) {
-            model.elements.push_back({20, {at[i][0], at[i + 2][0], at[i + 2][2], at[i][2], at[i + 1][0],
-                                           at[i + 2][1], at[i + 1][2], at[i][1]}});
+            model.elements.push_back(
+                {20,
+                 {at[i][0], at[i + 2][0], at[i + 2][2], at[i][2], at[i + 1][0], at[i + 2][1], at[i + 1][2], at[i][1]}});
             continue;
         }
         // Corners, then the middles of the sides 1-2, 2-3 and 3-1.
-        model.elements.push_back({18, {at[i][0], at[i + 2][0], at[i + 2][2], at[i + 1][0], at[i + 2][1],
-                                       at[i + 1][1]}});
-        model.elements.push_back({18, {at[i][0], at[i + 2][2], at[i][2], at[i + 1][1], at[i + 1][2],
-                                       at[i][1]}});
+        model.elements.push_back(
+            {18, {at[i][0], at[i + 2][0], at[i + 2][2], at[i + 1][0], at[i + 2][1], at[i + 1][1]}});
+        model.elements.push_back({18, {at[i][0], at[i + 2][2], at[i][2], at[i + 1][1], at[i + 1][2], at[i][1]}});
     }
     for (int j = 0; j <= 2; ++j) {
         for (int d = 1; d <= 3; ++d) model.conditions.push_back({at[0][j], d, 2, 0});
@@ -897,8 +950,7 @@ TEST_P(PlateStrip, DeflectionFollowsBeamTheory)
     model.conditions.push_back({at[2 * cells][1], 1, 1, force * 4 / 6});
     model.conditions.push_back({at[2 * cells][2], 1, 1, force / 6});
     char elp[100];
-    std::snprintf(elp, sizeof elp, "1\n1 %d %g 0 0 0 0 0 0\n", static_cast<int>(model.elements.size()),
-                  thickness);
+    std::snprintf(elp, sizeof elp, "1\n1 %d %g 0 0 0 0 0 0\n", static_cast<int>(model.elements.size()), thickness);
     model.elp = elp;
     TempFolder folder;
     write_solver_model(folder.path(), model);
@@ -933,8 +985,7 @@ INSTANTIATE_TEST_SUITE_P(ElementTypes, PlateStrip, ::testing::Values(20, 18),
 
 // A thick cylinder of torus elements (x the radius, y the axis) under inner
 // pressure, free at its top: Lame's radial displacement.
-TEST(ThickCylinder, InnerRadiusMovesAsLameSays)
-{
+TEST(ThickCylinder, InnerRadiusMovesAsLameSays) {
     const double a = 100, b = 200, height = 50, pressure = 10;
     const int radial = 8, axial = 2;
     SolverModel model;
@@ -951,9 +1002,9 @@ TEST(ThickCylinder, InnerRadiusMovesAsLameSays)
     for (int r = 0; r < radial; ++r) {
         for (int z = 0; z < axial; ++z) {
             const int i = 2 * r, j = 2 * z;
-            model.elements.push_back({8, {at[i][j], at[i + 2][j], at[i + 2][j + 2], at[i][j + 2],
-                                          at[i + 1][j], at[i + 2][j + 1], at[i + 1][j + 2],
-                                          at[i][j + 1]}});
+            model.elements.push_back({8,
+                                      {at[i][j], at[i + 2][j], at[i + 2][j + 2], at[i][j + 2], at[i + 1][j],
+                                       at[i + 2][j + 1], at[i + 1][j + 2], at[i][j + 1]}});
         }
     }
     for (int i = 0; i <= 2 * radial; ++i) {
@@ -978,8 +1029,7 @@ TEST(ThickCylinder, InnerRadiusMovesAsLameSays)
 
     NodeValues u;
     long load_case = 0;
-    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), static_cast<int>(model.nodes.size()), u,
-                                        load_case));
+    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), static_cast<int>(model.nodes.size()), u, load_case));
     const double e = model.young, nu = model.poisson;
     const double expected = pressure * a * a / (e * (b * b - a * a)) * ((1 - nu) * a + (1 + nu) * b * b / a);
     for (int j = 0; j <= 2 * axial; ++j) {
@@ -1002,8 +1052,7 @@ struct EndPressureCase {
 
 class EndPressure : public ::testing::TestWithParam<EndPressureCase> {};
 
-TEST_P(EndPressure, ReachesTheSolverWhateverTheHeaderFlagSays)
-{
+TEST_P(EndPressure, ReachesTheSolverWhateverTheHeaderFlagSays) {
     const EndPressureCase& c = GetParam();
     const double length = 200, side = 20, pressure = 5;
     SolverModel model = make_box(c.type, length, side, side, 10, 2, 2);
@@ -1072,14 +1121,13 @@ struct CpuCase {
 };
 
 const CpuCase cpu_cases[] = {
-    {"three", "3", 3}, {"trailing_letter", "4x", 4}, {"zero", "0", 1}, {"no_number", "x", 1},
-    {"more_than_online", "4096", 4096}, {"missing", nullptr, 1},
+    {"three", "3", 3},     {"trailing_letter", "4x", 4},       {"zero", "0", 1},
+    {"no_number", "x", 1}, {"more_than_online", "4096", 4096}, {"missing", nullptr, 1},
 };
 
 class SolverCpus : public ::testing::TestWithParam<CpuCase> {};
 
-TEST_P(SolverCpus, CalculixSeesTheCountInItsOwnEnvironment)
-{
+TEST_P(SolverCpus, CalculixSeesTheCountInItsOwnEnvironment) {
     const CpuCase& c = GetParam();
     SolverModel model = small_cantilever();
     TempFolder folder;
@@ -1091,19 +1139,22 @@ TEST_P(SolverCpus, CalculixSeesTheCountInItsOwnEnvironment)
     write_text_file(folder.file("vykmanage.txt"), manage);
     // A CalculiX that writes down what it was given, then computes.
     const std::string recording_ccx = folder.file("recording_ccx.sh");
-    write_text_file(recording_ccx, std::string("#!/bin/sh\necho \"OMP=$OMP_NUM_THREADS NPROC=$CCX_NPROC_EQUATION_SOLVER\""
-                                               " > seen.txt\nexec ") + VYK_CCX_PROGRAM + " \"$@\"\n");
+    write_text_file(recording_ccx,
+                    std::string("#!/bin/sh\necho \"OMP=$OMP_NUM_THREADS NPROC=$CCX_NPROC_EQUATION_SOLVER\""
+                                " > seen.txt\nexec ") +
+                        VYK_CCX_PROGRAM + " \"$@\"\n");
     std::filesystem::permissions(recording_ccx, std::filesystem::perms::owner_all);
     unsetenv("OMP_NUM_THREADS");
-    ASSERT_EQ(run_vykr(folder, {"-c", "-choly"}, recording_ccx), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    ASSERT_EQ(run_vykr(folder, {"-c", "-choly"}, recording_ccx), vykr::exit_ok)
+        << read_text_file(folder.file("vykr.log"));
 
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     const int expected = c.wanted > online ? static_cast<int>(online) : c.wanted;
     EXPECT_EQ(read_text_file(folder.file("seen.txt")),
               "OMP=" + std::to_string(expected) + " NPROC=" + std::to_string(expected) + "\n");
     const std::string log = read_text_file(folder.file("vykr.log"));
-    EXPECT_NE(log.find("processors for CalculiX: " + std::to_string(expected) + " (ICORE " +
-                       (c.icore ? c.icore : "-") + ")\n"),
+    EXPECT_NE(log.find("processors for CalculiX: " + std::to_string(expected) + " (ICORE " + (c.icore ? c.icore : "-") +
+                       ")\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("DUMPMAX and OUTPATH are not used: CalculiX solves in core\n"), std::string::npos) << log;
@@ -1114,8 +1165,7 @@ TEST_P(SolverCpus, CalculixSeesTheCountInItsOwnEnvironment)
 INSTANTIATE_TEST_SUITE_P(Cases, SolverCpus, ::testing::ValuesIn(cpu_cases),
                          [](const ::testing::TestParamInfo<CpuCase>& info) { return std::string(info.param.name); });
 
-TEST(SolverCpuCount, LeadingNumberWithinOneAndOnline)
-{
+TEST(SolverCpuCount, LeadingNumberWithinOneAndOnline) {
     EXPECT_EQ(vykr::solver_cpu_count("4x", 8), 4);
     EXPECT_EQ(vykr::solver_cpu_count(" 2", 8), 2);
     EXPECT_EQ(vykr::solver_cpu_count("99999999999999999999", 8), 8);

@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int run_vykx(const std::string& folder, const std::string& option)
-{
+int run_vykx(const std::string& folder, const std::string& option) {
     platform::ProgramRun run;
     run.program = VYKX_PROGRAM;
     run.args = {option};
@@ -26,43 +25,41 @@ int run_vykx(const std::string& folder, const std::string& option)
     return platform::run_program(run);
 }
 
-std::string example_file(const std::string& name) { return std::string(VYK_SOURCE_DIR) + "/examples/cantilever/" + name; }
+std::string example_file(const std::string& name) {
+    return std::string(VYK_SOURCE_DIR) + "/examples/cantilever/" + name;
+}
 
 // A DXF of release 12 holding the given entity groups ("code\nvalue\n" pairs).
-std::string dxf_with_entities(const std::string& entities)
-{
+std::string dxf_with_entities(const std::string& entities) {
     return "  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n";
 }
 
-std::string dxf_point(double x, double y, double z, const char* layer = "VYK_NODES")
-{
+std::string dxf_point(double x, double y, double z, const char* layer = "VYK_NODES") {
     return "  0\nPOINT\n  8\n" + std::string(layer) + "\n 10\n" + std::to_string(x) + "\n 20\n" + std::to_string(y) +
-           "\n 30\n" + std::to_string(z) + "\n";
+        "\n 30\n" + std::to_string(z) + "\n";
 }
 
-std::string dxf_polyline(const std::string& layer, const std::vector<std::vector<double>>& vertices)
-{
+std::string dxf_polyline(const std::string& layer, const std::vector<std::vector<double>>& vertices) {
     std::string text = "  0\nPOLYLINE\n  8\n" + layer + "\n 66\n1\n 70\n8\n";
     for (const auto& v : vertices) {
         text += "  0\nVERTEX\n  8\n" + layer + "\n 10\n" + std::to_string(v[0]) + "\n 20\n" + std::to_string(v[1]) +
-                "\n 30\n" + std::to_string(v[2]) + "\n 70\n32\n";
+            "\n 30\n" + std::to_string(v[2]) + "\n 70\n32\n";
     }
     return text + "  0\nSEQEND\n  8\n" + layer + "\n";
 }
 
-std::string dxf_face(const std::vector<std::vector<double>>& corners)
-{
+std::string dxf_face(const std::vector<std::vector<double>>& corners) {
     std::string text = "  0\n3DFACE\n  8\n0\n";
     for (int k = 0; k < 4; ++k) {
-        for (int c = 0; c < 3; ++c) text += " " + std::to_string(10 * (c + 1) + k) + "\n" + std::to_string(corners[k][c]) + "\n";
+        for (int c = 0; c < 3; ++c)
+            text += " " + std::to_string(10 * (c + 1) + k) + "\n" + std::to_string(corners[k][c]) + "\n";
     }
     return text;
 }
 
 // The example project goes out and comes back byte for byte: the structure alone,
 // or with its constraints, solver parameters and surface loads.
-TEST(VykxRoundTrip, TheExampleProjectComesBackUnchanged)
-{
+TEST(VykxRoundTrip, TheExampleProjectComesBackUnchanged) {
     const struct {
         const char* out;
         const char* in;
@@ -91,8 +88,7 @@ TEST(VykxRoundTrip, TheExampleProjectComesBackUnchanged)
 }
 
 // The mapped mesher's input of two superelements and one rule over both.
-TEST(VykxRoundTrip, AMappedMesherInputComesBackUnchanged)
-{
+TEST(VykxRoundTrip, AMappedMesherInputComesBackUnchanged) {
     StructureFile s;
     s.header.dimension = 3;
     const double corner[12][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1},
@@ -130,8 +126,7 @@ TEST(VykxRoundTrip, AMappedMesherInputComesBackUnchanged)
 }
 
 // The superstructure import of the program: the drawing's "vykni.txt" meshed by vykn.
-TEST(VykxRoundTrip, TheMapperMeshesTheImportedSuperstructure)
-{
+TEST(VykxRoundTrip, TheMapperMeshesTheImportedSuperstructure) {
     TempFolder folder;
     // Two hexahedra side by side, each to be divided 2 x 2 x 1 into 20-node hexahedra.
     std::string entities;
@@ -162,8 +157,7 @@ TEST(VykxRoundTrip, TheMapperMeshesTheImportedSuperstructure)
 }
 
 // Coordinates that a fixed number of decimals would change come back exactly.
-TEST(VykxRoundTrip, CoordinatesKeepEveryDigit)
-{
+TEST(VykxRoundTrip, CoordinatesKeepEveryDigit) {
     StructureFile s;
     s.header.dimension = 3;
     s.add_node(1, 3, 0.1 + 0.2, 1e-20, -123456789.123456789);
@@ -188,10 +182,9 @@ TEST(VykxRoundTrip, CoordinatesKeepEveryDigit)
 }
 
 // Line ends of another system and blank lines behind the closing group are no cut.
-TEST(VykxForeignDrawings, ReturnsAndBlankLinesAfterEofAreWhole)
-{
-    std::string dxf = dxf_with_entities(dxf_point(0, 0, 0) + dxf_point(1, 0, 0) +
-                                        dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}}));
+TEST(VykxForeignDrawings, ReturnsAndBlankLinesAfterEofAreWhole) {
+    std::string dxf =
+        dxf_with_entities(dxf_point(0, 0, 0) + dxf_point(1, 0, 0) + dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}}));
     std::string windows;
     for (char c : dxf) windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
     for (const std::string& text : {windows, dxf + "\n\n  \n"}) {
@@ -202,13 +195,11 @@ TEST(VykxForeignDrawings, ReturnsAndBlankLinesAfterEofAreWhole)
 }
 
 // A drawing made elsewhere: bare points and polylines, no texts, rounded vertices.
-TEST(VykxForeignDrawings, BarePolylinesGetTheHeaderAndFreedomsOfTheirTypes)
-{
+TEST(VykxForeignDrawings, BarePolylinesGetTheHeaderAndFreedomsOfTheirTypes) {
     const std::string dxf = dxf_with_entities(
         dxf_point(0, 0, 0) + dxf_point(1, 0, 0) + dxf_point(1, 1, 0) + dxf_point(0, 1, 0) + dxf_point(2, 0, 0) +
-        dxf_point(5, 5, 5, "SOMETHING_ELSE") +
-        dxf_polyline("vyk_e9", {{0, 0, 0}, {1.0000000000001, 0, 0}}) + dxf_polyline("VYK_E9", {{1, 0, 0}, {2, 0, 0}}) +
-        dxf_polyline("OTHER", {{0, 0, 0}, {0, 1, 0}}));
+        dxf_point(5, 5, 5, "SOMETHING_ELSE") + dxf_polyline("vyk_e9", {{0, 0, 0}, {1.0000000000001, 0, 0}}) +
+        dxf_polyline("VYK_E9", {{1, 0, 0}, {2, 0, 0}}) + dxf_polyline("OTHER", {{0, 0, 0}, {0, 1, 0}}));
     TempFolder folder;
     write_text_file(folder.file("vykx.dxf"), dxf);
     ASSERT_EQ(run_vykx(folder.path(), "-i1fx"), 0) << read_text_file(folder.file("vykx.log"));
@@ -224,11 +215,11 @@ TEST(VykxForeignDrawings, BarePolylinesGetTheHeaderAndFreedomsOfTheirTypes)
 
 // Two 3DFACE quadrilaterals sharing an edge become type 7 superelements whose
 // shared mid-side node is one node.
-TEST(VykxForeignDrawings, FacesBecomePlaneSuperelementsForTheMappedMesher)
-{
-    const std::string dxf = dxf_with_entities(
-        dxf_face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) + dxf_face({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}) +
-        dxf_face({{5, 5, 0}, {6, 5, 0}, {6, 6, 0}, {6, 6, 0}}));  // a triangle: no superelement
+TEST(VykxForeignDrawings, FacesBecomePlaneSuperelementsForTheMappedMesher) {
+    const std::string dxf =
+        dxf_with_entities(dxf_face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) +
+                          dxf_face({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}) +
+                          dxf_face({{5, 5, 0}, {6, 5, 0}, {6, 6, 0}, {6, 6, 0}}));  // a triangle: no superelement
     TempFolder folder;
     write_text_file(folder.file("vykx.dxf"), dxf);
     ASSERT_EQ(run_vykx(folder.path(), "-nifx"), 0) << read_text_file(folder.file("vykx.log"));
@@ -245,13 +236,12 @@ TEST(VykxForeignDrawings, FacesBecomePlaneSuperelementsForTheMappedMesher)
 
 // Whatever is wrong, the log's "###" line says so, the exit code is 1 and no
 // output (not even one of an earlier run) is left.
-TEST(VykxRefusals, BadDrawingsAndMissingFilesFail)
-{
+TEST(VykxRefusals, BadDrawingsAndMissingFilesFail) {
     const std::string square = dxf_point(0, 0, 0) + dxf_point(1, 0, 0);
     // Two bars that convert when the drawing is whole; cut behind the first, it has lost the second.
-    const std::string bars = dxf_with_entities(square + dxf_point(2, 0, 0) +
-                                               dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}}) +
-                                               dxf_polyline("VYK_E9", {{1, 0, 0}, {2, 0, 0}}));
+    const std::string bars =
+        dxf_with_entities(square + dxf_point(2, 0, 0) + dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}}) +
+                          dxf_polyline("VYK_E9", {{1, 0, 0}, {2, 0, 0}}));
     const std::string one_bar = bars.substr(0, bars.rfind("  0\nPOLYLINE"));
     const struct {
         const char* name;

@@ -92,9 +92,7 @@ struct TestModel {
 };
 
 void hexahedron8(TestModel& t) { t.add(1, {1, 2, 3, 4, 5, 6, 7, 8}); }
-void hexahedron20(TestModel& t) {
-    t.add(10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
-}
+void hexahedron20(TestModel& t) { t.add(10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}); }
 void tetrahedron10(TestModel& t) { t.add(16, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}); }
 
 ConditionRequest force(int family, int row, double value, int distribution) {
@@ -134,16 +132,17 @@ TEST(ConditionRows, FamiliesOfferTheirLists) {
         EXPECT_EQ(rows.back(), c.last_english);
     }
     // The mixed list has no row that prescribes every direction together.
-    for (const std::string& row : condition_kind_rows(10, 2, true)) EXPECT_EQ(row.find("alle Richtungen"), std::string::npos);
+    for (const std::string& row : condition_kind_rows(10, 2, true))
+        EXPECT_EQ(row.find("alle Richtungen"), std::string::npos);
 }
 
 TEST(ConditionRows, RowsTranslateToCodes) {
     struct Case {
         int family, row, code;
     };
-    const Case cases[] = {{1, 0, 0},  {1, 3, 3},   {1, 4, 4},   {2, 3, 10},  {2, 6, 16}, {4, 2, 12},
-                          {4, 3, 17}, {5, 2, 18},  {6, 5, 0},   {7, 4, 19},  {7, 8, 13}, {10, 6, 12},
-                          {10, 12, 15}, {5, 5, -1}, {1, 8, -1}};
+    const Case cases[] = {{1, 0, 0},  {1, 3, 3},   {1, 4, 4},    {2, 3, 10}, {2, 6, 16},
+                          {4, 2, 12}, {4, 3, 17},  {5, 2, 18},   {6, 5, 0},  {7, 4, 19},
+                          {7, 8, 13}, {10, 6, 12}, {10, 12, 15}, {5, 5, -1}, {1, 8, -1}};
     for (const Case& c : cases) EXPECT_EQ(condition_code(c.family, c.row), c.code) << c.family << "/" << c.row;
 }
 
@@ -198,9 +197,9 @@ void four_tetrahedra(TestModel& t, int type, const std::vector<std::array<int, 3
     for (int k = 0; k < 4; ++k) t.add_at(type, tetrahedron_below(corners[k], corners[(k + 1) % 4], {2, 7, 0}), edges);
 }
 
-const std::vector<std::array<int, 3>> hexahedron20_edges = {
-    {8, 0, 1}, {9, 1, 2}, {10, 2, 3}, {11, 0, 3}, {12, 4, 5}, {13, 5, 6},
-    {14, 6, 7}, {15, 4, 7}, {16, 0, 4}, {17, 1, 5}, {18, 2, 6}, {19, 3, 7}};
+const std::vector<std::array<int, 3>> hexahedron20_edges = {{8, 0, 1},  {9, 1, 2},  {10, 2, 3}, {11, 0, 3},
+                                                            {12, 4, 5}, {13, 5, 6}, {14, 6, 7}, {15, 4, 7},
+                                                            {16, 0, 4}, {17, 1, 5}, {18, 2, 6}, {19, 3, 7}};
 const std::vector<std::array<int, 3>> tetrahedron10_edges = {{4, 0, 1}, {5, 1, 2}, {6, 0, 2},
                                                              {7, 1, 3}, {8, 2, 3}, {9, 0, 3}};
 
@@ -251,21 +250,39 @@ TEST(ApplyCondition, AFaceForceIsSharedByAreaAndActsAtTheCentreOfTheLoadedArea) 
 
 TEST(FaceMeasure, FacesByTheirAreaAndEdgesByTheirLength) {
     TestModel t;
-    t.add_at(1, hexahedron_below(0, 3));                              // faces 3 wide, 10 long and 5 deep
+    t.add_at(1, hexahedron_below(0, 3));                               // faces 3 wide, 10 long and 5 deep
     t.add_at(17, tetrahedron_below({0, 0, 0}, {4, 0, 0}, {0, 3, 0}));  // a right triangle 4 by 3
-    t.add_at(21, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0},
-                  {0, 0, 3}, {2, 0, 3}, {2, 2, 3}, {0, 2, 3}, {1, 0, 3}, {2, 1, 3}, {1, 2, 3}, {0, 1, 3}});
+    t.add_at(21,
+             {{0, 0, 0},
+              {2, 0, 0},
+              {2, 2, 0},
+              {0, 2, 0},
+              {1, 0, 0},
+              {2, 1, 0},
+              {1, 2, 0},
+              {0, 1, 0},
+              {0, 0, 3},
+              {2, 0, 3},
+              {2, 2, 3},
+              {0, 2, 3},
+              {1, 0, 3},
+              {2, 1, 3},
+              {1, 2, 3},
+              {0, 1, 3}});
     const ConditionModel m = t.model();
     const struct {
         std::int32_t element;
         int face;
         double measure;
     } rows[] = {
-        {1, 3, 30.0}, {1, 0, 15.0}, {1, 4, 50.0}, {1, 6, 3.0},  // face 0 1 5 4 is 3 x 5; edge 0-1 is 3 long
+        {1, 3, 30.0}, {1, 0, 15.0},
+        {1, 4, 50.0}, {1, 6, 3.0},  // face 0 1 5 4 is 3 x 5; edge 0-1 is 3 long
         {2, 0, 6.0},  {2, 9, std::sqrt(5.0 * 5.0 + 2.0 * 2.0 + 5.0 * 5.0)},  // edge (0, 3, 0) to (5, 5, -5)
-        {3, 0, 4.0},  {3, 1, 6.0},  {3, 10, 3.0},  // the 16-node shell's side faces list their corners crosswise
+        {3, 0, 4.0},  {3, 1, 6.0},
+        {3, 10, 3.0},  // the 16-node shell's side faces list their corners crosswise
     };
-    for (const auto& r : rows) EXPECT_NEAR(face_measure(m, r.element, r.face), r.measure, 1e-12) << r.element << "/" << r.face;
+    for (const auto& r : rows)
+        EXPECT_NEAR(face_measure(m, r.element, r.face), r.measure, 1e-12) << r.element << "/" << r.face;
 }
 
 // What Apply reports for the status bar: the nodes and faces reached and the total
@@ -280,17 +297,41 @@ TEST(ApplyCondition, TheReportNamesTheNodesFacesAndTotalForce) {
         const char* text;
     };
     const Case cases[] = {
-        {"force_by_the_rules", 3, 0, 0, -100.0, {1, 2, 3, 4}, false,
+        {"force_by_the_rules",
+         3,
+         0,
+         0,
+         -100.0,
+         {1, 2, 3, 4},
+         false,
          "Condition applied: 4 nodes, 1 face, total force -100"},
-        {"same_value_for_every_node", 3, 1, 0, -100.0, {1, 2, 3, 4}, false,
+        {"same_value_for_every_node",
+         3,
+         1,
+         0,
+         -100.0,
+         {1, 2, 3, 4},
+         false,
          "Condition applied: 4 nodes, 1 face, total force -400"},
-        {"pressure_times_area", 0, 1, 0, 2.0, {1, 2, 3, 4}, false,
+        {"pressure_times_area",
+         0,
+         1,
+         0,
+         2.0,
+         {1, 2, 3, 4},
+         false,
          "Condition applied: 4 nodes, 1 face, total force 60"},
         {"edge", 1, 0, 0, 7.0, {1, 2}, false, "Condition applied: 2 nodes, 1 edge, total force 7"},
         {"single_node", 2, 1, 0, 7.0, {1}, false, "Condition applied: 1 node, total force 7"},
         {"displacement_has_no_total", 7, 0, 0, 0.5, {1, 2, 3, 4}, false, "Condition applied: 4 nodes, 1 face"},
         {"removed", 3, 0, 1, 0.0, {1, 2, 3, 4}, false, "Condition removed: 4 nodes, 1 face"},
-        {"german", 3, 1, 0, -100.0, {1, 2, 3, 4}, true,
+        {"german",
+         3,
+         1,
+         0,
+         -100.0,
+         {1, 2, 3, 4},
+         true,
          "Randbedingung aufgebracht: 4 Knoten, 1 Flaeche, Gesamtkraft -400"},
     };
     for (const Case& c : cases) {
@@ -333,8 +374,8 @@ TEST(ApplyCondition, PrescribedValuesAreNeverShared) {
 
     // Four nodes, no two of one element: each takes the value, also by the rules.
     TestModel single;
-    for (int e = 0; e < 4; ++e) single.add(1, {8 * e + 1, 8 * e + 2, 8 * e + 3, 8 * e + 4, 8 * e + 5, 8 * e + 6,
-                                              8 * e + 7, 8 * e + 8});
+    for (int e = 0; e < 4; ++e)
+        single.add(1, {8 * e + 1, 8 * e + 2, 8 * e + 3, 8 * e + 4, 8 * e + 5, 8 * e + 6, 8 * e + 7, 8 * e + 8});
     single.pick({1, 9, 17, 25});
     ASSERT_EQ(single.apply(force(1, 5, 1.0, 0)), applied);
     for (int n : {1, 9, 17, 25}) EXPECT_DOUBLE_EQ(value_of(single, n, 1), 1.0) << n;
@@ -405,7 +446,8 @@ TEST(FindPickedFaces, CornersOffOneFaceAreAWrongSelection) {
         const char* english;
     };
     const Case cases[] = {
-        {{1, 2, 3, 8}, "wrong selection at element 2: nodes 1 2 3 8 lie on no common face or edge"},  // sum 10 like face 0
+        {{1, 2, 3, 8},
+         "wrong selection at element 2: nodes 1 2 3 8 lie on no common face or edge"},  // sum 10 like face 0
         {{1, 2, 3}, "wrong selection at element 2: face 1 4 3 2 lacks node 4"},
         {{1, 7}, "wrong selection at element 2: nodes 1 7 lie on no common face or edge"},  // a space diagonal
     };
@@ -653,8 +695,10 @@ TEST(ApplyCondition, APlaneEdgeRunsWithTheElementOnItsLeft) {
         TestModel t;
         t.x = {0, 0, 1, 1, 0, 0.5, 1, 0.5, 0};
         t.y = {0, 0, 0, 1, 1, 0, 0.5, 1, 0.5};
-        if (clockwise) t.add(7, {1, 4, 3, 2, 8, 7, 6, 5});
-        else t.add(7, {1, 2, 3, 4, 5, 6, 7, 8});
+        if (clockwise)
+            t.add(7, {1, 4, 3, 2, 8, 7, 6, 5});
+        else
+            t.add(7, {1, 2, 3, 4, 5, 6, 7, 8});
         t.pick(clockwise ? std::initializer_list<std::int32_t>{4, 1} : std::initializer_list<std::int32_t>{3, 4});
         ASSERT_EQ(t.apply(force(6, 5, 3.0, 0)), applied);
         const std::int32_t* stored = &t.elements[1].face_nodes[0][0];

@@ -127,8 +127,7 @@ TEST_F(Constraints, LinesThatCannotBeStored) {
 // too few fields) refuses the whole file: the view shows none of its conditions.
 TEST_F(Constraints, FaultyFileShowsNoConditions) {
     context.simulation_type = 4;
-    for (const char* line : {"2 0 1 5.0", "2 7 1 5.0", "0 1 1 5.0", "-5 1 1 5.0", "x 1 1 5.0", "3 1",
-                             "3 1 1 nan"}) {
+    for (const char* line : {"2 0 1 5.0", "2 7 1 5.0", "0 1 1 5.0", "-5 1 1 5.0", "x 1 1 5.0", "3 1", "3 1 1 nan"}) {
         g_loadcase_constraints_read = flag_off;
         g_condition_tables_state = condition_tables_reset;
         g_node_conditions[3].kind[1] = 1;
@@ -245,8 +244,7 @@ TEST_F(SurfaceLoads, HexahedronFacesInAnyOrder) {
     struct Row {
         const char* nodes;
         int slot;
-    } rows[] = {{"4 3 2 1", 0}, {"5 6 2 1", 1}, {"5 1 4 8", 2}, {"7 8 4 3", 3},
-                {"6 2 3 7", 4}, {"8 7 6 5", 5}};
+    } rows[] = {{"4 3 2 1", 0}, {"5 6 2 1", 1}, {"5 1 4 8", 2}, {"7 8 4 3", 3}, {"6 2 3 7", 4}, {"8 7 6 5", 5}};
     for (const Row& row : rows) {
         read(open_text(std::string("1\n1 2.0 0.0 0.0 ") + row.nodes + " \n"));
         EXPECT_EQ(loaded_slots(1), std::vector<int>({row.slot})) << row.nodes;
@@ -299,7 +297,7 @@ TEST_F(SurfaceLoads, TwentyNodeHexahedronFaces) {
     struct Row {
         const char* nodes;
         int slot;
-    } rows[] = {{"1 2 3 4 9 10 11 12", 0},   {"1 2 6 5 9 18 13 17", 1}, {"1 4 8 5 12 20 16 17", 2},
+    } rows[] = {{"1 2 3 4 9 10 11 12", 0},  {"1 2 6 5 9 18 13 17", 1},  {"1 4 8 5 12 20 16 17", 2},
                 {"3 4 8 7 11 20 15 19", 3}, {"2 3 7 6 10 19 14 18", 4}, {"5 6 7 8 13 14 15 16", 5}};
     for (const Row& row : rows) {
         read(open_text(std::string("1\n1 2.0 0.0 0.0 ") + row.nodes + " \n"));

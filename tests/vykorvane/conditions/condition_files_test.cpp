@@ -201,10 +201,8 @@ TEST_F(ConditionFiles, AFolderThatCannotBeWrittenKeepsEveryOldFile) {
     EXPECT_FALSE(saved.constraints_written);
     EXPECT_EQ(saved.message, "Cannot write vyki2.txt, the old file is kept");
     const LoadcaseEdit edits[] = {
-        append_loadcase(folder.path(), 1, "Case_2", load_model),
-        rename_loadcase(folder.path(), 1, "Other", load_model),
-        remove_loadcase_blocks(folder.path(), 1, load_model),
-        new_combination(folder.path(), 1),
+        append_loadcase(folder.path(), 1, "Case_2", load_model), rename_loadcase(folder.path(), 1, "Other", load_model),
+        remove_loadcase_blocks(folder.path(), 1, load_model),    new_combination(folder.path(), 1),
         add_case_to_combination(folder.path(), 1, 1, 2),
     };
     for (const LoadcaseEdit& edit : edits) {
@@ -254,7 +252,7 @@ TEST_F(ConditionFiles, AddingACaseKeepsTheConditionsSavedBeforeIt) {
     struct Case {
         const char* what;
         long count;
-        std::string constraints, loads;           // before; empty: no file
+        std::string constraints, loads;              // before; empty: no file
         std::string constraints_after, loads_after;  // empty loads_after: no file
     };
     const std::string saved = "1 1 0 0 0 0 Old\n3 1 2 0.000000\n";
@@ -273,8 +271,10 @@ TEST_F(ConditionFiles, AddingACaseKeepsTheConditionsSavedBeforeIt) {
         if (!c.loads.empty()) write_text_file(file("vyki5.txt"), c.loads);
         EXPECT_TRUE(append_loadcase(folder.path(), c.count, "Case_1", load_model).done) << c.what;
         EXPECT_EQ(read_text_file(file("vyki2.txt")), c.constraints_after) << c.what;
-        if (c.loads_after.empty()) EXPECT_FALSE(std::filesystem::exists(file("vyki5.txt"))) << c.what;
-        else EXPECT_EQ(read_text_file(file("vyki5.txt")), c.loads_after) << c.what;
+        if (c.loads_after.empty())
+            EXPECT_FALSE(std::filesystem::exists(file("vyki5.txt"))) << c.what;
+        else
+            EXPECT_EQ(read_text_file(file("vyki5.txt")), c.loads_after) << c.what;
     }
 }
 
@@ -378,8 +378,8 @@ TEST_F(LoadedConditions, TheAngleSearchSelectsAFlatSideOrTheWholeSurface) {
     ASSERT_LT(side.size(), 12u);
     // One flat side: all its nodes share one coordinate.
     const bool flat = std::all_of(side.begin(), side.end(), [&](int n) { return g_node_x[n] == g_node_x[side[0]]; }) ||
-                      std::all_of(side.begin(), side.end(), [&](int n) { return g_node_y[n] == g_node_y[side[0]]; }) ||
-                      std::all_of(side.begin(), side.end(), [&](int n) { return g_node_z[n] == g_node_z[side[0]]; });
+        std::all_of(side.begin(), side.end(), [&](int n) { return g_node_y[n] == g_node_y[side[0]]; }) ||
+        std::all_of(side.begin(), side.end(), [&](int n) { return g_node_z[n] == g_node_z[side[0]]; });
     EXPECT_TRUE(flat);
     EXPECT_TRUE(std::find(side.begin(), side.end(), 1) != side.end());
     EXPECT_FALSE(g_picked_faces.empty());
@@ -471,17 +471,21 @@ TEST_F(LoadedConditions, CountsBeyondTheLimitsAreNamedBeforeTheProgramEnds) {
         bool nodes;
         const char* output;
     } rows[] = {
-        {true, "rgb_apply_struktur, line 277\\..*The number nbk is [0-9]+\\. Please raise MAXK to [0-9]+ !"
-               ".*Memory overflow! Increase MAXK!"},
-        {false, "rgb_apply_struktur, line 291\\..*The number nbe is [0-9]+\\. Please raise MAXE to [0-9]+ !"
-                ".*Memory overflow! Increase MAXE!"},
+        {true,
+         "rgb_apply_struktur, line 277\\..*The number nbk is [0-9]+\\. Please raise MAXK to [0-9]+ !"
+         ".*Memory overflow! Increase MAXK!"},
+        {false,
+         "rgb_apply_struktur, line 291\\..*The number nbe is [0-9]+\\. Please raise MAXE to [0-9]+ !"
+         ".*Memory overflow! Increase MAXE!"},
     };
     for (const auto& row : rows) {
         EXPECT_EXIT(
             {
                 dup2(2, 1);  // the console lines go to standard output
-                if (row.nodes) g_node_count = allocated_limits().MAXK - 2;
-                else g_alt_element_count = allocated_limits().MAXE - 2;
+                if (row.nodes)
+                    g_node_count = allocated_limits().MAXK - 2;
+                else
+                    g_alt_element_count = allocated_limits().MAXE - 2;
                 apply_conditions_to_structure();
             },
             ::testing::ExitedWithCode(1), row.output)

@@ -39,15 +39,14 @@ TEST_P(ToggleSymbols, SwitchesAndMarksWhatIsNotReadYet) {
     g_loadcase_constraints_read = g_surface_loads_read = flag_off;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ToggleSymbols,
-    ::testing::Values(ToggleCase{"show_and_read_both", 130, 212, 0, 0, 210, 80, 85},
-                      ToggleCase{"hide_keeps_read_data", 131, 210, 1, 1, 212, 81, 86},
-                      ToggleCase{"show_reads_only_the_surface_loads", 132, 212, 1, 0, 210, 81, 85},
-                      ToggleCase{"over_nodal_forces_too", 145, 212, 1, 1, 210, 81, 86},
-                      ToggleCase{"not_over_stresses", 133, 212, 0, 0, 212, 81, 86},
-                      ToggleCase{"not_over_displacements", 137, 210, 0, 0, 210, 81, 86}),
-    [](const ::testing::TestParamInfo<ToggleCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, ToggleSymbols,
+                         ::testing::Values(ToggleCase{"show_and_read_both", 130, 212, 0, 0, 210, 80, 85},
+                                           ToggleCase{"hide_keeps_read_data", 131, 210, 1, 1, 212, 81, 86},
+                                           ToggleCase{"show_reads_only_the_surface_loads", 132, 212, 1, 0, 210, 81, 85},
+                                           ToggleCase{"over_nodal_forces_too", 145, 212, 1, 1, 210, 81, 86},
+                                           ToggleCase{"not_over_stresses", 133, 212, 0, 0, 212, 81, 86},
+                                           ToggleCase{"not_over_displacements", 137, 210, 0, 0, 210, 81, 86}),
+                         [](const ::testing::TestParamInfo<ToggleCase>& info) { return info.param.name; });
 
 TEST(LoadCaseHeaders, NamesAndLineCountsFromTheBlockHeaders) {
     std::vector<LoadCaseHeaderInfo> headers;

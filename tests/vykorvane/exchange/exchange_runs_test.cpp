@@ -120,8 +120,9 @@ TEST_F(ExchangeRuns, AnsysImportTakesOnlyStatusZero) {
         {"refused", "exit 1\n", false, 3310, "File format not supported!"},
         {"crashed", "echo model > vyki1.txt; exit 139\n", false, 3310, "vykans ended with status 139"},
         {"nothing", "exit 0\n", false, 3310, "vykans wrote no vyki1.txt"},
-        {"converted", "test \"$1\" = vyk.ans || exit 5; echo model > vyki1.txt; echo 1 > vykmat.txt; echo m > mat1.csv\n",
-         true, 0, ""},
+        {"converted",
+         "test \"$1\" = vyk.ans || exit 5; echo model > vyki1.txt; echo 1 > vykmat.txt; echo m > mat1.csv\n", true, 0,
+         ""},
     };
     for (const auto& r : rows) {
         stale({"vyki1.txt", "vykmat.txt", "mat9.csv"});
@@ -158,22 +159,26 @@ TEST_F(ExchangeRuns, VykgImportsNeedElementsOfTheChosenKindInTheLog) {
         {"other_kind", false, 2, "echo model > vyki1.txt; echo 120 Tetraeder entdeckt > vykg.log\n", false,
          "vykg.log: keine Platten entdeckt"},
         {"no_log", false, 0, "echo model > vyki1.txt\n", false, "vykg hat kein vykg.log geschrieben"},
-        {"no_structure", false, 0, "echo 120 Tetraeder entdeckt > vykg.log\n", false, "vykg hat kein vyki1.txt geschrieben"},
+        {"no_structure", false, 0, "echo 120 Tetraeder entdeckt > vykg.log\n", false,
+         "vykg hat kein vyki1.txt geschrieben"},
         {"failed_status", false, 0, "echo model > vyki1.txt; echo 120 Tetraeder entdeckt > vykg.log; exit 3\n", false,
          "vykg endete mit Status 3"},
-        {"hash_line", false, 0, "echo model > vyki1.txt; printf '120 Tetraeder entdeckt\\n### CTETRA 7: Knoten 9 fehlt\\n' > vykg.log\n",
+        {"hash_line", false, 0,
+         "echo model > vyki1.txt; printf '120 Tetraeder entdeckt\\n### CTETRA 7: Knoten 9 fehlt\\n' > vykg.log\n",
          false, " CTETRA 7: Knoten 9 fehlt"},
     };
     for (const auto& r : rows) {
         stale({"vyki1.txt", "vyki2.txt", "vykg.log"});
         use(&ExchangeSetup::vykg, "vykg", r.body);
-        const ExchangeOutcome outcome = convert_vykg_file(chosen(r.cosmos ? "m.cos" : "m.nas", "GRID\n"), r.cosmos, r.kind);
+        const ExchangeOutcome outcome =
+            convert_vykg_file(chosen(r.cosmos ? "m.cos" : "m.nas", "GRID\n"), r.cosmos, r.kind);
         EXPECT_EQ(outcome.ok, r.ok) << r.name << ": " << outcome.status;
         EXPECT_EQ(outcome.status, r.status) << r.name;
         EXPECT_EQ(in_project("vyki1.txt"), r.ok) << r.name;
         EXPECT_FALSE(in_project("vyki2.txt")) << r.name;
         if (r.ok) {
-            EXPECT_EQ(read_text_file(work + "/args"), std::string(r.cosmos ? "-cos " : "-nas ") + vykg_option(r.kind) + "\n");
+            EXPECT_EQ(read_text_file(work + "/args"),
+                      std::string(r.cosmos ? "-cos " : "-nas ") + vykg_option(r.kind) + "\n");
             EXPECT_EQ(read_text_file(work + "/seen"), "GRID\n");
         } else {
             EXPECT_EQ(outcome.error_box, 3180) << r.name;
@@ -245,7 +250,8 @@ TEST_F(ExchangeRuns, AbaqusExportCopiesOnlyADeckThisRunWrote) {
         {"failed_code",
          "echo 'Programm wurde mit Rueckgabewert 5 ausgefuehrt.'; printf 'Rueckgabewert\\t\\tFehlerbedeutung\\n"
          "4\\t\\tvyki5 - Problem\\n5\\t\\tVerarbeitungsproblem - evt. nicht implementierter E-Typ\\n'; exit 5\n",
-         false, "Programm wurde mit Rueckgabewert 5 ausgefuehrt. Verarbeitungsproblem - evt. nicht implementierter E-Typ"},
+         false,
+         "Programm wurde mit Rueckgabewert 5 ausgefuehrt. Verarbeitungsproblem - evt. nicht implementierter E-Typ"},
         {"hash_line", "echo '### Flaechenlast ohne Flaeche'; exit 8\n", false, "### Flaechenlast ohne Flaeche"},
         {"silent", "exit 0\n", false, "vykaexp wrote no vyk.inp"},
         {"exported",
@@ -275,7 +281,8 @@ TEST_F(ExchangeRuns, AbaqusExportCopiesOnlyADeckThisRunWrote) {
 TEST_F(ExchangeRuns, DxfExportKinds) {
     write_text_file(project + "/vyki1.txt", "model\n");
     const std::string target = outside + "/vykx.dxf";
-    use(&ExchangeSetup::vykx, "vykx", "echo \"$1\" > args; cat vyki3.txt > vykx.dxf; test -f vykni.txt && cat vykni.txt >> vykx.dxf; exit 0\n");
+    use(&ExchangeSetup::vykx, "vykx",
+        "echo \"$1\" > args; cat vyki3.txt > vykx.dxf; test -f vykni.txt && cat vykni.txt >> vykx.dxf; exit 0\n");
     stale({"vyki3.txt", "vykni.txt"});
     ExchangeOutcome outcome = export_dxf_file(outside, 0);
     ASSERT_TRUE(outcome.ok) << outcome.status;
@@ -306,8 +313,8 @@ TEST_F(ExchangeRuns, DxfExportKinds) {
 
 TEST_F(ExchangeRuns, StepImportThroughVykGeoCon) {
     // The later of two lines counts; a comment line never does.
-    write_text_file(work + "/vykenviro.dyn", "ADDONS A01_geocon /first\nADDONS A02_geocon " + outside +
-                                                 "\n# ADDONS geocon /nowhere\n");
+    write_text_file(work + "/vykenviro.dyn",
+                    "ADDONS A01_geocon /first\nADDONS A02_geocon " + outside + "\n# ADDONS geocon /nowhere\n");
     const struct {
         const char* name;
         std::string body;

@@ -73,7 +73,8 @@ TEST_F(ImportRoutines, TheFirstHashLineOfAConverterLog) {
         std::string log;
         std::string shown;
     } rows[] = {
-        {"colon_takes_the_next_line", "start\n### vykx: layer missing:\nVYK_NODES\n### later\n", " vykx: layer missing:\nVYK_NODES"},
+        {"colon_takes_the_next_line", "start\n### vykx: layer missing:\nVYK_NODES\n### later\n",
+         " vykx: layer missing:\nVYK_NODES"},
         {"no_colon_alone", "### no nodes\nnext line\n", " no nodes"},
         {"colon_on_the_last_line", "### broken:\n", " broken:"},
         {"no_hash_line", "all well\n", ""},
@@ -242,8 +243,12 @@ TEST_F(ImportRoutines, ASolverLineNeedsThreeIntegers) {
         bool ok;
         int values[3];
     } rows[] = {
-        {"2 0 1\n", true, {2, 0, 1}}, {"4 1 2 extra\n", true, {4, 1, 2}}, {"2 0\n", false, {}},
-        {"2 x 1\n", false, {}},       {"", false, {}},                    {"2.5 0 1\n", false, {}},
+        {"2 0 1\n", true, {2, 0, 1}},
+        {"4 1 2 extra\n", true, {4, 1, 2}},
+        {"2 0\n", false, {}},
+        {"2 x 1\n", false, {}},
+        {"", false, {}},
+        {"2.5 0 1\n", false, {}},
     };
     for (const auto& r : rows) {
         write_text_file(work + "/vyki3.txt", r.line);

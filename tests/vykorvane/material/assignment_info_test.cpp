@@ -67,10 +67,15 @@ TEST_F(AssignmentInfo, AssignmentBlockOfDatabaseAndProjectMaterials) {
         {"database material", {"Steel", {"1", "40", "2", "1", "0", "5.csv"}}, info_read, {"210000", "0.3", "7.85e-9"}},
         {"database file missing", {"Copper", {"1", "40", "2", "1", "0", "12.csv"}}, info_unreadable, {"?", "?", "?"}},
         {"record gone", {"Brass", {"1", "40", "2", "1", "0", "77.csv"}}, info_to_look_up, {"--", "--", "--"}},
-        {"project's own file", {"Unknown", {"1", "40", "2", "1", "0", "mat1.csv"}}, info_read, {"1000", "0.25", "1e-9"}},
+        {"project's own file",
+         {"Unknown", {"1", "40", "2", "1", "0", "mat1.csv"}},
+         info_read,
+         {"1000", "0.25", "1e-9"}},
         {"German name", {"Nicht bekannt", {"1", "40", "2", "1", "0", "mat2.csv"}}, info_read, {"2000", "0.35", "2e-9"}},
         {"project file missing", {"unknown", {"1", "40", "2", "1", "0", "mat3.csv"}}, info_unreadable, {"?", "?", "?"}},
-        {"file outside the project", {"Unknown", {"1", "40", "2", "1", "0", "../mat1.csv"}}, info_unreadable,
+        {"file outside the project",
+         {"Unknown", {"1", "40", "2", "1", "0", "../mat1.csv"}},
+         info_unreadable,
          {"?", "?", "?"}},
     };
     for (const RowCase& c : cases) {

@@ -18,9 +18,14 @@ struct NameCase {
 
 TEST(ProjectMaterialName, DatabaseNumberOrUnknown) {
     const NameCase cases[] = {
-        {"5.txt", 1, "Stahl"},          {"12.csv", 2, "Kupfer"},        {"012.csv", 2, "Kupfer"},
-        {"mat1.csv", 2, "Unknown"},     {"5mat.csv", 1, "Nicht bekannt"}, {"abc.csv", 2, "Unknown"},
-        {"99.csv", 1, "Nicht bekannt"}, {"", 2, "Unknown"},
+        {"5.txt", 1, "Stahl"},
+        {"12.csv", 2, "Kupfer"},
+        {"012.csv", 2, "Kupfer"},
+        {"mat1.csv", 2, "Unknown"},
+        {"5mat.csv", 1, "Nicht bekannt"},
+        {"abc.csv", 2, "Unknown"},
+        {"99.csv", 1, "Nicht bekannt"},
+        {"", 2, "Unknown"},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -108,31 +113,76 @@ TEST(AddAssignmentRow, TestsInOrderAndTheRowItAppends) {
     const AddCase cases[] = {
         {"all elements", [](AssignmentRequest&) {}, nullptr, "1 1200 2 1 0 17.csv"},
         {"no structure wins over everything",
-         [](AssignmentRequest& r) { r.structure_loaded = false; r.material_chosen = false; r.all_elements = false; },
+         [](AssignmentRequest& r) {
+             r.structure_loaded = false;
+             r.material_chosen = false;
+             r.all_elements = false;
+         },
          "Please mesh first (no mesh loaded)!", nullptr},
         {"no material", [](AssignmentRequest& r) { r.material_chosen = false; }, "Please choose material!", nullptr},
-        {"nonlinear without law", [](AssignmentRequest& r) { r.simulation_type = 2; r.law_entry = 0; },
+        {"nonlinear without law",
+         [](AssignmentRequest& r) {
+             r.simulation_type = 2;
+             r.law_entry = 0;
+         },
          "Please choose material law!", nullptr},
-        {"nonlinear Mooney-Rivlin", [](AssignmentRequest& r) { r.simulation_type = 2; r.law_entry = 3; }, nullptr,
-         "1 1200 2 1 3 17.csv"},
-        {"nonlinear Ogden", [](AssignmentRequest& r) { r.simulation_type = 2; r.law_entry = 4; }, nullptr,
-         "1 1200 2 1 4 17.csv"},
+        {"nonlinear Mooney-Rivlin",
+         [](AssignmentRequest& r) {
+             r.simulation_type = 2;
+             r.law_entry = 3;
+         },
+         nullptr, "1 1200 2 1 3 17.csv"},
+        {"nonlinear Ogden",
+         [](AssignmentRequest& r) {
+             r.simulation_type = 2;
+             r.law_entry = 4;
+         },
+         nullptr, "1 1200 2 1 4 17.csv"},
         {"vibration is Hooke", [](AssignmentRequest& r) { r.simulation_type = 3; }, nullptr, "1 1200 2 1 0 17.csv"},
         {"type without law", [](AssignmentRequest& r) { r.simulation_type = 5; },
          "This simulation type has no material law!", nullptr},
         {"from left at --", [](AssignmentRequest& r) { r.all_elements = false; }, "Please insert number at \"from\"!",
          nullptr},
-        {"from 1.5", [](AssignmentRequest& r) { r.all_elements = false; r.from = "1.5"; },
+        {"from 1.5",
+         [](AssignmentRequest& r) {
+             r.all_elements = false;
+             r.from = "1.5";
+         },
          "Please insert integer at \"from\"!", nullptr},
-        {"from 2x", [](AssignmentRequest& r) { r.all_elements = false; r.from = "2x"; r.through = "5"; },
+        {"from 2x",
+         [](AssignmentRequest& r) {
+             r.all_elements = false;
+             r.from = "2x";
+             r.through = "5";
+         },
          "Please insert number at \"from\"!", nullptr},
-        {"from -", [](AssignmentRequest& r) { r.all_elements = false; r.from = "-"; r.through = "5"; },
+        {"from -",
+         [](AssignmentRequest& r) {
+             r.all_elements = false;
+             r.from = "-";
+             r.through = "5";
+         },
          "Please insert number at \"from\"!", nullptr},
-        {"through empty", [](AssignmentRequest& r) { r.all_elements = false; r.from = "12"; r.through = ""; },
+        {"through empty",
+         [](AssignmentRequest& r) {
+             r.all_elements = false;
+             r.from = "12";
+             r.through = "";
+         },
          "Please insert number at \"untill\"!", nullptr},
-        {"through 3,5", [](AssignmentRequest& r) { r.all_elements = false; r.from = "12"; r.through = "3,5"; },
+        {"through 3,5",
+         [](AssignmentRequest& r) {
+             r.all_elements = false;
+             r.from = "12";
+             r.through = "3,5";
+         },
          "Please insert integer at \"until\"!", nullptr},
-        {"range as typed", [](AssignmentRequest& r) { r.all_elements = false; r.from = " 12 x"; r.through = "40"; },
+        {"range as typed",
+         [](AssignmentRequest& r) {
+             r.all_elements = false;
+             r.from = " 12 x";
+             r.through = "40";
+         },
          nullptr, "12 40 2 1 0 17.csv"},
         {"order 2x", [](AssignmentRequest& r) { r.integration_order = "2x"; },
          "Please insert number at \"Order of integration\"!", nullptr},

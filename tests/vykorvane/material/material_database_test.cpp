@@ -78,8 +78,9 @@ TEST(MaterialDatabase, DeleteRemovesRecordAndFileAndKeepsOtherLines) {
     db.write_material(2, "1;2;3\n");
     db.write_material(3, "4;5;6\n");
     ASSERT_EQ(delete_material(db.data(), 2), DatabaseChange::done);
-    EXPECT_EQ(read_text_file(db.index()),
-              "1;Stahl;1.0038;;Baustahl;Structural steel;\n\n\n3;Cu;2.0065;x;Kupfer;Copper\n4;Ti;3.7165;;Titan;Titanium;\n");
+    EXPECT_EQ(
+        read_text_file(db.index()),
+        "1;Stahl;1.0038;;Baustahl;Structural steel;\n\n\n3;Cu;2.0065;x;Kupfer;Copper\n4;Ti;3.7165;;Titan;Titanium;\n");
     EXPECT_EQ(read_text_file(db.material(2)), "<missing>");
     EXPECT_EQ(read_text_file(db.material(3)), "4;5;6\n");
     // Deleting the same number again finds nothing and changes nothing.
@@ -183,12 +184,9 @@ struct SortCase {
 
 TEST(MaterialSort, BytesCompareWithoutCaseOrLocale) {
     const SortCase cases[] = {
-        {0, "Aluminium,Zink,aluminium,\xc3\x84tzstahl"},
-        {5, "\xc3\x84tzstahl,aluminium,Zink,Aluminium"},
-        {1, "Aluminium,Zink,aluminium,\xc3\x84tzstahl"},
-        {8, "\xc3\x84tzstahl,aluminium,Zink,Aluminium"},
-        {4, "Zink,aluminium,\xc3\x84tzstahl,Aluminium"},
-        {9, "Zink,aluminium,\xc3\x84tzstahl,Aluminium"},
+        {0, "Aluminium,Zink,aluminium,\xc3\x84tzstahl"}, {5, "\xc3\x84tzstahl,aluminium,Zink,Aluminium"},
+        {1, "Aluminium,Zink,aluminium,\xc3\x84tzstahl"}, {8, "\xc3\x84tzstahl,aluminium,Zink,Aluminium"},
+        {4, "Zink,aluminium,\xc3\x84tzstahl,Aluminium"}, {9, "Zink,aluminium,\xc3\x84tzstahl,Aluminium"},
     };
     for (const SortCase& c : cases) {
         SCOPED_TRACE(c.mode);

@@ -16,7 +16,9 @@ TEST(NewMaterialDialog, TestsAndTheMessageTheBarEndsWith) {
     const NewCase cases[] = {
         {"every field empty", {}, "Please insert number at "},
         {"name, E and nu only", {"Gummi", "", "", "", "10", "0.49", ""}, ""},
-        {"existing name", {"Stahl", "", "", "", "1", "0.3", ""}, "Excisting material name. Please change material name!"},
+        {"existing name",
+         {"Stahl", "", "", "", "1", "0.3", ""},
+         "Excisting material name. Please change material name!"},
         {"other case", {"stahl", "", "", "", "1", "0.3", ""}, ""},
         {"trailing blank", {"Stahl ", "", "", "", "1", "0.3", ""}, ""},
         {"designation comma", {"X", "", "12,5", "", "1", "0.3", ""}, "Please insert floatingpoint"},
@@ -59,7 +61,8 @@ struct EditCase {
 TEST(EditMaterialDialog, FirstRefusalEnds) {
     const EditCase cases[] = {
         {"unchanged", {"Stahl", "St", "1.0038", "", "210000", "0.3", "7.85e-9"}, ""},
-        {"renamed to another's name", {"Aluminium", "St", "1.0038", "", "1", "0.3", ""},
+        {"renamed to another's name",
+         {"Aluminium", "St", "1.0038", "", "1", "0.3", ""},
          "Excisting material name. Please change material name!"},
         {"new name", {"Baustahl", "St", "1.0038", "", "1", "0.3", ""}, ""},
         {"no name", {"", "", "x", "", "", "", ""}, "Please insert name at \"Material name\" "},

@@ -15,7 +15,9 @@ DatabaseFolder::~DatabaseFolder() {
     chmod((data_ + "/mat").c_str(), 0755);
 }
 
-void DatabaseFolder::write_material(long number, const std::string& text) const { write_text_file(material(number), text); }
+void DatabaseFolder::write_material(long number, const std::string& text) const {
+    write_text_file(material(number), text);
+}
 
 void DatabaseFolder::block_writes(bool index_folder, bool materials) const {
     namespace fs = std::filesystem;

@@ -39,8 +39,8 @@ TEST_F(ProjectMaterials, SaveOfThreeRowsWritesFourLinesSetsNegAndCopiesTwoFiles)
     db_.write_material(17, "210000;0.3;7.85e-9\n");
     db_.write_material(4, "70000;0.33;2.7e-9\n");
     material_session().assignments = {{"Steel", {"1", "100", "2", "1", "0", "17.csv"}},
-                                       {"Aluminium", {"101", "250", "2", "1", "0", "4.csv"}},
-                                       {"Steel", {"251", "300", "2", "1", "0", "17.csv"}}};
+                                      {"Aluminium", {"101", "250", "2", "1", "0", "4.csv"}},
+                                      {"Steel", {"251", "300", "2", "1", "0", "17.csv"}}};
     EXPECT_EQ(save_project_materials(), "Material saved");
     EXPECT_EQ(read_text_file(project_.project_file("vykmat.txt")),
               read_text_file(fixture_path("material/three_rows_vykmat.txt")));
@@ -76,8 +76,8 @@ struct OrderCase {
 
 TEST_F(ProjectMaterials, DefaultIntegrationOrderFollowsTheElementTypes) {
     const OrderCase cases[] = {
-        {{1, 1}, "2"},  {{10, 10}, "3"}, {{10, 1}, "2"}, {{16}, "4"},   {{2, 13}, "1"},
-        {{14}, "7"},    {{14, 1}, "2"},  {{22}, "7"},    {{22, 1}, "3"}, {{99}, "1"},
+        {{1, 1}, "2"}, {{10, 10}, "3"}, {{10, 1}, "2"}, {{16}, "4"},    {{2, 13}, "1"},
+        {{14}, "7"},   {{14, 1}, "2"},  {{22}, "7"},    {{22, 1}, "3"}, {{99}, "1"},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.expected);

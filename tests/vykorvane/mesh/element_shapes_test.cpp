@@ -37,10 +37,10 @@ std::string number(double v) {
 std::string structure_text(const std::vector<Node>& nodes, const std::vector<Element>& elements,
                            const std::vector<Set>& sets) {
     std::string text = "3 " + std::to_string(nodes.size()) + " " + std::to_string(elements.size()) + " " +
-                       std::to_string(3 * nodes.size()) + " " + std::to_string(sets.size()) + " 0 0 0 0\n";
+        std::to_string(3 * nodes.size()) + " " + std::to_string(sets.size()) + " 0 0 0 0\n";
     for (std::size_t i = 0; i < nodes.size(); ++i)
         text += std::to_string(i + 1) + " 3 " + number(nodes[i].x) + " " + number(nodes[i].y) + " " +
-                number(nodes[i].z) + "\n";
+            number(nodes[i].z) + "\n";
     for (std::size_t i = 0; i < elements.size(); ++i) {
         text += std::to_string(i + 1) + " " + std::to_string(elements[i].type) + "\n";
         for (std::size_t k = 0; k < elements[i].nodes.size(); ++k)
@@ -48,7 +48,8 @@ std::string structure_text(const std::vector<Node>& nodes, const std::vector<Ele
         text += "\n";
     }
     for (const Set& s : sets)
-        text += std::to_string(s.first) + " " + std::to_string(s.last) + " 206000 0.3 " + std::to_string(s.order) + "\n";
+        text +=
+            std::to_string(s.first) + " " + std::to_string(s.last) + " 206000 0.3 " + std::to_string(s.order) + "\n";
     return text;
 }
 
@@ -180,10 +181,10 @@ std::vector<std::array<double, 3>> triangle6(double node4_x = 0.5) {
 }
 
 std::vector<std::array<double, 3>> hexahedron20(bool flip) {
-    const int corner[8][3] = {{1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1},
+    const int corner[8][3] = {{1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1},
                               {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
-    const int edge[12][3] = {{0, 1, 1}, {-1, 0, 1}, {0, -1, 1}, {1, 0, 1}, {0, 1, -1}, {-1, 0, -1},
-                             {0, -1, -1}, {1, 0, -1}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
+    const int edge[12][3] = {{0, 1, 1},   {-1, 0, 1}, {0, -1, 1}, {1, 0, 1},  {0, 1, -1},  {-1, 0, -1},
+                             {0, -1, -1}, {1, 0, -1}, {1, 1, 0},  {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
     std::vector<std::array<double, 3>> n;
     const double s = flip ? -1 : 1;
     for (const auto& c : corner) n.push_back({double(c[0]), double(c[1]), s * c[2]});
@@ -263,9 +264,7 @@ TEST(ShapeOrder, AReplacedTriangleOrderStaysForTheElementsAfterIt) {
     const auto n = triangle6();
     double x[6], y[6], z[6];
     for (int k = 0; k < 6; ++k) x[k] = n[k][0], y[k] = n[k][1], z[k] = n[k][2];
-    const struct {
-        int order, after;
-    } rows[] = {{1, 3}, {2, 3}, {3, 3}, {4, 7}, {7, 7}, {13, 13}, {5, 5}, {0, 0}};
+    const struct { int order, after; } rows[] = {{1, 3}, {2, 3}, {3, 3}, {4, 7}, {7, 7}, {13, 13}, {5, 5}, {0, 0}};
     for (const auto& r : rows) {
         ShapeTestOrder order{r.order};
         test_element_shape(14, x, y, z, order);
@@ -281,9 +280,7 @@ TEST(ShapeOrder, AReplacedTriangleOrderStaysForTheElementsAfterIt) {
 }
 
 TEST(ShapeDeterminant, TheTetrahedronDeterminantsOfTheCornerCases) {
-    const struct {
-        double a, det;
-    } rows[] = {{0.002, 8e-9}, {0.003, 2.7e-8}, {1.0, 1.0}};
+    const struct { double a, det; } rows[] = {{0.002, 8e-9}, {0.003, 2.7e-8}, {1.0, 1.0}};
     for (const auto& r : rows) {
         const auto n = tetrahedron(r.a);
         double x[4], y[4], z[4];
@@ -298,13 +295,27 @@ TEST(ShapeDeterminant, TheIsoparametricIdentityHasDeterminantOneEverywhere) {
     const struct {
         int type;
         std::vector<std::array<double, 3>> nodes;
-    } rows[] = {{10, hexahedron20(false)}, {7, quad8()}, {11, quad12()}, {19, quad16()}, {14, triangle6()},
-                {16, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.5, 0, 0}, {0.5, 0.5, 0}, {0, 0.5, 0},
-                      {0.5, 0, 0.5}, {0, 0.5, 0.5}, {0, 0, 0.5}}}};
+    } rows[] = {{10, hexahedron20(false)},
+                {7, quad8()},
+                {11, quad12()},
+                {19, quad16()},
+                {14, triangle6()},
+                {16,
+                 {{0, 0, 0},
+                  {1, 0, 0},
+                  {0, 1, 0},
+                  {0, 0, 1},
+                  {0.5, 0, 0},
+                  {0.5, 0.5, 0},
+                  {0, 0.5, 0},
+                  {0.5, 0, 0.5},
+                  {0, 0.5, 0.5},
+                  {0, 0, 0.5}}}};
     const double points[][3] = {{0.1, 0.2, 0.3}, {-0.5, 0.7, 0.1}, {0.2, 0.1, 0.05}};
     for (const auto& r : rows) {
         double x[20] = {}, y[20] = {}, z[20] = {};
-        for (std::size_t k = 0; k < r.nodes.size(); ++k) x[k] = r.nodes[k][0], y[k] = r.nodes[k][1], z[k] = r.nodes[k][2];
+        for (std::size_t k = 0; k < r.nodes.size(); ++k)
+            x[k] = r.nodes[k][0], y[k] = r.nodes[k][1], z[k] = r.nodes[k][2];
         for (const auto& p : points)
             EXPECT_NEAR(shape_jacobian_determinant(r.type, x, y, z, p[0], p[1], p[2]), 1.0, 1e-12) << r.type;
     }

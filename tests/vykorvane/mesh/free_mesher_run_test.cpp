@@ -51,19 +51,20 @@ TEST(FreeMesherArguments, SizesThatCannotRunAreRefused) {
         double size, fineness;
         bool refused;
     } rows[] = {
-        {FreeMesher::tetgen, 10, 0, false},       {FreeMesher::tetgen, 0, 0, true},
-        {FreeMesher::tetgen, -1, 0, true},        {FreeMesher::tetgen, NAN, 0, true},
-        {FreeMesher::tetgen, INFINITY, 0, true},  {FreeMesher::tetgen, 10, 7, false},
-        {FreeMesher::netgen, 1000, 0.5, false},   {FreeMesher::netgen, 1000, 0, false},
-        {FreeMesher::netgen, 1000, 1, false},     {FreeMesher::netgen, 1000, -0.1, true},
-        {FreeMesher::netgen, 1000, 1.5, true},    {FreeMesher::netgen, 1000, NAN, true},
+        {FreeMesher::tetgen, 10, 0, false},      {FreeMesher::tetgen, 0, 0, true},
+        {FreeMesher::tetgen, -1, 0, true},       {FreeMesher::tetgen, NAN, 0, true},
+        {FreeMesher::tetgen, INFINITY, 0, true}, {FreeMesher::tetgen, 10, 7, false},
+        {FreeMesher::netgen, 1000, 0.5, false},  {FreeMesher::netgen, 1000, 0, false},
+        {FreeMesher::netgen, 1000, 1, false},    {FreeMesher::netgen, 1000, -0.1, true},
+        {FreeMesher::netgen, 1000, 1.5, true},   {FreeMesher::netgen, 1000, NAN, true},
         {FreeMesher::netgen, 0, 0.5, true},
     };
     for (const auto& r : rows) {
         const std::string refusal = check_free_mesh_request({r.mesher, 1, r.size, r.fineness});
         EXPECT_EQ(!refusal.empty(), r.refused) << r.size << " " << r.fineness << ": " << refusal;
     }
-    EXPECT_EQ(check_free_mesh_request({FreeMesher::tetgen, 1, 0, 0}), "Invalid mesh size: please enter a number above 0");
+    EXPECT_EQ(check_free_mesh_request({FreeMesher::tetgen, 1, 0, 0}),
+              "Invalid mesh size: please enter a number above 0");
 }
 
 class FreeMesherRun : public ::testing::Test {
@@ -119,7 +120,8 @@ TEST_F(FreeMesherRun, AFailingMesherBringsNoMeshBackAndSaysWhy) {
         const char* body;
         const char* reason;
     } rows[] = {
-        {"hash_line", "echo '### tetgen: the surface is open'; echo half > vyki1.txt\n", "### tetgen: the surface is open"},
+        {"hash_line", "echo '### tetgen: the surface is open'; echo half > vyki1.txt\n",
+         "### tetgen: the surface is open"},
         {"status", "echo busy; exit 3\n", "mesher ended with status 3"},
         {"status_and_hash", "echo '### broke'; exit 1\n", "### broke"},
         {"no_mesh", "echo done\n", "no vyki1.txt written"},

@@ -43,7 +43,6 @@ struct LimitCase {
 };
 std::ostream& operator<<(std::ostream& out, const LimitCase& c) { return out << c.name; }
 
-
 class Limits : public DimensionFile, public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(Limits, AcceptOrRefuse) {
@@ -57,17 +56,15 @@ TEST_P(Limits, AcceptOrRefuse) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Limits,
-    ::testing::Values(
-        LimitCase{"all_set", "", 0},
-        LimitCase{"display_only_limits_zero", "MAXNFG 0\nMAXRBD 0\nMAXPR -4\n", 0},
-        LimitCase{"required_zero", "MAXGP 0\n", 3020},
-        LimitCase{"required_negative", "MAXOTE -1\n", 3020},
-        LimitCase{"not_a_number_keeps_last_value", "MAXK abc\n", 0},
-        LimitCase{"beyond_32_bits_keeps_last_value", "MAXK 99999999999\n", 0},
-        LimitCase{"last_value_wins", "MAXSTAT 0\n", 3020}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Limits,
+                         ::testing::Values(LimitCase{"all_set", "", 0},
+                                           LimitCase{"display_only_limits_zero", "MAXNFG 0\nMAXRBD 0\nMAXPR -4\n", 0},
+                                           LimitCase{"required_zero", "MAXGP 0\n", 3020},
+                                           LimitCase{"required_negative", "MAXOTE -1\n", 3020},
+                                           LimitCase{"not_a_number_keeps_last_value", "MAXK abc\n", 0},
+                                           LimitCase{"beyond_32_bits_keeps_last_value", "MAXK 99999999999\n", 0},
+                                           LimitCase{"last_value_wins", "MAXSTAT 0\n", 3020}),
+                         [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DimensionFile, MissingKeysAndTabsAfterKeys) {
     // MAXK followed by a tab is not found; MAXMAPAR is taken without a blank.
@@ -100,7 +97,6 @@ struct LanguageCase {
     int expected;
 };
 std::ostream& operator<<(std::ostream& out, const LanguageCase& c) { return out << c.name; }
-
 
 class Language : public DimensionFile, public ::testing::WithParamInterface<LanguageCase> {};
 
@@ -145,7 +141,8 @@ TEST_F(DimensionFile, LanguageRewriteWithoutHeadingOrFile) {
 }
 
 TEST_F(DimensionFile, LimitsBlockIsWrittenInItsOrder) {
-    write_text_file("vyk.dyn", "DYNAMIC START\nLanguage\n-\nENGLISH\n  COMMON START\nMAXK 5\n  COMMON END\nDYNAMIC END\n");
+    write_text_file("vyk.dyn",
+                    "DYNAMIC START\nLanguage\n-\nENGLISH\n  COMMON START\nMAXK 5\n  COMMON END\nDYNAMIC END\n");
     DimensionLimits limits;
     int count = 0;
     const DimensionKey* keys = dimension_keys(count);

@@ -92,7 +92,8 @@ TEST_F(DisplaySettings, ATruncatedFileKeepsWhatWasRead) {
 }
 
 TEST_F(DisplaySettings, AShortColourGroupSetsWhatItHas) {
-    write_text_file("vyk.fcd", "VYKO START\nOPENGL START\nDEFAULT START\nCOLOR 0.5 0.25\nDEFAULT END\nOPENGL END\nVYKO END\n");
+    write_text_file("vyk.fcd",
+                    "VYKO START\nOPENGL START\nDEFAULT START\nCOLOR 0.5 0.25\nDEFAULT END\nOPENGL END\nVYKO END\n");
     ASSERT_EQ(read_display_settings_file(), 0);
     EXPECT_FLOAT_EQ(g_background_color[0], 0.5f);
     EXPECT_FLOAT_EQ(g_background_color[1], 0.25f);
@@ -114,7 +115,8 @@ TEST_F(DisplaySettings, MissingOrInvalidFile) {
 
 TEST_F(DisplaySettings, AValueTheWindowSystemCannotTakeIsTheFilesError) {
     g_log_file = std::fopen("vyko.log", "w+");
-    write_text_file("vyk.fcd", "VYKO START\n WINDOW START\n  IW_DRAWAR 40000\n  IH_DRAWAR 500\n WINDOW END\nVYKO END\n");
+    write_text_file("vyk.fcd",
+                    "VYKO START\n WINDOW START\n  IW_DRAWAR 40000\n  IH_DRAWAR 500\n WINDOW END\nVYKO END\n");
     EXPECT_EQ(read_display_settings_file(), 3140);
     EXPECT_EQ(g_draw_area_width, 0) << "nothing of a refused file is applied";
     close_program_log();

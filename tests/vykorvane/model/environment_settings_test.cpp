@@ -58,7 +58,6 @@ struct FlagCase {
 };
 std::ostream& operator<<(std::ostream& out, const FlagCase& c) { return out << c.name; }
 
-
 class FlagClamps : public EnvironmentFile, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(FlagClamps, BringFlagsIntoRange) {
@@ -71,17 +70,16 @@ TEST_P(FlagClamps, BringFlagsIntoRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlagClamps,
-    ::testing::Values(
-        FlagCase{"missing_lines", "# nothing\n", 100, 1.0, 1.0},
-        FlagCase{"scroller_zero", "FLAG SCROLLER 0\n", 299, 1.0, 1.0},
-        FlagCase{"scroller_negative", "FLAG SCROLLER -5\n", 299, 1.0, 1.0},
-        FlagCase{"scroller_300", "FLAG SCROLLER 300\n", 299, 1.0, 1.0},
-        FlagCase{"scroller_in_range", "FLAG SCROLLER 299\n", 299, 1.0, 1.0},
-        FlagCase{"rotator_zero", "FLAG ROTATOR 0\nFLAG TRANSLATOR 0.5\n", 100, 1.0, 0.5},
-        FlagCase{"rotator_above_two", "FLAG ROTATOR 2.5\nFLAG TRANSLATOR -1\n", 100, 2.0, 1.0},
-        FlagCase{"rotator_negative", "FLAG ROTATOR -1\nFLAG TRANSLATOR 3\n", 100, 1.0, 2.0},
-        FlagCase{"first_flag_line_wins", "FLAG SCROLLER 20\nFLAG SCROLLER 30\n", 20, 1.0, 1.0},
-        FlagCase{"comment_is_skipped", "#FLAG SCROLLER 20\nFLAG SCROLLER 30\n", 30, 1.0, 1.0}),
+    ::testing::Values(FlagCase{"missing_lines", "# nothing\n", 100, 1.0, 1.0},
+                      FlagCase{"scroller_zero", "FLAG SCROLLER 0\n", 299, 1.0, 1.0},
+                      FlagCase{"scroller_negative", "FLAG SCROLLER -5\n", 299, 1.0, 1.0},
+                      FlagCase{"scroller_300", "FLAG SCROLLER 300\n", 299, 1.0, 1.0},
+                      FlagCase{"scroller_in_range", "FLAG SCROLLER 299\n", 299, 1.0, 1.0},
+                      FlagCase{"rotator_zero", "FLAG ROTATOR 0\nFLAG TRANSLATOR 0.5\n", 100, 1.0, 0.5},
+                      FlagCase{"rotator_above_two", "FLAG ROTATOR 2.5\nFLAG TRANSLATOR -1\n", 100, 2.0, 1.0},
+                      FlagCase{"rotator_negative", "FLAG ROTATOR -1\nFLAG TRANSLATOR 3\n", 100, 1.0, 2.0},
+                      FlagCase{"first_flag_line_wins", "FLAG SCROLLER 20\nFLAG SCROLLER 30\n", 20, 1.0, 1.0},
+                      FlagCase{"comment_is_skipped", "#FLAG SCROLLER 20\nFLAG SCROLLER 30\n", 30, 1.0, 1.0}),
     [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EnvironmentFile, PathsKeepTheirBlanksAndTheLastLineWins) {
@@ -135,15 +133,18 @@ TEST_P(AddonProgramPaths, ResolveFromTheProgramFolder) {
     EXPECT_EQ(addon_program_path(c.folder, "/inst/bin/linux64", "vykGeoCon"), c.program) << c.folder;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, AddonProgramPaths,
-    ::testing::Values(
-        AddonPathCase{"default_file", "..\\..\\addons\\geocon\\", "/inst/bin/linux64/../../addons/geocon/vykGeoCon"},
-        AddonPathCase{"slashes", "../../addons/geocon/", "/inst/bin/linux64/../../addons/geocon/vykGeoCon"},
-        AddonPathCase{"no_trailing_separator", "../../addons/geocon", "/inst/bin/linux64/../../addons/geocon/vykGeoCon"},
-        AddonPathCase{"absolute", "/opt/geocon//", "/opt/geocon/vykGeoCon"},
-        AddonPathCase{"switched_off", "0", ""}, AddonPathCase{"empty", "", ""}),
-    [](const ::testing::TestParamInfo<AddonPathCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, AddonProgramPaths,
+                         ::testing::Values(AddonPathCase{"default_file", "..\\..\\addons\\geocon\\",
+                                                         "/inst/bin/linux64/../../addons/geocon/vykGeoCon"},
+                                           AddonPathCase{"slashes", "../../addons/geocon/",
+                                                         "/inst/bin/linux64/../../addons/geocon/vykGeoCon"},
+                                           AddonPathCase{"no_trailing_separator", "../../addons/geocon",
+                                                         "/inst/bin/linux64/../../addons/geocon/vykGeoCon"},
+                                           AddonPathCase{"absolute", "/opt/geocon//", "/opt/geocon/vykGeoCon"},
+                                           AddonPathCase{"switched_off", "0", ""}, AddonPathCase{"empty", "", ""}),
+                         [](const ::testing::TestParamInfo<AddonPathCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(EnvironmentFile, FlagRewriteAlsoRewritesComments) {
     write_text_file("vykenviro.dyn", "#FLAG SCROLLER old comment\nFLAG   SCROLLER     150\nFLAG   CPU   1\n");

@@ -59,7 +59,8 @@ TEST_F(ErrorBox, OtherCodesShowAnInformationBoxAndReturn) {
 TEST_F(ErrorBox, TextsInBothLanguages) {
     EXPECT_STREQ(error_message_text(3020), "VYK.DYN is  wrong!");
     EXPECT_STREQ(error_message_text(3230), "Unknown Error detected!");
-    EXPECT_STREQ(error_message_text(840), "\nHint: Entering \"value\", except zero, \nhas no influence at \"Encastre\"! ");
+    EXPECT_STREQ(error_message_text(840),
+                 "\nHint: Entering \"value\", except zero, \nhas no influence at \"Encastre\"! ");
     g_language = language_german;
     EXPECT_STREQ(error_message_text(3230), "Unbekannten Fehler endeckt!");
     EXPECT_STREQ(error_message_text(3350), "Das gewaehlte Verzeichnis ist nicht existent!");

@@ -19,7 +19,7 @@ const std::string short_file =
 
 struct GetCase {
     const char* name;
-    std::string file;    // "<none>": no management file
+    std::string file;  // "<none>": no management file
     const char* key;
     int result;
     const char* value;
@@ -38,22 +38,22 @@ TEST_P(GetManageValue, ReadsTheKeyLine) {
     EXPECT_EQ(value, c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GetManageValue,
-    ::testing::Values(
-        GetCase{"PlainKey", short_file, "LOADCASE", 0, "3"},
-        GetCase{"KeyWithLeadingBlanks", short_file, "  LOADCASE", 0, "3"},
-        GetCase{"TabSeparatedFullLayout", full_vibration_file(), " IQFLAG", 0, "0"},
-        GetCase{"KeyWithTrailingBlank", full_vibration_file(), "ICORE ", 0, "1"},
-        // EIGEPS stands before EPS: only the whole word counts.
-        GetCase{"WholeWordOnly", short_file, "EPS", 0, "1e-07"},
-        GetCase{"LongerKeyIsNotTaken", full_vibration_file(), "MAXIT", 0, "10000"},
-        GetCase{"AbsentKey", short_file, "OOCPATH ", 2, "unchanged"},
-        GetCase{"KeyAfterTheEndMarker", "DYNAMIC START\nDYNAMIC END\n   NEG   4\n", "NEG", 2, "unchanged"},
-        GetCase{"NoStartMarker", "   LOADCASE   3\nDYNAMIC END\n", "LOADCASE", 2, "unchanged"},
-        GetCase{"NoEndMarker", "DYNAMIC START\n   NEG   4\n", "NEG", 0, "4"},
-        GetCase{"MissingFile", "<none>", "LOADCASE", 1, "unchanged"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GetManageValue,
+                         ::testing::Values(GetCase{"PlainKey", short_file, "LOADCASE", 0, "3"},
+                                           GetCase{"KeyWithLeadingBlanks", short_file, "  LOADCASE", 0, "3"},
+                                           GetCase{"TabSeparatedFullLayout", full_vibration_file(), " IQFLAG", 0, "0"},
+                                           GetCase{"KeyWithTrailingBlank", full_vibration_file(), "ICORE ", 0, "1"},
+                                           // EIGEPS stands before EPS: only the whole word counts.
+                                           GetCase{"WholeWordOnly", short_file, "EPS", 0, "1e-07"},
+                                           GetCase{"LongerKeyIsNotTaken", full_vibration_file(), "MAXIT", 0, "10000"},
+                                           GetCase{"AbsentKey", short_file, "OOCPATH ", 2, "unchanged"},
+                                           GetCase{"KeyAfterTheEndMarker", "DYNAMIC START\nDYNAMIC END\n   NEG   4\n",
+                                                   "NEG", 2, "unchanged"},
+                                           GetCase{"NoStartMarker", "   LOADCASE   3\nDYNAMIC END\n", "LOADCASE", 2,
+                                                   "unchanged"},
+                                           GetCase{"NoEndMarker", "DYNAMIC START\n   NEG   4\n", "NEG", 0, "4"},
+                                           GetCase{"MissingFile", "<none>", "LOADCASE", 1, "unchanged"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SetCase {
     const char* name;
@@ -61,7 +61,7 @@ struct SetCase {
     const char* key;
     const char* value;
     int result;
-    std::string after;   // "" : the file must be byte for byte as before
+    std::string after;  // "" : the file must be byte for byte as before
 };
 
 void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
@@ -88,32 +88,32 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetManageValue,
-    ::testing::Values(
-        SetCase{"TabLineBecomesColumn21", full_vibration_file(), "LOADCASE", "3", 2,
-                replaced(full_vibration_file(), "  LOADCASE\t\t\t1\n", "   LOADCASE         3\n")},
-        SetCase{"KeyKeepsItsLeadingBlanks", full_vibration_file(), "  LOADCASE", "3", 2,
-                replaced(full_vibration_file(), "  LOADCASE\t\t\t1\n", "     LOADCASE       3\n")},
-        SetCase{"MaxitLeavesMaxitei", full_vibration_file(), "MAXIT", "500", 2,
-                replaced(full_vibration_file(), "  MAXIT      10000\t\t\t//maximum iterations\n",
-                         "   MAXIT          500\n")},
-        SetCase{"EpsLeavesEigeps", full_vibration_file(), "EPS", "1e-09", 2,
-                replaced(full_vibration_file(), "  EPS        1e-07\t\t\t//residuum epsilon\n",
-                         "   EPS          1e-09\n")},
-        SetCase{"LongValueKeepsOneBlank", short_file, "LOADSELECT", "123456789012", 2,
-                replaced(short_file, "   LOADSELECT      0\n", "   LOADSELECT 123456789012\n")},
-        SetCase{"EveryKeyLineIsReplaced", "DYNAMIC START\n NEG 1\n NEG 2\nDYNAMIC END", "NEG", "5", 2,
-                "DYNAMIC START\n   NEG              5\n   NEG              5\nDYNAMIC END"},
-        SetCase{"KeyAfterEndMarkerStays", "DYNAMIC START\n NEG 1\nDYNAMIC END\n NEG 9\n", "NEG", "5", 2,
-                "DYNAMIC START\n   NEG              5\nDYNAMIC END\n NEG 9\n"},
-        SetCase{"AbsentKeyLeavesFile", full_vibration_file(), "OOCPATH ", "x", 2, ""},
-        SetCase{"NoStartMarkerLeavesFile", "   NEG   4\nDYNAMIC END\n", "NEG", "5", 2, ""},
-        SetCase{"MissingFile", "<none>", "NEG", "5", 1, ""}),
+    ::testing::Values(SetCase{"TabLineBecomesColumn21", full_vibration_file(), "LOADCASE", "3", 2,
+                              replaced(full_vibration_file(), "  LOADCASE\t\t\t1\n", "   LOADCASE         3\n")},
+                      SetCase{"KeyKeepsItsLeadingBlanks", full_vibration_file(), "  LOADCASE", "3", 2,
+                              replaced(full_vibration_file(), "  LOADCASE\t\t\t1\n", "     LOADCASE       3\n")},
+                      SetCase{"MaxitLeavesMaxitei", full_vibration_file(), "MAXIT", "500", 2,
+                              replaced(full_vibration_file(), "  MAXIT      10000\t\t\t//maximum iterations\n",
+                                       "   MAXIT          500\n")},
+                      SetCase{"EpsLeavesEigeps", full_vibration_file(), "EPS", "1e-09", 2,
+                              replaced(full_vibration_file(), "  EPS        1e-07\t\t\t//residuum epsilon\n",
+                                       "   EPS          1e-09\n")},
+                      SetCase{"LongValueKeepsOneBlank", short_file, "LOADSELECT", "123456789012", 2,
+                              replaced(short_file, "   LOADSELECT      0\n", "   LOADSELECT 123456789012\n")},
+                      SetCase{"EveryKeyLineIsReplaced", "DYNAMIC START\n NEG 1\n NEG 2\nDYNAMIC END", "NEG", "5", 2,
+                              "DYNAMIC START\n   NEG              5\n   NEG              5\nDYNAMIC END"},
+                      SetCase{"KeyAfterEndMarkerStays", "DYNAMIC START\n NEG 1\nDYNAMIC END\n NEG 9\n", "NEG", "5", 2,
+                              "DYNAMIC START\n   NEG              5\nDYNAMIC END\n NEG 9\n"},
+                      SetCase{"AbsentKeyLeavesFile", full_vibration_file(), "OOCPATH ", "x", 2, ""},
+                      SetCase{"NoStartMarkerLeavesFile", "   NEG   4\nDYNAMIC END\n", "NEG", "5", 2, ""},
+                      SetCase{"MissingFile", "<none>", "NEG", "5", 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ManageSections, GlobalAndSolverKeysAreRead) {
     ProjectFolderTest folder;
     point_project_paths_at_folder();
-    write_text_file(folder.project_file("vykmanage.txt"), read_text_file(fixture_path("project/old_single_case/expected/vykmanage.txt")));
+    write_text_file(folder.project_file("vykmanage.txt"),
+                    read_text_file(fixture_path("project/old_single_case/expected/vykmanage.txt")));
     g_manage_settings = ManageSettings{};
     EXPECT_EQ(read_manage_global_keys(), 0);
     EXPECT_EQ(read_manage_solver_keys(), 0);

@@ -22,7 +22,6 @@ struct OverflowText {
 };
 std::ostream& operator<<(std::ostream& out, const OverflowText& c) { return out << "code " << c.code; }
 
-
 class OverflowTexts : public ::testing::TestWithParam<OverflowText> {};
 
 TEST_P(OverflowTexts, NameTheLimit) {
@@ -132,8 +131,8 @@ TEST_F(ModelArrays, AllocatingAgainGivesBackTheArraysBefore) {
 
 TEST(ModelArrayGroups, UnknownModeChangesNothing) {
     for (auto group : {alloc_maxk_arrays, alloc_maxe_arrays, alloc_maxkoi_array, alloc_maxgp_arrays,
-                       alloc_material_arrays, alloc_maxstrugeoele_arrays, alloc_maxlastf_arrays,
-                       alloc_maxstlk_arrays, alloc_maxprt_array, alloc_fixed_buffers, alloc_maxote_arrays})
+                       alloc_material_arrays, alloc_maxstrugeoele_arrays, alloc_maxlastf_arrays, alloc_maxstlk_arrays,
+                       alloc_maxprt_array, alloc_fixed_buffers, alloc_maxote_arrays})
         EXPECT_EQ(group(7), 2);
 }
 

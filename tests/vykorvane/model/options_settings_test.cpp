@@ -141,8 +141,9 @@ TEST_F(OptionsSettings, FirstRefusedLimitEndsTheSaveAndLeavesTheFile) {
 }
 
 TEST_F(OptionsSettings, LimitsAreWrittenInTheFixedOrderBehindTheLinesBeforeTheBlock) {
-    write_text_file("vyk.dyn", "DYNAMIC START\nLanguage\n-\nGERMAN\n  COMMON START\n\tMAXPR 3\n\tMAXK 5\n  COMMON END\n"
-                               "DYNAMIC END\nbehind the end\n");
+    write_text_file("vyk.dyn",
+                    "DYNAMIC START\nLanguage\n-\nGERMAN\n  COMMON START\n\tMAXPR 3\n\tMAXK 5\n  COMMON END\n"
+                    "DYNAMIC END\nbehind the end\n");
     std::string texts[limit_entry_count];
     fill(texts, "7");
     texts[index_of("MAXK")] = "25x";
@@ -190,13 +191,16 @@ struct MinimumCase {
 };
 
 const MinimumCase minimum_cases[] = {
-    {"one_hexahedron_of_twenty_nodes", "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 10\n1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2\n",
+    {"one_hexahedron_of_twenty_nodes",
+     "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 10\n1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2\n",
      {2, 1, 20, 27}},
     // Shells and the other types without a Gauss-point row add their nodes only.
-    {"shells_add_their_nodes", "3 2 4 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 21\n1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2\n"
-                               "2 22\n1 2 1 2 1 2 1 2 1 2 1 2\n3 23\n1 2 1 2 1 2 1 2\n4 24\n1 2 1 2 1 2\n",
+    {"shells_add_their_nodes",
+     "3 2 4 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 21\n1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2\n"
+     "2 22\n1 2 1 2 1 2 1 2 1 2 1 2\n3 23\n1 2 1 2 1 2 1 2\n4 24\n1 2 1 2 1 2\n",
      {2, 4, 42, 0}},
-    {"truss_and_tetrahedra", "3 4 2 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n1 4\n1 2\n2 17\n1 2 3 4\n",
+    {"truss_and_tetrahedra",
+     "3 4 2 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n1 4\n1 2\n2 17\n1 2 3 4\n",
      {4, 2, 6, 5}},
 };
 
@@ -218,7 +222,9 @@ TEST_P(MinimumValuesRead, CountsWhatTheFileNeeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MinimumValuesRead, ::testing::ValuesIn(minimum_cases),
-                         [](const ::testing::TestParamInfo<MinimumCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MinimumCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(MinimumValuesFaults, NoFileAMissingFileAndACutShortFile) {
     TempFolder folder;
@@ -279,7 +285,9 @@ TEST_P(GeneralSave, RefusesOrStoresAsTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GeneralSave, ::testing::ValuesIn(general_cases),
-                         [](const ::testing::TestParamInfo<GeneralCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<GeneralCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(OptionsSettings, GeneralWithoutAProjectWritesOnlyTheFlagLines) {
     g_project_open = flag_off;
@@ -296,8 +304,9 @@ TEST_F(OptionsSettings, GeneralWithoutAProjectWritesOnlyTheFlagLines) {
     EXPECT_EQ(read_text_file(folder.project_file("vykmanage.txt")), manage_file);
     // The confirmation and the notice are in the new language.
     EXPECT_EQ(g_status, std::vector<std::string>{"Sprache: Deutsch"});
-    EXPECT_STREQ(options_notice_text(),
-                 "Die im Optionsmenu geaenderten Werte\nund Einstellungen werden erst durch\neinen Neustart von Vyk Orvane aktiv!");
+    EXPECT_STREQ(
+        options_notice_text(),
+        "Die im Optionsmenu geaenderten Werte\nund Einstellungen werden erst durch\neinen Neustart von Vyk Orvane aktiv!");
 }
 
 TEST_F(OptionsSettings, GeneralWithAProjectAppliesTheCpusAndAddsMissingLines) {
@@ -345,8 +354,9 @@ TEST_F(OptionsSettings, GeneralReadsTheFlagsOrTheirDefaults) {
 
 TEST_F(OptionsSettings, PathsWithBlanksRoundTripAndMissingLinesAreAppended) {
     // A value that is still empty gets no line of its own (NETGEN, the browser).
-    write_text_file("vykenviro.dyn", "ADDONS   A01_GEOCON   ../../addons/geocon/\nPATH   P01_ACROBAT   /old\n"
-                                     "PATH   P01_ACROBAT   /usr/bin/pdf reader\n");
+    write_text_file("vykenviro.dyn",
+                    "ADDONS   A01_GEOCON   ../../addons/geocon/\nPATH   P01_ACROBAT   /old\n"
+                    "PATH   P01_ACROBAT   /usr/bin/pdf reader\n");
     PathsOptions options = read_paths_options();
     EXPECT_EQ(options.geocon, "../../addons/geocon/");
     EXPECT_EQ(options.acrobat, "/usr/bin/pdf reader");
@@ -427,9 +437,9 @@ TEST(ChosenProgram, MeansAnAbsoluteExecutablePath) {
     std::filesystem::permissions("tool", std::filesystem::perms::owner_all);
     write_text_file("text", "x");
     EXPECT_TRUE(is_chosen_program(folder.file("tool")));
-    EXPECT_FALSE(is_chosen_program("tool"));              // relative
+    EXPECT_FALSE(is_chosen_program("tool"));               // relative
     EXPECT_FALSE(is_chosen_program(folder.file("text")));  // not executable
-    EXPECT_FALSE(is_chosen_program(folder.path()));         // a folder
+    EXPECT_FALSE(is_chosen_program(folder.path()));        // a folder
     EXPECT_FALSE(is_chosen_program("C:\\Programme\\a.exe"));
     EXPECT_FALSE(is_chosen_program("xdg-open"));
 }

@@ -102,8 +102,7 @@ TEST_F(StructureFile, WrongDimensionStopsAfterTheHeader) {
     EXPECT_EQ(g_node_count, 2);
     EXPECT_DOUBLE_EQ(g_node_x[1], 42.0);
     close_program_log();
-    EXPECT_NE(read_text_file("vyko.log").find("### wrong dimension in VYKI1.TXT or VYKNI.TXT ###"),
-              std::string::npos);
+    EXPECT_NE(read_text_file("vyko.log").find("### wrong dimension in VYKI1.TXT or VYKNI.TXT ###"), std::string::npos);
 }
 
 struct DamagedCase {
@@ -112,7 +111,6 @@ struct DamagedCase {
     long line;  // the line that the log names
 };
 std::ostream& operator<<(std::ostream& out, const DamagedCase& c) { return out << c.name; }
-
 
 class DamagedStructure : public StructureFile, public ::testing::WithParamInterface<DamagedCase> {};
 
@@ -125,16 +123,16 @@ TEST_P(DamagedStructure, IsRefused) {
     EXPECT_EQ(g_node_count, 0);
     EXPECT_EQ(g_element_count, 0);
     close_program_log();
-    EXPECT_NE(read_text_file("vyko.log").find("### VYKI1.TXT damaged in line " + std::to_string(c.line) + " ..stop ###"),
-              std::string::npos)
+    EXPECT_NE(
+        read_text_file("vyko.log").find("### VYKI1.TXT damaged in line " + std::to_string(c.line) + " ..stop ###"),
+        std::string::npos)
         << read_text_file("vyko.log");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedStructure,
     ::testing::Values(
-        DamagedCase{"empty_file", "", 1},
-        DamagedCase{"header_not_numeric", "three 2 1\n", 1},
+        DamagedCase{"empty_file", "", 1}, DamagedCase{"header_not_numeric", "three 2 1\n", 1},
         DamagedCase{"negative_count", "3 -2 1 0 0 0 0 0 0\n", 1},
         DamagedCase{"cut_in_the_nodes", "3 3 1 9 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n", 4},
         DamagedCase{"node_field_not_numeric", "3 2 1 6 0 0 0 0 0\n1 3 0 zero 0\n2 3 1 0 0\n1 4\n1 2\n", 2},
@@ -176,8 +174,8 @@ TEST_F(StructureLimits, ElementAndSetCounts) {
     EXPECT_EXIT(load_structure("3 2 98 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n"), ::testing::ExitedWithCode(1),
                 "Memory overflow! Increase MAXE!");
     // MAXNEG is 1000 here.
-    EXPECT_EXIT(load_structure("3 2 1 6 998 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\n"),
-                ::testing::ExitedWithCode(1), "Memory overflow! Increase MAXNEG!");
+    EXPECT_EXIT(load_structure("3 2 1 6 998 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\n"), ::testing::ExitedWithCode(1),
+                "Memory overflow! Increase MAXNEG!");
 }
 
 }  // namespace

@@ -66,18 +66,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BandRow{"lower_end_middle_upper_end", {0.0, 5.5, 11.0}, false, 0, 0, {1, 6, 11}, 0.0, 11.0},
         BandRow{"value_on_an_inner_limit_takes_the_upper_band", {0.0, 1.0, 11.0}, false, 0, 0, {1, 2, 11}, 0.0, 11.0},
-        BandRow{"every_inner_limit_and_just_below", {0.0, 0.999, 1.0, 1.999, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 9.999, 10.0, 11.0},
-                false, 0, 0, {1, 1, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 11}, 0.0, 11.0},
+        BandRow{"every_inner_limit_and_just_below",
+                {0.0, 0.999, 1.0, 1.999, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 9.999, 10.0, 11.0},
+                false,
+                0,
+                0,
+                {1, 1, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 11},
+                0.0,
+                11.0},
         BandRow{"user_range_below_and_above_the_values", {-5.0, 20.0, 3.0}, true, 0, 11, {0, 0, 4}, 0.0, 11.0},
         BandRow{"negative_values", {-22.0, -11.0, 0.0}, false, 0, 0, {1, 6, 11}, -22.0, 0.0},
         BandRow{"all_values_equal", {4.0, 4.0, 4.0}, false, 0, 0, {11, 11, 11}, 4.0, 4.0},
         BandRow{"single_value", {-3.0}, false, 0, 0, {11}, -3.0, -3.0},
-        BandRow{"user_range_leaves_values_outside_in_band_0", {-1.0, 0.0, 50.0, 100.0, 150.0}, true, 0, 100,
-                {0, 1, 6, 11, 0}, 0.0, 100.0},
+        BandRow{"user_range_leaves_values_outside_in_band_0",
+                {-1.0, 0.0, 50.0, 100.0, 150.0},
+                true,
+                0,
+                100,
+                {0, 1, 6, 11, 0},
+                0.0,
+                100.0},
         BandRow{"user_range_of_zero_counts_as_none", {2.0, 13.0}, true, 0, 0, {1, 11}, 2.0, 13.0},
         BandRow{"user_range_switched_off", {2.0, 13.0}, false, 0, 100, {1, 11}, 2.0, 13.0},
-        BandRow{"user_range_upside_down_puts_nothing_in_a_band", {0.0, 50.0, 100.0}, true, 100, 0, {0, 0, 0},
-                100.0, 0.0},
+        BandRow{
+            "user_range_upside_down_puts_nothing_in_a_band", {0.0, 50.0, 100.0}, true, 100, 0, {0, 0, 0}, 100.0, 0.0},
         BandRow{"user_range_of_one_point", {5.0, 6.0}, true, 5, 5, {11, 0}, 5.0, 5.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -176,7 +188,7 @@ class DisplacementBands : public ColourBands, public ::testing::WithParamInterfa
 TEST_P(DisplacementBands, NodesAcrossTheirRange) {
     double* values = *GetParam().values;
     for (int i = 1; i <= 12; ++i) values[i] = (i - 1) * 2.0;  // 0 to 22, steps of 2
-    g_user_range_enabled = flag_on;  // on, but the displacement pair is 0 to 0
+    g_user_range_enabled = flag_on;                           // on, but the displacement pair is 0 to 0
     g_user_range_min = 5.0;
     g_user_range_max = 6.0;
     EXPECT_EQ(GetParam().classify(), 0);

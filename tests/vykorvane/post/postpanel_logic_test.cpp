@@ -134,16 +134,20 @@ TEST_P(RefusalTable, EachFieldNamesItself) {
     EXPECT_EQ(range_refusal_message(row.field, row.verdict), row.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, RefusalTable,
-    ::testing::Values(
-        RefusalRow{"GermanMinDisplacement", 1, 0, RangeEntry::not_a_number, "Bitte Zahl angeben bei \"minimale Verschiebung\""},
-        RefusalRow{"EnglishMaxDisplacement", 2, 1, RangeEntry::not_a_number, "please insert number at \"maximum displacement\""},
-        RefusalRow{"EnglishMinStressComma", 2, 2, RangeEntry::comma, "please insert floatingpoint at \"minimal stress\""},
-        RefusalRow{"GermanMaxStress", 1, 3, RangeEntry::not_a_number, "Bitte Zahl angeben bei \"maximale Spannung\""},
-        RefusalRow{"GermanMinForceComma", 1, 4, RangeEntry::comma, "Bitte Gleitkomma mit \".\" bei \"minimale Kraft\""},
-        RefusalRow{"EnglishMaxForce", 2, 5, RangeEntry::not_a_number, "please insert number at \"maximum force\""}),
-    [](const ::testing::TestParamInfo<RefusalRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Messages, RefusalTable,
+                         ::testing::Values(RefusalRow{"GermanMinDisplacement", 1, 0, RangeEntry::not_a_number,
+                                                      "Bitte Zahl angeben bei \"minimale Verschiebung\""},
+                                           RefusalRow{"EnglishMaxDisplacement", 2, 1, RangeEntry::not_a_number,
+                                                      "please insert number at \"maximum displacement\""},
+                                           RefusalRow{"EnglishMinStressComma", 2, 2, RangeEntry::comma,
+                                                      "please insert floatingpoint at \"minimal stress\""},
+                                           RefusalRow{"GermanMaxStress", 1, 3, RangeEntry::not_a_number,
+                                                      "Bitte Zahl angeben bei \"maximale Spannung\""},
+                                           RefusalRow{"GermanMinForceComma", 1, 4, RangeEntry::comma,
+                                                      "Bitte Gleitkomma mit \".\" bei \"minimale Kraft\""},
+                                           RefusalRow{"EnglishMaxForce", 2, 5, RangeEntry::not_a_number,
+                                                      "please insert number at \"maximum force\""}),
+                         [](const ::testing::TestParamInfo<RefusalRow>& info) { return info.param.name; });
 
 TEST_F(RangeDialog, TheEnteredStressRangeBandsTheStressesOnly) {
     // 0 to 250 for the stresses: a corner value of 300 lies outside (band 0, white);
@@ -233,9 +237,11 @@ TEST_F(RangeDialog, ForceSumOfNoSelectionIsZeroAndShown) {
 TEST(ForceSumLine, TwoPerpendicularForces) {
     g_language = language_english;
     const double sums[4] = {100, 100, 0, 200};
-    EXPECT_EQ(force_sum_status_line(sums), "Calculated force nodes of selection: x = 100; y = 100; z = 0; Magnitude = 200");
+    EXPECT_EQ(force_sum_status_line(sums),
+              "Calculated force nodes of selection: x = 100; y = 100; z = 0; Magnitude = 200");
     const double small[4] = {0.25, -1500, 1e-7, 3};
-    EXPECT_EQ(force_sum_status_line(small), "Calculated force nodes of selection: x = 0.25; y = -1500; z = 1e-07; Magnitude = 3");
+    EXPECT_EQ(force_sum_status_line(small),
+              "Calculated force nodes of selection: x = 0.25; y = -1500; z = 1e-07; Magnitude = 3");
     g_language = language_german;
 }
 
@@ -265,9 +271,7 @@ struct ViewTextRow {
 
 class ViewTexts : public ::testing::TestWithParam<ViewTextRow> {};
 
-TEST_P(ViewTexts, UndeformedIsTestedBeforeDeformed) {
-    EXPECT_EQ(view_mode_for_text(GetParam().text), GetParam().mode);
-}
+TEST_P(ViewTexts, UndeformedIsTestedBeforeDeformed) { EXPECT_EQ(view_mode_for_text(GetParam().text), GetParam().mode); }
 
 INSTANTIATE_TEST_SUITE_P(Views, ViewTexts,
                          ::testing::Values(ViewTextRow{"GermanUndeformed", "unverformt", 120},
@@ -275,8 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Views, ViewTexts,
                                            ViewTextRow{"GermanDeformed", "verformt", 122},
                                            ViewTextRow{"EnglishDeformed", "deflected", 122},
                                            ViewTextRow{"GermanBoth", "beides", 123},
-                                           ViewTextRow{"EnglishBoth", "both", 123},
-                                           ViewTextRow{"Other", "--", 0}),
+                                           ViewTextRow{"EnglishBoth", "both", 123}, ViewTextRow{"Other", "--", 0}),
                          [](const ::testing::TestParamInfo<ViewTextRow>& info) { return info.param.name; });
 
 TEST(ResultFile, EachSimulationTypeNamesItsFile) {

@@ -400,13 +400,13 @@ TEST_F(Stresses, CornerCountUpToTheConnectivityLimit) {
 // corner stresses must fit where the nodes alone would not.
 std::string hexahedron_bar(int elements) {
     const int nodes = 4 * (elements + 1);
-    std::string text = "3 " + std::to_string(nodes) + " " + std::to_string(elements) + " " +
-                       std::to_string(3 * nodes) + " 1 0 0 0 0\n";
+    std::string text = "3 " + std::to_string(nodes) + " " + std::to_string(elements) + " " + std::to_string(3 * nodes) +
+        " 1 0 0 0 0\n";
     auto node = [](int x, int corner) { return 1 + 4 * x + corner; };
     for (int x = 0; x <= elements; ++x)
         for (int corner = 0; corner < 4; ++corner)
             text += std::to_string(node(x, corner)) + " 3 " + std::to_string(x) + " " + std::to_string(corner % 2) +
-                    " " + std::to_string(corner / 2) + "\n";
+                " " + std::to_string(corner / 2) + "\n";
     for (int e = 1; e <= elements; ++e) {
         const int x = e - 1;
         text += std::to_string(e) + " 1\n";
@@ -456,16 +456,37 @@ TEST_F(Stresses, EveryReadMovesTheResultCount) {
         std::function<void()> read;
     };
     const Row rows[] = {
-        {"displacements", 1, [&] { g_o2_file = open_fixture("vyko2.txt"); read_displacements(0, context); }},
-        {"displacements_missing", 7, [&] { g_o2_file = open_fixture("vyko2.txt"); read_displacements(0, context); }},
-        {"corner_stresses", 1, [&] { g_o8_file = open_fixture("vyko8.txt"); read_o8_stresses(context); }},
-        {"corner_stresses_missing", 7, [&] { g_o8_file = open_fixture("vyko8.txt"); read_o8_stresses(context); }},
-        {"gauss_points", 1, [&] {
+        {"displacements", 1,
+         [&] {
+             g_o2_file = open_fixture("vyko2.txt");
+             read_displacements(0, context);
+         }},
+        {"displacements_missing", 7,
+         [&] {
+             g_o2_file = open_fixture("vyko2.txt");
+             read_displacements(0, context);
+         }},
+        {"corner_stresses", 1,
+         [&] {
+             g_o8_file = open_fixture("vyko8.txt");
+             read_o8_stresses(context);
+         }},
+        {"corner_stresses_missing", 7,
+         [&] {
+             g_o8_file = open_fixture("vyko8.txt");
+             read_o8_stresses(context);
+         }},
+        {"gauss_points", 1,
+         [&] {
              g_o5_file = open_fixture("vyko5.txt");
              std::int32_t points = 0;
              read_o5_stresses(context, points);
          }},
-        {"nodal_forces", 1, [&] { g_o4_file = open_fixture("vyko4.txt"); read_nodal_forces(); }},
+        {"nodal_forces", 1,
+         [&] {
+             g_o4_file = open_fixture("vyko4.txt");
+             read_nodal_forces();
+         }},
     };
     for (const Row& row : rows) {
         g_selected_loadcase = row.loadcase;

@@ -30,7 +30,8 @@ class TemperatureResults : public LoadedModel {
 protected:
     void write_results() {
         std::string temperatures = "h\nh\nh\nh\nh\n1 300\n";
-        for (long i = 2; i <= g_node_count; ++i) temperatures += std::to_string(i) + " " + std::to_string(280 + i) + "\n";
+        for (long i = 2; i <= g_node_count; ++i)
+            temperatures += std::to_string(i) + " " + std::to_string(280 + i) + "\n";
         write_text_file(folder.file("vykto0.txt"), temperatures);
         // Node 99 lies outside the 12-node model.
         write_text_file(folder.file("vykto1.txt"), "2 1\n3 0 1.5e-4\n99 0 1\n");
@@ -118,8 +119,10 @@ TEST(ThermalConditionColours, DistinctValuesTakeTheColoursInTurn) {
         {"equal values share", {20, 20, 20.0000000000001}, {1, 1, 1}, 1},
         {"20 and 20.01 apart", {20, 20.01}, {1, 11}, 2},
         {"zeros share", {0, 0, 5}, {1, 1, 11}, 2},
-        {"the sequence", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 2},
-         {1, 11, 9, 7, 5, 3, 1, 10, 8, 6, 4, 2, 10, 11}, 11},
+        {"the sequence",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 2},
+         {1, 11, 9, 7, 5, 3, 1, 10, 8, 6, 4, 2, 10, 11},
+         11},
         {"nothing", {}, {}, 0},
     };
     for (const Row& r : rows) {
@@ -158,10 +161,10 @@ TEST_F(TemperatureResults, EachClassifierFollowsTheBandRule) {
         EXPECT_EQ(g_band_limits[1], 0);
         EXPECT_EQ(g_band_limits[2], 1);
         EXPECT_EQ(g_band_limits[12], 11);
-        EXPECT_EQ(g_node_band[1], 1);   // 0
-        EXPECT_EQ(g_node_band[2], 2);   // 1: on the limit of bands 1 and 2
-        EXPECT_EQ(g_node_band[4], 6);   // 5.5
-        EXPECT_EQ(g_node_band[7], 0);   // no number: in no band
+        EXPECT_EQ(g_node_band[1], 1);    // 0
+        EXPECT_EQ(g_node_band[2], 2);    // 1: on the limit of bands 1 and 2
+        EXPECT_EQ(g_node_band[4], 6);    // 5.5
+        EXPECT_EQ(g_node_band[7], 0);    // no number: in no band
         EXPECT_EQ(g_node_band[11], 11);  // 10
         EXPECT_EQ(g_node_band[12], 11);  // 11, the largest
     }
@@ -171,7 +174,8 @@ TEST_F(TemperatureResults, EachClassifierFollowsTheBandRule) {
 // the three.
 TEST_F(TemperatureResults, EachReaderFillsItsOwnArrays) {
     write_results();
-    for (long i = 1; i <= g_node_count; ++i) g_node_temperature[i] = g_node_thermal_value[i] = g_node_thermal_vector_x[i] = 0;
+    for (long i = 1; i <= g_node_count; ++i)
+        g_node_temperature[i] = g_node_thermal_value[i] = g_node_thermal_vector_x[i] = 0;
     ASSERT_EQ(read_node_temperatures(folder.path()), 0);
     EXPECT_EQ(g_node_temperature[1], 300);
     EXPECT_EQ(g_node_thermal_value[3], 0);

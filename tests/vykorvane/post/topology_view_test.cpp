@@ -150,7 +150,7 @@ TEST(TopologyLimits, ElementsAreFilledAndOutlinedByTheirDensity) {
     };
     const Row rows[] = {
         {1.0, 0.03, 0.97, 0.5, false, 1, true},
-        {0.97, 0.03, 0.97, 0.5, false, 1, true},   // the upper limit belongs to band 1
+        {0.97, 0.03, 0.97, 0.5, false, 1, true},  // the upper limit belongs to band 1
         {0.6, 0.03, 0.97, 0.5, false, 6, true},
         {0.5, 0.03, 0.97, 0.5, false, 6, true},    // the display limit itself is filled
         {0.49, 0.03, 0.97, 0.5, false, 0, true},   // under the display limit: outlined only

@@ -80,8 +80,7 @@ TEST(SetProjectFolder, TakesTheFolderWithItsSimulationType) {
     EXPECT_EQ(g_project_paths[path_thermal_results], "vykto0");
     EXPECT_EQ(g_project_paths[path_result0], "vyko0.txt");
     EXPECT_EQ(g_project_paths[path_editor_command], "notepad ");
-    EXPECT_EQ(read_text_file("vykenviro.dyn"),
-              "#Projektverzeichnis\nWORKPATH   " + deep + "\nFLAG   CPU   1\n");
+    EXPECT_EQ(read_text_file("vykenviro.dyn"), "#Projektverzeichnis\nWORKPATH   " + deep + "\nFLAG   CPU   1\n");
     EXPECT_EQ(read_workpath_folder(), deep);
 }
 
@@ -139,7 +138,8 @@ TEST(LoadProjectStructure, ReadsTheStructureFile) {
     ProjectFolderTest folder;
     set_up_small_model();
     write_text_file("vykenviro.dyn", "FLAG   RANDSTART      0\nFLAG   NODEPICK       1\n");
-    write_text_file(folder.project_file("vyki1.txt"), read_text_file(fixture_path("project/beam_sections/input/vyki1.txt")));
+    write_text_file(folder.project_file("vyki1.txt"),
+                    read_text_file(fixture_path("project/beam_sections/input/vyki1.txt")));
     write_text_file(folder.work() + "/vyki2.txt", "working copy");
     g_displacements_state = displacements_loaded;
     EXPECT_EQ(load_project_structure(), 0);
@@ -161,7 +161,8 @@ TEST(LoadProjectStructure, RandstartShowsTheSurfaceOfAVolumeModel) {
     ProjectFolderTest folder;
     set_up_small_model();
     write_text_file("vykenviro.dyn", "FLAG   RANDSTART      1\n");
-    write_text_file(folder.project_file("vyki1.txt"), read_text_file(fixture_path("project/old_single_case/input/vyki1.txt")));
+    write_text_file(folder.project_file("vyki1.txt"),
+                    read_text_file(fixture_path("project/old_single_case/input/vyki1.txt")));
     EXPECT_EQ(load_project_structure(), 0);
     EXPECT_EQ(g_surface_view_state, surface_view_surface);
     EXPECT_EQ(g_element_count, 4);  // the four faces of the tetrahedron
@@ -222,8 +223,9 @@ TEST(CleanupWorkDir, DeletesTheFifteenExtensionsInTheProgramFolder) {
         write_text_file(project + "/vyki1.txt", "model");
 
         EXPECT_EQ(run_probe_in(bin, project, loaded), 0);
-        EXPECT_EQ(names_in(bin), (std::set<std::string>{"cleanup_probe", "vyk.dyn", "vyk.fcd", "vykenviro.dyn",
-                                                        "notes.md", "readme", "plain.txtx", "sub", "vyko.log"}));
+        EXPECT_EQ(names_in(bin),
+                  (std::set<std::string>{"cleanup_probe", "vyk.dyn", "vyk.fcd", "vykenviro.dyn", "notes.md", "readme",
+                                         "plain.txtx", "sub", "vyko.log"}));
         EXPECT_EQ(read_text_file(bin + "/sub/inner.txt"), "kept");
         EXPECT_EQ(read_text_file(bin + "/vyko.log"), "start VYKORVANE version 1");
         EXPECT_EQ(read_text_file(work.path() + "/outside.txt"), "outside");

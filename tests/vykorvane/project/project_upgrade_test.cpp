@@ -12,7 +12,7 @@
 namespace {
 
 struct UpgradeCase {
-    const char* name;       // fixture folder under tests/fixtures/project
+    const char* name;  // fixture folder under tests/fixtures/project
     int simulation_type;
 };
 
@@ -131,8 +131,8 @@ TEST(UpgradeProjectFilesRules, DefaultIntegrationOrders) {
     struct Row {
         int type;
         const char* order;
-    } rows[] = {{1, "2"}, {20, "2"}, {4, "1"}, {17, "1"}, {10, "3"}, {18, "3"}, {16, "4"},
-                {19, "4"}, {14, "7"}, {15, "7"}, {21, "" }, {0, ""}};
+    } rows[] = {{1, "2"},  {20, "2"}, {4, "1"},  {17, "1"}, {10, "3"}, {18, "3"},
+                {16, "4"}, {19, "4"}, {14, "7"}, {15, "7"}, {21, ""},  {0, ""}};
     for (const Row& row : rows) EXPECT_STREQ(default_integration_order(row.type), row.order) << row.type;
 }
 

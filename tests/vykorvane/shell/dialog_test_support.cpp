@@ -208,8 +208,9 @@ bool wait_for_chosen(GtkWidget* chooser, const std::string& path) {
 
 DialogAnswer choose_file(const std::string& path, int kind, bool save) {
     return [=](GtkDialog* dialog) -> gint {
-        GtkWidget* chooser = GTK_IS_FILE_CHOOSER(dialog) ? GTK_WIDGET(dialog)
-                                                         : find_widget(GTK_WIDGET(dialog), GTK_TYPE_FILE_CHOOSER_WIDGET);
+        GtkWidget* chooser = GTK_IS_FILE_CHOOSER(dialog)
+            ? GTK_WIDGET(dialog)
+            : find_widget(GTK_WIDGET(dialog), GTK_TYPE_FILE_CHOOSER_WIDGET);
         EXPECT_NE(chooser, nullptr);
         if (!chooser) return GTK_RESPONSE_CANCEL;
         const std::filesystem::path file(path);
@@ -222,7 +223,8 @@ DialogAnswer choose_file(const std::string& path, int kind, bool save) {
         }
         EXPECT_TRUE(wait_for_chosen(chooser, path)) << path;
         // The list of kinds stands last; the chooser has combo boxes of its own.
-        if (kind >= 0) gtk_combo_box_set_active(GTK_COMBO_BOX(widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX).back()), kind);
+        if (kind >= 0)
+            gtk_combo_box_set_active(GTK_COMBO_BOX(widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX).back()), kind);
         return GTK_RESPONSE_OK;
     };
 }

@@ -60,8 +60,7 @@ TEST_F(HelpDialogs, ProjectInformationIsDestroyedOnceByOkOrFrame) {
 }
 
 TEST_F(HelpDialogs, ProjectInformationOfTheCurrentFolder) {
-    const std::string folder =
-        install.make_folder("cantilever", std::string(VYK_SOURCE_DIR) + "/examples/cantilever");
+    const std::string folder = install.make_folder("cantilever", std::string(VYK_SOURCE_DIR) + "/examples/cantilever");
     g_project_dir = folder;
     point_project_paths_at_folder();
     write_text_file(folder + "/vyko2.txt", "results");
@@ -172,8 +171,8 @@ TEST_P(SimpleHelpDialog, ShowsItsTextsAndIsDestroyed) {
         EXPECT_NE(std::find(labels.begin(), labels.end(), text), labels.end()) << text;
 }
 
-const std::vector<std::string> about_common = {
-    "Floats: 8 Bytes\nIntegers: 4 Bytes\nPointers: 8 Bytes\n", "Release 30.01.2012 14:34"};
+const std::vector<std::string> about_common = {"Floats: 8 Bytes\nIntegers: 4 Bytes\nPointers: 8 Bytes\n",
+                                               "Release 30.01.2012 14:34"};
 
 std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -191,12 +190,19 @@ INSTANTIATE_TEST_SUITE_P(
                         with({"     Developed by: ", "Compiled with: QM_GLAREA",
                               "Solver: VYKR 1.0 (CalculiX 2.20)\nPre-and Postprozessing: Vyk Orvane V1c"},
                              about_common)},
-        SimpleDialogRow{"VideoHelpGerman", on_menu_video_manual, 1, "Videohilfe",
+        SimpleDialogRow{"VideoHelpGerman",
+                        on_menu_video_manual,
+                        1,
+                        "Videohilfe",
                         {"Videos zur schnellen Einfuehrung in spezielle Funktionalitaeten", "Ansichten",
                          "Knoteninformationen", "Video Picking", "Video Ansichten", "Video Knoteninformationen",
                          "Darstellung von Informationen ueber \nausgewaehlte Knoten"}},
-        SimpleDialogRow{"VideoHelpEnglish", on_menu_video_manual, 2, "Help",
-                        {"Movies with examples to introduce special functionalities", "Display information about \nchosen nodes"}},
+        SimpleDialogRow{
+            "VideoHelpEnglish",
+            on_menu_video_manual,
+            2,
+            "Help",
+            {"Movies with examples to introduce special functionalities", "Display information about \nchosen nodes"}},
         SimpleDialogRow{"IntegratedSoftwareGerman", on_menu_integrated_software, 1, "Eingebundene Software", {}},
         SimpleDialogRow{"IntegratedSoftwareEnglish", on_menu_integrated_software, 2, "Integrated Software", {}}),
     [](const ::testing::TestParamInfo<SimpleDialogRow>& info) { return std::string(info.param.name); });

@@ -53,8 +53,8 @@ TEST(IconNames, EveryIconTheSourcesLoadIsBuiltAndReadable) {
         const std::string path = std::string(VYK_ICON_DIR) + "/" + name;
         GError* error = nullptr;
         GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
-        EXPECT_NE(pixbuf, nullptr) << name << " (named in " << where << "): "
-                                   << (error ? error->message : "not readable");
+        EXPECT_NE(pixbuf, nullptr) << name << " (named in " << where
+                                   << "): " << (error ? error->message : "not readable");
         if (error) g_error_free(error);
         if (pixbuf) {
             EXPECT_GE(gdk_pixbuf_get_width(pixbuf), 12) << name;

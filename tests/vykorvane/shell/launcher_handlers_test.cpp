@@ -34,12 +34,13 @@ protected:
         g_project_dir.clear();
         g_started.clear();
         set_launcher_catcher(catch_start);
-        write_text_file("vykenviro.dyn", "PATH   P01_ACROBAT   /usr/bin/reader\nPATH   P02_PLAYER    /usr/bin/player\n");
+        write_text_file("vykenviro.dyn",
+                        "PATH   P01_ACROBAT   /usr/bin/reader\nPATH   P02_PLAYER    /usr/bin/player\n");
         g_video_player_command = "\"/usr/bin/player\" ";
         g_install_dir = install.root();
-        for (const char* file : {"docu/engl/userguide.pdf", "docu/de/theoriehandbuch.pdf",
-                                 "docu/engl/element_library.pdf", "docu/engl/video/view_modes.wmv",
-                                 "docu/de/video/ansichten.wmv", "docu/engl/video/quick_linear.wmv"}) {
+        for (const char* file :
+             {"docu/engl/userguide.pdf", "docu/de/theoriehandbuch.pdf", "docu/engl/element_library.pdf",
+              "docu/engl/video/view_modes.wmv", "docu/de/video/ansichten.wmv", "docu/engl/video/quick_linear.wmv"}) {
             const fs::path path = fs::path(install.root()) / file;
             fs::create_directories(path.parent_path());
             write_text_file(path.string(), "x");
@@ -135,8 +136,8 @@ TEST_F(Launchers, VideoButtonsPlayTheVideoOfTheLanguage) {
         g_started.clear();
         ScriptedAnswers answers({click(language == 1 ? "Video Ansichten" : "Movie views")});
         on_menu_video_manual(nullptr, nullptr);
-        const std::string video = install.root() + (language == 1 ? "/docu/de/video/ansichten.wmv"
-                                                                  : "/docu/engl/video/view_modes.wmv");
+        const std::string video =
+            install.root() + (language == 1 ? "/docu/de/video/ansichten.wmv" : "/docu/engl/video/view_modes.wmv");
         EXPECT_EQ(g_started, (std::vector<Words>{{"/usr/bin/player", video}}));
     }
 }
@@ -144,8 +145,8 @@ TEST_F(Launchers, VideoButtonsPlayTheVideoOfTheLanguage) {
 TEST_F(Launchers, QuickstartCancelGivesAFreshStartDialog) {
     g_language = language_english;
     ScriptedAnswers answers({[](GtkDialog* dialog) {
-                                 GtkWidget* video = find_button(GTK_WIDGET(dialog),
-                                                                "Start video - linear strength determination");
+                                 GtkWidget* video =
+                                     find_button(GTK_WIDGET(dialog), "Start video - linear strength determination");
                                  EXPECT_EQ(tooltip_of(video), "Start video about \"linear strength determination\"");
                                  if (video) gtk_button_clicked(GTK_BUTTON(video));
                                  return static_cast<gint>(GTK_RESPONSE_CANCEL);

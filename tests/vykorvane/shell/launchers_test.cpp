@@ -32,9 +32,9 @@ protected:
         program_ = root_ / "bin" / "linux64";
         fs::create_directories(program_);
         fs::current_path(program_);
-        write_text_file("vykenviro.dyn", std::string("# paths\n") + "PATH   P01_ACROBAT   " + reader +
-                                             "\nPATH   P02_PLAYER    " + player +
-                                             "\nPATH   P03_BROWSER   " + browser + "\n");
+        write_text_file("vykenviro.dyn",
+                        std::string("# paths\n") + "PATH   P01_ACROBAT   " + reader + "\nPATH   P02_PLAYER    " +
+                            player + "\nPATH   P03_BROWSER   " + browser + "\n");
         g_video_player_command = std::string("\"") + player + "\" ";
         g_install_dir = root_.string();
         reset_project_paths();
@@ -75,8 +75,7 @@ const DocumentCase document_cases[] = {
      "bsp/motorcycle-crank.pdf"},
     {"pinion", Document::example_pinion, "bsp/zahnrad.pdf", "bsp/pinion.pdf"},
     {"cycle_plate", Document::example_cycle_plate, "bsp/kreisplatte.pdf", "bsp/cycle_plate.pdf"},
-    {"tooth_base_load", Document::example_tooth_base_load, "bsp/zahnfussbeanspruchung.pdf",
-     "bsp/tooth_base_load.pdf"},
+    {"tooth_base_load", Document::example_tooth_base_load, "bsp/zahnfussbeanspruchung.pdf", "bsp/tooth_base_load.pdf"},
     {"crane", Document::example_crane, "bsp/verladekran.pdf", "bsp/crane.pdf"},
     {"element_library", Document::element_library, "elementbibliothek.pdf", "element_library.pdf"},
     {"user_manual", Document::user_manual, "benutzerhandbuch.pdf", "userguide.pdf"},
@@ -188,8 +187,7 @@ TEST_F(Installation, NothingIsStartedWithoutThePathLine) {
     ASSERT_FALSE(web_argv(WebPage::homepage).empty());
     EXPECT_TRUE(document_argv(Document::user_manual).empty());
     // A commented-out line is no line; a line without a path neither.
-    write_text_file("vykenviro.dyn", std::string("#PATH   P03_BROWSER   ") + browser +
-                                         "\nPATH   P01_ACROBAT\n");
+    write_text_file("vykenviro.dyn", std::string("#PATH   P03_BROWSER   ") + browser + "\nPATH   P01_ACROBAT\n");
     EXPECT_TRUE(web_argv(WebPage::email).empty());
     EXPECT_TRUE(document_argv(Document::user_manual).empty());
     // No environment file at all.

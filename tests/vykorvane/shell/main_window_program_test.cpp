@@ -65,7 +65,8 @@ protected:
         const std::string exe = program_folder + "/vykorvane";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, root.file("output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, root.file("output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
         pid_t pid = -1;
         const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
@@ -127,8 +128,8 @@ protected:
                 // Other tests on the display show windows of the same title: ours carries
                 // the program's process id.
                 char* name = nullptr;
-                const bool ours = event.xmap.window != other && XFetchName(display, event.xmap.window, &name) &&
-                                  name && name == wanted && window_pid(display, event.xmap.window) == pid;
+                const bool ours = event.xmap.window != other && XFetchName(display, event.xmap.window, &name) && name &&
+                    name == wanted && window_pid(display, event.xmap.window) == pid;
                 if (name) XFree(name);
                 if (ours) {
                     if (stop) kill(pid, SIGSTOP);
@@ -166,9 +167,8 @@ protected:
         for (int attempt = 0; attempt < 50; ++attempt) {
             run_tool("import", {"-window", id, "-depth", "8", "ppm:" + shot});
             picture = read_ppm(shot);
-            if (picture.count([](const unsigned char* p) {
-                    return near(p, logo_blue[0], logo_blue[1], logo_blue[2], 3);
-                }) > 1000)
+            if (picture.count(
+                    [](const unsigned char* p) { return near(p, logo_blue[0], logo_blue[1], logo_blue[2], 3); }) > 1000)
                 break;
             usleep(100000);
         }
@@ -186,10 +186,10 @@ protected:
         // background around them: the corner pixel.
         const long all = static_cast<long>(picture.width) * picture.height;
         const unsigned char* corner = picture.at(0, 0);
-        const long background = picture.count([&](const unsigned char* p) { return near(p, corner[0], corner[1], corner[2], 0); });
-        const long logo = picture.count([](const unsigned char* p) {
-            return near(p, logo_blue[0], logo_blue[1], logo_blue[2], 3);
-        });
+        const long background =
+            picture.count([&](const unsigned char* p) { return near(p, corner[0], corner[1], corner[2], 0); });
+        const long logo =
+            picture.count([](const unsigned char* p) { return near(p, logo_blue[0], logo_blue[1], logo_blue[2], 3); });
         const long dark = picture.count([](const unsigned char* p) { return p[0] < 80 && p[1] < 80 && p[2] < 80; });
         EXPECT_GT(logo, 1000) << "the logo is missing";
         EXPECT_LT(logo, 64 * 64);

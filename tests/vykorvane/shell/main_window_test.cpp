@@ -370,22 +370,35 @@ TEST_F(MainWindow, CheckItemsAreKeptInTheirGlobals) {
         GtkWidget* item;
         const char* label;
     } kept[] = {
-        {g_menu_constraints_all_item, "All BCs"}, {g_menu_constraints_u1_item, "Only U1=UX=0"},
-        {g_menu_constraints_u2_item, "Only U2=UY=0"}, {g_menu_constraints_u3_item, "Only U3=UZ=0"},
-        {g_menu_constraints_u4_item, "Only U4=RotX=0"}, {g_menu_constraints_u5_item, "Only U5=RotY=0"},
-        {g_menu_constraints_u6_item, "Only U6=RotZ=0"}, {g_menu_constraints_u_given_item, "Only U given"},
+        {g_menu_constraints_all_item, "All BCs"},
+        {g_menu_constraints_u1_item, "Only U1=UX=0"},
+        {g_menu_constraints_u2_item, "Only U2=UY=0"},
+        {g_menu_constraints_u3_item, "Only U3=UZ=0"},
+        {g_menu_constraints_u4_item, "Only U4=RotX=0"},
+        {g_menu_constraints_u5_item, "Only U5=RotY=0"},
+        {g_menu_constraints_u6_item, "Only U6=RotZ=0"},
+        {g_menu_constraints_u_given_item, "Only U given"},
         {g_menu_constraints_surface_loads_item, "Only surface loads"},
-        {g_menu_constraints_forces_x_item, "Only forces X"}, {g_menu_constraints_forces_y_item, "Only forces Y"},
-        {g_menu_constraints_forces_z_item, "Only forces Z"}, {g_menu_no_labels_item, "No labels"},
-        {g_menu_label_pick_nodes_item, "Pick nodes"}, {g_menu_label_nodes_item, "Nodes"},
-        {g_menu_label_elements_item, "Elements"}, {g_menu_label_all_item, "Label all"},
-        {g_menu_deflected_item, "Deflected"}, {g_menu_range_of_results_item, "Range of Results"},
-        {g_menu_disp_x_item, "X-Direction"}, {g_menu_disp_y_item, "Y-Direction"},
-        {g_menu_disp_z_item, "Z-Direction"}, {g_menu_disp_magnitude_item, "Magnitude"},
+        {g_menu_constraints_forces_x_item, "Only forces X"},
+        {g_menu_constraints_forces_y_item, "Only forces Y"},
+        {g_menu_constraints_forces_z_item, "Only forces Z"},
+        {g_menu_no_labels_item, "No labels"},
+        {g_menu_label_pick_nodes_item, "Pick nodes"},
+        {g_menu_label_nodes_item, "Nodes"},
+        {g_menu_label_elements_item, "Elements"},
+        {g_menu_label_all_item, "Label all"},
+        {g_menu_deflected_item, "Deflected"},
+        {g_menu_range_of_results_item, "Range of Results"},
+        {g_menu_disp_x_item, "X-Direction"},
+        {g_menu_disp_y_item, "Y-Direction"},
+        {g_menu_disp_z_item, "Z-Direction"},
+        {g_menu_disp_magnitude_item, "Magnitude"},
         {g_menu_stress_corner_item, "Stresses at corner nodes"},
         {g_menu_stress_element_item, "Stresses per element"},
-        {g_menu_stress_gauss_item, "Stresses in Gauss points"}, {g_menu_force_x_item, "Nodal forces X"},
-        {g_menu_force_y_item, "Nodal forces Y"}, {g_menu_force_z_item, "Nodal forces Z"},
+        {g_menu_stress_gauss_item, "Stresses in Gauss points"},
+        {g_menu_force_x_item, "Nodal forces X"},
+        {g_menu_force_y_item, "Nodal forces Y"},
+        {g_menu_force_z_item, "Nodal forces Z"},
         {g_menu_force_magnitude_item, "Magnitude of nodal forces"},
     };
     for (const auto& k : kept) {
@@ -662,15 +675,20 @@ TEST_P(MainLoopEnd, EndsTheMainLoop) {
     build(2);
     static bool timed_out;
     timed_out = false;
-    const guint guard = g_timeout_add(5000, [](gpointer) -> gboolean {
-        timed_out = true;
-        gtk_main_quit();
-        return FALSE;
-    }, nullptr);
-    g_idle_add([](gpointer act) -> gboolean {
-        reinterpret_cast<void (*)()>(act)();
-        return FALSE;
-    }, reinterpret_cast<gpointer>(GetParam().act));
+    const guint guard = g_timeout_add(
+        5000,
+        [](gpointer) -> gboolean {
+            timed_out = true;
+            gtk_main_quit();
+            return FALSE;
+        },
+        nullptr);
+    g_idle_add(
+        [](gpointer act) -> gboolean {
+            reinterpret_cast<void (*)()>(act)();
+            return FALSE;
+        },
+        reinterpret_cast<gpointer>(GetParam().act));
     gtk_main();
     EXPECT_FALSE(timed_out);
     if (!timed_out) g_source_remove(guard);

@@ -104,7 +104,7 @@ TEST_F(MessageBoxes, FatalCodeShowsAnErrorBoxThenEnds) {
 struct PaintedBox {
     int count = 0;
     bool inside_expose = false;
-    long dark_pixels = 0;     // letters of the text and the button's
+    long dark_pixels = 0;  // letters of the text and the button's
     bool has_ok_button = false;
 };
 PaintedBox g_painted;
@@ -151,8 +151,7 @@ gint look_at_box(GtkDialog* dialog) {
 gboolean raise_box_while_drawing(GtkWidget*, GdkEventExpose*, gpointer raised) {
     if (*static_cast<bool*>(raised)) return FALSE;
     *static_cast<bool*>(raised) = true;
-    user_interface().show_message_box(MessageBoxKind::information, "",
-                                      "File VYKO8.TXT is missing or wrong!");
+    user_interface().show_message_box(MessageBoxKind::information, "", "File VYKO8.TXT is missing or wrong!");
     return FALSE;
 }
 

@@ -39,9 +39,9 @@ namespace {
 
 std::string limits_block(long value) {
     std::string text = "DYNAMIC START\nLanguage\n--------\nENGLISH\n  COMMON START\n";
-    for (const char* key : {"MAXKOI", "MAXK", "MAXE", "MAXNEG", "MAXGP", "MAXOTE", "MAXSTRUGEOELE", "MAXLASTF",
-                            "MAXSTLK", "MAXMAT", "MAXXEPTHE", "MAXXEPMAT", "MAXMAPAR", "MAXMMREG", "MAXSTAT",
-                            "MAXFREQ", "MAXNFG", "MAXRBD", "MAXPR", "MAXPRT"})
+    for (const char* key : {"MAXKOI",   "MAXK",    "MAXE",   "MAXNEG",    "MAXGP",     "MAXOTE",   "MAXSTRUGEOELE",
+                            "MAXLASTF", "MAXSTLK", "MAXMAT", "MAXXEPTHE", "MAXXEPMAT", "MAXMAPAR", "MAXMMREG",
+                            "MAXSTAT",  "MAXFREQ", "MAXNFG", "MAXRBD",    "MAXPR",     "MAXPRT"})
         text += std::string("\t") + key + " " + std::to_string(value) + "\n";
     return text + "  COMMON END\nDYNAMIC END\n";
 }
@@ -144,8 +144,8 @@ struct PageCase {
 };
 
 const PageCase page_cases[] = {
-    {0, 2, "General", "Options"},    {1, 2, "Memory 1", "Options"},   {2, 2, "Memory 2", "Options"},
-    {3, 2, "Paths", "Options"},      {4, 2, "View", "Options"},       {0, 1, "Allgemein", "Optionen"},
+    {0, 2, "General", "Options"},     {1, 2, "Memory 1", "Options"},    {2, 2, "Memory 2", "Options"},
+    {3, 2, "Paths", "Options"},       {4, 2, "View", "Options"},        {0, 1, "Allgemein", "Optionen"},
     {1, 1, "Speicher 1", "Optionen"}, {2, 1, "Speicher 2", "Optionen"}, {3, 1, "Pfade", "Optionen"},
     {4, 1, "Ansicht", "Optionen"},
 };
@@ -180,8 +180,8 @@ TEST_P(OptionsPages, OpenOnTheirPageAndCancelLeavesTheSettingsFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, OptionsPages, ::testing::ValuesIn(page_cases),
                          [](const ::testing::TestParamInfo<PageCase>& info) {
-                             std::string name = std::string(info.param.language == 1 ? "german_" : "english_") +
-                                                info.param.tab;
+                             std::string name =
+                                 std::string(info.param.language == 1 ? "german_" : "english_") + info.param.tab;
                              for (char& c : name)
                                  if (c == ' ') c = '_';
                              return name;
@@ -204,8 +204,9 @@ TEST_F(OptionsDialog, OkSavesAndShowsTheNoticeInTheNewLanguage) {
                              }});
     show_options_dialog(options_general);
     EXPECT_EQ(answers.titles().size(), 2u);
-    EXPECT_EQ(notice,
-              "Die im Optionsmenu geaenderten Werte\nund Einstellungen werden erst durch\neinen Neustart von Vyk Orvane aktiv!");
+    EXPECT_EQ(
+        notice,
+        "Die im Optionsmenu geaenderten Werte\nund Einstellungen werden erst durch\neinen Neustart von Vyk Orvane aktiv!");
     EXPECT_EQ(g_language, language_german);
     std::string value;
     ASSERT_EQ(read_environment_flag("FLAG", "CPU ", value), 0);
@@ -237,8 +238,9 @@ TEST_F(OptionsDialog, RefusedOkStaysOpenWithItsMessageInTheDialog) {
                              }});
     const std::string limits = read_text_file("vyk.dyn");
     show_options_dialog(options_general);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Please insert integer at \"Number of CPUs\"",
-                                                  "Please insert integar at \"MAXE\""}));
+    EXPECT_EQ(
+        messages,
+        (std::vector<std::string>{"Please insert integer at \"Number of CPUs\"", "Please insert integar at \"MAXE\""}));
     EXPECT_EQ(answers.titles(), (std::vector<std::string>{"Options", "Options", "Options"}));
     // What the refused OK saved before the refusal stays saved; the limits do not.
     std::string cpus;
@@ -252,15 +254,15 @@ TEST_F(OptionsDialog, RefusedOkStaysOpenWithItsMessageInTheDialog) {
 TEST_F(OptionsDialog, RaisedLimitIsWrittenButBoundsKeepTheAllocation) {
     const DimensionLimits allocated = allocated_limits();
     std::string shown;
-    ScriptedAnswers answers({[&](GtkDialog*) {
-                                 GtkWidget* entry = entry_beside(page_widget(1), "Number of nodes (MAXK):");
-                                 shown = gtk_entry_get_text(GTK_ENTRY(entry));
-                                 EXPECT_FALSE(gtk_widget_get_sensitive(
-                                     entry_beside(page_widget(1), "Number of bodies (MAXPRT):")));
-                                 gtk_entry_set_text(GTK_ENTRY(entry), "250000");
-                                 return GTK_RESPONSE_OK;
-                             },
-                             respond(GTK_RESPONSE_OK)});
+    ScriptedAnswers answers(
+        {[&](GtkDialog*) {
+             GtkWidget* entry = entry_beside(page_widget(1), "Number of nodes (MAXK):");
+             shown = gtk_entry_get_text(GTK_ENTRY(entry));
+             EXPECT_FALSE(gtk_widget_get_sensitive(entry_beside(page_widget(1), "Number of bodies (MAXPRT):")));
+             gtk_entry_set_text(GTK_ENTRY(entry), "250000");
+             return GTK_RESPONSE_OK;
+         },
+         respond(GTK_RESPONSE_OK)});
     show_options_dialog(options_memory_1);
     EXPECT_EQ(shown, "1000");
     EXPECT_NE(read_text_file("vyk.dyn").find("\tMAXK            250000\n"), std::string::npos);
@@ -287,7 +289,8 @@ TEST_F(OptionsDialog, RaisedLimitIsWrittenButBoundsKeepTheAllocation) {
 }
 
 TEST_F(OptionsDialog, MinimumValuesShowOnlyTheLastRead) {
-    write_text_file("one.txt", "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 10\n1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2\n");
+    write_text_file("one.txt",
+                    "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 10\n1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2\n");
     write_text_file("two.txt", "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\n");
     auto read = [&](const std::string& file) {
         GtkWidget* chooser = find_widget(page_widget(1), GTK_TYPE_FILE_CHOOSER_BUTTON);
@@ -313,10 +316,11 @@ TEST_F(OptionsDialog, MinimumValuesShowOnlyTheLastRead) {
     }});
     show_options_dialog(options_memory_1);
     EXPECT_EQ(headings, 1);
-    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"Number of nodes (MAXK):", "2"},
-                                                          {"Number of elements (MAXE):", "1"},
-                                                          {"Coinzidence (MAXKOI):", "2"},
-                                                          {"Number of Gauss points (MAXGP):", "0"}}));
+    EXPECT_EQ(rows,
+              (std::vector<std::vector<std::string>>{{"Number of nodes (MAXK):", "2"},
+                                                     {"Number of elements (MAXE):", "1"},
+                                                     {"Coinzidence (MAXKOI):", "2"},
+                                                     {"Number of Gauss points (MAXGP):", "0"}}));
 }
 
 // --- the Paths page ---
@@ -336,7 +340,8 @@ TEST_F(OptionsDialog, ProgramChoosersTakeExecutablesOnly) {
     auto statuses = [](GtkWidget* page) {
         std::vector<std::string> found;
         for (const std::string& text : label_texts(page))
-            if (text.find("Path is selected") != std::string::npos || text.find("Please select Path") != std::string::npos)
+            if (text.find("Path is selected") != std::string::npos ||
+                text.find("Please select Path") != std::string::npos)
                 found.push_back(text.find("selected ") != std::string::npos ? "selected" : "select");
         return found;
     };
@@ -344,42 +349,41 @@ TEST_F(OptionsDialog, ProgramChoosersTakeExecutablesOnly) {
         SCOPED_TRACE(first_start);
         g_first_start = first_start;
         Seen seen;
-        ScriptedAnswers answers(
-            {[&](GtkDialog*) {
-                 seen.statuses = statuses(page_widget(3));
-                 if (first_start == 1) return GTK_RESPONSE_CANCEL;
-                 // The first chooser button is the media player's.
-                 GtkWidget* open = nullptr;
-                 for (GtkWidget* button : widgets_of(page_widget(3), GTK_TYPE_BUTTON))
-                     if (!open && has_label(button, "Open")) open = button;
-                 EXPECT_NE(open, nullptr);
-                 if (open) gtk_button_clicked(GTK_BUTTON(open));
-                 seen.statuses = statuses(page_widget(3));
-                 return GTK_RESPONSE_OK;
-             },
-             [&](GtkDialog* chooser) {
-                 GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser));
-                 auto offered = [filter](const std::string& path) {
-                     GtkFileFilterInfo info{};
-                     info.contains = GTK_FILE_FILTER_FILENAME;
-                     info.filename = path.c_str();
-                     return gtk_file_filter_filter(filter, &info) != FALSE;
-                 };
-                 seen.executable_offered = offered(player);
-                 seen.text_offered = offered(installation.program() + "/notes.txt");
-                 seen.folder_offered = offered(installation.root());
-                 gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), player.c_str());
-                 for (int i = 0; i < 200; ++i) {
-                     process_events();
-                     gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-                     const bool ready = name && player == name;
-                     g_free(name);
-                     if (ready) break;
-                     g_usleep(10000);
-                 }
-                 return GTK_RESPONSE_OK;
-             },
-             respond(GTK_RESPONSE_OK)});
+        ScriptedAnswers answers({[&](GtkDialog*) {
+                                     seen.statuses = statuses(page_widget(3));
+                                     if (first_start == 1) return GTK_RESPONSE_CANCEL;
+                                     // The first chooser button is the media player's.
+                                     GtkWidget* open = nullptr;
+                                     for (GtkWidget* button : widgets_of(page_widget(3), GTK_TYPE_BUTTON))
+                                         if (!open && has_label(button, "Open")) open = button;
+                                     EXPECT_NE(open, nullptr);
+                                     if (open) gtk_button_clicked(GTK_BUTTON(open));
+                                     seen.statuses = statuses(page_widget(3));
+                                     return GTK_RESPONSE_OK;
+                                 },
+                                 [&](GtkDialog* chooser) {
+                                     GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser));
+                                     auto offered = [filter](const std::string& path) {
+                                         GtkFileFilterInfo info{};
+                                         info.contains = GTK_FILE_FILTER_FILENAME;
+                                         info.filename = path.c_str();
+                                         return gtk_file_filter_filter(filter, &info) != FALSE;
+                                     };
+                                     seen.executable_offered = offered(player);
+                                     seen.text_offered = offered(installation.program() + "/notes.txt");
+                                     seen.folder_offered = offered(installation.root());
+                                     gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), player.c_str());
+                                     for (int i = 0; i < 200; ++i) {
+                                         process_events();
+                                         gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+                                         const bool ready = name && player == name;
+                                         g_free(name);
+                                         if (ready) break;
+                                         g_usleep(10000);
+                                     }
+                                     return GTK_RESPONSE_OK;
+                                 },
+                                 respond(GTK_RESPONSE_OK)});
         show_options_dialog(options_paths);
         if (first_start == 1) {
             // The reader is an absolute executable, but the first start asks for every path.
@@ -415,8 +419,9 @@ const SliderCase slider_cases[] = {
 class ViewSliders : public OptionsDialog, public ::testing::WithParamInterface<SliderCase> {};
 
 TEST_P(ViewSliders, ShowAndSetTheFileValueWithinTheRange) {
-    write_text_file("vykenviro.dyn", std::string("FLAG   SCROLLER   ") + GetParam().scroller + "\nFLAG   ROTATOR   " +
-                                         GetParam().rotator + "\n");
+    write_text_file(
+        "vykenviro.dyn",
+        std::string("FLAG   SCROLLER   ") + GetParam().scroller + "\nFLAG   ROTATOR   " + GetParam().rotator + "\n");
     g_scroller = 150;
     g_rotator = 1.0;
     std::vector<double> values;
@@ -431,7 +436,8 @@ TEST_P(ViewSliders, ShowAndSetTheFileValueWithinTheRange) {
     EXPECT_EQ(g_scroller, static_cast<int>(GetParam().wheel));
     EXPECT_NEAR(g_rotator, GetParam().rotation, 1e-12);
     // Cancel keeps the speed in force but leaves the file.
-    EXPECT_NE(read_text_file("vykenviro.dyn").find(std::string("SCROLLER   ") + GetParam().scroller), std::string::npos);
+    EXPECT_NE(read_text_file("vykenviro.dyn").find(std::string("SCROLLER   ") + GetParam().scroller),
+              std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewSliders, ::testing::ValuesIn(slider_cases),

@@ -49,7 +49,7 @@ Rect handle_of(GtkWidget* widget) {
 
 bool inside(const Rect& inner, const Rect& outer) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
+        inner.y + inner.height <= outer.y + outer.height;
 }
 
 std::vector<GtkWidget*> scrolled_ancestors(GtkWidget* widget) {
@@ -157,9 +157,9 @@ TEST_F(PanelFit, EveryButtonOfEveryPanelCanBeReachedInTheShippedWindow) {
             process_events();
             const Rect r = handle_of(button);
             EXPECT_TRUE(seen(button, width, height))
-                << row.name << ": " << G_OBJECT_TYPE_NAME(button) << " \"" << (label_texts(button).empty() ? "" : label_texts(button)[0])
-                << "\" at " << r.x << "," << r.y << " " << r.width << "x" << r.height << " in " << width << "x"
-                << height;
+                << row.name << ": " << G_OBJECT_TYPE_NAME(button) << " \""
+                << (label_texts(button).empty() ? "" : label_texts(button)[0]) << "\" at " << r.x << "," << r.y << " "
+                << r.width << "x" << r.height << " in " << width << "x" << height;
         }
         close_tool_panel();
         remove_side_panel();

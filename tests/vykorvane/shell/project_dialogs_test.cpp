@@ -133,8 +133,10 @@ TEST_F(ProjectDialogs, RefusedFoldersRunTheDialogAgain) {
         const std::string environment = read_text_file("vykenviro.dyn");
         {
             ScriptedAnswers answers({choose_folder(folder), respond(GTK_RESPONSE_CANCEL)});
-            if (row.is_new) on_menu_new_project(nullptr, nullptr);
-            else on_menu_open_project(nullptr, nullptr);
+            if (row.is_new)
+                on_menu_new_project(nullptr, nullptr);
+            else
+                on_menu_open_project(nullptr, nullptr);
             EXPECT_EQ(answers.titles().size(), 2u) << row.name;
             if (answers.titles().size() == 2) {
                 EXPECT_EQ(answers.titles()[0], answers.titles()[1]) << row.name;
@@ -189,7 +191,8 @@ TEST_F(ProjectDialogs, OpenNamesTheFirstDamagedProjectFileAndLine) {
         {"vyki2.txt", "36 1 0 0 0 0 Lastfall_1\n1 1 2 0.000000\n1 2 x 0.000000\n", 3},
         {"vyki3.txt", "2 zero 1\n", 1},
         {"vyki5.txt", "2 1 Lastfall_1\n", 1},
-        {"vykmanage.txt", "DYNAMIC START\nGLOBAL START\n   SIMCASE         1\n   NEG             one\nGLOBAL END\nDYNAMIC END\n", 4},
+        {"vykmanage.txt",
+         "DYNAMIC START\nGLOBAL START\n   SIMCASE         1\n   NEG             one\nGLOBAL END\nDYNAMIC END\n", 4},
         {"vykmat.txt", "1\n1 40 2 1\n", 2},
         {"mat1.csv", "210000;0.3;7.85e-9\n--;--\n2\n0;x\n", 5},
     };
@@ -210,9 +213,9 @@ TEST_F(ProjectDialogs, OpenNamesTheFirstDamagedProjectFileAndLine) {
             on_menu_open_project(nullptr, nullptr);
             EXPECT_GE(answers.answered(), 2u);
         }
-        EXPECT_NE(said.find("A project file is damaged:\n" + folder + "/" + row.file + ":" + std::to_string(row.line) +
-                            ": "),
-                  std::string::npos)
+        EXPECT_NE(
+            said.find("A project file is damaged:\n" + folder + "/" + row.file + ":" + std::to_string(row.line) + ": "),
+            std::string::npos)
             << said;
         EXPECT_EQ(g_project_open, flag_on);
         close_project();
@@ -376,11 +379,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SaveAsRow{"OntoItselfIsRefused", Target::project_itself, {}, false, {"Save project as", "Save project as"}},
         SaveAsRow{"IntoAnEmptyFolder", Target::empty, {}, true, {"Save project as"}},
-        SaveAsRow{"YesDeletesTheTargetFiles", Target::with_files, {GTK_RESPONSE_YES}, true,
+        SaveAsRow{"YesDeletesTheTargetFiles",
+                  Target::with_files,
+                  {GTK_RESPONSE_YES},
+                  true,
                   {"Save project as", "Accept to delete folder content"}},
-        SaveAsRow{"NoAsksForAnotherFolder", Target::with_files, {GTK_RESPONSE_NO}, false,
+        SaveAsRow{"NoAsksForAnotherFolder",
+                  Target::with_files,
+                  {GTK_RESPONSE_NO},
+                  false,
                   {"Save project as", "Accept to delete folder content", "Save project as"}},
-        SaveAsRow{"ClosedQuestionEndsTheCommand", Target::with_files, {GTK_RESPONSE_DELETE_EVENT}, false,
+        SaveAsRow{"ClosedQuestionEndsTheCommand",
+                  Target::with_files,
+                  {GTK_RESPONSE_DELETE_EVENT},
+                  false,
                   {"Save project as", "Accept to delete folder content"}}),
     [](const ::testing::TestParamInfo<SaveAsRow>& info) { return std::string(info.param.name); });
 
@@ -392,9 +404,12 @@ TEST_F(ProjectDialogs, SaveAsQuestionTexts) {
         int language;
         std::vector<std::string> labels;
     } rows[] = {
-        {1, {"Das gewaehlte Verzeichnis enthaelt Dateien!",
-             "\nSollen sie geloescht werden? Andernfalls muss ein neues Verzeichnis gewaehlt werden!"}},
-        {2, {"The choosen folder contains files!", "\nDelete these files? In the other caseyou have to choose a new folder!"}},
+        {1,
+         {"Das gewaehlte Verzeichnis enthaelt Dateien!",
+          "\nSollen sie geloescht werden? Andernfalls muss ein neues Verzeichnis gewaehlt werden!"}},
+        {2,
+         {"The choosen folder contains files!",
+          "\nDelete these files? In the other caseyou have to choose a new folder!"}},
     };
     for (const Row& row : rows) {
         g_language = row.language;
@@ -405,7 +420,7 @@ TEST_F(ProjectDialogs, SaveAsQuestionTexts) {
                                      seen.erase(std::remove_if(seen.begin(), seen.end(),
                                                                [](const std::string& t) {
                                                                    return t == "_Yes" || t == "_No" || t == "Yes" ||
-                                                                          t == "No";
+                                                                       t == "No";
                                                                }),
                                                 seen.end());
                                      return static_cast<gint>(GTK_RESPONSE_DELETE_EVENT);
@@ -455,7 +470,7 @@ TEST_F(ProjectDialogs, RemoveProjectDataAsksFirst) {
         on_menu_remove_project_data(nullptr, nullptr);
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"Remove project data"}) << row.name;
         const std::string question = "Every file of the project folder\n" + folder + "\nwill be deleted (" +
-                                     std::to_string(before.size()) + " files). Go on?";
+            std::to_string(before.size()) + " files). Go on?";
         EXPECT_TRUE(pushed(labels, question)) << row.name;
         if (row.removed) {
             EXPECT_EQ(file_names(folder), (std::set<std::string>{"vykmanage.txt", "vykmat.txt"})) << row.name;
@@ -531,7 +546,10 @@ TEST_F(ProjectDialogs, OpenAndNewSayInTheDialogWhatTheyRefuse) {
         {"Open on a folder with a management file", "Open project", {"vykmanage.txt"}, Answer::none, ""},
         {"Open on an empty folder", "Open project", {}, Answer::none, "Project does not contain files"},
         {"New on a folder with files", "New", {"notes.txt"}, Answer::none, "Please choose empty project"},
-        {"Open in the program folder", "Open project", {}, Answer::none,
+        {"Open in the program folder",
+         "Open project",
+         {},
+         Answer::none,
          "The program folder cannot be a project folder"},
     };
     int n = 0;
@@ -540,13 +558,14 @@ TEST_F(ProjectDialogs, OpenAndNewSayInTheDialogWhatTheyRefuse) {
         const std::string folder =
             program_folder ? platform::program_folder() : install.make_folder("folder" + std::to_string(n++));
         for (const std::string& name : row.files)
-            write_text_file(folder + "/" + name, name == "vyki1.txt" ? read_text_file(example_project + "/vyki1.txt") : "kept\n");
+            write_text_file(folder + "/" + name,
+                            name == "vyki1.txt" ? read_text_file(example_project + "/vyki1.txt") : "kept\n");
         const auto before = program_folder ? std::set<std::string>{} : file_names(folder);
         std::vector<std::string> shown;
         std::vector<DialogAnswer> script = {choose_folder(folder)};
         if (row.question != Answer::none)
-            script.push_back(respond_titled("New project?", row.question == Answer::yes ? GTK_RESPONSE_YES
-                                                                                       : GTK_RESPONSE_NO));
+            script.push_back(
+                respond_titled("New project?", row.question == Answer::yes ? GTK_RESPONSE_YES : GTK_RESPONSE_NO));
         if (*row.message)
             script.push_back([&](GtkDialog* dialog) {
                 shown = label_texts(GTK_WIDGET(dialog));

@@ -42,8 +42,9 @@ TEST(ProjectInformation, FirstAssignedMaterialName) {
         g_language = row.language;
         std::remove("vykmat.txt");
         if (row.assignment) write_text_file("vykmat.txt", row.assignment);
-        EXPECT_EQ(first_assigned_material_name("vykmat.txt", row.with_database ? material_database_file : "missing.csv"),
-                  row.expected)
+        EXPECT_EQ(
+            first_assigned_material_name("vykmat.txt", row.with_database ? material_database_file : "missing.csv"),
+            row.expected)
             << row.name;
     }
     g_language = language_english;
@@ -106,7 +107,8 @@ TEST(ProjectInformation, ResultsByType) {
         g_project_paths[path_displacements] = install.root() + "/vyko2.txt";
         g_project_paths[path_eigen_results] = install.root() + "/vykeio0.txt";
         g_project_paths[path_thermal_results] = install.root() + "/vykto0.txt";
-        for (const char* name : {"vyko2.txt", "vykeio0.txt", "vykto0.txt"}) std::remove((install.root() + "/" + name).c_str());
+        for (const char* name : {"vyko2.txt", "vykeio0.txt", "vykto0.txt"})
+            std::remove((install.root() + "/" + name).c_str());
         write_text_file(g_project_paths[row.slot], "result");
         g_simulation_type = row.type;
         g_language = language_german;
@@ -119,12 +121,22 @@ TEST(ProjectInformation, ResultsByType) {
 }
 
 TEST(ProjectInformation, SimulationTypeNames) {
-    const char* german[] = {"", "Lineare Festigkeitsrechnung", "Nichtlineare Festigkeitsrechnung",
-                            "Eigenschwingungsanalyse", "Statische Temperaturanalyse", "Topologie-Optimierung",
-                            "Kontaktberechnung", ""};
-    const char* english[] = {"", "Linear strength determination", "Nonlinear strength determination",
-                             "Free vibriation analysis", "Static temperature analysis", "Topology optimization",
-                             "Contact simulation", ""};
+    const char* german[] = {"",
+                            "Lineare Festigkeitsrechnung",
+                            "Nichtlineare Festigkeitsrechnung",
+                            "Eigenschwingungsanalyse",
+                            "Statische Temperaturanalyse",
+                            "Topologie-Optimierung",
+                            "Kontaktberechnung",
+                            ""};
+    const char* english[] = {"",
+                             "Linear strength determination",
+                             "Nonlinear strength determination",
+                             "Free vibriation analysis",
+                             "Static temperature analysis",
+                             "Topology optimization",
+                             "Contact simulation",
+                             ""};
     for (int type = 0; type <= 7; ++type) {
         g_language = language_german;
         EXPECT_STREQ(simulation_type_name(type), german[type]) << type;

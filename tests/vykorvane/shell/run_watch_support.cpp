@@ -34,7 +34,7 @@ std::vector<std::string> live_processes(long group, const std::string& program, 
         if (!(fields >> state >> parent >> pgrp) || state == 'Z') continue;
         std::error_code no_link;
         const bool runs_program = !program.empty() && fs::read_symlink(entry.path() / "exe", no_link) == file &&
-                                  (folder.empty() || fs::read_symlink(entry.path() / "cwd", no_link) == where);
+            (folder.empty() || fs::read_symlink(entry.path() / "cwd", no_link) == where);
         if ((program.empty() && pgrp == group) || runs_program) found.push_back(stat);
     }
     return found;

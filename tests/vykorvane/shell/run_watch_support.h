@@ -14,5 +14,4 @@ GtkWidget* shown_window(const std::string& title);
 // `group`, or, with `program` given instead, of every process running that program file;
 // with `folder` given too, only of those working in that folder (tests running side by
 // side start the same programs in folders of their own).
-std::vector<std::string> live_processes(long group, const std::string& program = "",
-                                        const std::string& folder = "");
+std::vector<std::string> live_processes(long group, const std::string& program = "", const std::string& folder = "");

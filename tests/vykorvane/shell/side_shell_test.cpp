@@ -41,9 +41,7 @@ std::string tip_of(GtkWidget* widget) {
     return tip && tip->tip_text ? tip->tip_text : "";
 }
 
-std::string status_text() {
-    return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label));
-}
+std::string status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)); }
 
 class SideShell : public ::testing::Test {
 protected:
@@ -118,8 +116,10 @@ std::vector<GtkWidget*> submenu_items(GtkWidget* menu_bar) {
         menus.pop_back();
         for (GtkWidget* item : children_of(menu)) {
             if (!GTK_IS_MENU_ITEM(item) || GTK_IS_SEPARATOR_MENU_ITEM(item)) continue;
-            if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item))) menus.push_back(sub);
-            else found.push_back(item);
+            if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)))
+                menus.push_back(sub);
+            else
+                found.push_back(item);
         }
     }
     return found;
@@ -155,9 +155,21 @@ TEST_F(SideShell, EveryControlWithoutItsCommandSaysSo) {
                  }
                  return all;
              }},
-            {"Import/Export panel", [] { show_import_export_panel(); return activatable(g_side_panel_box); }},
-            {"Preprocessor panel", [] { show_preprocessor_panel(); return activatable(g_side_panel_box); }},
-            {"Postprocessor panel", [] { show_postprocessor_panel(); return activatable(g_side_panel_box); }},
+            {"Import/Export panel",
+             [] {
+                 show_import_export_panel();
+                 return activatable(g_side_panel_box);
+             }},
+            {"Preprocessor panel",
+             [] {
+                 show_preprocessor_panel();
+                 return activatable(g_side_panel_box);
+             }},
+            {"Postprocessor panel",
+             [] {
+                 show_postprocessor_panel();
+                 return activatable(g_side_panel_box);
+             }},
         };
         for (const auto& area : areas) {
             const std::vector<GtkWidget*> controls = area.controls();
@@ -165,13 +177,15 @@ TEST_F(SideShell, EveryControlWithoutItsCommandSaysSo) {
             int unwired = 0;
             for (GtkWidget* control : controls) {
                 const bool connected = has_handler(control, GTK_IS_BUTTON(control) ? "clicked" : "activate") ||
-                                       (GTK_IS_CHECK_MENU_ITEM(control) && has_handler(control, "toggled"));
+                    (GTK_IS_CHECK_MENU_ITEM(control) && has_handler(control, "toggled"));
                 EXPECT_TRUE(connected) << area.area << " " << row.language << ": control " << unwired;
                 if (!says_not_implemented(control)) continue;
                 ++unwired;
                 push_status_text("");
-                if (GTK_IS_BUTTON(control)) gtk_button_clicked(GTK_BUTTON(control));
-                else gtk_menu_item_activate(GTK_MENU_ITEM(control));
+                if (GTK_IS_BUTTON(control))
+                    gtk_button_clicked(GTK_BUTTON(control));
+                else
+                    gtk_menu_item_activate(GTK_MENU_ITEM(control));
                 EXPECT_EQ(status_text(), row.text) << area.area;
             }
             // Every command of the menu bar, the toolbars and the panels is built now.
@@ -277,8 +291,9 @@ TEST_P(ImportExportPanel, FacesAndTooltips) {
     // Geometry in the first column, structures in the second.
     const auto rows = table_rows(find_widget(g_side_panel_box, GTK_TYPE_TABLE));
     ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows[1], (std::vector<std::string>{language == 1 ? "STEP-Datei" : "STEP-File",
-                                                 language == 1 ? "Nastran-Datei" : "Nastran-File"}));
+    EXPECT_EQ(rows[1],
+              (std::vector<std::string>{language == 1 ? "STEP-Datei" : "STEP-File",
+                                        language == 1 ? "Nastran-Datei" : "Nastran-File"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ImportExportPanel, ::testing::Values(1, 2),

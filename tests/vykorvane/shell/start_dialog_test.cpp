@@ -66,8 +66,8 @@ const StartTexts start_texts[] = {
      "Vorhandenes Projekt oeffnen", "Schnellstart Hilfe", "Schnellstarthilfe durch Videos", "     Entwickelt von: ",
      "FE-Gleichungsloeser:\t\tVYKR 1.0 (CalculiX 2.20)\nPrae- und Postprozessor:\tVyk Orvane V1c"},
     {2, "New", "Create new project", "Open", "Open existing project", "Create a new project", "Open existing project",
-     "Quickstart help", "Quickstart help by video", "     Developed by: ",
-     "FE-Solver:\t\t\t\tVYKR 1.0 (CalculiX 2.20)\nPre- and Postprocessing:\tVyk Orvane V1c"},
+     "Quickstart help", "Quickstart help by video",
+     "     Developed by: ", "FE-Solver:\t\t\t\tVYKR 1.0 (CalculiX 2.20)\nPre- and Postprocessing:\tVyk Orvane V1c"},
 };
 
 TEST_F(StartDialog, TextsInBothLanguages) {
@@ -81,9 +81,8 @@ TEST_F(StartDialog, TextsInBothLanguages) {
             const struct {
                 const char* text;
                 const char* tooltip;
-            } buttons[] = {{row.new_text, row.new_tooltip},
-                           {row.open_text, row.open_tooltip},
-                           {row.help_text, row.help_tooltip}};
+            } buttons[] = {
+                {row.new_text, row.new_tooltip}, {row.open_text, row.open_tooltip}, {row.help_text, row.help_tooltip}};
             for (const auto& b : buttons) {
                 GtkWidget* button = find_button(root, b.text);
                 EXPECT_NE(button, nullptr) << row.language << " " << b.text;
@@ -91,8 +90,8 @@ TEST_F(StartDialog, TextsInBothLanguages) {
                     EXPECT_EQ(tooltip_of(button), b.tooltip) << row.language;
                 }
             }
-            for (const char* label : {row.new_label, row.open_label, row.credits_heading, row.versions,
-                                      "Release 30.01.2012 14:34"})
+            for (const char* label :
+                 {row.new_label, row.open_label, row.credits_heading, row.versions, "Release 30.01.2012 14:34"})
                 EXPECT_TRUE(has_label(root, label)) << row.language << " " << label;
             return static_cast<gint>(GTK_RESPONSE_DELETE_EVENT);
         }});
@@ -117,8 +116,7 @@ TEST_F(StartDialog, NewLeadsIntoAProject) {
 }
 
 TEST_F(StartDialog, OpenLeadsIntoTheExampleProject) {
-    const std::string folder =
-        install.make_folder("cantilever", std::string(VYK_SOURCE_DIR) + "/examples/cantilever");
+    const std::string folder = install.make_folder("cantilever", std::string(VYK_SOURCE_DIR) + "/examples/cantilever");
     ScriptedAnswers answers({click("Open"), choose_folder(folder)});
     EXPECT_EQ(show_start_dialog(), 0);
     EXPECT_EQ(answers.titles(), (std::vector<std::string>{"Vyk Orvane V1c", "Choose project to be opened"}));
@@ -222,9 +220,9 @@ void report_environment_file_at_exit() {
     });
     // The settings files that the installation brings along.
     std::string limits = "DYNAMIC START\nLanguage\n-\nENGLISH\n  COMMON START\n";
-    for (const char* key : {"MAXKOI", "MAXK", "MAXE", "MAXNEG", "MAXGP", "MAXOTE", "MAXSTRUGEOELE", "MAXLASTF",
-                            "MAXSTLK", "MAXMAT", "MAXXEPTHE", "MAXXEPMAT", "MAXMAPAR", "MAXMMREG", "MAXSTAT",
-                            "MAXFREQ", "MAXNFG", "MAXRBD", "MAXPR", "MAXPRT"})
+    for (const char* key : {"MAXKOI",   "MAXK",    "MAXE",   "MAXNEG",    "MAXGP",     "MAXOTE",   "MAXSTRUGEOELE",
+                            "MAXLASTF", "MAXSTLK", "MAXMAT", "MAXXEPTHE", "MAXXEPMAT", "MAXMAPAR", "MAXMMREG",
+                            "MAXSTAT",  "MAXFREQ", "MAXNFG", "MAXRBD",    "MAXPR",     "MAXPRT"})
         limits += std::string("\t") + key + " 100\n";
     write_text_file("vyk.dyn", limits + "  COMMON END\nDYNAMIC END\n");
     write_text_file("vyk.fcd", "VYKO START\n  IW_DRAWAR  600\n  IH_DRAWAR  500\nVYKO END\n");
@@ -249,9 +247,10 @@ TEST_F(StartDialog, FirstStartClosedWithoutOkWritesNothing) {
 // page; its OK saves the pages, the notice follows, and the restart is asked for.
 TEST_F(StartDialog, FirstStartWithOkWritesTheDefaultFileAndAsksForARestart) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(run_first_start(GTK_RESPONSE_OK), ::testing::ExitedWithCode(1),
-                "^\\[Vyk Orvane V1c: Welcome\\]\\[Options:3\\]\\[\\]\\[warning\\]\\[file:#Projektverzeichnis\n\nWORKPATH  .*"
-                "FLAG   LANG    2\n.*PATH   P03_BROWSER   xdg-open\n\n\\]$");
+    EXPECT_EXIT(
+        run_first_start(GTK_RESPONSE_OK), ::testing::ExitedWithCode(1),
+        "^\\[Vyk Orvane V1c: Welcome\\]\\[Options:3\\]\\[\\]\\[warning\\]\\[file:#Projektverzeichnis\n\nWORKPATH  .*"
+        "FLAG   LANG    2\n.*PATH   P03_BROWSER   xdg-open\n\n\\]$");
 }
 
 // Cancel in the options dialog of the first start leaves the default file as written.

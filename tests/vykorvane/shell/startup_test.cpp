@@ -29,8 +29,10 @@ protected:
 
     // Starts the program from another folder, without a display; returns its status.
     int start() {
-        return platform::run_program({"env", {"-u", "DISPLAY", program_folder + "/vykorvane"},
-                                      folder.file("elsewhere"), folder.file("output.txt")});
+        return platform::run_program({"env",
+                                      {"-u", "DISPLAY", program_folder + "/vykorvane"},
+                                      folder.file("elsewhere"),
+                                      folder.file("output.txt")});
     }
     std::string output() { return read_text_file(folder.file("output.txt")); }
     std::string log() { return read_text_file(program_folder + "/vyko.log"); }
@@ -88,7 +90,8 @@ TEST_F(Startup, LogThatCannotBeCreated) {
 }
 
 TEST_F(Startup, WrongLimitsShowTheFatalBox) {
-    write_text_file(program_folder + "/vyk.dyn", "DYNAMIC START\nENGLISH\n  COMMON START\nMAXK 10\n  COMMON END\nDYNAMIC END\n");
+    write_text_file(program_folder + "/vyk.dyn",
+                    "DYNAMIC START\nENGLISH\n  COMMON START\nMAXK 10\n  COMMON END\nDYNAMIC END\n");
     EXPECT_EQ(start(), 1);
     EXPECT_NE(output().find("vykorvane error: VYK.DYN is  wrong!"), std::string::npos) << output();
     EXPECT_NE(log().find("### file VYK.DYN is not correct ..stop ###"), std::string::npos);

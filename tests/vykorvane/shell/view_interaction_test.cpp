@@ -254,7 +254,8 @@ TEST_F(ViewInteraction, NodeInformationListsThePicksInAscendingOrder) {
     EXPECT_EQ(status_text(), "show nodes information -> through picking");
     GtkWidget* tree = node_info_tree_view();
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(std::string(gtk_tree_view_column_get_title(gtk_tree_view_get_column(GTK_TREE_VIEW(tree), 0))), "Node no.");
+    EXPECT_EQ(std::string(gtk_tree_view_column_get_title(gtk_tree_view_get_column(GTK_TREE_VIEW(tree), 0))),
+              "Node no.");
     // Picks of nodes 12 and 3 (the view sets the bytes), then show.
     g_node_picked[11] = 1;
     g_node_picked[2] = 1;

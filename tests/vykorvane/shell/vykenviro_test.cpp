@@ -16,12 +16,12 @@ namespace {
 
 struct Case {
     const char* name;
-    bool examples_exist;          // <root>/examples is there
-    const char* existing_file;    // content of an existing vykenviro.dyn, or nullptr
-    const char* argument;         // folder argument relative to the root, or nullptr
+    bool examples_exist;        // <root>/examples is there
+    const char* existing_file;  // content of an existing vykenviro.dyn, or nullptr
+    const char* argument;       // folder argument relative to the root, or nullptr
     int status;
-    const char* workpath;         // expected WORKPATH relative to the root; nullptr: no new file
-    bool vykei_installed = false; // <root>/addons/vykei/vykei is there
+    const char* workpath;          // expected WORKPATH relative to the root; nullptr: no new file
+    bool vykei_installed = false;  // <root>/addons/vykei/vykei is there
 };
 
 const Case cases[] = {

@@ -119,13 +119,12 @@ const ManageCase manage_cases[] = {
     {"isflag_without_value", 1, with_key_line(valid(), "ISFLAG", "   ISFLAG"), 4,
      "File VYKMANAGE.TXT, section \"STRESS\": parameters are missing! Consult theory manual."},
     {"no_stress_section", 1,
-     without_lines(without_lines(without_lines(without_lines(without_lines(valid(), "STRESS START"), "NINTO"),
-                                               "KSFLAG"),
-                                 "ISFLAG"),
-                   "STRESS END"),
+     without_lines(
+         without_lines(without_lines(without_lines(without_lines(valid(), "STRESS START"), "NINTO"), "KSFLAG"),
+                       "ISFLAG"),
+         "STRESS END"),
      4, "File VYKMANAGE.TXT, section \"STRESS\": parameters are missing! Consult theory manual."},
-    {"section_title_before_marker", 1,
-     retitled(valid(), "SOLVER START", "LINEAR SOLVER START"), 0, checked},
+    {"section_title_before_marker", 1, retitled(valid(), "SOLVER START", "LINEAR SOLVER START"), 0, checked},
 };
 
 class ManageFileCheckTest : public ::testing::TestWithParam<ManageCase> {};
@@ -157,9 +156,9 @@ TEST(ManageFileCheck, MissingFileAndGermanTexts) {
     EXPECT_EQ(check_manage_file(0), 0);
     g_language = language_english;
     EXPECT_EQ(check_manage_file(0), 0);
-    EXPECT_EQ(shown.status, (std::vector<std::string>{"Keine Vykmanage-Datei gefunden", "Kein Material definiert!",
-                                                      "Datei VYKMANAGE.TXT ueberprueft, keine Fehler entdeckt.",
-                                                      checked}));
+    EXPECT_EQ(shown.status,
+              (std::vector<std::string>{"Keine Vykmanage-Datei gefunden", "Kein Material definiert!",
+                                        "Datei VYKMANAGE.TXT ueberprueft, keine Fehler entdeckt.", checked}));
     std::remove("vykmanage.txt");
     EXPECT_EQ(check_manage_file(0), 1);
     EXPECT_EQ(shown.status.back(), "No Vykmanage file found ");
@@ -184,14 +183,12 @@ const MaterialCase material_cases[] = {
     {"no_elements", 0, 1, "1\n7 9 0 0 -1 m.csv\n", 0, nullptr, nullptr},
     {"empty_file", 10, 1, "", 1, "File VYKMAT.TXT is missing or empty!", "Datei VYKMAT.TXT fehlt oder ist leer!"},
     {"no_count", 10, 1, "rows\n1 10 2 1 0 m.csv\n", 2, "File VYKMAT.TXT is wrong!", "Datei VYKMAT.TXT fehlerhaft!"},
-    {"fewer_lines", 10, 1, "2\n1 5 2 1 0 m.csv\n", 3, "File VYKMAT.TXT is wrong!",
-     "Datei VYKMAT.TXT unvollstaendig!"},
+    {"fewer_lines", 10, 1, "2\n1 5 2 1 0 m.csv\n", 3, "File VYKMAT.TXT is wrong!", "Datei VYKMAT.TXT unvollstaendig!"},
     {"five_fields", 10, 1, "1\n1 10 2 1 0\n", 4, "File VYKMAT.TXT is wrong!", "Datei VYKMAT.TXT unvollstaendig!"},
     {"order_0", 10, 1, "1\n1 10 0 1 0 m.csv\n", 5, "Order of integration is wrong! Redo material assignment.",
      "Integrationsordnung falsch! Material neu zuweisen."},
     {"part_0_before_law", 10, 1, "1\n1 10 2 0 1 m.csv\n", 6,
-     "Body identification number is wrong! Redo material assignment.",
-     "Koerpernummer falsch! Material neu zuweisen."},
+     "Body identification number is wrong! Redo material assignment.", "Koerpernummer falsch! Material neu zuweisen."},
     {"law_1_linear", 10, 1, "1\n1 10 2 1 1 m.csv\n", 7, "Law of material is wrong! Redo material assignment.",
      "Elementgesetz falsch! Material neu zuweisen."},
     {"law_1_nonlinear", 10, 2, "1\n1 10 2 1 1 m.csv\n", 0, nullptr, nullptr},
@@ -261,8 +258,8 @@ TEST(MaterialFileCheck, CountsTheWholeModelWhileTheSurfaceIsDrawnAndStoresTheRow
     set_up_small_model();
     write_text_file("vykmat.txt", "2\n1 4 2 1 0 a.csv\n5 6 3 2 0 b.csv\n");
     g_surface_view_state = surface_view_surface;
-    g_element_count = 12;      // the faces drawn
-    g_alt_element_count = 6;   // the model's elements
+    g_element_count = 12;     // the faces drawn
+    g_alt_element_count = 6;  // the model's elements
     EXPECT_EQ(check_material_file(0), 0);
     g_surface_view_state = surface_view_not_built;
     g_alt_element_count = 0;

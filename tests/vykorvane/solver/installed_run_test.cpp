@@ -42,7 +42,8 @@ protected:
         install(VYKEI_PROGRAM, addon + "/vykei");
         write_text_file(bin + "/vyk.dyn", dimension_file_text("ENGLISH", 5000));
         // The add-on folder as the environment file names it: relative, Windows-style.
-        write_text_file(bin + "/vykenviro.dyn", "WORKPATH   " + project + "\nADDONS   vykei   ..\\..\\addons\\vykei\\\n");
+        write_text_file(bin + "/vykenviro.dyn",
+                        "WORKPATH   " + project + "\nADDONS   vykei   ..\\..\\addons\\vykei\\\n");
         copy_fixture_files(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
     }
 
@@ -227,9 +228,10 @@ TEST_P(BinaryTwin, OnlyARunThatBringsNewResultsRemovesIt) {
     const TwinCase& c = GetParam();
     // The stand-in writes every result either run asks for, or fails.
     const std::string stand_in = std::string(c.program) == "vykei" ? addon + "/vykei" : bin + "/vykr";
-    write_text_file(stand_in, c.succeeds ? "#!/bin/sh\nfor f in vyko0.txt vyko1.txt vyko2.txt vyko3.txt vyko4.txt "
-                                           "vyko5.txt vyko8.txt vykeio0.txt vyko6.bny; do echo fresh > $f; done\n"
-                                         : "#!/bin/sh\nexit 1\n");
+    write_text_file(stand_in,
+                    c.succeeds ? "#!/bin/sh\nfor f in vyko0.txt vyko1.txt vyko2.txt vyko3.txt vyko4.txt "
+                                 "vyko5.txt vyko8.txt vykeio0.txt vyko6.bny; do echo fresh > $f; done\n"
+                               : "#!/bin/sh\nexit 1\n");
     fs::permissions(stand_in, fs::perms::owner_all);
     const std::string twin = project + "/vyko2.bny";
     write_text_file(twin, "stale");

@@ -44,10 +44,12 @@ const FieldCase field_cases[] = {
      "Bitte Zahl bei \"alpha\" angeben"},
     {"ralpha_comma", option_field_ralpha, "0,1", "Please insert floatingpoint at \"alpha\"",
      "Bitte Gleitkomma mit \".\" bei \"alpha\""},
-    {"romega_letter", option_field_romega, "x", "Please insert number at \"omega\"", "Bitte Zahl bei \"omega\" angeben"},
+    {"romega_letter", option_field_romega, "x", "Please insert number at \"omega\"",
+     "Bitte Zahl bei \"omega\" angeben"},
     {"romega_comma", option_field_romega, "1,1", "Please insert floatingpoint at \"omega\"",
      "Bitte Gleitkomma mit \".\" bei \"omega\""},
-    {"icore_decimal", option_field_icore, "4.0", "Please insert integer at \"CPU\"", "Bitte Ganzzahl bei \"CPU\" angeben"},
+    {"icore_decimal", option_field_icore, "4.0", "Please insert integer at \"CPU\"",
+     "Bitte Ganzzahl bei \"CPU\" angeben"},
     {"icore_0", option_field_icore, "0", "Please insert number at \"CPU\"", "Bitte Zahl bei \"CPU\" angeben"},
     {"dumpmax_0", option_field_dumpmax, "0", nullptr, nullptr},
     {"dumpmax_decimal", option_field_dumpmax, "10.5", "Please insert integer at \"Out-of-core Memory\"",
@@ -144,7 +146,7 @@ TEST_F(AdvancedOptionsFile, OkWritesTheValuesAndKeepsTheRunChoices) {
     EXPECT_EQ(g_node_sort_runs, 2);
     std::string value;
     const std::pair<const char*, const char*> expected[] = {
-        {"SIMCASE", "1"}, {"MAXIT", "500"}, {"EPS", "1e-09"}, {"RALPHA", "0.001"}, {"ROMEGA", "0.9"},
+        {"SIMCASE", "1"}, {"MAXIT", "500"}, {"EPS", "1e-09"},    {"RALPHA", "0.001"},     {"ROMEGA", "0.9"},
         {"ICORE", "4"},   {"OOCFLAG", "1"}, {"DUMPMAX", "2000"}, {"OUTPATH", "\"/tmp\""}, {"ICFLAG", "2"},
         {"NINTO", "13"},  {"ISFLAG", "3"},  {"LOADCASE", "1"}};
     for (const auto& [key, text] : expected) {

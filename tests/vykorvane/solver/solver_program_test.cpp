@@ -121,8 +121,7 @@ protected:
     bool wait_until_gone(Window window, int ms) {
         for (int waited = 0; waited <= ms; waited += 50) {
             XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
-                return true;
+            if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return true;
             usleep(50000);
         }
         return false;
@@ -133,12 +132,16 @@ protected:
     }
 
     void key(Window window, const std::string& keys) {
-        platform::run_program({"timeout", {"10", "xdotool", "key", "--window", std::to_string(window), keys},
-                               root.path(), root.file("tool.txt")});
+        platform::run_program({"timeout",
+                               {"10", "xdotool", "key", "--window", std::to_string(window), keys},
+                               root.path(),
+                               root.file("tool.txt")});
     }
     void type(Window window, const std::string& text) {
-        platform::run_program({"timeout", {"10", "xdotool", "type", "--window", std::to_string(window), text},
-                               root.path(), root.file("tool.txt")});
+        platform::run_program({"timeout",
+                               {"10", "xdotool", "type", "--window", std::to_string(window), text},
+                               root.path(),
+                               root.file("tool.txt")});
     }
 
     // From the start to the run: the project opened through the start dialog, the
@@ -169,14 +172,16 @@ protected:
         for (int attempt = 0; attempt < 10 && !asked; ++attempt) {
             // The toolbar's solver button: the window sits at the origin without a window
             // manager, and the button is the sixth of the toolbar.
-            platform::run_program({"timeout", {"10", "xdotool", "mousemove", "156", "43", "click", "1"}, root.path(),
+            platform::run_program({"timeout",
+                                   {"10", "xdotool", "mousemove", "156", "43", "click", "1"},
+                                   root.path(),
                                    root.file("tool.txt")});
             usleep(500000);
             key(main_window, "space");
             // The start box has no title of its own.
-            asked = wait_for_map([&](Window w, const std::string&) { return w != main_window && w != chooser &&
-                                                                             w != start_dialog; },
-                                 start_box, 3000);
+            asked = wait_for_map(
+                [&](Window w, const std::string&) { return w != main_window && w != chooser && w != start_dialog; },
+                start_box, 3000);
         }
         ASSERT_TRUE(asked) << "RUN did not ask to start";
         key(start_box, "Return");
@@ -196,7 +201,8 @@ protected:
     void click(int x, int y) {
         platform::run_program({"timeout",
                                {"10", "xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"},
-                               root.path(), root.file("tool.txt")});
+                               root.path(),
+                               root.file("tool.txt")});
     }
 
     Picture shoot() { return take_screenshot(main_window, root.file("shot.ppm"), root.file("tool.txt")); }
@@ -315,9 +321,12 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
     // chosen row is no longer white; the view is drawn anew, still shaded.
     const int loadcase_x = loadcases.x + loadcases.width / 2, loadcase_y = loadcases.y + 6;
     click(loadcase_x, loadcase_y);
-    const Picture chosen = wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
-        return colour_distance(p.colour(loadcase_x, loadcase_y), {255, 255, 255}) > 0;
-    }, 5000);
+    const Picture chosen =
+        wait_for_picture([&] { return shoot(); },
+                         [&](const Picture& p) {
+                             return colour_distance(p.colour(loadcase_x, loadcase_y), {255, 255, 255}) > 0;
+                         },
+                         5000);
     ASSERT_GT(colour_distance(chosen.colour(loadcase_x, loadcase_y), {255, 255, 255}), 0) << "no load case chosen";
     const Picture shaded = wait_until_still([&] { return shoot(); }, 5000);
 
@@ -328,21 +337,28 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
     ASSERT_LT(stress_row, result_row_count);
     const int results_x = results.x + results.width / 2, results_y = results.y + 6;
     click(results_x, results_y);
-    const Picture first_row = wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
-        return colour_distance(p.colour(results_x, results_y), {255, 255, 255}) > 0;
-    }, 5000);
+    const Picture first_row =
+        wait_for_picture([&] { return shoot(); },
+                         [&](const Picture& p) {
+                             return colour_distance(p.colour(results_x, results_y), {255, 255, 255}) > 0;
+                         },
+                         5000);
     // The chosen row is a band of rows in the selection colour, one list row high.
     const Rgb selection = first_row.colour(results_x, results_y);
     const std::vector<Area> first_band = colour_runs(first_row, results, selection, 0.3, 5);
     ASSERT_EQ(first_band.size(), 1u) << "the first result row is not chosen";
     for (int row = 0; row < stress_row; ++row) key(main_window, "Down");
     std::vector<Area> band;
-    wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
-        band = colour_runs(p, {results.x, results.y, results.width, gl.y + gl.height - results.y}, selection, 0.3, 5);
-        // Wait for the last key press: a slow machine shows the rows in between first.
-        return band.size() == 1 &&
-               std::lround(static_cast<double>(band[0].y - first_band[0].y) / first_band[0].height) == stress_row;
-    }, 5000);
+    wait_for_picture(
+        [&] { return shoot(); },
+        [&](const Picture& p) {
+            band =
+                colour_runs(p, {results.x, results.y, results.width, gl.y + gl.height - results.y}, selection, 0.3, 5);
+            // Wait for the last key press: a slow machine shows the rows in between first.
+            return band.size() == 1 &&
+                std::lround(static_cast<double>(band[0].y - first_band[0].y) / first_band[0].height) == stress_row;
+        },
+        5000);
     ASSERT_EQ(band.size(), 1u);
     EXPECT_EQ(std::lround(static_cast<double>(band[0].y - first_band[0].y) / first_band[0].height), stress_row)
         << "the chosen result row";
@@ -359,8 +375,9 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
     ASSERT_TRUE(stresses.width == shaded.width && stresses.height == shaded.height) << "the window changed its size";
 
     // The corners of the GL area show the background of the display settings.
-    for (const auto& [x, y] : {std::pair{gl.x, gl.y}, std::pair{gl.x + gl.width - 1, gl.y},
-                               std::pair{gl.x, gl.y + gl.height - 1}, std::pair{gl.x + gl.width - 1, gl.y + gl.height - 1}})
+    for (const auto& [x, y] :
+         {std::pair{gl.x, gl.y}, std::pair{gl.x + gl.width - 1, gl.y}, std::pair{gl.x, gl.y + gl.height - 1},
+          std::pair{gl.x + gl.width - 1, gl.y + gl.height - 1}})
         EXPECT_LE(colour_distance(stresses.colour(x, y), background), 1) << "corner " << x << ", " << y;
 
     // The model: what the shaded picture and the stress picture both draw, but in other
@@ -429,7 +446,6 @@ TEST_F(SolverProgram, AFailingSolverLeavesTheOldResultsUntouched) {
     EXPECT_FALSE(shows_part(window, bottom(window), finished, finished_first, finished_last, 8));
 }
 
-
 // The files of a folder with their bytes.
 std::map<std::string, std::string> folder_bytes(const std::string& folder) {
     std::map<std::string, std::string> files;
@@ -492,15 +508,20 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
     const Area old_gl = gl_area();
     XWindowAttributes window_size;
     ASSERT_TRUE(XGetWindowAttributes(display, main_window, &window_size));
-    platform::run_program({"timeout", {"10", "xdotool", "windowsize", std::to_string(main_window),
-                                       std::to_string(window_size.width + 200), std::to_string(window_size.height + 100)},
-                           root.path(), root.file("tool.txt")});
+    platform::run_program({"timeout",
+                           {"10", "xdotool", "windowsize", std::to_string(main_window),
+                            std::to_string(window_size.width + 200), std::to_string(window_size.height + 100)},
+                           root.path(),
+                           root.file("tool.txt")});
     Area gl;
-    const Picture resized = wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
-        gl = gl_area();
-        return gl.width > old_gl.width &&
-               colour_distance(p.colour(gl.x + gl.width - 2, gl.y + gl.height - 2), background) <= 1;
-    }, 10000);
+    const Picture resized =
+        wait_for_picture([&] { return shoot(); },
+                         [&](const Picture& p) {
+                             gl = gl_area();
+                             return gl.width > old_gl.width &&
+                                 colour_distance(p.colour(gl.x + gl.width - 2, gl.y + gl.height - 2), background) <= 1;
+                         },
+                         10000);
     EXPECT_GT(gl.width, old_gl.width) << "the window took its new size during the run";
     EXPECT_LE(colour_distance(resized.colour(gl.x + gl.width - 2, gl.y + gl.height - 2), background), 1)
         << "the GL area drew its new size during the run";
@@ -525,8 +546,8 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
     bool asked = false;
     for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
         key(main_window, "space");
-        asked = wait_for_map([&](Window w, const std::string&) { return w != main_window && w != run_box; },
-                             start_box, 3000);
+        asked = wait_for_map([&](Window w, const std::string&) { return w != main_window && w != run_box; }, start_box,
+                             3000);
     }
     EXPECT_TRUE(asked) << "RUN did not ask to start again";
     // Closing the start box starts nothing and leaves the status bar as it was.
@@ -542,9 +563,9 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
     int first = 0, last = 0;
     ASSERT_TRUE(differing_columns(expected, empty, first, last));
     auto bottom = [&](const Picture& p) { return Area{0, p.height - 3 * expected.height, 40, 3 * expected.height}; };
-    const Picture window = wait_for_picture([&] { return shoot(); }, [&](const Picture& p) {
-        return shows_part(p, bottom(p), expected, first, last, 8);
-    }, 10000);
+    const Picture window =
+        wait_for_picture([&] { return shoot(); },
+                         [&](const Picture& p) { return shows_part(p, bottom(p), expected, first, last, 8); }, 10000);
     EXPECT_TRUE(shows_part(window, bottom(window), expected, first, last, 8)) << "\"vykr cancelled\" on the status bar";
 }
 

@@ -16,8 +16,8 @@ struct Dimensions {
 
 std::string texts(const CrossSectionValues& v) {
     return cross_section_text(v.area) + " " + cross_section_text(v.iyy) + " " + cross_section_text(v.ymax) + " " +
-           cross_section_text(v.izz) + " " + cross_section_text(v.zmax) + " " + cross_section_text(v.it) + " " +
-           cross_section_text(v.wt);
+        cross_section_text(v.izz) + " " + cross_section_text(v.zmax) + " " + cross_section_text(v.it) + " " +
+        cross_section_text(v.wt);
 }
 
 CrossSectionValues rectangle(double B, double H) {
@@ -94,10 +94,15 @@ TEST(CrossSection, InputWordsMustBeNumbersAboveZero) {
         int input;
         const char* message;  // "" accepted
     } cases[] = {
-        {"2,5", 2, "Please insert float at B"}, {"12abc", 2, "Please insert float at B"},
-        {"-3", 4, "Please insert value exceeding 0 at H"}, {"0", 0, "Please insert value exceeding 0 at D"},
-        {"", 5, "Please insert value exceeding 0 at h"}, {".5", 3, "Please insert value exceeding 0 at b"},
-        {"0.5", 3, ""}, {"1e3", 1, ""}, {"12 x", 0, ""},
+        {"2,5", 2, "Please insert float at B"},
+        {"12abc", 2, "Please insert float at B"},
+        {"-3", 4, "Please insert value exceeding 0 at H"},
+        {"0", 0, "Please insert value exceeding 0 at D"},
+        {"", 5, "Please insert value exceeding 0 at h"},
+        {".5", 3, "Please insert value exceeding 0 at b"},
+        {"0.5", 3, ""},
+        {"1e3", 1, ""},
+        {"12 x", 0, ""},
     };
     for (const auto& t : cases) {
         double value = 0;

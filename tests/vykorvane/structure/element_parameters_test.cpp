@@ -21,9 +21,7 @@ std::string read_text(const std::string& path) {
     return text.str();
 }
 
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class ElementParameters : public ::testing::Test {
 protected:
@@ -183,8 +181,9 @@ TEST_F(ElementParameters, ValueEntriesMustBeWholeNumbers) {
         const char* text;
         bool accepted;
         double value;
-    } cases[] = {{"12abc", false, 0}, {"1,5", false, 0}, {"-1", false, 0}, {".5", false, 0}, {"--", false, 0},
-                 {"", false, 0},      {"0", true, 0},    {"2.5e3", true, 2500}, {"12.3456789 x", true, 12.3456789}};
+    } cases[] = {{"12abc", false, 0}, {"1,5", false, 0},     {"-1", false, 0},
+                 {".5", false, 0},    {"--", false, 0},      {"", false, 0},
+                 {"0", true, 0},      {"2.5e3", true, 2500}, {"12.3456789 x", true, 12.3456789}};
     for (const auto& t : cases) {
         double value = -7;
         const std::string message = parameter_value_message(t.text, "Izz", value);

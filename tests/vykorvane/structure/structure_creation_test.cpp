@@ -28,8 +28,7 @@ protected:
 
     StructureCreation with_nodes(int count) {
         StructureCreation c;
-        for (int n = 1; n <= count; ++n)
-            EXPECT_TRUE(add_node(c, roomy, std::to_string(n), "0", "0").done);
+        for (int n = 1; n <= count; ++n) EXPECT_TRUE(add_node(c, roomy, std::to_string(n), "0", "0").done);
         return c;
     }
     static void add(StructureCreation& c, int choice, int a, int b) {
@@ -172,9 +171,19 @@ struct WordCase {
 };
 
 TEST_F(Creation, CoordinateWordsMustBeWholeNumbers) {
-    const WordCase cases[] = {{"1,5", false}, {"12abc", false}, {"-x", false}, {"+", false}, {".5", false},
-                              {"", false},    {"-.5", true},    {"1e3", true}, {"+2", true}, {"0", true},
-                              {"  7  8", true}, {"inf", false}, {"1e999", false},
+    const WordCase cases[] = {{"1,5", false},
+                              {"12abc", false},
+                              {"-x", false},
+                              {"+", false},
+                              {".5", false},
+                              {"", false},
+                              {"-.5", true},
+                              {"1e3", true},
+                              {"+2", true},
+                              {"0", true},
+                              {"  7  8", true},
+                              {"inf", false},
+                              {"1e999", false},
                               {"1234567890123456789012345678901", true},
                               {"12345678901234567890123456789012", false}};
     for (const WordCase& c : cases) {
@@ -190,8 +199,7 @@ TEST_F(Creation, EndNodeWordsMustNameAnExistingNode) {
     const WordCase cases[] = {{"1,5", false}, {"12abc", false}, {"-x", false}, {"+", false},  {".5", false},
                               {"0", false},   {"07", false},    {"99", false}, {"12", true},  {"1", true},
                               {" 4 7", true}, {"13", false},    {"-3", false}, {"1e1", false}};
-    for (const WordCase& c : cases)
-        EXPECT_EQ(end_node_message(c.text, 2, 12, false).empty(), c.accepted) << c.text;
+    for (const WordCase& c : cases) EXPECT_EQ(end_node_message(c.text, 2, 12, false).empty(), c.accepted) << c.text;
     EXPECT_EQ(end_node_message("99", 1, 12, false), "Please insert first node");
     EXPECT_EQ(end_node_message("99", 2, 12, true), "please insert second node");
     g_language = language_german;

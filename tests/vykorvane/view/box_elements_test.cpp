@@ -116,7 +116,8 @@ TEST_F(BoxElements, TwentyNodeBoxFromScratchCorner) {
     for (int k = 5; k <= 8; ++k) EXPECT_EQ(node_point(connectivity_of(1, k))[2], 0.0) << "corner " << k;
     EXPECT_EQ(node_point(connectivity_of(1, 1)), (std::array<double, 3>{2, 2, 2}));
     EXPECT_EQ(connectivity_of(1, 3), 1);  // corner (0, 0, 2)
-    const int edges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7}, {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+    const int edges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7},
+                              {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
     for (int e = 0; e < 12; ++e) {
         const auto p = node_point(connectivity_of(1, edges[e][0]));
         const auto q = node_point(connectivity_of(1, edges[e][1]));

@@ -49,12 +49,11 @@ TEST_P(DefaultViews, LookAtTheOriginFromEitherSide) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ThreeAxes, DefaultViews,
-    ::testing::Values(DefaultView{"xy_along_z", set_camera_on_z_axis, {0, 0, 20}, {0, 1, 0}},
-                      DefaultView{"xz_along_y", set_camera_on_y_axis, {0, 20, 0}, {0, 0, 1}},
-                      DefaultView{"yz_along_x", set_camera_on_x_axis, {20, 0, 0}, {0, 1, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ThreeAxes, DefaultViews,
+                         ::testing::Values(DefaultView{"xy_along_z", set_camera_on_z_axis, {0, 0, 20}, {0, 1, 0}},
+                                           DefaultView{"xz_along_y", set_camera_on_y_axis, {0, 20, 0}, {0, 0, 1}},
+                                           DefaultView{"yz_along_x", set_camera_on_x_axis, {20, 0, 0}, {0, 1, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Camera, ResetLooksDownTheZAxis) {
     g_camera.eye[0] = 5;
@@ -123,8 +122,8 @@ TEST_P(TrackballDrags, KeepEyeDistanceAndUnitUp) {
     const int steps = 8;
     for (int i = 1; i <= steps; ++i) {
         const double t = static_cast<double>(i) / steps;
-        camera_from_mouse_motion(drag.x0 + t * (drag.x1 - drag.x0), drag.y0 + t * (drag.y1 - drag.y0), 400,
-                                 300, 0, camera_motion_rotate, g_camera);
+        camera_from_mouse_motion(drag.x0 + t * (drag.x1 - drag.x0), drag.y0 + t * (drag.y1 - drag.y0), 400, 300, 0,
+                                 camera_motion_rotate, g_camera);
         EXPECT_NEAR(camera_eye_distance(g_camera), distance, 1e-6) << "step " << i;
         EXPECT_NEAR(length(g_camera.up), 1.0, 1e-12) << "step " << i;
         for (double c : g_camera.eye) EXPECT_TRUE(std::isfinite(c));
@@ -132,14 +131,13 @@ TEST_P(TrackballDrags, KeepEyeDistanceAndUnitUp) {
     expect_vector(g_camera.centre, 1, 2, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drags, TrackballDrags,
-    ::testing::Values(Drag{"from_the_exact_centre", 200, 150, 260, 150},
-                      Drag{"through_the_centre", 150, 100, 250, 200},
-                      Drag{"along_the_rim", 380, 150, 380, 20},
-                      Drag{"outside_the_ellipse", 399, 299, 300, 299},
-                      Drag{"radial_from_the_middle", 250, 150, 350, 150}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drags, TrackballDrags,
+                         ::testing::Values(Drag{"from_the_exact_centre", 200, 150, 260, 150},
+                                           Drag{"through_the_centre", 150, 100, 250, 200},
+                                           Drag{"along_the_rim", 380, 150, 380, 20},
+                                           Drag{"outside_the_ellipse", 399, 299, 300, 299},
+                                           Drag{"radial_from_the_middle", 250, 150, 350, 150}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Camera, HorizontalDragAtTheCentreTurnsAboutTheScreenVertical) {
     set_trackball_anchor(200, 150);

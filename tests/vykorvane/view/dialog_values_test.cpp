@@ -24,10 +24,11 @@ TEST_P(Entries, ReadTheLeadingNumberOrZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Entries,
-                         ::testing::Values(EntryCase{"5", 5, 5}, EntryCase{"  12abc", 12, 12}, EntryCase{"-3.75", -3, -3.75},
-                                           EntryCase{"+2.5e2", 2, 250}, EntryCase{"abc", 0, 0}, EntryCase{"", 0, 0},
-                                           EntryCase{"1,5", 1, 1}, EntryCase{"99999999999", 2147483647, 99999999999.0},
-                                           EntryCase{"nan", 0, 0}, EntryCase{"1e999", 1, 0}));
+                         ::testing::Values(EntryCase{"5", 5, 5}, EntryCase{"  12abc", 12, 12},
+                                           EntryCase{"-3.75", -3, -3.75}, EntryCase{"+2.5e2", 2, 250},
+                                           EntryCase{"abc", 0, 0}, EntryCase{"", 0, 0}, EntryCase{"1,5", 1, 1},
+                                           EntryCase{"99999999999", 2147483647, 99999999999.0}, EntryCase{"nan", 0, 0},
+                                           EntryCase{"1e999", 1, 0}));
 
 TEST(Entries, NumbersAreWrittenLikePrintfG) {
     EXPECT_EQ(format_g(100), "100");
@@ -110,18 +111,41 @@ TEST_P(Schemes, SetTheirColours) {
     expect_rgb(c.axis[2], s.z_axis, "z axis");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Schemes,
-    ::testing::Values(
-        SchemeCase{"standard", ColourScheme::standard, {0, 0, 1}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0},
-                   {0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
-        SchemeCase{"white_black", ColourScheme::white_black, {0.933f, 0.933f, 0.933f}, {0.6f, 0.6f, 0.6f},
-                   {0.266f, 0.266f, 0.266f}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0, 0, 0}, {0, 0, 0},
-                   {0, 0, 0}},
-        SchemeCase{"black_white", ColourScheme::black_white, {0.266f, 0.266f, 0.266f}, {0.6f, 0.6f, 0.6f},
-                   {0.933f, 0.933f, 0.933f}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0, 0, 0}, {0, 0, 0},
-                   {0, 0, 0}}),
-    [](const ::testing::TestParamInfo<SchemeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, Schemes,
+                         ::testing::Values(SchemeCase{"standard",
+                                                      ColourScheme::standard,
+                                                      {0, 0, 1},
+                                                      {1, 1, 0},
+                                                      {1, 0, 0},
+                                                      {0, 0, 0},
+                                                      {1, 0, 0},
+                                                      {0, 1, 0},
+                                                      {0, 0, 0},
+                                                      {1, 0, 0},
+                                                      {0, 0, 1}},
+                                           SchemeCase{"white_black",
+                                                      ColourScheme::white_black,
+                                                      {0.933f, 0.933f, 0.933f},
+                                                      {0.6f, 0.6f, 0.6f},
+                                                      {0.266f, 0.266f, 0.266f},
+                                                      {0, 0, 0},
+                                                      {0.5f, 0.5f, 0.5f},
+                                                      {0.5f, 0.5f, 0.5f},
+                                                      {0, 0, 0},
+                                                      {0, 0, 0},
+                                                      {0, 0, 0}},
+                                           SchemeCase{"black_white",
+                                                      ColourScheme::black_white,
+                                                      {0.266f, 0.266f, 0.266f},
+                                                      {0.6f, 0.6f, 0.6f},
+                                                      {0.933f, 0.933f, 0.933f},
+                                                      {0, 0, 0},
+                                                      {0.5f, 0.5f, 0.5f},
+                                                      {0.5f, 0.5f, 0.5f},
+                                                      {0, 0, 0},
+                                                      {0, 0, 0},
+                                                      {0, 0, 0}}),
+                         [](const ::testing::TestParamInfo<SchemeCase>& info) { return info.param.name; });
 
 TEST(Schemes, TheMiddleBandsOfTheGreyScales) {
     SystemColours c = coloured();

@@ -49,7 +49,7 @@ struct ExtentCase {
     const char* name;
     int dimension;
     std::vector<std::array<double, 3>> points;
-    double far;                        // g_ortho_far (near is -100)
+    double far;  // g_ortho_far (near is -100)
     std::array<double, 6> bounds;
     double max_abs;
     std::array<double, 3> centre;
@@ -78,13 +78,43 @@ TEST_P(ModelExtent, BoundsCentreAndScale) {
 INSTANTIATE_TEST_SUITE_P(
     Models, ModelExtent,
     ::testing::Values(
-        ExtentCase{"SpaceBox", 3, {{0, 0, 0}, {10, 20, 5}, {-4, 2, 1}}, 100, {-4, 10, 0, 20, 0, 5}, 20, {3, 10, 2.5}, {2.5, 2.5, 2.5}},
-        ExtentCase{"NegativeCoordinatesCount", 3, {{-40, 1, 1}, {10, 2, 3}}, 100, {-40, 10, 1, 2, 1, 3}, 40, {-15, 1.5, 2}, {1.25, 1.25, 1.25}},
-        ExtentCase{"ShallowDepthRangeScalesAll", 3, {{0, 0, 0}, {10, 10, 10}}, -50, {0, 10, 0, 10, 0, 10}, 10, {5, 5, 5}, {1.25, 1.25, 1.25}},
-        ExtentCase{"FlatInZUsesTheXRange", 3, {{0, 0, 2}, {8, 4, 2}}, -50, {0, 8, 0, 4, 2, 2}, 8, {4, 2, 2}, {6.25, 6.25, 6.25}},
+        ExtentCase{"SpaceBox",
+                   3,
+                   {{0, 0, 0}, {10, 20, 5}, {-4, 2, 1}},
+                   100,
+                   {-4, 10, 0, 20, 0, 5},
+                   20,
+                   {3, 10, 2.5},
+                   {2.5, 2.5, 2.5}},
+        ExtentCase{"NegativeCoordinatesCount",
+                   3,
+                   {{-40, 1, 1}, {10, 2, 3}},
+                   100,
+                   {-40, 10, 1, 2, 1, 3},
+                   40,
+                   {-15, 1.5, 2},
+                   {1.25, 1.25, 1.25}},
+        ExtentCase{"ShallowDepthRangeScalesAll",
+                   3,
+                   {{0, 0, 0}, {10, 10, 10}},
+                   -50,
+                   {0, 10, 0, 10, 0, 10},
+                   10,
+                   {5, 5, 5},
+                   {1.25, 1.25, 1.25}},
+        ExtentCase{"FlatInZUsesTheXRange",
+                   3,
+                   {{0, 0, 2}, {8, 4, 2}},
+                   -50,
+                   {0, 8, 0, 4, 2, 2},
+                   8,
+                   {4, 2, 2},
+                   {6.25, 6.25, 6.25}},
         ExtentCase{"PlaneModel", 2, {{0, 0, 0}, {10, 20, 0}}, 100, {0, 10, 0, 20, 0, 0}, 20, {5, 10, 0}, {2.5, 2.5, 0}},
-        ExtentCase{"PlaneModelOnOneLine", 2, {{-5, 3, 0}, {5, 3, 0}}, 100, {-5, 5, 3, 3, 0, 0}, 5, {0, 3, 0}, {10, 10, 0}},
-        ExtentCase{"EveryNodeAtTheOrigin", 3, {{0, 0, 0}, {0, 0, 0}}, 100, {0, 0, 0, 0, 0, 0}, 0, {0, 0, 0}, {1, 1, 1}}),
+        ExtentCase{
+            "PlaneModelOnOneLine", 2, {{-5, 3, 0}, {5, 3, 0}}, 100, {-5, 5, 3, 3, 0, 0}, 5, {0, 3, 0}, {10, 10, 0}},
+        ExtentCase{
+            "EveryNodeAtTheOrigin", 3, {{0, 0, 0}, {0, 0, 0}}, 100, {0, 0, 0, 0, 0, 0}, 0, {0, 0, 0}, {1, 1, 1}}),
     [](const ::testing::TestParamInfo<ExtentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayCoordinates, PlaneModelForgetsTheDepthOfTheModelBefore) {

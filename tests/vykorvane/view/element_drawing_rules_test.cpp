@@ -15,12 +15,9 @@ namespace {
 
 TEST(ElementFamilies, EveryTypeBelongsToOneFamily) {
     const std::map<ElementFamily, std::set<int>> families = {
-        {ElementFamily::line, {2, 4, 5, 9, 13}},
-        {ElementFamily::quadrilateral, {7, 8, 11, 12, 19, 20, 23}},
-        {ElementFamily::triangle, {3, 6, 14, 15, 18, 24}},
-        {ElementFamily::tetrahedron, {16, 17}},
-        {ElementFamily::hexahedron, {1, 10, 21}},
-        {ElementFamily::wedge, {22}},
+        {ElementFamily::line, {2, 4, 5, 9, 13}},           {ElementFamily::quadrilateral, {7, 8, 11, 12, 19, 20, 23}},
+        {ElementFamily::triangle, {3, 6, 14, 15, 18, 24}}, {ElementFamily::tetrahedron, {16, 17}},
+        {ElementFamily::hexahedron, {1, 10, 21}},          {ElementFamily::wedge, {22}},
     };
     for (int type = 1; type <= 24; ++type) {
         const ElementFamily family = element_family(type);
@@ -36,10 +33,16 @@ TEST(ElementFamilies, CornerNodes) {
         std::vector<int> corners;
     };
     const Case cases[] = {
-        {2, {1, 2}},           {7, {1, 2, 3, 4}},          {19, {1, 13, 16, 4}},
-        {6, {1, 2, 3}},        {17, {1, 2, 3, 4}},         {16, {1, 2, 3, 4}},
-        {1, {1, 2, 3, 4, 5, 6, 7, 8}},                     {10, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {21, {1, 2, 3, 4, 9, 10, 11, 12}},                 {22, {1, 2, 3, 7, 8, 9}},
+        {2, {1, 2}},
+        {7, {1, 2, 3, 4}},
+        {19, {1, 13, 16, 4}},
+        {6, {1, 2, 3}},
+        {17, {1, 2, 3, 4}},
+        {16, {1, 2, 3, 4}},
+        {1, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {10, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {21, {1, 2, 3, 4, 9, 10, 11, 12}},
+        {22, {1, 2, 3, 7, 8, 9}},
         {0, {}},
     };
     for (const auto& c : cases) {
@@ -59,7 +62,7 @@ std::string describe_faces(int type, ElementPass pass) {
     for (int g = 0; g < count; ++g) {
         static const char* const kinds[] = {"lines", "strip", "triangles", "quads"};
         text += (text.empty() ? "" : " + ") + std::to_string(groups[g].face_count) + " " +
-                kinds[static_cast<int>(groups[g].kind)];
+            kinds[static_cast<int>(groups[g].kind)];
     }
     return text;
 }
@@ -200,14 +203,13 @@ TEST(ElementLabels, LabelPositions) {
         if (n < 20) nodes[n] = n + 1;
     }
     const std::pair<int, double> cases[] = {
-        {1, (1 + 7) * 0.5},             // hexahedron 8: midpoint of 1 and 7
-        {10, (1 + 8) * 0.5},            // hexahedron 20: midpoint of 1 and 8
-        {2, (1 + 2) * 0.5},
-        {7, (1 + 3) * 0.5},             {12, (1 + 3) * 0.5},
-        {21, (1 + 11) * 0.5},           {19, (1 + 16) * 0.5},
-        {3, (1 + 2 + 3) * 0.333},       {6, (1 + 2 + 3) * 0.333},
-        {22, ((1 + 2 + 3) * 0.333 + (7 + 8 + 9) * 0.333) * 0.5},
-        {16, (1 + 2 + 3 + 4) * 0.25},   {17, (1 + 2 + 3 + 4) * 0.25},
+        {1, (1 + 7) * 0.5},   // hexahedron 8: midpoint of 1 and 7
+        {10, (1 + 8) * 0.5},  // hexahedron 20: midpoint of 1 and 8
+        {2, (1 + 2) * 0.5},           {7, (1 + 3) * 0.5},
+        {12, (1 + 3) * 0.5},          {21, (1 + 11) * 0.5},
+        {19, (1 + 16) * 0.5},         {3, (1 + 2 + 3) * 0.333},
+        {6, (1 + 2 + 3) * 0.333},     {22, ((1 + 2 + 3) * 0.333 + (7 + 8 + 9) * 0.333) * 0.5},
+        {16, (1 + 2 + 3 + 4) * 0.25}, {17, (1 + 2 + 3 + 4) * 0.25},
     };
     for (const auto& [type, expected] : cases) {
         double position[3] = {-1, -1, -1};
@@ -231,7 +233,7 @@ TEST(ElementLabels, MeshCheckFilter) {
         unsigned char mark;
         bool drawn;
     };
-    const Case cases[] = {{0, 0, true}, {0, 1, true}, {1, 0, true}, {1, 1, false},
+    const Case cases[] = {{0, 0, true},  {0, 1, true}, {1, 0, true}, {1, 1, false},
                           {2, 0, false}, {2, 1, true}, {3, 1, true}};
     for (const auto& c : cases)
         EXPECT_EQ(element_passes_filter(c.filter, c.mark), c.drawn) << "filter " << c.filter << " mark " << int(c.mark);
@@ -244,12 +246,8 @@ TEST(ElementLabels, LabelRangeClamping) {
         std::int32_t want_first, want_last;
     };
     const Case cases[] = {
-        {"inside", 2, 5, 10, 2, 5},
-        {"last beyond", 2, 50, 10, 2, 10},
-        {"both beyond", 20, 50, 10, 10, 10},
-        {"reversed", 8, 3, 10, 3, 8},
-        {"reversed beyond", 50, 3, 10, 3, 10},
-        {"none", 0, 0, 10, 0, 0},
+        {"inside", 2, 5, 10, 2, 5},   {"last beyond", 2, 50, 10, 2, 10},     {"both beyond", 20, 50, 10, 10, 10},
+        {"reversed", 8, 3, 10, 3, 8}, {"reversed beyond", 50, 3, 10, 3, 10}, {"none", 0, 0, 10, 0, 0},
     };
     for (const auto& c : cases) {
         std::int32_t first = c.first, last = c.last;

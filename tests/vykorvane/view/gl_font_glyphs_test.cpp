@@ -58,14 +58,17 @@ TEST(RasterFont, TableOrderAndCoverage) {
 }
 
 TEST(RasterFont, CodesWithoutGlyph) {
-    for (unsigned char c : {'a', 'z', '!', '#', '(', '%', '\n', '\0'}) EXPECT_EQ(bitmap_glyph_for_code(c), nullptr) << int(c);
+    for (unsigned char c : {'a', 'z', '!', '#', '(', '%', '\n', '\0'})
+        EXPECT_EQ(bitmap_glyph_for_code(c), nullptr) << int(c);
     for (int c = 128; c < 256; ++c) EXPECT_EQ(bitmap_glyph_for_code(static_cast<unsigned char>(c)), nullptr) << c;
 }
 
 TEST(RasterFont, TextIsDrawnInCapitalsWithoutUnknownBytes) {
     EXPECT_EQ(raster_font_codes("x=1,5"), "X=1,5");
     EXPECT_EQ(raster_font_codes("node 12"), "NODE 12");
-    EXPECT_EQ(raster_font_codes("a(b)\xfc" "c"), "ABC");
+    EXPECT_EQ(raster_font_codes("a(b)\xfc"
+                                "c"),
+              "ABC");
     EXPECT_EQ(raster_font_codes(""), "");
     EXPECT_EQ(raster_font_codes(nullptr), "");
 }

@@ -9,10 +9,9 @@
 namespace {
 
 // The lights and material the program ships with (resources/program/vyk.fcd).
-const ViewLight shipped_lights[3] = {
-    {{0.2f, 0.2f, 0.2f}, {0.8f, 0.8f, 0.8f}, {0.6f, 0.6f, 0.6f}, {1, 1, 1}},
-    {{0.1f, 0.1f, 0.1f}, {0.4f, 0.4f, 0.4f}, {0.2f, 0.2f, 0.2f}, {-1, -0.5f, 1}},
-    {{0, 0, 0}, {0, 0, 0}, {0.3f, 0.3f, 0.3f}, {0, 0, -1}}};
+const ViewLight shipped_lights[3] = {{{0.2f, 0.2f, 0.2f}, {0.8f, 0.8f, 0.8f}, {0.6f, 0.6f, 0.6f}, {1, 1, 1}},
+                                     {{0.1f, 0.1f, 0.1f}, {0.4f, 0.4f, 0.4f}, {0.2f, 0.2f, 0.2f}, {-1, -0.5f, 1}},
+                                     {{0, 0, 0}, {0, 0, 0}, {0.3f, 0.3f, 0.3f}, {0, 0, -1}}};
 const ViewMaterial shipped_material{{0.55f, 0.65f, 0.8f}, {0.5f, 0.5f, 0.5f}, 40.0f};
 
 struct LitCase {

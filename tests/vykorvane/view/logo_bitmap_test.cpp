@@ -16,8 +16,8 @@ void put32(std::string& s, std::size_t at, std::uint32_t v) {
 
 // A 24-bit bitmap of width x height with the given header length after the file
 // header; the pixel rows follow as given (already padded).
-std::string bitmap(std::int32_t width, std::int32_t height, const std::string& rows,
-                   std::uint32_t header_size = 40, std::uint16_t bits = 24) {
+std::string bitmap(std::int32_t width, std::int32_t height, const std::string& rows, std::uint32_t header_size = 40,
+                   std::uint16_t bits = 24) {
     std::string s(14 + header_size, '\0');
     s[0] = 'B';
     s[1] = 'M';
@@ -74,16 +74,15 @@ TEST_P(BadLogos, GiveNoLogo) {
     EXPECT_EQ(g_logo_height, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadLogos,
-    ::testing::Values(BadLogo{"empty", ""}, BadLogo{"short_file_header", "BM\x10"},
-                      BadLogo{"not_a_bitmap", "XM" + bitmap(2, 2, two_by_two).substr(2)},
-                      BadLogo{"short_pixel_rows", bitmap(2, 2, two_by_two.substr(0, 12))},
-                      BadLogo{"short_info_header", bitmap(2, 2, two_by_two).substr(0, 30)},
-                      BadLogo{"palette_bitmap", bitmap(2, 2, two_by_two, 40, 8)},
-                      BadLogo{"huge_width", bitmap(100000, 1, two_by_two)},
-                      BadLogo{"zero_height", bitmap(2, 0, "")}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, BadLogos,
+                         ::testing::Values(BadLogo{"empty", ""}, BadLogo{"short_file_header", "BM\x10"},
+                                           BadLogo{"not_a_bitmap", "XM" + bitmap(2, 2, two_by_two).substr(2)},
+                                           BadLogo{"short_pixel_rows", bitmap(2, 2, two_by_two.substr(0, 12))},
+                                           BadLogo{"short_info_header", bitmap(2, 2, two_by_two).substr(0, 30)},
+                                           BadLogo{"palette_bitmap", bitmap(2, 2, two_by_two, 40, 8)},
+                                           BadLogo{"huge_width", bitmap(100000, 1, two_by_two)},
+                                           BadLogo{"zero_height", bitmap(2, 0, "")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogoBitmap, MissingFileGivesNoLogo) {
     TempFolder folder;

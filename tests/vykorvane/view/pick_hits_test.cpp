@@ -12,7 +12,8 @@ namespace {
 using Buffer = std::vector<std::uint32_t>;
 
 // One record: name count, min depth, max depth, then the names.
-void add_record(Buffer& b, std::uint32_t min_depth, std::uint32_t max_depth, std::initializer_list<std::uint32_t> names) {
+void add_record(Buffer& b, std::uint32_t min_depth, std::uint32_t max_depth,
+                std::initializer_list<std::uint32_t> names) {
     b.push_back(static_cast<std::uint32_t>(names.size()));
     b.push_back(min_depth);
     b.push_back(max_depth);
@@ -76,8 +77,8 @@ TEST_P(BoxHits, FirstNameOfEachRecordChangesItsByte) {
     Buffer b;
     add_record(b, 5, {1, 3});  // node 2 (and node 4 named second)
     add_record(b, 5, {});
-    add_record(b, 5, {4});     // node 5
-    add_record(b, 5, {99});    // outside the model: ignored
+    add_record(b, 5, {4});   // node 5
+    add_record(b, 5, {99});  // outside the model: ignored
     std::vector<unsigned char> picked = GetParam().before;
     const std::vector<std::int32_t> names =
         apply_box_hits(b.data(), 4, b.size(), GetParam().add, GetParam().remove, picked.data(), 6);
@@ -160,13 +161,14 @@ class PickPasses : public ::testing::TestWithParam<PassCase> {};
 
 TEST_P(PickPasses, ChangeTheSelectionByTheirRules) {
     Buffer b;
-    add_record(b, 50, {});      // a mesh face drawn before the first name
-    add_record(b, 700, {3});    // node 4
-    add_record(b, 200, {1});    // node 2, nearest
-    add_record(b, 200, {4});    // node 5, as near but drawn later
+    add_record(b, 50, {});            // a mesh face drawn before the first name
+    add_record(b, 700, {3});          // node 4
+    add_record(b, 200, {1});          // node 2, nearest
+    add_record(b, 200, {4});          // node 5, as near but drawn later
     add_record(b, 0xFFFFFFFFu, {0});  // node 1 at the farthest depth
     std::vector<unsigned char> picked = before_pass;
-    const PickResult r = process_pick_hits(b.data(), GetParam().record_count, b.size(), GetParam().pass, picked.data(), 6);
+    const PickResult r =
+        process_pick_hits(b.data(), GetParam().record_count, b.size(), GetParam().pass, picked.data(), 6);
     EXPECT_EQ(picked, GetParam().after);
     EXPECT_EQ(r.names, GetParam().names);
     EXPECT_EQ(r.nearest, GetParam().nearest);
@@ -186,9 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"box_adds", 5, box(true, false), {1, 1, 1, 1, 1, 1}, all_names, -1, false},
         PassCase{"box_removes", 5, box(true, true), {0, 0, 1, 0, 0, 1}, all_names, -1, false},
         PassCase{"zero_width_box_changes_nothing", 5, degenerate_box(), before_pass, {}, -1, false},
-        PassCase{"surface_view_keeps_surface_nodes_only", 5, surface_box(false), {0, 1, 0, 0, 1, 0}, all_names, -1, false},
-        PassCase{"surface_view_add_drops_inner_old_picks", 5, surface_box(true), {0, 1, 1, 0, 1, 0}, all_names, -1,
-                 false}),
+        PassCase{
+            "surface_view_keeps_surface_nodes_only", 5, surface_box(false), {0, 1, 0, 0, 1, 0}, all_names, -1, false},
+        PassCase{
+            "surface_view_add_drops_inner_old_picks", 5, surface_box(true), {0, 1, 1, 0, 1, 0}, all_names, -1, false}),
     [](const ::testing::TestParamInfo<PassCase>& info) { return info.param.name; });
 
 }  // namespace

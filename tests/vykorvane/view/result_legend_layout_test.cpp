@@ -65,9 +65,9 @@ TEST_P(LegendCaption, Rows) {
     EXPECT_EQ(result_legend_caption(c.mode, c.language, c.criterion, c.gauss_points, c.selected_forces, sum), c.rows);
 }
 
-const std::vector<std::string> force_rows_en = {
-    "Nodal forces Y", "Calculated force for selected nodes: ", "x:       +1.23E+03", "y:       -5.00E-01",
-    "z:       +0.00E+00", "Magnitude:  +1.23E+03"};
+const std::vector<std::string> force_rows_en = {"Nodal forces Y",     "Calculated force for selected nodes: ",
+                                                "x:       +1.23E+03", "y:       -5.00E-01",
+                                                "z:       +0.00E+00", "Magnitude:  +1.23E+03"};
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, LegendCaption,
@@ -87,7 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
         CaptionCase{"disp_magnitude_de", 140, 1, 0, 0, 0, {"Verschiebungen im Betrag"}},
         CaptionCase{"force_x_without_sum", 144, 2, 0, 0, 0, {"Nodal forces X"}},
         CaptionCase{"force_y_with_sum", 145, 2, 0, 0, 1, force_rows_en},
-        CaptionCase{"force_magnitude_de_with_sum", 147, 1, 0, 0, 1,
+        CaptionCase{"force_magnitude_de_with_sum",
+                    147,
+                    1,
+                    0,
+                    0,
+                    1,
                     {"Knotenkraefte im Betrag", "Berechnete Knotenkraft der Selektion: ", "x:       +1.23E+03",
                      "y:       -5.00E-01", "z:       +0.00E+00", "Betrag:  +1.23E+03"}},
         CaptionCase{"force_z_de", 146, 1, 0, 0, 0, {"Knotenkraefte in Z-Richtung"}},

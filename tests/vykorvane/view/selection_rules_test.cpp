@@ -76,13 +76,26 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"a_shared_node_marks_both", mark_elements_by_rule_a, false, {3, 6}, {0, 0, 0}, {1, 1, 1}},
         RuleCase{"b_needs_every_pick_node", mark_elements_by_rule_b, false, {2, 3, 4, 5, 6, 7}, {1, 0, 1}, {0, 1, 0}},
         RuleCase{"c_tetrahedron_with_three_corners", mark_elements_by_rule_c, false, {2, 3, 4}, {0, 0, 0}, {1, 1, 0}},
-        RuleCase{"c_tetrahedron_with_four_corners_is_not", mark_elements_by_rule_c, false, {1, 2, 3, 4}, {0, 0, 0},
+        RuleCase{"c_tetrahedron_with_four_corners_is_not",
+                 mark_elements_by_rule_c,
+                 false,
+                 {1, 2, 3, 4},
+                 {0, 0, 0},
                  {0, 1, 0}},
-        RuleCase{"c_tetrahedron_never_with_mid_side_picking", mark_elements_by_rule_c, true, {1, 2, 3, 4, 5}, {1, 1, 0},
+        RuleCase{"c_tetrahedron_never_with_mid_side_picking",
+                 mark_elements_by_rule_c,
+                 true,
+                 {1, 2, 3, 4, 5},
+                 {1, 1, 0},
                  {0, 0, 0}},
-        RuleCase{"c_hexahedron_with_four_corners", mark_elements_by_rule_c, false, {6, 7, 10, 11}, {0, 0, 0}, {0, 0, 1}},
-        RuleCase{"c_hexahedron_with_mid_side_picking_needs_eight", mark_elements_by_rule_c, true,
-                 {6, 7, 8, 9, 10, 11, 12}, {0, 0, 1}, {0, 0, 0}}),
+        RuleCase{
+            "c_hexahedron_with_four_corners", mark_elements_by_rule_c, false, {6, 7, 10, 11}, {0, 0, 0}, {0, 0, 1}},
+        RuleCase{"c_hexahedron_with_mid_side_picking_needs_eight",
+                 mark_elements_by_rule_c,
+                 true,
+                 {6, 7, 8, 9, 10, 11, 12},
+                 {0, 0, 1},
+                 {0, 0, 0}}),
     [](const ::testing::TestParamInfo<RuleCase>& info) { return info.param.name; });
 
 TEST(ElementRules, TypesWithoutPickNodesStayUnmarkedByAAndKeepTheirMarkWithB) {
@@ -132,15 +145,15 @@ struct PopupCase {
 class PopupItems : public ::testing::TestWithParam<PopupCase> {};
 
 TEST_P(PopupItems, FollowTheModel) {
-    EXPECT_EQ(selection_popup_items(GetParam().first_type, GetParam().surface_view, GetParam().rule_ran,
-                                    GetParam().german),
-              GetParam().items);
+    EXPECT_EQ(
+        selection_popup_items(GetParam().first_type, GetParam().surface_view, GetParam().rule_ran, GetParam().german),
+        GetParam().items);
 }
 
 const std::vector<std::string> head = {"Deselect: Nodes", "Deselect: Elements", "Deselect: All", "-"};
-const std::vector<std::string> tail = {"Label -> picking (node)", "Label -> picking (elements)", "-",
-                                       "Elementselection: Rule A (or)", "Elementselection: Rule B (and)",
-                                       "Elementselection: Rule C (surface)"};
+const std::vector<std::string> tail = {
+    "Label -> picking (node)",       "Label -> picking (elements)",    "-",
+    "Elementselection: Rule A (or)", "Elementselection: Rule B (and)", "Elementselection: Rule C (surface)"};
 const std::vector<std::string> labels = {"-", "Label nodes", "Label elements"};
 const std::vector<std::string> masks = {"-", "Maske: Select elements", "Maske: Not selected elements"};
 
@@ -155,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PopupCase{"beam", 2, false, false, false, join({head, {"Nodesgrowing: Rule A (all)"}, tail, labels})},
         PopupCase{"plate", 7, false, false, false,
-                  join({head, {"String of nodes: Start", "String of nodes: Change", "Nodesgrowing: Rule A (all)"}, tail,
+                  join({head,
+                        {"String of nodes: Start", "String of nodes: Change", "Nodesgrowing: Rule A (all)"},
+                        tail,
                         labels})},
         PopupCase{"solid_without_surface_view", 10, false, true, false,
                   join({head, {"Nodesgrowing: Rule A (all)"}, tail, masks, labels})},
@@ -163,15 +178,20 @@ INSTANTIATE_TEST_SUITE_P(
                   join({head,
                         {"String of nodes: Start", "String of nodes: Change", "Nodes onto a surface ...",
                          "Nodesgrowing: Rule A (all)", "Nodesgrowing: Rule B (surface)", "Choose all surface nodes"},
-                        tail, labels})},
+                        tail,
+                        labels})},
         PopupCase{"no_elements", 0, false, false, false, join({head, {"Nodesgrowing: Rule A (all)"}, tail, labels})},
-        PopupCase{"plate_german", 3, false, true, true,
-                  {"Abwaehlen: Knoten", "Abwaehlen: Elemente", "Abwaehlen: Alles", "-", "Knotenkette: Start",
-                   "Knotenkette: Aendern", "Knotenwachstum: Regel A (alle)", "Label -> picking (Knoten)",
-                   "Label -> picking (Elemente)", "-", "Elementauswahl: Regel A (oder)",
-                   "Elementauswahl: Regel B (und)", "Elementauswahl: Regel C (Flaeche)", "-",
-                   "Ausblenden: Gewaehlte Elemente", "Ausblenden: Nicht gewaehlte Elemente", "-",
-                   "Knoten nummerieren", "Elemente nummerieren"}}),
+        PopupCase{
+            "plate_german",
+            3,
+            false,
+            true,
+            true,
+            {"Abwaehlen: Knoten", "Abwaehlen: Elemente", "Abwaehlen: Alles", "-", "Knotenkette: Start",
+             "Knotenkette: Aendern", "Knotenwachstum: Regel A (alle)", "Label -> picking (Knoten)",
+             "Label -> picking (Elemente)", "-", "Elementauswahl: Regel A (oder)", "Elementauswahl: Regel B (und)",
+             "Elementauswahl: Regel C (Flaeche)", "-", "Ausblenden: Gewaehlte Elemente",
+             "Ausblenden: Nicht gewaehlte Elemente", "-", "Knoten nummerieren", "Elemente nummerieren"}}),
     [](const ::testing::TestParamInfo<PopupCase>& info) { return info.param.name; });
 
 // --- string of nodes ---
@@ -196,7 +216,8 @@ struct Plate {
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
                 if (std::find(holes.begin(), holes.end(), std::make_pair(i, j)) != holes.end()) continue;
-                std::vector<std::int32_t> nodes = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1)};
+                std::vector<std::int32_t> nodes = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1),
+                                                   corner(i, j + 1)};
                 if (eight_nodes)
                     for (int k = 0; k < 4; ++k) nodes.push_back(++next);  // own mid-side nodes: enough here
                 model.element(eight_nodes ? 8 : 7, nodes);

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -123,17 +122,16 @@ TEST_P(AngleSearch, TakesTheFacesWithinTheAngle) {
 
 // Node 1 of the cube is a corner; node 22 is grid point (1, 1, 1): on the top of the
 // 3x3x1 plate away from its rim, inside the 3x3x3 block.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AngleSearch,
-    ::testing::Values(AngleCase{"CubeCornerTenDegrees", cube, 1, 10.0, 1, 4},
-                      AngleCase{"CubeCornerNinetyDegreesStillOneFace", cube, 1, 90.0, 1, 4},
-                      AngleCase{"CubeCornerJustAboveNinetyTakesAll", cube, 1, 90.001, 6, 8},
-                      AngleCase{"PlateTopFromATopNode", plate, 22, 5.0, 9, 16},
-                      AngleCase{"InnerNodeHasNoFaces", block, 22, 45.0, 0, 0},
-                      // Node 13 is grid point (0, 1, 1): the middle of the tilted side.
-                      AngleCase{"TiltedFlatSideAtZeroDegrees", tilted_tetrahedra, 13, 0.0, 8, 9},
-                      AngleCase{"NodeOutOfRange", cube, 99, 45.0, 0, 0}),
-    [](const ::testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AngleSearch,
+                         ::testing::Values(AngleCase{"CubeCornerTenDegrees", cube, 1, 10.0, 1, 4},
+                                           AngleCase{"CubeCornerNinetyDegreesStillOneFace", cube, 1, 90.0, 1, 4},
+                                           AngleCase{"CubeCornerJustAboveNinetyTakesAll", cube, 1, 90.001, 6, 8},
+                                           AngleCase{"PlateTopFromATopNode", plate, 22, 5.0, 9, 16},
+                                           AngleCase{"InnerNodeHasNoFaces", block, 22, 45.0, 0, 0},
+                                           // Node 13 is grid point (0, 1, 1): the middle of the tilted side.
+                                           AngleCase{"TiltedFlatSideAtZeroDegrees", tilted_tetrahedra, 13, 0.0, 8, 9},
+                                           AngleCase{"NodeOutOfRange", cube, 99, 45.0, 0, 0}),
+                         [](const ::testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SurfaceAdjacency, PlateSearchReportsOwnersAndLocalFaces) {
     load_surface(hexahedron_grid(3, 3, 1));
@@ -141,7 +139,8 @@ TEST_F(SurfaceAdjacency, PlateSearchReportsOwnersAndLocalFaces) {
     ASSERT_EQ(find_neighbour_faces_by_angle(22, nodes, owners, local_faces, 5.0), 0);
     ASSERT_EQ(owners.size(), 9u);
     // The top of every one of the nine hexahedra: local face 1 (5 6 7 8).
-    EXPECT_EQ(std::set<std::int32_t>(owners.begin(), owners.end()), (std::set<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(std::set<std::int32_t>(owners.begin(), owners.end()),
+              (std::set<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     for (std::int32_t face : local_faces) EXPECT_EQ(face, 1);
     for (std::int32_t node : nodes) EXPECT_EQ(g_node_z[node], 1.0) << "node " << node;
 }
@@ -164,8 +163,9 @@ TEST_F(SurfaceAdjacency, SearchFollowsAGentleBend) {
     auto id = [](int i, int j, int top) { return 1 + 6 * i + 3 * top + j; };
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 2; ++j)
-            mesh.element(1, {id(i, j, 0), id(i + 1, j, 0), id(i + 1, j + 1, 0), id(i, j + 1, 0), id(i, j, 1),
-                             id(i + 1, j, 1), id(i + 1, j + 1, 1), id(i, j + 1, 1)});
+            mesh.element(1,
+                         {id(i, j, 0), id(i + 1, j, 0), id(i + 1, j + 1, 0), id(i, j + 1, 0), id(i, j, 1),
+                          id(i + 1, j, 1), id(i + 1, j + 1, 1), id(i, j + 1, 1)});
     load_surface(mesh.text());
     std::vector<std::int32_t> nodes, owners, local_faces;
     ASSERT_EQ(find_neighbour_faces_by_angle(id(1, 1, 1), nodes, owners, local_faces, 6.0), 0);
@@ -227,12 +227,9 @@ TEST(VectorOperations, AngleBetweenVectors) {
         const char* name;
         double a[3], b[3];
         double degrees;
-    } cases[] = {{"Equal", {1, 1, 1}, {1, 1, 1}, 0.0},
-                 {"Parallel", {0.1, 0.2, 0.3}, {1, 2, 3}, 0.0},
-                 {"Opposite", {1, 1, 1}, {-2, -2, -2}, 180.0},
-                 {"Perpendicular", {1, 0, 0}, {0, 0, 5}, 90.0},
-                 {"FortyFive", {1, 0, 0}, {1, 1, 0}, 45.0},
-                 {"ZeroVector", {0, 0, 0}, {1, 0, 0}, 0.0}};
+    } cases[] = {{"Equal", {1, 1, 1}, {1, 1, 1}, 0.0},         {"Parallel", {0.1, 0.2, 0.3}, {1, 2, 3}, 0.0},
+                 {"Opposite", {1, 1, 1}, {-2, -2, -2}, 180.0}, {"Perpendicular", {1, 0, 0}, {0, 0, 5}, 90.0},
+                 {"FortyFive", {1, 0, 0}, {1, 1, 0}, 45.0},    {"ZeroVector", {0, 0, 0}, {1, 0, 0}, 0.0}};
     for (const Case& c : cases) {
         g_vector_angle = -1.0;
         compute_vector_angle(c.a, c.b);

@@ -58,9 +58,9 @@ struct MeshCase {
     std::function<std::string()> mesh;
     int faces;
     int triangles;
-    int triangle_nodes;   // entries of the surface node list
-    int owner_nodes;      // entries of the owners' node list
-    double area;          // surface area of the mesh
+    int triangle_nodes;            // entries of the surface node list
+    int owner_nodes;               // entries of the owners' node list
+    double area;                   // surface area of the mesh
     std::array<double, 3> inside;  // a point inside the (convex) mesh
 };
 
@@ -78,7 +78,8 @@ TEST_P(SurfaceOfMesh, CountsAreaAndOutwardNormals) {
     EXPECT_EQ(g_surface_triangle_count, c.triangles);
     EXPECT_EQ(g_surface_node_count, c.triangle_nodes);
     EXPECT_EQ(g_alt_node_count, c.owner_nodes);
-    for (std::int32_t i = 1; i < g_surface_node_count; ++i) EXPECT_LT(g_surface_node_list[i - 1], g_surface_node_list[i]);
+    for (std::int32_t i = 1; i < g_surface_node_count; ++i)
+        EXPECT_LT(g_surface_node_list[i - 1], g_surface_node_list[i]);
     for (std::int32_t i = 1; i < g_alt_node_count; ++i) EXPECT_LT(g_surface_face_nodes[i - 1], g_surface_face_nodes[i]);
 
     // The triangles tile the outer surface: their areas add up to it, and on a closed
@@ -94,7 +95,8 @@ TEST_P(SurfaceOfMesh, CountsAreaAndOutwardNormals) {
         const double triangle_area = 0.5 * std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
         area += triangle_area;
         const double* normal = g_surface_triangle_normals + 3 * t;
-        EXPECT_NEAR(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2], 1.0, 1e-12) << "triangle " << t;
+        EXPECT_NEAR(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2], 1.0, 1e-12)
+            << "triangle " << t;
         double outward = 0.0;
         for (int k = 0; k < 3; ++k) {
             outward += ((p0[k] + p1[k] + p2[k]) / 3.0 - c.inside[k]) * normal[k];
@@ -110,9 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
     Meshes, SurfaceOfMesh,
     ::testing::Values(
         MeshCase{"OneHexahedron", [] { return hexahedron_grid(1, 1, 1); }, 6, 12, 8, 8, 6.0, {0.5, 0.5, 0.5}},
-        MeshCase{"TwoHexahedraShareAFace", [] { return hexahedron_grid(2, 1, 1); }, 10, 20, 12, 12, 10.0, {1, 0.5, 0.5}},
+        MeshCase{
+            "TwoHexahedraShareAFace", [] { return hexahedron_grid(2, 1, 1); }, 10, 20, 12, 12, 10.0, {1, 0.5, 0.5}},
         MeshCase{"HexahedronBlock2x2x2", [] { return hexahedron_grid(2, 2, 2); }, 24, 48, 26, 27, 24.0, {1, 1, 1}},
-        MeshCase{"HexahedronBlock3x3x3", [] { return hexahedron_grid(3, 3, 3); }, 54, 108, 56, 64 - 0, 54.0, {1.5, 1.5, 1.5}},
+        MeshCase{"HexahedronBlock3x3x3",
+                 [] { return hexahedron_grid(3, 3, 3); },
+                 54,
+                 108,
+                 56,
+                 64 - 0,
+                 54.0,
+                 {1.5, 1.5, 1.5}},
         MeshCase{"OneCubeOfTetrahedra", [] { return tetrahedron_grid(1); }, 12, 12, 8, 8, 6.0, {0.5, 0.5, 0.5}},
         MeshCase{"TetrahedronBlock2x2x2", [] { return tetrahedron_grid(2); }, 48, 48, 26, 27, 24.0, {1, 1, 1}},
         MeshCase{"Hexahedron20", hexahedron20_cube, 6, 36, 20, 20, 6.0, {0.5, 0.5, 0.5}},
@@ -134,7 +144,8 @@ TEST_F(SurfaceModel, FaceRecordsKeepTableOrderAndAscendingFaces) {
         EXPECT_EQ(r.node_count, 4);
         EXPECT_EQ(g_surface_face_elements[i], 1);
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(r.node[k], g_connectivity[g_connectivity_start[1] + local[i][k] - 1]) << "record " << i << " corner " << k;
+            EXPECT_EQ(r.node[k], g_connectivity[g_connectivity_start[1] + local[i][k] - 1])
+                << "record " << i << " corner " << k;
     }
 }
 
@@ -163,9 +174,9 @@ TEST_F(SurfaceModel, OnlyVolumeElementsGiveFaces) {
         for (int j = 0; j <= 1; ++j)
             for (int i = 0; i <= 1; ++i) mesh.node(i, j, k);
     const int far = mesh.node(5, 5, 5);
-    mesh.element(2, {1, far});                          // beam
-    mesh.element(1, {1, 2, 4, 3, 5, 6, 8, 7});          // hexahedron
-    mesh.element(20, {1, 2, 4, 3, 1, 2, 4, 3});         // plate on the bottom face
+    mesh.element(2, {1, far});                   // beam
+    mesh.element(1, {1, 2, 4, 3, 5, 6, 8, 7});   // hexahedron
+    mesh.element(20, {1, 2, 4, 3, 1, 2, 4, 3});  // plate on the bottom face
     ASSERT_EQ(load_structure(mesh.text()), 0);
     extract_surface();
     EXPECT_EQ(g_surface_face_count, 6);
@@ -190,8 +201,8 @@ TEST_F(SurfaceModel, ModelWithoutVolumeElementsLeavesNothing) {
 TEST_F(SurfaceModel, TriangleAndQuadrilateralWithCommonCornersStayApart) {
     // The order must be strict for the sort, and a triangle is never the same face as a
     // quadrilateral that begins with its corners.
-    SurfaceFace records[4] = {{{4, 2, 3, 1}, 4, 1, 0}, {{3, 1, 2, 0}, 3, 2, 0}, {{2, 1, 3, 9}, 3, 3, 1},
-                              {{7, 8, 9, 0}, 3, 4, 2}};
+    SurfaceFace records[4] = {
+        {{4, 2, 3, 1}, 4, 1, 0}, {{3, 1, 2, 0}, 3, 2, 0}, {{2, 1, 3, 9}, 3, 3, 1}, {{7, 8, 9, 0}, 3, 4, 2}};
     std::int32_t count = 4;
     remove_shared_faces(records, count, 9);
     ASSERT_EQ(count, 2);
@@ -247,15 +258,14 @@ std::string mixed_volume_grid(int n, bool shells_and_beams) {
     for (int k = 0; k < n; ++k)
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
-                const int c[8] = {at(i, j, k),         at(i + 1, j, k),     at(i + 1, j + 1, k),
-                                  at(i, j + 1, k),     at(i, j, k + 1),     at(i + 1, j, k + 1),
-                                  at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
+                const int c[8] = {at(i, j, k),     at(i + 1, j, k),     at(i + 1, j + 1, k),     at(i, j + 1, k),
+                                  at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
                 const int kind = (i + 2 * j + 3 * k) % 4;
                 if (kind == 0) mesh.element(1, {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
                 if (kind == 1) {
                     const std::vector<int> m = extra(12);
-                    mesh.element(10, {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], m[0], m[1], m[2], m[3], m[4],
-                                      m[5], m[6], m[7], m[8], m[9], m[10], m[11]});
+                    mesh.element(10, {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], m[0],  m[1],
+                                      m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11]});
                 }
                 for (const auto& order : axes) {
                     if (kind < 2) break;
@@ -269,7 +279,8 @@ std::string mixed_volume_grid(int n, bool shells_and_beams) {
                     if (kind == 2) mesh.element(17, {corner[0], corner[1], corner[2], corner[3]});
                     if (kind == 3) {
                         const std::vector<int> m = extra(6);
-                        mesh.element(16, {corner[0], corner[1], corner[2], corner[3], m[0], m[1], m[2], m[3], m[4], m[5]});
+                        mesh.element(16,
+                                     {corner[0], corner[1], corner[2], corner[3], m[0], m[1], m[2], m[3], m[4], m[5]});
                     }
                 }
                 if (!shells_and_beams) continue;
@@ -285,8 +296,20 @@ std::string mixed_volume_grid(int n, bool shells_and_beams) {
 // are never one face.
 std::string faces_met_three_times() {
     MeshText mesh;
-    for (const auto& p : {std::array<double, 3>{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}, {1, 1, 1},
-                          {0, 0, 3}, {1, 0, 3}, {1, 1, 3}, {0, 1, 3}, {0, 0, 4}, {1, 0, 4}, {1, 1, 4}, {0, 1, 4}})
+    for (const auto& p : {std::array<double, 3>{0, 0, 0},
+                          {1, 0, 0},
+                          {0, 1, 0},
+                          {0, 0, 1},
+                          {0, 0, -1},
+                          {1, 1, 1},
+                          {0, 0, 3},
+                          {1, 0, 3},
+                          {1, 1, 3},
+                          {0, 1, 3},
+                          {0, 0, 4},
+                          {1, 0, 4},
+                          {1, 1, 4},
+                          {0, 1, 4}})
         mesh.node(p[0], p[1], p[2]);
     mesh.element(17, {1, 2, 3, 4});
     mesh.element(17, {3, 2, 1, 5});
@@ -338,10 +361,8 @@ struct IntListCase {
 };
 
 TEST_F(SurfaceModel, SortUniqueInts) {
-    const IntListCase cases[] = {{"Empty", {}, {}},
-                                 {"One", {5}, {5}},
-                                 {"Repeats", {4, 1, 4, 4, 2, 1}, {1, 2, 4}},
-                                 {"AllEqual", {3, 3, 3}, {3}}};
+    const IntListCase cases[] = {
+        {"Empty", {}, {}}, {"One", {5}, {5}}, {"Repeats", {4, 1, 4, 4, 2, 1}, {1, 2, 4}}, {"AllEqual", {3, 3, 3}, {3}}};
     for (const IntListCase& c : cases) {
         std::vector<std::int32_t> list = c.values;
         std::int32_t count = static_cast<std::int32_t>(list.size());
@@ -359,8 +380,8 @@ TEST_F(SurfaceModel, FindInSortedInts) {
         std::int32_t count, value;
         int found;
         std::int32_t position;
-    } cases[] = {{"First", list, 5, 2, 1, 0},      {"Last", list, 5, 20, 1, 4},  {"Middle", list, 5, 9, 1, 2},
-                 {"Between", list, 5, 6, 0, -1},   {"Below", list, 5, 1, 0, -1}, {"Above", list, 5, 21, 0, -1},
+    } cases[] = {{"First", list, 5, 2, 1, 0},      {"Last", list, 5, 20, 1, 4},     {"Middle", list, 5, 9, 1, 2},
+                 {"Between", list, 5, 6, 0, -1},   {"Below", list, 5, 1, 0, -1},    {"Above", list, 5, 21, 0, -1},
                  {"NoList", nullptr, 5, 2, 0, -1}, {"EmptyList", list, 0, 2, 0, -1}};
     for (const Case& c : cases) {
         std::int32_t position = -1;
@@ -414,9 +435,11 @@ TEST_F(SurfaceModel, SwitchDrawsOwnersWithTheirTypesAndSwapsBack) {
     // A 20-node hexahedron beside a four-node tetrahedron: the surface entries must
     // carry their owner's type, and the model's types must come back unchanged.
     MeshText mesh;
-    const double corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const double corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                 {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     for (const auto& c : corner) mesh.node(c[0], c[1], c[2]);
-    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                              {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     for (const auto& e : edges)
         mesh.node((corner[e[0]][0] + corner[e[1]][0]) / 2, (corner[e[0]][1] + corner[e[1]][1]) / 2,
                   (corner[e[0]][2] + corner[e[1]][2]) / 2);
@@ -471,8 +494,9 @@ TEST_F(SurfaceModel, SwitchWithoutVolumeElementsStaysInWholeModel) {
     g_language = language_german;
     EXPECT_EQ(switch_surface_set(), surface_switch_nothing);
     g_language = language_english;
-    EXPECT_EQ(status_lines(), (std::vector<std::string>{"boundary view not possible or not useful",
-                                                        "Randdarstellung nicht moeglich oder unnoetig"}));
+    EXPECT_EQ(status_lines(),
+              (std::vector<std::string>{"boundary view not possible or not useful",
+                                        "Randdarstellung nicht moeglich oder unnoetig"}));
 }
 
 TEST_F(SurfaceModel, SwitchDoesNothingWhileTheMeshCheckIsOpen) {

@@ -42,11 +42,11 @@ std::vector<ViewCommand> run(ViewInteraction& s, const SequenceCase& c, int& pic
         std::vector<ViewCommand> got;
         int x = 0, y = 0;
         switch (step.kind) {
-            case Step::press: got = view_key_press(s, step.key, c.active_panel); break;
-            case Step::release: got = view_key_release(s, ortho); break;
-            case Step::click: picks += view_button_press_picks(s, false, 10.7, 20.2, x, y); break;
-            case Step::ctrl_click: picks += view_button_press_picks(s, true, 10.7, 20.2, x, y); break;
-            case Step::scroll: got = view_scroll(s, step.direction, 100); break;
+        case Step::press: got = view_key_press(s, step.key, c.active_panel); break;
+        case Step::release: got = view_key_release(s, ortho); break;
+        case Step::click: picks += view_button_press_picks(s, false, 10.7, 20.2, x, y); break;
+        case Step::ctrl_click: picks += view_button_press_picks(s, true, 10.7, 20.2, x, y); break;
+        case Step::scroll: got = view_scroll(s, step.direction, 100); break;
         }
         all.insert(all.end(), got.begin(), got.end());
     }
@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, KeySequences,
     ::testing::Values(
         SequenceCase{"altgr_held_then_p_opens_the_preprocessor", {P(AltGr), P('p')}, 0, {C::preprocessor_panel}, 0, 0},
-        SequenceCase{"altgr_as_level3_shift_arms_too", {P(k::iso_level3_shift), P('i')}, 0, {C::import_export_panel}, 0, 0},
+        SequenceCase{
+            "altgr_as_level3_shift_arms_too", {P(k::iso_level3_shift), P('i')}, 0, {C::import_export_panel}, 0, 0},
         SequenceCase{"altgr_released_before_p_opens_nothing", {P(AltGr), R(), P('p')}, 0, {}, 0, 0},
         SequenceCase{"p_without_altgr_is_no_shortcut", {P('p'), P('s'), P('n')}, 0, {}, 0, 0},
         SequenceCase{"upper_case_is_no_shortcut", {P(AltGr), P('P'), P('S'), P('O')}, 0, {}, 0, 1},
@@ -80,26 +81,40 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"altgr_d_clears_the_selection", {P(AltGr), P('d')}, 0, {C::clear_selection}, 0, 0},
         SequenceCase{"altgr_c_without_postprocessor_does_nothing", {P(AltGr), P('c')}, 2, {}, 0, 1},
         SequenceCase{"altgr_c_after_postprocessor_stays_armed",
-                     {P(AltGr), P('c'), P('c')}, 4,
-                     {C::color_scale_popup, C::redraw, C::color_scale_popup, C::redraw}, 0, 1},
+                     {P(AltGr), P('c'), P('c')},
+                     4,
+                     {C::color_scale_popup, C::redraw, C::color_scale_popup, C::redraw},
+                     0,
+                     1},
         SequenceCase{"c_unarmed_after_postprocessor_does_nothing", {P('c')}, 4, {}, 0, 0},
         SequenceCase{"f1_to_f4_and_home_keep_altgr_armed",
-                     {P(AltGr), P(k::f1), P(k::f2), P(k::f3), P(k::f4), P(k::home), P('p')}, 0,
-                     {C::redraw, C::redraw, C::redraw, C::redraw, C::reset_zoom, C::redraw, C::preprocessor_panel}, 0, 0},
+                     {P(AltGr), P(k::f1), P(k::f2), P(k::f3), P(k::f4), P(k::home), P('p')},
+                     0,
+                     {C::redraw, C::redraw, C::redraw, C::redraw, C::reset_zoom, C::redraw, C::preprocessor_panel},
+                     0,
+                     0},
         SequenceCase{"f5_disarms", {P(AltGr), P(k::f5), P('p')}, 0, {}, 0, 0},
         SequenceCase{"f5_released_with_zero_corners_changes_nothing", {P(k::f5), R()}, 0, {}, 0, 0},
-        SequenceCase{"f6_and_dead_circumflex_open_the_selection_menu", {P(k::f6), P(k::dead_circumflex)}, 0,
-                     {C::selection_menu, C::selection_menu}, 0, 0},
+        SequenceCase{"f6_and_dead_circumflex_open_the_selection_menu",
+                     {P(k::f6), P(k::dead_circumflex)},
+                     0,
+                     {C::selection_menu, C::selection_menu},
+                     0,
+                     0},
         SequenceCase{"end_toggles_the_surface_set", {P(k::end)}, 0, {C::toggle_surface_set}, 0, 0},
         SequenceCase{"ctrl_click_picks_click_without_ctrl_not", {Click(), CtrlClick()}, 0, {}, 1, 0},
         SequenceCase{"ctrl_click_while_alt_held_picks_nothing", {P(k::alt_left), CtrlClick()}, 0, {}, 0, 0},
         SequenceCase{"ctrl_click_while_shift_held_picks_nothing", {P(k::shift_left), CtrlClick()}, 0, {}, 0, 0},
         SequenceCase{"ctrl_click_while_f7_held_picks_nothing", {P(k::f7), CtrlClick()}, 0, {}, 0, 0},
         SequenceCase{"ctrl_click_while_less_held_picks_nothing", {P(k::less), CtrlClick()}, 0, {}, 0, 0},
-        SequenceCase{"ctrl_click_after_the_box_key_went_up_picks", {P(k::alt_left), R(), CtrlClick()}, 0, {C::redraw}, 1,
-                     0},
-        SequenceCase{"wheel_steps_redraw", {Wheel(ScrollDirection::up), Wheel(ScrollDirection::left)}, 0,
-                     {C::redraw, C::redraw}, 0, 0}),
+        SequenceCase{
+            "ctrl_click_after_the_box_key_went_up_picks", {P(k::alt_left), R(), CtrlClick()}, 0, {C::redraw}, 1, 0},
+        SequenceCase{"wheel_steps_redraw",
+                     {Wheel(ScrollDirection::up), Wheel(ScrollDirection::left)},
+                     0,
+                     {C::redraw, C::redraw},
+                     0,
+                     0}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
 
 struct ModeCase {
@@ -126,14 +141,16 @@ TEST_P(ModeKeys, SetTheDisplayAndTheBoxModes) {
     EXPECT_EQ(s.display_mode, GetParam().mode) << "the display stays after the key went up";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ModeKeys,
-    ::testing::Values(ModeCase{"f1_shaded", k::f1, 130, 7, 0, 0, 0, 0}, ModeCase{"f2_hidden_line", k::f2, 131, 0, 0, 0, 0, 0},
-                      ModeCase{"f3_wire_frame", k::f3, 132, 1, 0, 0, 0, 0}, ModeCase{"f4_picking", k::f4, 139, 7, 0, 0, 0, 0},
-                      ModeCase{"left_alt_selects", k::alt_left, 139, 7, 1, 0, 0, 1},
-                      ModeCase{"left_shift_adds", k::shift_left, 139, 7, 1, 1, 0, 1},
-                      ModeCase{"f7_removes", k::f7, 139, 7, 1, 1, 1, 1}, ModeCase{"less_removes", k::less, 139, 7, 1, 1, 1, 1}),
-    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, ModeKeys,
+                         ::testing::Values(ModeCase{"f1_shaded", k::f1, 130, 7, 0, 0, 0, 0},
+                                           ModeCase{"f2_hidden_line", k::f2, 131, 0, 0, 0, 0, 0},
+                                           ModeCase{"f3_wire_frame", k::f3, 132, 1, 0, 0, 0, 0},
+                                           ModeCase{"f4_picking", k::f4, 139, 7, 0, 0, 0, 0},
+                                           ModeCase{"left_alt_selects", k::alt_left, 139, 7, 1, 0, 0, 1},
+                                           ModeCase{"left_shift_adds", k::shift_left, 139, 7, 1, 1, 0, 1},
+                                           ModeCase{"f7_removes", k::f7, 139, 7, 1, 1, 1, 1},
+                                           ModeCase{"less_removes", k::less, 139, 7, 1, 1, 1, 1}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 TEST(ViewKeys, ABoxKeyDoesNotRestartADragInProgress) {
     ViewInteraction s;
@@ -146,7 +163,9 @@ TEST(ViewScroll, UpAndDownMoveThePointerAndSidewaysDoesNot) {
     struct Case {
         ScrollDirection direction;
         double pointer_after;
-    } cases[] = {{ScrollDirection::up, 150.0}, {ScrollDirection::down, 10.0}, {ScrollDirection::left, 80.0},
+    } cases[] = {{ScrollDirection::up, 150.0},
+                 {ScrollDirection::down, 10.0},
+                 {ScrollDirection::left, 80.0},
                  {ScrollDirection::right, 80.0}};
     for (const Case& c : cases) {
         ViewInteraction s;

@@ -13,7 +13,7 @@
 
 void set_up_view_model(long maxk, long maxe, long maxkoi, long maxote) {
     const std::string extra = "MAXK " + std::to_string(maxk) + "\nMAXE " + std::to_string(maxe) + "\nMAXKOI " +
-                              std::to_string(maxkoi) + "\nMAXOTE " + std::to_string(maxote) + "\n";
+        std::to_string(maxkoi) + "\nMAXOTE " + std::to_string(maxote) + "\n";
     write_text_file("vyk.dyn", dimension_file_text("ENGLISH", 1000, extra));
     g_language = language_english;
     ASSERT_EQ(open_log_and_read_language(), 0);
@@ -37,8 +37,8 @@ void MeshText::element(int type, std::initializer_list<int> nodes) {
 
 std::string MeshText::text() const {
     return "3 " + std::to_string(node_count_) + " " + std::to_string(element_count_) + " " +
-           std::to_string(3 * node_count_) + " 1 0 0 0 0\n" + nodes_ + elements_ + "1 " +
-           std::to_string(element_count_) + " 210000.0 0.3 2\n";
+        std::to_string(3 * node_count_) + " 1 0 0 0 0\n" + nodes_ + elements_ + "1 " + std::to_string(element_count_) +
+        " 210000.0 0.3 2\n";
 }
 
 namespace {
@@ -61,8 +61,9 @@ std::string hexahedron_grid(int nx, int ny, int nz) {
     for (int k = 0; k < nz; ++k)
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i)
-                mesh.element(1, {id(i, j, k), id(i + 1, j, k), id(i + 1, j + 1, k), id(i, j + 1, k),
-                                 id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)});
+                mesh.element(1,
+                             {id(i, j, k), id(i + 1, j, k), id(i + 1, j + 1, k), id(i, j + 1, k), id(i, j, k + 1),
+                              id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)});
     return mesh.text();
 }
 

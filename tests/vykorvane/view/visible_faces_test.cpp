@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    for (int copy = 0; copy < 2; ++copy) mesh.element(1, {1, 2, 3, 4, 5, 6, 7, 8});
                                    return mesh.text();
                                },
-                               6, {6, 6}},
+                               6,
+                               {6, 6}},
                       SeenCase{"cube_of_tetrahedra", [] { return tetrahedron_grid(1); }, 4, {2, 2, 2, 2, 2, 2}},
                       SeenCase{"twenty_node_pair",
                                [] {
@@ -121,12 +122,31 @@ INSTANTIATE_TEST_SUITE_P(
                                    // never corners, any node number serves.
                                    auto n = [](int x, int y, int z) { return 1 + 4 * x + 2 * y + z; };
                                    for (int x = 0; x < 2; ++x)
-                                       mesh.element(10, {n(x, 0, 0), n(x + 1, 0, 0), n(x + 1, 1, 0), n(x, 1, 0),
-                                                         n(x, 0, 1), n(x + 1, 0, 1), n(x + 1, 1, 1), n(x, 1, 1),
-                                                         1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+                                       mesh.element(10,
+                                                    {n(x, 0, 0),
+                                                     n(x + 1, 0, 0),
+                                                     n(x + 1, 1, 0),
+                                                     n(x, 1, 0),
+                                                     n(x, 0, 1),
+                                                     n(x + 1, 0, 1),
+                                                     n(x + 1, 1, 1),
+                                                     n(x, 1, 1),
+                                                     1,
+                                                     1,
+                                                     1,
+                                                     1,
+                                                     1,
+                                                     1,
+                                                     1,
+                                                     1,
+                                                     1,
+                                                     1,
+                                                     1,
+                                                     1});
                                    return mesh.text();
                                },
-                               6, {5, 5}}),
+                               6,
+                               {5, 5}}),
     [](const ::testing::TestParamInfo<SeenCase>& info) { return info.param.name; });
 
 // A hexahedron, a wedge and a tetrahedron in a chain: the shared quadrilateral and the
@@ -191,7 +211,8 @@ TEST_F(VisibleFaces, AFaceOfThreeElementsStaysDrawn) {
 // of the elements, and a change of primitive kind starts a new run.
 TEST_F(VisibleFaces, PlatesAndBeamsAreAlwaysDrawnInElementOrder) {
     MeshText mesh;
-    const int n[5] = {mesh.node(0, 0, 0), mesh.node(1, 0, 0), mesh.node(1, 1, 0), mesh.node(0, 1, 0), mesh.node(2, 2, 0)};
+    const int n[5] = {mesh.node(0, 0, 0), mesh.node(1, 0, 0), mesh.node(1, 1, 0), mesh.node(0, 1, 0),
+                      mesh.node(2, 2, 0)};
     for (int copy = 0; copy < 2; ++copy) {
         mesh.element(7, {n[0], n[1], n[2], n[3], n[0], n[1], n[2], n[3]});
         mesh.element(13, {n[2], n[4]});
@@ -231,7 +252,8 @@ TEST(PrimitiveVolumeFace, EachPrimitiveLiesInItsFace) {
     };
     for (const Case& c : cases) {
         std::vector<int> faces;
-        for (int p = 0; p < static_cast<int>(c.faces.size()); ++p) faces.push_back(primitive_volume_face(c.type, c.pass, c.group, p));
+        for (int p = 0; p < static_cast<int>(c.faces.size()); ++p)
+            faces.push_back(primitive_volume_face(c.type, c.pass, c.group, p));
         EXPECT_EQ(faces, c.faces) << "type " << c.type << " group " << c.group;
     }
     EXPECT_EQ(primitive_volume_face(1, ElementPass::shaded, 0, 12), -1);
@@ -336,7 +358,8 @@ TEST_F(VisibleFaces, TheSurfaceSetSeesEachOuterFaceOnce) {
         EXPECT_EQ(faces_opened_by_cut(cut, partners), cut) << row.name;
         cut[1] = 1;
         const std::vector<std::uint8_t> opened = faces_opened_by_cut(cut, partners);
-        EXPECT_TRUE(std::all_of(opened.begin() + 1, opened.end(), [](std::uint8_t f) { return f == 0xff; })) << row.name;
+        EXPECT_TRUE(std::all_of(opened.begin() + 1, opened.end(), [](std::uint8_t f) { return f == 0xff; }))
+            << row.name;
         switch_surface_set();
         g_surface_view_state = surface_view_not_built;
     }
@@ -372,7 +395,8 @@ TEST_F(VisibleFaces, TheOpenedStreamAddsOnlyWhatTheSeenStreamLeavesOut) {
             std::vector<std::pair<std::int32_t, std::int32_t>> all, parts;
             for (std::size_t v = 0; v < both.nodes.size(); ++v) all.emplace_back(both.elements[v], both.nodes[v]);
             for (const FaceStream* part : {&seen_only, &added})
-                for (std::size_t v = 0; v < part->nodes.size(); ++v) parts.emplace_back(part->elements[v], part->nodes[v]);
+                for (std::size_t v = 0; v < part->nodes.size(); ++v)
+                    parts.emplace_back(part->elements[v], part->nodes[v]);
             std::sort(all.begin(), all.end());
             std::sort(parts.begin(), parts.end());
             EXPECT_EQ(all, parts) << row.name;
@@ -455,8 +479,8 @@ TEST_F(VisibleFaces, FacesAndEdgesLookingAwayAreFoundByTheirBins) {
         double toward[3];
         int faces_away, edges_away;
     };
-    for (const Case& c : {Case{{0.2, 0.3, 1.0}, 12, 18}, Case{{0, 0, 1}, 4, 4}, Case{{0, 0, -1}, 4, 4},
-                          Case{{-1, -1, -1}, 12, 18}}) {
+    for (const Case& c :
+         {Case{{0.2, 0.3, 1.0}, 12, 18}, Case{{0, 0, 1}, 4, 4}, Case{{0, 0, -1}, 4, 4}, Case{{-1, -1, -1}, 12, 18}}) {
         std::vector<std::uint8_t> away;
         bins_facing_away(facing.bins, c.toward, away);
         int faces_away = 0;

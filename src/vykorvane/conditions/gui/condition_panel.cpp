@@ -118,9 +118,9 @@ void load_chosen_case_conditions() {
     loads_model.element_type = [types](long e) { return static_cast<int>(types[e]); };
     const ReadResult<SurfaceLoads> loads = read_surface_loads(g_project_paths[path_surface_loads], loads_model);
     if (loads) {
-        const SurfaceLoadBlock* block =
-            g_simulation_type == simulation_linear_strength ? loads->find_case(std::max<long>(g_selected_loadcase, 1))
-                                   : (loads->blocks.empty() ? nullptr : &loads->blocks.front());
+        const SurfaceLoadBlock* block = g_simulation_type == simulation_linear_strength
+            ? loads->find_case(std::max<long>(g_selected_loadcase, 1))
+            : (loads->blocks.empty() ? nullptr : &loads->blocks.front());
         if (block) {
             store_surface_rows(model, *block, g_node_conditions, g_element_face_loads);
             if (!block->rows.empty()) g_surface_load_flag = flag_on;
@@ -188,13 +188,13 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     attach_cell(conditions, g_widgets.value, 1, 3);
     attach_cell(conditions, gtk_label_new(in_language("Bereinigen: ", "Purge: ")), 0, 4);
     g_widgets.purge = new_text_combo({"--", in_language("Verschiebung", "Constraint"), in_language("Kraft", "Force"),
-                             in_language("Druck", "Pressure")},
-                            0);
+                                      in_language("Druck", "Pressure")},
+                                     0);
     attach_cell(conditions, g_widgets.purge, 1, 4);
     attach_cell(conditions, gtk_label_new(in_language("Kraftverteilung: ", "force allocation: ")), 0, 5);
     g_widgets.distribution = new_text_combo({in_language("Verteilung nach FE-Regeln", "Calculation with FE-rules"),
-                                    in_language("Gleichverteilung", "Same value for every node")},
-                                   1);
+                                             in_language("Gleichverteilung", "Same value for every node")},
+                                            1);
     attach_cell(conditions, g_widgets.distribution, 1, 5);
 
     // 2. the node selection
@@ -214,8 +214,9 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
 
     // 3. the view
     GtkWidget* view = gtk_vbox_new(FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(view), gtk_label_new(padded(in_language("Ansicht:", "View:"), is_german() ? 34 : 33).c_str()),
-                       FALSE, FALSE, 2);
+    gtk_box_pack_start(GTK_BOX(view),
+                       gtk_label_new(padded(in_language("Ansicht:", "View:"), is_german() ? 34 : 33).c_str()), FALSE,
+                       FALSE, 2);
     g_widgets.switch_view = new_command_button("../../ico/wechseln_12.png", "Wechseln", "Switch", "Ansicht wechseln",
                                                "Change viewing", G_CALLBACK(on_bc_switch_clicked));
     gtk_box_pack_start(GTK_BOX(view), g_widgets.switch_view, FALSE, FALSE, 2);
@@ -223,7 +224,8 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     gtk_statusbar_set_has_resize_grip(GTK_STATUSBAR(g_widgets.status), FALSE);
     gtk_box_pack_start(GTK_BOX(view), g_widgets.status, FALSE, FALSE, 2);
     gtk_box_pack_start(GTK_BOX(view), gtk_hseparator_new(), FALSE, FALSE, 2);
-    gtk_box_pack_start(GTK_BOX(view), gtk_label_new(padded(in_language("Knoten:", "Node:"), 33).c_str()), FALSE, FALSE, 2);
+    gtk_box_pack_start(GTK_BOX(view), gtk_label_new(padded(in_language("Knoten:", "Node:"), 33).c_str()), FALSE, FALSE,
+                       2);
     g_widgets.node = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(g_widgets.node), "--");
     gtk_box_pack_start(GTK_BOX(view), g_widgets.node, FALSE, FALSE, 2);
@@ -297,13 +299,12 @@ void on_bc_apply_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
             "it is impossible to put pressure on a single node");
         break;
     case pressure_on_plane_face:
-        say("Druck kann bei diesem Elementtyp nicht auf eine Fl\xc3\xa4" "che aufgebracht werden",
+        say("Druck kann bei diesem Elementtyp nicht auf eine Fl\xc3\xa4"
+            "che aufgebracht werden",
             "it is impossible to put pressure on a area at this elementtyp");
         break;
     case wrong_face_selection:
-    case face_slots_full:
-        g_element_selection_active = flag_on;
-        return;
+    case face_slots_full: g_element_selection_active = flag_on; return;
     default:
         gtk_combo_box_set_active(GTK_COMBO_BOX(g_widgets.purge), 0);
         show_condition_view();

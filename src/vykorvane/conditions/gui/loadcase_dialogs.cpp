@@ -126,9 +126,10 @@ int show_loadcase_dialog(int mode) {
         return 1;
     }
     say("Lastfallnamen angeben", "Insert name for laodcase");
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(
-        mode == 0 ? in_language("Lastfall hinzufuegen", "Add loadcase") : in_language("Lastfall editieren", "Edit loadcase"),
-        nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(mode == 0 ? in_language("Lastfall hinzufuegen", "Add loadcase")
+                                                              : in_language("Lastfall editieren", "Edit loadcase"),
+                                                    nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK,
+                                                    GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     GtkWidget* table = new_table(1, 2, 3, 3);
@@ -213,8 +214,7 @@ void build_combination_list(int mode) {
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
     g_signal_connect(G_OBJECT(selection), "changed", G_CALLBACK(on_combination_row_changed), nullptr);
     g_combination_scroller = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(g_combination_scroller), GTK_POLICY_NEVER,
-                                   GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(g_combination_scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
     gtk_widget_set_size_request(g_combination_scroller, -1, 150);
     gtk_container_add(GTK_CONTAINER(g_combination_scroller), g_combination_view);
     if (g_combination_box) {
@@ -304,8 +304,7 @@ void on_remove_case_from_combination(GtkWidget* /*widget*/, gpointer /*data*/) {
         say("Kein Fall ausgewaehlt", "No loadcase chosen");
         return;
     }
-    said(remove_case_from_combination(g_project_dir, g_combination_count, g_selected_combination,
-                                      g_selected_loadcase));
+    said(remove_case_from_combination(g_project_dir, g_combination_count, g_selected_combination, g_selected_loadcase));
     const std::int32_t keep = g_selected_combination;
     build_combination_list(1);
     g_selected_combination = keep;
@@ -313,9 +312,9 @@ void on_remove_case_from_combination(GtkWidget* /*widget*/, gpointer /*data*/) {
 
 void show_loadcase_manager(GtkWidget* /*widget*/, gpointer /*data*/) {
     g_combination_count = 0;
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(in_language("Lastfallverwaltung", "Manage loadcases"), nullptr,
-                                                    GTK_DIALOG_MODAL, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
-                                                    GTK_STOCK_OK, GTK_RESPONSE_OK, nullptr);
+    GtkWidget* dialog =
+        gtk_dialog_new_with_buttons(in_language("Lastfallverwaltung", "Manage loadcases"), nullptr, GTK_DIALOG_MODAL,
+                                    GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, GTK_STOCK_OK, GTK_RESPONSE_OK, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     GtkWidget* column = gtk_vbox_new(FALSE, 3);

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-extern std::int32_t g_loadcase_count;          // rows of the list, from "vykmanage.txt"
-extern std::string g_selected_loadcase_name;   // the Name column of the row chosen last
-extern GtkWidget* g_loadcase_list_box;         // the list and its label
+extern std::int32_t g_loadcase_count;         // rows of the list, from "vykmanage.txt"
+extern std::string g_selected_loadcase_name;  // the Name column of the row chosen last
+extern GtkWidget* g_loadcase_list_box;        // the list and its label
 
 // Builds the list into the side panel `panel`. mode 2 first removes the list built before;
 // kind 1 puts a "--" row (no case) first, kind 2 makes it a result list (a choice

@@ -104,10 +104,11 @@ struct KindDialog {
 KindDialog new_kind_dialog(const std::string& title, const std::string& label, GtkFileChooserAction action,
                            const std::vector<std::string>& kinds, bool cancel_first = false) {
     KindDialog d;
-    d.dialog = cancel_first ? gtk_dialog_new_with_buttons(title.c_str(), dialog_parent(), GTK_DIALOG_MODAL, "gtk-cancel",
-                                                          GTK_RESPONSE_CANCEL, "gtk-ok", GTK_RESPONSE_OK, nullptr)
-                            : gtk_dialog_new_with_buttons(title.c_str(), dialog_parent(), GTK_DIALOG_MODAL, "gtk-ok",
-                                                          GTK_RESPONSE_OK, "gtk-cancel", GTK_RESPONSE_CANCEL, nullptr);
+    d.dialog = cancel_first
+        ? gtk_dialog_new_with_buttons(title.c_str(), dialog_parent(), GTK_DIALOG_MODAL, "gtk-cancel",
+                                      GTK_RESPONSE_CANCEL, "gtk-ok", GTK_RESPONSE_OK, nullptr)
+        : gtk_dialog_new_with_buttons(title.c_str(), dialog_parent(), GTK_DIALOG_MODAL, "gtk-ok", GTK_RESPONSE_OK,
+                                      "gtk-cancel", GTK_RESPONSE_CANCEL, nullptr);
     prepare_dialog(d.dialog, title.c_str(), "../../ico/orvane.png");
     gtk_dialog_set_default_response(GTK_DIALOG(d.dialog), GTK_RESPONSE_OK);
     GtkWidget* box = gtk_vbox_new(FALSE, 0);
@@ -161,7 +162,8 @@ void show_warnings(const std::string& title, const std::vector<std::string>& war
     const std::size_t shown = std::min<std::size_t>(warnings.size(), 25);
     for (std::size_t i = 0; i < shown; ++i) joined += warnings[i] + "\n";
     if (warnings.size() > shown)
-        joined += "... " + std::to_string(warnings.size() - shown) + text(" weitere (siehe vykainp.log)", " more (see vykainp.log)");
+        joined += "... " + std::to_string(warnings.size() - shown) +
+            text(" weitere (siehe vykainp.log)", " more (see vykainp.log)");
     user_interface().show_message_box(MessageBoxKind::warning, title.c_str(), joined.c_str());
 }
 
@@ -198,12 +200,14 @@ void mark_geometry_stale() {
 // The vykg imports share everything but their texts and the copy of the log.
 void import_through_vykg(bool cosmos) {
     if (!model_import_allowed()) return;
-    status(cosmos ? text("Cosmos-Datei waehlen", "choose Cosmos-file") : text("Nastran-Datei waehlen", "choose Nastran-file"));
+    status(cosmos ? text("Cosmos-Datei waehlen", "choose Cosmos-file")
+                  : text("Nastran-Datei waehlen", "choose Nastran-file"));
     std::vector<std::string> kinds = {text("Tetraeder", "Tetrahedrons"), text("Scheiben", "Plane stress elements"),
                                       text("Platten", "Plates"), text("Tori", "Tori"), text("Schalen", "Shells")};
-    KindDialog d = new_kind_dialog(cosmos ? text("Cosmos Struktur", "Cosmos structure") : text("Nastran Struktur", "Nastran structure"),
-                                   text("Zu erzeugender Elementtyp:", "Convert to the following element type:"),
-                                   GTK_FILE_CHOOSER_ACTION_OPEN, kinds);
+    KindDialog d = new_kind_dialog(
+        cosmos ? text("Cosmos Struktur", "Cosmos structure") : text("Nastran Struktur", "Nastran structure"),
+        text("Zu erzeugender Elementtyp:", "Convert to the following element type:"), GTK_FILE_CHOOSER_ACTION_OPEN,
+        kinds);
     if (cosmos) {
         add_filter(d.chooser, "*.cos", {"*.cos", "*.COS"});
     } else {
@@ -283,13 +287,15 @@ void on_menu_import_dxf(GtkWidget*, gpointer) {
     if (!model_import_allowed()) return;
     status(text("DXF-Datei waehlen", "choose DXF-file"));
     KindDialog d = new_kind_dialog(
-        text("DXF Struktur", "DXF structure"), text("Zu erzeugender Elementtyp:", "Convert to the following element type:"),
-        GTK_FILE_CHOOSER_ACTION_OPEN,
+        text("DXF Struktur", "DXF structure"),
+        text("Zu erzeugender Elementtyp:", "Convert to the following element type:"), GTK_FILE_CHOOSER_ACTION_OPEN,
         {text("Konvertierung von DXF FE-Struktur nach vyki1.txt", "conversion of DXF FE Mesh to vyki1.txt"),
          text("Konvertierung von DXF FE-Struktur und Randbedingungen nach vyki*.txt",
               "conversion of DXF FE Mesh and constraints to i*.txt"),
-         text("Konvertierung von DXF Super-Strukturnetz nach vykni.txt", "conversion of DXF superstructure mesh to vykni.txt"),
-         text("Konvertierung von DXF Super-Strukturnetz nach vyki1.txt", "conversion of DXF superstructure mesh to vyki1.txt")});
+         text("Konvertierung von DXF Super-Strukturnetz nach vykni.txt",
+              "conversion of DXF superstructure mesh to vykni.txt"),
+         text("Konvertierung von DXF Super-Strukturnetz nach vyki1.txt",
+              "conversion of DXF superstructure mesh to vyki1.txt")});
     add_filter(d.chooser, "*.dxf", {"*.dxf", "*.DXF"});
     std::string file;
     const Choice choice = choose_file(d.dialog, d.chooser, file, true);
@@ -312,7 +318,8 @@ void on_menu_import_step_iges(GtkWidget*, gpointer) {
         return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
     status("");
     status(text("Geometriedatei waehlen", "choose geometry file"));
-    GtkWidget* dialog = new_file_dialog(text("STEP-Datei", "step-file"), "../../ico/stp.png", GTK_FILE_CHOOSER_ACTION_OPEN);
+    GtkWidget* dialog =
+        new_file_dialog(text("STEP-Datei", "step-file"), "../../ico/stp.png", GTK_FILE_CHOOSER_ACTION_OPEN);
     add_cad_filter(dialog);
     add_filter(dialog, "*.stp", {"*.stp", "*.STP"});
     add_filter(dialog, "*.step", {"*.step", "*.STEP"});
@@ -329,7 +336,8 @@ void on_menu_import_step_iges(GtkWidget*, gpointer) {
         if (ended_without_file(dialog, choice)) return;
         mark_geometry_stale();
         status(text("Geometriedatei \"", "geometry file \"") + file + text("\" gewaehlt", "\" chosen"));
-        std::printf("%s", text("\nStart des CAD-Konverters vykGeoCon ...", "\nStarting CAD-Converter vykGeoCon ...").c_str());
+        std::printf("%s",
+                    text("\nStart des CAD-Konverters vykGeoCon ...", "\nStarting CAD-Converter vykGeoCon ...").c_str());
         const ExchangeOutcome outcome = import_step_geometry(file);
         std::printf("%s", text("\nEnde des CAD-Konverters vykGeoCon", "\nEnd CAD-Converter vykGeoCon").c_str());
         std::fflush(stdout);
@@ -347,10 +355,12 @@ void on_menu_import_step_iges(GtkWidget*, gpointer) {
 }
 
 void on_menu_import_stl(GtkWidget*, gpointer) {
-    if (g_project_dir_chosen == flag_off) return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
+    if (g_project_dir_chosen == flag_off)
+        return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
     status("");
     status(text("Geometriedatei waehlen", "chose geometry file"));
-    GtkWidget* dialog = new_file_dialog(text("Geometriedatei", "geometry file"), "../../ico/stl.png", GTK_FILE_CHOOSER_ACTION_OPEN);
+    GtkWidget* dialog =
+        new_file_dialog(text("Geometriedatei", "geometry file"), "../../ico/stl.png", GTK_FILE_CHOOSER_ACTION_OPEN);
     add_filter(dialog, "ascii *.stl", {"*.stl", "*.STL"});
     std::string file;
     const Choice choice = choose_file(dialog, dialog, file, true);
@@ -376,16 +386,17 @@ void on_menu_import_stl(GtkWidget*, gpointer) {
 
 void on_menu_import_input_file(GtkWidget*, gpointer) {
     status(" ");
-    if (g_project_dir_chosen == flag_off) return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
+    if (g_project_dir_chosen == flag_off)
+        return status(text("kein Projektverzeichnis gewaehlt", "no project directory chosen"));
     status(text("Vyk-Eingabedatei waehlen", "choose Vyk-input file"));
-    KindDialog d = new_kind_dialog(
-        text("Vyk-Eingabedatei", "Vyk-input file"), text("Vyk-Eingabedatei waehlen:", "choose Vyk-input file:"),
-        GTK_FILE_CHOOSER_ACTION_OPEN,
-        {text("Allgemeine Strukturdaten vyki1.txt", "Structural information vyki1.txt"),
-         text("Netzgenerator-Datei vykni.txt", "Meshing-file vykni.txt"),
-         text("Randbedingungen vyki2.txt", "Boundary conditions vyki2.txt"),
-         text("Spannungsparameter vyki3.txt", "Stress parameters vyki3.txt"),
-         text("Strecken- und Flaechenlasten vyki5.txt", "Surface / pressure loads vyki5.txt")});
+    KindDialog d =
+        new_kind_dialog(text("Vyk-Eingabedatei", "Vyk-input file"),
+                        text("Vyk-Eingabedatei waehlen:", "choose Vyk-input file:"), GTK_FILE_CHOOSER_ACTION_OPEN,
+                        {text("Allgemeine Strukturdaten vyki1.txt", "Structural information vyki1.txt"),
+                         text("Netzgenerator-Datei vykni.txt", "Meshing-file vykni.txt"),
+                         text("Randbedingungen vyki2.txt", "Boundary conditions vyki2.txt"),
+                         text("Spannungsparameter vyki3.txt", "Stress parameters vyki3.txt"),
+                         text("Strecken- und Flaechenlasten vyki5.txt", "Surface / pressure loads vyki5.txt")});
     add_filter(d.chooser, "*.txt", {"*.txt"});
     std::string file;
     const Choice choice = choose_file(d.dialog, d.chooser, file, false);
@@ -403,18 +414,21 @@ void on_menu_import_input_file(GtkWidget*, gpointer) {
     }
     bool mesh = false;
     if (kind == 1) {
-        GtkWidget* question = gtk_dialog_new_with_buttons(text("Konvertierung", "Conversion").c_str(), dialog_parent(),
-                                                          GTK_DIALOG_MODAL, "gtk-yes", GTK_RESPONSE_YES, "gtk-no",
-                                                          GTK_RESPONSE_NO, nullptr);
+        GtkWidget* question =
+            gtk_dialog_new_with_buttons(text("Konvertierung", "Conversion").c_str(), dialog_parent(), GTK_DIALOG_MODAL,
+                                        "gtk-yes", GTK_RESPONSE_YES, "gtk-no", GTK_RESPONSE_NO, nullptr);
         prepare_dialog(question, text("Konvertierung", "Conversion").c_str(), "../../ico/orvane.png");
         gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_YES);
         GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(question));
-        gtk_box_pack_start(GTK_BOX(area),
-                           gtk_label_new(text("Soll die Superstruktur vernetzt werden? ", "Should the superstructure get meshed?").c_str()),
-                           FALSE, FALSE, 5);
+        gtk_box_pack_start(
+            GTK_BOX(area),
+            gtk_label_new(
+                text("Soll die Superstruktur vernetzt werden? ", "Should the superstructure get meshed?").c_str()),
+            FALSE, FALSE, 5);
         gtk_box_pack_start(GTK_BOX(area),
                            gtk_label_new(text("Wird sie nicht vernetzt, werden die Vernetzungsparameter verworfen!",
-                                              "If not the parameters of meshing will be deleted!").c_str()),
+                                              "If not the parameters of meshing will be deleted!")
+                                             .c_str()),
                            FALSE, FALSE, 5);
         gtk_widget_show_all(area);
         mesh = run_modal_dialog(GTK_DIALOG(question)) == GTK_RESPONSE_YES;
@@ -509,14 +523,17 @@ void on_menu_export_dxf(GtkWidget*, gpointer) {
         text("Zu erzeugender Elementtyp:", "Convert to the following element type:"),
         GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
         {text("Konvertierung von vyki1.txt nach DXF FE-Struktur", "conversion vyki1.txt to DXF FE Mesh"),
-         text("Konvertierung von vyki*.txt nach DXF FE-Struktur plus Randbedingungen", "conversion i*.txt to DXF FE Mesh and Load"),
-         text("Konvertierung von vykni.txt nach DXF Super-Strukturnetz", "conversion vykni.txt to DXF super structure mesh")},
+         text("Konvertierung von vyki*.txt nach DXF FE-Struktur plus Randbedingungen",
+              "conversion i*.txt to DXF FE Mesh and Load"),
+         text("Konvertierung von vykni.txt nach DXF Super-Strukturnetz",
+              "conversion vykni.txt to DXF super structure mesh")},
         true);
     const gint response = run_modal_dialog(GTK_DIALOG(d.dialog));
     if (response == GTK_RESPONSE_OK) {
         const std::string folder = chosen_folder(d.chooser);
         const int kind = gtk_combo_box_get_active(GTK_COMBO_BOX(d.kinds));
-        status(folder.empty() ? text("Keine Datei ausgewaehlt!", "No file choosen!") : export_dxf_file(folder, kind).status);
+        status(folder.empty() ? text("Keine Datei ausgewaehlt!", "No file choosen!")
+                              : export_dxf_file(folder, kind).status);
     } else if (response == GTK_RESPONSE_CANCEL) {
         status("");
         redraw();
@@ -551,9 +568,9 @@ void export_picture(bool side_panel_open) {
         return;
     }
     status(text("Bild-Datei waehlen", "choose Picture-File"));
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(text("Bild Datei", "picture-file").c_str(), nullptr,
-                                                    GTK_FILE_CHOOSER_ACTION_SAVE, "gtk-ok", GTK_RESPONSE_OK,
-                                                    "gtk-cancel", GTK_RESPONSE_CANCEL, nullptr);
+    GtkWidget* dialog =
+        gtk_file_chooser_dialog_new(text("Bild Datei", "picture-file").c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE,
+                                    "gtk-ok", GTK_RESPONSE_OK, "gtk-cancel", GTK_RESPONSE_CANCEL, nullptr);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     set_window_icon(dialog, "../../ico/speichern_16.png");
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), g_project_dir.c_str());

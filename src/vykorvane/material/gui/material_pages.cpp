@@ -92,8 +92,8 @@ GtkWidget* scrolled(GtkWidget* child, GtkPolicyType horizontal) {
 // The database list: name, short name, designation, notice, and the record's number
 // in a hidden column, so that a chosen row names its material without a search.
 GtkWidget* new_database_view(const std::vector<MaterialEntry>& entries, GCallback changed, GCallback header) {
-    GtkListStore* store = gtk_list_store_new(col_count, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
-                                             G_TYPE_LONG);
+    GtkListStore* store =
+        gtk_list_store_new(col_count, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_LONG);
     for (const MaterialEntry& e : entries) {
         GtkTreeIter iter;
         gtk_list_store_append(store, &iter);
@@ -102,10 +102,8 @@ GtkWidget* new_database_view(const std::vector<MaterialEntry>& entries, GCallbac
     }
     GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
-    const char* titles[4][2] = {{"Materialname", "Material name"},
-                                {"Kurzname", "Short name"},
-                                {"EN Bez.", "ASTM/BS"},
-                                {"Bemerkung", "Notice"}};
+    const char* titles[4][2] = {
+        {"Materialname", "Material name"}, {"Kurzname", "Short name"}, {"EN Bez.", "ASTM/BS"}, {"Bemerkung", "Notice"}};
     for (int c = 0; c < 4; ++c) {
         GtkTreeViewColumn* column = gtk_tree_view_column_new_with_attributes(
             in_language(titles[c][0], titles[c][1]), gtk_cell_renderer_text_new(), "text", c, nullptr);
@@ -125,8 +123,7 @@ bool selected_database_row(GtkWidget* view, long& number, std::string& name) {
     if (!view) return false;
     GtkTreeModel* model = nullptr;
     GtkTreeIter iter;
-    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), &model, &iter))
-        return false;
+    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), &model, &iter)) return false;
     gchar* text = nullptr;
     gtk_tree_model_get(model, &iter, col_name, &text, col_number, &number, -1);
     name = text ? text : "";
@@ -171,10 +168,12 @@ GtkWidget* new_two_column_list(const char* first, const char* second,
     }
     GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
-    gtk_tree_view_append_column(GTK_TREE_VIEW(view), gtk_tree_view_column_new_with_attributes(
-                                                         first, gtk_cell_renderer_text_new(), "text", 0, nullptr));
-    gtk_tree_view_append_column(GTK_TREE_VIEW(view), gtk_tree_view_column_new_with_attributes(
-                                                         second, gtk_cell_renderer_text_new(), "text", 1, nullptr));
+    gtk_tree_view_append_column(
+        GTK_TREE_VIEW(view),
+        gtk_tree_view_column_new_with_attributes(first, gtk_cell_renderer_text_new(), "text", 0, nullptr));
+    gtk_tree_view_append_column(
+        GTK_TREE_VIEW(view),
+        gtk_tree_view_column_new_with_attributes(second, gtk_cell_renderer_text_new(), "text", 1, nullptr));
     GtkWidget* window = scrolled(view, GTK_POLICY_NEVER);
     gtk_widget_set_size_request(window, 600, 150);
     return window;
@@ -205,7 +204,8 @@ void build_material_db_list() {
         push(database_change_text(DatabaseChange::index_unreadable, g_language));
         return;
     }
-    g_db.list = new_database_view(entries, G_CALLBACK(on_material_row_selected), G_CALLBACK(on_material_header_clicked));
+    g_db.list =
+        new_database_view(entries, G_CALLBACK(on_material_row_selected), G_CALLBACK(on_material_header_clicked));
     g_signal_connect(G_OBJECT(g_db.list), "row-activated", G_CALLBACK(on_material_row_activated), nullptr);
     g_db_list_scroller = scrolled(g_db.list, GTK_POLICY_AUTOMATIC);
     pack(g_db_left, g_db_list_scroller, 3, TRUE);
@@ -271,7 +271,8 @@ void build_parameter_frames(bool with_values) {
                 name = i % 2 == 0 ? "Mue" + std::to_string(i / 2) : "Alpha" + std::to_string((i - 1) / 2);
             else if (i == 2)
                 name = k == 1 ? in_language("Querkontraktionszahl", "Poisson ratio")
-                              : k == 2 ? in_language("Schubmodul", "Shear modulus") : "c1";
+                    : k == 2  ? in_language("Schubmodul", "Shear modulus")
+                              : "c1";
             else if (i == 3 && k == 3)
                 name = "c2";
             parameters.push_back({name, format_lg(values[i - 1])});
@@ -458,9 +459,9 @@ void on_material_edit_clicked(GtkWidget*, gpointer) {
     }
     push(in_language("Materialdaten eingeben", "material data input"));
     const std::string shown_name = record->name;
-    MaterialDialog d = build_material_dialog(
-        false, {record->name, record->short_name, record->designation, record->notice, g_chosen_values.young,
-                g_chosen_values.poisson, g_chosen_values.density});
+    MaterialDialog d = build_material_dialog(false,
+                                             {record->name, record->short_name, record->designation, record->notice,
+                                              g_chosen_values.young, g_chosen_values.poisson, g_chosen_values.density});
     const long number = g_chosen_number;
     while (run_modal_dialog(GTK_DIALOG(d.dialog)) == GTK_RESPONSE_OK) {
         const MaterialTextsCheck check = check_edited_material(entered_texts(d), shown_name, entries, g_language);
@@ -537,10 +538,10 @@ void commit_values(const MaterialFile& values) {
 }
 
 GtkWidget* new_editor_dialog(const char* title, bool with_buttons) {
-    GtkWidget* dialog = with_buttons ? gtk_dialog_new_with_buttons(title, dialog_parent(), GTK_DIALOG_MODAL,
-                                                                   GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL,
-                                                                   GTK_RESPONSE_CANCEL, nullptr)
-                                     : gtk_dialog_new();
+    GtkWidget* dialog = with_buttons
+        ? gtk_dialog_new_with_buttons(title, dialog_parent(), GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK,
+                                      GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr)
+        : gtk_dialog_new();
     if (!with_buttons) {
         gtk_window_set_title(GTK_WINDOW(dialog), title);
         gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
@@ -625,14 +626,19 @@ void on_law_dialog_go_clicked(GtkWidget*, gpointer data) {
     if (const char* picture = law_picture(d.law)) pack(d.area, gtk_image_new_from_file(picture));
     std::vector<const char*> labels;
     switch (d.law) {
-        case 1: labels = {in_language("E-Modul:", "Young's Moduls:"), in_language("Querkontraktion:", "Poisson ratio:")}; break;
-        case 2: labels = {in_language("Kompressionsmodul:", "Compression modulus:"), in_language("Schubmodul:", "Shear modulus:")}; break;
-        case 3: labels = {in_language("Kompressionsmodul:", "Compression modulus:"), "c1", "c2"}; break;
-        case 4:
-            labels = {in_language("Anzahl an Paaren fuer mue und alpha:", "Number of pairs for mue and alpha:"),
-                      in_language("Kompressionsmodul:", "Compression modulus [MPa]:")};
-            break;
-        default: break;
+    case 1:
+        labels = {in_language("E-Modul:", "Young's Moduls:"), in_language("Querkontraktion:", "Poisson ratio:")};
+        break;
+    case 2:
+        labels = {in_language("Kompressionsmodul:", "Compression modulus:"),
+                  in_language("Schubmodul:", "Shear modulus:")};
+        break;
+    case 3: labels = {in_language("Kompressionsmodul:", "Compression modulus:"), "c1", "c2"}; break;
+    case 4:
+        labels = {in_language("Anzahl an Paaren fuer mue und alpha:", "Number of pairs for mue and alpha:"),
+                  in_language("Kompressionsmodul:", "Compression modulus [MPa]:")};
+        break;
+    default: break;
     }
     if (!labels.empty()) {
         GtkWidget* table = new_table(static_cast<guint>(labels.size()), 2, d.law == 3 || d.law == 4 ? 3 : 2, 3);
@@ -662,10 +668,9 @@ void run_nonlinear_law_dialog(GtkWidget*, gpointer) {
     GtkWidget* row = gtk_hbox_new(FALSE, 0);
     gtk_widget_set_size_request(row, 450, -1);
     pack(row, gtk_label_new(in_language("Materialgesetz: ", "Material law: ")), 3, TRUE);
-    d.combo = new_text_combo({"--", in_language("St. Venant", "St. Venant material"),
-                              in_language("Neo-Hooke", "Neo-Hooke material"),
-                              in_language("Mooney-Rivlin", "Mooney-Rivlin material"),
-                              in_language("Ogden", "Ogden material")});
+    d.combo = new_text_combo(
+        {"--", in_language("St. Venant", "St. Venant material"), in_language("Neo-Hooke", "Neo-Hooke material"),
+         in_language("Mooney-Rivlin", "Mooney-Rivlin material"), in_language("Ogden", "Ogden material")});
     pack(row, d.combo, 3, TRUE);
     GtkWidget* go = new_icon_label_button("../../ico/finish16x16.png", "go");
     gtk_widget_set_tooltip_text(go, in_language("Materialgesetz uebernehmen", "Apply material law"));
@@ -814,8 +819,8 @@ GtkWidget* build_assignment_db_list() {
         push(database_change_text(DatabaseChange::index_unreadable, g_language));
         return column;
     }
-    g_assign.database_list = new_database_view(entries, G_CALLBACK(on_assignment_db_row_selected),
-                                               G_CALLBACK(on_assignment_header_clicked));
+    g_assign.database_list =
+        new_database_view(entries, G_CALLBACK(on_assignment_db_row_selected), G_CALLBACK(on_assignment_header_clicked));
     pack(column, scrolled(g_assign.database_list, GTK_POLICY_AUTOMATIC), 3, TRUE);
     return column;
 }
@@ -905,14 +910,14 @@ GtkWidget* build_assignment_list() {
     }
     g_assign.assignment_list = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
-    const char* titles[6][2] = {{"Materialname", "Name of material"}, {"Bauteil", "Part"},
-                                {"Von Element", "From element"},      {"Bis Element", "Through element"},
-                                {"Intord", "Intord"},                 {"Materialgesetz", "Constitutive law"}};
+    const char* titles[6][2] = {
+        {"Materialname", "Name of material"}, {"Bauteil", "Part"},  {"Von Element", "From element"},
+        {"Bis Element", "Through element"},   {"Intord", "Intord"}, {"Materialgesetz", "Constitutive law"}};
     for (int c = 0; c < 6; ++c)
-        gtk_tree_view_append_column(GTK_TREE_VIEW(g_assign.assignment_list),
-                                    gtk_tree_view_column_new_with_attributes(in_language(titles[c][0], titles[c][1]),
-                                                                             gtk_cell_renderer_text_new(), "text", c,
-                                                                             nullptr));
+        gtk_tree_view_append_column(
+            GTK_TREE_VIEW(g_assign.assignment_list),
+            gtk_tree_view_column_new_with_attributes(in_language(titles[c][0], titles[c][1]),
+                                                     gtk_cell_renderer_text_new(), "text", c, nullptr));
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(g_assign.assignment_list));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
     g_signal_connect(G_OBJECT(selection), "changed", G_CALLBACK(on_assignment_row_selected), nullptr);
@@ -974,7 +979,8 @@ void show_assignment_material_info() {
         GtkWidget* table = new_table(3, 2, 3, 3);
         gtk_table_set_col_spacings(GTK_TABLE(table), 2);
         const char* names[3] = {in_language("E-Modul:", "Young's Modulus:"),
-                                in_language("Querkontraktion:", "Poisson's Ratio:"), in_language("Dichte:", "Density:")};
+                                in_language("Querkontraktion:", "Poisson's Ratio:"),
+                                in_language("Dichte:", "Density:")};
         for (guint i = 0; i < 3; ++i) {
             attach_cell(table, new_left_label(names[i]), 0, i);
             attach_cell(table, new_left_label(v[i].c_str()), 1, i);
@@ -988,8 +994,9 @@ void show_assignment_material_info() {
     pack(g_assign.info, values_table(chosen));
     pack(g_assign.info, gtk_hseparator_new());
     GtkWidget* second = new_table(1, 2, 2, 2);
-    attach_cell(second, new_left_label(in_language("Zugewiesene Werkstoffkennwerte:", "Added material characteristics:")),
-                0, 0);
+    attach_cell(second,
+                new_left_label(in_language("Zugewiesene Werkstoffkennwerte:", "Added material characteristics:")), 0,
+                0);
     attach_cell(second, gtk_image_new_from_file("../../ico/matinfo_r.png"), 1, 0);
     pack(g_assign.info, second);
     pack(g_assign.info, values_table(assigned));

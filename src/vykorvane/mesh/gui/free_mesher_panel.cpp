@@ -60,25 +60,28 @@ void show_parameters(FreeMesher mesher) {
     const bool netgen = mesher == FreeMesher::netgen;
     GtkWidget* table = new_table(5, 2, 5, 5);
     attach_cell(table, new_left_label(in_language("Netzparameter:", "Meshparameter:")), 0, 0);
-    attach_cell(table, new_left_label(netgen ? in_language("Max. Elementgroesse:", "Max. Element Size:")
-                                             : in_language("Max. Kantenlaenge:", "Max. edgelength:")),
+    attach_cell(table,
+                new_left_label(netgen ? in_language("Max. Elementgroesse:", "Max. Element Size:")
+                                      : in_language("Max. Kantenlaenge:", "Max. edgelength:")),
                 0, 1);
     g_widgets.size_entry = new_entry(netgen ? "1000" : "10");
     attach_cell(table, g_widgets.size_entry, 1, 1);
     guint row = 2;
     if (netgen) {
-        attach_cell(table,
-                    new_left_label(in_language("Fineness Faktor:  0.0 .. 1.0", "Fineness Factor:  0.0 .. 1.0")), 0, 2);
+        attach_cell(table, new_left_label(in_language("Fineness Faktor:  0.0 .. 1.0", "Fineness Factor:  0.0 .. 1.0")),
+                    0, 2);
         g_widgets.fineness_entry = new_entry("0.5");
         attach_cell(table, g_widgets.fineness_entry, 1, 2);
         row = 3;
     }
-    GtkWidget* linear = gtk_radio_button_new_with_label(
-        nullptr, netgen ? in_language("Lineare Tetraeder Nr. 17", "Linear Tetrahedrons No. 17")
-                        : in_language("Lineare Tetraeder Nr. 17", "Linear tetrahedrons No. 17"));
+    GtkWidget* linear =
+        gtk_radio_button_new_with_label(nullptr,
+                                        netgen ? in_language("Lineare Tetraeder Nr. 17", "Linear Tetrahedrons No. 17")
+                                               : in_language("Lineare Tetraeder Nr. 17", "Linear tetrahedrons No. 17"));
     g_widgets.quadratic = gtk_radio_button_new_with_label_from_widget(
-        GTK_RADIO_BUTTON(linear), netgen ? in_language("Quadratische Tetraeder Nr. 16", "Quadratic Tetrahedrons No. 16")
-                                         : in_language("Quadratische Tetraeder Nr. 16", "Quadratic tetrahedrons No. 16"));
+        GTK_RADIO_BUTTON(linear),
+        netgen ? in_language("Quadratische Tetraeder Nr. 16", "Quadratic Tetrahedrons No. 16")
+               : in_language("Quadratische Tetraeder Nr. 16", "Quadratic tetrahedrons No. 16"));
     attach_cell(table, linear, 0, row);
     attach_cell(table, g_widgets.quadratic, 0, row + 1);
 
@@ -109,25 +112,26 @@ void show_statistics(FreeMesher mesher) {
     remove_widget(g_widgets.statistics);
     GtkWidget* left = gtk_vbox_new(FALSE, 1);
     pack(left, new_left_label(in_language("Netzeigenschaften:", "Meshoptions:")), 8);
-    const std::string nodes = std::string(in_language("Anzahl an Knoten: ", "number of nodes: ")) +
-                              std::to_string(g_node_count);
+    const std::string nodes =
+        std::string(in_language("Anzahl an Knoten: ", "number of nodes: ")) + std::to_string(g_node_count);
     std::string type = in_language("Elementtyp: ", "typ of element: ");
     if (g_element_count > 0 && (g_element_types[1] == 16 || g_element_types[1] == 17))
         type += "Typ " + std::to_string(g_element_types[1]);
-    const std::string elements = std::string(in_language("Anzahl an Elementen: ", "number of elements: ")) +
-                                 std::to_string(g_element_count);
+    const std::string elements =
+        std::string(in_language("Anzahl an Elementen: ", "number of elements: ")) + std::to_string(g_element_count);
     for (const std::string* text : {&nodes, static_cast<const std::string*>(&type), &elements})
         pack(left, new_left_label(text->c_str()), 3);
     GtkWidget* right = gtk_vbox_new(FALSE, 1);
     pack(right, gtk_label_new(" "), 0);
-    pack(right, new_left_label(in_language("\n Die Netzerstellung erfolgte mit dem", "\n The meshgeneration was to be made")), 3);
+    pack(right,
+         new_left_label(in_language("\n Die Netzerstellung erfolgte mit dem", "\n The meshgeneration was to be made")),
+         3);
     if (mesher == FreeMesher::netgen) {
         pack(right, new_left_label(in_language("freien Netzgenerator NETGEN von", "with NETGEN by")), 3);
         pack(right, new_left_label("Joachim Schoeberl (TU Wien)"), 3);
     } else {
-        pack(right, new_left_label(in_language("freien Netzgenerator TetGen von",
-                                               "with TetGen by Hang Si (WIAS Berlin)")),
-             3);
+        pack(right,
+             new_left_label(in_language("freien Netzgenerator TetGen von", "with TetGen by Hang Si (WIAS Berlin)")), 3);
         pack(right, new_left_label(in_language("Hang Si (WIAS Berlin)", " ")), 3);
     }
     g_widgets.statistics = gtk_hbox_new(FALSE, 10);
@@ -181,9 +185,9 @@ void start_free_mesher(GtkWidget*, gpointer) {
     }
     g_widgets.list = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
-    gtk_tree_view_append_column(GTK_TREE_VIEW(g_widgets.list),
-                                gtk_tree_view_column_new_with_attributes("Freemesher", gtk_cell_renderer_text_new(),
-                                                                         "text", 0, nullptr));
+    gtk_tree_view_append_column(
+        GTK_TREE_VIEW(g_widgets.list),
+        gtk_tree_view_column_new_with_attributes("Freemesher", gtk_cell_renderer_text_new(), "text", 0, nullptr));
     gtk_tree_view_set_enable_search(GTK_TREE_VIEW(g_widgets.list), FALSE);
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(g_widgets.list));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);

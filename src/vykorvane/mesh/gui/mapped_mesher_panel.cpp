@@ -49,7 +49,9 @@ GtkWidget* combo(std::initializer_list<std::pair<const char*, const char*>> text
 }
 
 GtkWidget* division_combo(int active) {
-    return combo({{"--", "--"}, {"Aequidistant E", "Equidistant E"}, {"Aufsteigend L", "Ascending L"},
+    return combo({{"--", "--"},
+                  {"Aequidistant E", "Equidistant E"},
+                  {"Aufsteigend L", "Ascending L"},
                   {"Absteigend l", "Downward l"}},
                  active);
 }
@@ -63,9 +65,9 @@ GtkWidget* scrolled(GtkWidget* child, int height) {
 }
 
 GtkWidget* text_list(const std::vector<const char*>& titles) {
-    GtkListStore* store = gtk_list_store_new(static_cast<gint>(titles.size()), G_TYPE_STRING, G_TYPE_STRING,
-                                             G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
-                                             G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
+    GtkListStore* store =
+        gtk_list_store_new(static_cast<gint>(titles.size()), G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
+                           G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
     GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
     for (std::size_t c = 0; c < titles.size(); ++c)
@@ -113,7 +115,8 @@ std::string first_word(GtkWidget* entry) {
 
 // After a rule is taken or dropped: empty entries, the combos at their remembered places.
 void reset_edited_rule() {
-    for (GtkWidget* e : {g_w.from, g_w.till, g_w.count[0], g_w.count[1], g_w.count[2]}) gtk_entry_set_text(GTK_ENTRY(e), "");
+    for (GtkWidget* e : {g_w.from, g_w.till, g_w.count[0], g_w.count[1], g_w.count[2]})
+        gtk_entry_set_text(GTK_ENTRY(e), "");
     gtk_combo_box_set_active(GTK_COMBO_BOX(g_w.target), g_remembered[0]);
     for (int d = 0; d < 3; ++d) gtk_combo_box_set_active(GTK_COMBO_BOX(g_w.division[d]), g_remembered[1 + d]);
     fill_rule_table();
@@ -134,12 +137,13 @@ std::string mapped_mesher_size_refusal(long elements) {
     if (elements <= mapped_mesher_capacity()) return "";
     return std::string(in_language("Zu viele Elemente fuer den Mapped Mesher - MAXMMREG erhoehen",
                                    "Too many elements for the mapped mesher - raise MAXMMREG")) +
-           " (" + std::to_string(elements) + " > " + std::to_string(mapped_mesher_capacity()) + ")";
+        " (" + std::to_string(elements) + " > " + std::to_string(mapped_mesher_capacity()) + ")";
 }
 
 void start_mapped_mesher(GtkWidget*, gpointer) {
-    if (g_structure_loaded != flag_on) return say(in_language("keine FE-Struktur geladen -> Export abgebrochen",
-                                                        "no FE-Structure loaded -> export canceled"));
+    if (g_structure_loaded != flag_on)
+        return say(in_language("keine FE-Struktur geladen -> Export abgebrochen",
+                               "no FE-Structure loaded -> export canceled"));
     const bool switched = g_surface_view_state == surface_view_surface;
     if (switched) toggle_surface_set();
     int superelements = 0;
@@ -221,8 +225,8 @@ void start_mapped_mesher(GtkWidget*, gpointer) {
     pack(row, gtk_vseparator_new(), 5);
 
     g_w.rule_table = is_german()
-                         ? text_list({"Von", "Bis", "Typ", "X", "X-Regel", "Y", "Y-Regel", "Z", "Z-Regel"})
-                         : text_list({"From", "Till", "Type", "X", "X-Division", "Y", "Y-Division", "Z", "Z-Division"});
+        ? text_list({"Von", "Bis", "Typ", "X", "X-Regel", "Y", "Y-Regel", "Z", "Z-Regel"})
+        : text_list({"From", "Till", "Type", "X", "X-Division", "Y", "Y-Division", "Z", "Z-Division"});
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(g_w.rule_table));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
     g_signal_connect(G_OBJECT(selection), "changed", G_CALLBACK(on_mesh_rule_selected), nullptr);
@@ -272,8 +276,8 @@ void on_mesh_rule_all_elements(GtkWidget*, gpointer) {
 void on_mesh_rule_add(GtkWidget*, gpointer) {
     say(" ");
     if (static_cast<long>(g_rules.size()) >= mapped_mesher_capacity())
-        return say(std::string(in_language("Zu viele Vernetzungsregeln - MAXMMREG erhoehen",
-                                           "Too many mesh rules - raise MAXMMREG")));
+        return say(std::string(
+            in_language("Zu viele Vernetzungsregeln - MAXMMREG erhoehen", "Too many mesh rules - raise MAXMMREG")));
     MeshRuleText rule;
     const int target = gtk_combo_box_get_active(GTK_COMBO_BOX(g_w.target));
     if (target < 1 || target > 7) return say(in_language("Keine Elementtyp angegeben", "no elementtype choosen"));

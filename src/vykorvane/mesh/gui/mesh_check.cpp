@@ -35,12 +35,12 @@ void pack(GtkWidget* box, GtkWidget* child, guint gap) { gtk_box_pack_start(GTK_
 GtkWidget* properties_box() {
     GtkWidget* box = gtk_vbox_new(FALSE, 0);
     pack(box, new_left_label(in_language("Netzeigenschaften:", "Meshoptions:")), 5);
-    const std::string nodes = std::string(in_language("Anzahl an Knoten: ", "number of nodes: ")) +
-                              std::to_string(g_node_count);
+    const std::string nodes =
+        std::string(in_language("Anzahl an Knoten: ", "number of nodes: ")) + std::to_string(g_node_count);
     const std::string type = std::string(in_language("Elementtyp: ", "typ of element: ")) +
-                             std::to_string(g_element_count > 0 ? g_element_types[1] : 0);
-    const std::string elements = std::string(in_language("Anzahl an Elementen: ", "number of elements: ")) +
-                                 std::to_string(g_element_count);
+        std::to_string(g_element_count > 0 ? g_element_types[1] : 0);
+    const std::string elements =
+        std::string(in_language("Anzahl an Elementen: ", "number of elements: ")) + std::to_string(g_element_count);
     for (const std::string* text : {&nodes, &type, &elements}) pack(box, new_left_label(text->c_str()), 3);
     return box;
 }
@@ -48,10 +48,10 @@ GtkWidget* properties_box() {
 GtkWidget* results_box(long bad) {
     GtkWidget* box = gtk_vbox_new(FALSE, 0);
     pack(box, new_left_label(in_language("Ergebnisse des Netzchecks:", "results of the mesh check:")), 5);
-    const std::string count = std::string(in_language("Anzahl an schadhaften Elemente: ", "number of bad elements ")) +
-                              std::to_string(bad);
-    const std::string percent = std::string(in_language("Prozentsatz: ", "percent ")) +
-                                bad_element_percentage(bad, g_element_count) + " %";
+    const std::string count =
+        std::string(in_language("Anzahl an schadhaften Elemente: ", "number of bad elements ")) + std::to_string(bad);
+    const std::string percent =
+        std::string(in_language("Prozentsatz: ", "percent ")) + bad_element_percentage(bad, g_element_count) + " %";
     pack(box, new_left_label(count.c_str()), 3);
     pack(box, new_left_label(percent.c_str()), 3);
     return box;
@@ -67,7 +67,7 @@ GtkWidget* panel_button(const char* icon, const char* text, const char* tooltip,
 // Asks before a file is replaced: true for Yes.
 bool may_overwrite(const std::string& path) {
     const std::string text = std::string(in_language("Die Datei\n", "The file\n")) + path +
-                             in_language("\nexistiert bereits. Ueberschreiben?", "\nexists already. Overwrite it?");
+        in_language("\nexistiert bereits. Ueberschreiben?", "\nexists already. Overwrite it?");
     GtkWidget* box = gtk_message_dialog_new(dialog_parent(), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_QUESTION,
                                             GTK_BUTTONS_YES_NO, "%s", text.c_str());
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
@@ -146,10 +146,9 @@ void show_mesh_check_dialog(GtkWidget*, gpointer) {
 void on_mesh_check_save(GtkWidget*, gpointer) {
     say(in_language("Exportdatei waehlen", "choose Export-File"));
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
-        in_language("Error-Elements Export Struktur", "Error-Elements structur"), nullptr,
-        GTK_FILE_CHOOSER_ACTION_SAVE, "gtk-ok", GTK_RESPONSE_OK, "gtk-cancel", GTK_RESPONSE_CANCEL, nullptr);
-    if (!g_project_dir.empty())
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_project_dir.c_str());
+        in_language("Error-Elements Export Struktur", "Error-Elements structur"), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE,
+        "gtk-ok", GTK_RESPONSE_OK, "gtk-cancel", GTK_RESPONSE_CANCEL, nullptr);
+    if (!g_project_dir.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_project_dir.c_str());
     gtk_window_set_position(GTK_WINDOW(chooser), GTK_WIN_POS_CENTER);
     set_window_icon(chooser, "../../ico/csv.png");
     const gint response = run_modal_dialog(GTK_DIALOG(chooser));

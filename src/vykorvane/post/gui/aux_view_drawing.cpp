@@ -72,7 +72,8 @@ void set_aux_lights() {
     glLoadIdentity();
     glEnable(GL_NORMALIZE);
     glEnable(GL_LIGHTING);
-    const GLfloat scene[4] = {static_cast<GLfloat>(scene_ambient * dimming), static_cast<GLfloat>(scene_ambient * dimming),
+    const GLfloat scene[4] = {static_cast<GLfloat>(scene_ambient * dimming),
+                              static_cast<GLfloat>(scene_ambient * dimming),
                               static_cast<GLfloat>(scene_ambient * dimming), 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, scene);
     light(GL_LIGHT0, GL_SPECULAR, g_light0_specular);
@@ -164,7 +165,7 @@ void aux_drag_start(double& x, double& y) {
 
 bool aux_motion_is_from(GtkWidget* area) {
     return area && g_last_motion.area == area && g_last_motion.x == g_pointer_x && g_last_motion.y == g_pointer_y &&
-           g_last_motion.kind == g_drag_kind;
+        g_last_motion.kind == g_drag_kind;
 }
 
 void load_aux_view_matrix() {

@@ -69,9 +69,9 @@ void on_popup_reverse_interval() {
 
 void on_menu_range_of_results(GtkWidget* /*widget*/, gpointer /*data*/) {
     switch (range_item_toggled()) {
-        case RangeItemAction::open_dialog: show_scale_interval_dialog(); break;
-        case RangeItemAction::clear_range: clear_user_range(); break;
-        case RangeItemAction::nothing: break;
+    case RangeItemAction::open_dialog: show_scale_interval_dialog(); break;
+    case RangeItemAction::clear_range: clear_user_range(); break;
+    case RangeItemAction::nothing: break;
     }
 }
 
@@ -87,9 +87,9 @@ int clear_user_range() {
 int show_scale_interval_dialog() {
     user_interface().push_status_text(in_language("Begrenzung des farbigen Farbintervalls in elf Farbstufen",
                                                   "Boundary of the eleven color intervals"));
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(
-        in_language("Skalierung des Farbintervalls", "Show results from - to"),
-        dialog_parent(), GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK, nullptr);
+    GtkWidget* dialog =
+        gtk_dialog_new_with_buttons(in_language("Skalierung des Farbintervalls", "Show results from - to"),
+                                    dialog_parent(), GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     // A missing icon file leaves the window without its icon.

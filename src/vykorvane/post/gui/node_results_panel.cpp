@@ -46,22 +46,31 @@ GtkWidget* node_table(const std::vector<NodeResultRow>& rows, bool displacements
         const auto shown = [displacements](double value) {
             return displacements ? c_format_general(value) : std::string("--");
         };
-        const std::string texts[8] = {std::to_string(row.node), c_format_general(row.x), c_format_general(row.y),
-                                      c_format_general(row.z),  shown(row.ux),          shown(row.uy),
-                                      shown(row.uz),            shown(row.magnitude)};
-        for (int column = 0; column < 8; ++column)
-            gtk_tree_store_set(store, &iter, column, texts[column].c_str(), -1);
+        const std::string texts[8] = {std::to_string(row.node),
+                                      c_format_general(row.x),
+                                      c_format_general(row.y),
+                                      c_format_general(row.z),
+                                      shown(row.ux),
+                                      shown(row.uy),
+                                      shown(row.uz),
+                                      shown(row.magnitude)};
+        for (int column = 0; column < 8; ++column) gtk_tree_store_set(store, &iter, column, texts[column].c_str(), -1);
     }
     GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
-    const char* titles[8][2] = {{"Knotennummer", "Node number"}, {"x", "x"}, {"y", "y"}, {"z", "z"},
-                                {"Versch. x", "Displ. x"},      {"Versch. y", "Displ. y"},
-                                {"Versch. z", "Displ. z"},      {"Versch. | |", "Displ. | |"}};
+    const char* titles[8][2] = {{"Knotennummer", "Node number"},
+                                {"x", "x"},
+                                {"y", "y"},
+                                {"z", "z"},
+                                {"Versch. x", "Displ. x"},
+                                {"Versch. y", "Displ. y"},
+                                {"Versch. z", "Displ. z"},
+                                {"Versch. | |", "Displ. | |"}};
     for (int column = 0; column < 8; ++column)
         gtk_tree_view_append_column(
-            GTK_TREE_VIEW(view), gtk_tree_view_column_new_with_attributes(in_language(titles[column][0], titles[column][1]),
-                                                                          gtk_cell_renderer_text_new(), "text", column,
-                                                                          nullptr));
+            GTK_TREE_VIEW(view),
+            gtk_tree_view_column_new_with_attributes(in_language(titles[column][0], titles[column][1]),
+                                                     gtk_cell_renderer_text_new(), "text", column, nullptr));
     return view;
 }
 
@@ -101,17 +110,17 @@ void fill_node_results_panel(GtkWidget* panel, NodeResultsBuild build) {
         g_element_selection_active = flag_off;
         push_status(in_language("Knoten Ergebnisse anzeigen -> durch picken", "Show nodes results -> through picking"));
     }
-    GtkWidget* show = panel_button(
-        "../../ico/plus_12.png", in_language("Anzeigen", "Show"),
-        in_language("Knotennummer und Koordinaten anzeigen",
-                    build == NodeResultsBuild::opening ? "Show nodenummer and koordinate" : "Show nodenummer and coordinate"),
-        G_CALLBACK(on_node_results_show), panel);
-    GtkWidget* close = panel_button("../../ico/schliessen_12.png", in_language("Schliessen", "Close"),
-                                    in_language("Erstellung beenden", "Close creation"),
-                                    G_CALLBACK(on_node_results_close), panel);
-    GtkWidget* clear = panel_button("../../ico/loeschen_12.png", in_language("Bereinigen", "Clear"),
-                                    in_language("Tabelle bereiningen", "Clear table"),
-                                    G_CALLBACK(on_node_results_clear), panel);
+    GtkWidget* show = panel_button("../../ico/plus_12.png", in_language("Anzeigen", "Show"),
+                                   in_language("Knotennummer und Koordinaten anzeigen",
+                                               build == NodeResultsBuild::opening ? "Show nodenummer and koordinate"
+                                                                                  : "Show nodenummer and coordinate"),
+                                   G_CALLBACK(on_node_results_show), panel);
+    GtkWidget* close =
+        panel_button("../../ico/schliessen_12.png", in_language("Schliessen", "Close"),
+                     in_language("Erstellung beenden", "Close creation"), G_CALLBACK(on_node_results_close), panel);
+    GtkWidget* clear =
+        panel_button("../../ico/loeschen_12.png", in_language("Bereinigen", "Clear"),
+                     in_language("Tabelle bereiningen", "Clear table"), G_CALLBACK(on_node_results_clear), panel);
     GtkWidget* export_csv = panel_button("../../ico/csv_12.png", "Export->csv",
                                          in_language("Liste als csv exportieren", "Export list as csv format"),
                                          G_CALLBACK(on_node_results_export_csv), panel);

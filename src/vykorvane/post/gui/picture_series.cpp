@@ -56,18 +56,15 @@ void read_series_displacements() {
     const ResultContext context = current_result_context();
     ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r");
     if (!text.is_open()) return;
-    g_o2_binary_file = open_displacement_binary_twin(g_project_paths[path_displacements],
-                                                     g_project_paths[path_displacements_binary],
-                                                     context.simulation_type);
+    g_o2_binary_file = open_displacement_binary_twin(
+        g_project_paths[path_displacements], g_project_paths[path_displacements_binary], context.simulation_type);
     read_displacements(g_o2_binary_file ? 1 : 0, context);
     if (g_o2_binary_file) std::fclose(g_o2_binary_file);
     g_o2_binary_file = nullptr;
     g_displacements_state = displacements_loaded;
 }
 
-bool is_picture_band_mode(int mode) {
-    return mode == 133 || mode == 136 || mode == 137 || mode == 138 || mode == 140;
-}
+bool is_picture_band_mode(int mode) { return mode == 133 || mode == 136 || mode == 137 || mode == 138 || mode == 140; }
 
 // Draws the picture into the back buffer of the area's context: the logo, the triad
 // and the deformed structure by display mode, seen through the camera of the
@@ -173,7 +170,8 @@ bool write_bmp_picture(const std::string& path, const unsigned char* rgb, int wi
     guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
     const std::size_t packed_row = static_cast<std::size_t>(3) * width;
     for (int y = 0; y < height; ++y)
-        std::copy(rgb + static_cast<std::size_t>(y) * row_bytes, rgb + static_cast<std::size_t>(y) * row_bytes + packed_row,
+        std::copy(rgb + static_cast<std::size_t>(y) * row_bytes,
+                  rgb + static_cast<std::size_t>(y) * row_bytes + packed_row,
                   pixels + static_cast<std::size_t>(height - 1 - y) * stride);
     gchar* buffer = nullptr;
     gsize size = 0;
@@ -227,8 +225,9 @@ bool open_picture_window() {
     }
     g_object_add_weak_pointer(G_OBJECT(g_picture_gl_area), reinterpret_cast<gpointer*>(&g_picture_gl_area));
     gtk_widget_set_size_request(g_picture_gl_area, picture_width, picture_height);
-    gtk_widget_set_events(g_picture_gl_area, GDK_EXPOSURE_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON1_MOTION_MASK |
-                                                  GDK_BUTTON2_MOTION_MASK | GDK_BUTTON3_MOTION_MASK);
+    gtk_widget_set_events(g_picture_gl_area,
+                          GDK_EXPOSURE_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON1_MOTION_MASK |
+                              GDK_BUTTON2_MOTION_MASK | GDK_BUTTON3_MOTION_MASK);
     g_signal_connect(G_OBJECT(g_picture_gl_area), "motion_notify_event", G_CALLBACK(on_picture_area_motion), nullptr);
     g_signal_connect(G_OBJECT(g_picture_gl_area), "configure_event", G_CALLBACK(on_picture_area_configure), nullptr);
     g_signal_connect(G_OBJECT(g_picture_gl_area), "expose_event", G_CALLBACK(on_picture_area_expose), nullptr);

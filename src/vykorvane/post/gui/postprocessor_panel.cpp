@@ -34,10 +34,9 @@ enum class Build { opening, rebuild };
 
 // The eleven result items of the Postprocessor menu in the order of the result rows.
 const MenuCheck result_menu_items[] = {
-    MenuCheck::disp_x,         MenuCheck::disp_y,        MenuCheck::disp_z,
-    MenuCheck::disp_magnitude, MenuCheck::stress_corner, MenuCheck::stress_element,
-    MenuCheck::stress_gauss,   MenuCheck::force_x,       MenuCheck::force_y,
-    MenuCheck::force_z,        MenuCheck::force_magnitude,
+    MenuCheck::disp_x,        MenuCheck::disp_y,         MenuCheck::disp_z,          MenuCheck::disp_magnitude,
+    MenuCheck::stress_corner, MenuCheck::stress_element, MenuCheck::stress_gauss,    MenuCheck::force_x,
+    MenuCheck::force_y,       MenuCheck::force_z,        MenuCheck::force_magnitude,
 };
 
 void pack(GtkWidget* box, GtkWidget* child) { gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, padding); }
@@ -106,8 +105,8 @@ void pack_loadcase_list(GtkWidget* panel) {
     const char* titles[] = {in_language("Lastfall", "Loadcase"), "Name"};
     for (int column = 0; column < 2; ++column)
         gtk_tree_view_append_column(GTK_TREE_VIEW(view),
-                                    gtk_tree_view_column_new_with_attributes(titles[column], gtk_cell_renderer_text_new(),
-                                                                             "text", column, nullptr));
+                                    gtk_tree_view_column_new_with_attributes(
+                                        titles[column], gtk_cell_renderer_text_new(), "text", column, nullptr));
     g_object_set(G_OBJECT(view), "enable-search", FALSE, nullptr);
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
@@ -135,29 +134,29 @@ void fill_panel(GtkWidget* panel, Build build) {
     std::vector<std::string> view_texts, result_texts;
     for (const ViewRow& row : view_rows) view_texts.push_back(in_language(row.german, row.english));
     for (const ResultRow& row : result_rows) result_texts.push_back(in_language(row.german, row.english));
-    GtkWidget* view_list = text_list(in_language("Darstellung", "View"), view_texts,
-                                     G_CALLBACK(on_view_list_changed), &g_view_list_selection);
-    GtkWidget* result_list = text_list(in_language("Ergebnisse", "Results"), result_texts,
-                                       G_CALLBACK(on_result_list_changed), nullptr);
+    GtkWidget* view_list = text_list(in_language("Darstellung", "View"), view_texts, G_CALLBACK(on_view_list_changed),
+                                     &g_view_list_selection);
+    GtkWidget* result_list =
+        text_list(in_language("Ergebnisse", "Results"), result_texts, G_CALLBACK(on_result_list_changed), nullptr);
 
     // The page size of 1 lets the slider reach the bound minus 1, the largest factor.
     g_scale_adjustment = GTK_ADJUSTMENT(gtk_adjustment_new(100, 0, g_scale_upper_bound, 10, 1, 1));
     g_signal_connect(G_OBJECT(g_scale_adjustment), "value-changed", G_CALLBACK(on_scale_slider_changed), nullptr);
     GtkWidget* slider = gtk_hscale_new(g_scale_adjustment);
 
-    GtkWidget* apply = panel_button(
-        "../../ico/editieren_12.png", opening ? in_language("uebernehmen", "apply") : in_language("uebernehmen", "add"),
-        opening ? in_language("maximalen Faktor uebernehmen", "apply maximum factor")
-                : in_language("Maximal Faktor uebernehmen", "Apply maximum factor"),
-        nullptr);
+    GtkWidget* apply = panel_button("../../ico/editieren_12.png",
+                                    opening ? in_language("uebernehmen", "apply") : in_language("uebernehmen", "add"),
+                                    opening ? in_language("maximalen Faktor uebernehmen", "apply maximum factor")
+                                            : in_language("Maximal Faktor uebernehmen", "Apply maximum factor"),
+                                    nullptr);
     // The handler rebuilds the panel it stands in.
     g_signal_connect(G_OBJECT(apply), "clicked", G_CALLBACK(on_scale_factor_apply), panel);
     // The separate X, Y, Z magnifications are the dialog of the view commands.
-    GtkWidget* magnifications = panel_button(
-        "../../ico/separieren.png", in_language("Vergroesserungen", "Magnifications"),
-        opening ? in_language("Separate Faktorisierung", "Seperate factors")
-                : in_language("separate Faktorisierung", "separate factorization"),
-        G_CALLBACK(on_menu_magnifications));
+    GtkWidget* magnifications =
+        panel_button("../../ico/separieren.png", in_language("Vergroesserungen", "Magnifications"),
+                     opening ? in_language("Separate Faktorisierung", "Seperate factors")
+                             : in_language("separate Faktorisierung", "separate factorization"),
+                     G_CALLBACK(on_menu_magnifications));
 
     g_max_factor_entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(g_max_factor_entry), max_factor_text().c_str());
@@ -245,22 +244,22 @@ void on_view_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     // Changing the Deflected item runs its handler at once with the old flag; the
     // order below leaves the view mode, the item and the flag as the row says.
     switch (view_mode_for_text(text)) {
-        case view_undeformed:
-            g_structure_view_mode = view_undeformed;
-            set_check(MenuCheck::deflected, false);
-            g_deflected_on = flag_off;
-            break;
-        case view_deformed:
-            g_structure_view_mode = view_deformed;
-            set_check(MenuCheck::deflected, true);
-            g_deflected_on = flag_on;
-            break;
-        case view_deformed_over_undeformed:
-            set_check(MenuCheck::deflected, false);
-            g_deflected_on = flag_off;
-            g_structure_view_mode = view_deformed_over_undeformed;
-            break;
-        default: break;
+    case view_undeformed:
+        g_structure_view_mode = view_undeformed;
+        set_check(MenuCheck::deflected, false);
+        g_deflected_on = flag_off;
+        break;
+    case view_deformed:
+        g_structure_view_mode = view_deformed;
+        set_check(MenuCheck::deflected, true);
+        g_deflected_on = flag_on;
+        break;
+    case view_deformed_over_undeformed:
+        set_check(MenuCheck::deflected, false);
+        g_deflected_on = flag_off;
+        g_structure_view_mode = view_deformed_over_undeformed;
+        break;
+    default: break;
     }
     redraw_main_view();
 }

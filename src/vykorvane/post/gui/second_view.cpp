@@ -1,7 +1,6 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/post/gui/second_view.h"
 
-
 GtkWidget* g_second_view_page = nullptr;
 GtkWidget* g_second_view_area = nullptr;
 

@@ -64,7 +64,7 @@ int histogram_mode = 0;
 
 bool is_stress_mode(int mode) {
     return mode == display_stress_corner_nodes || mode == display_stress_per_element ||
-           mode == display_stress_gauss_points;
+        mode == display_stress_gauss_points;
 }
 
 void read_stale_stresses() {
@@ -101,8 +101,8 @@ void compute_shown_histogram() {
 
 const char* frequency_header() {
     return g_stats_frequency_kind == absolute_frequency
-               ? in_language("absolute Haeufigkeit", "absolute frequency")
-               : in_language("relative Haeufigkeit [%]", "relative frequency [%]");
+        ? in_language("absolute Haeufigkeit", "absolute frequency")
+        : in_language("relative Haeufigkeit [%]", "relative frequency [%]");
 }
 
 // The class table in its scrolled window, with the current classes.
@@ -122,8 +122,8 @@ GtkWidget* class_table_window() {
                             frequency_header()};
     for (int column = 0; column < 3; ++column)
         gtk_tree_view_append_column(GTK_TREE_VIEW(view),
-                                    gtk_tree_view_column_new_with_attributes(titles[column], gtk_cell_renderer_text_new(),
-                                                                             "text", column, nullptr));
+                                    gtk_tree_view_column_new_with_attributes(
+                                        titles[column], gtk_cell_renderer_text_new(), "text", column, nullptr));
     GtkWidget* window = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(window), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
     gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(window), GTK_SHADOW_ETCHED_IN);
@@ -151,8 +151,8 @@ GtkWidget* loadcase_list() {
     const char* titles[] = {in_language("Lastfall", "Loadcase"), "Name"};
     for (int column = 0; column < 2; ++column)
         gtk_tree_view_append_column(GTK_TREE_VIEW(view),
-                                    gtk_tree_view_column_new_with_attributes(titles[column], gtk_cell_renderer_text_new(),
-                                                                             "text", column, nullptr));
+                                    gtk_tree_view_column_new_with_attributes(
+                                        titles[column], gtk_cell_renderer_text_new(), "text", column, nullptr));
     g_object_set(G_OBJECT(view), "enable-search", FALSE, nullptr);
     GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
@@ -178,7 +178,8 @@ GtkWidget* control_box() {
     g_stats_count_entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(g_stats_count_entry), std::to_string(g_stats_class_count).c_str());
     forget_when_destroyed(g_stats_count_entry);
-    gtk_box_pack_start(GTK_BOX(count_row), gtk_label_new(in_language("Unterteilungen:", "Divisions:")), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(count_row), gtk_label_new(in_language("Unterteilungen:", "Divisions:")), FALSE, FALSE,
+                       0);
     gtk_box_pack_start(GTK_BOX(count_row), g_stats_count_entry, FALSE, FALSE, 0);
 
     GtkWidget* csv = new_icon_label_button("../../ico/csv_import_12.png", in_language("csv-Export", "csv-export"));
@@ -211,8 +212,9 @@ GtkWidget* build_statistics_page() {
         return nullptr;
     }
     forget_when_destroyed(g_stats_gl_area);
-    gtk_widget_set_events(g_stats_gl_area, GDK_EXPOSURE_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON1_MOTION_MASK |
-                                               GDK_BUTTON2_MOTION_MASK | GDK_BUTTON3_MOTION_MASK);
+    gtk_widget_set_events(g_stats_gl_area,
+                          GDK_EXPOSURE_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON1_MOTION_MASK |
+                              GDK_BUTTON2_MOTION_MASK | GDK_BUTTON3_MOTION_MASK);
     g_signal_connect(G_OBJECT(g_stats_gl_area), "configure_event", G_CALLBACK(on_stats_view_configure), nullptr);
     g_signal_connect(G_OBJECT(g_stats_gl_area), "expose_event", G_CALLBACK(on_stats_view_expose), nullptr);
     g_signal_connect_after(G_OBJECT(g_stats_gl_area), "realize", G_CALLBACK(on_stats_view_realize), nullptr);
@@ -244,8 +246,7 @@ void redraw_stats_view() {
 }
 
 int apply_statistics_settings() {
-    if (g_stats_kind_combo)
-        g_stats_frequency_kind = gtk_combo_box_get_active(GTK_COMBO_BOX(g_stats_kind_combo)) + 1;
+    if (g_stats_kind_combo) g_stats_frequency_kind = gtk_combo_box_get_active(GTK_COMBO_BOX(g_stats_kind_combo)) + 1;
     const std::string text = g_stats_count_entry ? gtk_entry_get_text(GTK_ENTRY(g_stats_count_entry)) : "";
     const ClassCountEntry entry = parse_class_count(text, allocated_limits().MAXSTAT);
     if (!entry.accepted) {
@@ -370,9 +371,9 @@ void on_stats_apply_clicked(GtkWidget* /*widget*/, gpointer /*data*/) { apply_st
 
 void on_stats_export_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     push_status(in_language("Exportdatei waehlen", "Choose export-file"));
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(in_language("Statistik Export Struktur", "Statistic export structure"),
-                                                    nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, GTK_STOCK_OK,
-                                                    GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        in_language("Statistik Export Struktur", "Statistic export structure"), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE,
+        GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), g_project_dir.c_str());
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);

@@ -134,8 +134,9 @@ GtkWidget* build_temperature_page() {
         std::printf("OpenGL geht nicht!\n");
         return nullptr;
     }
-    gtk_widget_set_events(area, GDK_EXPOSURE_MASK | GDK_BUTTON1_MOTION_MASK | GDK_BUTTON2_MOTION_MASK |
-                                    GDK_BUTTON3_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
+    gtk_widget_set_events(area,
+                          GDK_EXPOSURE_MASK | GDK_BUTTON1_MOTION_MASK | GDK_BUTTON2_MOTION_MASK |
+                              GDK_BUTTON3_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
     g_signal_connect(G_OBJECT(area), "motion_notify_event", G_CALLBACK(on_second_view_motion), nullptr);
     g_signal_connect(G_OBJECT(area), "configure_event", G_CALLBACK(on_second_view_configure), nullptr);
     g_signal_connect(G_OBJECT(area), "expose_event", G_CALLBACK(on_second_view_expose), nullptr);
@@ -155,8 +156,9 @@ GtkWidget* build_temperature_page() {
     }
     GtkWidget* list = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
-    gtk_tree_view_append_column(GTK_TREE_VIEW(list), gtk_tree_view_column_new_with_attributes(
-                                                         "Ergebnisse", gtk_cell_renderer_text_new(), "text", 0, nullptr));
+    gtk_tree_view_append_column(
+        GTK_TREE_VIEW(list),
+        gtk_tree_view_column_new_with_attributes("Ergebnisse", gtk_cell_renderer_text_new(), "text", 0, nullptr));
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(list));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
     g_signal_connect(G_OBJECT(selection), "changed", G_CALLBACK(on_temperature_result_changed), nullptr);
@@ -308,7 +310,7 @@ bool render_temperature_view(GtkWidget* area) {
     const bool bands = bands_shown();
     draw_aux_structure(g_display_mode);
     const bool structure_drawn = g_display_mode == display_shaded || g_display_mode == display_wire_frame ||
-                                 (g_display_mode == display_hidden_line && g_dimension == space_model);
+        (g_display_mode == display_hidden_line && g_dimension == space_model);
     if (structure_drawn && conditions_shown()) {
         glDisable(GL_LIGHTING);
         glShadeModel(GL_FLAT);
@@ -351,8 +353,8 @@ gboolean on_second_view_motion(GtkWidget* widget, GdkEventMotion* event, gpointe
 
 void on_temperature_result_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     // The unit takes effect with the next choice of a result.
-    if (g_unit_combo) g_temperature_unit = gtk_combo_box_get_active(GTK_COMBO_BOX(g_unit_combo)) == 1 ? unit_kelvin
-                                                                                                          : unit_celsius;
+    if (g_unit_combo)
+        g_temperature_unit = gtk_combo_box_get_active(GTK_COMBO_BOX(g_unit_combo)) == 1 ? unit_kelvin : unit_celsius;
     GtkTreeModel* model = nullptr;
     GtkTreeIter iter;
     if (selection && gtk_tree_selection_get_selected(selection, &model, &iter)) {
@@ -361,12 +363,12 @@ void on_temperature_result_changed(GtkTreeSelection* selection, gpointer /*data*
         const char first = text ? text[0] : '-';
         g_free(text);
         switch (first) {
-            case 'T': g_thermal_result_kind = thermal_kind_temperature; break;
-            case 'D': g_thermal_result_kind = thermal_kind_strain; break;
-            case 'X': g_thermal_result_kind = thermal_kind_force_x; break;
-            case 'Y': g_thermal_result_kind = thermal_kind_force_y; break;
-            case 'Z': g_thermal_result_kind = thermal_kind_force_z; break;
-            default: g_thermal_result_kind = thermal_kind_none; break;
+        case 'T': g_thermal_result_kind = thermal_kind_temperature; break;
+        case 'D': g_thermal_result_kind = thermal_kind_strain; break;
+        case 'X': g_thermal_result_kind = thermal_kind_force_x; break;
+        case 'Y': g_thermal_result_kind = thermal_kind_force_y; break;
+        case 'Z': g_thermal_result_kind = thermal_kind_force_z; break;
+        default: g_thermal_result_kind = thermal_kind_none; break;
         }
         // The second view draws next: its display mode is the one in force.
         take_display_mode_for_view(second_view_number);

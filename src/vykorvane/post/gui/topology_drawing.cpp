@@ -17,8 +17,7 @@ namespace {
 constexpr int tetra_triangles[4][3] = {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}};
 constexpr int hexa_triangles[12][3] = {{1, 2, 3}, {1, 3, 4}, {5, 6, 2}, {5, 2, 1}, {6, 7, 3}, {6, 3, 2},
                                        {5, 8, 7}, {5, 7, 6}, {3, 7, 8}, {3, 8, 4}, {4, 8, 5}, {4, 5, 1}};
-constexpr int hexa_quads[6][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 6, 5},
-                                  {2, 3, 7, 6}, {3, 4, 8, 7}, {1, 4, 8, 5}};
+constexpr int hexa_quads[6][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {1, 4, 8, 5}};
 
 // The corner nodes of element e: 4 for a tetrahedron, 8 for a hexahedron, 0 for a
 // type the passes do not draw.

@@ -30,9 +30,9 @@ GtkWidget* text_list(const char* title, const std::vector<std::string>& rows, GC
     }
     GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
-    gtk_tree_view_append_column(GTK_TREE_VIEW(view),
-                                gtk_tree_view_column_new_with_attributes(title, gtk_cell_renderer_text_new(), "text", 0,
-                                                                         nullptr));
+    gtk_tree_view_append_column(
+        GTK_TREE_VIEW(view),
+        gtk_tree_view_column_new_with_attributes(title, gtk_cell_renderer_text_new(), "text", 0, nullptr));
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
     g_signal_connect(G_OBJECT(selection), "changed", changed, nullptr);
@@ -53,8 +53,7 @@ bool chosen_text(GtkTreeSelection* selection, std::string& text) {
 // The check box and both limits; false when a limit is refused (its message is on
 // the status bar; a refused lower limit keeps the new upper one).
 bool take_limits() {
-    g_topology_plot_all =
-        g_plot_all_check && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(g_plot_all_check)) ? 1 : 0;
+    g_topology_plot_all = g_plot_all_check && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(g_plot_all_check)) ? 1 : 0;
     const TopologyLimit upper =
         parse_topology_limit(g_upper_entry ? gtk_entry_get_text(GTK_ENTRY(g_upper_entry)) : "", true);
     if (!upper.accepted) {
@@ -77,8 +76,9 @@ void pack(GtkWidget* panel, GtkWidget* child) { gtk_box_pack_start(GTK_BOX(panel
 }  // namespace
 
 void fill_topology_panel(GtkWidget* panel) {
-    pack(panel, text_list("Darstellung", {"orginal", "optimiert (letzter Schritt)", "beides"},
-                          G_CALLBACK(on_topology_display_changed)));
+    pack(panel,
+         text_list("Darstellung", {"orginal", "optimiert (letzter Schritt)", "beides"},
+                   G_CALLBACK(on_topology_display_changed)));
     pack(panel, gtk_hseparator_new());
     std::vector<std::string> steps = {"orginal"};
     for (long k = 1; k <= g_topology_step_count; ++k) steps.push_back("Schritt " + std::to_string(k));
@@ -88,7 +88,8 @@ void fill_topology_panel(GtkWidget* panel) {
     gtk_widget_set_size_request(scrolled, -1, 300);
     pack(panel, scrolled);
     pack(panel, gtk_hseparator_new());
-    g_plot_all_check = gtk_check_button_new_with_label(in_language("alle Elemente plotten (Gitter)", "plot all elements"));
+    g_plot_all_check =
+        gtk_check_button_new_with_label(in_language("alle Elemente plotten (Gitter)", "plot all elements"));
     keep(g_plot_all_check);
     pack(panel, g_plot_all_check);
     pack(panel, gtk_hseparator_new());
@@ -99,9 +100,11 @@ void fill_topology_panel(GtkWidget* panel) {
     keep(g_lower_entry);
     gtk_entry_set_text(GTK_ENTRY(g_upper_entry), c_format_general(g_topology_upper_limit).c_str());
     gtk_entry_set_text(GTK_ENTRY(g_lower_entry), c_format_general(g_topology_lower_limit).c_str());
-    gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new(in_language("obere Grenze: ", "high border: ")), 0, 1, 0, 1);
+    gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new(in_language("obere Grenze: ", "high border: ")), 0, 1, 0,
+                              1);
     gtk_table_attach_defaults(GTK_TABLE(table), g_upper_entry, 1, 2, 0, 1);
-    gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new(in_language("untere Grenze: ", "lower border: ")), 0, 1, 1, 2);
+    gtk_table_attach_defaults(GTK_TABLE(table), gtk_label_new(in_language("untere Grenze: ", "lower border: ")), 0, 1,
+                              1, 2);
     gtk_table_attach_defaults(GTK_TABLE(table), g_lower_entry, 1, 2, 1, 2);
     pack(panel, table);
     pack(panel, gtk_hseparator_new());

@@ -69,9 +69,9 @@ GtkWidget* build_options_content(const AdvancedSolverOptions& values, OptionWidg
     for (int i = 0; i < 5; ++i) w.fields[i] = new_entry(*texts[i]);
 
     GtkWidget* cpu_row = gtk_table_new(1, 3, FALSE);
-    attach_field_row(cpu_row, 0, "CPUs", w.fields[4],
-                     in_language("Anzahl an CPUs, die verwendet werden sollen",
-                                 "Number of CPUs to be used during calculation"));
+    attach_field_row(
+        cpu_row, 0, "CPUs", w.fields[4],
+        in_language("Anzahl an CPUs, die verwendet werden sollen", "Number of CPUs to be used during calculation"));
     pack_row(box, cpu_row);
     pack_row(box, gtk_hseparator_new());
 
@@ -98,17 +98,18 @@ GtkWidget* build_options_content(const AdvancedSolverOptions& values, OptionWidg
     attach_cell(direct, w.out_of_core, 0, 0);
     attach_cell(direct, gtk_label_new(in_language("OOC-Speicher /MB", "OOC-memory /MB")), 1, 0);
     attach_cell(direct, w.dumpmax, 2, 0);
-    attach_cell(direct, new_left_label(in_language("Speicher fuer out-of-core-Modus", "Memory used in out-of-core mode")), 3,
-           0);
+    attach_cell(direct,
+                new_left_label(in_language("Speicher fuer out-of-core-Modus", "Memory used in out-of-core mode")), 3,
+                0);
     w.swap_folder = gtk_file_chooser_button_new(values.outpath.c_str(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(w.swap_folder), values.outpath.c_str());
     attach_cell(direct, gtk_label_new(""), 0, 1);
     attach_cell(direct, gtk_label_new(in_language("Auslagerungs-Verzeichnis", "Swap directory")), 1, 1);
     attach_cell(direct, w.swap_folder, 2, 1);
     attach_cell(direct,
-           new_left_label(in_language("Verzeichnis fuer die Auslagerungsdatei im out-of-core-Modus",
-                                      "Directory for swap-file used in out-of-core mode")),
-           3, 1);
+                new_left_label(in_language("Verzeichnis fuer die Auslagerungsdatei im out-of-core-Modus",
+                                           "Directory for swap-file used in out-of-core mode")),
+                3, 1);
     pack_row(box, direct);
     return box;
 }
@@ -181,11 +182,11 @@ int show_simulation_type_dialog() {
             const int result = apply_simulation_type(folder, type);
             if (result == 0 || result == 3) g_simulation_type = type;
             if (result == 2)
-                user_interface().push_status_text(in_language("Projekt kann nicht kopiert werden",
-                                                              "Cannot copy the project"));
+                user_interface().push_status_text(
+                    in_language("Projekt kann nicht kopiert werden", "Cannot copy the project"));
             if (result == 3)
-                user_interface().push_status_text(in_language("SIMCASE kann nicht geschrieben werden",
-                                                              "Cannot write SIMCASE"));
+                user_interface().push_status_text(
+                    in_language("SIMCASE kann nicht geschrieben werden", "Cannot write SIMCASE"));
             if (result == 0 || result == 3) load_project_structure();
         }
     }

@@ -156,8 +156,8 @@ void pack_results_line(GtkWidget* panel) {
 void pack_run_row(GtkWidget* panel) {
     GtkWidget* table = gtk_table_new(7, 2, FALSE);
     GtkWidget* run = new_face_button("../../ico/maennchen.png", "RUN", in_language("Solver starten", "Start solver"));
-    g_signal_connect(G_OBJECT(run), "clicked", G_CALLBACK(static_cast<void (*)(GtkWidget*, gpointer)>(start_solver_run)),
-                     nullptr);
+    g_signal_connect(G_OBJECT(run), "clicked",
+                     G_CALLBACK(static_cast<void (*)(GtkWidget*, gpointer)>(start_solver_run)), nullptr);
     gtk_table_attach(GTK_TABLE(table), run, 1, 2, 0, 1, GTK_FILL, GTK_FILL, 0, 0);
     keep(run, &g_run_button);
     pack(panel, table);
@@ -245,9 +245,9 @@ GtkWidget* new_question_list(const std::vector<int>& offered, bool dialog_texts)
 void ask_for_simulation_type(bool dialog_texts) {
     user_interface().push_status_text(in_language("Keine Simulationsart gewaehlt -> Solver Parameter angeben",
                                                   "No simulationtype chosen -> check solver parameter "));
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(
-        in_language("Solver - Parameter", "Solver - parameters"), dialog_parent(),
-        GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(in_language("Solver - Parameter", "Solver - parameters"),
+                                                    dialog_parent(), GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK,
+                                                    GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     const std::vector<int> offered = solver_page_simulation_types();
@@ -311,7 +311,8 @@ SolverRunChoices solver_page_choices() {
     if (g_integration_order_combo)
         choices.integration_entry = gtk_combo_box_get_active(GTK_COMBO_BOX(g_integration_order_combo));
     for (int i = 0; i < 5; ++i)
-        if (g_solver_param_entries[i]) choices.parameter_fields[i] = gtk_entry_get_text(GTK_ENTRY(g_solver_param_entries[i]));
+        if (g_solver_param_entries[i])
+            choices.parameter_fields[i] = gtk_entry_get_text(GTK_ENTRY(g_solver_param_entries[i]));
     return choices;
 }
 
@@ -324,9 +325,8 @@ void set_solver_page_run_setup(const SolverRunSetup& setup) { page_run_setup() =
 bool ask_solver_start_in_box(const char* text) {
     close_solver_start_in_box();
     GtkWidget* box = gtk_message_dialog_new(
-        dialog_parent(),
-        static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), GTK_MESSAGE_INFO,
-        GTK_BUTTONS_OK, "%s", text);
+        dialog_parent(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+        GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s", text);
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     if (run_modal_dialog(GTK_DIALOG(box)) != GTK_RESPONSE_OK) {
         gtk_widget_destroy(box);

@@ -108,15 +108,16 @@ GtkWidget* new_list(const std::vector<const char*>& titles, const std::vector<st
     GtkTreeIter iter;
     for (const std::vector<std::string>& row : rows) {
         gtk_list_store_append(store, &iter);
-        gtk_list_store_set(store, &iter, 0, row[0].c_str(), 1, row[1].c_str(), 2, row[2].c_str(), 3,
-                           row[3].c_str(), -1);
+        gtk_list_store_set(store, &iter, 0, row[0].c_str(), 1, row[1].c_str(), 2, row[2].c_str(), 3, row[3].c_str(),
+                           -1);
     }
     GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
     for (int c = 0; c < 4; ++c)
-        gtk_tree_view_append_column(GTK_TREE_VIEW(view), gtk_tree_view_column_new_with_attributes(
-                                                             titles[static_cast<std::size_t>(c)],
-                                                             gtk_cell_renderer_text_new(), "text", c, nullptr));
+        gtk_tree_view_append_column(
+            GTK_TREE_VIEW(view),
+            gtk_tree_view_column_new_with_attributes(titles[static_cast<std::size_t>(c)], gtk_cell_renderer_text_new(),
+                                                     "text", c, nullptr));
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
     g_signal_connect(G_OBJECT(selection), "changed", on_changed, nullptr);
@@ -313,8 +314,9 @@ void build_node_panel(const std::string texts[3], std::int32_t shown_node) {
     if (creation.active)
         for (std::size_t n = 0; n < creation.nodes.size(); ++n)
             rows.push_back({std::to_string(n + 1), creation.nodes[n].x, creation.nodes[n].y, creation.nodes[n].z});
-    pack(row, scrolled_table(new_list({in_language("Knoten", "Node"), "x", "y", "z"}, rows,
-                                      G_CALLBACK(on_node_table_selection_changed))));
+    pack(row,
+         scrolled_table(new_list({in_language("Knoten", "Node"), "x", "y", "z"}, rows,
+                                 G_CALLBACK(on_node_table_selection_changed))));
 
     GtkWidget* entry_box = gtk_hbox_new(FALSE, 0);
     GtkWidget* table = gtk_table_new(2, 3, FALSE);
@@ -332,21 +334,26 @@ void build_node_panel(const std::string texts[3], std::int32_t shown_node) {
     pack(entry_box, table);
     pack(entry_box, gtk_hseparator_new(), 5);
     GtkWidget* buttons = gtk_vbox_new(FALSE, 0);
-    pack(buttons, new_command_button("../../ico/plus_12.png", "hinzufuegen", "add", "Knoten hinzufuegen", "add node",
-                                     G_CALLBACK(on_node_add_clicked)));
-    pack(buttons, new_command_button("../../ico/editieren_12.png", "editieren", "edit", "selektierten Knoten editieren",
-                                     "edit selected node", G_CALLBACK(on_node_edit_clicked)));
+    pack(buttons,
+         new_command_button("../../ico/plus_12.png", "hinzufuegen", "add", "Knoten hinzufuegen", "add node",
+                            G_CALLBACK(on_node_add_clicked)));
+    pack(buttons,
+         new_command_button("../../ico/editieren_12.png", "editieren", "edit", "selektierten Knoten editieren",
+                            "edit selected node", G_CALLBACK(on_node_edit_clicked)));
     const bool deleted = g_change == Change::node_deleted;
-    pack(buttons, new_command_button("../../ico/select_12.png", "selektieren", "select",
-                                     deleted ? "selektierten Knoten uebernehmen" : "selektierten Knoten waehlen",
-                                     deleted ? "apply selected node" : "choose selected node",
-                                     G_CALLBACK(on_node_select_clicked)));
-    pack(buttons, new_command_button("../../ico/minus_12.png", "loeschen", "delete", "selektierten Knoten entfernen",
-                                     g_change == Change::node_added ? "remove selected node" : "delete selected node",
-                                     G_CALLBACK(on_node_delete_clicked)));
-    pack(buttons, new_command_button("../../ico/loeschen_12.png", "bereinigen", "clear", "Eingabefelder bereiningen",
-                                     g_rebuilt ? "clear input data fields" : "clear input fields",
-                                     G_CALLBACK(on_node_clear_clicked)));
+    pack(buttons,
+         new_command_button("../../ico/select_12.png", "selektieren", "select",
+                            deleted ? "selektierten Knoten uebernehmen" : "selektierten Knoten waehlen",
+                            deleted ? "apply selected node" : "choose selected node",
+                            G_CALLBACK(on_node_select_clicked)));
+    pack(buttons,
+         new_command_button("../../ico/minus_12.png", "loeschen", "delete", "selektierten Knoten entfernen",
+                            g_change == Change::node_added ? "remove selected node" : "delete selected node",
+                            G_CALLBACK(on_node_delete_clicked)));
+    pack(buttons,
+         new_command_button("../../ico/loeschen_12.png", "bereinigen", "clear", "Eingabefelder bereiningen",
+                            g_rebuilt ? "clear input data fields" : "clear input fields",
+                            G_CALLBACK(on_node_clear_clicked)));
     pack(entry_box, buttons);
     pack(row, entry_box);
     if (shown_node > 0) set_node_entries(shown_node);
@@ -369,23 +376,21 @@ void show_node_panel() {
 // --- element panel ---
 
 const char* const* type_names(bool rebuilt) {
-    static const char* const german_first[] = {"--", "Stab Nr. 9 (2D)", "Stab Nr. 4 (3D)", "Balken Nr. 13 (2D)",
-                                               "Balken Nr. 2 (3D)", "Welle Nr. 5"};
-    static const char* const english_first[] = {"--", "Truss No. 9 (2D)", "Truss No. 4 (3D)", "Beam No. 13 (2D)",
-                                                "Beam No. 2 (3D)", "Shaft No. 5"};
-    static const char* const german_rebuilt[] = {"--", "Stab 2D (Typ 9)", "Stab 3D (Typ 4)", "Balken 2D (Typ 13)",
-                                                 "Balken 3D (Typ 2)", "Welle (Typ 5)"};
-    static const char* const english_rebuilt[] = {"--", "Truss 2D (type 9)", "Truss 3D (type 4)", "Beam 2D (type 13)",
-                                                  "Beam 3D (type 2)", "Shaft (type 5)"};
+    static const char* const german_first[] = {
+        "--", "Stab Nr. 9 (2D)", "Stab Nr. 4 (3D)", "Balken Nr. 13 (2D)", "Balken Nr. 2 (3D)", "Welle Nr. 5"};
+    static const char* const english_first[] = {
+        "--", "Truss No. 9 (2D)", "Truss No. 4 (3D)", "Beam No. 13 (2D)", "Beam No. 2 (3D)", "Shaft No. 5"};
+    static const char* const german_rebuilt[] = {
+        "--", "Stab 2D (Typ 9)", "Stab 3D (Typ 4)", "Balken 2D (Typ 13)", "Balken 3D (Typ 2)", "Welle (Typ 5)"};
+    static const char* const english_rebuilt[] = {
+        "--", "Truss 2D (type 9)", "Truss 3D (type 4)", "Beam 2D (type 13)", "Beam 3D (type 2)", "Shaft (type 5)"};
     if (is_german()) return rebuilt ? german_rebuilt : german_first;
     return rebuilt ? english_rebuilt : english_first;
 }
 
 void build_element_panel(const std::string& node1, const std::string& node2);
 
-int combo_choice() {
-    return g_panel.type_combo ? gtk_combo_box_get_active(GTK_COMBO_BOX(g_panel.type_combo)) : 0;
-}
+int combo_choice() { return g_panel.type_combo ? gtk_combo_box_get_active(GTK_COMBO_BOX(g_panel.type_combo)) : 0; }
 
 void after_element_change(const CreationOutcome& outcome, Change change = Change::other) {
     mirror();
@@ -478,9 +483,10 @@ void build_element_panel(const std::string& node1, const std::string& node2) {
         rows.push_back({std::to_string(e + 1), std::to_string(element.type), std::to_string(element.node1),
                         std::to_string(element.node2)});
     }
-    pack(row, scrolled_table(new_list({"Element", in_language("Typ", "Type"), in_language("Knoten 1", "Node 1"),
-                                       in_language("Knoten 2", "Node 2")},
-                                      rows, G_CALLBACK(on_element_table_selection_changed))));
+    pack(row,
+         scrolled_table(new_list({"Element", in_language("Typ", "Type"), in_language("Knoten 1", "Node 1"),
+                                  in_language("Knoten 2", "Node 2")},
+                                 rows, G_CALLBACK(on_element_table_selection_changed))));
 
     GtkWidget* entry_box = gtk_hbox_new(FALSE, 0);
     GtkWidget* table = gtk_table_new(2, 3, FALSE);
@@ -503,8 +509,9 @@ void build_element_panel(const std::string& node1, const std::string& node2) {
     pack(entry_box, gtk_hseparator_new(), 5);
 
     GtkWidget* node_column = gtk_vbox_new(FALSE, 0);
-    pack(node_column, gtk_label_new(g_rebuilt ? in_language("Knotenauswahl:", "Nodes selektion:")
-                                              : in_language("Knotenauswahl:", "Nodes selection:")));
+    pack(node_column,
+         gtk_label_new(g_rebuilt ? in_language("Knotenauswahl:", "Nodes selektion:")
+                                 : in_language("Knotenauswahl:", "Nodes selection:")));
     pack(node_column,
          new_command_button("../../ico/select_12.png", "selektieren", "select", "selektierte Knoten waehlen",
                             "choose selected nodes", G_CALLBACK(on_element_select_clicked)));
@@ -513,10 +520,12 @@ void build_element_panel(const std::string& node1, const std::string& node2) {
                             g_change == Change::element_added ? "Clear input data fields" : "clear input data fields",
                             G_CALLBACK(on_element_clear_clicked)));
     GtkWidget* list_column = gtk_vbox_new(FALSE, 0);
-    pack(list_column, gtk_label_new(g_rebuilt ? in_language("Elementliste bearbeiten:", "Edit Element List:")
-                                              : in_language("Elementliste bearbeiten:", "Edit element list:")));
-    pack(list_column, new_command_button("../../ico/plus_12.png", "hinzufuegen", "create", "Element hinzufuegen",
-                                         "add element", G_CALLBACK(on_element_add_clicked)));
+    pack(list_column,
+         gtk_label_new(g_rebuilt ? in_language("Elementliste bearbeiten:", "Edit Element List:")
+                                 : in_language("Elementliste bearbeiten:", "Edit element list:")));
+    pack(list_column,
+         new_command_button("../../ico/plus_12.png", "hinzufuegen", "create", "Element hinzufuegen", "add element",
+                            G_CALLBACK(on_element_add_clicked)));
     pack(list_column,
          new_command_button("../../ico/editieren_12.png", "editieren", "edit", "selektiertes Element editieren",
                             "edit selected element", G_CALLBACK(on_element_edit_clicked)));
@@ -615,8 +624,9 @@ void on_creation_close_clicked(GtkWidget*, gpointer) {
         gtk_widget_set_tooltip_text(b, in_language(face.tip_german, face.tip_english));
         g_object_set_data(G_OBJECT(b), "creation-response", GINT_TO_POINTER(face.response));
         g_signal_connect(G_OBJECT(b), "clicked", G_CALLBACK(+[](GtkWidget* clicked, gpointer d) {
-                             gtk_dialog_response(GTK_DIALOG(d), GPOINTER_TO_INT(g_object_get_data(
-                                                                    G_OBJECT(clicked), "creation-response")));
+                             gtk_dialog_response(
+                                 GTK_DIALOG(d),
+                                 GPOINTER_TO_INT(g_object_get_data(G_OBJECT(clicked), "creation-response")));
                          }),
                          dialog);
         pack(buttons, b, 5);
@@ -630,8 +640,10 @@ void on_creation_close_clicked(GtkWidget*, gpointer) {
     gtk_widget_destroy(dialog);
     redraw_main_view();
     // Closing the window goes back to the panel, as cancel does.
-    if (response == creation_response_save) save_creation();
-    else if (response == creation_response_drop) drop_creation();
+    if (response == creation_response_save)
+        save_creation();
+    else if (response == creation_response_drop)
+        drop_creation();
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ int g_applied = no_profile_applied;  // the profile applied in this opening
 void say(const std::string& text) { user_interface().push_status_text(text.c_str()); }
 
 const char* profile_picture(int profile) {
-    static const char* const pictures[] = {"../../ico/Fragezeichen_100.png", "../../ico/Kreis.png",
-                                           "../../ico/Rohr.png",             "../../ico/Rechteck.png",
-                                           "../../ico/Vierkantprofil.png",   "../../ico/I-Profil.png",
-                                           "../../ico/Kreuzprofil.png"};
+    static const char* const pictures[] = {
+        "../../ico/Fragezeichen_100.png", "../../ico/Kreis.png",          "../../ico/Rohr.png",
+        "../../ico/Rechteck.png",         "../../ico/Vierkantprofil.png", "../../ico/I-Profil.png",
+        "../../ico/Kreuzprofil.png"};
     return pictures[profile >= 0 && profile <= 6 ? profile : 0];
 }
 
@@ -93,7 +93,7 @@ GtkWidget* build_content() {
     GtkWidget* first = gtk_vbox_new(FALSE, 0);
     GtkWidget* choice = gtk_hbox_new(FALSE, 0);
     const char* const german[] = {"--", "Kreis", "Rohr", "Rechteck", "Vierkantprofil", "I-Profil", "Kreuzprofil"};
-    const char* const english[] = {"--",         "Circle",  "Tubing",       "Rectangle", "Rectangular profile",
+    const char* const english[] = {"--",        "Circle",       "Tubing", "Rectangle", "Rectangular profile",
                                    "I-profile", "Cross profile"};
     std::vector<std::string> profiles;
     for (int k = 0; k <= 6; ++k) profiles.emplace_back(in_language(german[k], english[k]));
@@ -148,9 +148,9 @@ const CrossSectionDialog& cross_section_dialog() { return g_dialog; }
 
 void run_cross_section_calculator(GtkWidget* const value_entries[7]) {
     g_applied = no_profile_applied;
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(in_language("Elementgeometrie", "element geometry"), nullptr,
-                                                    GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK,
-                                                    GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
+    GtkWidget* dialog =
+        gtk_dialog_new_with_buttons(in_language("Elementgeometrie", "element geometry"), nullptr, GTK_DIALOG_MODAL,
+                                    GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
     prepare_dialog(dialog, in_language("Elementgeometrie", "element geometry"), "../../ico/elementgeo_12.png");
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     g_dialog.dialog = dialog;
@@ -159,9 +159,8 @@ void run_cross_section_calculator(GtkWidget* const value_entries[7]) {
     gtk_widget_show_all(dialog);
     const gint response = run_modal_dialog(GTK_DIALOG(dialog));
     if (response == GTK_RESPONSE_OK && g_state.calculated) {
-        const double values[7] = {g_state.results.area, g_state.results.iyy, g_state.results.ymax,
-                                  g_state.results.izz,  g_state.results.zmax, g_state.results.it,
-                                  g_state.results.wt};
+        const double values[7] = {g_state.results.area, g_state.results.iyy, g_state.results.ymax, g_state.results.izz,
+                                  g_state.results.zmax, g_state.results.it,  g_state.results.wt};
         // Every digit goes on, so that the element-parameter file gets the value computed.
         for (int k = 0; k < 7; ++k)
             if (value_entries[k]) gtk_entry_set_text(GTK_ENTRY(value_entries[k]), format_double(values[k]).c_str());

@@ -70,9 +70,9 @@ GtkWidget* element_list() {
     g_object_unref(store);
     const char* titles[] = {"Element", "Typ"};
     for (int c = 0; c < 2; ++c)
-        gtk_tree_view_append_column(GTK_TREE_VIEW(view), gtk_tree_view_column_new_with_attributes(
-                                                             titles[c], gtk_cell_renderer_text_new(), "text", c,
-                                                             nullptr));
+        gtk_tree_view_append_column(
+            GTK_TREE_VIEW(view),
+            gtk_tree_view_column_new_with_attributes(titles[c], gtk_cell_renderer_text_new(), "text", c, nullptr));
     gtk_tree_view_set_enable_search(GTK_TREE_VIEW(view), FALSE);
     return scrolled(view, 200);
 }
@@ -106,9 +106,9 @@ void show_rows(const std::vector<ElementParameterRange>& rows) {
     g_object_unref(store);
     const char* titles[] = {"von", "bis", "QPARA", "Iyy", "ymax", "Izz", "zmax", "It", "Wt"};
     for (int c = 0; c < 9; ++c)
-        gtk_tree_view_append_column(GTK_TREE_VIEW(view), gtk_tree_view_column_new_with_attributes(
-                                                             titles[c], gtk_cell_renderer_text_new(), "text", c,
-                                                             nullptr));
+        gtk_tree_view_append_column(
+            GTK_TREE_VIEW(view),
+            gtk_tree_view_column_new_with_attributes(titles[c], gtk_cell_renderer_text_new(), "text", c, nullptr));
     gtk_tree_view_set_enable_search(GTK_TREE_VIEW(view), FALSE);
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
@@ -120,10 +120,9 @@ void show_rows(const std::vector<ElementParameterRange>& rows) {
 }
 
 ElementRangeCheck range() {
-    const ElementRangeCheck check =
-        check_element_range(gtk_entry_get_text(GTK_ENTRY(g_page.from)), gtk_entry_get_text(GTK_ENTRY(g_page.to)),
-                            gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(g_page.all)), g_element_types,
-                            g_element_count);
+    const ElementRangeCheck check = check_element_range(
+        gtk_entry_get_text(GTK_ENTRY(g_page.from)), gtk_entry_get_text(GTK_ENTRY(g_page.to)),
+        gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(g_page.all)), g_element_types, g_element_count);
     // The range check leaves its finding for the other pages that read the mixture.
     if (check.mix_state != 0) g_element_mix_state = check.mix_state;
     if (!check.ok && !check.message.empty()) say(check.message);
@@ -135,9 +134,10 @@ void on_go_clicked(GtkWidget*, gpointer) {
     if (!check.ok) return;
     const std::int32_t type = g_element_types[check.from];
     char text[128];
-    std::snprintf(text, sizeof text,
-                  in_language("Elementparameter fuer Element(e)von Typ Nr.%ld", "Parameters for element(s) of type nr.%ld"),
-                  static_cast<long>(type));
+    std::snprintf(
+        text, sizeof text,
+        in_language("Elementparameter fuer Element(e)von Typ Nr.%ld", "Parameters for element(s) of type nr.%ld"),
+        static_cast<long>(type));
     say(text);
     const NeededValues needed = needed_values(type);
     for (int k = 0; k < element_parameter_value_count; ++k) {
@@ -214,15 +214,19 @@ GtkWidget* range_area() {
 
 GtkWidget* value_form() {
     GtkWidget* grid = new_table(9, 2, 5, 5);
-    attach(grid, gtk_label_new(in_language("Eingabemaske fuer Elementparameter:", "Edittable for parameters of elements: ")),
+    attach(grid,
+           gtk_label_new(in_language("Eingabemaske fuer Elementparameter:", "Edittable for parameters of elements: ")),
            0, 0);
-    const char* const german[] = {"Querschnittsflaeche QPARA:",     "Biegetraegheitsmoment Iyy:",
-                                  "Randfaserabstand maximal ymax:", "Biegetraegheitsmoment Izz:",
-                                  "Randfaserabstand maximal zmax:", "Torsionstraegheitsmoment It:",
-                                  "Torsionswiderstandsmoment Wt:"};
-    const char* const english[] = {"Cross Section Value QPARA:",  "Second Moment of Iteria Iyy:",
-                                   "Max. distance from neutral axis ymax:", "Second Moment of Iteria Izz:",
-                                   "Max. distance from neutral axis zmax:", "Second Moment of Area It:",
+    const char* const german[] = {
+        "Querschnittsflaeche QPARA:",   "Biegetraegheitsmoment Iyy:",     "Randfaserabstand maximal ymax:",
+        "Biegetraegheitsmoment Izz:",   "Randfaserabstand maximal zmax:", "Torsionstraegheitsmoment It:",
+        "Torsionswiderstandsmoment Wt:"};
+    const char* const english[] = {"Cross Section Value QPARA:",
+                                   "Second Moment of Iteria Iyy:",
+                                   "Max. distance from neutral axis ymax:",
+                                   "Second Moment of Iteria Izz:",
+                                   "Max. distance from neutral axis zmax:",
+                                   "Second Moment of Area It:",
                                    "Second Modulus Wt:"};
     for (int k = 0; k < element_parameter_value_count; ++k) {
         attach(grid, gtk_label_new(in_language(german[k], english[k])), 0, static_cast<guint>(k + 1));
@@ -325,7 +329,9 @@ void close_element_parameter_page() {
     g_element_parameter_row_count = 0;
     if (!g_page.page) return;
     const gint at = gtk_notebook_page_num(GTK_NOTEBOOK(g_page.notebook), g_page.page);
-    if (at >= 0) gtk_notebook_remove_page(GTK_NOTEBOOK(g_page.notebook), at);
-    else gtk_widget_destroy(g_page.page);
+    if (at >= 0)
+        gtk_notebook_remove_page(GTK_NOTEBOOK(g_page.notebook), at);
+    else
+        gtk_widget_destroy(g_page.page);
     g_page = PageWidgets{};
 }

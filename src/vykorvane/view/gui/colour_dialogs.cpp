@@ -87,10 +87,9 @@ void on_background_color_response(GtkDialog* dialog, gint response, gpointer /*d
 }
 
 void on_menu_legend_colors(GtkWidget* /*widget*/, gpointer /*data*/) {
-    GtkWidget* dialog =
-        gtk_dialog_new_with_buttons(in_language("Systemfarben waehlen", "choose system color"), dialog_parent(),
-                                    GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL,
-                                    GTK_RESPONSE_CANCEL, nullptr);
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(in_language("Systemfarben waehlen", "choose system color"),
+                                                    dialog_parent(), GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK,
+                                                    GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     SystemColours colours = current_system_colours();
@@ -112,7 +111,8 @@ void on_menu_legend_colors(GtkWidget* /*widget*/, gpointer /*data*/) {
     }
     add(colours.legend_text, in_language("Beschriftung", "caption"),
         in_language("Legendenbeschriftung", "legend caption"), 2, 0);
-    const char* same[][2] = {{"Beschriftung Elemente", "label elements"}, {"Beschriftung Knoten", "label nodes"},
+    const char* same[][2] = {{"Beschriftung Elemente", "label elements"},
+                             {"Beschriftung Knoten", "label nodes"},
                              {"Kanten", "edges"},
                              {"X-Koordinate", "X-coordinate"},
                              {"Y-Koordinate", "Y-coordinate"},
@@ -125,9 +125,9 @@ void on_menu_legend_colors(GtkWidget* /*widget*/, gpointer /*data*/) {
     }
 
     GtkWidget* scheme_table = new_table(1, 2, 5, 5);
-    GtkWidget* combo = new_text_combo({"--", in_language("Standard", "standard"),
-                                       in_language("Weiss/Schwarz", "white/black"),
-                                       in_language("Schwarz/Weiss", "black/white")});
+    GtkWidget* combo =
+        new_text_combo({"--", in_language("Standard", "standard"), in_language("Weiss/Schwarz", "white/black"),
+                        in_language("Schwarz/Weiss", "black/white")});
     gtk_table_attach_defaults(GTK_TABLE(scheme_table), gtk_label_new(in_language("Farbschema: ", "color sheme: ")), 0,
                               1, 0, 1);
     gtk_table_attach_defaults(GTK_TABLE(scheme_table), combo, 1, 2, 0, 1);

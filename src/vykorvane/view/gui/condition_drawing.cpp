@@ -95,7 +95,8 @@ int draw_gauss_points() {
     double bounds[6];
     drawn_node_bounds(g_node_count, g_draw_x, g_draw_y, g_draw_z, bounds);
     const double x_extent = g_node_count > 0 ? bounds[1] - bounds[0] : 0.0;
-    glPointSize(std::max(smallest_gauss_point, usable_point_size(gauss_point_size(g_gauss_point_size, x_extent, g_fazoo))));
+    glPointSize(
+        std::max(smallest_gauss_point, usable_point_size(gauss_point_size(g_gauss_point_size, x_extent, g_fazoo))));
     glBegin(GL_POINTS);
     for (std::int32_t i = 1; i <= g_gauss_point_count; ++i) {
         band_colour(g_gauss_band[i]);

@@ -21,6 +21,12 @@ void show_default_view(int& side_flag, void (*set_camera_on_axis)(int)) {
 
 }  // namespace
 
-void on_menu_view_xy(GtkWidget* /*widget*/, gpointer /*data*/) { show_default_view(g_view_xy_side, set_camera_on_z_axis); }
-void on_menu_view_xz(GtkWidget* /*widget*/, gpointer /*data*/) { show_default_view(g_view_xz_side, set_camera_on_y_axis); }
-void on_menu_view_yz(GtkWidget* /*widget*/, gpointer /*data*/) { show_default_view(g_view_yz_side, set_camera_on_x_axis); }
+void on_menu_view_xy(GtkWidget* /*widget*/, gpointer /*data*/) {
+    show_default_view(g_view_xy_side, set_camera_on_z_axis);
+}
+void on_menu_view_xz(GtkWidget* /*widget*/, gpointer /*data*/) {
+    show_default_view(g_view_xz_side, set_camera_on_y_axis);
+}
+void on_menu_view_yz(GtkWidget* /*widget*/, gpointer /*data*/) {
+    show_default_view(g_view_yz_side, set_camera_on_x_axis);
+}

@@ -164,9 +164,7 @@ void clamp_element_label_range() {
                       g_surface_view_state == surface_view_surface ? g_alt_element_count : g_element_count);
 }
 
-bool in_label_range(std::int32_t number) {
-    return number >= g_element_label_first && number <= g_element_label_last;
-}
+bool in_label_range(std::int32_t number) { return number >= g_element_label_first && number <= g_element_label_last; }
 
 bool element_labels_on() { return g_label_mode == label_elements || g_label_mode == label_all; }
 
@@ -264,8 +262,8 @@ int draw_element_outlines_all() {
     clamp_element_label_range();
     for_each_element(false, [](const DrawnElement& element) {
         glColor3fv(g_hidden_line_color);
-        const bool labelled = (element_labels_on() && in_label_range(element.number)) ||
-                              g_element_selected[element.number - 1] != 0;
+        const bool labelled =
+            (element_labels_on() && in_label_range(element.number)) || g_element_selected[element.number - 1] != 0;
         emit_labelled_outline(element, labelled, element.number);
     });
     return 0;

@@ -16,9 +16,8 @@
 #include <GL/gl.h>
 #include <gtkgl/gtkglarea.h>
 
-int g_gl_attributes[] = {GDK_GL_RGBA,      GDK_GL_RED_SIZE,   1, GDK_GL_GREEN_SIZE, 1,
-                         GDK_GL_BLUE_SIZE, 1, GDK_GL_DEPTH_SIZE, 1, GDK_GL_DOUBLEBUFFER,
-                         GDK_GL_NONE};
+int g_gl_attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1, GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
+                         1,           GDK_GL_DEPTH_SIZE, 1, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
 static_assert(sizeof(g_gl_attributes) / sizeof(int) == 11, "the attribute list");
 
 GtkWidget* g_main_gl_widget = nullptr;
@@ -85,8 +84,7 @@ gboolean on_gl_area_configure(GtkWidget* /*widget*/, GdkEventConfigure* /*event*
 
 gboolean on_gl_area_motion(GtkWidget* /*widget*/, GdkEventMotion* event, gpointer /*data*/) {
     const bool changed = record_pointer_motion(event->x, event->y, event->state & GDK_BUTTON1_MASK,
-                                               event->state & GDK_BUTTON2_MASK,
-                                               event->state & GDK_BUTTON3_MASK);
+                                               event->state & GDK_BUTTON2_MASK, event->state & GDK_BUTTON3_MASK);
     if (changed) redraw_main_view();
     return TRUE;
 }

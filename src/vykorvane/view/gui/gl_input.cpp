@@ -62,32 +62,32 @@ void store_interaction(const ViewInteraction& s) {
 void run_commands(const std::vector<ViewCommand>& commands, GdkEventKey* event) {
     for (ViewCommand command : commands) {
         switch (command) {
-            case ViewCommand::clear_selection: clear_selection(); break;
-            case ViewCommand::selection_menu:
-                if (g_view_key_hooks.show_selection_menu) g_view_key_hooks.show_selection_menu(event);
-                break;
-            case ViewCommand::options_dialog: user_interface().show_options_dialog(0); break;
-            case ViewCommand::redraw: redraw_main_view(); break;
-            case ViewCommand::reset_zoom: reset_zoom(); break;
-            case ViewCommand::color_scale_popup:
-                if (g_view_key_hooks.show_color_scale_popup) g_view_key_hooks.show_color_scale_popup(event);
-                break;
-            case ViewCommand::import_export_panel:
-                if (g_view_key_hooks.show_import_export_panel) g_view_key_hooks.show_import_export_panel();
-                break;
-            case ViewCommand::preprocessor_panel:
-                if (g_view_key_hooks.show_preprocessor_panel) g_view_key_hooks.show_preprocessor_panel();
-                break;
-            case ViewCommand::solver_page:
-                if (g_view_key_hooks.show_solver_page) g_view_key_hooks.show_solver_page();
-                break;
-            case ViewCommand::postprocessor_panel:
-                if (g_view_key_hooks.show_postprocessor_panel) g_view_key_hooks.show_postprocessor_panel();
-                break;
-            case ViewCommand::project_information:
-                if (g_view_key_hooks.show_project_information) g_view_key_hooks.show_project_information();
-                break;
-            case ViewCommand::toggle_surface_set: toggle_surface_set(); break;
+        case ViewCommand::clear_selection: clear_selection(); break;
+        case ViewCommand::selection_menu:
+            if (g_view_key_hooks.show_selection_menu) g_view_key_hooks.show_selection_menu(event);
+            break;
+        case ViewCommand::options_dialog: user_interface().show_options_dialog(0); break;
+        case ViewCommand::redraw: redraw_main_view(); break;
+        case ViewCommand::reset_zoom: reset_zoom(); break;
+        case ViewCommand::color_scale_popup:
+            if (g_view_key_hooks.show_color_scale_popup) g_view_key_hooks.show_color_scale_popup(event);
+            break;
+        case ViewCommand::import_export_panel:
+            if (g_view_key_hooks.show_import_export_panel) g_view_key_hooks.show_import_export_panel();
+            break;
+        case ViewCommand::preprocessor_panel:
+            if (g_view_key_hooks.show_preprocessor_panel) g_view_key_hooks.show_preprocessor_panel();
+            break;
+        case ViewCommand::solver_page:
+            if (g_view_key_hooks.show_solver_page) g_view_key_hooks.show_solver_page();
+            break;
+        case ViewCommand::postprocessor_panel:
+            if (g_view_key_hooks.show_postprocessor_panel) g_view_key_hooks.show_postprocessor_panel();
+            break;
+        case ViewCommand::project_information:
+            if (g_view_key_hooks.show_project_information) g_view_key_hooks.show_project_information();
+            break;
+        case ViewCommand::toggle_surface_set: toggle_surface_set(); break;
         }
     }
 }

@@ -40,7 +40,8 @@ GLXContext g_buffer_context = nullptr;
 
 std::uint64_t hash_bytes(const void* data, std::size_t bytes) {
     const unsigned char* p = static_cast<const unsigned char*>(data);
-    std::uint64_t lane[4] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9ce484222325cbf2ULL, 0x2325cbf29ce48422ULL};
+    std::uint64_t lane[4] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9ce484222325cbf2ULL,
+                             0x2325cbf29ce48422ULL};
     std::size_t i = 0;
     for (; i + 32 <= bytes; i += 32)
         for (int k = 0; k < 4; ++k) {
@@ -77,8 +78,8 @@ StructureKey current_structure_key() {
     key.surface_state = g_surface_view_state;
     key.filter =
         g_bad_element_filter == element_filter_marked_hidden || g_bad_element_filter == element_filter_only_marked
-            ? g_bad_element_filter
-            : 0;
+        ? g_bad_element_filter
+        : 0;
     // The marks decide what is drawn only while the filter is on.
     if (key.filter != 0 && g_element_selected && g_element_count > 0)
         key.marks = hash_bytes(g_element_selected, static_cast<std::size_t>(g_element_count));
@@ -136,7 +137,7 @@ struct KeptColours {
 struct NodeIndexed {
     std::uint64_t stream_version = 0;
     bool built = false;
-    std::vector<std::int32_t> nodes;  // the stream's nodes, each once
+    std::vector<std::int32_t> nodes;     // the stream's nodes, each once
     std::vector<std::uint32_t> numbers;  // each vertex's place in `nodes`, as uploaded
     IndexBuffer indices;
     PositionSlot slots[2];

@@ -67,16 +67,16 @@ void build_panel(const std::vector<std::vector<std::string>>& rows, bool listed)
         GtkTreeIter iter;
         gtk_list_store_append(store, &iter);
         if (row.size() == 4)
-            gtk_list_store_set(store, &iter, 0, row[0].c_str(), 1, row[1].c_str(), 2, row[2].c_str(), 3,
-                               row[3].c_str(), -1);
+            gtk_list_store_set(store, &iter, 0, row[0].c_str(), 1, row[1].c_str(), 2, row[2].c_str(), 3, row[3].c_str(),
+                               -1);
     }
     g_node_info_tree = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
     const char* titles[4] = {in_language("Knotennummer", "Node no."), "x", "y", "z"};
     for (int c = 0; c < 4; ++c)
-        gtk_tree_view_append_column(GTK_TREE_VIEW(g_node_info_tree),
-                                    gtk_tree_view_column_new_with_attributes(titles[c], gtk_cell_renderer_text_new(),
-                                                                             "text", c, nullptr));
+        gtk_tree_view_append_column(
+            GTK_TREE_VIEW(g_node_info_tree),
+            gtk_tree_view_column_new_with_attributes(titles[c], gtk_cell_renderer_text_new(), "text", c, nullptr));
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
     gtk_scrolled_window_add_with_viewport(GTK_SCROLLED_WINDOW(scroller), g_node_info_tree);
@@ -145,8 +145,8 @@ void on_menu_label_pick_nodes(GtkWidget* /*widget*/, gpointer /*data*/) {
         return;
     }
     g_label_menu_guard = flag_on;
-    for (MenuCheck item : {MenuCheck::label_nodes, MenuCheck::label_elements, MenuCheck::label_all,
-                           MenuCheck::no_labels})
+    for (MenuCheck item :
+         {MenuCheck::label_nodes, MenuCheck::label_elements, MenuCheck::label_all, MenuCheck::no_labels})
         user_interface().set_menu_check(item, false);
     user_interface().set_menu_check(MenuCheck::label_pick_nodes, true);
     g_label_menu_guard = flag_off;

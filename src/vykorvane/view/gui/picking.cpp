@@ -98,8 +98,7 @@ void draw_targets(bool selection) {
         const bool mid_side = g_flag_nodepick == flag_on;
         int local[20];
         for (std::int32_t e = 1; e <= g_element_count; ++e) {
-            if (g_element_selected && !element_passes_filter(g_bad_element_filter, g_element_selected[e - 1]))
-                continue;
+            if (g_element_selected && !element_passes_filter(g_bad_element_filter, g_element_selected[e - 1])) continue;
             const std::int32_t start = g_connectivity_start[e];
             if (start < 1) continue;
             const int count = pick_target_nodes(g_element_types[e], mid_side, local);
@@ -261,8 +260,8 @@ void rubber_band_corners(double pointer_x, double pointer_y, double& sx, double&
     view_size(width, height);
     pixel_to_view_units(g_drag_start_x, g_drag_start_y, width, height, g_ortho_left, g_ortho_right, g_ortho_bottom,
                         g_ortho_top, sx, sy);
-    pixel_to_view_units(pointer_x, pointer_y, width, height, g_ortho_left, g_ortho_right, g_ortho_bottom,
-                        g_ortho_top, ex, ey);
+    pixel_to_view_units(pointer_x, pointer_y, width, height, g_ortho_left, g_ortho_right, g_ortho_bottom, g_ortho_top,
+                        ex, ey);
     ex = std::clamp(ex, std::min(g_ortho_left, g_ortho_right), std::max(g_ortho_left, g_ortho_right));
     ey = std::clamp(ey, std::min(g_ortho_bottom, g_ortho_top), std::max(g_ortho_bottom, g_ortho_top));
 }

@@ -95,9 +95,9 @@ void draw_result_legend(const LegendPlacement& place) {
     if (caption.empty()) return;
     double width = 0.0;
     for (const std::string& line : caption) width = std::max(width, text_width(line));
-    const CaptionBlock block = free_caption_place(legend_caption_places(
-        place, {g_ortho_left, g_ortho_right, g_ortho_bottom, g_ortho_top}, width,
-        static_cast<int>(caption.size()), band_text_width));
+    const CaptionBlock block =
+        free_caption_place(legend_caption_places(place, {g_ortho_left, g_ortho_right, g_ortho_bottom, g_ortho_top},
+                                                 width, static_cast<int>(caption.size()), band_text_width));
     glColor3fv(text_colour);
     double top = block.top;
     for (const std::string& line : caption) {

@@ -39,13 +39,14 @@ namespace {
 // Result displays drawn with node band colours (smooth) and with element band colours (flat).
 bool is_node_band_mode(int mode) {
     return mode == display_stress_corner_nodes || is_displacement_component_mode(mode) ||
-           mode == display_displacement_magnitude || is_nodal_force_mode(mode);
+        mode == display_displacement_magnitude || is_nodal_force_mode(mode);
 }
 
 // Sorts the displayed result into its bands; false for a display without a legend.
 bool classify_result_into_bands() {
     const int mode = g_display_mode;
-    if (mode == display_stress_corner_nodes && g_o8_stresses_state == o8_stresses_loaded) return classify_corner_stress_bands(), true;
+    if (mode == display_stress_corner_nodes && g_o8_stresses_state == o8_stresses_loaded)
+        return classify_corner_stress_bands(), true;
     if (mode == display_stress_per_element && g_o8_stresses_state == o8_stresses_loaded)
         return classify_element_stress_bands(g_surface_view_state == surface_view_surface), true;
     if (mode == display_stress_gauss_points && g_gauss_stresses_state == gauss_stresses_loaded)
@@ -77,9 +78,9 @@ std::vector<std::uint64_t> classification_inputs() {
     for (double value : {g_user_range_min, g_user_range_max, g_user_disp_range_min, g_user_disp_range_max,
                          g_user_force_range_min, g_user_force_range_max})
         add_double(value);
-    for (std::int64_t value : {g_force_3d_flag, g_surface_view_state, g_node_count, g_element_count,
-                               g_corner_stress_count, g_gauss_point_count, g_o8_stresses_state,
-                               g_gauss_stresses_state, g_nodal_forces_state})
+    for (std::int64_t value :
+         {g_force_3d_flag, g_surface_view_state, g_node_count, g_element_count, g_corner_stress_count,
+          g_gauss_point_count, g_o8_stresses_state, g_gauss_stresses_state, g_nodal_forces_state})
         add(static_cast<std::uint64_t>(value));
     for (const void* array :
          {static_cast<const void*>(g_node_band), static_cast<const void*>(g_element_band),
@@ -176,7 +177,8 @@ void set_lights() {
     glEnable(GL_NORMALIZE);
     glEnable(GL_LIGHTING);
     const double dimming = current_light_dimming();
-    const GLfloat scene[4] = {static_cast<GLfloat>(scene_ambient * dimming), static_cast<GLfloat>(scene_ambient * dimming),
+    const GLfloat scene[4] = {static_cast<GLfloat>(scene_ambient * dimming),
+                              static_cast<GLfloat>(scene_ambient * dimming),
                               static_cast<GLfloat>(scene_ambient * dimming), 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, scene);
     set_light_colour(GL_LIGHT0, GL_SPECULAR, g_light0_specular, dimming);
@@ -288,9 +290,11 @@ void draw_model() {
     } else if (mode == display_picking) {
         // The pickable nodes over the mesh, marked elements red.
         draw_pick_targets(0);
-    } else if ((is_node_band_mode(mode) || mode == display_stress_per_element) && (view == view_undeformed || view == view_deformed)) {
+    } else if ((is_node_band_mode(mode) || mode == display_stress_per_element) &&
+               (view == view_undeformed || view == view_deformed)) {
         draw_band_faces(mode == display_stress_per_element);
-    } else if (mode == display_stress_gauss_points && view == view_undeformed && g_gauss_stresses_state == gauss_stresses_loaded) {
+    } else if (mode == display_stress_gauss_points && view == view_undeformed &&
+               g_gauss_stresses_state == gauss_stresses_loaded) {
         draw_outlines();
         compute_gauss_display_coordinates();
         classify_gauss_stress_bands(g_gauss_point_count);
@@ -316,8 +320,7 @@ void draw_deformed_overlay() {
 double front_depth() { return -(g_ortho_near + 0.1 + g_origin_depth); }
 
 void draw_logo() {
-    draw_logo_image(g_logo_image, g_logo_width, g_logo_height, g_ortho_right - 20, g_ortho_bottom + 10,
-                    front_depth());
+    draw_logo_image(g_logo_image, g_logo_width, g_logo_height, g_ortho_right - 20, g_ortho_bottom + 10, front_depth());
 }
 
 // Legends, logo and caption over everything: drawn after the model in eye space with
@@ -345,12 +348,12 @@ void draw_front_layer(bool result_legend) {
 }  // namespace
 
 void draw_view_caption() {
-    const char* structure = g_structure_loaded == flag_on   ? in_language("Struktur: FE", "Structure: FE")
-                            : g_geometry_loaded == flag_on ? in_language("Struktur: Geometrie", "Structure: geometry")
-                                                     : in_language("Struktur: -", "Structure: -");
+    const char* structure = g_structure_loaded == flag_on ? in_language("Struktur: FE", "Structure: FE")
+        : g_geometry_loaded == flag_on                    ? in_language("Struktur: Geometrie", "Structure: geometry")
+                                                          : in_language("Struktur: -", "Structure: -");
     const char* view = g_surface_view_state == surface_view_surface
-                           ? in_language("Darstellung: Rand (Oberflaechenelemente)", "View: Surface (elements of surface)")
-                           : in_language("Darstellung: Voll (alle Elemente)", "View: Solid (all elements)");
+        ? in_language("Darstellung: Rand (Oberflaechenelemente)", "View: Surface (elements of surface)")
+        : in_language("Darstellung: Voll (alle Elemente)", "View: Solid (all elements)");
     // Black, unless the background is too dark for it.
     const float black[3] = {0.0f, 0.0f, 0.0f};
     float colour[3];

@@ -32,7 +32,9 @@ namespace {
 
 GtkWidget* g_selection_popup = nullptr;
 
-void status(const char* german, const char* english) { user_interface().push_status_text(in_language(german, english)); }
+void status(const char* german, const char* english) {
+    user_interface().push_status_text(in_language(german, english));
+}
 
 void guard_counts() {
     const DimensionLimits& limits = allocated_limits();
@@ -253,9 +255,9 @@ int on_popup_nodes_onto_surface() {
         build_node_face_adjacency();
         g_constraints_started = flag_on;
     }
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(in_language("Winkel", "Angle"), nullptr, GTK_DIALOG_MODAL,
-                                                    GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL,
-                                                    GTK_RESPONSE_CANCEL, nullptr);
+    GtkWidget* dialog =
+        gtk_dialog_new_with_buttons(in_language("Winkel", "Angle"), nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK,
+                                    GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     GtkWidget* table = new_table(1, 2, 2, 2);

@@ -9,9 +9,9 @@
 extern int g_tool_panel_open;
 
 struct ToolPanelPlace {
-    GtkWidget* box = nullptr;                       // the box of the main view and its tool panel
-    bool (*suspend_preprocessor_panel)() = nullptr; // removes the Preprocessor panel when shown: true then
-    void (*resume_preprocessor_panel)() = nullptr;  // shows it again
+    GtkWidget* box = nullptr;                        // the box of the main view and its tool panel
+    bool (*suspend_preprocessor_panel)() = nullptr;  // removes the Preprocessor panel when shown: true then
+    void (*resume_preprocessor_panel)() = nullptr;   // shows it again
 };
 
 // The shell's place; the box may be replaced whenever the main window is built anew.

@@ -52,10 +52,17 @@ struct ResultItem {
     int mode;
 };
 const ResultItem result_items[] = {
-    {MenuCheck::disp_x, display_displacement_x},         {MenuCheck::disp_y, display_displacement_y},         {MenuCheck::disp_z, display_displacement_z},
-    {MenuCheck::disp_magnitude, display_displacement_magnitude}, {MenuCheck::stress_corner, display_stress_corner_nodes},  {MenuCheck::stress_element, display_stress_per_element},
-    {MenuCheck::stress_gauss, display_stress_gauss_points},   {MenuCheck::force_x, display_nodal_force_x},        {MenuCheck::force_y, display_nodal_force_y},
-    {MenuCheck::force_z, display_nodal_force_z},        {MenuCheck::force_magnitude, display_nodal_force_magnitude},
+    {MenuCheck::disp_x, display_displacement_x},
+    {MenuCheck::disp_y, display_displacement_y},
+    {MenuCheck::disp_z, display_displacement_z},
+    {MenuCheck::disp_magnitude, display_displacement_magnitude},
+    {MenuCheck::stress_corner, display_stress_corner_nodes},
+    {MenuCheck::stress_element, display_stress_per_element},
+    {MenuCheck::stress_gauss, display_stress_gauss_points},
+    {MenuCheck::force_x, display_nodal_force_x},
+    {MenuCheck::force_y, display_nodal_force_y},
+    {MenuCheck::force_z, display_nodal_force_z},
+    {MenuCheck::force_magnitude, display_nodal_force_magnitude},
 };
 
 void choose_result(int mode) {
@@ -181,14 +188,22 @@ void on_menu_no_labels(GtkWidget* /*widget*/, gpointer /*data*/) {
 void on_menu_displacement_x(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_displacement_x); }
 void on_menu_displacement_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_displacement_y); }
 void on_menu_displacement_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_displacement_z); }
-void on_menu_displacement_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_displacement_magnitude); }
-void on_menu_stress_corner_nodes(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_stress_corner_nodes); }
+void on_menu_displacement_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) {
+    choose_result(display_displacement_magnitude);
+}
+void on_menu_stress_corner_nodes(GtkWidget* /*widget*/, gpointer /*data*/) {
+    choose_result(display_stress_corner_nodes);
+}
 void on_menu_stress_per_element(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_stress_per_element); }
-void on_menu_stress_gauss_points(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_stress_gauss_points); }
+void on_menu_stress_gauss_points(GtkWidget* /*widget*/, gpointer /*data*/) {
+    choose_result(display_stress_gauss_points);
+}
 void on_menu_nodal_force_x(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_x); }
 void on_menu_nodal_force_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_y); }
 void on_menu_nodal_force_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_z); }
-void on_menu_nodal_force_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) { choose_result(display_nodal_force_magnitude); }
+void on_menu_nodal_force_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) {
+    choose_result(display_nodal_force_magnitude);
+}
 
 void reset_project_view_switches() {
     g_label_menu_guard = flag_on;
@@ -225,11 +240,15 @@ void on_menu_constraints_forces_x(GtkWidget* /*widget*/, gpointer /*data*/) { ch
 void on_menu_constraints_forces_y(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(236); }
 void on_menu_constraints_forces_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(238); }
 
-void on_menu_constraint_size_up(GtkWidget* /*widget*/, gpointer /*data*/) { scale_size(g_constraint_symbol_size, 1.5, true); }
+void on_menu_constraint_size_up(GtkWidget* /*widget*/, gpointer /*data*/) {
+    scale_size(g_constraint_symbol_size, 1.5, true);
+}
 void on_menu_constraint_size_down(GtkWidget* /*widget*/, gpointer /*data*/) {
     scale_size(g_constraint_symbol_size, 1.5, false);
 }
-void on_menu_gauss_point_size_up(GtkWidget* /*widget*/, gpointer /*data*/) { scale_size(g_gauss_point_size, 1.5, true); }
+void on_menu_gauss_point_size_up(GtkWidget* /*widget*/, gpointer /*data*/) {
+    scale_size(g_gauss_point_size, 1.5, true);
+}
 void on_menu_gauss_point_size_down(GtkWidget* /*widget*/, gpointer /*data*/) {
     scale_size(g_gauss_point_size, 1.5, false);
 }

@@ -83,4 +83,3 @@ void on_menu_gauss_point_size_up(GtkWidget* widget, gpointer data);
 void on_menu_gauss_point_size_down(GtkWidget* widget, gpointer data);
 void on_menu_pick_point_size_up(GtkWidget* widget, gpointer data);
 void on_menu_pick_point_size_down(GtkWidget* widget, gpointer data);
-

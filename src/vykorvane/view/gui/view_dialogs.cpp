@@ -165,8 +165,8 @@ void on_menu_z_limit(GtkWidget* /*widget*/, gpointer /*data*/) {
     const double near_value = entry_real(values[0]), far_value = entry_real(values[1]);
     if (!z_limits_usable(near_value, far_value)) {
         // Equal values give a GL error and a blank view: keep the old ones.
-        user_interface().push_status_text(in_language("Z-Limit: -Z und +Z muessen verschieden sein",
-                                                      "Z-limit: -Z and +Z must differ"));
+        user_interface().push_status_text(
+            in_language("Z-Limit: -Z und +Z muessen verschieden sein", "Z-limit: -Z and +Z must differ"));
         return;
     }
     g_ortho_near = near_value;

@@ -116,7 +116,8 @@ protected:
         GtkWidget* view = find_widget(g_loadcase_list_box, GTK_TYPE_TREE_VIEW);
         GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
         GtkTreeIter iter;
-        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+             ok = gtk_tree_model_iter_next(model, &iter)) {
             gchar* name = nullptr;
             gtk_tree_model_get(model, &iter, 1, &name, -1);
             names.emplace_back(name ? name : "");
@@ -573,7 +574,7 @@ std::string cantilever_deck() {
                 elements += "\n";
             }
     return "*Heading\nnext project\n" + nodes + elements +
-           "*Solid Section, elset=Beam, material=Steel\n*Material, name=Steel\n*Elastic\n210000., 0.3\n";
+        "*Solid Section, elset=Beam, material=Steel\n*Material, name=Steel\n*Elastic\n210000., 0.3\n";
 }
 
 // The example opened through the File menu, its case chosen and the condition panel
@@ -695,8 +696,8 @@ TEST_F(NextProject, NothingOfTheClosedProjectReachesTheNextOne) {
     ASSERT_EQ(g_selected_loadcase, 1);
     open_conditions();
     ASSERT_EQ(g_bc_panel_open, flag_on);
-    apply_at(0.0, 4, "0");         // Constraint (all directions)
-    apply_at(length, 3, "-100");   // Force DOF 3 (z direction)
+    apply_at(0.0, 4, "0");        // Constraint (all directions)
+    apply_at(length, 3, "-100");  // Force DOF 3 (z direction)
     gtk_button_clicked(GTK_BUTTON(condition_panel_widgets().save));
     process_events();
     const std::string constraints = read_text_file(fresh + "/vyki2.txt");

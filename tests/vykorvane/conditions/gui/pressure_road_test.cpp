@@ -97,7 +97,6 @@ protected:
         glFinish();
     }
 
-
     // The rubber band over `nodes` as a user draws it: the left Alt key held, the left
     // button dragged from one corner to the other, the key let go.
     void draw_band_over(const std::vector<int>& nodes) {
@@ -237,7 +236,7 @@ TEST_F(PressureRoad, APressureOnTheFreeEndReachesTheSolverAndTheExport) {
     const double shortening = -pressure * area * length / (young * area);
     const double inertia = side * side * side * side / 12.0, shear = young / (2.0 * (1.0 + poisson));
     const double bending = end_force_y * length * length * length / (3.0 * young * inertia) +
-                           end_force_y * length / (5.0 / 6.0 * shear * area);
+        end_force_y * length / (5.0 / 6.0 * shear * area);
     // 2 %: the clamp stops the Poisson contraction at the root, which bar theory does
     // not know. The bending, with two elements through the section, stays within 3 %.
     EXPECT_NEAR(tip_x / shortening, 1.0, 0.02) << tip_x << " against " << shortening;

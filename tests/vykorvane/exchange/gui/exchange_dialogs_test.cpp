@@ -60,8 +60,8 @@ protected:
         project = install.make_folder("project");
         work = install.make_folder("work");
         outside = install.make_folder("outside");
-        write_text_file(project + "/vykmanage.txt", read_text_file(std::string(VYK_SOURCE_DIR) +
-                                                                   "/examples/cantilever/vykmanage.txt"));
+        write_text_file(project + "/vykmanage.txt",
+                        read_text_file(std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vykmanage.txt"));
         ASSERT_EQ(set_project_folder(0, project), 0);
         load_project_structure();
         ASSERT_EQ(g_structure_loaded, flag_off);
@@ -116,9 +116,11 @@ protected:
 };
 
 TEST_F(ExchangeDialogs, AbaqusImportThroughTheMenuLoadsTheModelAndShowsSkippedKeywords) {
-    setup.vykainp = program("vykainp", std::string("printf '") + cube_structure +
-                                           "' > vyki1.txt\nprintf 'Start\\nWarnung: vyk.inp, Zeile 3: *Orientation wird "
-                                           "nicht uebernommen (warning: line 3: *Orientation is not imported)\\n' > vykainp.log\n");
+    setup.vykainp =
+        program("vykainp",
+                std::string("printf '") + cube_structure +
+                    "' > vyki1.txt\nprintf 'Start\\nWarnung: vyk.inp, Zeile 3: *Orientation wird "
+                    "nicht uebernommen (warning: line 3: *Orientation is not imported)\\n' > vykainp.log\n");
     set_exchange_setup(setup);
     const std::string file = chosen("cube.inp", "*Heading\n");
     std::vector<std::string> box;
@@ -152,26 +154,75 @@ TEST_F(ExchangeDialogs, EveryImportWithItsConverterMissingOrSilentEndsInItsFailu
         std::string file;
         std::string ExchangeSetup::*slot;
         std::string converter;
-        std::vector<gint> boxes;     // boxes after the chooser; the chooser's Cancel ends a retry loop
+        std::vector<gint> boxes;  // boxes after the chooser; the chooser's Cancel ends a retry loop
         bool chooser_again;
         std::string status_part;
     } rows[] = {
-        {"abaqus_silent", "ABAQUS-files (*.INP)", "m.inp", &ExchangeSetup::vykainp, silent, {GTK_RESPONSE_OK}, false,
+        {"abaqus_silent",
+         "ABAQUS-files (*.INP)",
+         "m.inp",
+         &ExchangeSetup::vykainp,
+         silent,
+         {GTK_RESPONSE_OK},
+         false,
          "error in Abaqus-file: "},
-        {"abaqus_missing", "ABAQUS-files (*.INP)", "m.inp", &ExchangeSetup::vykainp, missing, {GTK_RESPONSE_OK}, false,
+        {"abaqus_missing",
+         "ABAQUS-files (*.INP)",
+         "m.inp",
+         &ExchangeSetup::vykainp,
+         missing,
+         {GTK_RESPONSE_OK},
+         false,
          "error in Abaqus-file: "},
-        {"ansys_silent", "ANSYS-files (*.ANS*)", "m.ans", &ExchangeSetup::vykans, silent, {GTK_RESPONSE_OK}, true,
+        {"ansys_silent",
+         "ANSYS-files (*.ANS*)",
+         "m.ans",
+         &ExchangeSetup::vykans,
+         silent,
+         {GTK_RESPONSE_OK},
+         true,
          "vykans wrote no vyki1.txt"},
-        {"ansys_missing", "ANSYS-files (*.ANS*)", "m.ans", &ExchangeSetup::vykans, missing, {}, true, "vykans not found"},
-        {"nastran_silent", "NASTRAN-files (*.BDF, *.NAS)", "m.nas", &ExchangeSetup::vykg, silent, {GTK_RESPONSE_OK}, true,
+        {"ansys_missing",
+         "ANSYS-files (*.ANS*)",
+         "m.ans",
+         &ExchangeSetup::vykans,
+         missing,
+         {},
+         true,
+         "vykans not found"},
+        {"nastran_silent",
+         "NASTRAN-files (*.BDF, *.NAS)",
+         "m.nas",
+         &ExchangeSetup::vykg,
+         silent,
+         {GTK_RESPONSE_OK},
+         true,
          "vykg wrote no vykg.log"},
-        {"cosmos_missing", "COSMOS-files (*.COS)", "m.cos", &ExchangeSetup::vykg, missing, {GTK_RESPONSE_OK}, true,
+        {"cosmos_missing",
+         "COSMOS-files (*.COS)",
+         "m.cos",
+         &ExchangeSetup::vykg,
+         missing,
+         {GTK_RESPONSE_OK},
+         true,
          "vykg not found"},
         {"dxf_silent", "DXF-files (*.DXF)", "m.dxf", &ExchangeSetup::vykx, silent, {}, false, "vykx wrote no vykx.log"},
         {"dxf_missing", "DXF-files (*.DXF)", "m.dxf", &ExchangeSetup::vykx, missing, {}, false, "vykx not found"},
-        {"step_silent", "Geometry (*.STP, *STEP)", "m.step", &ExchangeSetup::vykgeocon, silent, {}, true,
+        {"step_silent",
+         "Geometry (*.STP, *STEP)",
+         "m.step",
+         &ExchangeSetup::vykgeocon,
+         silent,
+         {},
+         true,
          "### Mistake during geometry import!"},
-        {"step_missing", "Geometry (*.STP, *STEP)", "m.step", &ExchangeSetup::vykgeocon, missing, {}, true,
+        {"step_missing",
+         "Geometry (*.STP, *STEP)",
+         "m.step",
+         &ExchangeSetup::vykgeocon,
+         missing,
+         {},
+         true,
          "vykGeoCon not found"},
     };
     for (const auto& r : rows) {
@@ -227,7 +278,7 @@ TEST_F(ExchangeDialogs, NastranImportSaysWhenElementsGotTheDefaultMaterial) {
             EXPECT_EQ(answers.unexpected(), 0);
         }
         const std::string said = language == language_english ? "1 elements without material: E 210000, nu 0.3 taken"
-                                                               : "1 Elemente ohne Material: E 210000, nu 0.3 angenommen";
+                                                              : "1 Elemente ohne Material: E 210000, nu 0.3 angenommen";
         EXPECT_TRUE(contains_text(box, said)) << language;
         ASSERT_FALSE(g_shell.status.empty());
         EXPECT_EQ(g_shell.status.back(), said);
@@ -257,8 +308,10 @@ TEST_F(ExchangeDialogs, NastranImportConvertsTheGroupPressuresOfThisImportOnly) 
     for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"}) fs::remove(project + "/" + name);
     load_project_structure();
     std::string plain = plate.substr(0, plate.rfind("1 1 206000")) + "1 1 206000 0.3 2 10\n";
-    setup.vykg = program("vykg", "printf '" + plain + "' > vyki1.txt; printf '1\\n1 2.0 1 2 3 4 5 6 7 8\\n' > vyki5.txt;"
-                                 " echo '1 plate detected' > vykg.log\n");
+    setup.vykg = program("vykg",
+                         "printf '" + plain +
+                             "' > vyki1.txt; printf '1\\n1 2.0 1 2 3 4 5 6 7 8\\n' > vyki5.txt;"
+                             " echo '1 plate detected' > vykg.log\n");
     set_exchange_setup(setup);
     {
         ScriptedAnswers answers({choose_file(file, 2)});
@@ -297,10 +350,11 @@ TEST_F(ExchangeDialogs, StlImportFromTheToolbarAndAGeometryCountsAsNoStructure) 
 }
 
 TEST_F(ExchangeDialogs, StepImportWithAnOpenSurfaceShowsItsMessage) {
-    setup.vykgeocon = program("vykGeoCon", std::string("printf '") + one_facet_stl +
-                                               "' > \"$2\"\necho 'Oberflaeche nicht geschlossen: 3 freie Kanten, 0 falsch "
-                                               "orientierte Kanten (surface not closed: 3 free edges, 0 badly oriented "
-                                               "edges)'\nexit 2\n");
+    setup.vykgeocon = program("vykGeoCon",
+                              std::string("printf '") + one_facet_stl +
+                                  "' > \"$2\"\necho 'Oberflaeche nicht geschlossen: 3 freie Kanten, 0 falsch "
+                                  "orientierte Kanten (surface not closed: 3 free edges, 0 badly oriented "
+                                  "edges)'\nexit 2\n");
     set_exchange_setup(setup);
     const std::string file = chosen("part.stp", "ISO-10303-21;\n");
     std::vector<std::string> box;
@@ -343,8 +397,7 @@ TEST_F(ExchangeDialogs, StepImportOfAFreshInstallationRunsTheConverterItsEnviron
     setup = ExchangeSetup{};
     setup.working_folder = install.program();
     set_exchange_setup(setup);
-    const std::string file =
-        chosen("Box.STEP", read_text_file(std::string(VYK_FIXTURES_DIR) + "/vykGeoCon/box.step"));
+    const std::string file = chosen("Box.STEP", read_text_file(std::string(VYK_FIXTURES_DIR) + "/vykGeoCon/box.step"));
     std::vector<std::pair<std::string, bool>> seen;
     {
         ScriptedAnswers answers({[&](GtkDialog* dialog) {
@@ -412,8 +465,9 @@ TEST_F(ExchangeDialogs, VykFilesFromThePanel) {
 }
 
 TEST_F(ExchangeDialogs, DxfImportAndExportThroughTheMenu) {
-    setup.vykx = program("vykx", std::string("case \"$1\" in -i1fx) printf '") + cube_structure +
-                                     "' > vyki1.txt;; -i1tx) cp vyki1.txt vykx.dxf;; esac\n");
+    setup.vykx = program("vykx",
+                         std::string("case \"$1\" in -i1fx) printf '") + cube_structure +
+                             "' > vyki1.txt;; -i1tx) cp vyki1.txt vykx.dxf;; esac\n");
     set_exchange_setup(setup);
     const std::string file = chosen("cube.dxf", "0\nEOF\n");
     {
@@ -475,7 +529,8 @@ TEST_F(ExchangeDialogs, StlExportWritesTheOuterSurfaceAndLeavesTheDrawnSetAsItWa
     const std::string stl = read_text_file(target);
     EXPECT_EQ(stl.rfind("solid onlysolid\n", 0), 0u);
     std::size_t facets = 0;
-    for (std::size_t at = stl.find("facet normal"); at != std::string::npos; at = stl.find("facet normal", at + 1)) ++facets;
+    for (std::size_t at = stl.find("facet normal"); at != std::string::npos; at = stl.find("facet normal", at + 1))
+        ++facets;
     EXPECT_EQ(facets, 12u);
     EXPECT_EQ(g_surface_view_state == surface_view_surface, drawn == 1);
 }

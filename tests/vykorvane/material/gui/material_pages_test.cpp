@@ -165,8 +165,8 @@ std::vector<std::string> info_values(GtkWidget* info) {
         GList* children = gtk_container_get_children(GTK_CONTAINER(table));
         for (GList* c = children; c; c = c->next) {
             guint left = 0, top = 0;
-            gtk_container_child_get(GTK_CONTAINER(table), GTK_WIDGET(c->data), "left-attach", &left, "top-attach",
-                                    &top, nullptr);
+            gtk_container_child_get(GTK_CONTAINER(table), GTK_WIDGET(c->data), "left-attach", &left, "top-attach", &top,
+                                    nullptr);
             if (left == 1 && top < 3 && GTK_IS_LABEL(c->data)) cells[top] = gtk_label_get_text(GTK_LABEL(c->data));
         }
         g_list_free(children);
@@ -182,14 +182,12 @@ TEST_F(MaterialPages, InformationPanelKeepsTheBlockOfTheListNotTouched) {
     ASSERT_NE(page.page, nullptr);
     EXPECT_EQ(page.info, nullptr);
     select_row(page.database_list, "Cu-ETP");
-    EXPECT_EQ(info_values(page.info),
-              (std::vector<std::string>{"117000", "0.34", "8.93e-9", "--", "--", "--"}));
+    EXPECT_EQ(info_values(page.info), (std::vector<std::string>{"117000", "0.34", "8.93e-9", "--", "--", "--"}));
     // The project's own material: its file in the project folder.
     write_text_file(project + "/mat1.csv", "1000;0.25;1e-9\n");
     select_row(page.assignment_list, "Unknown");
     EXPECT_EQ(last_status(), "Added material: Unknown selected");
-    EXPECT_EQ(info_values(page.info),
-              (std::vector<std::string>{"117000", "0.34", "8.93e-9", "1000", "0.25", "1e-9"}));
+    EXPECT_EQ(info_values(page.info), (std::vector<std::string>{"117000", "0.34", "8.93e-9", "1000", "0.25", "1e-9"}));
     // A database material whose file went away shows "?"; the other block stays.
     fs::remove(data("mat/1.csv"));
     select_row(page.database_list, "S235JR");
@@ -401,8 +399,8 @@ TEST_F(MaterialPages, OgdenLawOfTwoPairsReachesTheFileOnOk) {
     }
     EXPECT_EQ(read_text_file(data("mat/7.csv")), before);
     {
-        ScriptedAnswers answers({law_dialog(4, {"2", "3000"}, true), pair("1.5", "2"), pair("0.5", "x"),
-                                 pair("0.5", "3")});
+        ScriptedAnswers answers(
+            {law_dialog(4, {"2", "3000"}, true), pair("1.5", "2"), pair("0.5", "x"), pair("0.5", "3")});
         click(page.law_add);
         EXPECT_EQ(answers.unexpected(), 0);
     }
@@ -446,9 +444,7 @@ TEST_F(MaterialPages, GoTakesTheComboLawIntoTheNonlinearFrame) {
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
     select_row(page.list, "Cu-ETP");
-    auto parameters = [&page] {
-        return first_column(widgets_of(page.nonlinear_frame, GTK_TYPE_TREE_VIEW).at(0));
-    };
+    auto parameters = [&page] { return first_column(widgets_of(page.nonlinear_frame, GTK_TYPE_TREE_VIEW).at(0)); };
     EXPECT_TRUE(parameters().empty());
     gtk_combo_box_set_active(GTK_COMBO_BOX(page.law_combo), 4);
     process_events();
@@ -470,9 +466,9 @@ TEST_F(MaterialPages, GoTakesTheComboLawIntoTheNonlinearFrame) {
 TEST_F(MaterialPages, EditOfANumberAboveTheDatabaseLimitEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const long last = static_cast<long>(allocated_limits().MAXMAT) - 3;
-    write_text_file(data("vykmat.csv"), read_text_file(data("vykmat.csv")) + std::to_string(last) +
-                                            ";L;1.1;;Last;Last;\n" + std::to_string(last + 1) +
-                                            ";B;1.2;;Beyond;Beyond;\n");
+    write_text_file(data("vykmat.csv"),
+                    read_text_file(data("vykmat.csv")) + std::to_string(last) + ";L;1.1;;Last;Last;\n" +
+                        std::to_string(last + 1) + ";B;1.2;;Beyond;Beyond;\n");
     write_text_file(data("mat/" + std::to_string(last) + ".csv"), "1000;0.3;1e-9\n");
     write_text_file(data("mat/" + std::to_string(last + 1) + ".csv"), "1000;0.3;1e-9\n");
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
@@ -529,16 +525,16 @@ TEST_F(MaterialPages, PairEntriesBeyondTheirLimitsEndTheProgram) {
     EXPECT_EXIT(
         {
             lower_limit_and_report_on_console(&DimensionLimits::MAXMAPAR, 10);
-            ScriptedAnswers answers({[](GtkDialog* dialog) {
-                                         GtkWidget* combo = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT).at(0);
-                                         gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 4);
-                                         gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "go")));
-                                         type_into({"5", "3000"})(dialog);
-                                         gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "Add")));
-                                         return static_cast<gint>(GTK_RESPONSE_CANCEL);
-                                     },
-                                     add_pair("1", "2"), add_pair("1", "2"), add_pair("1", "2"), add_pair("1", "2"),
-                                     add_pair("1", "2")});
+            ScriptedAnswers answers(
+                {[](GtkDialog* dialog) {
+                     GtkWidget* combo = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT).at(0);
+                     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 4);
+                     gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "go")));
+                     type_into({"5", "3000"})(dialog);
+                     gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "Add")));
+                     return static_cast<gint>(GTK_RESPONSE_CANCEL);
+                 },
+                 add_pair("1", "2"), add_pair("1", "2"), add_pair("1", "2"), add_pair("1", "2"), add_pair("1", "2")});
             click(page.law_add);
         },
         ::testing::ExitedWithCode(1), "Memory overflow! Increase MAXMAPAR!");

@@ -51,8 +51,8 @@ protected:
         prepare_panel_test(install.root(), VYK_ICON_DIR);
         project = install.make_folder("project");
         work = install.make_folder("work");
-        write_text_file(project + "/vykmanage.txt", read_text_file(std::string(VYK_SOURCE_DIR) +
-                                                                   "/examples/cantilever/vykmanage.txt"));
+        write_text_file(project + "/vykmanage.txt",
+                        read_text_file(std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vykmanage.txt"));
         write_text_file(project + "/vyki1_stl.txt", geometry_structure);
         write_text_file(project + "/vyki1.txt", old_structure);
         for (const char* name : {"vyki2.txt", "vyki3.txt", "vyko2.txt", "vykmat.txt"})
@@ -181,8 +181,9 @@ TEST_F(FreeMesherPanel, AFailingEngineShowsTheMeshingErrorAndTheGeometryAgain) {
     open_from_menu();
     choose(0);
     create({respond(GTK_RESPONSE_OK)});
-    EXPECT_EQ(g_shell.status.back(), "Errors at meshing - look at Log-File or check path to modul: "
-                                     "### tetgen: the surface is not closed");
+    EXPECT_EQ(g_shell.status.back(),
+              "Errors at meshing - look at Log-File or check path to modul: "
+              "### tetgen: the surface is not closed");
     EXPECT_FALSE(fs::exists(project + "/vyki1.txt"));
     EXPECT_EQ(read_text_file(project + "/tetgen.log"), "### tetgen: the surface is not closed\n");
     EXPECT_EQ(g_geometry_loaded, flag_on);

@@ -36,8 +36,8 @@ protected:
         prepare_panel_test(install.root(), VYK_ICON_DIR);
         project = install.make_folder("project");
         work = install.make_folder("work");
-        write_text_file(project + "/vykmanage.txt", read_text_file(std::string(VYK_SOURCE_DIR) +
-                                                                   "/examples/cantilever/vykmanage.txt"));
+        write_text_file(project + "/vykmanage.txt",
+                        read_text_file(std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vykmanage.txt"));
         write_text_file(project + "/vyki1.txt", cube_structure);
         write_text_file(project + "/vyki2.txt", "constraints\n");
         ASSERT_EQ(set_project_folder(0, project), 0);
@@ -122,7 +122,8 @@ TEST_F(MappedMesherPanel, CancelInTheWarningChangesNothing) {
 
 TEST_F(MappedMesherPanel, AFailingVyknShowsItsLineAndKeepsTheProject) {
     const std::string script = work + "/vykn_fails";
-    write_text_file(script, "#!/bin/sh\necho old > vyki1.txt\necho '### vykn: the rule does not fit' > vykn.log\nexit 1\n");
+    write_text_file(script,
+                    "#!/bin/sh\necho old > vyki1.txt\necho '### vykn: the rule does not fit' > vykn.log\nexit 1\n");
     fs::permissions(script, fs::perms::owner_all);
     set_mapped_mesher_setup({work, script});
     open_from_menu();
@@ -196,8 +197,9 @@ TEST_F(MappedMesherPanel, EachOpeningForgetsTheRulesAndTheirSelection) {
 }
 
 TEST_F(MappedMesherPanel, StructuresWithoutSuperelementsOrTooManyElementsAreRefused) {
-    write_text_file(project + "/vyki1.txt",
-                    "3 4 1 12 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n1 17\n1 2 3 4\n1 1 206000 0.3 1\n");
+    write_text_file(
+        project + "/vyki1.txt",
+        "3 4 1 12 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n1 17\n1 2 3 4\n1 1 206000 0.3 1\n");
     ASSERT_EQ(load_project_structure(), 0);
     open_from_menu();
     EXPECT_EQ(current_tool_panel(), nullptr);

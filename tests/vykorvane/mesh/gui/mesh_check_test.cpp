@@ -56,8 +56,8 @@ protected:
         prepare_panel_test(install.root(), VYK_ICON_DIR);
         project = install.make_folder("project");
         write_text_file(project + "/vyki1.txt", flipped_structure);
-        write_text_file(project + "/vykmanage.txt", read_text_file(std::string(VYK_SOURCE_DIR) +
-                                                                   "/examples/cantilever/vykmanage.txt"));
+        write_text_file(project + "/vykmanage.txt",
+                        read_text_file(std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vykmanage.txt"));
         ASSERT_EQ(set_project_folder(0, project), 0);
         ASSERT_EQ(load_project_structure(), 0);
         ASSERT_EQ(g_structure_loaded, flag_on);
@@ -95,10 +95,10 @@ TEST_F(MeshCheck, TheMenuMarksTheFlippedHexahedronAndReportsIt) {
     EXPECT_EQ(g_element_selected[2], 0);
     ASSERT_FALSE(g_shell.status.empty());
     EXPECT_EQ(g_shell.status.back(), "mesh check report: 1 no calculated element");
-    EXPECT_EQ(panel_labels(), (std::vector<std::string>{"Meshoptions:", "number of nodes: 17", "typ of element: 1",
-                                                        "number of elements: 3", "results of the mesh check:",
-                                                        "number of bad elements 1", "percent 33.33 %", "save",
-                                                        "cancel"}));
+    EXPECT_EQ(panel_labels(),
+              (std::vector<std::string>{
+                  "Meshoptions:", "number of nodes: 17", "typ of element: 1", "number of elements: 3",
+                  "results of the mesh check:", "number of bad elements 1", "percent 33.33 %", "save", "cancel"}));
     EXPECT_EQ(tooltip_of(find_button(current_tool_panel(), "save")), "Save error-elements and there nodes");
     EXPECT_EQ(tooltip_of(find_button(current_tool_panel(), "cancel")), "Close mesh checker");
 
@@ -216,7 +216,8 @@ TEST(MeshCheckPercentage, SinglePrecisionAndNoElements) {
         long bad, elements;
         const char* text;
     } rows[] = {{0, 10, "0.00"}, {1, 3, "33.33"}, {2, 3, "66.67"}, {3, 3, "100.00"}, {0, 0, "0.00"}, {1, 7, "14.29"}};
-    for (const auto& r : rows) EXPECT_EQ(bad_element_percentage(r.bad, r.elements), r.text) << r.bad << "/" << r.elements;
+    for (const auto& r : rows)
+        EXPECT_EQ(bad_element_percentage(r.bad, r.elements), r.text) << r.bad << "/" << r.elements;
 }
 
 }  // namespace

@@ -80,8 +80,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
-
 std::string status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)); }
 
 void choose_row(GtkWidget* view, const std::string& text) {
@@ -274,8 +272,8 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
     gtk_entry_set_text(GTK_ENTRY(node_entry()), "12abc");
     press("Show");
     EXPECT_EQ(tree_rows(node_table()), (std::vector<std::string>{"3", "12", "30"}));
-    EXPECT_EQ(tree_rows(node_table(), 2), (std::vector<std::string>{c_format_general(g_node_y[3]), "25.5",
-                                                                 c_format_general(g_node_y[30])}));
+    EXPECT_EQ(tree_rows(node_table(), 2),
+              (std::vector<std::string>{c_format_general(g_node_y[3]), "25.5", c_format_general(g_node_y[30])}));
     EXPECT_EQ(tree_rows(node_table(), 7).at(1), "0.012855");
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(node_entry())), "0");
     EXPECT_EQ(status_text(), "Show node results");
@@ -398,11 +396,11 @@ TEST_F(PostPages, StatisticsPageComesWithThePanelAndRefusesBadClassCounts) {
     struct Refusal {
         std::string text, message;
     };
-    const Refusal refusals[] = {{"0", "Please insert number"},
-                                {"-3", "Please insert number"},
-                                {"ten", "Please insert number"},
-                                {std::to_string(allocated_limits().MAXSTAT + 1),
-                                 "At most " + limit + " divisions (MAXSTAT)"}};
+    const Refusal refusals[] = {
+        {"0", "Please insert number"},
+        {"-3", "Please insert number"},
+        {"ten", "Please insert number"},
+        {std::to_string(allocated_limits().MAXSTAT + 1), "At most " + limit + " divisions (MAXSTAT)"}};
     for (const Refusal& r : refusals) {
         gtk_entry_set_text(GTK_ENTRY(entry), r.text.c_str());
         gtk_button_clicked(GTK_BUTTON(find_button(g_statistics_page, "apply")));
@@ -553,8 +551,7 @@ TEST_F(PostPages, HistogramDrawsElevenBarsInTheBandColoursAndTheMainViewKeepsIts
     compute_histogram_classes();
     draw_histogram();
     const Pixels histogram = read_back(allocation.width, allocation.height);
-    for (int band = 1; band <= 11; ++band)
-        EXPECT_GT(pixels_like(histogram, band_colours[band]), 50) << "band " << band;
+    for (int band = 1; band <= 11; ++band) EXPECT_GT(pixels_like(histogram, band_colours[band]), 50) << "band " << band;
     EXPECT_GT(pixels_like(histogram, {0, 0, 0}), 100);  // axes and texts
 
     // Ten classes draw orange bars only.
@@ -580,7 +577,9 @@ TEST(PictureFile, BmpHeaderOfAThreeByTwoPicture) {
     std::ifstream in(folder.file("p.bmp"), std::ios::binary);
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 78u);
-    auto u32 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
+    auto u32 = [&](std::size_t at) {
+        return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
+    };
     auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
     EXPECT_EQ(u16(0), 0x4D42);
     EXPECT_EQ(u32(2), 78);
@@ -697,7 +696,8 @@ TEST_F(PostPages, PictureSeriesOnTheExampleProjectWithTheProgramsSettings) {
     for (GdkPixbuf* p : pictures) {
         EXPECT_FALSE(like(pixel(p, w / 2, h / 2), background));
         for (const auto& corner : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
-            EXPECT_TRUE(like(pixel(p, corner.first, corner.second), background)) << corner.first << "," << corner.second;
+            EXPECT_TRUE(like(pixel(p, corner.first, corner.second), background))
+                << corner.first << "," << corner.second;
         g_object_unref(p);
     }
 }
@@ -721,8 +721,9 @@ TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
     EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(g_main_notebook), g_second_view_page), "Thermo");
     GtkWidget* list = find_widget(g_second_view_page, GTK_TYPE_TREE_VIEW);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(tree_rows(list), (std::vector<std::string>{"--", "Temperatur", "Dehnung", "X res. Kraft", "Y res. Kraft",
-                                                       "Z res. Kraft"}));
+    EXPECT_EQ(
+        tree_rows(list),
+        (std::vector<std::string>{"--", "Temperatur", "Dehnung", "X res. Kraft", "Y res. Kraft", "Z res. Kraft"}));
     GtkWidget* combo = find_widget(g_second_view_page, GTK_TYPE_COMBO_BOX);
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(combo)), 0);
@@ -1009,8 +1010,8 @@ TEST_F(PostPages, PictureWindowDragsSetItsCamera) {
         int n = 0;
         for (int y = 0; y < gdk_pixbuf_get_height(p); ++y)
             for (int x = 0; x < gdk_pixbuf_get_width(p); ++x) {
-                const guchar* q = gdk_pixbuf_get_pixels(p) + y * gdk_pixbuf_get_rowstride(p) +
-                                  x * gdk_pixbuf_get_n_channels(p);
+                const guchar* q =
+                    gdk_pixbuf_get_pixels(p) + y * gdk_pixbuf_get_rowstride(p) + x * gdk_pixbuf_get_n_channels(p);
                 n += q[0] != 255 || q[1] != 255 || q[2] != 255;
             }
         return n;
@@ -1049,7 +1050,7 @@ TEST_F(PostPages, PicturesOfBrightLightsStillShowTheModel) {
     for (int y = 0; y < gdk_pixbuf_get_height(picture); ++y)
         for (int x = 0; x < gdk_pixbuf_get_width(picture); ++x) {
             const guchar* q = gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture) +
-                              x * gdk_pixbuf_get_n_channels(picture);
+                x * gdk_pixbuf_get_n_channels(picture);
             model += q[0] < 240 || q[1] < 240 || q[2] < 240;
         }
     g_object_unref(picture);
@@ -1075,7 +1076,7 @@ TEST_F(PostPages, PicturesShowTheThermalConditionPoints) {
         for (int y = 0; y < gdk_pixbuf_get_height(picture); ++y)
             for (int x = 0; x < gdk_pixbuf_get_width(picture); ++x) {
                 const guchar* q = gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture) +
-                                  x * gdk_pixbuf_get_n_channels(picture);
+                    x * gdk_pixbuf_get_n_channels(picture);
                 first += q[0] == 0 && q[1] == 0 && q[2] == 255;
                 next += q[0] == 255 && q[1] == 0 && q[2] == 0;
             }
@@ -1096,7 +1097,7 @@ TEST_F(PostPages, PicturesShowTheThermalConditionPoints) {
     for (int y = 0; y < gdk_pixbuf_get_height(without); ++y)
         for (int x = 0; x < gdk_pixbuf_get_width(without); ++x) {
             const guchar* q = gdk_pixbuf_get_pixels(without) + y * gdk_pixbuf_get_rowstride(without) +
-                              x * gdk_pixbuf_get_n_channels(without);
+                x * gdk_pixbuf_get_n_channels(without);
             blue += q[0] == 0 && q[1] == 0 && q[2] == 255;
         }
     g_object_unref(without);

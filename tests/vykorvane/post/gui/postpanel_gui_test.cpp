@@ -59,8 +59,8 @@ std::vector<GtkWidget*> range_entries(GtkDialog* dialog) {
     std::vector<GtkWidget*> ordered(entries.size(), nullptr);
     for (GtkWidget* entry : entries) {
         guint left = 0, top = 0;
-        gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(entry)), entry, "left-attach", &left,
-                                "top-attach", &top, nullptr);
+        gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(entry)), entry, "left-attach", &left, "top-attach",
+                                &top, nullptr);
         const std::size_t index = (top - 1) * 2 + (left - 1);
         if (index < ordered.size()) ordered[index] = entry;
     }
@@ -93,10 +93,10 @@ std::string status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_
 bool checked(GtkWidget* item) { return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)); }
 
 // The result items of the menu in the order of the panel's result rows.
-GtkWidget** const result_items[] = {&g_menu_disp_x_item,         &g_menu_disp_y_item,        &g_menu_disp_z_item,
-                                    &g_menu_disp_magnitude_item, &g_menu_stress_corner_item, &g_menu_stress_element_item,
-                                    &g_menu_stress_gauss_item,   &g_menu_force_x_item,       &g_menu_force_y_item,
-                                    &g_menu_force_z_item,        &g_menu_force_magnitude_item};
+GtkWidget** const result_items[] = {
+    &g_menu_disp_x_item,        &g_menu_disp_y_item,         &g_menu_disp_z_item,         &g_menu_disp_magnitude_item,
+    &g_menu_stress_corner_item, &g_menu_stress_element_item, &g_menu_stress_gauss_item,   &g_menu_force_x_item,
+    &g_menu_force_y_item,       &g_menu_force_z_item,        &g_menu_force_magnitude_item};
 
 // The index of the one checked result item, -1 for none, -2 for several.
 int checked_result_item() {
@@ -105,7 +105,6 @@ int checked_result_item() {
         if (checked(*result_items[i])) found = found == -1 ? i : -2;
     return found;
 }
-
 
 class PostPanel : public CantileverWindow {
 protected:
@@ -233,8 +232,10 @@ TEST_F(PostPanel, ChoosingAResultSetsTheModeAndChecksItsMenuItemOnly) {
         int mode;
         int item;
     };
-    const Choice choices[] = {{"Stress at corner nodes", 133, 4}, {"Displacements Y", 137, 1},
-                              {"Magnitude of nodal forces", 147, 10}, {"Stress per element", 134, 5},
+    const Choice choices[] = {{"Stress at corner nodes", 133, 4},
+                              {"Displacements Y", 137, 1},
+                              {"Magnitude of nodal forces", 147, 10},
+                              {"Stress per element", 134, 5},
                               {"--", 130, -1}};
     for (const Choice& c : choices) {
         choose_row(result_list(), c.row);
@@ -315,7 +316,8 @@ TEST_F(PostPanel, TheRangeDialogRefusesACommaAndKeepsTheSwitch) {
 
 TEST_F(PostPanel, ClosingTheRangeDialogStoresNothing) {
     ScriptedAnswers answers({[](GtkDialog* dialog) {
-        for (GtkWidget* entry : widgets_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY)) gtk_entry_set_text(GTK_ENTRY(entry), "9");
+        for (GtkWidget* entry : widgets_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY))
+            gtk_entry_set_text(GTK_ENTRY(entry), "9");
         return static_cast<gint>(GTK_RESPONSE_DELETE_EVENT);
     }});
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_range_of_results_item), TRUE);
@@ -597,8 +599,10 @@ TEST_F(PostPanel, AltGrKeysOpenThePanelAndTheColourScaleMenu) {
         GdkEventKey event{};
         event.type = type;
         event.keyval = value;
-        if (type == GDK_KEY_PRESS) on_main_window_key_press(nullptr, &event, nullptr);
-        else on_main_window_key_release(nullptr, &event, nullptr);
+        if (type == GDK_KEY_PRESS)
+            on_main_window_key_press(nullptr, &event, nullptr);
+        else
+            on_main_window_key_release(nullptr, &event, nullptr);
     };
     key(GDK_ISO_Level3_Shift);
     key(GDK_EuroSign);

@@ -47,7 +47,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 // The postprocessor panel's lists from the top: load cases, view, results.
 std::vector<GtkWidget*> panel_lists() { return widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW); }
 
@@ -171,8 +170,8 @@ TEST_F(ResultRoad, FreeVibrationListsTheFrequenciesAndDrawsTheFirstModeShape) {
     const ReadResult<EigenfrequencyFile> frequencies = read_eigenfrequency_file(project + "/vykeio0.txt");
     ASSERT_TRUE(frequencies);
     ASSERT_EQ(frequencies->frequencies.size(), 4u);
-    const double theory = 1.8751040687 * 1.8751040687 / (2 * M_PI) *
-                          std::sqrt(210000.0 * (1e8 / 12) / (7.85e-9 * 1e4 * 1e12));
+    const double theory =
+        1.8751040687 * 1.8751040687 / (2 * M_PI) * std::sqrt(210000.0 * (1e8 / 12) / (7.85e-9 * 1e4 * 1e12));
     EXPECT_NEAR(theory, 83.55, 0.01);
     EXPECT_NEAR(frequencies->frequencies[0], theory, 0.01 * theory);
 
@@ -191,12 +190,10 @@ TEST_F(ResultRoad, FreeVibrationListsTheFrequenciesAndDrawsTheFirstModeShape) {
     ASSERT_FALSE(shapes->empty());
     const ModeShape& first = shapes->front();
     EXPECT_EQ(first.mode, 1);
-    const double bend_y = *std::max_element(first.y.begin(), first.y.end(), [](double a, double b) {
-        return std::fabs(a) < std::fabs(b);
-    });
-    const double bend_z = *std::max_element(first.z.begin(), first.z.end(), [](double a, double b) {
-        return std::fabs(a) < std::fabs(b);
-    });
+    const double bend_y = *std::max_element(first.y.begin(), first.y.end(),
+                                            [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+    const double bend_z = *std::max_element(first.z.begin(), first.z.end(),
+                                            [](double a, double b) { return std::fabs(a) < std::fabs(b); });
     if (std::fabs(bend_z) > std::fabs(bend_y)) gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("X-Z-View")));
 
     select_tree_row(cases, "frequency 1");
@@ -238,7 +235,8 @@ TEST_F(ResultRoad, EveryResultItemShowsTheExtremesOfItsFileBeforeAndAfterThePane
     ASSERT_TRUE(o2 && o8 && o5 && o4);
     const DisplacementBlock& u = o2->blocks.at(0);
     std::vector<double> magnitude, corner, element, gauss, force[4];
-    for (std::size_t i = 0; i < u.x.size(); ++i) magnitude.push_back(std::sqrt(u.x[i] * u.x[i] + u.y[i] * u.y[i] + u.z[i] * u.z[i]));
+    for (std::size_t i = 0; i < u.x.size(); ++i)
+        magnitude.push_back(std::sqrt(u.x[i] * u.x[i] + u.y[i] * u.y[i] + u.z[i] * u.z[i]));
     for (const CornerStress& c : o8->blocks.at(0).corners) corner.push_back(c.stress);
     for (const ElementStress& e : o8->blocks.at(0).elements) element.push_back(e.stress);
     for (const GaussPoint& p : o5->blocks.at(0).points) gauss.push_back(p.stress);
@@ -344,8 +342,9 @@ TEST_F(ResultRoad, NodeResultsShowTheFilesDisplacementsAndTheStatisticsKeepTheir
         gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "Export->csv")));
     }
     const double magnitude = std::sqrt(u.x[98] * u.x[98] + u.y[98] * u.y[98] + u.z[98] * u.z[98]);
-    EXPECT_EQ(read_text_file(csv), node_results_csv_text({{99, g_node_x[99], g_node_y[99], g_node_z[99], u.x[98],
-                                                           u.y[98], u.z[98], magnitude}}));
+    EXPECT_EQ(
+        read_text_file(csv),
+        node_results_csv_text({{99, g_node_x[99], g_node_y[99], g_node_z[99], u.x[98], u.y[98], u.z[98], magnitude}}));
     gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "Close")));
     process_events();
 
@@ -372,7 +371,6 @@ TEST_F(ResultRoad, NodeResultsShowTheFilesDisplacementsAndTheStatisticsKeepTheir
     ASSERT_EQ(ranges.size(), 11u);
     EXPECT_NE(ranges.back().find(" bis " + c_format_scientific(largest, 3)), std::string::npos) << ranges.back();
 }
-
 
 // Result files damaged after the run: a value that is no number, a file cut off in
 // the middle. The result item names the file and line in a box and draws nothing

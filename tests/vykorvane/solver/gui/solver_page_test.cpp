@@ -209,7 +209,8 @@ TEST_F(SolverPage, TheLinearPageShowsItsRowsPrefilledFromTheProject) {
     EXPECT_EQ(g_active_main_panel, stage_solver);
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(gtk_widget_get_parent(page()), g_work_hbox);
-    for (const char* text : {"Solvertype", "Stress parameters", " ", "Compute", "Advanced options", "No results", "RUN"})
+    for (const char* text :
+         {"Solvertype", "Stress parameters", " ", "Compute", "Advanced options", "No results", "RUN"})
         EXPECT_TRUE(has_label(page(), text)) << text;
     EXPECT_EQ(list_entries(g_solver_type_combo),
               (std::vector<std::string>{"Cholesky: direct", "SICCG: sparse, iterative", "SORCG: sparse, iterative",
@@ -236,8 +237,8 @@ TEST_F(SolverPage, TheLinearPageShowsItsRowsPrefilledFromTheProject) {
 TEST_F(SolverPage, TheGermanPageUsesTheGermanTexts) {
     g_language = language_german;
     show_solver_page();
-    for (const char* text : {"Solvertyp", "Spannungsparameter", "Berechne", "Erweiterte Optionen",
-                             "Keine Ergebnisse vorhanden"})
+    for (const char* text :
+         {"Solvertyp", "Spannungsparameter", "Berechne", "Erweiterte Optionen", "Keine Ergebnisse vorhanden"})
         EXPECT_TRUE(has_label(page(), text)) << text;
     EXPECT_EQ(list_entries(g_stress_criterion_combo).at(2), "Normalspannungs-Hypothese NH (Rankine)");
     EXPECT_EQ(list_entries(g_integration_order_combo).at(3), "3x3(x3) Gausspunkte");
@@ -299,16 +300,19 @@ TEST_P(SolverPageLanguage, TheLinearPageHasItsRowsInOrder) {
     EXPECT_EQ(layout_of(page()), GetParam().layout);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, SolverPageLanguage,
-    ::testing::Values(
-        LanguageCase{"english", 2,
-                     {"Solvertype", "[list]", "--", "Stress parameters", " ", "[list]", "Compute", "[list]", "--",
-                      "[button]", "Advanced options", "--", "No results", "[button]", "RUN"}},
-        LanguageCase{"german", 1,
-                     {"Solvertyp", "[list]", "--", "Spannungsparameter", " ", "[list]", "Berechne", "[list]", "--",
-                      "[button]", "Erweiterte Optionen", "--", "Keine Ergebnisse vorhanden", "[button]", "RUN"}}),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Languages, SolverPageLanguage,
+                         ::testing::Values(LanguageCase{"english",
+                                                        2,
+                                                        {"Solvertype", "[list]", "--", "Stress parameters", " ",
+                                                         "[list]", "Compute", "[list]", "--", "[button]",
+                                                         "Advanced options", "--", "No results", "[button]", "RUN"}},
+                                           LanguageCase{
+                                               "german",
+                                               1,
+                                               {"Solvertyp", "[list]", "--", "Spannungsparameter", " ", "[list]",
+                                                "Berechne", "[list]", "--", "[button]", "Erweiterte Optionen", "--",
+                                                "Keine Ergebnisse vorhanden", "[button]", "RUN"}}),
+                         [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
 
 struct NotebookCase {
     const char* name;
@@ -345,7 +349,7 @@ struct PreselectCase {
     const char* key;
     const char* value;  // "" removes the key's line
     GtkWidget** list;
-    int entry;          // -1: nothing chosen
+    int entry;  // -1: nothing chosen
 };
 
 class SolverPagePreselect : public SolverPage, public ::testing::WithParamInterface<PreselectCase> {};
@@ -378,11 +382,11 @@ struct QuestionCase {
     const char* name;
     int entry;
     gint response;
-    int type;        // g_simulation_type afterwards
-    bool page;       // a page is built
-    bool run_button; // ... with a RUN button
-    int entries;     // parameter fields of the page
-    int redraws;     // redraws asked for by the question
+    int type;         // g_simulation_type afterwards
+    bool page;        // a page is built
+    bool run_button;  // ... with a RUN button
+    int entries;      // parameter fields of the page
+    int redraws;      // redraws asked for by the question
 };
 
 class SolverPageQuestion : public SolverPage, public ::testing::WithParamInterface<QuestionCase> {};
@@ -394,10 +398,9 @@ TEST_P(SolverPageQuestion, TheChosenEntryGivesTheType) {
     ScriptedAnswers answers({[&](GtkDialog* dialog) {
         EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(dialog)), std::string("Solver - parameters"));
         EXPECT_EQ(g_side_panel_kind, side_panel_solver_page) << "asking";
-        return pick_entry(c.entry,
-                          {"--", "Linear strengh determination", "Free vibration analysis",
-                           "Static temperaturanalysis"},
-                          c.response)(dialog);
+        return pick_entry(
+            c.entry, {"--", "Linear strengh determination", "Free vibration analysis", "Static temperaturanalysis"},
+            c.response)(dialog);
     }});
     const int redraws_before = g_shell.redraws;
     EXPECT_EQ(show_solver_page(), 0);
@@ -421,8 +424,8 @@ INSTANTIATE_TEST_SUITE_P(
                       QuestionCase{"third_entry_is_free_vibration", 2, GTK_RESPONSE_OK, 3, true, true, 5, 1},
                       QuestionCase{"fourth_entry_is_static_temperature", 3, GTK_RESPONSE_OK, 4, false, false, 0, 1},
                       QuestionCase{"cancel_leaves_no_type", 2, GTK_RESPONSE_CANCEL, 0, true, true, 0, 1},
-                      QuestionCase{"closing_leaves_no_type_and_asks_for_nothing", 2, GTK_RESPONSE_DELETE_EVENT, 0,
-                                   true, true, 0, 0}),
+                      QuestionCase{"closing_leaves_no_type_and_asks_for_nothing", 2, GTK_RESPONSE_DELETE_EVENT, 0, true,
+                                   true, 0, 0}),
     [](const ::testing::TestParamInfo<QuestionCase>& info) { return info.param.name; });
 
 TEST_F(SolverPage, WithoutAddonsOnlyTheLinearTypeIsOffered) {
@@ -499,13 +502,12 @@ TEST_F(SolverPage, AdvancedOptionsAreWrittenIntoTheManagementFile) {
     show_solver_page();
     std::vector<std::string> prefilled;
     ScriptedAnswers answers({[&](GtkDialog* dialog) {
-                                 for (GtkWidget* e : widgets_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY))
-                                     prefilled.push_back(gtk_entry_get_text(GTK_ENTRY(e)));
-                                 EXPECT_TRUE(has_label(GTK_WIDGET(dialog), "Number of node sorts:     "));
-                                 EXPECT_TRUE(has_label(GTK_WIDGET(dialog), "Direct solver (Pardiso):"));
-                                 return fill_options({{maxit, "500"}, {eps, "1E-9"}, {cpus, "2"}, {sort_count, "2"}},
-                                                     true)(dialog);
-                             }});
+        for (GtkWidget* e : widgets_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY))
+            prefilled.push_back(gtk_entry_get_text(GTK_ENTRY(e)));
+        EXPECT_TRUE(has_label(GTK_WIDGET(dialog), "Number of node sorts:     "));
+        EXPECT_TRUE(has_label(GTK_WIDGET(dialog), "Direct solver (Pardiso):"));
+        return fill_options({{maxit, "500"}, {eps, "1E-9"}, {cpus, "2"}, {sort_count, "2"}}, true)(dialog);
+    }});
     gtk_button_clicked(GTK_BUTTON(find_button(page(), "Advanced options")));
     EXPECT_EQ(answers.answered(), 1u);
     EXPECT_EQ(prefilled, (std::vector<std::string>{"1", "1", "10000", "1e-07", "0.0001", "1.1", "1000"}));
@@ -521,8 +523,8 @@ TEST_F(SolverPage, AdvancedOptionsAreWrittenIntoTheManagementFile) {
 TEST_F(SolverPage, ARefusedFieldKeepsTheDialogOpenAndCancelWritesNothing) {
     show_solver_page();
     const std::string before = manage_text();
-    ScriptedAnswers answers({fill_options({{eps, "1,5"}, {sort_count, "2"}}, true),
-                             fill_options({{eps, ".5"}}, false), respond(GTK_RESPONSE_CANCEL)});
+    ScriptedAnswers answers({fill_options({{eps, "1,5"}, {sort_count, "2"}}, true), fill_options({{eps, ".5"}}, false),
+                             respond(GTK_RESPONSE_CANCEL)});
     show_advanced_solver_options(nullptr, nullptr);
     EXPECT_EQ(answers.answered(), 3u);
     ASSERT_GE(g_shell.status.size(), 2u);
@@ -580,38 +582,81 @@ TEST_P(SolverOptionsLayout, TheDialogHasItsRowsInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, SolverOptionsLayout,
     ::testing::Values(
-        OptionsLayoutCase{"english", 2, "Solver - options",
+        OptionsLayoutCase{"english",
+                          2,
+                          "Solver - options",
                           {"General:",
-                           "[check]", "Node sort", "|", "Number of node sorts:     ", "[entry]", "|",
+                           "[check]",
+                           "Node sort",
+                           "|",
+                           "Number of node sorts:     ",
+                           "[entry]",
+                           "|",
                            "Warning: Repeated node sorts may produce worse numbering!",
-                           "CPUs", "[entry]", "Number of CPUs to be used during calculation",
+                           "CPUs",
+                           "[entry]",
+                           "Number of CPUs to be used during calculation",
                            "--",
                            "Iterative solvers:",
-                           "Max. iterations", "[entry]", "Important for huge FE structures",
-                           "Residuum", "[entry]", "Sum of error to analytic result",
-                           "alpha (SIC)", "[entry]",
+                           "Max. iterations",
+                           "[entry]",
+                           "Important for huge FE structures",
+                           "Residuum",
+                           "[entry]",
+                           "Sum of error to analytic result",
+                           "alpha (SIC)",
+                           "[entry]",
                            "Shift factor for partial Cholesky decomposition (recommended 0.0001 - 0.000001)",
-                           "omega (SOR)", "[entry]", "Factor for successive overrelaxation (SOR) (recommended 0.8 - 1.2)",
+                           "omega (SOR)",
+                           "[entry]",
+                           "Factor for successive overrelaxation (SOR) (recommended 0.8 - 1.2)",
                            "--",
                            "Direct solver (Pardiso):",
-                           "[check]", "OOC-memory /MB", "[entry]", "Memory used in out-of-core mode",
-                           "", "Swap directory", "[folder]", "Directory for swap-file used in out-of-core mode"}},
-        OptionsLayoutCase{"german", 1, "Solver - Optionen",
+                           "[check]",
+                           "OOC-memory /MB",
+                           "[entry]",
+                           "Memory used in out-of-core mode",
+                           "",
+                           "Swap directory",
+                           "[folder]",
+                           "Directory for swap-file used in out-of-core mode"}},
+        OptionsLayoutCase{"german",
+                          1,
+                          "Solver - Optionen",
                           {"Allgemeines:",
-                           "[check]", "Umnummerierer", "|", "Anzahl an Umnummerierungen:   ", "[entry]", "|",
+                           "[check]",
+                           "Umnummerierer",
+                           "|",
+                           "Anzahl an Umnummerierungen:   ",
+                           "[entry]",
+                           "|",
                            "Warnung: Mehrfaches Umnummerieren kann sich negativ auswirken!",
-                           "CPUs", "[entry]", "Anzahl an CPUs, die verwendet werden sollen",
+                           "CPUs",
+                           "[entry]",
+                           "Anzahl an CPUs, die verwendet werden sollen",
                            "--",
                            "Iterative Solver:",
-                           "Max. Iterationen", "[entry]", "Wichtig bei grossen FE-Strukturen",
-                           "Residuum", "[entry]", "Summe des Fehlers zum analytischen Ergebnis",
-                           "alpha (SIC)", "[entry]",
+                           "Max. Iterationen",
+                           "[entry]",
+                           "Wichtig bei grossen FE-Strukturen",
+                           "Residuum",
+                           "[entry]",
+                           "Summe des Fehlers zum analytischen Ergebnis",
+                           "alpha (SIC)",
+                           "[entry]",
                            "Shift-Faktor bei unvollstaendiger Cholesky-Zerlegung (empfohlen 0.0001 - 0.000001)",
-                           "omega (SOR)", "[entry]", "Faktor fuer Successive Overrelaxation (SOR) (empfohlen 0.8 - 1.2)",
+                           "omega (SOR)",
+                           "[entry]",
+                           "Faktor fuer Successive Overrelaxation (SOR) (empfohlen 0.8 - 1.2)",
                            "--",
                            "Direkter Solver (Pardiso):",
-                           "[check]", "OOC-Speicher /MB", "[entry]", "Speicher fuer out-of-core-Modus",
-                           "", "Auslagerungs-Verzeichnis", "[folder]",
+                           "[check]",
+                           "OOC-Speicher /MB",
+                           "[entry]",
+                           "Speicher fuer out-of-core-Modus",
+                           "",
+                           "Auslagerungs-Verzeichnis",
+                           "[folder]",
                            "Verzeichnis fuer die Auslagerungsdatei im out-of-core-Modus"}}),
     [](const ::testing::TestParamInfo<OptionsLayoutCase>& info) { return info.param.name; });
 
@@ -656,9 +701,9 @@ TEST_F(SolverPage, TheTypeDialogOnAnotherFolderMovesACopyWithoutResults) {
 struct TypeDialogCase {
     const char* name;
     int language;
-    int type;                          // g_simulation_type when the dialog opens
+    int type;  // g_simulation_type when the dialog opens
     std::vector<std::string> addons;
-    int active;                        // entry active when it opens; -1 none
+    int active;  // entry active when it opens; -1 none
     const char* title;
     const char* label;
 };
@@ -702,12 +747,11 @@ INSTANTIATE_TEST_SUITE_P(
     Types, SimulationTypeDialog,
     ::testing::Values(
         TypeDialogCase{"linear", 2, 1, {"vykei"}, 0, "simulationtype", "simulationtype:    "},
-        TypeDialogCase{"free_vibration_with_only_its_addon", 2, 3, {"vykei"}, 1, "simulationtype",
-                       "simulationtype:    "},
-        TypeDialogCase{"topology_after_free_vibration", 2, 5, {"vykei", "vyktopo"}, 2, "simulationtype",
-                       "simulationtype:    "},
-        TypeDialogCase{"no_type_leaves_nothing_active", 2, 0, {"vykei"}, -1, "simulationtype",
-                       "simulationtype:    "},
+        TypeDialogCase{
+            "free_vibration_with_only_its_addon", 2, 3, {"vykei"}, 1, "simulationtype", "simulationtype:    "},
+        TypeDialogCase{
+            "topology_after_free_vibration", 2, 5, {"vykei", "vyktopo"}, 2, "simulationtype", "simulationtype:    "},
+        TypeDialogCase{"no_type_leaves_nothing_active", 2, 0, {"vykei"}, -1, "simulationtype", "simulationtype:    "},
         TypeDialogCase{"german", 1, 1, {}, 0, "Simulationsart", "Simulationsart:    "}),
     [](const ::testing::TestParamInfo<TypeDialogCase>& info) { return info.param.name; });
 
@@ -724,8 +768,9 @@ TEST_F(SolverPage, RunFromThePageBringsResultsThatTheCornerNodeStressesShowInLeg
     }});
     g_o8_stresses_state = o8_stresses_loaded;
     gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
-    EXPECT_EQ(start_text,
-              "Start calculation\nby pushing the OK button.\n\nThe window shuts down,\nafter the calculation has finished.");
+    EXPECT_EQ(
+        start_text,
+        "Start calculation\nby pushing the OK button.\n\nThe window shuts down,\nafter the calculation has finished.");
     ASSERT_FALSE(g_shell.status.empty());
     EXPECT_EQ(g_shell.status.back(), "Vyk: Calculation finished!");
     for (const char* name : result_names) EXPECT_TRUE(fs::exists(project + "/" + name)) << name;
@@ -1007,9 +1052,9 @@ TEST_F(SolverPage, ACancelledRunKeepsTheWindowAliveEndsItsWholeGroupAndLeavesThe
         EXPECT_TRUE(seen.name_seen) << c.status;
         EXPECT_TRUE(seen.elapsed_seen) << c.status;
         EXPECT_TRUE(seen.last_line_seen) << c.status;
-        EXPECT_TRUE(seen.redrawn_during_run) << c.status << ": " << seen.exposes << " frames, GL area "
-                                             << g_main_gl_widget->allocation.width << " wide, " << seen.new_width
-                                             << " before";
+        EXPECT_TRUE(seen.redrawn_during_run)
+            << c.status << ": " << seen.exposes << " frames, GL area " << g_main_gl_widget->allocation.width
+            << " wide, " << seen.new_width << " before";
         EXPECT_TRUE(seen.still_running_after_input) << c.status << ": input to the window must not end the run";
         EXPECT_LT(cancel_seconds, 2.0) << c.status;
         ASSERT_FALSE(g_shell.status.empty());

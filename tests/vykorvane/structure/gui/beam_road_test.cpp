@@ -115,8 +115,8 @@ protected:
         fs::create_directories(install.root() + "/examples");
         // The environment file of a fresh installation, as its own program writes it.
         fs::copy_file(VYK_VYKENVIRO_EXE, install.program() + "/vykenviro");
-        ASSERT_EQ(platform::run_program({install.program() + "/vykenviro", {}, install.program(),
-                                         install.root() + "/vykenviro.out"}),
+        ASSERT_EQ(platform::run_program(
+                      {install.program() + "/vykenviro", {}, install.program(), install.root() + "/vykenviro.out"}),
                   0);
         work = install.make_folder("work");
         set_solver_page_run_setup({work, VYKR_PROGRAM, VYKH_PROGRAM, ""});

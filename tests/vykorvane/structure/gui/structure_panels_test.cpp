@@ -70,9 +70,9 @@ DialogAnswer click_in_dialog(const std::string& label) {
         GtkWidget* button = find_button(GTK_WIDGET(dialog), label);
         EXPECT_NE(button, nullptr) << label;
         if (button) gtk_button_clicked(GTK_BUTTON(button));
-        return button && label == "save"   ? creation_response_save
-               : button && label == "drop" ? creation_response_drop
-                                           : GTK_RESPONSE_CANCEL;
+        return button && label == "save" ? creation_response_save
+            : button && label == "drop"  ? creation_response_drop
+                                         : GTK_RESPONSE_CANCEL;
     };
 }
 
@@ -111,7 +111,8 @@ protected:
         process_events();
         ASSERT_EQ(g_creation_panel_open, flag_on);
         EXPECT_EQ(g_element_types[0], 99);
-        for (const auto& node : std::vector<std::vector<const char*>>{{"0", "0", "0"}, {"1", "0", "0"}, {"0", "1", "0"}}) {
+        for (const auto& node :
+             std::vector<std::vector<const char*>>{{"0", "0", "0"}, {"1", "0", "0"}, {"0", "1", "0"}}) {
             type_entries(node);
             click(find_button(panel(), "add"));
             EXPECT_EQ(last_status(), "node created");
@@ -144,7 +145,8 @@ TEST_F(StructurePanels, ThreeNodesTwoTrussesSavedReloadAsTheModel) {
         click(find_button(panel(), "close"));
         EXPECT_EQ(answers.unexpected(), 0);
     }
-    EXPECT_EQ(read_text(project + "/vyki1.txt"), read_text(std::string(VYK_FIXTURES_DIR) + "/structure/plane_truss.txt"));
+    EXPECT_EQ(read_text(project + "/vyki1.txt"),
+              read_text(std::string(VYK_FIXTURES_DIR) + "/structure/plane_truss.txt"));
     EXPECT_EQ(current_tool_panel(), nullptr);
     EXPECT_EQ(g_element_types[0], 0);
     EXPECT_EQ(g_structure_loaded, flag_on);
@@ -166,7 +168,8 @@ TEST_F(StructurePanels, ThreeNodesTwoTrussesSavedReloadAsTheModel) {
     }
     EXPECT_EQ(g_node_count, 0);
     EXPECT_EQ(g_element_count, 0);
-    EXPECT_EQ(read_text(project + "/vyki1.txt"), read_text(std::string(VYK_FIXTURES_DIR) + "/structure/plane_truss.txt"));
+    EXPECT_EQ(read_text(project + "/vyki1.txt"),
+              read_text(std::string(VYK_FIXTURES_DIR) + "/structure/plane_truss.txt"));
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Create: Rods/Beams")));
     process_events();
     EXPECT_EQ(list_rows(panel()), 3);

@@ -120,7 +120,8 @@ std::string faces_seen_as_lines(const std::function<void()>& draw) {
     std::map<int, int> faces;  // edges -> faces
     for (int e : edges) ++faces[e];
     std::string text;
-    for (const auto& [e, n] : faces) text += (text.empty() ? "" : " + ") + std::to_string(n) + " x " + std::to_string(e);
+    for (const auto& [e, n] : faces)
+        text += (text.empty() ? "" : " + ") + std::to_string(n) + " x " + std::to_string(e);
     return text;
 }
 
@@ -144,8 +145,8 @@ protected:
     static void start_suite() {
         ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "the GL tests need a display (xvfb-run)";
         ASSERT_TRUE(gdk_gl_query()) << "no OpenGL";
-        int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE, 1, GDK_GL_GREEN_SIZE, 1, GDK_GL_BLUE_SIZE, 1,
-                            GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
+        int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1,  GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
+                            1,           GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
         g_test_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         g_test_area = gtk_gl_area_new(attributes);
         ASSERT_NE(g_test_area, nullptr);
@@ -318,17 +319,17 @@ TEST_P(ElementFamilyPrimitives, FeedbackShowsTheFacesOfTheFamily) {
     EXPECT_EQ(count(feedback(draw_element_outlines_all), GL_LINE_TOKEN), c.outline_segments);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Families, ElementFamilyPrimitives,
-    ::testing::Values(FamilyCase{"hexahedron", [] { return single_hexahedron(); }, "6 x 4", "12 x 3", 12},
-                      FamilyCase{"hexahedron20", hexahedron20_cube, "6 x 4", "12 x 3", 24},
-                      FamilyCase{"tetrahedron", single_tetrahedron, "4 x 3", "4 x 3", 12},
-                      FamilyCase{"tetrahedron10", tetrahedron10_single, "4 x 3", "4 x 3", 24},
-                      FamilyCase{"wedge", single_wedge, "2 x 3 + 3 x 4", "8 x 3", 15},
-                      FamilyCase{"quad8", single_quad8, "1 x 4", "1 x 4", 8},
-                      FamilyCase{"triangle6", single_triangle6, "1 x 3", "1 x 3", 6},
-                      FamilyCase{"beam", single_beam, "1 x 1", "1 x 1", 1}),
-    [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Families, ElementFamilyPrimitives,
+                         ::testing::Values(FamilyCase{"hexahedron", [] { return single_hexahedron(); }, "6 x 4",
+                                                      "12 x 3", 12},
+                                           FamilyCase{"hexahedron20", hexahedron20_cube, "6 x 4", "12 x 3", 24},
+                                           FamilyCase{"tetrahedron", single_tetrahedron, "4 x 3", "4 x 3", 12},
+                                           FamilyCase{"tetrahedron10", tetrahedron10_single, "4 x 3", "4 x 3", 24},
+                                           FamilyCase{"wedge", single_wedge, "2 x 3 + 3 x 4", "8 x 3", 15},
+                                           FamilyCase{"quad8", single_quad8, "1 x 4", "1 x 4", 8},
+                                           FamilyCase{"triangle6", single_triangle6, "1 x 3", "1 x 3", 6},
+                                           FamilyCase{"beam", single_beam, "1 x 1", "1 x 1", 1}),
+                         [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
 
 // Two hexahedra side by side: element 1 at x 0..1, element 2 at x 3..4.
 std::string two_hexahedra() {
@@ -628,7 +629,13 @@ TEST_F(GlDrawing, RasterTextCallsOneGlyphPerKnownCharacter) {
         const char* text;
         int glyphs;
     };
-    const Case cases[] = {{"x=1,5", 5}, {"A B", 3}, {"", 0}, {"A\xfc" "B", 2}, {"(#)", 0}};
+    const Case cases[] = {{"x=1,5", 5},
+                          {"A B", 3},
+                          {"", 0},
+                          {"A\xfc"
+                           "B",
+                           2},
+                          {"(#)", 0}};
     for (const auto& c : cases) {
         const std::vector<Primitive> drawn = feedback([&] { draw_gl_text(0, 0, 0, c.text, 1, 1, 0); });
         EXPECT_EQ(count(drawn, GL_BITMAP_TOKEN), c.glyphs) << c.text;
@@ -852,10 +859,8 @@ TEST_F(GlDrawing, ConditionPointsFollowTheFilter) {
         int filter;
         std::vector<int> classes;  // in node order
     };
-    const Case cases[] = {{"all", 240, {1, 11}},
-                          {"only_u2", 220, {2}},
-                          {"only_forces_z", 238, {11}},
-                          {"only_surface_loads", 232, {}}};
+    const Case cases[] = {
+        {"all", 240, {1, 11}}, {"only_u2", 220, {2}}, {"only_forces_z", 238, {11}}, {"only_surface_loads", 232, {}}};
     for (const Case& c : cases) {
         g_constraint_filter = c.filter;
         const std::vector<Primitive> drawn = feedback([] { draw_constraint_points(); });

@@ -11,8 +11,8 @@
 
 GtkWidget* open_main_view_window(int width, int height, int depth_bits) {
     if (!gtk_init_check(nullptr, nullptr) || !gdk_gl_query()) return nullptr;
-    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE, 1, GDK_GL_GREEN_SIZE, 1, GDK_GL_BLUE_SIZE, 1,
-                        GDK_GL_DEPTH_SIZE, depth_bits, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
+    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1,          GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
+                        1,           GDK_GL_DEPTH_SIZE, depth_bits, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_main_gl_widget = gtk_gl_area_new(attributes);
     if (!g_main_gl_widget) {

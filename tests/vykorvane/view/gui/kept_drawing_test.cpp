@@ -55,9 +55,9 @@ GtkWidget* g_test_window = nullptr;
 using Picture = std::vector<unsigned char>;
 
 struct Difference {
-    long differing = 0;  // pixels of another colour
+    long differing = 0;    // pixels of another colour
     long on_boundary = 0;  // of those, pixels where two colours meet in either picture
-    long model = 0;      // pixels off the background in the element-by-element picture
+    long model = 0;        // pixels off the background in the element-by-element picture
 };
 
 // Whether pixel (x, y) of p lies where two colours meet: a pixel beside it has another
@@ -70,7 +70,8 @@ bool on_colour_boundary(const Picture& p, int x, int y) {
             const int px = x + dx, py = y + dy;
             if (px < 0 || py < 0 || px >= view_width || py >= view_height) continue;
             const unsigned char* other = &p[3 * (static_cast<std::size_t>(py) * view_width + px)];
-            if (!std::equal(colour, colour + 3, other, [](unsigned char a, unsigned char b) { return std::abs(a - b) <= 6; }))
+            if (!std::equal(colour, colour + 3, other,
+                            [](unsigned char a, unsigned char b) { return std::abs(a - b) <= 6; }))
                 return true;
         }
     return false;
@@ -104,8 +105,9 @@ std::string wedge_grid(int n, int layers) {
                 for (const auto& t : triangles) {
                     const int up = (n + 1) * (n + 1);
                     const int b[3] = {t[0], t[1], t[2]}, a[3] = {t[0] + up, t[1] + up, t[2] + up};
-                    mesh.element(22, {b[0], b[1], b[2], middle(b[0], b[1]), middle(b[1], b[2]), middle(b[2], b[0]), a[0],
-                                      a[1], a[2], middle(a[0], a[1]), middle(a[1], a[2]), middle(a[2], a[0])});
+                    mesh.element(22,
+                                 {b[0], b[1], b[2], middle(b[0], b[1]), middle(b[1], b[2]), middle(b[2], b[0]), a[0],
+                                  a[1], a[2], middle(a[0], a[1]), middle(a[1], a[2]), middle(a[2], a[0])});
                 }
             }
     return mesh.text();
@@ -143,8 +145,9 @@ std::string block_with_beams() {
             for (int i = 0; i <= n; ++i) mesh.node(i, j, k);
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i)
-            mesh.element(1, {id(i, j, 0), id(i + 1, j, 0), id(i + 1, j + 1, 0), id(i, j + 1, 0), id(i, j, 1),
-                             id(i + 1, j, 1), id(i + 1, j + 1, 1), id(i, j + 1, 1)});
+            mesh.element(1,
+                         {id(i, j, 0), id(i + 1, j, 0), id(i + 1, j + 1, 0), id(i, j + 1, 0), id(i, j, 1),
+                          id(i + 1, j, 1), id(i + 1, j + 1, 1), id(i, j + 1, 1)});
     const int top = mesh.node(1, 1, 3), side = mesh.node(4, 1, 0.5);
     mesh.element(13, {id(1, 1, 1), top});
     mesh.element(13, {id(2, 1, 1), side});
@@ -221,7 +224,8 @@ protected:
             g_disp_x[n] = 0.0004 * g_node_y[n] * g_node_z[n];
             g_disp_y[n] = -0.0006 * g_node_x[n];
             g_disp_z[n] = 0.0002 * g_node_x[n] * g_node_y[n];
-            g_disp_magnitude[n] = std::sqrt(g_disp_x[n] * g_disp_x[n] + g_disp_y[n] * g_disp_y[n] + g_disp_z[n] * g_disp_z[n]);
+            g_disp_magnitude[n] =
+                std::sqrt(g_disp_x[n] * g_disp_x[n] + g_disp_y[n] * g_disp_y[n] + g_disp_z[n] * g_disp_z[n]);
         }
         g_displacements_state = displacements_loaded;
     }
@@ -307,12 +311,15 @@ std::vector<SceneCase> scene_cases() {
     const struct {
         const char* name;
         std::function<std::string()> mesh;
-    } meshes[] = {{"hexahedra", hexahedra}, {"tetrahedra", tetrahedra}, {"wedges", wedges}, {"plates", plates}, {"beams", beams}};
+    } meshes[] = {
+        {"hexahedra", hexahedra}, {"tetrahedra", tetrahedra}, {"wedges", wedges}, {"plates", plates}, {"beams", beams}};
     const struct {
         const char* name;
         int display;
         long allowed;
-    } displays[] = {{"shaded", display_shaded, 4}, {"hidden_line", display_hidden_line, 60}, {"wire_frame", display_wire_frame, 60}};
+    } displays[] = {{"shaded", display_shaded, 4},
+                    {"hidden_line", display_hidden_line, 60},
+                    {"wire_frame", display_wire_frame, 60}};
     static std::vector<std::string> names;
     names.reserve(200);
     for (const auto& m : meshes)
@@ -328,9 +335,12 @@ std::vector<SceneCase> scene_cases() {
         cases.push_back({names.back().c_str(), m.mesh, display_shaded, view_deformed_over_undeformed, false, 60});
     }
     cases.push_back({"cantilever_corner_stresses", nullptr, display_stress_corner_nodes, view_undeformed, false, 60});
-    cases.push_back({"cantilever_corner_stresses_cut", nullptr, display_stress_corner_nodes, view_undeformed, true, 60});
-    cases.push_back({"cantilever_corner_stresses_deformed", nullptr, display_stress_corner_nodes, view_deformed, false, 60});
-    cases.push_back({"cantilever_corner_stresses_deformed_cut", nullptr, display_stress_corner_nodes, view_deformed, true, 60});
+    cases.push_back(
+        {"cantilever_corner_stresses_cut", nullptr, display_stress_corner_nodes, view_undeformed, true, 60});
+    cases.push_back(
+        {"cantilever_corner_stresses_deformed", nullptr, display_stress_corner_nodes, view_deformed, false, 60});
+    cases.push_back(
+        {"cantilever_corner_stresses_deformed_cut", nullptr, display_stress_corner_nodes, view_deformed, true, 60});
     cases.push_back({"cantilever_element_stresses", nullptr, display_stress_per_element, view_undeformed, false, 60});
     cases.push_back({"cantilever_corner_stresses_over_undeformed", nullptr, display_stress_corner_nodes,
                      view_deformed_over_undeformed, false, 60});
@@ -404,9 +414,8 @@ TEST_F(KeptDrawing, FacesAndEdgesTurnedAwayAreLeftOut) {
     const struct {
         double eye[3];
         long faces, edges;
-    } views[] = {{{50, 40, 70}, 54, 90},        {{-50, 40, 70}, 54, 90},
-                 {{-30, -60, -40}, 54, 90},     {{0.5, 0.3, 100}, 54, 90},
-                 {{0.4, -0.3, -100}, 54, 90},   {{0, 0, 100}, 18 + 4 * 18, 162 - 21}};
+    } views[] = {{{50, 40, 70}, 54, 90},    {{-50, 40, 70}, 54, 90},     {{-30, -60, -40}, 54, 90},
+                 {{0.5, 0.3, 100}, 54, 90}, {{0.4, -0.3, -100}, 54, 90}, {{0, 0, 100}, 18 + 4 * 18, 162 - 21}};
     for (int display : {display_displacement_magnitude, display_hidden_line}) {
         g_display_mode = display;
         render();
@@ -415,7 +424,7 @@ TEST_F(KeptDrawing, FacesAndEdgesTurnedAwayAreLeftOut) {
             std::copy(view.eye, view.eye + 3, g_camera.eye);
             d = compare_culling();
             const std::string where = std::to_string(display) + " from " + std::to_string(view.eye[0]) + " " +
-                                      std::to_string(view.eye[1]) + " " + std::to_string(view.eye[2]);
+                std::to_string(view.eye[1]) + " " + std::to_string(view.eye[2]);
             if (display != display_hidden_line) {
                 EXPECT_EQ(kept_band_faces_drawn(), view.faces) << where;
             }
@@ -500,7 +509,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"back_to_shaded", display_stress_corner_nodes, view_undeformed,
                    [] { g_display_mode = display_shaded; }, true, false},
         ChangeCase{"magnification", display_shaded, view_deformed, [] { g_magnification[1] = 300; }, true, false},
-        ChangeCase{"deformed", display_shaded, view_undeformed, [] { g_structure_view_mode = view_deformed; }, true, false},
+        ChangeCase{"deformed", display_shaded, view_undeformed, [] { g_structure_view_mode = view_deformed; }, true,
+                   false},
         ChangeCase{"marked_hidden", display_shaded, view_undeformed,
                    [] {
                        for (int e = 0; e < 10; ++e) g_element_selected[e] = 1;
@@ -554,19 +564,16 @@ void turn_a_little() { g_camera.eye[0] += 0.2; }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, CutRebuilds,
-    ::testing::Values(CutCase{"same_view", display_shaded, view_undeformed, [] {}, false, false},
-                      CutCase{"turned_a_little", display_shaded, view_undeformed, turn_a_little, false, false},
-                      CutCase{"turned", display_shaded, view_undeformed, turn, true, false},
-                      CutCase{"turned_hidden_line", display_hidden_line, view_undeformed, turn, true, false},
-                      CutCase{"turned_corner_stresses", display_stress_corner_nodes, view_undeformed, turn, true,
-                              false},
-                      CutCase{"deformed_over_undeformed", display_shaded, view_deformed_over_undeformed, [] {}, false,
-                              false},
-                      CutCase{"turned_deformed_over_undeformed", display_shaded, view_deformed_over_undeformed, turn,
-                              true, false},
-                      CutCase{"plane_moved", display_shaded, view_undeformed, [] { g_ortho_near = -3; }, true, false},
-                      CutCase{"plane_out_of_the_model", display_shaded, view_undeformed, [] { g_ortho_near = -100; },
-                              false, false}),
+    ::testing::Values(
+        CutCase{"same_view", display_shaded, view_undeformed, [] {}, false, false},
+        CutCase{"turned_a_little", display_shaded, view_undeformed, turn_a_little, false, false},
+        CutCase{"turned", display_shaded, view_undeformed, turn, true, false},
+        CutCase{"turned_hidden_line", display_hidden_line, view_undeformed, turn, true, false},
+        CutCase{"turned_corner_stresses", display_stress_corner_nodes, view_undeformed, turn, true, false},
+        CutCase{"deformed_over_undeformed", display_shaded, view_deformed_over_undeformed, [] {}, false, false},
+        CutCase{"turned_deformed_over_undeformed", display_shaded, view_deformed_over_undeformed, turn, true, false},
+        CutCase{"plane_moved", display_shaded, view_undeformed, [] { g_ortho_near = -3; }, true, false},
+        CutCase{"plane_out_of_the_model", display_shaded, view_undeformed, [] { g_ortho_near = -100; }, false, false}),
     [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.name; });
 
 // The bands of the shown result: a turned frame sorts nothing; a change of what they
@@ -610,52 +617,53 @@ TEST_P(BandSorting, BandsAreSortedAgainOnlyWhenTheirSourceChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, BandSorting,
-    ::testing::Values(
-        SortCase{"rotation", display_stress_corner_nodes, turn, false},
-        SortCase{"rotation_element_stresses", display_stress_per_element, turn, false},
-        SortCase{"rotation_displacements", display_displacement_magnitude, turn, false},
-        SortCase{"zoom", display_stress_corner_nodes, [] { g_zoom_scale = 1.2; }, false},
-        SortCase{"magnified", display_stress_corner_nodes,
-                 [] {
-                     g_structure_view_mode = view_deformed;
-                     render_main_view(view_width, view_height);
-                     g_magnification[1] = 300;
-                 },
-                 false},
-        SortCase{"out_of_band_colour_reset", display_stress_corner_nodes, [] { g_band_color_red[0] = 0.5f; }, false},
-        SortCase{"user_range_on", display_stress_corner_nodes,
-                 [] {
-                     g_user_range_enabled = flag_on;
-                     g_user_range_min = -50;
-                     g_user_range_max = 50;
-                 },
-                 true},
-        SortCase{"user_range_moved", display_stress_corner_nodes,
-                 [] {
-                     g_user_range_enabled = flag_on;
-                     g_user_range_min = -50;
-                     g_user_range_max = 50;
-                     render_main_view(view_width, view_height);
-                     g_user_range_max = 80;
-                 },
-                 true},
-        SortCase{"user_range_off", display_stress_corner_nodes,
-                 [] {
-                     g_user_range_enabled = flag_on;
-                     g_user_range_min = -50;
-                     g_user_range_max = 50;
-                     render_main_view(view_width, view_height);
-                     g_user_range_enabled = flag_off;
-                 },
-                 true},
-        SortCase{"stresses_read_again", display_stress_corner_nodes, [] { g_o8_stresses_state = o8_stresses_stale; },
-                 true},
-        SortCase{"displacements_read_again", display_displacement_magnitude,
-                 [] { g_displacements_state = displacements_stale; }, true},
-        SortCase{"other_result", display_stress_corner_nodes, [] { g_display_mode = display_stress_per_element; }, true},
-        SortCase{"bands_written_between_frames", display_stress_corner_nodes, [] { classify_displacement_x_bands(); },
-                 true},
-        SortCase{"surface_set", display_stress_per_element, [] { switch_surface_set(); }, true}),
+    ::testing::Values(SortCase{"rotation", display_stress_corner_nodes, turn, false},
+                      SortCase{"rotation_element_stresses", display_stress_per_element, turn, false},
+                      SortCase{"rotation_displacements", display_displacement_magnitude, turn, false},
+                      SortCase{"zoom", display_stress_corner_nodes, [] { g_zoom_scale = 1.2; }, false},
+                      SortCase{"magnified", display_stress_corner_nodes,
+                               [] {
+                                   g_structure_view_mode = view_deformed;
+                                   render_main_view(view_width, view_height);
+                                   g_magnification[1] = 300;
+                               },
+                               false},
+                      SortCase{"out_of_band_colour_reset", display_stress_corner_nodes,
+                               [] { g_band_color_red[0] = 0.5f; }, false},
+                      SortCase{"user_range_on", display_stress_corner_nodes,
+                               [] {
+                                   g_user_range_enabled = flag_on;
+                                   g_user_range_min = -50;
+                                   g_user_range_max = 50;
+                               },
+                               true},
+                      SortCase{"user_range_moved", display_stress_corner_nodes,
+                               [] {
+                                   g_user_range_enabled = flag_on;
+                                   g_user_range_min = -50;
+                                   g_user_range_max = 50;
+                                   render_main_view(view_width, view_height);
+                                   g_user_range_max = 80;
+                               },
+                               true},
+                      SortCase{"user_range_off", display_stress_corner_nodes,
+                               [] {
+                                   g_user_range_enabled = flag_on;
+                                   g_user_range_min = -50;
+                                   g_user_range_max = 50;
+                                   render_main_view(view_width, view_height);
+                                   g_user_range_enabled = flag_off;
+                               },
+                               true},
+                      SortCase{"stresses_read_again", display_stress_corner_nodes,
+                               [] { g_o8_stresses_state = o8_stresses_stale; }, true},
+                      SortCase{"displacements_read_again", display_displacement_magnitude,
+                               [] { g_displacements_state = displacements_stale; }, true},
+                      SortCase{"other_result", display_stress_corner_nodes,
+                               [] { g_display_mode = display_stress_per_element; }, true},
+                      SortCase{"bands_written_between_frames", display_stress_corner_nodes,
+                               [] { classify_displacement_x_bands(); }, true},
+                      SortCase{"surface_set", display_stress_per_element, [] { switch_surface_set(); }, true}),
     [](const ::testing::TestParamInfo<SortCase>& info) { return info.param.name; });
 
 // A million hexahedra turned in the view: the second frame builds nothing.
@@ -680,8 +688,9 @@ TEST_F(KeptDrawing, TurningAMillionHexahedraBuildsNothing) {
                 ++element;
                 g_element_types[element] = 1;
                 g_connectivity_start[element] = 8 * (element - 1) + 1;
-                const int corners[8] = {id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
-                                        id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
+                const int corners[8] = {
+                    id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
+                    id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
                 std::copy(corners, corners + 8, g_connectivity + g_connectivity_start[element]);
             }
     g_dimension = space_model;

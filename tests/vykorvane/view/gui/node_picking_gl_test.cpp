@@ -66,7 +66,8 @@ Block hexahedron20_block() {
         return n;
     };
     const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                              {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
             for (int k = 0; k < 2; ++k) {
@@ -76,9 +77,9 @@ Block hexahedron20_block() {
                     nodes.push_back(node(i + (corner[e[0]][0] + corner[e[1]][0]) / 2.0,
                                          j + (corner[e[0]][1] + corner[e[1]][1]) / 2.0,
                                          k + (corner[e[0]][2] + corner[e[1]][2]) / 2.0));
-                mesh.element(10, {nodes[0], nodes[1], nodes[2], nodes[3], nodes[4], nodes[5], nodes[6], nodes[7],
-                                  nodes[8], nodes[9], nodes[10], nodes[11], nodes[12], nodes[13], nodes[14], nodes[15],
-                                  nodes[16], nodes[17], nodes[18], nodes[19]});
+                mesh.element(10, {nodes[0],  nodes[1],  nodes[2],  nodes[3],  nodes[4],  nodes[5],  nodes[6],
+                                  nodes[7],  nodes[8],  nodes[9],  nodes[10], nodes[11], nodes[12], nodes[13],
+                                  nodes[14], nodes[15], nodes[16], nodes[17], nodes[18], nodes[19]});
             }
     block.text = mesh.text();
     return block;
@@ -265,8 +266,8 @@ TEST_F(BlockPicking, AClickPicksInTheMainContextWhateverContextDrewLast) {
     double x = 0, y = 0;
     window_position(Point{1, 1, 2}, x, y);
     // Another GL view with its own context draws last.
-    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE, 1, GDK_GL_GREEN_SIZE, 1, GDK_GL_BLUE_SIZE, 1,
-                        GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
+    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1,  GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
+                        1,           GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
     GtkWidget* other_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWidget* other = gtk_gl_area_new(attributes);
     ASSERT_NE(other, nullptr);

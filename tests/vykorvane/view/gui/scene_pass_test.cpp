@@ -60,7 +60,6 @@ constexpr int view_height = 240;
 
 GtkWidget* g_test_window = nullptr;
 
-
 struct Rgb {
     int r, g, b;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
@@ -184,7 +183,8 @@ protected:
         int marked = 0;
         for (std::int32_t e = 1; e <= g_element_count; ++e) {
             bool on_front = false;
-            for (int k = 0; k < 8; ++k) on_front = on_front || g_node_z[g_connectivity[g_connectivity_start[e] + k]] == front;
+            for (int k = 0; k < 8; ++k)
+                on_front = on_front || g_node_z[g_connectivity[g_connectivity_start[e] + k]] == front;
             g_element_selected[e - 1] = on_front ? value : 0;
             marked += on_front;
         }
@@ -290,7 +290,7 @@ struct StressCase {
     int file_case;  // load case of the file written; 0: no file
     bool drawn;     // the pass drew a model
     int mode_after;
-    bool loaded;    // the marker says loaded
+    bool loaded;  // the marker says loaded
     bool no_stresses_message;
 };
 
@@ -310,8 +310,8 @@ TEST_P(ScenePassStress, ReadsOrReportsTheStressesOfTheDisplay) {
     EXPECT_EQ(drawn, c.drawn);
     EXPECT_EQ(g_display_mode, c.mode_after);
     EXPECT_EQ(g_o8_stresses_state, c.loaded ? o8_stresses_loaded : o8_stresses_stale);
-    const bool message = std::find(g_status_texts.begin(), g_status_texts.end(), "no stresses found") !=
-                         g_status_texts.end();
+    const bool message =
+        std::find(g_status_texts.begin(), g_status_texts.end(), "no stresses found") != g_status_texts.end();
     EXPECT_EQ(message, c.no_stresses_message);
     if (c.drawn)
         expect_model_shown(p);
@@ -321,14 +321,13 @@ TEST_P(ScenePassStress, ReadsOrReportsTheStressesOfTheDisplay) {
     expect_model_shown(render());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Displays, ScenePassStress,
-    ::testing::Values(StressCase{"corner_nodes_without_file", 133, 0, false, 130, false, false},
-                      StressCase{"per_element_without_file", 134, 0, false, 130, false, false},
-                      StressCase{"corner_nodes_case_not_in_file", 133, 2, true, 130, false, true},
-                      StressCase{"corner_nodes_read", 133, 1, true, 133, true, false},
-                      StressCase{"per_element_read", 134, 1, true, 134, true, false}),
-    [](const ::testing::TestParamInfo<StressCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Displays, ScenePassStress,
+                         ::testing::Values(StressCase{"corner_nodes_without_file", 133, 0, false, 130, false, false},
+                                           StressCase{"per_element_without_file", 134, 0, false, 130, false, false},
+                                           StressCase{"corner_nodes_case_not_in_file", 133, 2, true, 130, false, true},
+                                           StressCase{"corner_nodes_read", 133, 1, true, 133, true, false},
+                                           StressCase{"per_element_read", 134, 1, true, 134, true, false}),
+                         [](const ::testing::TestParamInfo<StressCase>& info) { return info.param.name; });
 
 TEST_F(ScenePass, GaussStressesWithoutTheirFileClearTheViewAndFallBackToShaded) {
     g_selected_loadcase = 1;
@@ -369,7 +368,7 @@ struct ForceCase {
     std::size_t file_lines;  // lines of the solver's file kept
     int language;            // 1 German, 2 English
     bool loaded;
-    const char* message;     // the status text, "" for none
+    const char* message;  // the status text, "" for none
 };
 
 class ScenePassForces : public ScenePass, public ::testing::WithParamInterface<ForceCase> {};
@@ -408,13 +407,13 @@ TEST_P(ScenePassForces, ReadsTheForcesOrFallsBackToTheShadedModel) {
     g_language = language_english;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ScenePassForces,
-    ::testing::Values(ForceCase{"whole_file", 100000, 2, true, ""},
-                      ForceCase{"cut_within_the_node_lines", 30, 2, false, "no force nodes found"},
-                      ForceCase{"cut_within_the_node_lines_in_german", 30, 1, false, "keine Knotenkraefte gefunden"},
-                      ForceCase{"without_its_dashed_lines", 2, 2, false, "no force nodes found"}),
-    [](const ::testing::TestParamInfo<ForceCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, ScenePassForces,
+                         ::testing::Values(ForceCase{"whole_file", 100000, 2, true, ""},
+                                           ForceCase{"cut_within_the_node_lines", 30, 2, false, "no force nodes found"},
+                                           ForceCase{"cut_within_the_node_lines_in_german", 30, 1, false,
+                                                     "keine Knotenkraefte gefunden"},
+                                           ForceCase{"without_its_dashed_lines", 2, 2, false, "no force nodes found"}),
+                         [](const ::testing::TestParamInfo<ForceCase>& info) { return info.param.name; });
 
 double luminance(const Rgb& c) {
     auto linear = [](int v) {
@@ -553,13 +552,12 @@ TEST_P(ScenePassZoom, TakesTheZoomStepOfThePointer) {
     EXPECT_EQ(g_zoom_drag_last_y, c.pointer_y);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, ScenePassZoom,
-    ::testing::Values(ZoomCase{"pointer_up_enlarges", 1.0, 100, 68, 1.1},
-                      ZoomCase{"pointer_down_shrinks", 1.0, 100, 132, 0.9},
-                      ZoomCase{"never_below_five_hundredths", 0.06, 0, 200, 0.05},
-                      ZoomCase{"a_jump_of_300_only_resynchronises", 1.0, 0, 300, 1.0}),
-    [](const ::testing::TestParamInfo<ZoomCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Steps, ScenePassZoom,
+                         ::testing::Values(ZoomCase{"pointer_up_enlarges", 1.0, 100, 68, 1.1},
+                                           ZoomCase{"pointer_down_shrinks", 1.0, 100, 132, 0.9},
+                                           ZoomCase{"never_below_five_hundredths", 0.06, 0, 200, 0.05},
+                                           ZoomCase{"a_jump_of_300_only_resynchronises", 1.0, 0, 300, 1.0}),
+                         [](const ::testing::TestParamInfo<ZoomCase>& info) { return info.param.name; });
 
 TEST_F(ScenePass, MarkedElementsAreRedInThePickingDisplay) {
     g_display_mode = display_picking;
@@ -853,15 +851,15 @@ TEST_F(ScenePass, DisplayCommandsAndTogglesSetTheirCodes) {
 }
 
 TEST_F(ScenePass, AResultItemUnchecksTheOthers) {
-    GtkWidget** items[] = {&g_menu_disp_x_item,         &g_menu_disp_y_item,        &g_menu_disp_z_item,
-                           &g_menu_disp_magnitude_item, &g_menu_stress_corner_item, &g_menu_stress_element_item,
-                           &g_menu_stress_gauss_item,   &g_menu_force_x_item,       &g_menu_force_y_item,
+    GtkWidget** items[] = {&g_menu_disp_x_item,         &g_menu_disp_y_item,         &g_menu_disp_z_item,
+                           &g_menu_disp_magnitude_item, &g_menu_stress_corner_item,  &g_menu_stress_element_item,
+                           &g_menu_stress_gauss_item,   &g_menu_force_x_item,        &g_menu_force_y_item,
                            &g_menu_force_z_item,        &g_menu_force_magnitude_item};
     void (*handlers[])(GtkWidget*, gpointer) = {
-        on_menu_displacement_x,      on_menu_displacement_y,     on_menu_displacement_z,
-        on_menu_displacement_magnitude, on_menu_stress_corner_nodes, on_menu_stress_per_element,
-        on_menu_stress_gauss_points, on_menu_nodal_force_x,      on_menu_nodal_force_y,
-        on_menu_nodal_force_z,       on_menu_nodal_force_magnitude};
+        on_menu_displacement_x,         on_menu_displacement_y,       on_menu_displacement_z,
+        on_menu_displacement_magnitude, on_menu_stress_corner_nodes,  on_menu_stress_per_element,
+        on_menu_stress_gauss_points,    on_menu_nodal_force_x,        on_menu_nodal_force_y,
+        on_menu_nodal_force_z,          on_menu_nodal_force_magnitude};
     for (int i = 0; i < 11; ++i) {
         *items[i] = gtk_check_menu_item_new_with_label("result");
         g_object_ref_sink(*items[i]);
@@ -1105,17 +1103,16 @@ TEST_F(ConditionSymbols, TheTriadIsDrawnInItsColoursAndGoesWithItsItem) {
 }
 
 TEST_F(ScenePass, FilterItemsBehaveLikeARadioGroup) {
-    GtkWidget** items[] = {&g_menu_constraints_all_item,      &g_menu_constraints_u1_item,
-                           &g_menu_constraints_u2_item,       &g_menu_constraints_u3_item,
-                           &g_menu_constraints_u4_item,       &g_menu_constraints_u5_item,
-                           &g_menu_constraints_u6_item,       &g_menu_constraints_u_given_item,
-                           &g_menu_constraints_surface_loads_item, &g_menu_constraints_forces_x_item,
-                           &g_menu_constraints_forces_y_item, &g_menu_constraints_forces_z_item};
+    GtkWidget** items[] = {
+        &g_menu_constraints_all_item,      &g_menu_constraints_u1_item,       &g_menu_constraints_u2_item,
+        &g_menu_constraints_u3_item,       &g_menu_constraints_u4_item,       &g_menu_constraints_u5_item,
+        &g_menu_constraints_u6_item,       &g_menu_constraints_u_given_item,  &g_menu_constraints_surface_loads_item,
+        &g_menu_constraints_forces_x_item, &g_menu_constraints_forces_y_item, &g_menu_constraints_forces_z_item};
     void (*handlers[])(GtkWidget*, gpointer) = {
-        on_menu_constraints_all,     on_menu_constraints_u1,           on_menu_constraints_u2,
-        on_menu_constraints_u3,      on_menu_constraints_u4,           on_menu_constraints_u5,
-        on_menu_constraints_u6,      on_menu_constraints_u_given,      on_menu_constraints_surface_loads,
-        on_menu_constraints_forces_x, on_menu_constraints_forces_y,    on_menu_constraints_forces_z};
+        on_menu_constraints_all,      on_menu_constraints_u1,       on_menu_constraints_u2,
+        on_menu_constraints_u3,       on_menu_constraints_u4,       on_menu_constraints_u5,
+        on_menu_constraints_u6,       on_menu_constraints_u_given,  on_menu_constraints_surface_loads,
+        on_menu_constraints_forces_x, on_menu_constraints_forces_y, on_menu_constraints_forces_z};
     for (int i = 0; i < 12; ++i) {
         *items[i] = gtk_check_menu_item_new_with_label("filter");
         g_object_ref_sink(*items[i]);
@@ -1173,12 +1170,13 @@ TEST_P(SizeItems, MultiplyOrDivideTheirSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, SizeItems,
-    ::testing::Values(SizeCase{"constraints_up_twice", on_menu_constraint_size_up, &g_constraint_symbol_size, 8.0, 2, 18.0},
-                      SizeCase{"constraints_down", on_menu_constraint_size_down, &g_constraint_symbol_size, 8.0, 1, 8.0 / 1.5},
-                      SizeCase{"gauss_up", on_menu_gauss_point_size_up, &g_gauss_point_size, 0.25, 1, 0.375},
-                      SizeCase{"gauss_down", on_menu_gauss_point_size_down, &g_gauss_point_size, 0.25, 1, 0.25 / 1.5},
-                      SizeCase{"pick_up", on_menu_pick_point_size_up, &g_pick_point_size, 8.0, 1, 10.4},
-                      SizeCase{"pick_down", on_menu_pick_point_size_down, &g_pick_point_size, 8.0, 1, 8.0 / 1.3}),
+    ::testing::Values(
+        SizeCase{"constraints_up_twice", on_menu_constraint_size_up, &g_constraint_symbol_size, 8.0, 2, 18.0},
+        SizeCase{"constraints_down", on_menu_constraint_size_down, &g_constraint_symbol_size, 8.0, 1, 8.0 / 1.5},
+        SizeCase{"gauss_up", on_menu_gauss_point_size_up, &g_gauss_point_size, 0.25, 1, 0.375},
+        SizeCase{"gauss_down", on_menu_gauss_point_size_down, &g_gauss_point_size, 0.25, 1, 0.25 / 1.5},
+        SizeCase{"pick_up", on_menu_pick_point_size_up, &g_pick_point_size, 8.0, 1, 10.4},
+        SizeCase{"pick_down", on_menu_pick_point_size_down, &g_pick_point_size, 8.0, 1, 8.0 / 1.3}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
 
 TEST_F(ScenePass, TheConditionButtonOfOtherAnalysesShowsAndHidesTheSymbols) {

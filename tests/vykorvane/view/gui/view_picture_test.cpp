@@ -77,6 +77,7 @@ public:
         const unsigned char* q = &pixels_[(y * view_width + x) * 3];
         return {q[0], q[1], q[2]};
     }
+
 private:
     std::vector<unsigned char> pixels_;
 };
