@@ -267,6 +267,8 @@ const std::map<std::string, Builder>& builders() {
         {"cycle_plate", build_cycle_plate},
         {"crane", build_crane},
         {"square_end_liner", build_square_end_liner},
+        {"fork_wrench", build_fork_wrench},
+        {"plate_segment", build_plate_segment},
     };
     return table;
 }
@@ -274,8 +276,9 @@ const std::map<std::string, Builder>& builders() {
 }  // namespace
 
 const std::vector<std::string>& example_names() {
-    static const std::vector<std::string> names = {"electrical_tower", "square_end_liner", "crane_girder",
-                                                   "clamping_disc",    "cycle_plate",      "crane"};
+    static const std::vector<std::string> names = {"electrical_tower", "fork_wrench",   "square_end_liner",
+                                                   "crane_girder",     "plate_segment", "clamping_disc",
+                                                   "cycle_plate",      "crane"};
     return names;
 }
 

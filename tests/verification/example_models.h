@@ -4,6 +4,7 @@
 // folder that the program opens and solves.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,21 @@ constexpr double side = 100, wall = 5, length = 400, torque = 1e6;  // mm, N mm
 namespace clamping_disc {
 constexpr double radius = 60, thickness = 3, pressure = 0.5;
 }
+namespace fork_wrench {
+constexpr double length = 150, width = 20, thickness = 6, load = 200;  // handle: mm, N at its end across it
+constexpr double back = 15, jaw = 25, opening = 20, head_width = 50;   // head behind the handle's root at x = 0
+// The jaw's flanks, which grip the nut: the prongs' inner faces.
+inline bool on_flanks(double x, double y, double) {
+    return x <= -back + 1e-6 && std::fabs(std::fabs(y) - opening / 2) < 1e-6;
+}
+}  // namespace fork_wrench
+namespace plate_segment {
+constexpr double length = 300, width = 200, thickness = 3, pressure = 0.02;
+}
 constexpr double young = 210000, poisson = 0.3;
+
+// The builders of the examples kept in files of their own.
+bool build_fork_wrench(const std::string& folder, std::string& why);
+bool build_plate_segment(const std::string& folder, std::string& why);
 
 }  // namespace verification

@@ -23,7 +23,7 @@ struct Figure {
     const char* name;  // of the figure file for the documents
     const char* example;
     double x, y, z;  // a node (displacement) or a point inside the element (stress)
-    int dof;         // 1 to 3: displacement component; 0: the element's stress
+    int dof;         // 1 to 3: displacement component; 0: the element's stress; -1: the node's corner stress
     std::function<double()> reference;
     double tolerance;  // relative
     const char* what;
@@ -46,6 +46,22 @@ int element_near(const StructureFile& s, double x, double y, double z) {
         if (d < distance) distance = d, best = static_cast<int>(e + 1);
     }
     return best;
+}
+
+// The deflection at the centre of a simply supported rectangular plate a x b under a
+// uniform pressure q: Navier's double sine series (Timoshenko, Theory of Plates and
+// Shells), w = 16 q / (pi^6 D) sum over odd m, n of
+// sin(m pi / 2) sin(n pi / 2) / (m n (m^2 / a^2 + n^2 / b^2)^2).
+double navier_centre_deflection(double q, double a, double b, double d) {
+    const double pi = 3.14159265358979323846;
+    double sum = 0;
+    for (int m = 1; m < 200; m += 2)
+        for (int n = 1; n < 200; n += 2) {
+            const double sign = ((m + n) / 2) % 2 == 0 ? -1.0 : 1.0;
+            const double k = m * m / (a * a) + n * n / (b * b);
+            sum += sign / (m * n * k * k);
+        }
+    return 16 * q / (std::pow(pi, 6) * d) * sum;
 }
 
 const Figure figures[] = {
@@ -97,6 +113,19 @@ const Figure figures[] = {
          return std::sqrt(3.0) * torque / (2 * mean * mean * wall);
      },
      0.02, "von Mises stress in a wall at mid-length in MPa, sqrt(3) T / (2 A_m t)"},
+    {"fork_wrench_bending", "fork_wrench", fork_wrench::length / 2, fork_wrench::width / 2, 0, -1,
+     [] {
+         using namespace fork_wrench;
+         return load * (length - length / 2) / (thickness * width * width / 6);
+     },
+     0.02, "bending stress at the handle's edge half-way along it in MPa, M / W = F l / (t h^2 / 6)"},
+    {"plate_segment_deflection", "plate_segment", plate_segment::length / 2, plate_segment::width / 2, 0, 3,
+     [] {
+         using namespace plate_segment;
+         const double d = young * thickness * thickness * thickness / (12 * (1 - poisson * poisson));
+         return navier_centre_deflection(pressure, length, width, d);
+     },
+     0.02, "deflection at the centre in mm, Navier's series (alpha q b^4 / D, alpha = 0.00772)"},
 };
 
 void PrintTo(const Figure& f, std::ostream* out) { *out << f.name; }
@@ -120,6 +149,10 @@ TEST_P(ExampleFigure, AgreesWithTheHandCalculation) {
                 node = static_cast<int>(n + 1);
         ASSERT_GT(node, 0);
         measured = displacement(folder.path(), node, f.dof);
+    } else if (f.dof < 0) {
+        const int node = Study(*structure).node_at(f.x, f.y, f.z, 1e-6);
+        ASSERT_GT(node, 0);
+        measured = corner_stress(folder.path(), node);
     } else {
         measured = element_stress(folder.path(), element_near(*structure, f.x, f.y, f.z));
     }
@@ -132,6 +165,49 @@ TEST_P(ExampleFigure, AgreesWithTheHandCalculation) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleFigure, ::testing::ValuesIn(figures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A support carries what is put on the part: the nodal forces at the held nodes (the
+// reactions) balance the load and its moment about the origin.
+struct Balance {
+    const char* example;
+    Where held;
+    double force[3], moment[3];  // of the reactions
+    double load, lever;          // the scales of the force and the moment
+};
+
+void PrintTo(const Balance& b, std::ostream* out) { *out << b.example; }
+
+const Balance balances[] = {
+    {"fork_wrench",
+     fork_wrench::on_flanks,
+     {0, fork_wrench::load, 0},
+     {0, 0, fork_wrench::load* fork_wrench::length},
+     fork_wrench::load,
+     fork_wrench::length},
+};
+
+class ExampleReactions : public ::testing::TestWithParam<Balance> {};
+
+TEST_P(ExampleReactions, BalanceTheLoad) {
+    const Balance& b = GetParam();
+    TempFolder folder;
+    ASSERT_TRUE(
+        platform::copy_folder_files(std::string(VYK_SOURCE_DIR) + "/examples/" + b.example, folder.path()).ok());
+    std::string why;
+    ASSERT_TRUE(solve(folder.path(), why)) << why;
+    const ReadResult<StructureFile> structure = read_structure_file(folder.file("vyki1.txt"));
+    ASSERT_TRUE(structure.ok());
+    const Resultant r = resultant(folder.path(), *structure, b.held);
+    std::printf("%s reactions: force %.6g %.6g %.6g, moment %.6g %.6g %.6g\n", b.example, r.force[0], r.force[1],
+                r.force[2], r.moment[0], r.moment[1], r.moment[2]);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(r.force[c], b.force[c], 1e-4 * b.load) << "force " << c;
+        EXPECT_NEAR(r.moment[c], b.moment[c], 1e-4 * b.load * b.lever) << "moment " << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleReactions, ::testing::ValuesIn(balances),
+                         [](const auto& info) { return std::string(info.param.example); });
 
 // The shipped folders are the generator's output, file for file.
 TEST(ExampleFolders, AreWhatTheGeneratorWrites) {

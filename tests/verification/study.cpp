@@ -8,6 +8,7 @@
 #include "vykn/mapped_mesher.h"
 #include "vykr/solver_programs.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -259,6 +260,26 @@ double displacement(const std::string& folder, int node, int dof) {
     const DisplacementBlock& b = file->blocks[0];
     const std::size_t i = static_cast<std::size_t>(node - 1);
     return dof == 1 ? b.x[i] : dof == 2 ? b.y[i] : b.z[i];
+}
+
+Resultant resultant(const std::string& folder, const StructureFile& structure, const Where& where) {
+    Resultant r{{0, 0, 0}, {0, 0, 0}};
+    const ReadResult<NodalForceFile> file =
+        read_nodal_force_file(folder + "/vyko4.txt", static_cast<long>(structure.node_total()));
+    if (!file) {
+        for (int c = 0; c < 3; ++c) r.force[c] = r.moment[c] = not_a_number;
+        return r;
+    }
+    for (std::size_t n = 0; n < structure.node_total(); ++n) {
+        if (!where(structure.x[n], structure.y[n], structure.z[n])) continue;
+        const double p[3] = {structure.x[n], structure.y[n], structure.z[n]};
+        const std::array<double, 3>& f = file->forces[n];
+        for (int c = 0; c < 3; ++c) {
+            r.force[c] += f[c];
+            r.moment[c] += p[(c + 1) % 3] * f[(c + 2) % 3] - p[(c + 2) % 3] * f[(c + 1) % 3];
+        }
+    }
+    return r;
 }
 
 void record_figure(const std::string& name, double measured, double reference, const std::string& note) {

@@ -81,6 +81,14 @@ double element_stress(const std::string& folder, int element);
 // Displacement component `dof` (1 to 3) of `node` from "vyko2.txt"; NaN when missing.
 double displacement(const std::string& folder, int node, int dof);
 
+// The resultant of the nodal forces of "vyko4.txt" over the nodes of `structure` for
+// which `where` holds (at supports the reactions): the force and its moment about the
+// origin; NaN when the file is missing.
+struct Resultant {
+    double force[3], moment[3];
+};
+Resultant resultant(const std::string& folder, const StructureFile& structure, const Where& where);
+
 // Keeps a measured figure for the documents: one line "name | measured | reference |
 // deviation in %" in the file of its name in the figures folder of the build tree.
 void record_figure(const std::string& name, double measured, double reference, const std::string& note = "");
