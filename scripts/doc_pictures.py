@@ -6,7 +6,8 @@
 For each language a copy of the installation runs on a virtual display of its own
 (Xvfb, no window manager): the start dialog is shot, the cantilever example is opened through it and
 the main window shot, the solver runs it from the solver page, and the postprocessor
-shows the stresses at the corner nodes of its load case. The pictures replace those
+shows the stresses at the corner nodes of its load case. Each worked example of EXAMPLES
+is then opened, solved and shot in the postprocessor in a run of its own. The pictures replace those
 under docs/pictures/engl/ and docs/pictures/de/. Re-run it when the windows change. It needs Xvfb, xdotool,
 xwininfo and ImageMagick's import (scripts/install-deps.sh test) and Python's PIL.
 """
@@ -118,23 +119,57 @@ def white_runs(picture, area, share=0.6, min_height=40):
 LANGUAGES = {"engl": ("ENGLISH", "Choose project to be opened"), "de": ("GERMAN", "Zu oeffnende Projektmappe waehlen")}
 
 
+# The worked examples shot in the postprocessor, each with the number of steps down the
+# result list to the row it shows; the pictures go to docs/pictures/<language>/examples/.
+DISPLACEMENT_Z_ROW = 3
+EXAMPLES = [("fork_wrench", STRESS_ROW), ("plate_segment", DISPLACEMENT_Z_ROW)]
+
+
 def main():
     dist = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "dist"))
     for language in LANGUAGES:
-        shoot_language(dist, language)
+        pictures = os.path.join(PICTURES, language)
+        os.makedirs(os.path.join(pictures, "examples"), exist_ok=True)
+        with Session(dist, language, "cantilever") as s:
+            shoot_when_still(s.start_dialog, os.path.join(pictures, "start_dialog.png"))
+            s.open_project()
+            s.turn()
+            shoot_when_still(s.main_window, os.path.join(pictures, "main_window.png"))
+            s.run_solver()
+            s.show_result(STRESS_ROW, os.path.join(pictures, "stresses.png"))
+        print("doc_pictures: start_dialog.png, main_window.png and stresses.png in docs/pictures/%s/" % language)
+        for name, row in EXAMPLES:
+            with Session(dist, language, name) as s:
+                s.open_project()
+                s.run_solver()
+                s.show_result(row, os.path.join(pictures, "examples", name + ".png"))
+            print("doc_pictures: examples/%s.png in docs/pictures/%s/" % (name, language))
 
 
-def shoot_language(dist, language):
-    word, chooser_title = LANGUAGES[language]
-    pictures = os.path.join(PICTURES, language)
-    os.makedirs(pictures, exist_ok=True)
-    work = tempfile.mkdtemp(prefix="vyk-pictures-")
-    xvfb = program = None
-    try:
+class Session:
+    """A copy of the installation in `language` on a display of its own, with a copy of
+    the example project `project`; the program shows its start dialog."""
+
+    def __init__(self, dist, language, project):
+        self.dist, self.project_name = dist, project
+        self.word, self.chooser_title = LANGUAGES[language]
+        self.xvfb = self.program = None
+
+    def __enter__(self):
+        self.work = tempfile.mkdtemp(prefix="vyk-pictures-")
+        try:
+            self.start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def start(self):
+        work, word = self.work, self.word
         root = os.path.join(work, "root")
-        shutil.copytree(dist, root, symlinks=True)
-        project = os.path.join(work, "cantilever")
-        shutil.copytree(os.path.join(dist, "examples", "cantilever"), project)
+        shutil.copytree(self.dist, root, symlinks=True)
+        self.project = os.path.join(work, self.project_name)
+        shutil.copytree(os.path.join(self.dist, "examples", self.project_name), self.project)
         bin_folder = os.path.join(root, "bin", "linux64")
         settings = os.path.join(bin_folder, "vyk.dyn")
         with open(settings, encoding="latin-1") as f:
@@ -143,9 +178,9 @@ def shoot_language(dist, language):
             f.write(text.replace("\nENGLISH\n", "\n%s\n" % word).replace("\nGERMAN\n", "\n%s\n" % word))
         # The server picks a free display itself and names it: no other program's display is touched.
         read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                                 "-nolisten", "tcp"], pass_fds=(write_end,),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], pass_fds=(write_end,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as names:
             number = names.readline().strip()
@@ -154,23 +189,34 @@ def shoot_language(dist, language):
         os.environ["DISPLAY"] = ":" + number
         # A fresh installation's environment file, as the run command writes it.
         subprocess.run(["./vykenviro"], cwd=bin_folder, check=True, stdout=subprocess.DEVNULL)
-        output = open(os.path.join(work, "output.txt"), "w")
-        program = subprocess.Popen(["./vykorvane"], cwd=bin_folder, stdout=output, stderr=subprocess.STDOUT)
-
+        self.output = os.path.join(work, "output.txt")
+        self.program = subprocess.Popen(["./vykorvane"], cwd=bin_folder, stdout=open(self.output, "w"),
+                                        stderr=subprocess.STDOUT)
         windows = wait_for(lambda: (lambda w: w if len(w) >= 2 else None)(visible_windows(TITLE)), 60,
                            "the main window and the start dialog")
         windows.sort(key=lambda w: size_of(w)[0] * size_of(w)[1])
-        start_dialog, main_window = windows[0], windows[-1]
+        self.start_dialog, self.main_window = windows[0], windows[-1]
         time.sleep(1)
-        shoot_when_still(start_dialog, os.path.join(pictures, "start_dialog.png"))
 
-        # Open: the button after New; the folder chooser takes the typed folder.
+    def __exit__(self, *exception):
+        for process in (self.program, self.xvfb):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        shutil.rmtree(self.work, ignore_errors=True)
+        return False
+
+    def open_project(self):
+        """Open: the button after New; the folder chooser takes the typed folder."""
         chooser = None
         for _ in range(10):
-            key(start_dialog, "Tab")
-            key(start_dialog, "space")
+            key(self.start_dialog, "Tab")
+            key(self.start_dialog, "space")
             try:
-                chooser = wait_for(lambda: visible_windows(chooser_title), 3, "the folder chooser")[0]
+                chooser = wait_for(lambda: visible_windows(self.chooser_title), 3, "the folder chooser")[0]
                 break
             except SystemExit:
                 continue
@@ -178,15 +224,17 @@ def shoot_language(dist, language):
             raise SystemExit("doc_pictures: Open did not open the folder chooser")
         key(chooser, "ctrl+l")
         time.sleep(0.3)
-        tool("xdotool", "type", "--window", chooser, project + "/")
+        tool("xdotool", "type", "--window", chooser, self.project + "/")
         time.sleep(0.3)
         key(chooser, "Return")
         time.sleep(0.5)
         key(chooser, "Return")
-        wait_for(lambda: not visible_windows(chooser_title), 10, "closing the folder chooser")
+        wait_for(lambda: not visible_windows(self.chooser_title), 10, "closing the folder chooser")
         time.sleep(2)
-        # A turn with the right button shows the model in space rather than edge-on.
-        gx, gy, gw, gh = gl_area(main_window)
+
+    def turn(self):
+        """A turn with the right button shows the model in space rather than edge-on."""
+        gx, gy, gw, gh = gl_area(self.main_window)
         cx, cy = gx + gw // 2, gy + gh // 2
         tool("xdotool", "mousemove", str(cx), str(cy), "mousedown", "3")
         for step in range(1, 9):
@@ -194,32 +242,33 @@ def shoot_language(dist, language):
             time.sleep(0.05)
         tool("xdotool", "mouseup", "3")
         time.sleep(1)
-        shoot_when_still(main_window, os.path.join(pictures, "main_window.png"))
 
-        # The solver page, RUN by its key, the start box answered with OK.
+    def run_solver(self):
+        """The solver page, RUN by its key, the start box answered with OK."""
         known = set(visible_windows(".*"))
         for _ in range(10):
             click(*SOLVER_BUTTON)
             time.sleep(0.5)
-            key(main_window, "space")
+            key(self.main_window, "space")
             time.sleep(1)
             boxes = [w for w in visible_windows(".*") if w not in known]
             if boxes:
                 key(boxes[0], "Return")
                 break
         # The program's last line of a run: "Vyk: Calculation ..." or "Vyk: Berechnung ...".
-        wait_for(lambda: any(w in open(os.path.join(work, "output.txt"), encoding="latin-1").read()
+        wait_for(lambda: any(w in open(self.output, encoding="latin-1").read()
                              for w in ("Vyk: Calculation", "Vyk: Berechnung")), 300, "the run")
         time.sleep(1)
 
-        # The postprocessor: the load case, then the corner-node stresses by their row.
-        scratch = os.path.join(work, "shot.png")
+    def show_result(self, row, path):
+        """The postprocessor: the load case, then the result `row` steps down its list."""
+        scratch = os.path.join(self.work, "shot.png")
         lists = []
         for _ in range(5):
             click(*POSTPROCESSOR_BUTTON)
             time.sleep(2)
-            picture = shoot_when_still(main_window, scratch)
-            gx, gy, gw, gh = gl_area(main_window)
+            picture = shoot_when_still(self.main_window, scratch)
+            gx, gy, gw, gh = gl_area(self.main_window)
             lists = white_runs(picture, (gx + gw, gy, picture.width - gx - gw, gh))
             if len(lists) >= 3:
                 break
@@ -230,21 +279,11 @@ def shoot_language(dist, language):
         time.sleep(1.5)
         click(results[0] + results[2] // 2, results[1] + 6)
         time.sleep(1)
-        for _ in range(STRESS_ROW):
-            key(main_window, "Down")
+        for _ in range(row):
+            key(self.main_window, "Down")
             time.sleep(0.3)
         time.sleep(2)
-        shoot_when_still(main_window, os.path.join(pictures, "stresses.png"))
-        print("doc_pictures: start_dialog.png, main_window.png and stresses.png in docs/pictures/%s/" % language)
-    finally:
-        for process in (program, xvfb):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-        shutil.rmtree(work, ignore_errors=True)
+        shoot_when_still(self.main_window, path)
 
 
 if __name__ == "__main__":
