@@ -130,17 +130,22 @@ const Figure figures[] = {
 
 void PrintTo(const Figure& f, std::ostream* out) { *out << f.name; }
 
+// The shipped example solved in `folder`: its structure, or the failure.
+ReadResult<StructureFile> solved(const char* example, const TempFolder& folder) {
+    const std::string source = std::string(VYK_SOURCE_DIR) + "/examples/" + example;
+    if (!platform::copy_folder_files(source, folder.path()).ok()) return FormatError{source, 0, "cannot be copied"};
+    std::string why;
+    if (!solve(folder.path(), why)) return FormatError{folder.path(), 0, why};
+    return read_structure_file(folder.file("vyki1.txt"));
+}
+
 class ExampleFigure : public ::testing::TestWithParam<Figure> {};
 
 TEST_P(ExampleFigure, AgreesWithTheHandCalculation) {
     const Figure& f = GetParam();
     TempFolder folder;
-    ASSERT_TRUE(
-        platform::copy_folder_files(std::string(VYK_SOURCE_DIR) + "/examples/" + f.example, folder.path()).ok());
-    std::string why;
-    ASSERT_TRUE(solve(folder.path(), why)) << why;
-    const ReadResult<StructureFile> structure = read_structure_file(folder.file("vyki1.txt"));
-    ASSERT_TRUE(structure.ok());
+    const ReadResult<StructureFile> structure = solved(f.example, folder);
+    ASSERT_TRUE(structure.ok()) << structure.error().text();
     double measured = 0;
     if (f.dof > 0) {
         int node = 0;
@@ -191,12 +196,8 @@ class ExampleReactions : public ::testing::TestWithParam<Balance> {};
 TEST_P(ExampleReactions, BalanceTheLoad) {
     const Balance& b = GetParam();
     TempFolder folder;
-    ASSERT_TRUE(
-        platform::copy_folder_files(std::string(VYK_SOURCE_DIR) + "/examples/" + b.example, folder.path()).ok());
-    std::string why;
-    ASSERT_TRUE(solve(folder.path(), why)) << why;
-    const ReadResult<StructureFile> structure = read_structure_file(folder.file("vyki1.txt"));
-    ASSERT_TRUE(structure.ok());
+    const ReadResult<StructureFile> structure = solved(b.example, folder);
+    ASSERT_TRUE(structure.ok()) << structure.error().text();
     const Resultant r = resultant(folder.path(), *structure, b.held);
     std::printf("%s reactions: force %.6g %.6g %.6g, moment %.6g %.6g %.6g\n", b.example, r.force[0], r.force[1],
                 r.force[2], r.moment[0], r.moment[1], r.moment[2]);
