@@ -168,18 +168,19 @@ const Balance balances[] = {
      [](double x, double y, double) {
          return x <= 1e-6 && std::fabs(std::hypot(x, y) - piston_rod::big_bore) < bore_tolerance;
      },
-     1, [] { return piston_rod::pull; }, "reaction along the rod at the big end in N, against the pull F"},
+     1, [] { return piston_rod::pull; }, "reaction along the rod at the big end in N, against minus the pull F"},
     {"piston_reaction", "piston", [](double, double, double z) { return std::fabs(z) < 1e-6; }, 3,
      [] {
          using namespace piston;
          return -pressure * pi * radius * radius;
      },
-     "reaction at the skirt's lower edge in N, against the gas force p pi R^2"},
+     "upward reaction at the skirt's lower edge in N, against the gas force p pi R^2"},
     {"motorcycle_crank_reaction", "motorcycle-crank",
      [](double x, double y, double) {
          return std::fabs(std::hypot(x, y) - motorcycle_crank::journal_bore) < bore_tolerance;
      },
-     2, [] { return -motorcycle_crank::force; }, "reaction across the arm at the journal in N, against the pin force"},
+     2, [] { return -motorcycle_crank::force; },
+     "reaction across the arm at the journal in N, against minus the pin force"},
 };
 
 void PrintTo(const Balance& b, std::ostream* out) { *out << b.name; }
@@ -207,8 +208,8 @@ TEST_P(ExampleBalance, SupportsCarryTheLoads) {
     }
     ASSERT_GT(held, 0u);
     // The reaction balances the load: equal and opposite.
-    const double measured = -sum[b.direction - 1], reference = b.load();
-    std::printf("%s: %.6g, load %.6g over %zu held nodes\n", b.name, measured, reference, held);
+    const double measured = sum[b.direction - 1], reference = -b.load();
+    std::printf("%s: %.6g, minus the load %.6g, over %zu held nodes\n", b.name, measured, reference, held);
     record_figure(b.name, measured, reference, b.what);
     EXPECT_NEAR(measured / reference, 1.0, 0.002);
     // Across the load the supports carry nothing.
