@@ -167,45 +167,52 @@ Where bore(Point c, double r, double from_x, double to_x) {
     };
 }
 
-}  // namespace
+// A load: the row of the condition panel, the nodes it goes on and its value.
+struct Load {
+    const char* row;
+    Where where;
+    double value;
+};
 
-bool build_piston_rod(const std::string& folder, std::string& why) {
-    using namespace piston_rod;
+// Two eyes meshed with two divisions on each side that blocks share, `taper` and
+// `along` along the tapers and the straight run, held in all directions where `held`
+// and carrying `load`, written as a project.
+bool two_eyes_project(const std::string& folder, const TwoEyes& d, int taper, int along, const Where& held,
+                      const Load& load, std::string& why) {
     Part part;
-    two_eyes(
-        part,
-        {big_bore, big_half, small_bore, small_half, centres, shank_width / 2, straight_from, straight_to, thickness});
+    two_eyes(part, d);
     StructureFile mesh;
-    if (!mesh_two_eyes(folder, part, 2, 3, 7, mesh, why)) return false;
+    if (!mesh_two_eyes(folder, part, 2, taper, along, mesh, why)) return false;
     Study study(mesh);
-    // The big end held on the half of its bore away from the shank, the pull on the
-    // small end's bore half away from it: as the bearing shells would press.
-    if (!study.apply("Constraint (all directions)", bore({0, 0}, big_bore, -big_bore, 0), 0.0, why) ||
-        !study.apply("Force DOF 1 (x-direction)", bore({centres, 0}, small_bore, centres, centres + small_bore), pull,
-                     why))
+    if (!study.apply("Constraint (all directions)", held, 0.0, why) ||
+        !study.apply(load.row, load.where, load.value, why))
         return false;
     study.write_project(folder, 1, {});
     return true;
 }
 
+}  // namespace
+
+bool build_piston_rod(const std::string& folder, std::string& why) {
+    using namespace piston_rod;
+    // The big end held on the half of its bore away from the shank, the pull on the
+    // small end's bore half away from it: as the bearing shells would press.
+    return two_eyes_project(
+        folder,
+        {big_bore, big_half, small_bore, small_half, centres, shank_width / 2, straight_from, straight_to, thickness},
+        3, 7, bore({0, 0}, big_bore, -big_bore, 0),
+        {"Force DOF 1 (x-direction)", bore({centres, 0}, small_bore, centres, centres + small_bore), pull}, why);
+}
+
 bool build_motorcycle_crank(const std::string& folder, std::string& why) {
     using namespace motorcycle_crank;
-    Part part;
-    two_eyes(
-        part,
-        {journal_bore, journal_half, pin_bore, pin_half, throw_, arm_width / 2, straight_from, straight_to, thickness});
-    StructureFile mesh;
-    if (!mesh_two_eyes(folder, part, 2, 2, 6, mesh, why)) return false;
-    Study study(mesh);
     // The journal pressed into its bore holds the arm there; the connecting rod's
     // force reaches the arm through the whole bore of the pin, across the arm.
-    if (!study.apply("Constraint (all directions)", bore({0, 0}, journal_bore, -journal_bore, journal_bore), 0.0,
-                     why) ||
-        !study.apply("Force DOF 2 (y-direction)", bore({throw_, 0}, pin_bore, throw_ - pin_bore, throw_ + pin_bore),
-                     -force, why))
-        return false;
-    study.write_project(folder, 1, {});
-    return true;
+    return two_eyes_project(
+        folder,
+        {journal_bore, journal_half, pin_bore, pin_half, throw_, arm_width / 2, straight_from, straight_to, thickness},
+        2, 6, bore({0, 0}, journal_bore, -journal_bore, journal_bore),
+        {"Force DOF 2 (y-direction)", bore({throw_, 0}, pin_bore, throw_ - pin_bore, throw_ + pin_bore), -force}, why);
 }
 
 bool write_piston(const std::string& folder, int fineness, std::string& why) {

@@ -118,6 +118,19 @@ const Figure figures[] = {
      0.02, "von Mises stress at the arm's edge in the middle of its straight run in MPa, M / W"},
 };
 
+// Copies the shipped example into `folder` and solves it there; `structure` is its
+// structure file.
+::testing::AssertionResult solve_shipped(const char* example, const TempFolder& folder, StructureFile& structure) {
+    if (!platform::copy_folder_files(std::string(VYK_SOURCE_DIR) + "/examples/" + example, folder.path()).ok())
+        return ::testing::AssertionFailure() << "cannot copy example " << example;
+    std::string why;
+    if (!solve(folder.path(), why)) return ::testing::AssertionFailure() << why;
+    const ReadResult<StructureFile> read = read_structure_file(folder.file("vyki1.txt"));
+    if (!read.ok()) return ::testing::AssertionFailure() << "no structure file in " << example;
+    structure = *read;
+    return ::testing::AssertionSuccess();
+}
+
 void PrintTo(const Figure& f, std::ostream* out) { *out << f.name; }
 
 class ExampleFigure : public ::testing::TestWithParam<Figure> {};
@@ -125,22 +138,18 @@ class ExampleFigure : public ::testing::TestWithParam<Figure> {};
 TEST_P(ExampleFigure, AgreesWithTheHandCalculation) {
     const Figure& f = GetParam();
     TempFolder folder;
-    ASSERT_TRUE(
-        platform::copy_folder_files(std::string(VYK_SOURCE_DIR) + "/examples/" + f.example, folder.path()).ok());
-    std::string why;
-    ASSERT_TRUE(solve(folder.path(), why)) << why;
-    const ReadResult<StructureFile> structure = read_structure_file(folder.file("vyki1.txt"));
-    ASSERT_TRUE(structure.ok());
+    StructureFile structure;
+    ASSERT_TRUE(solve_shipped(f.example, folder, structure));
     double measured = 0;
     if (f.dof != 0) {
         int node = 0;
-        for (std::size_t n = 0; n < structure->node_total() && node == 0; ++n)
-            if (std::hypot(structure->x[n] - f.x, structure->y[n] - f.y, structure->z[n] - f.z) < 1e-6)
+        for (std::size_t n = 0; n < structure.node_total() && node == 0; ++n)
+            if (std::hypot(structure.x[n] - f.x, structure.y[n] - f.y, structure.z[n] - f.z) < 1e-6)
                 node = static_cast<int>(n + 1);
         ASSERT_GT(node, 0);
         measured = f.dof > 0 ? displacement(folder.path(), node, f.dof) : corner_stress(folder.path(), node);
     } else {
-        measured = element_stress(folder.path(), element_near(*structure, f.x, f.y, f.z));
+        measured = element_stress(folder.path(), element_near(structure, f.x, f.y, f.z));
     }
     const double reference = f.reference();
     std::printf("%s: %.5g, hand calculation %.5g (%+.2f %%)\n", f.name, measured, reference,
@@ -190,19 +199,15 @@ class ExampleBalance : public ::testing::TestWithParam<Balance> {};
 TEST_P(ExampleBalance, SupportsCarryTheLoads) {
     const Balance& b = GetParam();
     TempFolder folder;
-    ASSERT_TRUE(
-        platform::copy_folder_files(std::string(VYK_SOURCE_DIR) + "/examples/" + b.example, folder.path()).ok());
-    std::string why;
-    ASSERT_TRUE(solve(folder.path(), why)) << why;
-    const ReadResult<StructureFile> structure = read_structure_file(folder.file("vyki1.txt"));
-    ASSERT_TRUE(structure.ok());
+    StructureFile structure;
+    ASSERT_TRUE(solve_shipped(b.example, folder, structure));
     const ReadResult<NodalForceFile> forces =
-        read_nodal_force_file(folder.file("vyko4.txt"), static_cast<long>(structure->node_total()));
+        read_nodal_force_file(folder.file("vyko4.txt"), static_cast<long>(structure.node_total()));
     ASSERT_TRUE(forces.ok());
     double sum[3] = {0, 0, 0};
     std::size_t held = 0;
-    for (std::size_t n = 0; n < structure->node_total(); ++n) {
-        if (!b.held(structure->x[n], structure->y[n], structure->z[n])) continue;
+    for (std::size_t n = 0; n < structure.node_total(); ++n) {
+        if (!b.held(structure.x[n], structure.y[n], structure.z[n])) continue;
         ++held;
         for (int c = 0; c < 3; ++c) sum[c] += forces->forces[n][static_cast<std::size_t>(c)];
     }
