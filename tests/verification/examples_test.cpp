@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleBalance, ::testing::ValuesIn(balances)
 // The piston's crown deflection at its centre on three meshes: the shipped one (2)
 // and a finer one (3) agree closely, the coarsest (1) less so. The documents show the
 // deflections of the two coarser against the finest.
-TEST(PistonMeshes, ConvergeToOneDeflection) {
+TEST(ExamplesOnFinerMeshes, PistonDeflectionConverges) {
     const double top = piston::skirt + piston::crown;
     double deflection[4] = {0, 0, 0, 0};
     for (int fineness = 1; fineness <= 3; ++fineness) {
