@@ -8,6 +8,9 @@
 #include <sstream>
 #include <tuple>
 
+#include "formats/element_types.h"
+#include "formats/result_files.h"
+#include "formats/result_reports.h"
 #include "vykaexp/deck_writer.h"
 
 namespace {
@@ -135,8 +138,8 @@ void write_solver_model(const std::string& folder, const SolverModel& m, int eig
     auto path = [&](const char* name) { return folder + "/" + name; };
     {
         std::FILE* f = std::fopen(path("vyki1.txt").c_str(), "w");
-        std::fprintf(f, "%d %zu %zu %zu 1 0 0 0 0\n", m.dimension, m.nodes.size(), m.elements.size(),
-                     m.nodes.size() * static_cast<std::size_t>(m.dofs_per_node));
+        std::fprintf(f, "%d %zu %zu %zu 1 0 0 %d 0\n", m.dimension, m.nodes.size(), m.elements.size(),
+                     m.nodes.size() * static_cast<std::size_t>(m.dofs_per_node), m.plate ? 1 : 0);
         for (std::size_t i = 0; i < m.nodes.size(); ++i) {
             if (m.dimension == 2) {
                 std::fprintf(f, "%zu %d %.12g %.12g\n", i + 1, m.dofs_per_node, m.nodes[i].x, m.nodes[i].y);
@@ -240,4 +243,31 @@ bool read_nodal_forces_file(const std::string& path, int node_count, NodeValues&
         forces.z.push_back(v[2]);
     }
     return true;
+}
+
+std::string gauss_point_mismatch(const std::string& folder, const SolverModel& model) {
+    const ReadResult<StressTableFile> table = read_stress_table_file(folder + "/vyko3.txt");
+    if (!table) return table.error().text();
+    const ReadResult<GaussStressFile> gauss = read_gauss_stress_file(folder + "/vyko5.txt");
+    if (!gauss) return gauss.error().text();
+    std::vector<long> found(model.elements.size() + 1, 0);
+    for (const StressTableRow& row : table->rows) {
+        if (row.element < 1 || row.element > static_cast<std::int32_t>(model.elements.size()))
+            return "vyko3.txt names element " + std::to_string(row.element);
+        ++found[static_cast<std::size_t>(row.element)];
+    }
+    long expected_sum = 0;
+    for (std::size_t e = 1; e <= model.elements.size(); ++e) {
+        const int type = model.elements[e - 1].type;
+        const long expected = solver_gauss_point_count(type, model.integration_order);
+        if (found[e] != expected)
+            return "element " + std::to_string(e) + " of type " + std::to_string(type) + " has " +
+                std::to_string(found[e]) + " points, expected " + std::to_string(expected);
+        expected_sum += expected;
+    }
+    if (gauss->blocks.size() != 1) return "vyko5.txt holds " + std::to_string(gauss->blocks.size()) + " blocks";
+    const long written = static_cast<long>(gauss->blocks.front().points.size());
+    if (written != expected_sum)
+        return "vyko5.txt holds " + std::to_string(written) + " points, expected " + std::to_string(expected_sum);
+    return "";
 }

@@ -24,6 +24,7 @@ struct ModelCondition {
 
 struct SolverModel {
     int dimension = 3;
+    bool plate = false;  // the structure header's flag of plates (nodes carry w, rx, ry)
     int dofs_per_node = 3;
     std::vector<ModelNode> nodes;  // node i at entry i-1
     std::vector<ModelElement> elements;
@@ -64,3 +65,10 @@ struct NodeValues {
 };
 bool read_displacements_file(const std::string& path, int node_count, NodeValues& values, long& load_case);
 bool read_nodal_forces_file(const std::string& path, int node_count, NodeValues& forces);
+
+// How the integration points of a run in `folder` differ from those the postprocessor
+// expects of the model's elements (solver_gauss_point_count under the model's
+// integration order): the first element whose rows in "vyko3.txt" are more or fewer,
+// or the point count of "vyko5.txt"; empty when every count agrees. For runs of an
+// integration order other than 0.
+std::string gauss_point_mismatch(const std::string& folder, const SolverModel& model);

@@ -236,6 +236,9 @@ TEST_P(UniformTension, EveryStressValueIsTheUniaxialStress) {
         ++points;
     }
     EXPECT_EQ(points > 0, c.integration_order != 0);
+    if (c.integration_order != 0) {
+        EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
+    }
 
     // The fixed face carries the whole tension.
     NodeValues f;
@@ -269,6 +272,7 @@ TEST(Truss, DisplacementAndBarStressesFollowTheStatics) {
     NodeValues u;
     long load_case = 0;
     ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), 3, u, load_case));
+    EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
     // Virtual work: sum of N n L / (E A) over the two loaded bars.
     const double ea = model.young * 10;
     const double expected = -(1000.0 * 100 / ea + 2000.0 * 100 * std::sqrt(2.0) / ea);
@@ -723,6 +727,7 @@ TEST_P(BeamCantilever, TipFollowsBeamTheoryAndTheSupportCarriesTheLoad) {
     TempFolder folder;
     write_solver_model(folder.path(), model);
     ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
 
     const int n = static_cast<int>(model.nodes.size());
     NodeValues u;
@@ -846,6 +851,7 @@ TEST_P(ShaftCantilever, TipFollowsBeamTheoryAndTheClampCarriesTheLoad) {
     TempFolder folder;
     write_solver_model(folder.path(), model);
     ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
 
     const int n = tip;
     NodeValues u;
@@ -956,6 +962,7 @@ TEST_P(PlateStrip, DeflectionFollowsBeamTheory) {
     write_solver_model(folder.path(), model);
     set_plate_flag(folder);
     ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
 
     // The plate layout: one deflection per node line.
     std::ifstream in(folder.file("vyko2.txt"));
@@ -1026,6 +1033,7 @@ TEST(ThickCylinder, InnerRadiusMovesAsLameSays) {
     TempFolder folder;
     write_solver_model(folder.path(), model);
     ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
 
     NodeValues u;
     long load_case = 0;
