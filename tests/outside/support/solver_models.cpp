@@ -115,6 +115,34 @@ SolverModel make_box(int type, double length, double height, double width, int n
     return b.model;
 }
 
+SolverModel make_plate_strip(int type, double length, double width, int cells, std::vector<std::vector<int>>& at) {
+    SolverModel model;
+    model.dimension = 2;
+    model.dofs_per_node = 3;
+    at.assign(static_cast<std::size_t>(2 * cells + 1), std::vector<int>(3, 0));
+    for (int i = 0; i <= 2 * cells; ++i) {
+        for (int j = 0; j <= 2; ++j) {
+            if (type == 20 && i % 2 == 1 && j == 1) continue;
+            model.nodes.push_back({length * i / (2 * cells), width * j / 2, 0});
+            at[i][j] = static_cast<int>(model.nodes.size());
+        }
+    }
+    for (int c = 0; c < cells; ++c) {
+        const int i = 2 * c;
+        if (type == 20) {
+            model.elements.push_back(
+                {20,
+                 {at[i][0], at[i + 2][0], at[i + 2][2], at[i][2], at[i + 1][0], at[i + 2][1], at[i + 1][2], at[i][1]}});
+            continue;
+        }
+        // Corners, then the middles of the sides 1-2, 2-3 and 3-1.
+        model.elements.push_back(
+            {18, {at[i][0], at[i + 2][0], at[i + 2][2], at[i + 1][0], at[i + 2][1], at[i + 1][1]}});
+        model.elements.push_back({18, {at[i][0], at[i + 2][2], at[i][2], at[i + 1][1], at[i + 1][2], at[i][1]}});
+    }
+    return model;
+}
+
 std::vector<int> nodes_at_x(const SolverModel& model, double x) {
     std::vector<int> found;
     for (std::size_t i = 0; i < model.nodes.size(); ++i) {

@@ -43,6 +43,14 @@ struct SolverModel {
 // six per cell) or 16 (10-node tetrahedra), in the program's node order.
 SolverModel make_box(int type, double length, double height, double width, int nx, int ny, int nz);
 
+// A strip [0,length] x [0,width] in the plane z = 0 of `cells` cells of 8-node plates
+// (type 20) or of 6-node plates (type 18, two per cell), without conditions. Nodes
+// stand column by column: corners at rows j = 0, 2 and mid-side nodes at j = 1 on
+// even columns; on odd (mid-side) columns the quadrilaterals use only the two edges,
+// the triangles also the middle of their shared diagonal. `at[i][j]` is the node of
+// column i (0 to 2 cells) and row j, 0 where there is none.
+SolverModel make_plate_strip(int type, double length, double width, int cells, std::vector<std::vector<int>>& at);
+
 // Nodes of the box at x (within 1e-9).
 std::vector<int> nodes_at_x(const SolverModel& model, double x);
 

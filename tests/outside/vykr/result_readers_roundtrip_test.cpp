@@ -142,29 +142,9 @@ void keep_box(MessageBoxKind, const char*, const char* text) { boxes.emplace_bac
 // Two 8-node plates (type 20) or four 6-node plates (type 18) over [0,200] x [0,100],
 // 10 thick, clamped along x = 0 and pushed at the middle of the far edge.
 SolverModel plate_model(int type) {
-    SolverModel model;
-    model.dimension = 2;
-    model.dofs_per_node = 3;
+    std::vector<std::vector<int>> at;
+    SolverModel model = make_plate_strip(type, 200, 100, 2, at);
     model.plate = true;
-    int at[5][3] = {};
-    for (int i = 0; i <= 4; ++i) {
-        for (int j = 0; j <= 2; ++j) {
-            if (type == 20 && i % 2 == 1 && j == 1) continue;
-            model.nodes.push_back({50.0 * i, 50.0 * j, 0});
-            at[i][j] = static_cast<int>(model.nodes.size());
-        }
-    }
-    for (int i = 0; i <= 2; i += 2) {
-        if (type == 20) {
-            model.elements.push_back(
-                {20,
-                 {at[i][0], at[i + 2][0], at[i + 2][2], at[i][2], at[i + 1][0], at[i + 2][1], at[i + 1][2], at[i][1]}});
-            continue;
-        }
-        model.elements.push_back(
-            {18, {at[i][0], at[i + 2][0], at[i + 2][2], at[i + 1][0], at[i + 2][1], at[i + 1][1]}});
-        model.elements.push_back({18, {at[i][0], at[i + 2][2], at[i][2], at[i + 1][1], at[i + 1][2], at[i][1]}});
-    }
     for (int j = 0; j <= 2; ++j)
         for (int d = 1; d <= 3; ++d) model.conditions.push_back({at[0][j], d, 2, 0});
     model.conditions.push_back({at[4][1], 1, 1, 10});
