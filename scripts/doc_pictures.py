@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 """Makes the pictures of the user manual with the installed program itself.
 
-    python3 scripts/doc_pictures.py [INSTALLATION_ROOT]      (default: build/dist)
+    python3 scripts/doc_pictures.py [INSTALLATION_ROOT [EXAMPLE ...]]      (default: build/dist)
 
 For each language a copy of the installation runs on a virtual display of its own
 (Xvfb, no window manager): the start dialog is shot, the cantilever example is opened through it and
 the main window shot, the solver runs it from the solver page, and the postprocessor
-shows the stresses at the corner nodes of its load case. Each worked example of EXAMPLES
-is then opened, solved and shot in the postprocessor in a run of its own. The pictures replace those
-under docs/pictures/engl/ and docs/pictures/de/. Re-run it when the windows change. It needs Xvfb, xdotool,
+shows the stresses at the corner nodes of its load case. The pictures replace those
+under docs/pictures/engl/ and docs/pictures/de/. The worked examples of Help > Examples
+named in EXAMPLES (or on the command line, which then shoots only them) go the same road,
+and their stresses (or the row of RESULT_ROWS) become docs/pictures/<language>/examples/<example>.png for their
+walk-throughs. Re-run it when the windows change. It needs Xvfb, xdotool,
 xwininfo and ImageMagick's import (scripts/install-deps.sh test) and Python's PIL.
 """
 import os
@@ -119,57 +121,37 @@ def white_runs(picture, area, share=0.6, min_height=40):
 LANGUAGES = {"engl": ("ENGLISH", "Choose project to be opened"), "de": ("GERMAN", "Zu oeffnende Projektmappe waehlen")}
 
 
-# The worked examples shot in the postprocessor, each with the number of steps down the
-# result list to the row it shows; the pictures go to docs/pictures/<language>/examples/.
+# The worked examples whose walk-throughs show the program's stresses.
+EXAMPLES = ["piston_rod", "fork_wrench", "piston", "plate_segment", "motorcycle-crank"]
+# An example shown by another result row than the stresses, by its steps down the list.
 DISPLACEMENT_Z_ROW = 3
-EXAMPLES = [("fork_wrench", STRESS_ROW), ("plate_segment", DISPLACEMENT_Z_ROW)]
+RESULT_ROWS = {"plate_segment": DISPLACEMENT_Z_ROW}
 
 
 def main():
     dist = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "dist"))
+    examples = sys.argv[2:]
     for language in LANGUAGES:
-        pictures = os.path.join(PICTURES, language)
-        os.makedirs(os.path.join(pictures, "examples"), exist_ok=True)
-        with Session(dist, language, "cantilever") as s:
-            shoot_when_still(s.start_dialog, os.path.join(pictures, "start_dialog.png"))
-            s.open_project()
-            s.turn()
-            shoot_when_still(s.main_window, os.path.join(pictures, "main_window.png"))
-            s.run_solver()
-            s.show_result(STRESS_ROW, os.path.join(pictures, "stresses.png"))
-        print("doc_pictures: start_dialog.png, main_window.png and stresses.png in docs/pictures/%s/" % language)
-        for name, row in EXAMPLES:
-            with Session(dist, language, name) as s:
-                s.open_project()
-                s.run_solver()
-                s.show_result(row, os.path.join(pictures, "examples", name + ".png"))
-            print("doc_pictures: examples/%s.png in docs/pictures/%s/" % (name, language))
+        if not examples:
+            shoot_language(dist, language)
+        for example in examples or EXAMPLES:
+            shoot_language(dist, language, example)
 
 
-class Session:
-    """A copy of the installation in `language` on a display of its own, with a copy of
-    the example project `project`; the program shows its start dialog."""
-
-    def __init__(self, dist, language, project):
-        self.dist, self.project_name = dist, project
-        self.word, self.chooser_title = LANGUAGES[language]
-        self.xvfb = self.program = None
-
-    def __enter__(self):
-        self.work = tempfile.mkdtemp(prefix="vyk-pictures-")
-        try:
-            self.start()
-        except BaseException:
-            self.__exit__(None, None, None)
-            raise
-        return self
-
-    def start(self):
-        work, word = self.work, self.word
+def shoot_language(dist, language, example=None):
+    """The cantilever's three pictures, or with `example` that example's stresses alone."""
+    word, chooser_title = LANGUAGES[language]
+    pictures = os.path.join(PICTURES, language)
+    os.makedirs(os.path.join(pictures, "examples"), exist_ok=True)
+    work = tempfile.mkdtemp(prefix="vyk-pictures-")
+    # What is shot but not kept lands in the scratch folder.
+    keep = (lambda name: os.path.join(pictures, name)) if example is None else (lambda name: os.path.join(work, name))
+    xvfb = program = None
+    try:
         root = os.path.join(work, "root")
-        shutil.copytree(self.dist, root, symlinks=True)
-        self.project = os.path.join(work, self.project_name)
-        shutil.copytree(os.path.join(self.dist, "examples", self.project_name), self.project)
+        shutil.copytree(dist, root, symlinks=True)
+        project = os.path.join(work, example or "cantilever")
+        shutil.copytree(os.path.join(dist, "examples", example or "cantilever"), project)
         bin_folder = os.path.join(root, "bin", "linux64")
         settings = os.path.join(bin_folder, "vyk.dyn")
         with open(settings, encoding="latin-1") as f:
@@ -178,9 +160,9 @@ class Session:
             f.write(text.replace("\nENGLISH\n", "\n%s\n" % word).replace("\nGERMAN\n", "\n%s\n" % word))
         # The server picks a free display itself and names it: no other program's display is touched.
         read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                                      "-nolisten", "tcp"], pass_fds=(write_end,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp"], pass_fds=(write_end,),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as names:
             number = names.readline().strip()
@@ -189,34 +171,23 @@ class Session:
         os.environ["DISPLAY"] = ":" + number
         # A fresh installation's environment file, as the run command writes it.
         subprocess.run(["./vykenviro"], cwd=bin_folder, check=True, stdout=subprocess.DEVNULL)
-        self.output = os.path.join(work, "output.txt")
-        self.program = subprocess.Popen(["./vykorvane"], cwd=bin_folder, stdout=open(self.output, "w"),
-                                        stderr=subprocess.STDOUT)
+        output = open(os.path.join(work, "output.txt"), "w")
+        program = subprocess.Popen(["./vykorvane"], cwd=bin_folder, stdout=output, stderr=subprocess.STDOUT)
+
         windows = wait_for(lambda: (lambda w: w if len(w) >= 2 else None)(visible_windows(TITLE)), 60,
                            "the main window and the start dialog")
         windows.sort(key=lambda w: size_of(w)[0] * size_of(w)[1])
-        self.start_dialog, self.main_window = windows[0], windows[-1]
+        start_dialog, main_window = windows[0], windows[-1]
         time.sleep(1)
+        shoot_when_still(start_dialog, keep("start_dialog.png"))
 
-    def __exit__(self, *exception):
-        for process in (self.program, self.xvfb):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-        shutil.rmtree(self.work, ignore_errors=True)
-        return False
-
-    def open_project(self):
-        """Open: the button after New; the folder chooser takes the typed folder."""
+        # Open: the button after New; the folder chooser takes the typed folder.
         chooser = None
         for _ in range(10):
-            key(self.start_dialog, "Tab")
-            key(self.start_dialog, "space")
+            key(start_dialog, "Tab")
+            key(start_dialog, "space")
             try:
-                chooser = wait_for(lambda: visible_windows(self.chooser_title), 3, "the folder chooser")[0]
+                chooser = wait_for(lambda: visible_windows(chooser_title), 3, "the folder chooser")[0]
                 break
             except SystemExit:
                 continue
@@ -224,17 +195,15 @@ class Session:
             raise SystemExit("doc_pictures: Open did not open the folder chooser")
         key(chooser, "ctrl+l")
         time.sleep(0.3)
-        tool("xdotool", "type", "--window", chooser, self.project + "/")
+        tool("xdotool", "type", "--window", chooser, project + "/")
         time.sleep(0.3)
         key(chooser, "Return")
         time.sleep(0.5)
         key(chooser, "Return")
-        wait_for(lambda: not visible_windows(self.chooser_title), 10, "closing the folder chooser")
+        wait_for(lambda: not visible_windows(chooser_title), 10, "closing the folder chooser")
         time.sleep(2)
-
-    def turn(self):
-        """A turn with the right button shows the model in space rather than edge-on."""
-        gx, gy, gw, gh = gl_area(self.main_window)
+        # A turn with the right button shows the model in space rather than edge-on.
+        gx, gy, gw, gh = gl_area(main_window)
         cx, cy = gx + gw // 2, gy + gh // 2
         tool("xdotool", "mousemove", str(cx), str(cy), "mousedown", "3")
         for step in range(1, 9):
@@ -242,33 +211,32 @@ class Session:
             time.sleep(0.05)
         tool("xdotool", "mouseup", "3")
         time.sleep(1)
+        shoot_when_still(main_window, keep("main_window.png"))
 
-    def run_solver(self):
-        """The solver page, RUN by its key, the start box answered with OK."""
+        # The solver page, RUN by its key, the start box answered with OK.
         known = set(visible_windows(".*"))
         for _ in range(10):
             click(*SOLVER_BUTTON)
             time.sleep(0.5)
-            key(self.main_window, "space")
+            key(main_window, "space")
             time.sleep(1)
             boxes = [w for w in visible_windows(".*") if w not in known]
             if boxes:
                 key(boxes[0], "Return")
                 break
         # The program's last line of a run: "Vyk: Calculation ..." or "Vyk: Berechnung ...".
-        wait_for(lambda: any(w in open(self.output, encoding="latin-1").read()
+        wait_for(lambda: any(w in open(os.path.join(work, "output.txt"), encoding="latin-1").read()
                              for w in ("Vyk: Calculation", "Vyk: Berechnung")), 300, "the run")
         time.sleep(1)
 
-    def show_result(self, row, path):
-        """The postprocessor: the load case, then the result `row` steps down its list."""
-        scratch = os.path.join(self.work, "shot.png")
+        # The postprocessor: the load case, then the corner-node stresses by their row.
+        scratch = os.path.join(work, "shot.png")
         lists = []
         for _ in range(5):
             click(*POSTPROCESSOR_BUTTON)
             time.sleep(2)
-            picture = shoot_when_still(self.main_window, scratch)
-            gx, gy, gw, gh = gl_area(self.main_window)
+            picture = shoot_when_still(main_window, scratch)
+            gx, gy, gw, gh = gl_area(main_window)
             lists = white_runs(picture, (gx + gw, gy, picture.width - gx - gw, gh))
             if len(lists) >= 3:
                 break
@@ -279,11 +247,25 @@ class Session:
         time.sleep(1.5)
         click(results[0] + results[2] // 2, results[1] + 6)
         time.sleep(1)
-        for _ in range(row):
-            key(self.main_window, "Down")
+        for _ in range(RESULT_ROWS.get(example, STRESS_ROW)):
+            key(main_window, "Down")
             time.sleep(0.3)
         time.sleep(2)
-        shoot_when_still(self.main_window, path)
+        if example is None:
+            shoot_when_still(main_window, keep("stresses.png"))
+            print("doc_pictures: start_dialog.png, main_window.png and stresses.png in docs/pictures/%s/" % language)
+        else:
+            shoot_when_still(main_window, os.path.join(pictures, "examples", example + ".png"))
+            print("doc_pictures: examples/%s.png in docs/pictures/%s/" % (example, language))
+    finally:
+        for process in (program, xvfb):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,14 @@ int element_node_count(int type);
 // The largest node count of any element type.
 constexpr int max_element_nodes = 20;
 
+// The integration points that the solver's stress results give an element of
+// `type` when the run used `integration_order`: those of the CalculiX element that
+// carries the type (beams, trusses, plane elements and plates are expanded into
+// bricks there, and their points are the brick's). The order matters for the 20-node
+// hexahedron alone: 1 and 2 integrate reduced. 0 for a type the solver does not
+// compute.
+int solver_gauss_point_count(int type, int integration_order);
+
 // A face or an edge of an element type. Faces and edges of one type share one
 // numbering; the node positions count from 0 within the element's node list, and
 // the first `corner_count` of them are the corners.

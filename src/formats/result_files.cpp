@@ -170,11 +170,6 @@ ReadResult<T> whole(const NumberedLines& lines, ReadResult<T> result) {
     return result;
 }
 
-template <class T>
-ReadResult<T> from_path(const std::string& path, const char* mode, ReadResult<T> (*read)(FILE*, const std::string&)) {
-    return result_io::read_from_path(path, mode, [&](FILE* file) { return read(file, path); });
-}
-
 }  // namespace
 
 std::optional<long> displacement_block_case(const DisplacementBlock& block) {
@@ -348,12 +343,33 @@ bool write_nodal_force_file(const std::string& path, const NodalForceFile& value
     return write_streamed(path, [&](TextSink& sink) { put_nodal_forces(value, sink); });
 }
 
-static ReadResult<GaussStressFile> gauss_stress_lines(NumberedLines& lines) {
+// A block of fewer points than the structure's elements have was cut off after its
+// last line `last_line`.
+static std::optional<FormatError> gauss_block_short(const NumberedLines& lines, const GaussStressBlock& block,
+                                                    std::size_t number, long last_line,
+                                                    const GaussPointCount& points_of) {
+    if (!points_of || block.integration_order == 0) return std::nullopt;
+    const std::optional<long> expected = points_of(block.integration_order);
+    const long found = static_cast<long>(block.points.size());
+    if (!expected || found >= *expected) return std::nullopt;
+    return FormatError{lines.name(), last_line + 1,
+                       "block " + std::to_string(number) + " ends after " + std::to_string(found) + " of the " +
+                           std::to_string(*expected) +
+                           " Gauss points of the structure's elements: the file is cut short"};
+}
+
+static ReadResult<GaussStressFile> gauss_stress_lines(NumberedLines& lines, const GaussPointCount& points_of) {
     GaussStressFile value;
     std::string_view line;
+    long last_line = 0;  // the current block's last line
     while (lines.next(line)) {
         if (is_blank(line)) continue;
         if (value.blocks.empty() || is_gauss_header(line)) {
+            if (!value.blocks.empty()) {
+                if (auto error =
+                        gauss_block_short(lines, value.blocks.back(), value.blocks.size(), last_line, points_of))
+                    return *error;
+            }
             const std::vector<std::string> words = split_words(line);
             GaussStressBlock block;
             if (words.size() < 3 || !parse_int32(words[0], block.layout) ||
@@ -363,6 +379,7 @@ static ReadResult<GaussStressFile> gauss_stress_lines(NumberedLines& lines) {
                     "a block header needs layout, integration order, criterion, a word and "
                     "the load case");
             value.blocks.push_back(std::move(block));
+            last_line = lines.line_number();
             continue;
         }
         GaussStressBlock& block = value.blocks.back();
@@ -376,17 +393,25 @@ static ReadResult<GaussStressFile> gauss_stress_lines(NumberedLines& lines) {
                                                  : "a point line needs x, y, z and the stress");
         if (!all_finite({p.x, p.y, p.z, p.stress})) return lines.error(not_finite);
         block.points.push_back(p);
+        last_line = lines.line_number();
+    }
+    // A last line without its line break is the damage to name (see whole()).
+    if (!value.blocks.empty() && !lines.ended_mid_line()) {
+        if (auto error = gauss_block_short(lines, value.blocks.back(), value.blocks.size(), last_line, points_of))
+            return *error;
     }
     return value;
 }
 
-ReadResult<GaussStressFile> read_gauss_stress_file(FILE* file, const std::string& name) {
+ReadResult<GaussStressFile> read_gauss_stress_file(FILE* file, const std::string& name,
+                                                   const GaussPointCount& points_of) {
     NumberedLines lines(file, name);
-    return whole(lines, gauss_stress_lines(lines));
+    return whole(lines, gauss_stress_lines(lines, points_of));
 }
 
-ReadResult<GaussStressFile> read_gauss_stress_file(const std::string& path) {
-    return from_path<GaussStressFile>(path, "rb", read_gauss_stress_file);
+ReadResult<GaussStressFile> read_gauss_stress_file(const std::string& path, const GaussPointCount& points_of) {
+    return result_io::read_from_path(path, "rb",
+                                     [&](FILE* file) { return read_gauss_stress_file(file, path, points_of); });
 }
 
 std::string gauss_stress_file_text(const GaussStressFile& value) {

@@ -110,8 +110,15 @@ struct GaussStressFile {
 };
 
 // A line whose fourth word is no number begins a block; blank lines are skipped.
-ReadResult<GaussStressFile> read_gauss_stress_file(FILE* file, const std::string& name);
-ReadResult<GaussStressFile> read_gauss_stress_file(const std::string& path);
+// The file states no point count, so a file cut off between two point lines reads
+// as a block of fewer points: `points_of`, when given, says how many points a block
+// of an integration order holds for the structure (nothing when it cannot say), and
+// a block of an order other than 0 with fewer is an error at the line after its last
+// point.
+using GaussPointCount = std::function<std::optional<long>(int integration_order)>;
+ReadResult<GaussStressFile> read_gauss_stress_file(FILE* file, const std::string& name,
+                                                   const GaussPointCount& points_of = {});
+ReadResult<GaussStressFile> read_gauss_stress_file(const std::string& path, const GaussPointCount& points_of = {});
 std::string gauss_stress_file_text(const GaussStressFile& value);
 bool write_gauss_stress_file(const std::string& path, const GaussStressFile& value);
 

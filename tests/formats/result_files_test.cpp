@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "formats/result_reports.h"
@@ -318,7 +319,7 @@ TEST(ResultFixtures, HoldTheValuesTheyShow) {
     const auto gauss = read_gauss_stress_file(fixture_path("results/two_hexahedra/vyko5.txt"));
     ASSERT_TRUE(gauss.ok()) << gauss.error().text();
     ASSERT_EQ(gauss->blocks.size(), 2u);
-    EXPECT_EQ(gauss->blocks[1].points.size(), 3u);
+    EXPECT_EQ(gauss->blocks[1].points.size(), 16u);
     EXPECT_EQ(gauss->blocks[1].load_case, 2L);
     const auto corners = read_corner_stress_file(fixture_path("results/two_hexahedra/vyko8.txt"));
     ASSERT_TRUE(corners.ok()) << corners.error().text();
@@ -344,6 +345,11 @@ std::optional<FormatError> error_of(const ReadResult<T>& result) {
 const auto displacements3 = [](const std::string& path) { return error_of(read_displacement_file(path, 3, false)); };
 const auto forces3 = [](const std::string& path) { return error_of(read_nodal_force_file(path, 3)); };
 const auto gauss = [](const std::string& path) { return error_of(read_gauss_stress_file(path)); };
+// A structure whose elements have four Gauss points under every order.
+const auto gauss_of_four = [](const std::string& path) {
+    return error_of(read_gauss_stress_file(path, [](int) { return std::optional<long>(4); }));
+};
+const std::string four_points = "0 0 0 1\n0 0 1 1\n0 1 0 1\n1 0 0 1\n";
 const auto corners = [](const std::string& path) { return error_of(read_corner_stress_file(path)); };
 const auto binary2 = [](const std::string& path) { return error_of(read_displacement_binary(path, 2)); };
 const auto prepared_input = [](const std::string& path) { return error_of(read_prepared_input_file(path)); };
@@ -405,6 +411,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"forces_cut_in_last_line", force_head + "1 0 0 0\n2 0 0 0\n3 0 0 1", forces3, 10, "cut short"},
         ErrorRow{"gauss_not_finite", "3 2 1 Loadcase 1\n0 0 0 1\n0 0 0 nan\n", gauss, 3, "not a finite number"},
         ErrorRow{"gauss_cut_in_last_line", "3 2 1 Loadcase 1\n0 0 0 1\n0 0 0 1", gauss, 3, "cut short"},
+        // Cut off at a line end: fewer points than the structure's elements have.
+        ErrorRow{"gauss_cut_at_a_line_end", "3 2 1 Loadcase 1\n0 0 0 1\n0 0 1 1\n0 1 0 1\n", gauss_of_four, 5,
+                 "block 1 ends after 3 of the 4 Gauss points of the structure's elements: the file is cut short"},
+        ErrorRow{"gauss_cut_before_blank_lines", "3 2 1 Loadcase 1\n0 0 0 1\n\n\n", gauss_of_four, 3,
+                 "after 1 of the 4"},
+        ErrorRow{"gauss_header_alone", "3 2 1 Loadcase 1\n", gauss_of_four, 2, "after 0 of the 4"},
+        ErrorRow{"gauss_first_block_cut", "3 2 1 Loadcase 1\n0 0 0 1\n0 0 1 1\n3 2 1 Loadcase 2\n" + four_points,
+                 gauss_of_four, 4, "block 1 ends after 2 of the 4"},
+        ErrorRow{"gauss_cut_short_within_its_last_line", "3 2 1 Loadcase 1\n0 0 0 1\n0 0 1", gauss_of_four, 3,
+                 "no line end"},
         ErrorRow{"corners_not_finite", "1 1 Loadcase 1\n1 1 -inf\n0\n", corners, 2, "not a finite number"},
         ErrorRow{"element_stress_not_finite", "1 1 Loadcase 1\n1 1 2.0\n1\n1 NaN\n", corners, 4, "not a finite number"},
         ErrorRow{"corners_cut_in_last_line", "1 1 Loadcase 1\n1 1 2.0\n1\n1 2", corners, 4, "cut short"},
@@ -477,6 +493,28 @@ TEST(ResultEdges, GaussBlocksWithoutPointsAndWithBlankLines) {
     EXPECT_EQ(read->blocks[1].points.size(), 2u);
     EXPECT_EQ(read->blocks[1].points[1].stress, 9.0);
     EXPECT_TRUE(read->blocks[2].points.empty());
+}
+
+// A count to compare with applies to blocks of points: the header of a run of order
+// 0 stands alone, and a structure whose count is unknown takes any number.
+TEST(ResultEdges, GaussPointCountsThatHold) {
+    TempFolder folder;
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<long> count;
+        std::size_t points;
+    } rows[] = {
+        {"complete_blocks", "3 2 1 Loadcase 1\n" + four_points + "3 2 1 Loadcase 2\n" + four_points + "\n", 4L, 4},
+        {"order_zero", "3 0 1 Loadcase 1\n", 4L, 0},
+        {"count_unknown", "3 2 1 Loadcase 1\n0 0 0 1\n", std::nullopt, 1},
+    };
+    for (const auto& row : rows) {
+        write_text_file(folder.file("vyko5.txt"), row.text);
+        const auto read = read_gauss_stress_file(folder.file("vyko5.txt"), [&](int) { return row.count; });
+        ASSERT_TRUE(read.ok()) << row.name << ": " << read.error().text();
+        EXPECT_EQ(read->blocks.front().points.size(), row.points) << row.name;
+    }
 }
 
 TEST(ResultEdges, ModelWithoutNodesHasHeadersOnly) {

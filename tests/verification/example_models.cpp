@@ -267,6 +267,9 @@ const std::map<std::string, Builder>& builders() {
         {"cycle_plate", build_cycle_plate},
         {"crane", build_crane},
         {"square_end_liner", build_square_end_liner},
+        {"piston_rod", build_piston_rod},
+        {"piston", build_piston},
+        {"motorcycle-crank", build_motorcycle_crank},
         {"fork_wrench", build_fork_wrench},
         {"plate_segment", build_plate_segment},
     };
@@ -276,9 +279,9 @@ const std::map<std::string, Builder>& builders() {
 }  // namespace
 
 const std::vector<std::string>& example_names() {
-    static const std::vector<std::string> names = {"electrical_tower", "fork_wrench",   "square_end_liner",
-                                                   "crane_girder",     "plate_segment", "clamping_disc",
-                                                   "cycle_plate",      "crane"};
+    static const std::vector<std::string> names = {
+        "piston_rod",    "electrical_tower", "fork_wrench",      "square_end_liner", "piston", "crane_girder",
+        "plate_segment", "clamping_disc",    "motorcycle-crank", "cycle_plate",      "crane"};
     return names;
 }
 

@@ -8,7 +8,6 @@
 #include "vykn/mapped_mesher.h"
 #include "vykr/solver_programs.h"
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -66,16 +65,26 @@ void finish_structure(StructureFile& structure, int dimension, int dofs, int int
 
 bool mapped_mesh(const std::string& folder, const StructureFile& super, int target_type, const int counts[3],
                  bool graded, StructureFile& mesh, std::string& why) {
-    MeshRuleText rule;
-    rule.from = "1";
-    rule.till = std::to_string(super.element_total());
-    rule.target_type = std::to_string(target_type);
-    for (int d = 0; d < 3; ++d) {
-        rule.count[d] = std::to_string(counts[d]);
-        rule.division[d] = "E";
+    MeshRange all{1, static_cast<int>(super.element_total()), {counts[0], counts[1], counts[2]}};
+    return mapped_mesh(folder, super, target_type, std::vector<MeshRange>{all}, graded, mesh, why);
+}
+
+bool mapped_mesh(const std::string& folder, const StructureFile& super, int target_type,
+                 const std::vector<MeshRange>& ranges, bool graded, StructureFile& mesh, std::string& why) {
+    std::vector<MeshRuleText> rules;
+    for (const MeshRange& r : ranges) {
+        MeshRuleText rule;
+        rule.from = std::to_string(r.first);
+        rule.till = std::to_string(r.last);
+        rule.target_type = std::to_string(target_type);
+        for (int d = 0; d < 3; ++d) {
+            rule.count[d] = std::to_string(r.counts[d]);
+            rule.division[d] = "E";
+        }
+        if (graded) rule.division[0] = "l";
+        rules.push_back(rule);
     }
-    if (graded) rule.division[0] = "l";
-    const bool meshed = write_mapped_mesher_input(folder + "/vykni.txt", structure_file_text(super), {rule},
+    const bool meshed = write_mapped_mesher_input(folder + "/vykni.txt", structure_file_text(super), rules,
                                                   static_cast<long>(super.element_total())) &&
         vykn::run(folder) == 0;
     const std::string log = read_all(folder + "/vykn.log");
@@ -260,26 +269,6 @@ double displacement(const std::string& folder, int node, int dof) {
     const DisplacementBlock& b = file->blocks[0];
     const std::size_t i = static_cast<std::size_t>(node - 1);
     return dof == 1 ? b.x[i] : dof == 2 ? b.y[i] : b.z[i];
-}
-
-Resultant resultant(const std::string& folder, const StructureFile& structure, const Where& where) {
-    Resultant r{{0, 0, 0}, {0, 0, 0}};
-    const ReadResult<NodalForceFile> file =
-        read_nodal_force_file(folder + "/vyko4.txt", static_cast<long>(structure.node_total()));
-    if (!file) {
-        for (int c = 0; c < 3; ++c) r.force[c] = r.moment[c] = not_a_number;
-        return r;
-    }
-    for (std::size_t n = 0; n < structure.node_total(); ++n) {
-        if (!where(structure.x[n], structure.y[n], structure.z[n])) continue;
-        const double p[3] = {structure.x[n], structure.y[n], structure.z[n]};
-        const std::array<double, 3>& f = file->forces[n];
-        for (int c = 0; c < 3; ++c) {
-            r.force[c] += f[c];
-            r.moment[c] += p[(c + 1) % 3] * f[(c + 2) % 3] - p[(c + 2) % 3] * f[(c + 1) % 3];
-        }
-    }
-    return r;
 }
 
 void record_figure(const std::string& name, double measured, double reference, const std::string& note) {

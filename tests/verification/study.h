@@ -23,6 +23,17 @@ void finish_structure(StructureFile& structure, int dimension, int dofs, int int
 bool mapped_mesh(const std::string& folder, const StructureFile& super, int target_type, const int counts[3],
                  bool graded, StructureFile& mesh, std::string& why);
 
+// Superelements `first` to `last` (from 1) and their divisions along the local
+// directions: parts of different sizes divided alike where they meet.
+struct MeshRange {
+    int first, last;
+    int counts[3];
+};
+
+// The same with a division of its own for each range of superelements.
+bool mapped_mesh(const std::string& folder, const StructureFile& super, int target_type,
+                 const std::vector<MeshRange>& ranges, bool graded, StructureFile& mesh, std::string& why);
+
 using Where = std::function<bool(double x, double y, double z)>;
 
 struct Material {
@@ -80,14 +91,6 @@ double element_stress(const std::string& folder, int element);
 
 // Displacement component `dof` (1 to 3) of `node` from "vyko2.txt"; NaN when missing.
 double displacement(const std::string& folder, int node, int dof);
-
-// The resultant of the nodal forces of "vyko4.txt" over the nodes of `structure` for
-// which `where` holds (at supports the reactions): the force and its moment about the
-// origin; NaN when the file is missing.
-struct Resultant {
-    double force[3], moment[3];
-};
-Resultant resultant(const std::string& folder, const StructureFile& structure, const Where& where);
 
 // Keeps a measured figure for the documents: one line "name | measured | reference |
 // deviation in %" in the file of its name in the figures folder of the build tree.

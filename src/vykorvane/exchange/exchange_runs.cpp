@@ -8,6 +8,7 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
+#include "platform/kept_files.h"
 #include "platform/process.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/exchange/import_routines.h"
@@ -78,6 +79,22 @@ ExchangeOutcome failure(std::string status, int box = 0, bool again = false) {
     return outcome;
 }
 
+// The project files an import changes before its converter runs: the copy of the
+// chosen file and the files it removes. Kept before the first change, so that a run
+// the user cancels leaves the project byte for byte as it was.
+KeptFiles keep_project_files(const std::string& chosen, const std::vector<const char*>& names) {
+    std::vector<std::string> paths = {project_file(fs::path(chosen).filename().string())};
+    for (const char* name : names) paths.push_back(project_file(name));
+    return KeptFiles(paths);
+}
+
+ExchangeOutcome cancelled(const std::string& program, const KeptFiles* kept = nullptr) {
+    if (kept) kept->put_back();
+    ExchangeOutcome outcome = failure(cancelled_run_text(program));
+    outcome.cancelled = true;
+    return outcome;
+}
+
 std::string not_copied(const std::string& name) {
     return name + text(" konnte nicht ins Projekt kopiert werden", " could not be copied into the project");
 }
@@ -102,13 +119,14 @@ std::string first_line_with(const std::string& path, const std::string& word) {
 ExchangeOutcome convert_abaqus_file(const std::string& file) {
     delete_work_files({file_name::structure, file_name::constraints, file_name::surface_loads, file_name::vykainp_log,
                        file_name::abaqus_deck});
+    const KeptFiles kept = keep_project_files(file, {});
     copy_into_project(file);
     if (!platform::copy_file(file, work_file(file_name::abaqus_deck)).ok())
         return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3240);
     const std::string program = exchange_program("vykainp");
     const int status = run_converter(program, {}, file_name::vykainp_output);
     platform::delete_file(work_file(file_name::abaqus_deck));
-    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykainp"));
+    if (status == platform::program_cancelled) return cancelled("vykainp", &kept);
     ExchangeOutcome outcome;
     const bool error_line = check_vykainp_log(outcome.status, outcome.warnings);
     if (status == platform::program_not_started) return failure(not_started("vykainp", program), 3240);
@@ -127,6 +145,7 @@ ExchangeOutcome convert_abaqus_file(const std::string& file) {
 }
 
 ExchangeOutcome convert_ansys_file(const std::string& file) {
+    const KeptFiles kept = keep_project_files(file, old_input_files);
     copy_into_project(file);
     delete_old_input_files();
     // Material files of an earlier conversion must not pass as this one's.
@@ -140,7 +159,7 @@ ExchangeOutcome convert_ansys_file(const std::string& file) {
         return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3310, true);
     const std::string program = exchange_program("vykans");
     const int status = run_converter(program, {file_name::ansys_deck}, file_name::vykans_output);
-    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykans"));
+    if (status == platform::program_cancelled) return cancelled("vykans", &kept);
     if (status == platform::program_not_started) return failure(not_started("vykans", program), 0, true);
     if (status == 1)
         return failure(text("Dateiformat wird nicht unterstuetzt!", "File format not supported!"), 3310, true);
@@ -199,6 +218,7 @@ std::vector<std::string> default_material_warnings(const std::string& log) {
 
 ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind) {
     const char* input = cosmos ? file_name::cosmos_deck : file_name::nastran_deck;
+    const KeptFiles kept = keep_project_files(file, old_input_files);
     delete_old_input_files();
     delete_work_files({file_name::vykg_log, file_name::nastran_deck, file_name::cosmos_deck});
     copy_into_project(file);
@@ -206,7 +226,7 @@ ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind
         return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3180, true);
     const std::string program = exchange_program("vykg");
     const int status = run_converter(program, {cosmos ? "-cos" : "-nas", vykg_option(kind)}, file_name::vykg_output);
-    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykg"));
+    if (status == platform::program_cancelled) return cancelled("vykg", &kept);
     platform::copy_file(work_file(file_name::vykg_log), project_file(file_name::vykg_log));
     const int counted = count_vykg_elements(kind, cosmos);
     bool log_found = false;
@@ -246,13 +266,14 @@ ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
     delete_work_files({file_name::structure, file_name::constraints, file_name::solver_parameters,
                        file_name::surface_loads, file_name::mapped_mesher_input, file_name::vykx_log,
                        file_name::vykn_log, file_name::dxf_drawing});
+    const KeptFiles kept = keep_project_files(file, {});
     copy_into_project(file);
     if (!platform::copy_file(file, work_file(file_name::dxf_drawing)).ok())
         return failure(file + text(" kann nicht gelesen werden", " cannot be read"));
     const std::string vykx = exchange_program("vykx");
     const int status = run_converter(vykx, {options[kind]}, file_name::vykx_output);
     platform::delete_file(work_file(file_name::dxf_drawing));
-    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykx"));
+    if (status == platform::program_cancelled) return cancelled("vykx", &kept);
     if (status == platform::program_not_started) return failure(not_started("vykx", vykx));
     const char* expected = kind >= 2 ? file_name::mapped_mesher_input : file_name::structure;
     if (!platform::file_exists(work_file(expected)))
@@ -265,7 +286,7 @@ ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
     } else if (kind == 3) {
         const std::string vykn = exchange_program("vykn");
         const int meshed = run_converter(vykn, {}, file_name::vykn_output);
-        if (meshed == platform::program_cancelled) return failure(cancelled_run_text("vykn"));
+        if (meshed == platform::program_cancelled) return cancelled("vykn", &kept);
         if (meshed == platform::program_not_started) return failure(not_started("vykn", vykn));
         bool log_found = false;
         const std::string line = converter_log_error(work_file(file_name::vykn_log), log_found);
@@ -302,12 +323,17 @@ ExchangeOutcome import_step_geometry(const std::string& file) {
     const std::string program = geocon_program(reason);
     if (program.empty()) return failure(reason);
     const std::string stl = project_file(file_name::stl_geometry);
+    const KeptFiles kept = keep_project_files(file, {file_name::stl_geometry, file_name::stl_structure});
+    const std::string shown_stl = g_stl_path;
     // The STL of an earlier import must never pass as this file's.
     platform::delete_file(stl);
     platform::delete_file(project_file(file_name::stl_structure));
     g_stl_path = file;
     const int status = run_converter(program, {file, stl}, file_name::geocon_log);
-    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykGeoCon"));
+    if (status == platform::program_cancelled) {
+        g_stl_path = shown_stl;
+        return cancelled("vykGeoCon", &kept);
+    }
     copy_into_project(file);
     g_project_paths[path_stl_structure] = project_file(file_name::stl_structure);
     const std::string geocon_failure =
@@ -400,7 +426,7 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
         if (mesh) {
             const std::string vykn = exchange_program("vykn");
             const int status = run_converter(vykn, {}, file_name::vykn_output);
-            if (status == platform::program_cancelled) return failure(cancelled_run_text("vykn"));
+            if (status == platform::program_cancelled) return cancelled("vykn");
             if (status == platform::program_not_started) return failure(not_started("vykn", vykn));
             bool log_found = false;
             const std::string line = converter_log_error(work_file(file_name::vykn_log), log_found);
@@ -468,7 +494,7 @@ ExchangeOutcome export_abaqus_file(const std::string& target) {
     }
     const std::string program = exchange_program("vykaexp");
     const int status = run_converter(program, {"1"}, file_name::vykaexp_output);
-    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykaexp"));
+    if (status == platform::program_cancelled) return cancelled("vykaexp");
     if (status == platform::program_not_started) return failure(not_started("vykaexp", program));
     if (status != 0 || !platform::file_exists(work_file(file_name::abaqus_deck))) {
         std::string line = first_line_with(work_file(file_name::vykaexp_output), "###");
@@ -515,7 +541,7 @@ ExchangeOutcome export_dxf_file(const std::string& folder, int kind) {
     }
     const std::string program = exchange_program("vykx");
     const int status = run_converter(program, {options[kind]}, file_name::vykx_output);
-    if (status == platform::program_cancelled) return failure(cancelled_run_text("vykx"));
+    if (status == platform::program_cancelled) return cancelled("vykx");
     if (status == platform::program_not_started) return failure(not_started("vykx", program));
     if (!platform::file_exists(work_file(file_name::dxf_drawing)))
         return failure(converter_failure_text("vykx", file_name::vykx_log, file_name::dxf_drawing));

@@ -2,8 +2,8 @@
 // folder: it first removes the outputs and logs an earlier run may have left, copies
 // the chosen file there under the converter's fixed name, starts the converter by
 // argv, and judges its exit status, its output file and its log. Only a judged
-// result reaches the project folder or the chosen target; a failure leaves them as
-// they were and says why.
+// result reaches the project folder or the chosen target; a failure says why, and a
+// run the user cancels leaves the project byte for byte as it was before the import.
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@ struct ExchangeOutcome {
     std::string status;                 // for the status bar: the failure, or the converter's word
     int error_box = 0;                  // the error box to show, 0 none
     bool choose_again = false;          // the import's dialog offers another choice
+    bool cancelled = false;             // the user ended the converter: nothing changed
     std::vector<std::string> warnings;  // what the converter did not take or assumed (shown after an import)
 };
 

@@ -105,10 +105,11 @@ int project_has_structure() {
         : 0;
 }
 
+const std::vector<const char*> old_input_files = {file_name::structure, file_name::constraints,
+                                                  file_name::solver_parameters, file_name::surface_loads};
+
 void delete_old_input_files() {
-    for (const char* name :
-         {file_name::structure, file_name::constraints, file_name::solver_parameters, file_name::surface_loads})
-        platform::delete_file(project_file(name));
+    for (const char* name : old_input_files) platform::delete_file(project_file(name));
     for (const char* name : {file_name::structure, file_name::constraints, file_name::solver_parameters,
                              file_name::surface_loads, file_name::material_assignment})
         platform::delete_file(work_file(name));

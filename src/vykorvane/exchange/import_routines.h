@@ -33,7 +33,10 @@ std::string work_file(const std::string& name);
 // 1 when the project folder holds "vyki1.txt" or "vyki1_stl.txt", else 0.
 int project_has_structure();
 
-// Deletes "vyki1/2/3/5.txt" of the project folder and of the working folder, and
+// "vyki1/2/3/5.txt": the input files of a model.
+extern const std::vector<const char*> old_input_files;
+
+// Deletes the old input files of the project folder and of the working folder, and
 // the working folder's "vykmat.txt".
 void delete_old_input_files();
 

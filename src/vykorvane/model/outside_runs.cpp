@@ -1,6 +1,7 @@
 #include "vykorvane/model/outside_runs.h"
 
 #include "vykorvane/model/language.h"
+#include "vykorvane/model/user_interface.h"
 
 #include <filesystem>
 
@@ -9,10 +10,23 @@ namespace {
 int wait_for_program(int pid, const char*, const char*) { return platform::wait_for_program_group(pid); }
 
 ProgramWatcher g_watcher = wait_for_program;
+SharedRunBoxCloser g_closer = nullptr;
+int g_shared_boxes = 0;
 
 }  // namespace
 
-void install_program_watcher(ProgramWatcher watcher) { g_watcher = watcher ? watcher : wait_for_program; }
+void install_program_watcher(ProgramWatcher watcher, SharedRunBoxCloser closer) {
+    g_watcher = watcher ? watcher : wait_for_program;
+    g_closer = watcher ? closer : nullptr;
+}
+
+SharedRunBox::SharedRunBox() { ++g_shared_boxes; }
+
+SharedRunBox::~SharedRunBox() {
+    if (--g_shared_boxes == 0 && g_closer) g_closer();
+}
+
+bool run_box_shared() { return g_shared_boxes > 0; }
 
 int run_outside_program(const platform::ProgramRun& run, const std::string& log_path) {
     const int pid = platform::start_program_group(run);
@@ -20,6 +34,8 @@ int run_outside_program(const platform::ProgramRun& run, const std::string& log_
     const std::string name = std::filesystem::path(run.program).filename().string();
     std::string log = log_path.empty() ? run.output_file : log_path;
     if (!log.empty() && log.front() != '/' && !run.working_folder.empty()) log = run.working_folder + "/" + log;
+    // A start box left behind the program's box would only hide the window.
+    user_interface().close_solver_start_box();
     return g_watcher(pid, name.c_str(), log.c_str());
 }
 

@@ -10,7 +10,8 @@
 #include <string>
 
 // Starts the run and returns its exit status as platform::run_program does, or
-// platform::program_cancelled when the user ended it. `log_path` is the file whose
+// platform::program_cancelled when the user ended it. The box of the program takes
+// the place of the box that asked to start the run, which goes. `log_path` is the file whose
 // last line tells how far the program is (empty: its standard output file).
 int run_outside_program(const platform::ProgramRun& run, const std::string& log_path = {});
 
@@ -22,6 +23,24 @@ std::string cancelled_run_text(const std::string& program);
 // platform::program_cancelled when the user ended its group.
 using ProgramWatcher = int (*)(int pid, const char* name, const char* log_path);
 
+// Takes away a box the watcher kept for a shared run (see SharedRunBox).
+using SharedRunBoxCloser = void (*)();
+
 // The window installs its box; nullptr restores the plain wait of console runs and
 // tests without a window, where nobody can cancel.
-void install_program_watcher(ProgramWatcher watcher);
+void install_program_watcher(ProgramWatcher watcher, SharedRunBoxCloser closer = nullptr);
+
+// The programs of one task that run in turn (the solver's check and compute passes)
+// show one box for the whole task: while a SharedRunBox lives, the watcher keeps its
+// box between the programs, the elapsed time runs on from the first start and Cancel
+// ends whichever program runs. The box goes when the last SharedRunBox ends.
+class SharedRunBox {
+public:
+    SharedRunBox();
+    ~SharedRunBox();
+    SharedRunBox(const SharedRunBox&) = delete;
+    SharedRunBox& operator=(const SharedRunBox&) = delete;
+};
+
+// Whether a SharedRunBox lives: the watcher then keeps its box after a program ends.
+bool run_box_shared();

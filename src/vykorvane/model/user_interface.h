@@ -68,7 +68,8 @@ struct UserInterface {
     // Sets the zoom factor back to 1, resets the camera and redraws.
     void (*reset_zoom)();
     // The box that asks whether a solver run may start: true for OK. After OK the box
-    // stays on the screen, without function, until close_solver_start_box.
+    // stays on the screen, without function, until close_solver_start_box, which the
+    // box of the first program the run starts calls when it takes its place.
     bool (*ask_solver_start)(const char* text);
     // Takes the box of ask_solver_start away when the run ends, whichever way.
     void (*close_solver_start_box)();

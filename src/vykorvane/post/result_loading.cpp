@@ -1,5 +1,6 @@
 #include "vykorvane/post/result_loading.h"
 
+#include "formats/element_types.h"
 #include "formats/project_file_names.h"
 #include "formats/reader_stream.h"
 #include "formats/result_files.h"
@@ -131,6 +132,18 @@ const DisplacementBlock* chosen_block(const DisplacementFile& file, int type) {
         }
     }
     return nullptr;
+}
+
+// The Gauss points the solver gives the model's elements under an integration
+// order; nothing when an element's type has no count to compare with.
+std::optional<long> model_gauss_point_count(const ResultContext& context, int order) {
+    long count = 0;
+    for (std::int32_t e = 1; e <= context.model_element_count; ++e) {
+        const int points = solver_gauss_point_count(context.model_element_types[e], order);
+        if (points == 0) return std::nullopt;
+        count += points;
+    }
+    return count;
 }
 
 bool modification_time(const std::string& path, struct timespec& time) {
@@ -278,7 +291,9 @@ int read_o5_stresses(const ResultContext& context, std::int32_t& point_count) {
     if (by_case && g_selected_loadcase == no_loadcase_chosen) return result_read;
 
     // The first block, or with load cases the block whose header names the chosen case.
-    const ReadResult<GaussStressFile> file = read_gauss_stress_file(g_o5_file, g_project_paths[path_gauss_stresses]);
+    const ReadResult<GaussStressFile> file =
+        read_gauss_stress_file(g_o5_file, g_project_paths[path_gauss_stresses],
+                               [&](int order) { return model_gauss_point_count(context, order); });
     if (!file) {
         say_damaged(file.error());
         return result_case_missing;

@@ -69,8 +69,9 @@ int read_o8_stresses(const ResultContext& context);
 // Gauss points of the chosen case from g_o5_file into g_gauss_x, g_gauss_y,
 // g_gauss_z (not for layout 2) and g_gauss_stress, and their number into
 // `point_count`. 0 read (or no case chosen with type 1), 11 the case is not in the
-// file, 3045 the file holds no Gauss points (integration order 0). The view passes
-// g_gauss_point_count.
+// file or the file is damaged (named in a box: also a block with fewer points than
+// the solver gives the model's elements), 3045 the file holds no Gauss points
+// (integration order 0). The view passes g_gauss_point_count.
 int read_o5_stresses(const ResultContext& context, std::int32_t& point_count);
 
 // Nodal forces per node from g_o4_file into g_node_forces (x, y, z, magnitude).

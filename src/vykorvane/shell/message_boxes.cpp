@@ -158,7 +158,7 @@ void install_gtk_user_interface() {
     ui.show_main_window_without_side_frame = show_main_window_without_side_frame;
     ui.rebuild_statistics_page = rebuild_statistics_page;
     install_user_interface(ui);
-    install_program_watcher(watch_program_in_box);
+    install_program_watcher(watch_program_in_box, close_shared_run_box);
 }
 
 bool start_toolkit(int* argc, char*** argv) {

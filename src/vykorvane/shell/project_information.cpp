@@ -4,6 +4,7 @@
 #include "platform/file_commands.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "formats/material_assignment_file.h"
 #include "formats/material_index_file.h"
 #include "formats/structure_file.h"
@@ -58,8 +59,16 @@ std::string first_assigned_material_name(const std::string& assignment_file, con
 
 ProjectInformation read_project_information() {
     ProjectInformation info;
-    info.folder = g_project_dir;
     info.analysis = simulation_type_name(g_simulation_type);
+    // Close leaves the folder and the path table as they were, so only the open flag
+    // tells that the folder is no project any more: nothing of its files is shown.
+    if (g_project_open != flag_on) {
+        info.folder = in_language("Keine Projektmappe geoeffnet", "No project opened");
+        info.node_count = info.element_count = info.material = "?";
+        info.results = "--";
+        return info;
+    }
+    info.folder = g_project_dir;
 
     const ReadResult<StructureHeaderLine> header = read_structure_header(g_project_paths[path_structure]);
     if (header) {

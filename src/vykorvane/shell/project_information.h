@@ -6,7 +6,7 @@
 
 // The values of the panel's five rows, in the current language, and its picture.
 struct ProjectInformation {
-    std::string folder;         // g_project_dir
+    std::string folder;         // g_project_dir, or that no project is open
     std::string analysis;       // name of g_simulation_type
     std::string node_count;     // second word of the structure file's header, or "?"
     std::string element_count;  // third word of that line, or "?"
@@ -15,7 +15,9 @@ struct ProjectInformation {
     std::string picture;        // the folder's "model.bmp", empty when there is none
 };
 
-// Reads the panel's values for the current project.
+// Reads the panel's values for the current project. Without an open project the
+// folder row says so and the other rows are unknown (the analysis still names
+// g_simulation_type).
 ProjectInformation read_project_information();
 
 // The name of a simulation type (1 to 6) in the current language; empty otherwise.

@@ -11,6 +11,7 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/outside_runs.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
@@ -318,6 +319,8 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
         return report(SolverRunOutcome::stopped, say(not_copied));
     }
 
+    // The renumbering and both passes of the solver are one run for the user: one box.
+    const SharedRunBox shared_box;
     if (g_node_sort_runs > 0) {
         bool structure_missing = false, cancelled = false;
         const std::string failed = renumber_nodes(setup, structure_missing, cancelled);

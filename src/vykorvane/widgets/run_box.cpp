@@ -2,6 +2,7 @@
 
 #include "platform/process.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/model/outside_runs.h"
 #include "vykorvane/widgets/dialog_support.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -20,12 +21,19 @@ struct RunWatch {
     std::string log_path;
     GMainLoop* loop = nullptr;
     GTimer* timer = nullptr;
+    GtkWidget* box = nullptr;
+    GtkWidget* name = nullptr;
     GtkWidget* elapsed = nullptr;
     GtkWidget* last_line = nullptr;
     guint poll_source = 0;
     int status = platform::program_not_started;
     bool ended = false;
+    // Cancel reached the box of a shared run between two of its programs.
+    bool cancel_asked = false;
 };
+
+// The box a shared run keeps between its programs, with its watch.
+RunWatch* g_kept = nullptr;
 
 void show_progress(RunWatch& watch) {
     char text[64];
@@ -50,8 +58,13 @@ gboolean poll_run(gpointer data) {
 }
 
 void cancel_run(RunWatch& watch) {
-    if (watch.ended) return;
+    if (watch.loop && watch.ended) return;
     gtk_label_set_text(GTK_LABEL(watch.last_line), in_language("abgebrochen", "cancelled"));
+    // Between two programs of a shared run nothing runs: the next one is ended at its start.
+    if (!watch.loop) {
+        watch.cancel_asked = true;
+        return;
+    }
     platform::end_program_group(watch.pid, cancel_grace_ms);
     watch.ended = true;
     watch.status = platform::program_cancelled;
@@ -73,6 +86,7 @@ gboolean on_box_key(GtkWidget*, GdkEventKey* event, gpointer data) {
 
 GtkWidget* build_box(RunWatch& watch, const char* name) {
     GtkWidget* box = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    watch.box = box;
     gtk_window_set_title(GTK_WINDOW(box), name);
     gtk_window_set_modal(GTK_WINDOW(box), TRUE);
     if (GtkWindow* parent = dialog_parent()) gtk_window_set_transient_for(GTK_WINDOW(box), parent);
@@ -82,8 +96,8 @@ GtkWidget* build_box(RunWatch& watch, const char* name) {
 
     GtkWidget* rows = gtk_vbox_new(FALSE, 8);
     gtk_container_add(GTK_CONTAINER(box), rows);
-    GtkWidget* title = new_left_label(name);
-    gtk_box_pack_start(GTK_BOX(rows), title, FALSE, FALSE, 0);
+    watch.name = new_left_label(name);
+    gtk_box_pack_start(GTK_BOX(rows), watch.name, FALSE, FALSE, 0);
     watch.elapsed = new_left_label("");
     gtk_box_pack_start(GTK_BOX(rows), watch.elapsed, FALSE, FALSE, 0);
     watch.last_line = new_left_label("");
@@ -103,6 +117,26 @@ GtkWidget* build_box(RunWatch& watch, const char* name) {
     g_signal_connect(box, "delete-event", G_CALLBACK(on_box_delete), &watch);
     g_signal_connect(box, "key-press-event", G_CALLBACK(on_box_key), &watch);
     return box;
+}
+
+// A new box, or the box the shared run kept, now showing `name`.
+RunWatch* box_for(const char* name) {
+    RunWatch* watch = g_kept;
+    g_kept = nullptr;
+    if (!watch) {
+        watch = new RunWatch;
+        watch->timer = g_timer_new();
+        gtk_widget_show_all(build_box(*watch, name));
+    }
+    gtk_window_set_title(GTK_WINDOW(watch->box), name);
+    gtk_label_set_text(GTK_LABEL(watch->name), name);
+    return watch;
+}
+
+void close_box(RunWatch* watch) {
+    gtk_widget_destroy(watch->box);
+    g_timer_destroy(watch->timer);
+    delete watch;
 }
 
 }  // namespace
@@ -127,24 +161,38 @@ std::string last_log_line(const char* path) {
 }
 
 int watch_program_in_box(int pid, const char* name, const char* log_path) {
-    RunWatch watch;
+    RunWatch& watch = *box_for(name);
     watch.pid = pid;
     watch.log_path = log_path ? log_path : "";
-    watch.timer = g_timer_new();
+    watch.status = platform::program_not_started;
+    watch.ended = false;
     watch.loop = g_main_loop_new(nullptr, FALSE);
-    GtkWidget* box = build_box(watch, name);
-    show_progress(watch);
-    gtk_widget_show_all(box);
-    watch.poll_source = g_timeout_add(poll_ms, poll_run, &watch);
-    // The window's own loop keeps running inside this one: exposes, resizes and the
-    // box's Cancel are handled; the modal box's grab turns away everything else.
-    // Leaving the lock GDK holds around every handler lets the loop dispatch as gtk_main does.
-    GDK_THREADS_LEAVE();
-    g_main_loop_run(watch.loop);
-    GDK_THREADS_ENTER();
+    if (watch.cancel_asked) {
+        cancel_run(watch);
+    } else {
+        show_progress(watch);
+        watch.poll_source = g_timeout_add(poll_ms, poll_run, &watch);
+        // The window's own loop keeps running inside this one: exposes, resizes and the
+        // box's Cancel are handled; the modal box's grab turns away everything else.
+        // Leaving the lock GDK holds around every handler lets the loop dispatch as gtk_main does.
+        GDK_THREADS_LEAVE();
+        g_main_loop_run(watch.loop);
+        GDK_THREADS_ENTER();
+    }
     if (watch.poll_source) g_source_remove(watch.poll_source);
-    gtk_widget_destroy(box);
+    watch.poll_source = 0;
     g_main_loop_unref(watch.loop);
-    g_timer_destroy(watch.timer);
-    return watch.status;
+    watch.loop = nullptr;
+    const int status = watch.status;
+    // A shared run keeps its box for its next program, unless it ends here.
+    if (run_box_shared() && status != platform::program_cancelled)
+        g_kept = &watch;
+    else
+        close_box(&watch);
+    return status;
+}
+
+void close_shared_run_box() {
+    if (g_kept) close_box(g_kept);
+    g_kept = nullptr;
 }

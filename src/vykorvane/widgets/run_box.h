@@ -9,7 +9,11 @@
 
 // Watches the program of platform::start_program_group until it ends: its exit status,
 // or platform::program_cancelled after Cancel (or closing the box) ended its group.
+// While a SharedRunBox lives the box stays up after the program for the next one.
 int watch_program_in_box(int pid, const char* name, const char* log_path);
+
+// Takes away the box a shared run kept.
+void close_shared_run_box();
 
 // The last line of a log that is not blank, without its line break; "" when there is none.
 // Only the end of the file is read, so a log of any size costs the same.

@@ -8,6 +8,9 @@
 #include <sstream>
 #include <tuple>
 
+#include "formats/element_types.h"
+#include "formats/result_files.h"
+#include "formats/result_reports.h"
 #include "vykaexp/deck_writer.h"
 
 namespace {
@@ -112,6 +115,34 @@ SolverModel make_box(int type, double length, double height, double width, int n
     return b.model;
 }
 
+SolverModel make_plate_strip(int type, double length, double width, int cells, std::vector<std::vector<int>>& at) {
+    SolverModel model;
+    model.dimension = 2;
+    model.dofs_per_node = 3;
+    at.assign(static_cast<std::size_t>(2 * cells + 1), std::vector<int>(3, 0));
+    for (int i = 0; i <= 2 * cells; ++i) {
+        for (int j = 0; j <= 2; ++j) {
+            if (type == 20 && i % 2 == 1 && j == 1) continue;
+            model.nodes.push_back({length * i / (2 * cells), width * j / 2, 0});
+            at[i][j] = static_cast<int>(model.nodes.size());
+        }
+    }
+    for (int c = 0; c < cells; ++c) {
+        const int i = 2 * c;
+        if (type == 20) {
+            model.elements.push_back(
+                {20,
+                 {at[i][0], at[i + 2][0], at[i + 2][2], at[i][2], at[i + 1][0], at[i + 2][1], at[i + 1][2], at[i][1]}});
+            continue;
+        }
+        // Corners, then the middles of the sides 1-2, 2-3 and 3-1.
+        model.elements.push_back(
+            {18, {at[i][0], at[i + 2][0], at[i + 2][2], at[i + 1][0], at[i + 2][1], at[i + 1][1]}});
+        model.elements.push_back({18, {at[i][0], at[i + 2][2], at[i][2], at[i + 1][1], at[i + 1][2], at[i][1]}});
+    }
+    return model;
+}
+
 std::vector<int> nodes_at_x(const SolverModel& model, double x) {
     std::vector<int> found;
     for (std::size_t i = 0; i < model.nodes.size(); ++i) {
@@ -135,8 +166,8 @@ void write_solver_model(const std::string& folder, const SolverModel& m, int eig
     auto path = [&](const char* name) { return folder + "/" + name; };
     {
         std::FILE* f = std::fopen(path("vyki1.txt").c_str(), "w");
-        std::fprintf(f, "%d %zu %zu %zu 1 0 0 0 0\n", m.dimension, m.nodes.size(), m.elements.size(),
-                     m.nodes.size() * static_cast<std::size_t>(m.dofs_per_node));
+        std::fprintf(f, "%d %zu %zu %zu 1 0 0 %d 0\n", m.dimension, m.nodes.size(), m.elements.size(),
+                     m.nodes.size() * static_cast<std::size_t>(m.dofs_per_node), m.plate ? 1 : 0);
         for (std::size_t i = 0; i < m.nodes.size(); ++i) {
             if (m.dimension == 2) {
                 std::fprintf(f, "%zu %d %.12g %.12g\n", i + 1, m.dofs_per_node, m.nodes[i].x, m.nodes[i].y);
@@ -240,4 +271,31 @@ bool read_nodal_forces_file(const std::string& path, int node_count, NodeValues&
         forces.z.push_back(v[2]);
     }
     return true;
+}
+
+std::string gauss_point_mismatch(const std::string& folder, const SolverModel& model) {
+    const ReadResult<StressTableFile> table = read_stress_table_file(folder + "/vyko3.txt");
+    if (!table) return table.error().text();
+    const ReadResult<GaussStressFile> gauss = read_gauss_stress_file(folder + "/vyko5.txt");
+    if (!gauss) return gauss.error().text();
+    std::vector<long> found(model.elements.size() + 1, 0);
+    for (const StressTableRow& row : table->rows) {
+        if (row.element < 1 || row.element > static_cast<std::int32_t>(model.elements.size()))
+            return "vyko3.txt names element " + std::to_string(row.element);
+        ++found[static_cast<std::size_t>(row.element)];
+    }
+    long expected_sum = 0;
+    for (std::size_t e = 1; e <= model.elements.size(); ++e) {
+        const int type = model.elements[e - 1].type;
+        const long expected = solver_gauss_point_count(type, model.integration_order);
+        if (found[e] != expected)
+            return "element " + std::to_string(e) + " of type " + std::to_string(type) + " has " +
+                std::to_string(found[e]) + " points, expected " + std::to_string(expected);
+        expected_sum += expected;
+    }
+    if (gauss->blocks.size() != 1) return "vyko5.txt holds " + std::to_string(gauss->blocks.size()) + " blocks";
+    const long written = static_cast<long>(gauss->blocks.front().points.size());
+    if (written != expected_sum)
+        return "vyko5.txt holds " + std::to_string(written) + " points, expected " + std::to_string(expected_sum);
+    return "";
 }

@@ -24,6 +24,7 @@ struct ModelCondition {
 
 struct SolverModel {
     int dimension = 3;
+    bool plate = false;  // the structure header's flag of plates (nodes carry w, rx, ry)
     int dofs_per_node = 3;
     std::vector<ModelNode> nodes;  // node i at entry i-1
     std::vector<ModelElement> elements;
@@ -41,6 +42,14 @@ struct SolverModel {
 // element type 1 (8-node hexahedra), 10 (20-node hexahedra), 17 (4-node tetrahedra,
 // six per cell) or 16 (10-node tetrahedra), in the program's node order.
 SolverModel make_box(int type, double length, double height, double width, int nx, int ny, int nz);
+
+// A strip [0,length] x [0,width] in the plane z = 0 of `cells` cells of 8-node plates
+// (type 20) or of 6-node plates (type 18, two per cell), without conditions. Nodes
+// stand column by column: corners at rows j = 0, 2 and mid-side nodes at j = 1 on
+// even columns; on odd (mid-side) columns the quadrilaterals use only the two edges,
+// the triangles also the middle of their shared diagonal. `at[i][j]` is the node of
+// column i (0 to 2 cells) and row j, 0 where there is none.
+SolverModel make_plate_strip(int type, double length, double width, int cells, std::vector<std::vector<int>>& at);
 
 // Nodes of the box at x (within 1e-9).
 std::vector<int> nodes_at_x(const SolverModel& model, double x);
@@ -64,3 +73,10 @@ struct NodeValues {
 };
 bool read_displacements_file(const std::string& path, int node_count, NodeValues& values, long& load_case);
 bool read_nodal_forces_file(const std::string& path, int node_count, NodeValues& forces);
+
+// How the integration points of a run in `folder` differ from those the postprocessor
+// expects of the model's elements (solver_gauss_point_count under the model's
+// integration order): the first element whose rows in "vyko3.txt" are more or fewer,
+// or the point count of "vyko5.txt"; empty when every count agrees. For runs of an
+// integration order other than 0.
+std::string gauss_point_mismatch(const std::string& folder, const SolverModel& model);

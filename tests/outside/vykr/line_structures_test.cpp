@@ -76,6 +76,8 @@ struct Solved {
         !read_nodal_forces_file(folder.file("vyko4.txt"), n, solved.forces)) {
         return ::testing::AssertionFailure() << "result files unreadable";
     }
+    const std::string points = gauss_point_mismatch(folder.path(), model);
+    if (!points.empty()) return ::testing::AssertionFailure() << points;
     return ::testing::AssertionSuccess();
 }
 

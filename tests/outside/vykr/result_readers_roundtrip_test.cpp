@@ -2,6 +2,7 @@
 // value the readers take is the value vykr wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/result_context.h"
 #include "vykorvane/post/result_loading.h"
@@ -130,5 +132,112 @@ TEST(ResultReaders, ReadWhatVykrWrote) {
     EXPECT_EQ(record->value("STATUS"), "0");
     EXPECT_EQ(record->value("LOADCASE"), "1");
 }
+
+// Gauss-point files of real runs cut off at a line end: the file states no count, so
+// the postprocessor compares the points with those the structure's elements have and
+// names the file and the line where it ends in its box; the whole file reads.
+std::vector<std::string> boxes;
+void keep_box(MessageBoxKind, const char*, const char* text) { boxes.emplace_back(text); }
+
+// Two 8-node plates (type 20) or four 6-node plates (type 18) over [0,200] x [0,100],
+// 10 thick, clamped along x = 0 and pushed at the middle of the far edge.
+SolverModel plate_model(int type) {
+    std::vector<std::vector<int>> at;
+    SolverModel model = make_plate_strip(type, 200, 100, 2, at);
+    model.plate = true;
+    for (int j = 0; j <= 2; ++j)
+        for (int d = 1; d <= 3; ++d) model.conditions.push_back({at[0][j], d, 2, 0});
+    model.conditions.push_back({at[4][1], 1, 1, 10});
+    model.elp = "1\n1 " + std::to_string(model.elements.size()) + " 10 0 0 0 0 0 0\n";
+    return model;
+}
+
+SolverModel solid_model(int type, int integration_order) {
+    SolverModel model = make_box(type, 20, 4, 4, 2, 1, 1);
+    clamp_end(model);
+    load_end(model, 20, 2, -100);
+    model.integration_order = integration_order;
+    return model;
+}
+
+struct CutCase {
+    const char* name;
+    SolverModel (*model)();
+    long points_per_element;
+};
+
+const CutCase cut_cases[] = {
+    {"hexahedra8", [] { return solid_model(1, 2); }, 8},
+    {"hexahedra20_reduced", [] { return solid_model(10, 2); }, 8},
+    {"hexahedra20_full", [] { return solid_model(10, 3); }, 27},
+    {"tetrahedra4", [] { return solid_model(17, 2); }, 1},
+    {"tetrahedra10", [] { return solid_model(16, 2); }, 4},
+    {"plates8", [] { return plate_model(20); }, 8},
+    {"plates6", [] { return plate_model(18); }, 9},
+};
+
+class GaussFileCut : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(GaussFileCut, AtALineEndIsNamedInTheBoxAndTheWholeFileReads) {
+    const CutCase& c = GetParam();
+    TempFolder folder;
+    set_up_small_model(1000, 1000, 5000);
+    const SolverModel model = c.model();
+    write_solver_model(folder.path(), model);
+    ASSERT_EQ(vykr::vykr_main({"-c", "-choly"}, {folder.path(), VYK_CCX_PROGRAM}), vykr::exit_ok)
+        << read_text_file(folder.file("vykr.log"));
+    ASSERT_EQ(load_structure(read_text_file(folder.file("vyki1.txt"))), 0);
+    reset_project_paths();
+    g_project_dir = folder.path();
+    point_project_paths_at_folder();
+    const std::string path = g_project_paths[path_gauss_stresses];
+    ASSERT_EQ(path, folder.file("vyko5.txt"));
+    UserInterface ui = console_user_interface();
+    ui.show_message_box = keep_box;
+    install_user_interface(ui);
+    const ResultContext context = whole_model_context();
+    g_selected_loadcase = 1;
+    const long elements = static_cast<long>(model.elements.size());
+    const long expected = c.points_per_element * elements;
+    const auto read = [&](std::int32_t& points) {
+        boxes.clear();
+        g_o5_file = open_result(folder, "vyko5.txt");
+        const int result = read_o5_stresses(context, points);
+        std::fclose(g_o5_file);
+        g_o5_file = nullptr;
+        return result;
+    };
+
+    const std::string whole = read_text_file(path);
+    std::int32_t points = 0;
+    ASSERT_EQ(read(points), result_read);
+    EXPECT_EQ(points, expected);
+    EXPECT_TRUE(boxes.empty());
+
+    // Kept point lines: up to an element boundary in the middle, and within the first
+    // element's points (a 4-node tetrahedron has one point: after it).
+    const long cuts[] = {c.points_per_element * (elements / 2), std::max(1L, c.points_per_element / 2)};
+    for (long kept : cuts) {
+        std::size_t end = 0;
+        for (long line = 0; line <= kept; ++line) end = whole.find('\n', end) + 1;
+        write_text_file(path, whole.substr(0, end));
+        std::int32_t before = 7;
+        EXPECT_EQ(read(before), result_case_missing) << kept;
+        EXPECT_EQ(before, 7);
+        ASSERT_EQ(boxes.size(), 1u) << kept;
+        const std::string named = path + ":" + std::to_string(kept + 2) + ": block 1 ends after " +
+            std::to_string(kept) + " of the " + std::to_string(expected) + " Gauss points";
+        EXPECT_EQ(boxes[0].rfind("The result file is damaged and is not drawn:\n", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find(named), std::string::npos) << boxes[0];
+    }
+    write_text_file(path, whole);
+    ASSERT_EQ(read(points), result_read);
+    EXPECT_EQ(points, expected);
+    install_user_interface(console_user_interface());
+    close_program_log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, GaussFileCut, ::testing::ValuesIn(cut_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

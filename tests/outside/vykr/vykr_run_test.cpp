@@ -236,6 +236,9 @@ TEST_P(UniformTension, EveryStressValueIsTheUniaxialStress) {
         ++points;
     }
     EXPECT_EQ(points > 0, c.integration_order != 0);
+    if (c.integration_order != 0) {
+        EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
+    }
 
     // The fixed face carries the whole tension.
     NodeValues f;
@@ -269,6 +272,7 @@ TEST(Truss, DisplacementAndBarStressesFollowTheStatics) {
     NodeValues u;
     long load_case = 0;
     ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), 3, u, load_case));
+    EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
     // Virtual work: sum of N n L / (E A) over the two loaded bars.
     const double ea = model.young * 10;
     const double expected = -(1000.0 * 100 / ea + 2000.0 * 100 * std::sqrt(2.0) / ea);
@@ -723,6 +727,7 @@ TEST_P(BeamCantilever, TipFollowsBeamTheoryAndTheSupportCarriesTheLoad) {
     TempFolder folder;
     write_solver_model(folder.path(), model);
     ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
 
     const int n = static_cast<int>(model.nodes.size());
     NodeValues u;
@@ -846,6 +851,7 @@ TEST_P(ShaftCantilever, TipFollowsBeamTheoryAndTheClampCarriesTheLoad) {
     TempFolder folder;
     write_solver_model(folder.path(), model);
     ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
 
     const int n = tip;
     NodeValues u;
@@ -912,36 +918,11 @@ TEST_P(PlateStrip, DeflectionFollowsBeamTheory) {
     const int type = GetParam();
     const double length = 1000, width = 100, thickness = 10, force = 20;
     const int cells = 10;
-    SolverModel model;
-    model.dimension = 2;
-    model.dofs_per_node = 3;
+    std::vector<std::vector<int>> at;
+    SolverModel model = make_plate_strip(type, length, width, cells, at);
     // Poisson ratio 0: the strip bends as a beam, without the plate's stiffening
     // (1 - nu^2) that beam theory does not know.
     model.poisson = 0.0;
-    // Nodes column by column: corners at j = 0, 2 and mid-side at j = 1 on even
-    // columns; on odd (mid-side) columns the quadrilaterals use only the two edges,
-    // the triangles also the middle of their shared diagonal.
-    std::vector<std::vector<int>> at(2 * cells + 1, std::vector<int>(3, 0));
-    for (int i = 0; i <= 2 * cells; ++i) {
-        for (int j = 0; j <= 2; ++j) {
-            if (type == 20 && i % 2 == 1 && j == 1) continue;
-            model.nodes.push_back({length * i / (2 * cells), width * j / 2, 0});
-            at[i][j] = static_cast<int>(model.nodes.size());
-        }
-    }
-    for (int c = 0; c < cells; ++c) {
-        const int i = 2 * c;
-        if (type == 20) {
-            model.elements.push_back(
-                {20,
-                 {at[i][0], at[i + 2][0], at[i + 2][2], at[i][2], at[i + 1][0], at[i + 2][1], at[i + 1][2], at[i][1]}});
-            continue;
-        }
-        // Corners, then the middles of the sides 1-2, 2-3 and 3-1.
-        model.elements.push_back(
-            {18, {at[i][0], at[i + 2][0], at[i + 2][2], at[i + 1][0], at[i + 2][1], at[i + 1][1]}});
-        model.elements.push_back({18, {at[i][0], at[i + 2][2], at[i][2], at[i + 1][1], at[i + 1][2], at[i][1]}});
-    }
     for (int j = 0; j <= 2; ++j) {
         for (int d = 1; d <= 3; ++d) model.conditions.push_back({at[0][j], d, 2, 0});
     }
@@ -956,6 +937,7 @@ TEST_P(PlateStrip, DeflectionFollowsBeamTheory) {
     write_solver_model(folder.path(), model);
     set_plate_flag(folder);
     ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
 
     // The plate layout: one deflection per node line.
     std::ifstream in(folder.file("vyko2.txt"));
@@ -1026,6 +1008,7 @@ TEST(ThickCylinder, InnerRadiusMovesAsLameSays) {
     TempFolder folder;
     write_solver_model(folder.path(), model);
     ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
 
     NodeValues u;
     long load_case = 0;

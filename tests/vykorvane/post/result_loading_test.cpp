@@ -502,7 +502,7 @@ TEST_F(Stresses, GaussPointsPerCase) {
         int count;
         double first_stress;
         double last_stress;
-    } rows[] = {{1, 4, 11.0, 14.0}, {2, 3, -21.0, -23.0}};
+    } rows[] = {{1, 16, 11.0, 14.0}, {2, 16, -21.0, -23.0}};
     for (const Row& row : rows) {
         g_o5_file = open_fixture("vyko5.txt");
         g_selected_loadcase = row.loadcase;
@@ -512,7 +512,7 @@ TEST_F(Stresses, GaussPointsPerCase) {
         EXPECT_EQ(g_result_stress_criterion, 1);
         EXPECT_DOUBLE_EQ(g_gauss_stress[1], row.first_stress);
         EXPECT_DOUBLE_EQ(g_gauss_stress[row.count], row.last_stress);
-        EXPECT_DOUBLE_EQ(g_gauss_x[3], 1.25);
+        EXPECT_DOUBLE_EQ(g_gauss_x[9], 1.25);  // the second hexahedron's first point
         EXPECT_DOUBLE_EQ(g_gauss_z[2], 0.75);
     }
 }
@@ -536,10 +536,13 @@ TEST_F(Stresses, IntegrationOrderZeroHasNoGaussPoints) {
 TEST_F(Stresses, PlaneGaussPointsLeaveZAlone) {
     context.simulation_type = 4;
     g_gauss_z[1] = 42.0;
-    g_o5_file = open_text("2 2 0 LOADCASE 1\n0.5 1.5 8.0\n\n2.5 3.5 9.0\n");
+    // The two hexahedra's sixteen points, the first two with their own values.
+    std::string text = "2 2 0 LOADCASE 1\n0.5 1.5 8.0\n\n2.5 3.5 9.0\n";
+    for (int i = 3; i <= 16; ++i) text += "1 1 7.0\n";
+    g_o5_file = open_text(text);
     std::int32_t count = 0;
     EXPECT_EQ(read_o5_stresses(context, count), result_read);
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(count, 16);
     EXPECT_DOUBLE_EQ(g_gauss_x[2], 2.5);
     EXPECT_DOUBLE_EQ(g_gauss_y[2], 3.5);
     EXPECT_DOUBLE_EQ(g_gauss_stress[2], 9.0);

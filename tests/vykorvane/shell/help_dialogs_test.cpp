@@ -4,6 +4,7 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/shell/help_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ protected:
         install_recording_interface();
         reset_project_paths();
         g_project_dir.clear();
+        g_project_open = flag_off;
         g_simulation_type = simulation_linear_strength;
         g_language = language_english;
     }
@@ -62,6 +64,7 @@ TEST_F(HelpDialogs, ProjectInformationIsDestroyedOnceByOkOrFrame) {
 TEST_F(HelpDialogs, ProjectInformationOfTheCurrentFolder) {
     const std::string folder = install.make_folder("cantilever", std::string(VYK_SOURCE_DIR) + "/examples/cantilever");
     g_project_dir = folder;
+    g_project_open = flag_on;
     point_project_paths_at_folder();
     write_text_file(folder + "/vyko2.txt", "results");
     g_language = language_german;

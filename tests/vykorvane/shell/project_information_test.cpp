@@ -3,6 +3,7 @@
 
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
 #include "vykorvane/shell/project_information.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ TEST(ProjectInformation, ValuesOfTheCurrentFolder) {
     write_text_file(material_database_file, database);
     const std::string folder = install.make_folder("project");
     g_project_dir = folder;
+    g_project_open = flag_on;
     reset_project_paths();
     point_project_paths_at_folder();
     write_text_file(folder + "/vyki1.txt", "3 1200 310 297 1 0 0 0 0\n");
@@ -81,6 +83,23 @@ TEST(ProjectInformation, ValuesOfTheCurrentFolder) {
     info = read_project_information();
     EXPECT_EQ(info.node_count, "?");
     EXPECT_EQ(info.picture, "");
+
+    // Closed, the folder keeps its files and the path table still names them, but
+    // nothing of them is shown.
+    write_text_file(folder + "/vyki1.txt", "3 1200 310 297 1 0 0 0 0\n");
+    write_text_file(folder + "/vyko2.txt", "result");
+    write_text_file(folder + "/model.bmp", "BM");
+    for (int language : {language_german, language_english}) {
+        g_language = language;
+        g_project_open = flag_off;
+        info = read_project_information();
+        EXPECT_EQ(info.folder, language == language_german ? "Keine Projektmappe geoeffnet" : "No project opened");
+        EXPECT_EQ(info.node_count, "?");
+        EXPECT_EQ(info.element_count, "?");
+        EXPECT_EQ(info.material, "?");
+        EXPECT_EQ(info.results, "--");
+        EXPECT_EQ(info.picture, "");
+    }
     g_project_dir.clear();
 }
 
@@ -102,6 +121,7 @@ TEST(ProjectInformation, ResultsByType) {
         {5, path_displacements, "--", "--"},
         {6, path_displacements, "--", "--"},
     };
+    g_project_open = flag_on;
     for (const Row& row : rows) {
         reset_project_paths();
         g_project_paths[path_displacements] = install.root() + "/vyko2.txt";
@@ -116,6 +136,7 @@ TEST(ProjectInformation, ResultsByType) {
         g_language = language_english;
         EXPECT_EQ(read_project_information().results, row.english) << row.type << " " << row.slot;
     }
+    g_project_open = flag_off;
     reset_project_paths();
     g_simulation_type = simulation_linear_strength;
 }

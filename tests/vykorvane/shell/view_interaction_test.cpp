@@ -235,6 +235,44 @@ TEST_F(ViewInteraction, CloseEndsTheLabelsAndTheDeformedView) {
     EXPECT_EQ(g_deflected_on, flag_on);
 }
 
+// Close leaves the folder's files and the path table as they are; the project
+// information still tells that no project is open and shows nothing of the folder.
+TEST_F(ViewInteraction, ProjectInformationAfterCloseNamesNoFolder) {
+    write_text_file(root.file("vyki1.txt"), "3 25 4 4 1 0 0 0 0\n");
+    g_project_open = g_project_dir_chosen = flag_on;
+    point_project_paths_at_folder();
+    struct Shown {
+        std::vector<std::string> labels;
+        std::vector<std::vector<std::string>> table;
+    };
+    const auto show_information = [this] {
+        Shown shown;
+        ScriptedAnswers answers({[&](GtkDialog* dialog) {
+            shown.labels = label_texts(GTK_WIDGET(dialog));
+            shown.table = table_rows(find_widget(GTK_WIDGET(dialog), GTK_TYPE_TABLE));
+            return static_cast<gint>(GTK_RESPONSE_DELETE_EVENT);
+        }});
+        activate("Project information");
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"Project information"});
+        return shown;
+    };
+    const std::vector<std::string> nodes_open = {"Number of nodes: ", "25"};
+    const std::vector<std::string> nodes_closed = {"Number of nodes: ", "?"};
+
+    Shown shown = show_information();
+    EXPECT_EQ(std::count(shown.labels.begin(), shown.labels.end(), root.path()), 1);
+    ASSERT_EQ(shown.table.size(), 5u);
+    EXPECT_EQ(shown.table[1], nodes_open);
+
+    activate("Close project");
+    ASSERT_EQ(g_project_dir, root.path());
+    shown = show_information();
+    EXPECT_EQ(std::count(shown.labels.begin(), shown.labels.end(), root.path()), 0);
+    EXPECT_EQ(std::count(shown.labels.begin(), shown.labels.end(), "No project opened"), 1);
+    ASSERT_EQ(shown.table.size(), 5u);
+    EXPECT_EQ(shown.table[1], nodes_closed);
+}
+
 TEST_F(ViewInteraction, MagnificationsReadEachFactor) {
     for (double& m : g_magnification) m = 100;
     ScriptedAnswers answers({fill({"no", "2.5", "1e3"})});

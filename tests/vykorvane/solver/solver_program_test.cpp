@@ -499,9 +499,15 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
         if (!ccx_works) usleep(50000);
     }
     ASSERT_TRUE(ccx_works) << "CalculiX never started: " << read_text_file(bin + "/vykr.log");
-    // The check pass of vykr had a box of its own; the computing pass has the one up now.
-    Window check_box = run_box;
-    ASSERT_TRUE(wait_for_named("vykr", check_box, run_box)) << "the computing pass has no box";
+    // The computing pass runs behind the box of the check pass: it is up still, and no
+    // second box of vykr came.
+    Window second_box = 0;
+    EXPECT_FALSE(
+        wait_for_map([&](Window w, const std::string& n) { return w != run_box && n == "vykr"; }, second_box, 1000))
+        << "the computing pass has a box of its own";
+    XWindowAttributes box_state;
+    ASSERT_TRUE(XGetWindowAttributes(display, run_box, &box_state) && box_state.map_state == IsViewable)
+        << "the run's box went between the passes";
 
     // The window takes a new size while the solver runs and draws it: the new corner of
     // the GL area shows the background, not the grey of an undrawn window.

@@ -251,6 +251,8 @@ void on_menu_import_abaqus(GtkWidget*, gpointer) {
     const ExchangeOutcome outcome = convert_abaqus_file(file);
     status(outcome.status);
     gtk_widget_destroy(dialog);
+    // A cancelled run left the project as it was: nothing to read or upgrade.
+    if (outcome.cancelled) return;
     if (outcome.error_box) show_error_message(outcome.error_box);
     show_warnings(text("Nicht uebernommene Daten", "Data not imported"), outcome.warnings);
     const int result = reload_imported_model(false);
@@ -306,6 +308,7 @@ void on_menu_import_dxf(GtkWidget*, gpointer) {
     if (!outcome.ok) status(outcome.status);
     redraw();
     gtk_widget_destroy(d.dialog);
+    if (outcome.cancelled) return;
     const int result = reload_imported_model(false);
     // A failure keeps the converter's line on the status bar.
     if (outcome.ok && result == 0) status(import_closing_text(ImportName::dxf, file, 0));

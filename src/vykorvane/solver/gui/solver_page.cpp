@@ -332,8 +332,8 @@ bool ask_solver_start_in_box(const char* text) {
         gtk_widget_destroy(box);
         return false;
     }
-    // The box stays while the run works, without function, behind the box the run
-    // itself shows; it is drawn now, before the run's files are copied.
+    // The box stays, without function, while the run's files are copied (it is drawn
+    // now), until the box of the run's first program takes its place.
     gtk_window_set_modal(GTK_WINDOW(box), FALSE);
     gtk_widget_set_sensitive(GTK_DIALOG(box)->action_area, FALSE);
     gtk_widget_show(box);

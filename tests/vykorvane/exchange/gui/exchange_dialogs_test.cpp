@@ -2,7 +2,9 @@
 // from the real File menu, the import/export side toolbar and the import/export
 // panel; file choosers and boxes are answered through the modal answerer, and
 // stand-in converters (shell scripts) or none at all do the converting.
+#include "../../model/project_test_support.h"
 #include "dialog_test_support.h"
+#include "run_watch_support.h"
 #include "temp_folder.h"
 #include "vykorvane/exchange/gui/exchange_dialogs.h"
 #include "vykorvane/exchange/import_routines.h"
@@ -27,6 +29,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -250,6 +253,77 @@ TEST_F(ExchangeDialogs, EveryImportWithItsConverterMissingOrSilentEndsInItsFailu
         if (std::string(r.name).rfind("step", 0) == 0) {
             EXPECT_FALSE(fs::exists(project + "/vykGeocon.stl")) << r.name;
         }
+    }
+}
+
+// Clicks Cancel in the run box of `program` once the converter has started.
+struct ConverterCancel {
+    std::string program, pid_file;
+    int ticks = 0;
+    bool clicked = false;
+};
+
+gboolean cancel_when_started(gpointer data) {
+    ConverterCancel& seen = *static_cast<ConverterCancel*>(data);
+    GtkWidget* box = shown_window(seen.program);
+    if (++seen.ticks < 500 && !(box && fs::exists(seen.pid_file))) return TRUE;
+    if (GtkWidget* cancel = box ? find_button(box, "Cancel") : nullptr) {
+        gtk_button_clicked(GTK_BUTTON(cancel));
+        seen.clicked = true;
+    }
+    return FALSE;
+}
+
+// Each import changes the project before its converter starts (old inputs or the old
+// geometry removed, the chosen file copied in): Cancel in the run box puts every file
+// back byte for byte, and nothing of the cancelled model is read.
+TEST_F(ExchangeDialogs, ACancelledImportLeavesTheProjectAsItWas) {
+    const struct {
+        const char* item;
+        const char* file;
+        std::string ExchangeSetup::*slot;
+        const char* program;
+        bool chooser_again;
+    } rows[] = {
+        {"ABAQUS-files (*.INP)", "m.inp", &ExchangeSetup::vykainp, "vykainp", false},
+        {"ANSYS-files (*.ANS*)", "m.ans", &ExchangeSetup::vykans, "vykans", true},
+        {"NASTRAN-files (*.BDF, *.NAS)", "m.nas", &ExchangeSetup::vykg, "vykg", true},
+        {"COSMOS-files (*.COS)", "m.cos", &ExchangeSetup::vykg, "vykg", true},
+        {"DXF-files (*.DXF)", "m.dxf", &ExchangeSetup::vykx, "vykx", false},
+        {"Geometry (*.STP, *STEP)", "m.step", &ExchangeSetup::vykgeocon, "vykGeoCon", true},
+    };
+    for (const char* name : {"vyki2.txt", "vyki3.txt", "vyki5.txt"}) write_text_file(project + "/" + name, "old\n");
+    write_text_file(project + "/vykGeocon.stl", one_facet_stl);
+    g_stl_path = project + "/vykGeocon.stl";
+    for (const auto& r : rows) {
+        // An older copy of the chosen file lies in the project under its name.
+        write_text_file(project + "/" + r.file, "older copy\n");
+        const std::map<std::string, std::string> before = folder_files(project);
+        ConverterCancel seen;
+        seen.program = r.program;
+        seen.pid_file = install.root() + "/" + r.program + ".pid";
+        fs::remove(seen.pid_file);
+        ExchangeSetup s = setup;
+        s.*r.slot = program(r.program, "echo $$ > '" + seen.pid_file + "'\nsleep 60\n");
+        set_exchange_setup(s);
+        const std::string file = chosen(r.file, "content\n");
+        std::vector<DialogAnswer> answers = {choose_file(file)};
+        if (r.chooser_again) answers.push_back(respond(GTK_RESPONSE_CANCEL));
+        g_shell.status.clear();
+        g_timeout_add(20, cancel_when_started, &seen);
+        {
+            ScriptedAnswers scripted(answers);
+            activate(r.item, "Import");
+            EXPECT_EQ(scripted.unexpected(), 0) << r.item;
+            EXPECT_EQ(scripted.answered(), answers.size()) << r.item;
+        }
+        EXPECT_TRUE(seen.clicked) << r.item << ": no run box with Cancel";
+        EXPECT_TRUE(contains_text(g_shell.status, std::string(r.program) + " cancelled")) << r.item;
+        EXPECT_EQ(shown_window(r.program), nullptr) << r.item;
+        EXPECT_TRUE(live_processes(std::atol(read_text_file(seen.pid_file).c_str())).empty()) << r.item;
+        EXPECT_EQ(folder_files(project), before) << r.item;
+        EXPECT_EQ(g_structure_loaded, flag_off) << r.item;
+        EXPECT_EQ(g_stl_path, project + "/vykGeocon.stl") << r.item;
     }
 }
 

@@ -1377,6 +1377,28 @@ TEST_F(PostPages, TemperatureConditionPointsTakeTheSymbolSizeOfTheModelsWidth) {
 // The panel decides what the density view draws: the slider's display limit which
 // elements are filled, "beides" the original mesh outlined around them, without
 // changing the view or the display mode.
+// The panel is built again each time it is shown: its slider must show the limit the
+// view draws with, not its first value.
+TEST_F(PostPages, TopologySliderShowsTheLimitTheViewDrawsWithWhenThePanelIsBuiltAgain) {
+    g_simulation_type = simulation_topology_optimisation;
+    point_project_paths_at_folder();
+    g_project_paths[path_thermal_results] = project + "/vykto0.txt";
+    write_text_file(project + "/vykto0.txt", "3\n");
+    const double limit = g_topology_display_limit;
+    for (const double shown : {0.3, 0.8}) {
+        g_topology_display_limit = shown;
+        // Its command shows the panel, or closes it when it is shown.
+        show_topology_panel();
+        if (!g_side_panel_box) show_topology_panel();
+        ASSERT_NE(g_side_panel_box, nullptr);
+        GtkWidget* slider = find_widget(g_side_panel_box, GTK_TYPE_HSCALE);
+        ASSERT_NE(slider, nullptr);
+        EXPECT_DOUBLE_EQ(gtk_range_get_value(GTK_RANGE(slider)), shown * 100);
+        EXPECT_DOUBLE_EQ(g_topology_display_limit, shown);
+    }
+    g_topology_display_limit = limit;
+}
+
 TEST_F(PostPages, TopologySliderAndBothModelsChooseWhatTheDensityViewDraws) {
     g_simulation_type = simulation_topology_optimisation;
     point_project_paths_at_folder();

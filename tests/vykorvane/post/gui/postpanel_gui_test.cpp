@@ -425,9 +425,10 @@ TEST_F(PostPanel, GaussPointsDrawInTheirBandColours) {
     const Pixels shaded = render();
     choose_row(result_list(), "Stress at Gauss points");
     const Pixels points = render();
-    EXPECT_EQ(g_gauss_point_count, 40);
+    EXPECT_EQ(g_gauss_point_count, 8 * 40);
     EXPECT_GT(differing(shaded, points), 100);
-    // One point per element at its centre: the three zones of the beam give bands 1, 6 and 11.
+    // Eight points around each element's centre, all of the element's stress: the
+    // three zones of the beam give bands 1, 6 and 11.
     for (int band : {1, 6, 11}) EXPECT_GT(model_pixels_like(points, band_colours[band]), 0) << "band " << band;
     for (int band : {3, 9}) EXPECT_EQ(model_pixels_like(points, band_colours[band]), 0) << "band " << band;
 }

@@ -373,7 +373,7 @@ TEST_F(ResultRoad, NodeResultsShowTheFilesDisplacementsAndTheStatisticsKeepTheir
 }
 
 // Result files damaged after the run: a value that is no number, a file cut off in
-// the middle. The result item names the file and line in a box and draws nothing
+// the middle of a line or at a line end. The result item names the file and line in a box and draws nothing
 // of it; the intact file is drawn again afterwards.
 struct DamageCase {
     const char* name;
@@ -402,6 +402,13 @@ long cut_in_half(std::string& text) {
     return static_cast<long>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
+// Cuts the text after the line end nearest half its bytes: the file reads as one of
+// fewer points; returns the line after the last one kept.
+long cut_at_a_line_end(std::string& text) {
+    text.resize(text.find('\n', text.size() / 2) + 1);
+    return static_cast<long>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
 const DamageCase damage_cases[] = {
     {"displacement_nan", "vyko2.txt", &g_menu_disp_y_item, display_displacement_y,
      [](std::string& text) { return nan_in_line(text, 5 + 40); }},
@@ -409,6 +416,8 @@ const DamageCase damage_cases[] = {
     {"gauss_stress_nan", "vyko5.txt", &g_menu_stress_gauss_item, display_stress_gauss_points,
      [](std::string& text) { return nan_in_line(text, 7); }},
     {"gauss_stresses_cut", "vyko5.txt", &g_menu_stress_gauss_item, display_stress_gauss_points, cut_in_half},
+    {"gauss_stresses_cut_at_a_line_end", "vyko5.txt", &g_menu_stress_gauss_item, display_stress_gauss_points,
+     cut_at_a_line_end},
     {"corner_stress_nan", "vyko8.txt", &g_menu_stress_corner_item, display_stress_corner_nodes,
      [](std::string& text) { return nan_in_line(text, 3); }},
     {"force_nan", "vyko4.txt", &g_menu_force_x_item, display_nodal_force_x,

@@ -1081,6 +1081,88 @@ TEST_F(SolverPage, ACancelledRunKeepsTheWindowAliveEndsItsWholeGroupAndLeavesThe
     }
 }
 
+// The visible top-level windows of the program (menus and tips are pop-ups).
+int shown_top_level_windows() {
+    int n = 0;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_WINDOW(w->data)->type == GTK_WINDOW_TOPLEVEL && gtk_widget_get_visible(GTK_WIDGET(w->data))) ++n;
+    g_list_free(windows);
+    return n;
+}
+
+// What a run of the check and the compute pass shows, gathered by a timer of the main
+// loop; Cancel is clicked once the box shows the log line of the pass `cancel_in`.
+struct PassesObservation {
+    std::string cancel_in;
+    int ticks = 0;
+    int boxes = 0;         // different run boxes seen
+    int most_windows = 0;  // visible top-level windows at once while a box was up
+    double elapsed_at_cancel = -1;
+    bool clicked = false;
+};
+
+gboolean observe_passes(gpointer data) {
+    PassesObservation& seen = *static_cast<PassesObservation*>(data);
+    GtkWidget* box = shown_window("vykr");
+    if (box) {
+        if (!g_object_get_data(G_OBJECT(box), "counted")) {
+            g_object_set_data(G_OBJECT(box), "counted", box);
+            ++seen.boxes;
+        }
+        seen.most_windows = std::max(seen.most_windows, shown_top_level_windows());
+        if (has_label(box, "pass " + seen.cancel_in)) {
+            for (const std::string& text : label_texts(box))
+                if (text.rfind("Elapsed: ", 0) == 0) seen.elapsed_at_cancel = std::atof(text.c_str() + 9);
+            if (GtkWidget* cancel = find_button(box, "Cancel")) {
+                gtk_button_clicked(GTK_BUTTON(cancel));
+                seen.clicked = true;
+            }
+            return FALSE;
+        }
+    }
+    return ++seen.ticks < 1000;
+}
+
+// The check and the compute pass are one run for the user: one box from RUN to the end
+// (its clock running on), the start box gone while it is up, and Cancel ends either pass.
+TEST_F(SolverPage, BothPassesRunBehindOneBoxThatCancelsEither) {
+    const std::string standin = install.make_folder("standin");
+    show_solver_page();
+    gtk_widget_show_all(g_main_window);
+    process_events();
+    const std::map<std::string, std::string> before = folder_bytes(project);
+    for (const char* pass : {"-t", "-c"}) {
+        // The check pass ends by itself after a second when the compute pass is to be cancelled.
+        write_text_file(standin + "/vykr",
+                        std::string("#!/bin/sh\n"
+                                    "echo $$ > \"$(dirname \"$0\")/leader.pid\"\n"
+                                    "echo \"pass $1\" > vykr.log\n"
+                                    "if [ \"$1\" != ") +
+                            pass + " ]; then sleep 1; exit 0; fi\nsleep 60\n");
+        fs::permissions(standin + "/vykr", fs::perms::owner_all);
+        set_solver_page_run_setup({work, standin + "/vykr", VYKH_PROGRAM, ""});
+        PassesObservation seen;
+        seen.cancel_in = pass;
+        g_timeout_add(20, observe_passes, &seen);
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
+
+        EXPECT_TRUE(seen.clicked) << pass;
+        EXPECT_EQ(seen.boxes, 1) << pass << ": one box for both passes";
+        EXPECT_EQ(seen.most_windows, 2) << pass << ": the main window and the run's box, nothing left behind";
+        if (std::string(pass) == "-c") {
+            EXPECT_GE(seen.elapsed_at_cancel, 0.9) << "the clock runs from RUN";
+        }
+        ASSERT_FALSE(g_shell.status.empty());
+        EXPECT_EQ(g_shell.status.back(), "vykr cancelled") << pass;
+        EXPECT_EQ(shown_window("vykr"), nullptr) << pass;
+        EXPECT_EQ(shown_top_level_windows(), 1) << pass;
+        EXPECT_TRUE(live_processes(std::atol(read_text_file(standin + "/leader.pid").c_str())).empty()) << pass;
+        EXPECT_EQ(folder_bytes(project), before) << pass;
+    }
+}
+
 TEST_F(SolverPage, AStartBoxAnsweredWithOkStaysUntilTheRunCloses) {
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
     EXPECT_TRUE(user_interface().ask_solver_start("Start calculation"));
