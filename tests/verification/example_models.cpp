@@ -267,6 +267,9 @@ const std::map<std::string, Builder>& builders() {
         {"cycle_plate", build_cycle_plate},
         {"crane", build_crane},
         {"square_end_liner", build_square_end_liner},
+        {"pinion", write_pinion},
+        {"tooth_base_load",
+         [](const std::string& folder, std::string& why) { return write_tooth_base_load(folder, why); }},
     };
     return table;
 }
@@ -274,8 +277,9 @@ const std::map<std::string, Builder>& builders() {
 }  // namespace
 
 const std::vector<std::string>& example_names() {
-    static const std::vector<std::string> names = {"electrical_tower", "square_end_liner", "crane_girder",
-                                                   "clamping_disc",    "cycle_plate",      "crane"};
+    static const std::vector<std::string> names = {
+        "electrical_tower", "square_end_liner", "crane_girder",    "clamping_disc",
+        "pinion",           "cycle_plate",      "tooth_base_load", "crane"};
     return names;
 }
 
