@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Makes the pictures of the user manual with the installed program itself.
+"""Makes the pictures of the user manual and the worked examples with the installed program itself.
 
     python3 scripts/doc_pictures.py [INSTALLATION_ROOT]      (default: build/dist)
 
@@ -7,7 +7,9 @@ For each language a copy of the installation runs on a virtual display of its ow
 (Xvfb, no window manager): the start dialog is shot, the cantilever example is opened through it and
 the main window shot, the solver runs it from the solver page, and the postprocessor
 shows the stresses at the corner nodes of its load case. The pictures replace those
-under docs/pictures/engl/ and docs/pictures/de/. Re-run it when the windows change. It needs Xvfb, xdotool,
+under docs/pictures/engl/ and docs/pictures/de/. Each worked example of EXAMPLES is then
+opened, solved and shown the same way in a run of its own, and its stresses become
+docs/pictures/examples/<language>/<name>.png. Re-run it when the windows change. It needs Xvfb, xdotool,
 xwininfo and ImageMagick's import (scripts/install-deps.sh test) and Python's PIL.
 """
 import os
@@ -114,6 +116,9 @@ def white_runs(picture, area, share=0.6, min_height=40):
     return runs
 
 
+# The worked examples whose walk-throughs show the program's picture of their stresses.
+EXAMPLES = ("pinion", "tooth_base_load")
+
 # Per language: the word of "vyk.dyn" and the title of the folder chooser of Open.
 LANGUAGES = {"engl": ("ENGLISH", "Choose project to be opened"), "de": ("GERMAN", "Zu oeffnende Projektmappe waehlen")}
 
@@ -122,19 +127,22 @@ def main():
     dist = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "dist"))
     for language in LANGUAGES:
         shoot_language(dist, language)
+        for example in EXAMPLES:
+            shoot_language(dist, language, example)
 
 
-def shoot_language(dist, language):
+def shoot_language(dist, language, example=None):
+    """The manual's three pictures from the cantilever, or the stresses of `example`."""
     word, chooser_title = LANGUAGES[language]
-    pictures = os.path.join(PICTURES, language)
+    pictures = os.path.join(PICTURES, language) if example is None else os.path.join(PICTURES, "examples", language)
     os.makedirs(pictures, exist_ok=True)
     work = tempfile.mkdtemp(prefix="vyk-pictures-")
     xvfb = program = None
     try:
         root = os.path.join(work, "root")
         shutil.copytree(dist, root, symlinks=True)
-        project = os.path.join(work, "cantilever")
-        shutil.copytree(os.path.join(dist, "examples", "cantilever"), project)
+        project = os.path.join(work, example or "cantilever")
+        shutil.copytree(os.path.join(dist, "examples", example or "cantilever"), project)
         bin_folder = os.path.join(root, "bin", "linux64")
         settings = os.path.join(bin_folder, "vyk.dyn")
         with open(settings, encoding="latin-1") as f:
@@ -162,7 +170,8 @@ def shoot_language(dist, language):
         windows.sort(key=lambda w: size_of(w)[0] * size_of(w)[1])
         start_dialog, main_window = windows[0], windows[-1]
         time.sleep(1)
-        shoot_when_still(start_dialog, os.path.join(pictures, "start_dialog.png"))
+        if example is None:
+            shoot_when_still(start_dialog, os.path.join(pictures, "start_dialog.png"))
 
         # Open: the button after New; the folder chooser takes the typed folder.
         chooser = None
@@ -185,16 +194,18 @@ def shoot_language(dist, language):
         key(chooser, "Return")
         wait_for(lambda: not visible_windows(chooser_title), 10, "closing the folder chooser")
         time.sleep(2)
-        # A turn with the right button shows the model in space rather than edge-on.
-        gx, gy, gw, gh = gl_area(main_window)
-        cx, cy = gx + gw // 2, gy + gh // 2
-        tool("xdotool", "mousemove", str(cx), str(cy), "mousedown", "3")
-        for step in range(1, 9):
-            tool("xdotool", "mousemove", str(cx + 10 * step), str(cy + 6 * step))
-            time.sleep(0.05)
-        tool("xdotool", "mouseup", "3")
-        time.sleep(1)
-        shoot_when_still(main_window, os.path.join(pictures, "main_window.png"))
+        if example is None:
+            # A turn with the right button shows the model in space rather than edge-on;
+            # the plane examples are best seen face-on as they open.
+            gx, gy, gw, gh = gl_area(main_window)
+            cx, cy = gx + gw // 2, gy + gh // 2
+            tool("xdotool", "mousemove", str(cx), str(cy), "mousedown", "3")
+            for step in range(1, 9):
+                tool("xdotool", "mousemove", str(cx + 10 * step), str(cy + 6 * step))
+                time.sleep(0.05)
+            tool("xdotool", "mouseup", "3")
+            time.sleep(1)
+            shoot_when_still(main_window, os.path.join(pictures, "main_window.png"))
 
         # The solver page, RUN by its key, the start box answered with OK.
         known = set(visible_windows(".*"))
@@ -234,8 +245,12 @@ def shoot_language(dist, language):
             key(main_window, "Down")
             time.sleep(0.3)
         time.sleep(2)
-        shoot_when_still(main_window, os.path.join(pictures, "stresses.png"))
-        print("doc_pictures: start_dialog.png, main_window.png and stresses.png in docs/pictures/%s/" % language)
+        if example is None:
+            shoot_when_still(main_window, os.path.join(pictures, "stresses.png"))
+            print("doc_pictures: start_dialog.png, main_window.png and stresses.png in docs/pictures/%s/" % language)
+        else:
+            shoot_when_still(main_window, os.path.join(pictures, example + ".png"))
+            print("doc_pictures: %s.png in docs/pictures/examples/%s/" % (example, language))
     finally:
         for process in (program, xvfb):
             if process and process.poll() is None:

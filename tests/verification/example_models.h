@@ -71,5 +71,7 @@ ToothRoot tooth_root(bool on_pinion);
 // line to a module above it, two modules either side of the tooth's axis. Away from
 // the supports, whose corners carry stress peaks of their own.
 std::function<bool(double x, double y, double z)> in_root_of(bool on_pinion);
+// Holds at the pinion's support, the bore on the shaft.
+std::function<bool(double x, double y, double z)> pinion_supports();
 
 }  // namespace verification

@@ -163,11 +163,10 @@ bool write_pinion(const std::string& folder, std::string& why) {
         return pinion_point({p.x - r.pitch(), p.y});
     });
     const double tip_radius = pitch_radius + module, tip_angle = r.tip_half() / pitch_radius;
-    const Where shaft = [](double x, double y, double) { return std::hypot(x, y) < bore + 1e-3; };
     const Where at_tip = [=](double x, double y, double) {
         return std::hypot(x, y) > tip_radius - 1e-3 && std::fabs(std::atan2(x, y)) < tip_angle + 1e-6;
     };
-    return tooth_project(folder, super, 6, shaft, at_tip, force, width, why);
+    return tooth_project(folder, super, 6, pinion_supports(), at_tip, force, width, why);
 }
 
 double tooth_root_thickness() { return 2 * rack_of(tooth_base_load::module, 0).flank_root(); }
@@ -209,6 +208,10 @@ double lewis_form_factor(bool on_pinion, double& section_thickness, double& arm)
         if (l / (t * t) > best) best = l / (t * t), section_thickness = t, arm = l;
     }
     return 1 / (6 * (on_pinion ? pinion::module : tooth_base_load::module) * best);
+}
+
+std::function<bool(double, double, double)> pinion_supports() {
+    return [](double x, double y, double) { return std::hypot(x, y) < pinion::bore + 1e-3; };
 }
 
 std::function<bool(double, double, double)> in_root_of(bool on_pinion) {

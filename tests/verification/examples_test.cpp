@@ -127,9 +127,7 @@ const Figure figures[] = {
      [](const std::string& folder) { return largest_corner_stress(folder, in_root_of(true)); }},
     {"pinion_reactions", "pinion", 0, 0, 0, 0, [] { return -pinion::force; }, 1e-3,
      "reactions along x at the bore in N, -F",
-     [](const std::string& folder) {
-         return force_sum(folder, 1, [](double x, double y, double) { return std::hypot(x, y) < pinion::bore + 1e-3; });
-     }},
+     [](const std::string& folder) { return force_sum(folder, 1, pinion_supports()); }},
 };
 
 void PrintTo(const Figure& f, std::ostream* out) { *out << f.name; }
