@@ -53,8 +53,6 @@ constexpr double young = 210000, poisson = 0.3;
 // `divisions` x `divisions` (the shipped project takes 6).
 bool write_pinion(const std::string& folder, std::string& why);
 bool write_tooth_base_load(const std::string& folder, std::string& why, int divisions = 6);
-// The single tooth's thickness at the root line, where its flanks meet it.
-double tooth_root_thickness();
 // Lewis' form factor Y (sigma = F / (b m Y)) of the loaded tooth of the pinion or of
 // the single tooth, from the parabola that touches its profile, with the chord across
 // the tooth there and the load's height above it.

@@ -169,8 +169,6 @@ bool write_pinion(const std::string& folder, std::string& why) {
     return tooth_project(folder, super, 6, pinion_supports(), at_tip, force, width, why);
 }
 
-double tooth_root_thickness() { return 2 * rack_of(tooth_base_load::module, 0).flank_root(); }
-
 namespace {
 
 // The right side of the loaded tooth where it stands upright about the y axis, from
