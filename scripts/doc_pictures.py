@@ -122,7 +122,7 @@ LANGUAGES = {"engl": ("ENGLISH", "Choose project to be opened"), "de": ("GERMAN"
 
 
 # The worked examples whose walk-throughs show the program's stresses.
-EXAMPLES = ["piston_rod", "fork_wrench", "piston", "plate_segment", "motorcycle-crank"]
+EXAMPLES = ["piston_rod", "fork_wrench", "piston", "plate_segment", "motorcycle-crank", "pinion", "tooth_base_load"]
 # An example shown by another result row than the stresses, by its steps down the list.
 DISPLACEMENT_Z_ROW = 3
 RESULT_ROWS = {"plate_segment": DISPLACEMENT_Z_ROW}

@@ -272,6 +272,9 @@ const std::map<std::string, Builder>& builders() {
         {"motorcycle-crank", build_motorcycle_crank},
         {"fork_wrench", build_fork_wrench},
         {"plate_segment", build_plate_segment},
+        {"pinion", write_pinion},
+        {"tooth_base_load",
+         [](const std::string& folder, std::string& why) { return write_tooth_base_load(folder, why); }},
     };
     return table;
 }
@@ -280,8 +283,9 @@ const std::map<std::string, Builder>& builders() {
 
 const std::vector<std::string>& example_names() {
     static const std::vector<std::string> names = {
-        "piston_rod",    "electrical_tower", "fork_wrench",      "square_end_liner", "piston", "crane_girder",
-        "plate_segment", "clamping_disc",    "motorcycle-crank", "cycle_plate",      "crane"};
+        "piston_rod",   "electrical_tower", "fork_wrench",   "square_end_liner", "piston",
+        "crane_girder", "plate_segment",    "clamping_disc", "motorcycle-crank", "pinion",
+        "cycle_plate",  "tooth_base_load",  "crane"};
     return names;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,5 +79,34 @@ bool write_piston(const std::string& folder, int fineness, std::string& why);
 // The builders of the fork wrench and the plate segment.
 bool build_fork_wrench(const std::string& folder, std::string& why);
 bool build_plate_segment(const std::string& folder, std::string& why);
+namespace pinion {
+constexpr double module = 4, width = 10, bore = 6, force = 1000;  // mm, N along x at the middle tooth's tip
+constexpr int teeth = 12;
+}  // namespace pinion
+namespace tooth_base_load {
+constexpr double module = 4, width = 10, rim = 12, force = 1000;  // mm (rim: depth below the root line), N
+}
+// The gear examples' projects; the single tooth with its superelements meshed
+// `divisions` x `divisions` (the shipped project takes 6).
+bool write_pinion(const std::string& folder, std::string& why);
+bool write_tooth_base_load(const std::string& folder, std::string& why, int divisions = 6);
+// Lewis' form factor Y (sigma = F / (b m Y)) of the loaded tooth of the pinion or of
+// the single tooth, from the parabola that touches its profile, with the chord across
+// the tooth there and the load's height above it.
+double lewis_form_factor(bool on_pinion, double& section_thickness, double& arm);
+// The root section of the gear standards' root-stress method: the chord across the
+// loaded tooth where the fillet's tangent makes 30 degrees with the tooth's axis, the
+// load's height above it, the fillet's radius of curvature there and the stress
+// correction factor Y_S = (1.2 + 0.13 L) q^(1 / (1.21 + 2.3 / L)), L = s / h, q = s / (2 r).
+struct ToothRoot {
+    double thickness = 0, arm = 0, radius = 0, correction = 0;
+};
+ToothRoot tooth_root(bool on_pinion);
+// Holds at the root of the loaded tooth: a band from half a module below the root
+// line to a module above it, two modules either side of the tooth's axis. Away from
+// the supports, whose corners carry stress peaks of their own.
+std::function<bool(double x, double y, double z)> in_root_of(bool on_pinion);
+// Holds at the pinion's support, the bore on the shaft.
+std::function<bool(double x, double y, double z)> pinion_supports();
 
 }  // namespace verification

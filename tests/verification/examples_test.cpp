@@ -30,6 +30,8 @@ struct Figure {
     std::function<double()> reference;
     double tolerance;  // relative
     const char* what;
+    // When given, reads the figure from the solved project instead of the point above.
+    std::function<double(const std::string& folder)> measure = {};
 };
 
 // The element whose node centroid lies nearest to the point.
@@ -144,6 +146,35 @@ const Figure figures[] = {
          return navier_centre_deflection(pressure, length, width, d);
      },
      0.02, "deflection at the centre in mm, Navier's series (alpha q b^4 / D, alpha = 0.00772)"},
+    // The fillet raises the root stress above the cantilever's: the gear standards'
+    // stress correction factor Y_S takes that in, an empirical fit good to some 10 %.
+    {"tooth_base_load_root", "tooth_base_load", 0, 0, 0, 0,
+     [] {
+         using namespace tooth_base_load;
+         const ToothRoot root = tooth_root(false);
+         return 6 * force * root.arm / (width * root.thickness * root.thickness) * root.correction;
+     },
+     0.1, "largest principal stress in the root fillet in MPa, 6 F h / (b s^2) Y_S",
+     [](const std::string& folder) { return largest_corner_stress(folder, in_root_of(false)); }},
+    {"tooth_base_load_reactions", "tooth_base_load", 0, 0, 0, 0, [] { return -tooth_base_load::force; }, 1e-3,
+     "reactions along x at the rim's floor in N, -F",
+     [](const std::string& folder) {
+         return force_sum(folder, 1, [](double, double y, double) { return y < -tooth_base_load::rim + 1e-6; });
+     }},
+    // Bent round the pitch circle, the pinion's fillet is tighter than a circle of the
+    // basic rack's radius where it meets the root circle, and the fit of Y_S was made
+    // on involute teeth: some 15 % here.
+    {"pinion_root", "pinion", 0, 0, 0, 0,
+     [] {
+         using namespace pinion;
+         double t, l;
+         return force / (width * module * lewis_form_factor(true, t, l)) * tooth_root(true).correction;
+     },
+     0.15, "largest principal stress in the root fillet in MPa, Lewis F / (b m Y) Y_S",
+     [](const std::string& folder) { return largest_corner_stress(folder, in_root_of(true)); }},
+    {"pinion_reactions", "pinion", 0, 0, 0, 0, [] { return -pinion::force; }, 1e-3,
+     "reactions along x at the bore in N, -F",
+     [](const std::string& folder) { return force_sum(folder, 1, pinion_supports()); }},
 };
 
 // Copies the shipped example into `folder` and solves it there; `structure` is its
@@ -169,7 +200,9 @@ TEST_P(ExampleFigure, AgreesWithTheHandCalculation) {
     StructureFile structure;
     ASSERT_TRUE(solve_shipped(f.example, folder, structure));
     double measured = 0;
-    if (f.dof != 0) {
+    if (f.measure) {
+        measured = f.measure(folder.path());
+    } else if (f.dof != 0) {
         int node = 0;
         for (std::size_t n = 0; n < structure.node_total() && node == 0; ++n)
             if (std::hypot(structure.x[n] - f.x, structure.y[n] - f.y, structure.z[n] - f.z) < 1e-6)

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 namespace verification {
 
@@ -257,6 +258,40 @@ double element_stress(const std::string& folder, int element) {
     for (const ElementStress& e : file->blocks[0].elements)
         if (e.element == element) return e.stress;
     return not_a_number;
+}
+
+double largest_corner_stress(const std::string& folder, const Where& where) {
+    const ReadResult<StructureFile> structure = read_structure_file(folder + "/vyki1.txt");
+    const ReadResult<CornerStressFile> file = read_corner_stress_file(folder + "/vyko8.txt");
+    if (!structure || !file || file->blocks.empty()) return not_a_number;
+    const StructureFile& s = *structure;
+    std::vector<double> sum(s.node_total() + 1, 0.0);
+    std::vector<int> count(s.node_total() + 1, 0);
+    for (const CornerStress& c : file->blocks[0].corners) {
+        if (c.node < 1 || c.node > static_cast<std::int32_t>(s.node_total())) return not_a_number;
+        sum[static_cast<std::size_t>(c.node)] += c.stress;
+        ++count[static_cast<std::size_t>(c.node)];
+    }
+    double largest = not_a_number;
+    for (std::size_t n = 0; n < s.node_total(); ++n) {
+        if (count[n + 1] == 0 || !where(s.x[n], s.y[n], s.z[n])) continue;
+        const double stress = sum[n + 1] / count[n + 1];
+        if (!(stress <= largest)) largest = stress;
+    }
+    return largest;
+}
+
+double force_sum(const std::string& folder, int dof, const Where& where) {
+    const ReadResult<StructureFile> structure = read_structure_file(folder + "/vyki1.txt");
+    if (!structure) return not_a_number;
+    const StructureFile& s = *structure;
+    const ReadResult<NodalForceFile> file =
+        read_nodal_force_file(folder + "/vyko4.txt", static_cast<long>(s.node_total()));
+    if (!file) return not_a_number;
+    double sum = 0;
+    for (std::size_t n = 0; n < s.node_total(); ++n)
+        if (where(s.x[n], s.y[n], s.z[n])) sum += file->forces[n][static_cast<std::size_t>(dof - 1)];
+    return sum;
 }
 
 double displacement(const std::string& folder, int node, int dof) {

@@ -89,6 +89,14 @@ double corner_stress(const std::string& folder, int node);
 // The mean stress of element `element` from "vyko8.txt"; NaN when it is missing.
 double element_stress(const std::string& folder, int element);
 
+// The largest corner stress, averaged over the elements at each node as the
+// postprocessor shows it, among the nodes for which `where` holds; NaN when missing.
+double largest_corner_stress(const std::string& folder, const Where& where);
+
+// Component `dof` (1 to 3) of the solver's nodal forces "vyko4.txt" summed over the
+// nodes for which `where` holds: at the supports, the reactions. NaN when missing.
+double force_sum(const std::string& folder, int dof, const Where& where);
+
 // Displacement component `dof` (1 to 3) of `node` from "vyko2.txt"; NaN when missing.
 double displacement(const std::string& folder, int node, int dof);
 
