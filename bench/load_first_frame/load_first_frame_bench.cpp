@@ -28,6 +28,9 @@
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/surface_model.h"
 
+#include "hexahedron_grid_file.h"
+#include "lit_scene.h"
+
 #include <GL/gl.h>
 #include <gtk/gtk.h>
 #include <gtkgl/gtkglarea.h>
@@ -52,45 +55,8 @@ constexpr int height = 1200;
 
 enum class Run { parse, default_view, surface_view };
 
-// cells^3 hexahedra on a unit-spaced grid of (cells + 1)^3 nodes.
-void write_grid(const std::string& path, int cells) {
-    const int n = cells + 1;
-    const long nodes = static_cast<long>(n) * n * n;
-    const long elements = static_cast<long>(cells) * cells * cells;
-    FILE* out = std::fopen(path.c_str(), "w");
-    std::fprintf(out, "3 %ld %ld %ld 1 0 0 0 0\n", nodes, elements, 3 * nodes);
-    long number = 0;
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i)
-                std::fprintf(out, "%ld 3 %.6f %.6f %.6f\n", ++number, 0.125 * i, 0.125 * j, 0.125 * k);
-    auto id = [n](int i, int j, int k) { return 1L + i + static_cast<long>(n) * (j + static_cast<long>(n) * k); };
-    number = 0;
-    for (int k = 0; k < cells; ++k)
-        for (int j = 0; j < cells; ++j)
-            for (int i = 0; i < cells; ++i) {
-                std::fprintf(out, "%ld 1\n", ++number);
-                std::fprintf(out, "%ld %ld %ld %ld %ld %ld %ld %ld\n", id(i, j, k), id(i + 1, j, k),
-                             id(i + 1, j + 1, k), id(i, j + 1, k), id(i, j, k + 1), id(i + 1, j, k + 1),
-                             id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1));
-            }
-    std::fprintf(out, "1 %ld 210000.0 0.3 2\n", elements);
-    std::fclose(out);
-}
-
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void set_display_settings() {
-    const float background[4] = {1, 1, 1, 1};
-    std::copy(background, background + 4, g_background_color);
-    const float diffuse[4] = {0.8f, 0.8f, 0.8f, 1}, ambient[4] = {0.2f, 0.2f, 0.2f, 1}, position[4] = {0, 0, 1, 0};
-    std::copy(diffuse, diffuse + 4, g_light0_diffuse);
-    std::copy(ambient, ambient + 4, g_light0_ambient);
-    std::copy(position, position + 4, g_light0_position);
-    const float material[4] = {0.3f, 0.5f, 0.9f, 1};
-    std::copy(material, material + 4, g_material_diffuse);
 }
 
 // The window and its GL context, made before the clock starts: the program has them
@@ -116,32 +82,40 @@ bool open_window() {
     return true;
 }
 
-// The seconds one run takes in this process, or a negative value when it fails.
-double run_once(Run run) {
+// The seconds of one run in this process and of its reading part (the structure file
+// into the model arrays, for a view); negative seconds when it fails.
+struct Times {
+    double seconds = -1;
+    double reading = 0;
+};
+
+Times run_once(Run run) {
     if (run == Run::parse) {
         const auto start = std::chrono::steady_clock::now();
         const ReadResult<StructureFile> file = read_structure_file("vyki1.txt");
         const double elapsed = seconds_since(start);
-        return file.ok() && file.value().element_total() > 0 ? elapsed : -1;
+        if (!file.ok() || file.value().element_total() == 0) return {};
+        return {elapsed, elapsed};
     }
-    if (!open_window()) return -1;
-    set_display_settings();
+    if (!open_window()) return {};
+    set_lit_scene();
     g_axis_triad_shown = triad_hidden;
     const auto start = std::chrono::steady_clock::now();
-    if (open_log_and_read_language() != 0 || read_dimension_file() != 0 || alloc_scene_memory(0) != 0) return -1;
+    if (open_log_and_read_language() != 0 || read_dimension_file() != 0 || alloc_scene_memory(0) != 0) return {};
     g_project_paths[path_structure] = "vyki1.txt";
-    if (reload_structure() != 0) return -1;
+    if (reload_structure() != 0) return {};
+    const double reading = seconds_since(start);
     g_display_mode = display_shaded;
     g_structure_view_mode = view_undeformed;
     reset_camera();
-    if (run == Run::surface_view && switch_surface_set() != surface_switch_built) return -1;
+    if (run == Run::surface_view && switch_surface_set() != surface_switch_built) return {};
     render_main_view(width, height);
     glFinish();
-    return seconds_since(start);
+    return {seconds_since(start), reading};
 }
 
 struct Sample {
-    double seconds = -1;
+    Times times;
     double peak_mb = 0;
 };
 
@@ -153,13 +127,13 @@ Sample run_in_child(Run run) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe_ends[0]);
-        const double seconds = run_once(run);
-        if (::write(pipe_ends[1], &seconds, sizeof seconds) != sizeof seconds) ::_exit(2);
+        const Times times = run_once(run);
+        if (::write(pipe_ends[1], &times, sizeof times) != sizeof times) ::_exit(2);
         ::_exit(0);
     }
     ::close(pipe_ends[1]);
     Sample sample;
-    if (::read(pipe_ends[0], &sample.seconds, sizeof sample.seconds) != sizeof sample.seconds) sample.seconds = -1;
+    if (::read(pipe_ends[0], &sample.times, sizeof sample.times) != sizeof sample.times) sample.times = {};
     ::close(pipe_ends[0]);
     int status = 0;
     struct rusage usage {};
@@ -181,17 +155,18 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
     fs::current_path(work);
     platform::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", "vyk.dyn");
-    write_grid("vyki1.txt", cells);
+    write_hexahedron_grid_file("vyki1.txt", cells);
 
     const Run runs[] = {Run::parse, Run::default_view, Run::surface_view};
-    std::vector<double> seconds[3], peaks[3];
+    std::vector<double> seconds[3], readings[3], peaks[3];
     bool failed = false;
     // The three runs in turns, so that each sees the same load of the machine.
     for (int round = 0; round < 5 && !failed; ++round)
         for (int k = 0; k < 3; ++k) {
             const Sample sample = run_in_child(runs[k]);
-            failed = failed || sample.seconds < 0;
-            seconds[k].push_back(sample.seconds);
+            failed = failed || sample.times.seconds < 0;
+            seconds[k].push_back(sample.times.seconds);
+            readings[k].push_back(sample.times.reading);
             peaks[k].push_back(sample.peak_mb);
         }
     fs::current_path(fs::temp_directory_path());
@@ -205,8 +180,10 @@ int main(int argc, char** argv) {
     std::printf("load_first_frame: %ld hexahedra, read and parse into memory %.0f ms, peak %.0f MB\n",
                 static_cast<long>(cells) * cells * cells, parse * 1000, median(peaks[0]));
     for (int k = 1; k < 3; ++k) {
-        std::printf("%s: load and first frame %.0f ms, peak %.0f MB (medians of five)\n", names[k],
-                    median(seconds[k]) * 1000, median(peaks[k]));
+        std::printf(
+            "%s: load and first frame %.0f ms (the structure file into the model arrays %.0f ms), peak %.0f MB "
+            "(medians of five)\n",
+            names[k], median(seconds[k]) * 1000, median(readings[k]) * 1000, median(peaks[k]));
         std::printf("%s: ratio %.2f (target at most 3), peak memory target at most 300 MB\n", names[k],
                     median(seconds[k]) / parse);
     }
