@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """Makes the pictures of the user manual with the installed program itself.
 
-    python3 scripts/doc_pictures.py [INSTALLATION_ROOT]      (default: build/dist)
+    python3 scripts/doc_pictures.py [INSTALLATION_ROOT [EXAMPLE ...]]      (default: build/dist)
 
 For each language a copy of the installation runs on a virtual display of its own
 (Xvfb, no window manager): the start dialog is shot, the cantilever example is opened through it and
 the main window shot, the solver runs it from the solver page, and the postprocessor
 shows the stresses at the corner nodes of its load case. The pictures replace those
-under docs/pictures/engl/ and docs/pictures/de/. Re-run it when the windows change. It needs Xvfb, xdotool,
+under docs/pictures/engl/ and docs/pictures/de/. The worked examples of Help > Examples
+named in EXAMPLES (or on the command line, which then shoots only them) go the same road,
+and their stresses become docs/pictures/<language>/examples/<example>.png for their
+walk-throughs. Re-run it when the windows change. It needs Xvfb, xdotool,
 xwininfo and ImageMagick's import (scripts/install-deps.sh test) and Python's PIL.
 """
 import os
@@ -118,23 +121,34 @@ def white_runs(picture, area, share=0.6, min_height=40):
 LANGUAGES = {"engl": ("ENGLISH", "Choose project to be opened"), "de": ("GERMAN", "Zu oeffnende Projektmappe waehlen")}
 
 
+# The worked examples whose walk-throughs show the program's stresses.
+EXAMPLES = ["piston_rod", "piston", "motorcycle-crank"]
+
+
 def main():
     dist = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "dist"))
+    examples = sys.argv[2:]
     for language in LANGUAGES:
-        shoot_language(dist, language)
+        if not examples:
+            shoot_language(dist, language)
+        for example in examples or EXAMPLES:
+            shoot_language(dist, language, example)
 
 
-def shoot_language(dist, language):
+def shoot_language(dist, language, example=None):
+    """The cantilever's three pictures, or with `example` that example's stresses alone."""
     word, chooser_title = LANGUAGES[language]
     pictures = os.path.join(PICTURES, language)
-    os.makedirs(pictures, exist_ok=True)
+    os.makedirs(os.path.join(pictures, "examples"), exist_ok=True)
     work = tempfile.mkdtemp(prefix="vyk-pictures-")
+    # What is shot but not kept lands in the scratch folder.
+    keep = (lambda name: os.path.join(pictures, name)) if example is None else (lambda name: os.path.join(work, name))
     xvfb = program = None
     try:
         root = os.path.join(work, "root")
         shutil.copytree(dist, root, symlinks=True)
-        project = os.path.join(work, "cantilever")
-        shutil.copytree(os.path.join(dist, "examples", "cantilever"), project)
+        project = os.path.join(work, example or "cantilever")
+        shutil.copytree(os.path.join(dist, "examples", example or "cantilever"), project)
         bin_folder = os.path.join(root, "bin", "linux64")
         settings = os.path.join(bin_folder, "vyk.dyn")
         with open(settings, encoding="latin-1") as f:
@@ -162,7 +176,7 @@ def shoot_language(dist, language):
         windows.sort(key=lambda w: size_of(w)[0] * size_of(w)[1])
         start_dialog, main_window = windows[0], windows[-1]
         time.sleep(1)
-        shoot_when_still(start_dialog, os.path.join(pictures, "start_dialog.png"))
+        shoot_when_still(start_dialog, keep("start_dialog.png"))
 
         # Open: the button after New; the folder chooser takes the typed folder.
         chooser = None
@@ -194,7 +208,7 @@ def shoot_language(dist, language):
             time.sleep(0.05)
         tool("xdotool", "mouseup", "3")
         time.sleep(1)
-        shoot_when_still(main_window, os.path.join(pictures, "main_window.png"))
+        shoot_when_still(main_window, keep("main_window.png"))
 
         # The solver page, RUN by its key, the start box answered with OK.
         known = set(visible_windows(".*"))
@@ -234,8 +248,12 @@ def shoot_language(dist, language):
             key(main_window, "Down")
             time.sleep(0.3)
         time.sleep(2)
-        shoot_when_still(main_window, os.path.join(pictures, "stresses.png"))
-        print("doc_pictures: start_dialog.png, main_window.png and stresses.png in docs/pictures/%s/" % language)
+        if example is None:
+            shoot_when_still(main_window, keep("stresses.png"))
+            print("doc_pictures: start_dialog.png, main_window.png and stresses.png in docs/pictures/%s/" % language)
+        else:
+            shoot_when_still(main_window, os.path.join(pictures, "examples", example + ".png"))
+            print("doc_pictures: examples/%s.png in docs/pictures/%s/" % (example, language))
     finally:
         for process in (program, xvfb):
             if process and process.poll() is None:

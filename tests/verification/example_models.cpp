@@ -267,6 +267,9 @@ const std::map<std::string, Builder>& builders() {
         {"cycle_plate", build_cycle_plate},
         {"crane", build_crane},
         {"square_end_liner", build_square_end_liner},
+        {"piston_rod", build_piston_rod},
+        {"piston", build_piston},
+        {"motorcycle-crank", build_motorcycle_crank},
     };
     return table;
 }
@@ -274,8 +277,9 @@ const std::map<std::string, Builder>& builders() {
 }  // namespace
 
 const std::vector<std::string>& example_names() {
-    static const std::vector<std::string> names = {"electrical_tower", "square_end_liner", "crane_girder",
-                                                   "clamping_disc",    "cycle_plate",      "crane"};
+    static const std::vector<std::string> names = {"piston_rod",       "electrical_tower", "square_end_liner",
+                                                   "piston",           "crane_girder",     "clamping_disc",
+                                                   "motorcycle-crank", "cycle_plate",      "crane"};
     return names;
 }
 

@@ -39,6 +39,29 @@ constexpr double side = 100, wall = 5, length = 400, torque = 1e6;  // mm, N mm
 namespace clamping_disc {
 constexpr double radius = 60, thickness = 3, pressure = 0.5;
 }
+namespace piston_rod {
+constexpr double big_bore = 24, big_half = 40, small_bore = 12, small_half = 22, centres = 200;  // mm
+constexpr double shank_width = 24, thickness = 20, straight_from = 80, straight_to = 150, pull = 24000;
+}  // namespace piston_rod
+namespace piston {
+constexpr double radius = 40, wall = 5, skirt = 50, crown = 10, centre_half = 15, pressure = 5;  // mm, MPa
+}
+namespace motorcycle_crank {
+constexpr double journal_bore = 15, journal_half = 30, pin_bore = 10, pin_half = 22, throw_ = 120;  // mm
+constexpr double arm_width = 40, thickness = 16, straight_from = 45, straight_to = 90, force = 5000;
+}  // namespace motorcycle_crank
 constexpr double young = 210000, poisson = 0.3;
+
+// How far a node on a bore may lie from its circle, in mm: the mapped mesher puts the
+// nodes between a superelement's three on the arc's parabola, not on the circle.
+constexpr double bore_tolerance = 0.1;
+
+// The builders of the engine parts.
+bool build_piston_rod(const std::string& folder, std::string& why);
+bool build_piston(const std::string& folder, std::string& why);
+bool build_motorcycle_crank(const std::string& folder, std::string& why);
+// The piston with `fineness` divisions on each side of its superelements (the shipped
+// one has 2): the same part on finer meshes for its convergence.
+bool write_piston(const std::string& folder, int fineness, std::string& why);
 
 }  // namespace verification

@@ -4,6 +4,7 @@
 #include "example_models.h"
 #include "study.h"
 
+#include "formats/result_files.h"
 #include "platform/file_commands.h"
 #include "temp_folder.h"
 
@@ -18,12 +19,14 @@ namespace {
 
 using namespace verification;
 
+const double pi = 3.14159265358979323846;
+
 // What a check reads from the solved project.
 struct Figure {
     const char* name;  // of the figure file for the documents
     const char* example;
-    double x, y, z;  // a node (displacement) or a point inside the element (stress)
-    int dof;         // 1 to 3: displacement component; 0: the element's stress
+    double x, y, z;  // a node (displacement, corner stress) or a point inside the element (stress)
+    int dof;         // 1 to 3: displacement component; 0: the element's stress; -1: the node's corner stress
     std::function<double()> reference;
     double tolerance;  // relative
     const char* what;
@@ -97,7 +100,36 @@ const Figure figures[] = {
          return std::sqrt(3.0) * torque / (2 * mean * mean * wall);
      },
      0.02, "von Mises stress in a wall at mid-length in MPa, sqrt(3) T / (2 A_m t)"},
+    {"piston_rod_shank_stress", "piston_rod", (piston_rod::straight_from + piston_rod::straight_to) / 2,
+     piston_rod::shank_width / 8, 0, 0,
+     [] {
+         using namespace piston_rod;
+         return pull / (shank_width * thickness);
+     },
+     0.01, "von Mises stress in the middle of the shank in MPa, F / A"},
+    {"motorcycle_crank_bending", "motorcycle-crank",
+     (motorcycle_crank::straight_from + motorcycle_crank::straight_to) / 2, motorcycle_crank::arm_width / 2,
+     motorcycle_crank::thickness / 2, -1,
+     [] {
+         using namespace motorcycle_crank;
+         const double section = (straight_from + straight_to) / 2;
+         return force * (throw_ - section) / (thickness * arm_width * arm_width / 6);
+     },
+     0.02, "von Mises stress at the arm's edge in the middle of its straight run in MPa, M / W"},
 };
+
+// Copies the shipped example into `folder` and solves it there; `structure` is its
+// structure file.
+::testing::AssertionResult solve_shipped(const char* example, const TempFolder& folder, StructureFile& structure) {
+    if (!platform::copy_folder_files(std::string(VYK_SOURCE_DIR) + "/examples/" + example, folder.path()).ok())
+        return ::testing::AssertionFailure() << "cannot copy example " << example;
+    std::string why;
+    if (!solve(folder.path(), why)) return ::testing::AssertionFailure() << why;
+    const ReadResult<StructureFile> read = read_structure_file(folder.file("vyki1.txt"));
+    if (!read.ok()) return ::testing::AssertionFailure() << "no structure file in " << example;
+    structure = *read;
+    return ::testing::AssertionSuccess();
+}
 
 void PrintTo(const Figure& f, std::ostream* out) { *out << f.name; }
 
@@ -106,22 +138,18 @@ class ExampleFigure : public ::testing::TestWithParam<Figure> {};
 TEST_P(ExampleFigure, AgreesWithTheHandCalculation) {
     const Figure& f = GetParam();
     TempFolder folder;
-    ASSERT_TRUE(
-        platform::copy_folder_files(std::string(VYK_SOURCE_DIR) + "/examples/" + f.example, folder.path()).ok());
-    std::string why;
-    ASSERT_TRUE(solve(folder.path(), why)) << why;
-    const ReadResult<StructureFile> structure = read_structure_file(folder.file("vyki1.txt"));
-    ASSERT_TRUE(structure.ok());
+    StructureFile structure;
+    ASSERT_TRUE(solve_shipped(f.example, folder, structure));
     double measured = 0;
-    if (f.dof > 0) {
+    if (f.dof != 0) {
         int node = 0;
-        for (std::size_t n = 0; n < structure->node_total() && node == 0; ++n)
-            if (std::hypot(structure->x[n] - f.x, structure->y[n] - f.y, structure->z[n] - f.z) < 1e-6)
+        for (std::size_t n = 0; n < structure.node_total() && node == 0; ++n)
+            if (std::hypot(structure.x[n] - f.x, structure.y[n] - f.y, structure.z[n] - f.z) < 1e-6)
                 node = static_cast<int>(n + 1);
         ASSERT_GT(node, 0);
-        measured = displacement(folder.path(), node, f.dof);
+        measured = f.dof > 0 ? displacement(folder.path(), node, f.dof) : corner_stress(folder.path(), node);
     } else {
-        measured = element_stress(folder.path(), element_near(*structure, f.x, f.y, f.z));
+        measured = element_stress(folder.path(), element_near(structure, f.x, f.y, f.z));
     }
     const double reference = f.reference();
     std::printf("%s: %.5g, hand calculation %.5g (%+.2f %%)\n", f.name, measured, reference,
@@ -132,6 +160,102 @@ TEST_P(ExampleFigure, AgreesWithTheHandCalculation) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleFigure, ::testing::ValuesIn(figures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A solid part without a closed formula for its stresses: its supports carry what is
+// put on it, read from the solver's nodal forces ("vyko4.txt") at the held nodes.
+struct Balance {
+    const char* name;  // of the figure file for the documents
+    const char* example;
+    std::function<bool(double x, double y, double z)> held;
+    int direction;                 // 1 to 3
+    std::function<double()> load;  // the sum of the loads along it
+    const char* what;
+};
+
+const Balance balances[] = {
+    {"piston_rod_reaction", "piston_rod",
+     [](double x, double y, double) {
+         return x <= 1e-6 && std::fabs(std::hypot(x, y) - piston_rod::big_bore) < bore_tolerance;
+     },
+     1, [] { return piston_rod::pull; }, "reaction along the rod at the big end in N, against minus the pull F"},
+    {"piston_reaction", "piston", [](double, double, double z) { return std::fabs(z) < 1e-6; }, 3,
+     [] {
+         using namespace piston;
+         return -pressure * pi * radius * radius;
+     },
+     "upward reaction at the skirt's lower edge in N, against the gas force p pi R^2"},
+    {"motorcycle_crank_reaction", "motorcycle-crank",
+     [](double x, double y, double) {
+         return std::fabs(std::hypot(x, y) - motorcycle_crank::journal_bore) < bore_tolerance;
+     },
+     2, [] { return -motorcycle_crank::force; },
+     "reaction across the arm at the journal in N, against minus the pin force"},
+};
+
+void PrintTo(const Balance& b, std::ostream* out) { *out << b.name; }
+
+class ExampleBalance : public ::testing::TestWithParam<Balance> {};
+
+TEST_P(ExampleBalance, SupportsCarryTheLoads) {
+    const Balance& b = GetParam();
+    TempFolder folder;
+    StructureFile structure;
+    ASSERT_TRUE(solve_shipped(b.example, folder, structure));
+    const ReadResult<NodalForceFile> forces =
+        read_nodal_force_file(folder.file("vyko4.txt"), static_cast<long>(structure.node_total()));
+    ASSERT_TRUE(forces.ok());
+    double sum[3] = {0, 0, 0};
+    std::size_t held = 0;
+    for (std::size_t n = 0; n < structure.node_total(); ++n) {
+        if (!b.held(structure.x[n], structure.y[n], structure.z[n])) continue;
+        ++held;
+        for (int c = 0; c < 3; ++c) sum[c] += forces->forces[n][static_cast<std::size_t>(c)];
+    }
+    ASSERT_GT(held, 0u);
+    // The reaction balances the load: equal and opposite.
+    const double measured = sum[b.direction - 1], reference = -b.load();
+    std::printf("%s: %.6g, minus the load %.6g, over %zu held nodes\n", b.name, measured, reference, held);
+    record_figure(b.name, measured, reference, b.what);
+    EXPECT_NEAR(measured / reference, 1.0, 0.002);
+    // Across the load the supports carry nothing.
+    for (int c = 0; c < 3; ++c)
+        if (c != b.direction - 1) {
+            EXPECT_NEAR(sum[c] / reference, 0.0, 1e-3) << "direction " << c + 1;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleBalance, ::testing::ValuesIn(balances),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The piston's crown deflection at its centre on three meshes: the shipped one (2)
+// and a finer one (3) agree closely, the coarsest (1) less so. The documents show the
+// deflections of the two coarser against the finest.
+TEST(ExamplesOnFinerMeshes, PistonDeflectionConverges) {
+    const double top = piston::skirt + piston::crown;
+    double deflection[4] = {0, 0, 0, 0};
+    for (int fineness = 1; fineness <= 3; ++fineness) {
+        TempFolder folder;
+        std::string why;
+        ASSERT_TRUE(write_piston(folder.path(), fineness, why)) << why;
+        ASSERT_TRUE(solve(folder.path(), why)) << why;
+        const ReadResult<StructureFile> structure = read_structure_file(folder.file("vyki1.txt"));
+        ASSERT_TRUE(structure.ok());
+        int centre = 0;
+        for (std::size_t n = 0; n < structure->node_total() && centre == 0; ++n)
+            if (std::hypot(structure->x[n], structure->y[n], structure->z[n] - top) < 1e-6)
+                centre = static_cast<int>(n + 1);
+        ASSERT_GT(centre, 0);
+        deflection[fineness] = displacement(folder.path(), centre, 3);
+        std::printf("piston, fineness %d: %zu elements, centre deflection %.6g mm\n", fineness,
+                    structure->element_total(), deflection[fineness]);
+    }
+    record_figure("piston_deflection_coarse", deflection[1], deflection[3], "centre deflection on the coarsest mesh");
+    record_figure("piston_deflection", deflection[2], deflection[3], "centre deflection on the shipped mesh");
+    // The gas presses the crown down.
+    EXPECT_LT(deflection[3], 0.0);
+    EXPECT_LT(std::fabs(deflection[2] - deflection[3]), std::fabs(deflection[1] - deflection[3]));
+    EXPECT_NEAR(deflection[2] / deflection[3], 1.0, 0.02);
+}
 
 // The shipped folders are the generator's output, file for file.
 TEST(ExampleFolders, AreWhatTheGeneratorWrites) {

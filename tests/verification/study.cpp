@@ -65,16 +65,26 @@ void finish_structure(StructureFile& structure, int dimension, int dofs, int int
 
 bool mapped_mesh(const std::string& folder, const StructureFile& super, int target_type, const int counts[3],
                  bool graded, StructureFile& mesh, std::string& why) {
-    MeshRuleText rule;
-    rule.from = "1";
-    rule.till = std::to_string(super.element_total());
-    rule.target_type = std::to_string(target_type);
-    for (int d = 0; d < 3; ++d) {
-        rule.count[d] = std::to_string(counts[d]);
-        rule.division[d] = "E";
+    MeshRange all{1, static_cast<int>(super.element_total()), {counts[0], counts[1], counts[2]}};
+    return mapped_mesh(folder, super, target_type, std::vector<MeshRange>{all}, graded, mesh, why);
+}
+
+bool mapped_mesh(const std::string& folder, const StructureFile& super, int target_type,
+                 const std::vector<MeshRange>& ranges, bool graded, StructureFile& mesh, std::string& why) {
+    std::vector<MeshRuleText> rules;
+    for (const MeshRange& r : ranges) {
+        MeshRuleText rule;
+        rule.from = std::to_string(r.first);
+        rule.till = std::to_string(r.last);
+        rule.target_type = std::to_string(target_type);
+        for (int d = 0; d < 3; ++d) {
+            rule.count[d] = std::to_string(r.counts[d]);
+            rule.division[d] = "E";
+        }
+        if (graded) rule.division[0] = "l";
+        rules.push_back(rule);
     }
-    if (graded) rule.division[0] = "l";
-    const bool meshed = write_mapped_mesher_input(folder + "/vykni.txt", structure_file_text(super), {rule},
+    const bool meshed = write_mapped_mesher_input(folder + "/vykni.txt", structure_file_text(super), rules,
                                                   static_cast<long>(super.element_total())) &&
         vykn::run(folder) == 0;
     const std::string log = read_all(folder + "/vykn.log");

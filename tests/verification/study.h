@@ -23,6 +23,17 @@ void finish_structure(StructureFile& structure, int dimension, int dofs, int int
 bool mapped_mesh(const std::string& folder, const StructureFile& super, int target_type, const int counts[3],
                  bool graded, StructureFile& mesh, std::string& why);
 
+// Superelements `first` to `last` (from 1) and their divisions along the local
+// directions: parts of different sizes divided alike where they meet.
+struct MeshRange {
+    int first, last;
+    int counts[3];
+};
+
+// The same with a division of its own for each range of superelements.
+bool mapped_mesh(const std::string& folder, const StructureFile& super, int target_type,
+                 const std::vector<MeshRange>& ranges, bool graded, StructureFile& mesh, std::string& why);
+
 using Where = std::function<bool(double x, double y, double z)>;
 
 struct Material {

@@ -113,7 +113,8 @@ void fill_topology_panel(GtkWidget* panel) {
     g_signal_connect(G_OBJECT(switch_button), "clicked", G_CALLBACK(on_topology_switch_clicked), nullptr);
     pack(panel, switch_button);
     pack(panel, gtk_label_new(in_language("Darstellungsgrenze", "boarder for visualisation")));
-    GtkObject* adjustment = gtk_adjustment_new(50, 0, 101, 10, 1, 1);
+    // The slider shows the limit the view draws with, also when the panel is built again.
+    GtkObject* adjustment = gtk_adjustment_new(g_topology_display_limit * 100, 0, 101, 10, 1, 1);
     GtkWidget* slider = gtk_hscale_new(GTK_ADJUSTMENT(adjustment));
     g_signal_connect(G_OBJECT(slider), "value-changed", G_CALLBACK(on_topology_limit_changed), nullptr);
     pack(panel, slider);
