@@ -40,6 +40,7 @@
 #include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/surface_model.h"
+#include "lit_scene.h"
 #include "surface_floor.h"
 
 #include <GL/gl.h>
@@ -169,14 +170,7 @@ void set_displacements() {
 }
 
 void set_display_settings() {
-    const float background[4] = {1, 1, 1, 1};
-    std::copy(background, background + 4, g_background_color);
-    const float diffuse[4] = {0.8f, 0.8f, 0.8f, 1}, ambient[4] = {0.2f, 0.2f, 0.2f, 1}, position[4] = {0, 0, 1, 0};
-    std::copy(diffuse, diffuse + 4, g_light0_diffuse);
-    std::copy(ambient, ambient + 4, g_light0_ambient);
-    std::copy(position, position + 4, g_light0_position);
-    const float material[4] = {0.3f, 0.5f, 0.9f, 1};
-    std::copy(material, material + 4, g_material_diffuse);
+    set_lit_scene();
     // The edge width of the display settings the program ships with.
     g_hidden_line_width = 1.0f;
     for (int k = 0; k < 12; ++k) {

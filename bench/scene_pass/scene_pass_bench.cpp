@@ -21,6 +21,7 @@
 #include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/surface_model.h"
+#include "lit_scene.h"
 #include "surface_floor.h"
 
 #include <GL/gl.h>
@@ -74,17 +75,6 @@ void generate_model(int nx, int ny, int nz) {
     g_structure_loaded = flag_on;
 }
 
-void set_display_settings() {
-    const float background[4] = {1, 1, 1, 1};
-    std::copy(background, background + 4, g_background_color);
-    const float diffuse[4] = {0.8f, 0.8f, 0.8f, 1}, ambient[4] = {0.2f, 0.2f, 0.2f, 1}, position[4] = {0, 0, 1, 0};
-    std::copy(diffuse, diffuse + 4, g_light0_diffuse);
-    std::copy(ambient, ambient + 4, g_light0_ambient);
-    std::copy(position, position + 4, g_light0_position);
-    const float material[4] = {0.3f, 0.5f, 0.9f, 1};
-    std::copy(material, material + 4, g_material_diffuse);
-}
-
 // One rotation step of a right-button drag, then a redraw through the scene pass.
 void rotate_a_little(int step) {
     g_pointer_x = width / 2 + 3 * (step % 40);
@@ -129,7 +119,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     generate_model(nx, ny, nz);
-    set_display_settings();
+    set_lit_scene();
 
     int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1,  GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
                         1,           GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};

@@ -1,0 +1,191 @@
+// Loads the structure file of 1,000,000 hexahedra (a 100 x 100 x 100 grid) with the
+// limits of the shipped "vyk.dyn" and draws the first frame, in the view users start
+// in and in the surface view (RANDSTART 1), at 1600 x 1200 under Xvfb: each run in a
+// fresh process, as the program meets a model, timed from the allocation of the
+// model arrays to the finished first frame. Against it, the time a fresh process
+// takes to read and parse the same file into memory (the formats reader into its
+// arrays). Prints the medians of five runs of each, their ratio (target at most 3)
+// and the peak resident memory of each view (target at most 300 MB). Run it under
+// xvfb-run -s "-screen 0 1600x1200x24"; an optional argument sets the grid's side.
+#define GL_GLEXT_PROTOTYPES 1
+#include "formats/structure_file.h"
+#include "platform/file_commands.h"
+#include "vykorvane/model/dimension_limits.h"
+#include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/program_log.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/project/scene_memory.h"
+#include "vykorvane/project/structure_reload.h"
+#include "vykorvane/view/camera.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/scene_pass.h"
+#include "vykorvane/view/gui/view_commands.h"
+#include "vykorvane/view/projection.h"
+#include "vykorvane/view/surface_model.h"
+
+#include "hexahedron_grid_file.h"
+#include "lit_scene.h"
+
+#include <GL/gl.h>
+#include <gtk/gtk.h>
+#include <gtkgl/gtkglarea.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int width = 1600;
+constexpr int height = 1200;
+
+enum class Run { parse, default_view, surface_view };
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The window and its GL context, made before the clock starts: the program has them
+// before a project is opened.
+bool open_window() {
+    int argc = 1;
+    char name[] = "load_first_frame_bench";
+    char* args[] = {name, nullptr};
+    char** argv = args;
+    if (!gtk_init_check(&argc, &argv) || !gdk_gl_query()) return false;
+    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1,  GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
+                        1,           GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_main_gl_widget = gtk_gl_area_new(attributes);
+    gtk_widget_set_size_request(g_main_gl_widget, width, height);
+    gtk_container_add(GTK_CONTAINER(window), g_main_gl_widget);
+    gtk_widget_show_all(window);
+    while (gtk_events_pending()) gtk_main_iteration();
+    if (!gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return false;
+    on_gl_area_realize(g_main_gl_widget, nullptr);
+    set_view_size(width, height);
+    glViewport(0, 0, width, height);
+    return true;
+}
+
+// The seconds of one run in this process and of its reading part (the structure file
+// into the model arrays, for a view); negative seconds when it fails.
+struct Times {
+    double seconds = -1;
+    double reading = 0;
+};
+
+Times run_once(Run run) {
+    if (run == Run::parse) {
+        const auto start = std::chrono::steady_clock::now();
+        const ReadResult<StructureFile> file = read_structure_file("vyki1.txt");
+        const double elapsed = seconds_since(start);
+        if (!file.ok() || file.value().element_total() == 0) return {};
+        return {elapsed, elapsed};
+    }
+    if (!open_window()) return {};
+    set_lit_scene();
+    g_axis_triad_shown = triad_hidden;
+    const auto start = std::chrono::steady_clock::now();
+    if (open_log_and_read_language() != 0 || read_dimension_file() != 0 || alloc_scene_memory(0) != 0) return {};
+    g_project_paths[path_structure] = "vyki1.txt";
+    if (reload_structure() != 0) return {};
+    const double reading = seconds_since(start);
+    g_display_mode = display_shaded;
+    g_structure_view_mode = view_undeformed;
+    reset_camera();
+    if (run == Run::surface_view && switch_surface_set() != surface_switch_built) return {};
+    render_main_view(width, height);
+    glFinish();
+    return {seconds_since(start), reading};
+}
+
+struct Sample {
+    Times times;
+    double peak_mb = 0;
+};
+
+// One run in a fresh child: its time through a pipe, its peak memory from the kernel.
+Sample run_in_child(Run run) {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_ends[0]);
+        const Times times = run_once(run);
+        if (::write(pipe_ends[1], &times, sizeof times) != sizeof times) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(pipe_ends[1]);
+    Sample sample;
+    if (::read(pipe_ends[0], &sample.times, sizeof sample.times) != sizeof sample.times) sample.times = {};
+    ::close(pipe_ends[0]);
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || status != 0) return {};
+    sample.peak_mb = usage.ru_maxrss / 1024.0;
+    return sample;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int cells = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    const fs::path work = fs::temp_directory_path() / ("vyk-bench-first-frame-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    fs::current_path(work);
+    platform::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", "vyk.dyn");
+    write_hexahedron_grid_file("vyki1.txt", cells);
+
+    const Run runs[] = {Run::parse, Run::default_view, Run::surface_view};
+    std::vector<double> seconds[3], readings[3], peaks[3];
+    bool failed = false;
+    // The three runs in turns, so that each sees the same load of the machine.
+    for (int round = 0; round < 5 && !failed; ++round)
+        for (int k = 0; k < 3; ++k) {
+            const Sample sample = run_in_child(runs[k]);
+            failed = failed || sample.times.seconds < 0;
+            seconds[k].push_back(sample.times.seconds);
+            readings[k].push_back(sample.times.reading);
+            peaks[k].push_back(sample.peak_mb);
+        }
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(work);
+    if (failed) {
+        std::fprintf(stderr, "load_first_frame_bench: a run failed (is there a display with OpenGL?)\n");
+        return 1;
+    }
+    const double parse = median(seconds[0]);
+    const char* names[] = {"", "default_view", "surface_view"};
+    std::printf("load_first_frame: %ld hexahedra, read and parse into memory %.0f ms, peak %.0f MB\n",
+                static_cast<long>(cells) * cells * cells, parse * 1000, median(peaks[0]));
+    for (int k = 1; k < 3; ++k) {
+        std::printf(
+            "%s: load and first frame %.0f ms (the structure file into the model arrays %.0f ms), peak %.0f MB "
+            "(medians of five)\n",
+            names[k], median(seconds[k]) * 1000, median(readings[k]) * 1000, median(peaks[k]));
+        std::printf("%s: ratio %.2f (target at most 3), peak memory target at most 300 MB\n", names[k],
+                    median(seconds[k]) / parse);
+    }
+    return 0;
+}
