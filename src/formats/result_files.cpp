@@ -388,6 +388,8 @@ static ReadResult<GaussStressFile> gauss_stress_lines(NumberedLines& lines, cons
         const bool ok = block.layout == 2
             ? scan.next_double(p.x) && scan.next_double(p.y) && scan.next_double(p.stress)
             : scan.next_double(p.x) && scan.next_double(p.y) && scan.next_double(p.z) && scan.next_double(p.stress);
+        // A last line that lost its end lost its fields with it: name the cut, not the fields.
+        if (!ok && lines.ended_mid_line()) return lines.error("the last line has no line end: the file is cut short");
         if (!ok)
             return lines.error(block.layout == 2 ? "a point line needs x, y and the stress"
                                                  : "a point line needs x, y, z and the stress");
