@@ -39,3 +39,7 @@ std::vector<std::string> live_processes(long group, const std::string& program, 
     }
     return found;
 }
+
+void end_watch(guint timer) {
+    if (g_main_context_find_source_by_id(nullptr, timer)) g_source_remove(timer);
+}

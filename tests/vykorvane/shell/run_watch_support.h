@@ -15,3 +15,7 @@ GtkWidget* shown_window(const std::string& title);
 // with `folder` given too, only of those working in that folder (tests running side by
 // side start the same programs in folders of their own).
 std::vector<std::string> live_processes(long group, const std::string& program = "", const std::string& folder = "");
+
+// Removes the timer `timer` of a watch that the run ended before the watch ended
+// itself: the data it watches with lives in the test's scope, which is about to end.
+void end_watch(guint timer);

@@ -310,13 +310,14 @@ TEST_F(ExchangeDialogs, ACancelledImportLeavesTheProjectAsItWas) {
         std::vector<DialogAnswer> answers = {choose_file(file)};
         if (r.chooser_again) answers.push_back(respond(GTK_RESPONSE_CANCEL));
         g_shell.status.clear();
-        g_timeout_add(20, cancel_when_started, &seen);
+        const guint watch = g_timeout_add(20, cancel_when_started, &seen);
         {
             ScriptedAnswers scripted(answers);
             activate(r.item, "Import");
             EXPECT_EQ(scripted.unexpected(), 0) << r.item;
             EXPECT_EQ(scripted.answered(), answers.size()) << r.item;
         }
+        end_watch(watch);
         EXPECT_TRUE(seen.clicked) << r.item << ": no run box with Cancel";
         EXPECT_TRUE(contains_text(g_shell.status, std::string(r.program) + " cancelled")) << r.item;
         EXPECT_EQ(shown_window(r.program), nullptr) << r.item;

@@ -278,8 +278,9 @@ TEST_F(FreeMesherPanel, ACancelledNetgenRunLeavesTheProjectAsItWasAndThePanelAns
     const std::map<std::string, std::string> before = project_files();
     NetgenCancel seen;
     seen.folder = work;
-    g_timeout_add(20, cancel_netgen_when_working, &seen);
+    const guint watch = g_timeout_add(20, cancel_netgen_when_working, &seen);
     create({respond(GTK_RESPONSE_OK)});
+    end_watch(watch);
     EXPECT_GT(seen.working_since, 0) << "the mesher was never seen at work";
     EXPECT_LT((g_get_monotonic_time() - seen.cancelled_at) / 1e6, 2.0);
     EXPECT_EQ(g_shell.status.back(), "netgen cancelled");

@@ -1043,9 +1043,10 @@ TEST_F(SolverPage, ACancelledRunKeepsTheWindowAliveEndsItsWholeGroupAndLeavesThe
         seen.elapsed_prefix = c.elapsed;
         const gulong frames = g_signal_connect(g_main_gl_widget, "event", G_CALLBACK(count_events), &seen);
         const gulong keys = g_signal_connect(g_main_window, "event", G_CALLBACK(count_events), &seen);
-        g_timeout_add(20, observe_run, &seen);
+        const guint observer = g_timeout_add(20, observe_run, &seen);
         ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
         gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
+        end_watch(observer);
         const double cancel_seconds = (g_get_monotonic_time() - seen.cancel_clicked_at) / 1e6;
 
         EXPECT_TRUE(seen.box_seen) << c.status;
@@ -1144,9 +1145,10 @@ TEST_F(SolverPage, BothPassesRunBehindOneBoxThatCancelsEither) {
         set_solver_page_run_setup({work, standin + "/vykr", VYKH_PROGRAM, ""});
         PassesObservation seen;
         seen.cancel_in = pass;
-        g_timeout_add(20, observe_passes, &seen);
+        const guint observer = g_timeout_add(20, observe_passes, &seen);
         ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
         gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
+        end_watch(observer);
 
         EXPECT_TRUE(seen.clicked) << pass;
         EXPECT_EQ(seen.boxes, 1) << pass << ": one box for both passes";
