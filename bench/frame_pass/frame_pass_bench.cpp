@@ -42,6 +42,7 @@
 #include "vykorvane/view/surface_model.h"
 #include "lit_scene.h"
 #include "surface_floor.h"
+#include "gl_window.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -375,15 +376,7 @@ int main(int argc, char** argv) {
     }
     set_display_settings();
 
-    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1,  GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
-                        1,           GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    g_main_gl_widget = gtk_gl_area_new(attributes);
-    gtk_widget_set_size_request(g_main_gl_widget, width, height);
-    gtk_container_add(GTK_CONTAINER(window), g_main_gl_widget);
-    gtk_widget_show_all(window);
-    while (gtk_events_pending()) gtk_main_iteration();
-    if (!gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) {
+    if (!open_gl_window(width, height)) {
         std::fprintf(stderr, "frame_pass_bench: no GL context\n");
         return 1;
     }
@@ -419,6 +412,6 @@ int main(int argc, char** argv) {
         report_frames("tetrahedra_corner_stresses_without_mesh", tetrahedra, display_stress_corner_nodes, true);
         g_post_mesh_overlay = post_mesh_on;
     }
-    gtk_widget_destroy(window);
+    gtk_widget_destroy(gtk_widget_get_toplevel(g_main_gl_widget));
     return 0;
 }

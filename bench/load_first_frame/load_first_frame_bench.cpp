@@ -30,6 +30,7 @@
 
 #include "hexahedron_grid_file.h"
 #include "lit_scene.h"
+#include "gl_window.h"
 
 #include <GL/gl.h>
 #include <gtk/gtk.h>
@@ -67,15 +68,7 @@ bool open_window() {
     char* args[] = {name, nullptr};
     char** argv = args;
     if (!gtk_init_check(&argc, &argv) || !gdk_gl_query()) return false;
-    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1,  GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
-                        1,           GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    g_main_gl_widget = gtk_gl_area_new(attributes);
-    gtk_widget_set_size_request(g_main_gl_widget, width, height);
-    gtk_container_add(GTK_CONTAINER(window), g_main_gl_widget);
-    gtk_widget_show_all(window);
-    while (gtk_events_pending()) gtk_main_iteration();
-    if (!gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return false;
+    if (!open_gl_window(width, height)) return false;
     on_gl_area_realize(g_main_gl_widget, nullptr);
     set_view_size(width, height);
     glViewport(0, 0, width, height);

@@ -23,6 +23,7 @@
 #include "vykorvane/view/surface_model.h"
 #include "lit_scene.h"
 #include "surface_floor.h"
+#include "gl_window.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -121,15 +122,7 @@ int main(int argc, char** argv) {
     generate_model(nx, ny, nz);
     set_lit_scene();
 
-    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1,  GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
-                        1,           GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    g_main_gl_widget = gtk_gl_area_new(attributes);
-    gtk_widget_set_size_request(g_main_gl_widget, width, height);
-    gtk_container_add(GTK_CONTAINER(window), g_main_gl_widget);
-    gtk_widget_show_all(window);
-    while (gtk_events_pending()) gtk_main_iteration();
-    if (!gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) {
+    if (!open_gl_window(width, height)) {
         std::fprintf(stderr, "scene_pass_bench: no GL context\n");
         return 1;
     }
@@ -185,6 +178,6 @@ int main(int argc, char** argv) {
         "(medians of %d)\n",
         pass, floor.triangles(), least, frames);
     std::printf("scene_pass: ratio %.2f (target at most 2.0)\n", pass / least);
-    gtk_widget_destroy(window);
+    gtk_widget_destroy(gtk_widget_get_toplevel(g_main_gl_widget));
     return 0;
 }

@@ -1,0 +1,20 @@
+// The window the frame benchmarks draw in: a top-level window holding the main GL
+// area at the given size, shown and made current. false when no GL context is had.
+#pragma once
+
+#include "vykorvane/view/gui/gl_area.h"
+
+#include <gtk/gtk.h>
+#include <gtkgl/gtkglarea.h>
+
+inline bool open_gl_window(int width, int height) {
+    int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1,  GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
+                        1,           GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_main_gl_widget = gtk_gl_area_new(attributes);
+    gtk_widget_set_size_request(g_main_gl_widget, width, height);
+    gtk_container_add(GTK_CONTAINER(window), g_main_gl_widget);
+    gtk_widget_show_all(window);
+    while (gtk_events_pending()) gtk_main_iteration();
+    return gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget));
+}
