@@ -98,14 +98,17 @@ bool has_triangles(const TopoDS_Shape& shape) {
     return false;
 }
 
-// Deflection of the surface triangulation: a thousandth of the diagonal of the
-// part's bounding box, so the facets follow curved faces closely at any scale
-// without making the mesh of a small part explode.
+// Deflection of the surface triangulation: a quarter of a thousandth of the
+// diagonal of the part's bounding box, so the facets follow curved faces closely at
+// any scale without making the mesh of a small part explode. The tetrahedral mesher
+// keeps the facets as the solid's boundary: at a thousandth, a plate of 4 m had
+// chords of 130 mm on a face curved at 500 mm, and the stress at that face's edge
+// was off by some per cent whatever the element size.
 double mesh_deflection(const TopoDS_Shape& shape) {
     Bnd_Box box;
     BRepBndLib::Add(shape, box);
     if (box.IsVoid()) return 1.0e-3;
-    return std::max(1.0e-3 * std::sqrt(box.SquareExtent()), 1.0e-6);
+    return std::max(2.5e-4 * std::sqrt(box.SquareExtent()), 1.0e-6);
 }
 
 // Faces of a surface model arrive one by one, with gaps within the reader's

@@ -236,11 +236,10 @@ double le10_convergence(const std::vector<std::pair<std::string, MeshMaker>>& me
 }
 
 // The road of a user with CAD geometry: 10-node tetrahedra of TetGen, the faces about
-// D split along cubes so the mesh grades towards it. The tetrahedra's corner stress at
-// D scatters by some per cent from mesh to mesh (a handful of elements meet at that
-// corner of the solid, and their stresses differ from mesh to mesh though each mesh's
-// elements agree among themselves): the finest mesh CI affords is held to 3 %.
-TEST(NafemsLe10, TetrahedraFromStepGeometryComeWithin3PercentOfSigmaYyAtD) {
+// D split along cubes so the mesh grades towards it. The surface facets vykGeoCon
+// writes stay the solid's boundary, so the inner ellipse near D is as round as its
+// facets: the finest mesh CI affords comes within 2 %.
+TEST(NafemsLe10, TetrahedraFromStepGeometryComeWithin2PercentOfSigmaYyAtD) {
     auto tetrahedra = [](double edge, std::vector<double> refinement) -> MeshMaker {
         return [=](const TempFolder& folder) { return le10_mesh(folder, edge, refinement); };
     };
@@ -251,7 +250,7 @@ TEST(NafemsLe10, TetrahedraFromStepGeometryComeWithin3PercentOfSigmaYyAtD) {
     });
     verification::record_figure("nafems_le10_tetrahedra", finest, le10_reference,
                                 "sigma_yy at D in MPa, 10-node tetrahedra from STEP geometry");
-    EXPECT_NEAR(finest / le10_reference, 1.0, 0.03);
+    EXPECT_NEAR(finest / le10_reference, 1.0, 0.02);
 }
 
 // The same plate from 20-node superelements through the mapped mesher, 20-node
