@@ -18,14 +18,14 @@ const NodeResultRow node_12{12, 100, 25.5, 0, 0.0125, -0.003, 0, 0.012855};
 
 const std::vector<HistogramClassRow> two_classes = {{1, 0, 12, 0}, {2, 12, 24, 36.3636}};
 
-struct NumberCase {
+struct CsvNumberCase {
     double value;
     const char* general;     // %g
     const char* scientific;  // %.3E
     const char* fixed;       // %.2f
 };
 
-const NumberCase number_cases[] = {
+const CsvNumberCase number_cases[] = {
     {0.0, "0", "0.000E+00", "0.00"},
     {100.0, "100", "1.000E+02", "100.00"},
     {25.5, "25.5", "2.550E+01", "25.50"},
@@ -42,7 +42,7 @@ const NumberCase number_cases[] = {
 }  // namespace
 
 TEST(CsvNumbers, WriteTheFormsOfPrintfInTheCLocale) {
-    for (const NumberCase& c : number_cases) {
+    for (const CsvNumberCase& c : number_cases) {
         EXPECT_EQ(c_format_general(c.value), c.general) << c.value;
         EXPECT_EQ(c_format_scientific(c.value, 3), c.scientific) << c.value;
         EXPECT_EQ(c_format_fixed(c.value, 2), c.fixed) << c.value;

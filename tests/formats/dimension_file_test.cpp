@@ -8,14 +8,14 @@
 
 namespace {
 
-std::string shipped_path() { return std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn"; }
+std::string shipped_limits_path() { return std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn"; }
 
 const std::string small_file =
     "DYNAMIC START\nLanguage\n(GERMAN or ENGLISH)\nGERMAN\n  COMMON START\n"
     "\tMAXKOI          90\n\tMAXK            11\n\tMAXE            10\n  COMMON END\nDYNAMIC END\n";
 
 TEST(DimensionFileFormat, ShippedFileReadsAndWritesBackByteForByte) {
-    ReadResult<DimensionFile> file = load_dimension_file(shipped_path());
+    ReadResult<DimensionFile> file = load_dimension_file(shipped_limits_path());
     ASSERT_TRUE(file.ok()) << file.error().text();
     EXPECT_EQ(file->language, language_english);
     EXPECT_EQ(file->limits.MAXKOI, 9000000);
@@ -24,13 +24,13 @@ TEST(DimensionFileFormat, ShippedFileReadsAndWritesBackByteForByte) {
 
     TempFolder folder;
     ASSERT_TRUE(save_dimension_file(folder.file("vyk.dyn"), *file, folder.file("vykdyn.tmp")));
-    EXPECT_EQ(read_text_file(folder.file("vyk.dyn")), read_text_file(shipped_path()));
+    EXPECT_EQ(read_text_file(folder.file("vyk.dyn")), read_text_file(shipped_limits_path()));
     EXPECT_EQ(read_text_file(folder.file("vykdyn.tmp")), "<missing>");
 
     // The limits block written anew from the values read is the shipped block.
     DimensionFile rewritten = *file;
     ASSERT_TRUE(set_dimension_limits(rewritten, file->limits));
-    EXPECT_EQ(dimension_file_text(rewritten), read_text_file(shipped_path()));
+    EXPECT_EQ(dimension_file_text(rewritten), read_text_file(shipped_limits_path()));
 }
 
 TEST(DimensionFileFormat, ChangedLimitsAndLanguageReadBack) {
@@ -49,13 +49,13 @@ TEST(DimensionFileFormat, ChangedLimitsAndLanguageReadBack) {
     EXPECT_NE(dimension_file_text(*file).find("Language\n(GERMAN or ENGLISH)\nENGLISH\n"), std::string::npos);
 }
 
-struct ErrorCase {
+struct LimitsErrorCase {
     const char* name;
     const char* text;  // nullptr: no file
     long line;
 };
 
-class DimensionFileErrors : public ::testing::TestWithParam<ErrorCase> {};
+class DimensionFileErrors : public ::testing::TestWithParam<LimitsErrorCase> {};
 
 TEST_P(DimensionFileErrors, NameFileAndLine) {
     TempFolder folder;
@@ -69,8 +69,8 @@ TEST_P(DimensionFileErrors, NameFileAndLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DimensionFileErrors,
-                         ::testing::Values(ErrorCase{"Missing", nullptr, 0}, ErrorCase{"Empty", "", 1},
-                                           ErrorCase{"NoStartMarker", "COMMON START\n\tMAXK 5\n", 1}),
+                         ::testing::Values(LimitsErrorCase{"Missing", nullptr, 0}, LimitsErrorCase{"Empty", "", 1},
+                                           LimitsErrorCase{"NoStartMarker", "COMMON START\n\tMAXK 5\n", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct LanguageCase {

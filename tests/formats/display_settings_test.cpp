@@ -8,10 +8,10 @@
 
 namespace {
 
-std::string shipped_path() { return std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.fcd"; }
+std::string shipped_settings_path() { return std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.fcd"; }
 
 TEST(DisplaySettingsFormat, ShippedFileReadsAndWritesBackByteForByte) {
-    ReadResult<DisplaySettingsFile> file = load_display_settings(shipped_path());
+    ReadResult<DisplaySettingsFile> file = load_display_settings(shipped_settings_path());
     ASSERT_TRUE(file.ok()) << file.error().text();
     EXPECT_TRUE(file->complete);
     EXPECT_EQ(file->settings.draw_area_width, 640);
@@ -23,11 +23,11 @@ TEST(DisplaySettingsFormat, ShippedFileReadsAndWritesBackByteForByte) {
 
     TempFolder folder;
     ASSERT_TRUE(save_display_settings(folder.file("vyk.fcd"), *file));
-    EXPECT_EQ(read_text_file(folder.file("vyk.fcd")), read_text_file(shipped_path()));
+    EXPECT_EQ(read_text_file(folder.file("vyk.fcd")), read_text_file(shipped_settings_path()));
 }
 
 TEST(DisplaySettingsFormat, ChangedValuesReadBack) {
-    ReadResult<DisplaySettingsFile> file = load_display_settings(shipped_path());
+    ReadResult<DisplaySettingsFile> file = load_display_settings(shipped_settings_path());
     ASSERT_TRUE(file.ok());
     DisplaySettings& s = file->settings;
     s.draw_area_width = 960;
@@ -55,13 +55,13 @@ TEST(DisplaySettingsFormat, AFileWithoutLinesGetsTheWholeLayout) {
     EXPECT_TRUE(again->settings == file.settings);
 }
 
-struct ErrorCase {
+struct SettingsErrorCase {
     const char* name;
     const char* text;  // nullptr: no file
     long line;
 };
 
-class DisplaySettingsErrors : public ::testing::TestWithParam<ErrorCase> {};
+class DisplaySettingsErrors : public ::testing::TestWithParam<SettingsErrorCase> {};
 
 TEST_P(DisplaySettingsErrors, NameFileAndLine) {
     TempFolder folder;
@@ -75,18 +75,18 @@ TEST_P(DisplaySettingsErrors, NameFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplaySettingsErrors,
-    ::testing::Values(ErrorCase{"Missing", nullptr, 0}, ErrorCase{"Empty", "", 1},
-                      ErrorCase{"NoStartLine", "WINDOW START\nIW_DRAWAR 5\n", 3},
+    ::testing::Values(SettingsErrorCase{"Missing", nullptr, 0}, SettingsErrorCase{"Empty", "", 1},
+                      SettingsErrorCase{"NoStartLine", "WINDOW START\nIW_DRAWAR 5\n", 3},
                       // Values the window system or GL cannot take are the file's
                       // error, on the line that sets them.
-                      ErrorCase{"HugeWidth", "VYKO START\nWINDOW START\nIW_DRAWAR 40000\n", 3},
-                      ErrorCase{"NegativeHeight", "VYKO START\nWINDOW START\nIW_DRAWAR 600\nIH_DRAWAR -5\n", 4},
-                      ErrorCase{"ZeroWidth", "VYKO START\nWINDOW START\nIW_DRAWAR 0\n", 3},
-                      ErrorCase{"DepthBits", "VYKO START\nWINDOW START\nDEPTH_SIZE 99\n", 3},
-                      ErrorCase{"ColourAboveOne", "VYKO START\nOPENGL START\nDEFAULT START\nCOLOR 1.5 0 0 1\n", 4},
-                      ErrorCase{"NotANumberBand", "VYKO START\nOPENGL START\nSTRESS START\nRED nan\n", 4},
-                      ErrorCase{"NoLineWidth", "VYKO START\nOPENGL START\nHIDDENLINE START\nLINEWI 0\n", 4},
-                      ErrorCase{"Shininess", "VYKO START\nOPENGL START\nMAT START\nSHINING 500\n", 4}),
+                      SettingsErrorCase{"HugeWidth", "VYKO START\nWINDOW START\nIW_DRAWAR 40000\n", 3},
+                      SettingsErrorCase{"NegativeHeight", "VYKO START\nWINDOW START\nIW_DRAWAR 600\nIH_DRAWAR -5\n", 4},
+                      SettingsErrorCase{"ZeroWidth", "VYKO START\nWINDOW START\nIW_DRAWAR 0\n", 3},
+                      SettingsErrorCase{"DepthBits", "VYKO START\nWINDOW START\nDEPTH_SIZE 99\n", 3},
+                      SettingsErrorCase{"ColourAboveOne", "VYKO START\nOPENGL START\nDEFAULT START\nCOLOR 1.5 0 0 1\n", 4},
+                      SettingsErrorCase{"NotANumberBand", "VYKO START\nOPENGL START\nSTRESS START\nRED nan\n", 4},
+                      SettingsErrorCase{"NoLineWidth", "VYKO START\nOPENGL START\nHIDDENLINE START\nLINEWI 0\n", 4},
+                      SettingsErrorCase{"Shininess", "VYKO START\nOPENGL START\nMAT START\nSHINING 500\n", 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplaySettingsFormat, BlocksDecideWhichKeyIsMeant) {

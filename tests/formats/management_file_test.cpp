@@ -72,17 +72,17 @@ TEST(ManagementFileFormat, KeysAreWholeFirstWordsOfTheKeyStore) {
     EXPECT_FALSE(management_value(file, "ICORE").ok());
 }
 
-struct ErrorCase {
+struct ManagementErrorCase {
     const char* name;
     const char* text;  // nullptr: no file
     const char* key;
     long line;
 };
 
-class ManagementFileErrors : public ::testing::TestWithParam<ErrorCase> {};
+class ManagementFileErrors : public ::testing::TestWithParam<ManagementErrorCase> {};
 
 TEST_P(ManagementFileErrors, NameFileAndLine) {
-    const ErrorCase& c = GetParam();
+    const ManagementErrorCase& c = GetParam();
     TempFolder folder;
     const std::string path = folder.file("vykmanage.txt");
     if (c.text) write_text_file(path, c.text);
@@ -101,12 +101,12 @@ TEST_P(ManagementFileErrors, NameFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ManagementFileErrors,
-    ::testing::Values(ErrorCase{"MissingFile", nullptr, "NEG", 0},
-                      ErrorCase{"NoStartMarker", "   NEG 4\nDYNAMIC END\n", "NEG", 1},
-                      ErrorCase{"AbsentKeyNamesTheEndLine", "DYNAMIC START\n NEG 1\nDYNAMIC END\n", "ICORE", 3},
-                      ErrorCase{"CutShortNamesTheLastLine", "DYNAMIC START\n NEG 1\n MAXIT", "MAXIT", 3},
-                      ErrorCase{"BadValue", "DYNAMIC START\n NEG 1\n MAXIT 12abc\nDYNAMIC END", "MAXIT", 3},
-                      ErrorCase{"ValueBeyond32Bits", "DYNAMIC START\n NEG 4294967296\n", "NEG", 2}),
+    ::testing::Values(ManagementErrorCase{"MissingFile", nullptr, "NEG", 0},
+                      ManagementErrorCase{"NoStartMarker", "   NEG 4\nDYNAMIC END\n", "NEG", 1},
+                      ManagementErrorCase{"AbsentKeyNamesTheEndLine", "DYNAMIC START\n NEG 1\nDYNAMIC END\n", "ICORE", 3},
+                      ManagementErrorCase{"CutShortNamesTheLastLine", "DYNAMIC START\n NEG 1\n MAXIT", "MAXIT", 3},
+                      ManagementErrorCase{"BadValue", "DYNAMIC START\n NEG 1\n MAXIT 12abc\nDYNAMIC END", "MAXIT", 3},
+                      ManagementErrorCase{"ValueBeyond32Bits", "DYNAMIC START\n NEG 4294967296\n", "NEG", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ManagementFileFormat, SettingAValueKeepsEveryOtherByte) {

@@ -60,7 +60,7 @@ TEST(MaterialAssignmentFile, ExtraWordsAndLinesAreIgnored) {
     EXPECT_EQ(file->lines[0].material_file, "m.csv");
 }
 
-struct BrokenCase {
+struct BrokenAssignmentCase {
     const char* name;
     const char* text;  // nullptr: no file
     MaterialAssignmentFault fault;
@@ -69,10 +69,10 @@ struct BrokenCase {
     long count;  // the row count of line 1, 0 when none was read
 };
 
-class BrokenAssignment : public ::testing::TestWithParam<BrokenCase> {};
+class BrokenAssignment : public ::testing::TestWithParam<BrokenAssignmentCase> {};
 
 TEST_P(BrokenAssignment, NamesFileLineAndFault) {
-    const BrokenCase& c = GetParam();
+    const BrokenAssignmentCase& c = GetParam();
     TempFolder folder;
     if (c.text) write_text_file("vykmat.txt", c.text);
     MaterialAssignmentStop stop;
@@ -88,12 +88,12 @@ TEST_P(BrokenAssignment, NamesFileLineAndFault) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenAssignment,
     ::testing::Values(
-        BrokenCase{"missing", nullptr, MaterialAssignmentFault::missing_or_empty, 0, 0, 0},
-        BrokenCase{"empty", "", MaterialAssignmentFault::missing_or_empty, 1, 0, 0},
-        BrokenCase{"no_count", "rows\n1 10 2 1 0 m.csv\n", MaterialAssignmentFault::no_count, 1, 0, 0},
-        BrokenCase{"negative_count", "-1\n", MaterialAssignmentFault::no_count, 1, 0, 0},
-        BrokenCase{"cut_short", "3\n1 5 2 1 0 m.csv\n6 9 2 1 0 m.csv\n", MaterialAssignmentFault::cut_short, 4, 2, 3},
-        BrokenCase{"five_fields", "2\n1 5 2 1 0 m.csv\n6 10 2 1 0\n", MaterialAssignmentFault::short_row, 3, 1, 2}),
+        BrokenAssignmentCase{"missing", nullptr, MaterialAssignmentFault::missing_or_empty, 0, 0, 0},
+        BrokenAssignmentCase{"empty", "", MaterialAssignmentFault::missing_or_empty, 1, 0, 0},
+        BrokenAssignmentCase{"no_count", "rows\n1 10 2 1 0 m.csv\n", MaterialAssignmentFault::no_count, 1, 0, 0},
+        BrokenAssignmentCase{"negative_count", "-1\n", MaterialAssignmentFault::no_count, 1, 0, 0},
+        BrokenAssignmentCase{"cut_short", "3\n1 5 2 1 0 m.csv\n6 9 2 1 0 m.csv\n", MaterialAssignmentFault::cut_short, 4, 2, 3},
+        BrokenAssignmentCase{"five_fields", "2\n1 5 2 1 0 m.csv\n6 10 2 1 0\n", MaterialAssignmentFault::short_row, 3, 1, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MaterialRanges, ReadsTheNumbersOfEveryRow) {

@@ -18,7 +18,7 @@ std::optional<long> constraints(const std::string& path, const std::string& temp
 
 // One file before and after its rewrite, with what the rewrite tells; a file in the
 // current layout stays byte for byte and no temporary is left beside it.
-struct LayoutCase {
+struct OlderLayoutCase {
     const char* name;
     Rewrite rewrite;
     const char* before;
@@ -28,7 +28,7 @@ struct LayoutCase {
 
 TEST(OlderLayouts, SingleCaseFilesBecomeLoadCaseOne) {
     const Rewrite loads = upgrade_surface_loads_layout;
-    const LayoutCase rows[] = {
+    const OlderLayoutCase rows[] = {
         {"constraints_bare", constraints, "2\n1 1 1 1 0 0 0\n2 1 1 1 0 0 0\n",
          "2 1 0 0 0 0 case_1\n1 1 1 1 0 0 0\n2 1 1 1 0 0 0\n", 1},
         {"constraints_crlf_kept", constraints, "1\r\n1 1 1 1 0 0 0\r\n", "1 1 0 0 0 0 case_1\r\n1 1 1 1 0 0 0\r\n", 1},
@@ -44,7 +44,7 @@ TEST(OlderLayouts, SingleCaseFilesBecomeLoadCaseOne) {
         {"loads_empty_block", loads, "0 1\n", "0 1\n", 0},
         {"loads_empty_file", loads, "", "", std::nullopt},
     };
-    for (const LayoutCase& r : rows) {
+    for (const OlderLayoutCase& r : rows) {
         TempFolder folder;
         write_text_file(folder.file("file.txt"), r.before);
         EXPECT_EQ(r.rewrite(folder.file("file.txt"), folder.file("file.tmp")), r.told) << r.name;

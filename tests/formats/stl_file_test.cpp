@@ -32,7 +32,7 @@ std::string cube_stl() {
     return s + "endsolid cube\n";
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
+std::vector<std::string> stl_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -43,7 +43,7 @@ TEST(StlReader, TheCubeGivesFortyEightNodesAndTwelveTetrahedra) {
     const ReadResult<StlSolid> cube = parse_ascii_stl(cube_stl(), "cube.stl");
     ASSERT_TRUE(cube.ok()) << cube.error().text();
     ASSERT_EQ(cube->facets.size(), 12u);
-    const std::vector<std::string> lines = lines_of(stl_geometry_text(*cube));
+    const std::vector<std::string> lines = stl_lines(stl_geometry_text(*cube));
     ASSERT_EQ(lines.size(), 1u + 48 + 24 + 1);
     EXPECT_EQ(lines[0], "3 48 12 144 1 0 0 0 0");
     // The first facet's apex lies half its shortest edge inside, below the centroid (z = 0 + 0.5).
@@ -297,7 +297,7 @@ TEST(StlReader, NodeCoordinatesPrintAsPrintfPrintsThem) {
             " 1 0\nvertex " + v + " 0 1\nendsolid\n";
         const ReadResult<StlSolid> solid = parse_ascii_stl(stl, v);
         ASSERT_TRUE(solid.ok()) << v;
-        const std::vector<std::string> lines = lines_of(stl_geometry_text(*solid));
+        const std::vector<std::string> lines = stl_lines(stl_geometry_text(*solid));
         char expected[512];
         std::snprintf(expected, sizeof expected, "%f", static_cast<double>(solid->facets[0].vertex[0][0]));
         const std::string node = lines.at(2);

@@ -217,7 +217,7 @@ TEST(StructureFileEdges, HeaderAloneAndMissingFile) {
 
 // --- errors ------------------------------------------------------------------------
 
-struct ErrorCase {
+struct StructureErrorCase {
     const char* name;
     const char* text;
     StructureFault fault;
@@ -225,7 +225,7 @@ struct ErrorCase {
     const char* says;
 };
 
-const ErrorCase error_cases[] = {
+const StructureErrorCase error_cases[] = {
     {"empty_file", "", StructureFault::bad_header, 1, "empty"},
     {"header_too_short", "3 4\n", StructureFault::bad_header, 1, "node and element counts"},
     {"dimension_four", "4 1 0 3 0 0 0 0 0\n1 3 0 0 0\n", StructureFault::bad_header, 1, "dimension 4"},
@@ -252,7 +252,7 @@ const ErrorCase error_cases[] = {
      StructureFault::bad_material_line, 4, "first element"},
 };
 
-class Errors : public ::testing::TestWithParam<ErrorCase> {};
+class Errors : public ::testing::TestWithParam<StructureErrorCase> {};
 
 // A sink that keeps nothing, to see the fault kind the streaming read gives.
 class NullSink : public StructureSink {
@@ -264,7 +264,7 @@ public:
 };
 
 TEST_P(Errors, NameFileAndLine) {
-    const ErrorCase& c = GetParam();
+    const StructureErrorCase& c = GetParam();
     TempFolder folder;
     const std::string path = folder.file("vyki1.txt");
     ASSERT_TRUE(write_file_atomically(path, c.text));
@@ -284,7 +284,7 @@ TEST_P(Errors, NameFileAndLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Errors, ::testing::ValuesIn(error_cases),
-                         [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<StructureErrorCase>& info) { return info.param.name; });
 
 TEST(StructureSinks, AStoppingSinkEndsTheReadWithoutError) {
     class StopAtNodes : public NullSink {

@@ -11,8 +11,6 @@ namespace verification {
 
 namespace {
 
-const double pi = 3.14159265358979323846;
-
 struct Model {
     StructureFile structure;
     int node(double x, double y, double z, int dofs) {

@@ -18,8 +18,6 @@ namespace verification {
 
 namespace {
 
-const double pi = 3.14159265358979323846;
-
 struct Point {
     double x, y;
 };

@@ -19,8 +19,6 @@ namespace {
 
 using namespace verification;
 
-const double pi = 3.14159265358979323846;
-
 // What a check reads from the solved project.
 struct Figure {
     const char* name;  // of the figure file for the documents

@@ -24,9 +24,8 @@
 
 namespace {
 
+using verification::pi;
 using verification::Study;
-
-const double pi = 3.14159265358979323846;
 
 // ---------------------------------------------------------------------------
 // LE1: a quarter of an elliptic membrane, inner ellipse (2, 1), outer (3.25, 2.75),

@@ -12,6 +12,8 @@
 
 namespace verification {
 
+inline constexpr double pi = 3.14159265358979323846;
+
 // Puts one material set (steel, E 210000, nu 0.3) over every element and takes the
 // header's counts from the arrays; every node has `dofs` degrees of freedom.
 void finish_structure(StructureFile& structure, int dimension, int dofs, int integration_order);

@@ -32,7 +32,7 @@ Vector unit(const Vector& v) {
 const double circle_area = 78.5398, circle_inertia = 490.874;
 const char* const circle_values = "78.5398 490.874 5 490.874 5 981.748 196.35";
 
-int run_vykr(const TempFolder& folder) { return vykr::vykr_main({"-c", "-choly"}, {folder.path(), VYK_CCX_PROGRAM}); }
+int run_vykr_in(const TempFolder& folder) { return vykr::vykr_main({"-c", "-choly"}, {folder.path(), VYK_CCX_PROGRAM}); }
 
 bool is_plane(int type) { return type == 13 || type == 9; }
 
@@ -66,7 +66,7 @@ struct Solved {
 ::testing::AssertionResult solve(const SolverModel& model, Solved& solved) {
     TempFolder folder;
     write_solver_model(folder.path(), model);
-    const int status = run_vykr(folder);
+    const int status = run_vykr_in(folder);
     if (status != vykr::exit_ok) {
         return ::testing::AssertionFailure() << "status " << status << "\n" << read_text_file(folder.file("vykr.log"));
     }
@@ -86,14 +86,14 @@ Vector at(const NodeValues& values, int node) {
     return {values.x[i], values.y[i], values.z[i]};
 }
 
-struct BeamCase {
+struct LineBeamCase {
     const char* name;
     int type;  // 2 beam in space, 5 shaft, 13 beam in the plane
     Vector along;
     Vector force;  // across the beam
 };
 
-const BeamCase beam_cases[] = {
+const LineBeamCase line_beam_cases[] = {
     {"beam_along_x", 2, {1, 0, 0}, {0, -100, 0}},
     {"beam_along_y", 2, {0, 1, 0}, {0, 0, 100}},
     {"beam_along_z", 2, {0, 0, 1}, {-100, 0, 0}},
@@ -108,12 +108,12 @@ const BeamCase beam_cases[] = {
     {"plane_beam_aslant", 13, {3, 4, 0}, {-80, 60, 0}},
 };
 
-void PrintTo(const BeamCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LineBeamCase& c, std::ostream* out) { *out << c.name; }
 
-class BeamTypes : public ::testing::TestWithParam<BeamCase> {};
+class BeamTypes : public ::testing::TestWithParam<LineBeamCase> {};
 
 TEST_P(BeamTypes, TipFollowsBeamTheoryAndTheClampCarriesTheLoadExactly) {
-    const BeamCase& c = GetParam();
+    const LineBeamCase& c = GetParam();
     const double length = 500;
     const int elements = 20;
     const SolverModel model = cantilever(c.type, c.along, length, elements, c.force);
@@ -132,7 +132,7 @@ TEST_P(BeamTypes, TipFollowsBeamTheoryAndTheClampCarriesTheLoadExactly) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(reaction[k], -c.force[k], 1e-6 * 100) << "reaction " << k + 1;
 }
 
-INSTANTIATE_TEST_SUITE_P(AxesAndAslant, BeamTypes, ::testing::ValuesIn(beam_cases),
+INSTANTIATE_TEST_SUITE_P(AxesAndAslant, BeamTypes, ::testing::ValuesIn(line_beam_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Clamped at both ends with a force at mid-span: each clamp is rigidly joined, so the

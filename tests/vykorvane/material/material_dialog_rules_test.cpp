@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::vector<MaterialEntry> database = {{1, "Aluminium", "Al", "3.2315", ""}, {2, "Stahl", "St", "1.0038", ""}};
+const std::vector<MaterialEntry> entered_database = {{1, "Aluminium", "Al", "3.2315", ""}, {2, "Stahl", "St", "1.0038", ""}};
 
 struct NewCase {
     const char* name;
@@ -33,7 +33,7 @@ TEST(NewMaterialDialog, TestsAndTheMessageTheBarEndsWith) {
     };
     for (const NewCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const MaterialTextsCheck check = check_new_material(c.entered, database, 2);
+        const MaterialTextsCheck check = check_new_material(c.entered, entered_database, 2);
         EXPECT_EQ(check.message, c.message);
         EXPECT_EQ(check.ok, std::string(c.message).empty());
     }
@@ -41,7 +41,7 @@ TEST(NewMaterialDialog, TestsAndTheMessageTheBarEndsWith) {
 
 TEST(NewMaterialDialog, AcceptedTextsAreWhatIsWritten) {
     const MaterialTextsCheck check =
-        check_new_material({"Gummi", "", "1.2", "", "210000 MPa", " 0.3", "7.85e-9 t/mm3"}, database, 1);
+        check_new_material({"Gummi", "", "1.2", "", "210000 MPa", " 0.3", "7.85e-9 t/mm3"}, entered_database, 1);
     ASSERT_TRUE(check.ok);
     const MaterialTexts& t = check.texts;
     EXPECT_EQ(t.short_name, "-");
@@ -75,7 +75,7 @@ TEST(EditMaterialDialog, FirstRefusalEnds) {
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const MaterialTextsCheck check = check_edited_material(c.entered, "Stahl", database, 2);
+        const MaterialTextsCheck check = check_edited_material(c.entered, "Stahl", entered_database, 2);
         EXPECT_EQ(check.message, c.message);
         EXPECT_EQ(check.ok, std::string(c.message).empty());
     }
