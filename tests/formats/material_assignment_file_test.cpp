@@ -87,13 +87,15 @@ TEST_P(BrokenAssignment, NamesFileLineAndFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenAssignment,
-    ::testing::Values(
-        BrokenAssignmentCase{"missing", nullptr, MaterialAssignmentFault::missing_or_empty, 0, 0, 0},
-        BrokenAssignmentCase{"empty", "", MaterialAssignmentFault::missing_or_empty, 1, 0, 0},
-        BrokenAssignmentCase{"no_count", "rows\n1 10 2 1 0 m.csv\n", MaterialAssignmentFault::no_count, 1, 0, 0},
-        BrokenAssignmentCase{"negative_count", "-1\n", MaterialAssignmentFault::no_count, 1, 0, 0},
-        BrokenAssignmentCase{"cut_short", "3\n1 5 2 1 0 m.csv\n6 9 2 1 0 m.csv\n", MaterialAssignmentFault::cut_short, 4, 2, 3},
-        BrokenAssignmentCase{"five_fields", "2\n1 5 2 1 0 m.csv\n6 10 2 1 0\n", MaterialAssignmentFault::short_row, 3, 1, 2}),
+    ::testing::Values(BrokenAssignmentCase{"missing", nullptr, MaterialAssignmentFault::missing_or_empty, 0, 0, 0},
+                      BrokenAssignmentCase{"empty", "", MaterialAssignmentFault::missing_or_empty, 1, 0, 0},
+                      BrokenAssignmentCase{"no_count", "rows\n1 10 2 1 0 m.csv\n", MaterialAssignmentFault::no_count, 1,
+                                           0, 0},
+                      BrokenAssignmentCase{"negative_count", "-1\n", MaterialAssignmentFault::no_count, 1, 0, 0},
+                      BrokenAssignmentCase{"cut_short", "3\n1 5 2 1 0 m.csv\n6 9 2 1 0 m.csv\n",
+                                           MaterialAssignmentFault::cut_short, 4, 2, 3},
+                      BrokenAssignmentCase{"five_fields", "2\n1 5 2 1 0 m.csv\n6 10 2 1 0\n",
+                                           MaterialAssignmentFault::short_row, 3, 1, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MaterialRanges, ReadsTheNumbersOfEveryRow) {

@@ -30,10 +30,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MaterialLayoutCase{"new_database_material", "210000;0.3;7.85e-9\n"},
                       MaterialLayoutCase{"linear_with_thermal", "210000;0.3;7.85e-09\n46;1.2e-05\n"},
                       MaterialLayoutCase{"two_pairs_no_law", "70000;0.33;2.7e-9\n--;--\n2\n20;240\n100;215\n"},
-                      MaterialLayoutCase{"laws_without_pairs", "10;0.45;1.1e-9\n--;--\n1\n--;--\n2;2\n2000\n0.0172413793\n"},
+                      MaterialLayoutCase{"laws_without_pairs",
+                                         "10;0.45;1.1e-9\n--;--\n1\n--;--\n2;2\n2000\n0.0172413793\n"},
                       MaterialLayoutCase{"every_law",
-                                 "1;0.4;1e-9\n0.2;-3e-06\n1\n20;5\n1;2\n1\n0.4\n2;2\n3\n4\n"
-                                 "3;3\n100\n0.5\n-0.25\n4;5\n100\n1.5\n2\n-0.5\n-2\n"},
+                                         "1;0.4;1e-9\n0.2;-3e-06\n1\n20;5\n1;2\n1\n0.4\n2;2\n3\n4\n"
+                                         "3;3\n100\n0.5\n-0.25\n4;5\n100\n1.5\n2\n-0.5\n-2\n"},
                       MaterialLayoutCase{"missing_values", ";;\n--;--\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -165,14 +166,14 @@ TEST_P(BrokenMaterialFile, NamesFileAndLine) {
     EXPECT_EQ(file.error().line, GetParam().line) << file.error().text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BrokenMaterialFile,
-                         ::testing::Values(BrokenMaterialCase{"missing", nullptr, 0}, BrokenMaterialCase{"empty", "", 1},
-                                           BrokenMaterialCase{"pair_count_no_number", "1;0.3;0\n--;--\nmany\n", 3},
-                                           BrokenMaterialCase{"pairs_cut_short", "1;0.3;0\n--;--\n3\n20;240\n", 5},
-                                           BrokenMaterialCase{"law_without_count", "1;0.3;0\n--;--\n1\n--;--\n2\n", 5},
-                                           BrokenMaterialCase{"law_cut_short", "1;0.3;0\n--;--\n1\n--;--\n3;3\n1\n2\n", 8},
-                                           BrokenMaterialCase{"law_value_no_number", "1;0.3;0\n--;--\n1\n--;--\n1;2\n1\nx\n",
-                                                      7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenMaterialFile,
+    ::testing::Values(BrokenMaterialCase{"missing", nullptr, 0}, BrokenMaterialCase{"empty", "", 1},
+                      BrokenMaterialCase{"pair_count_no_number", "1;0.3;0\n--;--\nmany\n", 3},
+                      BrokenMaterialCase{"pairs_cut_short", "1;0.3;0\n--;--\n3\n20;240\n", 5},
+                      BrokenMaterialCase{"law_without_count", "1;0.3;0\n--;--\n1\n--;--\n2\n", 5},
+                      BrokenMaterialCase{"law_cut_short", "1;0.3;0\n--;--\n1\n--;--\n3;3\n1\n2\n", 8},
+                      BrokenMaterialCase{"law_value_no_number", "1;0.3;0\n--;--\n1\n--;--\n1;2\n1\nx\n", 7}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -32,7 +32,9 @@ Vector unit(const Vector& v) {
 const double circle_area = 78.5398, circle_inertia = 490.874;
 const char* const circle_values = "78.5398 490.874 5 490.874 5 981.748 196.35";
 
-int run_vykr_in(const TempFolder& folder) { return vykr::vykr_main({"-c", "-choly"}, {folder.path(), VYK_CCX_PROGRAM}); }
+int run_vykr_in(const TempFolder& folder) {
+    return vykr::vykr_main({"-c", "-choly"}, {folder.path(), VYK_CCX_PROGRAM});
+}
 
 bool is_plane(int type) { return type == 13 || type == 9; }
 

@@ -4,7 +4,8 @@
 
 namespace {
 
-const std::vector<MaterialEntry> entered_database = {{1, "Aluminium", "Al", "3.2315", ""}, {2, "Stahl", "St", "1.0038", ""}};
+const std::vector<MaterialEntry> entered_database = {{1, "Aluminium", "Al", "3.2315", ""},
+                                                     {2, "Stahl", "St", "1.0038", ""}};
 
 struct NewCase {
     const char* name;
