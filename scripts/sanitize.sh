@@ -11,13 +11,20 @@ root=$(pwd)
 # Leaks inside the toolkit and driver libraries are listed, each with its reason,
 # in the suppression file; the build runs the icon maker, which links cairo.
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0"
+# LeakSanitizer's check at exit also scans the dynamic TLS blocks it recorded through
+# __tls_get_addr. With Debian's glibc, the runtime of GCC 12 now and then holds a
+# block with a nonsense range in a window test (seen with verbosity=1: "DTLS 14 at
+# 0x000000000a85-0x001800001b87"), and its tracer then crashes on reading it ("Tracer
+# caught signal 11", a fatal error of the sanitizer, not a finding; one window test
+# failed so twice running). Without that recording the dynamic TLS of libraries loaded
+# at run time (the GL driver, the toolkit's modules) goes unscanned; our own code's
+# thread storage is static TLS and still scanned.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Mesa's software GL driver rasterises on a thread per core and starts and ends
-# threads of its own while a window test exits. LeakSanitizer stops every thread for
-# its check at exit, and its tracer now and then crashes on a thread that ends in that
-# moment ("Tracer caught signal 11", a fatal error of the sanitizer, not a finding).
-# With the rasteriser on the drawing thread the window tests end with one thread.
+# threads of its own while a window test exits, while LeakSanitizer stops every thread
+# for its check at exit. With the rasteriser on the drawing thread the window tests
+# end with one thread.
 export LP_NUM_THREADS=0
 # The tree builds only what the tests run (no benchmarks, no documents, no installation). -O1 with
 # line tables only: the sanitizers' reports still name file and line, and building
