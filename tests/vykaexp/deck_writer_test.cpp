@@ -19,8 +19,6 @@ using namespace vykaexp_test;
 
 namespace {
 
-const ExportConsole quiet_console{};
-
 std::string fixture(const std::string& name) { return std::string(VYK_FIXTURES_DIR) + "/vykaexp/" + name; }
 
 void copy_inputs(const std::string& from, const std::string& to) {
@@ -42,7 +40,7 @@ TEST_P(GoldenDeck, MatchesByteForByte) {
     ScratchFolder folder;
     copy_inputs(fixture(GetParam().model), folder.path());
     const char* argv[] = {"vykaexp", GetParam().style_argument};
-    ASSERT_EQ(vykaexp_main(2, argv, folder.path(), quiet_console), exit_ok);
+    ASSERT_EQ(vykaexp_main(2, argv, folder.path(), quiet), exit_ok);
     EXPECT_EQ(read_text(folder.file("vyk.inp")),
               read_text(fixture(std::string(GetParam().model) + "/" + GetParam().golden)));
 }
@@ -62,7 +60,7 @@ ExportModel load_block(int type) {
     ScratchFolder folder;
     model.write(folder.path());
     ExportModel loaded;
-    EXPECT_EQ(load_export_model(folder.path(), loaded, quiet_console), exit_ok);
+    EXPECT_EQ(load_export_model(folder.path(), loaded, quiet), exit_ok);
     return loaded;
 }
 
@@ -139,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::string deck_text(const ExportModel& model, DeckStyle style) {
     std::FILE* out = std::tmpfile();
-    EXPECT_EQ(write_export_deck(out, model, style, quiet_console), deck_ok);
+    EXPECT_EQ(write_export_deck(out, model, style, quiet), deck_ok);
     std::rewind(out);
     std::string text;
     char buffer[4096];
@@ -176,7 +174,7 @@ TEST(DeckLines, MixedMeshGetsOneAbaqusBlockPerType) {
     ScratchFolder folder;
     copy_inputs(fixture("mixed"), folder.path());
     ExportModel mixed;
-    ASSERT_EQ(load_export_model(folder.path(), mixed, quiet_console), exit_ok);
+    ASSERT_EQ(load_export_model(folder.path(), mixed, quiet), exit_ok);
     const std::string text = deck_text(mixed, DeckStyle::abaqus);
     const std::size_t tet = text.find("*Element, type=C3D4\n1,\t5,\t8,\t6,\t9\n");
     const std::size_t hex = text.find("*Element, type=C3D8\n2, 1, 4, 3, 2, 5, 8, 7, 6\n");
@@ -191,7 +189,7 @@ TEST(DeckLines, MaterialSetNamesOnlyExistingElements) {
     structure.replace(structure.find("1 1 210000"), 10, "0 99999 210000");
     write_text(folder.file("vyki1.txt"), structure);
     ExportModel m;
-    ASSERT_EQ(load_export_model(folder.path(), m, quiet_console), exit_ok);
+    ASSERT_EQ(load_export_model(folder.path(), m, quiet), exit_ok);
     const std::string text = deck_text(m, DeckStyle::calculix);
     EXPECT_NE(text.find("*ELSET, ELSET=MATSET1\n1, \n**Section"), std::string::npos);
 }
@@ -221,8 +219,8 @@ TEST(DeckFile, ReplacesAnOlderDeck) {
     copy_inputs(fixture("hexahedron8"), folder.path());
     write_text(folder.file("vyk.inp"), "old deck\n");
     ExportModel m;
-    ASSERT_EQ(load_export_model(folder.path(), m, quiet_console), exit_ok);
-    ASSERT_EQ(write_calculix_input(folder.path(), m, quiet_console), deck_ok);
+    ASSERT_EQ(load_export_model(folder.path(), m, quiet), exit_ok);
+    ASSERT_EQ(write_calculix_input(folder.path(), m, quiet), deck_ok);
     EXPECT_EQ(read_text(folder.file("vyk.inp")).rfind("*HEADING\n", 0), 0u);
     EXPECT_FALSE(file_exists(folder.file("vyk.inp.tmp")));
 }
@@ -272,7 +270,7 @@ TEST(DeckNumbers, SmallValuesReadBackWithinOnePartInTenToTheFifteen) {
         ScratchFolder folder;
         model.write(folder.path());
         const char* argv[] = {"vykaexp", style};
-        ASSERT_EQ(vykaexp_main(2, argv, folder.path(), quiet_console), exit_ok);
+        ASSERT_EQ(vykaexp_main(2, argv, folder.path(), quiet), exit_ok);
         std::stringstream deck(read_text(folder.file("vyk.inp")));
         std::string line, block;
         int nodes = 0, loads = 0, moduli = 0;

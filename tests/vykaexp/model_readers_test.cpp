@@ -12,8 +12,6 @@ using namespace vykaexp_test;
 
 namespace {
 
-const ExportConsole quiet{};
-
 TEST(DimensionFile, KeysAreTakenFromTheCommonBlock) {
     ScratchFolder folder;
     write_text(folder.file("vyk.dyn"), dimension_file(500, 40, 30, 120, 4, 9));

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "vykaexp/export_console.h"
+
 namespace vykaexp_test {
+
+// A console that prints nothing, for runs whose messages a test does not read.
+inline const vykaexp::ExportConsole quiet{};
 
 // A fresh folder below the test's working folder, removed with its files.
 class ScratchFolder {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "run_vykr.h"
 #include "solver_models.h"
 #include "temp_folder.h"
 
@@ -31,10 +32,6 @@ Vector unit(const Vector& v) {
 // "vykelp.txt" after the element range.
 const double circle_area = 78.5398, circle_inertia = 490.874;
 const char* const circle_values = "78.5398 490.874 5 490.874 5 981.748 196.35";
-
-int run_vykr_in(const TempFolder& folder) {
-    return vykr::vykr_main({"-c", "-choly"}, {folder.path(), VYK_CCX_PROGRAM});
-}
 
 bool is_plane(int type) { return type == 13 || type == 9; }
 
@@ -68,7 +65,7 @@ struct Solved {
 ::testing::AssertionResult solve(const SolverModel& model, Solved& solved) {
     TempFolder folder;
     write_solver_model(folder.path(), model);
-    const int status = run_vykr_in(folder);
+    const int status = run_vykr(folder);
     if (status != vykr::exit_ok) {
         return ::testing::AssertionFailure() << "status " << status << "\n" << read_text_file(folder.file("vykr.log"));
     }

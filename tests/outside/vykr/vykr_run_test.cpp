@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "run_vykr.h"
 #include "solver_models.h"
 #include "temp_folder.h"
 #include "vykr/solver_inputs.h"
@@ -26,11 +27,6 @@ namespace {
 
 const char* const result_names[] = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt",
                                     "vyko4.txt", "vyko5.txt", "vyko8.txt"};
-
-int run_vykr(const TempFolder& folder, std::vector<std::string> args = {"-c", "-choly"},
-             const std::string& ccx = VYK_CCX_PROGRAM) {
-    return vykr::vykr_main(args, {folder.path(), ccx});
-}
 
 bool exists(const std::string& path) { return read_text_file(path) != "<missing>"; }
 
