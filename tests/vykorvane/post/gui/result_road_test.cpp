@@ -199,8 +199,10 @@ TEST_F(ResultRoad, FreeVibrationListsTheFrequenciesAndDrawsTheFirstModeShape) {
     select_tree_row(cases, "frequency 1");
     select_tree_row(panel_lists()[1], "undeflected");
     const Pixels at_rest = render();
-    select_tree_row(panel_lists()[1], "deflected");
+    // The shape is read when the view next draws, which may already happen while the
+    // selection's events are handled: the status is watched from before the choice.
     g_shell.status.clear();
+    select_tree_row(panel_lists()[1], "deflected");
     const Pixels bent = render();
     EXPECT_EQ(g_structure_view_mode, view_deformed);
     EXPECT_TRUE(contains(g_shell.status, "Results found"));
