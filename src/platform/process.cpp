@@ -3,8 +3,11 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <string_view>
 #include <ctime>
 #include <spawn.h>
@@ -78,6 +81,34 @@ void end_child_then_self(int signal_number) {
     }
     std::signal(signal_number, SIG_DFL);
     raise(signal_number);
+}
+
+// Whether a process of group `group` still runs: one that is not a zombie. A member
+// that received SIGKILL goes on running until the scheduler gives it its turn to die,
+// which on a busy machine can take a while, and one that left the group's leader (an
+// orphan adopted by init) is nobody's child of ours to wait for.
+bool group_has_living_member(pid_t group) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return false;
+    bool living = false;
+    while (dirent* entry = readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string text;
+        if (!std::getline(stat, text)) continue;
+        // "pid (name) state ppid pgrp ...": the name may hold spaces and brackets.
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos || close + 2 >= text.size()) continue;
+        char state = 0;
+        long parent = 0, pgrp = 0;
+        if (std::sscanf(text.c_str() + close + 2, "%c %ld %ld", &state, &parent, &pgrp) != 3) continue;
+        if (pgrp == group && state != 'Z' && state != 'X') {
+            living = true;
+            break;
+        }
+    }
+    closedir(proc);
+    return living;
 }
 
 // The group of the watched run when this process ends while it runs.
@@ -165,6 +196,14 @@ void end_program_group(int pid, int grace_ms) {
     // Whatever outlived the grace, and whatever the program left behind in its group.
     kill(-pid, SIGKILL);
     if (!reaped) wait_for(pid);
+    // Returns only once the whole group is gone, so that no process of the run can still
+    // write into the folders the caller is about to put back. SIGKILL cannot be caught:
+    // the wait ends unless a member hangs in the kernel (a dead network mount), which the
+    // bound keeps from freezing the caller.
+    for (int waited = 0; waited < 10000 && group_has_living_member(pid); waited += 5) {
+        kill(-pid, SIGKILL);
+        usleep(5000);
+    }
     g_end_first.store(0);
 }
 

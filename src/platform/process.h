@@ -44,7 +44,8 @@ bool program_group_ended(int pid, int& status);
 int wait_for_program_group(int pid);
 
 // Ends the group of a program of start_program_group: SIGTERM to every process of it,
-// SIGKILL to whatever is left after `grace_ms`, and the program reaped.
+// SIGKILL to whatever is left after `grace_ms`, and the program reaped. Returns once no
+// process of the group runs any more (at most ten seconds after the SIGKILL).
 void end_program_group(int pid, int grace_ms);
 
 // Termination signals (SIGTERM, SIGINT, SIGHUP) to this process end the running

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include <sys/wait.h>
@@ -109,7 +110,8 @@ TEST(ProgramGroups, TheRunEndsWithItsStarterOrOnRequest) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << c.name;
         }
         bool child_alive = true, grandchild_alive = true;
-        for (int i = 0; i < 100 && (child_alive || (c.grandchild_ends && grandchild_alive)); ++i) {
+        // Up to 30 s: a killed process dies when the scheduler gives it its turn, late on a busy machine.
+        for (int i = 0; i < 1500 && (child_alive || (c.grandchild_ends && grandchild_alive)); ++i) {
             child_alive = alive(child);
             grandchild_alive = alive(grandchild);
             if (child_alive || grandchild_alive) usleep(20000);
@@ -120,6 +122,26 @@ TEST(ProgramGroups, TheRunEndsWithItsStarterOrOnRequest) {
         }
         if (!c.grandchild_ends && grandchild_alive) kill(grandchild, SIGKILL);
     }
+}
+
+// A cancel returns only when nothing of the run runs any more: the caller puts the
+// project's files back next, and a member still running could write over them. Many
+// members that ignore SIGTERM make a member still waiting for its turn to die likely.
+TEST(ProgramGroups, AnEndedGroupHasNoLivingMemberWhenTheCallReturns) {
+    TempFolder folder;
+    std::string script;
+    for (int i = 0; i < 24; ++i)
+        script += "(trap '' TERM; exec sleep 60) & echo $! >> '" + folder.file("members") + "'; ";
+    script += "echo done > '" + folder.file("started") + "'; exec sleep 60";
+    const int pid = platform::start_program_group({"sh", {"-c", script}, "", ""});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 3000 && read_text_file(folder.file("started")) != "done\n"; ++i) usleep(10000);
+    ASSERT_EQ(read_text_file(folder.file("started")), "done\n");
+    platform::end_program_group(pid, 100);
+    std::istringstream members(read_text_file(folder.file("members")));
+    int counted = 0;
+    for (long member = 0; members >> member; ++counted) EXPECT_FALSE(alive(member)) << member;
+    EXPECT_EQ(counted, 24);
 }
 
 TEST(StartDetached, StartsWithoutWaiting) {

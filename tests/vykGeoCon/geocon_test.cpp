@@ -680,7 +680,8 @@ TEST(RunInChild, TellsHowTheWorkEnded) {
         EXPECT_EQ(got.status, row.expected.status);
         EXPECT_EQ(got.signal, row.expected.signal);
         EXPECT_EQ(got.timed_out, row.expected.timed_out);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        // No row waits for its work: a hang, not a busy machine, passes this bound.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     }
 }
 

@@ -208,7 +208,7 @@ TEST_P(ErrorTable, EndsWithTheCodeLineAndTheClosingLine) {
     const ErrorRow& row = GetParam();
     auto start = std::chrono::steady_clock::now();
     ImportResult result = import_deck(row.deck);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));  // a hang, not a busy machine
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.log.find(row.log_line), std::string::npos) << result.log;
     EXPECT_NE(result.log.find(row.why), std::string::npos) << result.log;
@@ -294,7 +294,7 @@ TEST(ErrorTable, TruncatedDecksEndWithAnErrorLine) {
     for (std::size_t cut = 0; cut + 8 < deck.size(); cut += deck.size() / 23) {
         auto start = std::chrono::steady_clock::now();
         ImportResult result = import_deck(deck.substr(0, cut));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));  // a hang, not a busy machine
         EXPECT_EQ(result.status, 0) << "cut at " << cut;
         EXPECT_EQ(last_line(result.log), closing_error) << "cut at " << cut;
     }

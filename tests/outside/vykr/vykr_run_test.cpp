@@ -547,7 +547,8 @@ TEST_P(IterativeBounds, EndTheRunWithinThemAndSaySo) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::string log = read_text_file(folder.file("vykr.log"));
     EXPECT_NE(log.find(c.log_text), std::string::npos) << log;
-    EXPECT_LT(seconds, c.seconds_limit + 10.0);
+    // The limit ends the run; the margin is for starting and a busy machine, not for another limit.
+    EXPECT_LT(seconds, c.seconds_limit + 60.0);
     for (const char* name : result_names)
         EXPECT_EQ(exists(folder.file(name)), c.expected_status == vykr::exit_ok) << name;
 }

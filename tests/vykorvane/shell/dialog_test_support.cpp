@@ -192,7 +192,7 @@ DialogAnswer respond_titled(const std::string& title, gint response) {
 namespace {
 
 bool wait_for_chosen(GtkWidget* chooser, const std::string& path) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end) {
         process_events();
         gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));

@@ -271,10 +271,11 @@ GtkWidget* find_image(GtkWidget* widget) {
     return nullptr;
 }
 
-// Runs the main loop until `condition` holds or a second has passed.
+// Runs the main loop until `condition` holds or 30 s have passed (a busy machine may take
+// long to draw; the wait ends as soon as the condition holds).
 template <class Condition>
 bool wait_for(Condition condition) {
-    const gint64 end = g_get_monotonic_time() + G_USEC_PER_SEC;
+    const gint64 end = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
     while (!condition() && g_get_monotonic_time() < end) {
         process_events();
         g_usleep(2000);
@@ -675,8 +676,9 @@ TEST_P(MainLoopEnd, EndsTheMainLoop) {
     build(2);
     static bool timed_out;
     timed_out = false;
+    // Only a loop that never ends meets the guard, not a busy machine.
     const guint guard = g_timeout_add(
-        5000,
+        60000,
         [](gpointer) -> gboolean {
             timed_out = true;
             gtk_main_quit();

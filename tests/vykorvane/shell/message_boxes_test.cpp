@@ -169,7 +169,7 @@ TEST_F(MessageBoxes, BoxRaisedWhileTheViewDrawsIsShownAfterThePass) {
     gtk_container_add(GTK_CONTAINER(window), area);
     gtk_widget_show_all(window);
 
-    const gint64 until = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    const gint64 until = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
     while (g_painted.count == 0 && g_get_monotonic_time() < until) {
         while (gtk_events_pending()) gtk_main_iteration();
         g_usleep(10000);

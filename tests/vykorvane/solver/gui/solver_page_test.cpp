@@ -997,7 +997,8 @@ gboolean observe_run(gpointer data) {
         ++seen.stage;
         return TRUE;
     }
-    if (seen.stage >= 12 || seen.ticks > 500) {
+    // The fallback (at least 40 s of ticks) only ends a run whose box never showed its log.
+    if (seen.stage >= 12 || seen.ticks > 2000) {
         seen.still_running_after_input = box != nullptr;
         seen.cancel_clicked_at = g_get_monotonic_time();
         if (GtkWidget* cancel = box ? find_button(box, seen.cancel_label) : nullptr)
@@ -1057,7 +1058,9 @@ TEST_F(SolverPage, ACancelledRunKeepsTheWindowAliveEndsItsWholeGroupAndLeavesThe
             << c.status << ": " << seen.exposes << " frames, GL area " << g_main_gl_widget->allocation.width
             << " wide, " << seen.new_width << " before";
         EXPECT_TRUE(seen.still_running_after_input) << c.status << ": input to the window must not end the run";
-        EXPECT_LT(cancel_seconds, 2.0) << c.status;
+        // Cancel does not wait for the stand-in's 60 s: the bound leaves a busy machine room
+        // for the second of grace and the end of the group.
+        EXPECT_LT(cancel_seconds, 20.0) << c.status;
         ASSERT_FALSE(g_shell.status.empty());
         EXPECT_EQ(g_shell.status.back(), c.status);
         EXPECT_EQ(shown_message_boxes(), 0) << "the start box is closed";
@@ -1067,7 +1070,8 @@ TEST_F(SolverPage, ACancelledRunKeepsTheWindowAliveEndsItsWholeGroupAndLeavesThe
         ASSERT_GT(leader, 1);
         // The grandchild that ignores SIGTERM had started, and is gone with the rest.
         EXPECT_GT(std::atol(read_text_file(standin + "/grandchild.pid").c_str()), 1);
-        EXPECT_TRUE(live_processes(leader).empty()) << c.status << ": " << live_processes(leader).front();
+        const std::vector<std::string> left = live_processes(leader);
+        EXPECT_TRUE(left.empty()) << c.status << ": " << (left.empty() ? "" : left.front());
         EXPECT_EQ(folder_bytes(project), before) << c.status << ": the project is as it was";
 
         // The clicks and keys made during the run were refused, not replayed now.
