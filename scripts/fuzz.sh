@@ -2,9 +2,11 @@
 # Builds the fuzz targets of the readers with clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-fuzz/ and runs each of them for the given number
 # of seconds (default 60), starting from its seed corpus under tests/fuzz/<target>/.
-# A crash, a leak, a run of one input over one second or an allocation over 256 MB
-# is a finding: the input is kept under build-fuzz/findings/<target>/ and the script
-# fails after every target has run. Further arguments name the targets to run
+# A crash, a leak, a run of one input over ten seconds (a hang; a reader costs
+# milliseconds an input, so ten seconds flag a loop that never ends and not a busy
+# machine) or an allocation over 256 MB is a finding: the input is kept under
+# build-fuzz/findings/<target>/ and the script fails after every target has run. After
+# the run each target replays its corpus once and the slowest inputs are listed. Further arguments name the targets to run
 # (without "fuzz_"); by default all of them run. Targets run side by side, one per
 # core (VYK_JOBS sets the number of cores to count).
 #   bash scripts/fuzz.sh 600 abaqus_deck apdl
@@ -43,8 +45,7 @@ fi
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:allocator_release_to_os_interval_ms=-1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# Each target is one process on one core. The stage runs alone, so a target has its
-# core to itself and the one-second limit holds.
+# Each target is one process on one core.
 at_once=$jobs
 fuzz_one() {
   local target=$1
@@ -54,7 +55,7 @@ fuzz_one() {
   mkdir -p "$corpus" "$findings"
   rm -f "$root/build-fuzz/fuzz-$target.failed"
   if ! "build-fuzz/tests/fuzz/fuzz_$target" "$corpus" "tests/fuzz/$target" \
-      -max_total_time="$seconds" -timeout=1 -malloc_limit_mb=256 -rss_limit_mb=2048 \
+      -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=256 -rss_limit_mb=2048 \
       -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$findings/" \
       >"$root/build-fuzz/fuzz-$target.log" 2>&1; then
     touch "$root/build-fuzz/fuzz-$target.failed"
@@ -72,6 +73,27 @@ for target in "${targets[@]}"; do
 done
 wait
 
+# The slowest inputs of each target: its corpus (the seeds and what the run added)
+# replayed once, each input timed by libFuzzer itself. They show a reader whose cost
+# grows with its input long before it becomes a hang.
+slowest() {
+  local target=$1
+  find "$root/build-fuzz/corpus/$target" "tests/fuzz/$target" -maxdepth 1 -type f -print0 |
+    xargs -0 -r -n 200 "build-fuzz/tests/fuzz/fuzz_$target" -timeout=10 -malloc_limit_mb=256 -rss_limit_mb=2048 \
+      2>&1 | sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 \1/p' | sort -rn | head -n 3 >"$root/build-fuzz/slowest-$target.txt" || true
+}
+running=0
+for target in "${targets[@]}"; do
+  if [ -e "$root/build-fuzz/fuzz-$target.failed" ]; then continue; fi
+  if [ "$running" -ge "$at_once" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  slowest "$target" &
+  running=$((running + 1))
+done
+wait
+
 failed=()
 for target in "${targets[@]}"; do
   log=$root/build-fuzz/fuzz-$target.log
@@ -80,6 +102,9 @@ for target in "${targets[@]}"; do
     tail -n 60 "$log"
   fi
   grep -E "^stat::(number_of_executed_units|average_exec_per_sec)" "$log" | sed "s/^/fuzz: $target /" || true
+  if [ -s "$root/build-fuzz/slowest-$target.txt" ]; then
+    sed "s|$root/||; s/^\([0-9]*\) \(.*\)/fuzz: $target slowest: \1 ms \2/" "$root/build-fuzz/slowest-$target.txt"
+  fi
 done
 
 if [ "${#failed[@]}" -ne 0 ]; then

@@ -4,6 +4,7 @@
 #   bash scripts/install-deps.sh          what building and running the program needs
 #   bash scripts/install-deps.sh test     that, and what the test suite needs
 #   bash scripts/install-deps.sh fuzz     that, and what the fuzz targets need
+#   bash scripts/install-deps.sh lint     only what the layering and format check needs
 set -euo pipefail
 what=${1:-run}
 
@@ -45,9 +46,10 @@ fuzz_packages=(
 )
 case "$what" in
   run) ;;
+  lint) packages=(python3 clang-format) ;;
   test) packages+=("${test_packages[@]}") ;;
   fuzz) packages+=("${test_packages[@]}" "${fuzz_packages[@]}") ;;
-  *) echo "install-deps: unknown set \"$what\" (run, test or fuzz)" >&2; exit 2 ;;
+  *) echo "install-deps: unknown set \"$what\" (run, test, fuzz or lint)" >&2; exit 2 ;;
 esac
 
 as_root=()
