@@ -19,6 +19,9 @@ GtkWidget* shown_window(const std::string& title) {
 
 std::vector<std::string> live_processes(long group, const std::string& program, const std::string& folder) {
     std::vector<std::string> found;
+    // A group number read from a pid file not written yet is 0: the processes of group 0
+    // are those of another namespace (init among them), never the run's.
+    if (program.empty() && group <= 1) return {"no process group read (" + std::to_string(group) + ")"};
     std::error_code error;
     const fs::path file = program.empty() ? fs::path() : fs::weakly_canonical(program, error);
     const fs::path where = folder.empty() ? fs::path() : fs::weakly_canonical(folder, error);

@@ -266,7 +266,11 @@ struct ConverterCancel {
 gboolean cancel_when_started(gpointer data) {
     ConverterCancel& seen = *static_cast<ConverterCancel*>(data);
     GtkWidget* box = shown_window(seen.program);
-    if (++seen.ticks < 500 && !(box && fs::exists(seen.pid_file))) return TRUE;
+    // The stand-in's pid file exists as soon as its shell opens it, before the number is in
+    // it: Cancel waits for the whole line. The fallback (at least 40 s of ticks) only
+    // ends a run that never started.
+    const std::string pid_line = read_text_file(seen.pid_file);
+    if (++seen.ticks < 2000 && !(box && !pid_line.empty() && pid_line.back() == '\n')) return TRUE;
     if (GtkWidget* cancel = box ? find_button(box, "Cancel") : nullptr) {
         gtk_button_clicked(GTK_BUTTON(cancel));
         seen.clicked = true;

@@ -1126,7 +1126,8 @@ gboolean observe_passes(gpointer data) {
             return FALSE;
         }
     }
-    return ++seen.ticks < 1000;
+    // The fallback (at least 60 s of ticks) only ends a run whose box never showed the pass.
+    return ++seen.ticks < 3000;
 }
 
 // The check and the compute pass are one run for the user: one box from RUN to the end
