@@ -394,7 +394,7 @@ std::string full_manage_layout(const FullManageValues& v) {
 }
 
 std::string vibration_manage_line(const std::string& key, long simulation_type, int solver_type,
-                                  const std::array<std::string, 5>& f) {
+                                  const std::array<std::string, 5>& f, const std::string& processors) {
     if (key == "SIMCASE")
         return format("  SIMCASE    %s \t\t\t//li: 1, nl: 2, ei: 3, th: 4\n", std::to_string(simulation_type));
     if (key == "ICFLAG")
@@ -403,7 +403,7 @@ std::string vibration_manage_line(const std::string& key, long simulation_type, 
     if (key == "EPS") return format("  EPS        %s\t\t\t//residuum epsilon\n", f[1]);
     if (key == "RALPHA") return format("  RALPHA           %s\t\t\t//shifting factor alpha (SICC)\n", f[2]);
     if (key == "ROMEGA") return format("  ROMEGA           %s\t\t\t//relaxation factor omega (SOR)\n", f[3]);
-    if (key == "ICORE") return format("  ICORE     %s\t\t\t//number of cores to be used\n", f[4]);
+    if (key == "ICORE") return format("  ICORE     %s\t\t\t//number of cores to be used\n", processors);
     if (key == "OUTPATH") return "  OUTPATH       \"./out_of_core/\"\t\t\t//directory for swapping (PARDISO)\n";
     if (key == "DUMPMAX") return "  DUMPMAX    1000\t\t\t//memory (mb) used in OOC mode (PARDISO)\n";
     if (key == "NINTO") return "  NINTO      0\t\t\t//order of integration\n";
@@ -418,7 +418,7 @@ std::string vibration_manage_line(const std::string& key, long simulation_type, 
 }
 
 void set_vibration_run_keys(ManagementFile& file, long simulation_type, int solver_type,
-                            const std::array<std::string, 5>& fields) {
+                            const std::array<std::string, 5>& fields, const std::string& processors) {
     const std::vector<std::string>& lines = file.lines;
     std::vector<std::string> present;
     bool section_end[4] = {};
@@ -433,7 +433,7 @@ void set_vibration_run_keys(ManagementFile& file, long simulation_type, int solv
         for (const std::string& key : key_groups[g].keys) {
             bool found = false;
             for (const std::string& word : present) found = found || word == key;
-            if (!found) out += vibration_manage_line(key, simulation_type, solver_type, fields);
+            if (!found) out += vibration_manage_line(key, simulation_type, solver_type, fields, processors);
         }
         return out;
     };
@@ -443,7 +443,7 @@ void set_vibration_run_keys(ManagementFile& file, long simulation_type, int solv
     for (const std::string& line : lines) {
         const std::string word = word_at(line, 0);
         if (is_run_key(word)) {
-            out += vibration_manage_line(word, simulation_type, solver_type, fields);
+            out += vibration_manage_line(word, simulation_type, solver_type, fields, processors);
             continue;
         }
         for (int g = 0; g < 4; ++g) {

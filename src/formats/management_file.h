@@ -129,17 +129,18 @@ std::string full_manage_layout(const FullManageValues& values);
 // The line of one of the seventeen keys that a free-vibration run writes, with its
 // line break: SIMCASE `simulation_type`, ICFLAG `solver_type`, the five fields in
 // their pairs (MAXIT and EIGNUM field 1, EPS and EIGEPS field 2, RALPHA and EIGDIFF
-// field 3, ROMEGA and EIGSTEP field 4, ICORE and MAXITEI field 5), the fixed swap
+// field 3, ROMEGA and EIGSTEP field 4, MAXITEI field 5), ICORE `processors` (the
+// processor setting of the options, never a field of the page), the fixed swap
 // folder, DUMPMAX 1000, NINTO, KSFLAG and ISFLAG 0. Empty for any other key.
 std::string vibration_manage_line(const std::string& key, long simulation_type, int solver_type,
-                                  const std::array<std::string, 5>& fields);
+                                  const std::array<std::string, 5>& fields, const std::string& processors);
 
 // Replaces every line whose first word is one of those keys by the run's line for
 // it. A key that no line holds is added before its section's end line, or in a
 // section of its own before "DYNAMIC END", so that every key reaches the add-on.
 // Every other line is kept as it was.
 void set_vibration_run_keys(ManagementFile& file, long simulation_type, int solver_type,
-                            const std::array<std::string, 5>& fields);
+                            const std::array<std::string, 5>& fields, const std::string& processors);
 
 // The text of the file's lines.
 std::string management_file_text(const ManagementFile& file);

@@ -35,6 +35,11 @@ inline bool is_displacement_component_mode(int mode) {
 inline bool is_nodal_force_mode(int mode) {
     return mode >= display_nodal_force_x && mode <= display_nodal_force_magnitude;
 }
+// The three stress results: at corner nodes, per element, at Gauss points.
+inline bool is_stress_display_mode(int mode) {
+    return mode == display_stress_corner_nodes || mode == display_stress_per_element ||
+        mode == display_stress_gauss_points;
+}
 
 // Whether the structure is drawn deformed (g_structure_view_mode).
 enum StructureViewMode : int {

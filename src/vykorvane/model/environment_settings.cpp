@@ -90,12 +90,19 @@ std::string find_installation_root() {
     return platform::installation_root();
 }
 
+std::string installation_environment_text(int language) {
+    std::string text = default_environment_text(language);
+    if (platform::file_exists(platform::installation_root() + "/addons/vykei/vykei"))
+        text += "ADDONS   vykei   ../../addons/vykei/\n";
+    return text;
+}
+
 void write_default_environment() {
     const UserInterface& ui = user_interface();
     if (ui.show_first_start_dialog() == 0) end_program(1);
     // A program folder the user cannot write keeps no settings: asking for a restart
     // would only bring the welcome back on every start.
-    if (!save_environment_text(environment_file, default_environment_text(g_language))) {
+    if (!save_environment_text(environment_file, installation_environment_text(g_language))) {
         const std::string folder = std::filesystem::current_path().string();
         show_warning_box(in_language(("Kann " + std::string(environment_file) + " im Programmordner " + folder +
                                       " nicht schreiben. Bitte Schreibrechte fuer diesen Ordner vergeben.")

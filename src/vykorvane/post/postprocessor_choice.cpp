@@ -16,9 +16,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 
-std::int32_t g_scale_upper_bound = 1001;
+double g_scale_upper_bound = 1001;
 std::int32_t g_saved_structure_view = no_view_put_aside;
 
 const ResultRow result_rows[result_row_count] = {
@@ -131,19 +132,28 @@ bool project_has_results() {
 }
 
 MaxFactor apply_max_factor(const std::string& text) {
-    long value = 0;
-    if (std::sscanf(text.c_str(), "%ld", &value) != 1) return MaxFactor::too_small;
-    if (value < 1) return MaxFactor::too_small;
-    // The bound is the factor plus 1 and must stay a 32-bit integer.
-    if (value > INT32_MAX - 1) value = INT32_MAX - 1;
-    g_scale_upper_bound = static_cast<std::int32_t>(value + 1);
+    const char* start = text.c_str();
+    char* end = nullptr;
+    double value = std::strtod(start, &end);
+    if (end == start || std::isnan(value) || value <= 0.0) return MaxFactor::too_small;
+    // The bound is the factor plus 1 and stays within the 32-bit range.
+    if (value > INT32_MAX - 1.0) value = INT32_MAX - 1.0;
+    g_scale_upper_bound = value + 1.0;
     return MaxFactor::updated;
 }
 
 std::string max_factor_text() {
     char text[32];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(g_scale_upper_bound) - 1);
+    std::snprintf(text, sizeof text, "%.10g", g_scale_upper_bound - 1.0);
     return text;
+}
+
+double scale_step_for(double factor) { return std::min(10.0, factor / 10.0); }
+
+int scale_digits_for(double factor) {
+    int digits = 1;
+    for (double step = 1.0; step > scale_step_for(factor) && digits < 10; step /= 10.0) ++digits;
+    return digits;
 }
 
 std::int32_t saved_view_code(int structure_view_mode) {

@@ -9,7 +9,8 @@
 #include <vector>
 
 // Largest scaling factor of the slider plus 1; 1001 at start, kept for the whole run.
-extern std::int32_t g_scale_upper_bound;
+// The factor may lie below 1 (a bound below 2), for displacements larger than the model.
+extern double g_scale_upper_bound;
 
 // 0 nothing put aside; 1, 2 or 3: the structure view 120, 122 or 123 that the
 // Gauss-point display put aside (it always shows the undeformed structure).
@@ -53,17 +54,23 @@ int result_file_slot(int simulation_type);
 // true when the project's result file for its simulation type can be opened.
 bool project_has_results();
 
-// What the apply button makes of the maximum-factor entry.
-// Text that does not begin with an integer counts as too small, so a typing slip never
-// rebuilds the panel as if a factor had been taken. Factors beyond the 32-bit range
-// are stored as the largest factor it holds.
+// What the apply button makes of the maximum-factor entry: a factor above 0, also
+// below 1 ("0.5"), read from the text's leading number. Text that does not begin with
+// a number counts as too small, so a typing slip never rebuilds the panel as if a
+// factor had been taken. Factors beyond the 32-bit range are stored as the largest
+// factor it holds.
 enum class MaxFactor {
-    too_small,  // below 1, or no integer: refused, nothing changes
+    too_small,  // 0 or below, or no number: refused, nothing changes
     updated,    // stored as the new slider bound
 };
 MaxFactor apply_max_factor(const std::string& text);
 
-// The entry text of the maximum factor: the bound minus 1.
+// The slider's step and its decimal places for the largest factor `factor`: a tenth
+// of the factor (10 at most), with digits enough to show it.
+double scale_step_for(double factor);
+int scale_digits_for(double factor);
+
+// The entry text of the maximum factor: the bound minus 1 ("1000", "0.5").
 std::string max_factor_text();
 
 // The structure view mode that the Gauss-point display put aside, as its code

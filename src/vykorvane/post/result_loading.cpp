@@ -93,6 +93,21 @@ void take_displacements(const std::vector<double>& x, const std::vector<double>&
     std::copy(z.begin(), z.begin() + count, g_disp_z + 1);
     set_magnitudes(n);
     displacements_found = true;
+    g_mode_shape_scale = 1.0;
+}
+
+// The largest side of the box around nodes 1 to n.
+double model_size(long n) {
+    if (n < 1) return 0.0;
+    double low[3] = {g_node_x[1], g_node_y[1], g_node_z[1]}, high[3] = {low[0], low[1], low[2]};
+    for (long i = 2; i <= n; ++i) {
+        const double p[3] = {g_node_x[i], g_node_y[i], g_node_z[i]};
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], p[k]);
+            high[k] = std::max(high[k], p[k]);
+        }
+    }
+    return std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
 }
 
 // A result file that breaks off or holds a value that is no number is named with
@@ -220,6 +235,7 @@ int read_displacements(int binary, const ResultContext& context) {
         set_magnitudes(n);
     }
     displacements_found = true;
+    g_mode_shape_scale = 1.0;
     log_message(0, 4160);
     return result_read;
 }
@@ -239,10 +255,19 @@ int read_mode_shape(const std::string& path) {
     if (!found) return displacements_not_found(n);
     user_interface().push_status_text(in_language("Ergebnisse gefunden", "Results found"));
     take_displacements(found->x, found->y, found->z, n);
+    const double largest = n > 0 ? *std::max_element(g_disp_magnitude + 1, g_disp_magnitude + n + 1) : 0.0;
+    const double size = model_size(n);
+    if (largest > 0.0 && size > 0.0)
+        g_mode_shape_scale = mode_shape_fraction * size / (default_magnification * largest);
     return result_read;
 }
 
 bool displacements_hold_results() { return displacements_found; }
+
+void say_no_vibration_stresses() {
+    user_interface().push_status_text(
+        in_language("Eine Eigenschwingungsanalyse hat keine Spannungen", "A free vibration analysis has no stresses"));
+}
 
 int read_o8_stresses(const ResultContext& context) {
     note_result_changed();
@@ -402,6 +427,12 @@ bool read_stale_displacements(const ResultContext& context, bool error_box) {
 // display cannot do without is missing.
 bool read_stale_data() {
     const ResultContext context = current_result_context();
+    // A vibration run leaves mode shapes and no stress file: asking for stresses is
+    // answered with that, not with a missing file.
+    if (context.simulation_type == simulation_free_vibration && is_stress_display_mode(g_display_mode)) {
+        say_no_vibration_stresses();
+        g_display_mode = display_shaded;
+    }
     if (g_displacements_state == displacements_stale &&
         (g_structure_view_mode == view_deformed || g_structure_view_mode == view_deformed_over_undeformed ||
          is_displacement_mode(g_display_mode))) {

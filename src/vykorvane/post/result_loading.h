@@ -58,6 +58,11 @@ int read_mode_shape(const std::string& path);
 // missing case leaves).
 bool displacements_hold_results();
 
+// "Eine Eigenschwingungsanalyse hat keine Spannungen" / "A free vibration analysis has
+// no stresses" on the status bar: what the stress displays and the statistics say for
+// a free-vibration project.
+void say_no_vibration_stresses();
+
 // Corner-node stresses (g_node_stress, g_corner_stress_nodes, g_corner_stress_count),
 // element-mean stresses (g_element_stress) and g_result_stress_criterion of the
 // chosen case from g_o8_file. The element lines taken are the block's own count;

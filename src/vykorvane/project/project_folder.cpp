@@ -119,10 +119,15 @@ int set_project_folder(int kind, const std::string& chosen) {
         std::string value;
         const int found = get_manage_value("SIMCASE", value);
         int type = 0;
+        // The type is the folder's own: a file without a usable SIMCASE (0 included)
+        // leaves the project without a type, so the solver page asks for one instead
+        // of running the previous project's analysis.
         if (found == 1) {
             g_simulation_type = simulation_linear_strength;
         } else if (found == 0 && parse_int32(value, type) && type >= 1 && type <= 6) {
             g_simulation_type = type;
+        } else {
+            g_simulation_type = simulation_not_chosen;
         }
     } else if (kind == 2) {
         result = 1;

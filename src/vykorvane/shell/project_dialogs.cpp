@@ -19,11 +19,13 @@
 #include "vykorvane/widgets/modal.h"
 #include "vykorvane/shell/project_information.h"
 #include "vykorvane/shell/start_dialog.h"
+#include "vykorvane/solver/simulation_types.h"
 
 #include "platform/file_commands.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 GtkWidget* g_project_dialog = nullptr;
 GtkWidget* g_project_dialog_box = nullptr;
@@ -253,8 +255,15 @@ void add_project_info_button() {
 
 void add_simulation_type_box() {
     for (std::int32_t& offered : g_offered_simulation_types) offered = 0;
-    g_simulation_type_box = new_text_combo({simulation_type_name(1)});
-    g_offered_simulation_types[1] = 1;
+    // The types the solver page's question offers: linear always, the others when the
+    // environment file names their add-on, so that a project made here can reach them.
+    std::vector<std::string> rows;
+    for (int type : solver_page_simulation_types()) {
+        rows.emplace_back(type == simulation_linear_strength ? simulation_type_name(type)
+                                                             : simulation_type_question_text(type));
+        g_offered_simulation_types[type] = 1;
+    }
+    g_simulation_type_box = new_text_combo(rows);
     gtk_box_pack_start(GTK_BOX(g_project_dialog_box), g_simulation_type_box, FALSE, FALSE, 5);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "formats/environment_file.h"
+#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 
 int main(int argc, char** argv) {
@@ -34,10 +35,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vykenviro: no folder %s\n", argc == 2 ? argv[1] : "examples");
         return 1;
     }
-    std::string text = default_environment_text(g_language);
-    if (platform::file_exists(platform::installation_root() + "/addons/vykei/vykei"))
-        text += "ADDONS   vykei   ../../addons/vykei/\n";
-    EnvironmentFile file = parse_environment_file(text, file_name::environment);
+    EnvironmentFile file = parse_environment_file(installation_environment_text(g_language), file_name::environment);
     set_environment_key(file, "WORKPATH", folder);
     if (!save_environment_file(file_name::environment, file, file_name::environment_temporary)) {
         std::fputs("vykenviro: cannot write vykenviro.dyn\n", stderr);

@@ -5,6 +5,7 @@
 #include "platform/file_commands.h"
 #include "platform/kept_files.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/project_paths.h"
 #include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
@@ -34,10 +35,15 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 std::string vibration_manage_text(const std::string& text, long simulation_type, int solver_type,
-                                  const std::array<std::string, 5>& fields) {
+                                  const std::array<std::string, 5>& fields, const std::string& processors) {
     ManagementFile file = parse_management_file(text, file_name::management);
-    set_vibration_run_keys(file, simulation_type, solver_type, fields);
+    set_vibration_run_keys(file, simulation_type, solver_type, fields, processors);
     return management_file_text(file);
+}
+
+std::string vibration_processor_count() {
+    const std::string cpus = trimmed(read_general_options().cpus);
+    return usable_field(cpus) ? cpus : std::string("1");
 }
 
 SolverRunReport run_free_vibration(const SolverRunChoices& choices, const SolverRunSetup& given) {
@@ -64,7 +70,7 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     if (!manage_file) return stop(say("vykmanage.txt nicht gefunden", "vykmanage.txt not found"));
     // A cancelled run puts the keys back as they were before RUN.
     const KeptFiles kept({manage});
-    set_vibration_run_keys(*manage_file, g_simulation_type, choices.solver_type, fields);
+    set_vibration_run_keys(*manage_file, g_simulation_type, choices.solver_type, fields, vibration_processor_count());
     if (!save_management_file(manage, *manage_file, project_file(file_name::management_temporary)))
         return stop(say("vykmanage.txt kann nicht geschrieben werden", "Cannot write vykmanage.txt"));
 

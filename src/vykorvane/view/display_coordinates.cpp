@@ -16,6 +16,7 @@ double g_model_max_abs = 0.0;
 double g_model_centre[3] = {0.0, 0.0, 0.0};
 double g_display_scale[3] = {1.0, 1.0, 1.0};
 double g_magnification[3] = {100.0, 100.0, 100.0};
+double g_mode_shape_scale = 1.0;
 std::int32_t g_bounds_computed = 0;
 std::int32_t g_gauss_point_count = 0;
 std::uint64_t g_draw_coordinates_signature = 0;
@@ -185,7 +186,8 @@ int compute_deformed_display_coordinates() {
     check_node_count();
     const double c[3] = {g_model_centre[0], g_model_centre[1], g_model_centre[2]};
     const double s[3] = {g_display_scale[0], g_display_scale[1], g_display_scale[2]};
-    const double m[3] = {g_magnification[0], g_magnification[1], g_magnification[2]};
+    const double k = g_mode_shape_scale;
+    const double m[3] = {k * g_magnification[0], k * g_magnification[1], k * g_magnification[2]};
     const double *nx = g_node_x, *ny = g_node_y, *nz = g_node_z, *dx = g_disp_x, *dy = g_disp_y, *dz = g_disp_z;
     g_draw_coordinates_signature = write_drawn_coordinates([&](std::int32_t i, double& x, double& y, double& z) {
         x = (nx[i] + m[0] * dx[i] - c[0]) * s[0];

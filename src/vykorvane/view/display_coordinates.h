@@ -27,6 +27,15 @@ extern double g_model_centre[3];
 extern double g_display_scale[3];
 // Magnification of the displacements per axis (100 each at start).
 extern double g_magnification[3];
+// The magnification at which a mode shape's largest displacement is drawn as
+// mode_shape_fraction of the model's size, and that fraction.
+constexpr double default_magnification = 100.0;
+constexpr double mode_shape_fraction = 0.1;
+// A factor on every displacement drawn: 1 for the displacements of a static run; for
+// a mode shape, whose amplitude has no meaning of its own, the factor that makes its
+// largest displacement mode_shape_fraction of the model's size at the default
+// magnification.
+extern double g_mode_shape_scale;
 // 1 once compute_model_bounds ran.
 extern std::int32_t g_bounds_computed;
 // Gauss points held in g_gauss_x, g_gauss_y, g_gauss_z.

@@ -186,7 +186,7 @@ TEST_F(EnvironmentFile, FirstStartWritesTheDefaultFileAndAsksForARestart) {
         },
         ::testing::ExitedWithCode(1),
         "\\[options page 3 first start 1\\].*Vyk Orvane wird beendet. Bitte starten Sie das Programm anschliessend neu.");
-    EXPECT_EQ(read_text_file("vykenviro.dyn"), default_environment_text(1));
+    EXPECT_EQ(read_text_file("vykenviro.dyn"), installation_environment_text(1));
 }
 
 TEST_F(EnvironmentFile, AFirstStartThatCannotWriteSaysSoInsteadOfAskingForARestart) {

@@ -302,17 +302,17 @@ struct FactorRow {
     const char* name;
     const char* text;
     MaxFactor outcome;
-    std::int32_t bound;  // the slider bound afterwards, from 1001
+    double bound;  // the slider bound afterwards, from 1001
 };
 
 class MaxFactors : public ::testing::TestWithParam<FactorRow> {};
 
-TEST_P(MaxFactors, OnlyAFactorOfOneOrMoreIsTaken) {
+TEST_P(MaxFactors, OnlyAFactorAboveZeroIsTaken) {
     const FactorRow& row = GetParam();
     g_scale_upper_bound = 1001;
     EXPECT_EQ(max_factor_text(), "1000");
     EXPECT_EQ(apply_max_factor(row.text), row.outcome);
-    EXPECT_EQ(g_scale_upper_bound, row.bound);
+    EXPECT_DOUBLE_EQ(g_scale_upper_bound, row.bound);
     g_scale_upper_bound = 1001;
 }
 
@@ -322,10 +322,30 @@ INSTANTIATE_TEST_SUITE_P(Factors, MaxFactors,
                                            FactorRow{"NoNumber", "abc", MaxFactor::too_small, 1001},
                                            FactorRow{"Empty", "", MaxFactor::too_small, 1001},
                                            FactorRow{"One", "1", MaxFactor::updated, 2},
+                                           FactorRow{"Half", "0.5", MaxFactor::updated, 1.5},
+                                           FactorRow{"Hundredth", "0.01", MaxFactor::updated, 1.01},
+                                           FactorRow{"NotANumber", "nan", MaxFactor::too_small, 1001},
                                            FactorRow{"TwoHundredFifty", "250", MaxFactor::updated, 251},
                                            FactorRow{"TrailingText", "40x", MaxFactor::updated, 41},
-                                           FactorRow{"BeyondInt32", "99999999999", MaxFactor::updated, INT32_MAX}),
+                                           FactorRow{"BeyondInt32", "99999999999", MaxFactor::updated, INT32_MAX},
+                                           FactorRow{"Infinite", "1e400", MaxFactor::updated, INT32_MAX}),
                          [](const ::testing::TestParamInfo<FactorRow>& info) { return info.param.name; });
+
+// A small factor keeps a step and decimal places of its own size, so the slider can
+// reach the factors between 0 and it.
+TEST(MaxFactors, TheSliderStepsFitTheLargestFactor) {
+    const struct {
+        double factor, step;
+        int digits;
+    } rows[] = {{1000, 10, 1}, {10, 1, 1}, {1, 0.1, 2}, {0.5, 0.05, 3}, {0.02, 0.002, 4}};
+    for (const auto& row : rows) {
+        EXPECT_DOUBLE_EQ(scale_step_for(row.factor), row.step) << row.factor;
+        EXPECT_EQ(scale_digits_for(row.factor), row.digits) << row.factor;
+        g_scale_upper_bound = row.factor + 1;
+        EXPECT_DOUBLE_EQ(std::stod(max_factor_text()), row.factor);
+    }
+    g_scale_upper_bound = 1001;
+}
 
 // --- load-case list of the results ---
 

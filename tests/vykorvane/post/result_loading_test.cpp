@@ -10,10 +10,12 @@
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/result_loading.h"
+#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -232,6 +234,45 @@ TEST_F(Displacements, ModeShapesAreChosenByTheirModeNumber) {
         EXPECT_EQ(displacements_hold_results(), row.result == result_read) << row.entry;
     }
     EXPECT_EQ(status_lines().back(), "No results were found");
+}
+
+// A mode shape's amplitude has no meaning of its own: at the default magnification
+// its largest displacement is drawn as a tenth of the model's largest side, whatever
+// the add-on normed it to. The displacements of a static run are drawn as they are.
+TEST_F(Displacements, AModeShapeIsDrawnAtATenthOfTheModelAtTheDefaultMagnification) {
+    double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    for (long i = 1; i <= g_node_count; ++i) {
+        const double p[3] = {g_node_x[i], g_node_y[i], g_node_z[i]};
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], p[k]);
+            high[k] = std::max(high[k], p[k]);
+        }
+    }
+    const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    ASSERT_GT(size, 0.0);
+    std::vector<ModeShape> shapes(2);
+    for (int m = 0; m < 2; ++m) {
+        shapes[m].mode = m + 1;
+        shapes[m].frequency = 10.0 * (m + 1);
+        for (long i = 1; i <= g_node_count; ++i) {
+            shapes[m].x.push_back(0.0);
+            shapes[m].y.push_back(m == 0 ? 5e4 * i : 0.0);
+            shapes[m].z.push_back(m == 1 ? -2e-3 * i : 0.0);
+        }
+    }
+    const std::string path = folder.file("vyko6.bny");
+    ASSERT_TRUE(write_mode_shape_file(path, shapes));
+    const double largest[2] = {5e4 * g_node_count, 2e-3 * g_node_count};
+    for (int m = 0; m < 2; ++m) {
+        g_selected_loadcase = m + 1;
+        ASSERT_EQ(read_mode_shape(path), result_read);
+        EXPECT_NEAR(largest[m] * g_mode_shape_scale * default_magnification, mode_shape_fraction * size, 1e-9 * size)
+            << "mode " << m + 1;
+    }
+    g_o2_file = open_fixture("vyko2.txt");
+    g_selected_loadcase = 1;
+    ASSERT_EQ(read_displacements(0, context), result_read);
+    EXPECT_EQ(g_mode_shape_scale, 1.0);
 }
 
 TEST_F(Displacements, BinaryTwinMissingCaseAndCutRecord) {

@@ -99,12 +99,44 @@ TEST(SetProjectFolder, SlotsOfOtherTypesKeepTheEarlierFolder) {
     EXPECT_EQ(g_simulation_type, simulation_linear_strength);
     EXPECT_EQ(g_project_paths[path_eigen_results], vibration + "/vykeio0.txt");
     EXPECT_EQ(g_project_paths[path_structure], linear + "/vyki1.txt");
-    // No SIMCASE key: the type of the previous project stays.
+    // No SIMCASE key: the folder has no type, whatever the previous project had, and
+    // the slots of the other types keep their earlier folder.
     g_simulation_type = simulation_static_temperature;
+    EXPECT_EQ(set_project_folder(0, unknown), 0);
+    EXPECT_EQ(g_simulation_type, simulation_not_chosen);
+    EXPECT_EQ(g_project_paths[path_eigen_results], vibration + "/vykeio0.txt");
+    write_text_file(unknown + "/vykmanage.txt", manage_file_with_simcase(4));
     EXPECT_EQ(set_project_folder(0, unknown), 0);
     EXPECT_EQ(g_simulation_type, simulation_static_temperature);
     EXPECT_EQ(g_project_paths[path_thermal_input], unknown + "/vykti1.txt");
     EXPECT_EQ(g_project_paths[path_thermal_results], unknown + "/vykto0.txt");
+}
+
+// Every folder change takes the type from the folder's own management file, never
+// from the project opened before it.
+TEST(SetProjectFolder, TheTypeComesFromTheFoldersOwnFileAfterALinearProject) {
+    ProjectFolderTest folder;
+    const std::string linear = folder.work() + "/linear";
+    fs::create_directory(linear);
+    write_text_file(linear + "/vykmanage.txt", manage_file_with_simcase(1));
+    const struct {
+        const char* simcase;
+        int type;
+    } rows[] = {
+        {"0", simulation_not_chosen}, {"3", simulation_free_vibration},     {"7", simulation_not_chosen},
+        {"x", simulation_not_chosen}, {"4", simulation_static_temperature},
+    };
+    for (const auto& row : rows) {
+        const std::string next = folder.work() + "/simcase_" + row.simcase;
+        fs::create_directory(next);
+        write_text_file(next + "/vykmanage.txt",
+                        std::string("DYNAMIC START\nGLOBAL START\n   SIMCASE         ") + row.simcase +
+                            "\nGLOBAL END\nDYNAMIC END\n");
+        ASSERT_EQ(set_project_folder(0, linear), 0);
+        ASSERT_EQ(g_simulation_type, simulation_linear_strength);
+        EXPECT_EQ(set_project_folder(0, next), 0);
+        EXPECT_EQ(g_simulation_type, row.type) << "SIMCASE " << row.simcase;
+    }
 }
 
 TEST(SetProjectFolder, InformationKindSaysWhenTheManagementFileIsMissing) {

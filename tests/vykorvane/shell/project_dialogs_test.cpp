@@ -95,6 +95,64 @@ TEST_F(ProjectDialogs, NewOnAnEmptyFolderCreatesTheProject) {
     EXPECT_GE(g_shell.main_window_shown, 1);
 }
 
+// The New dialog offers the types the solver page's question offers: linear always,
+// free vibration when the environment file names vykei; the type chosen is the new
+// project's.
+TEST_F(ProjectDialogs, NewOffersFreeVibrationWhenTheEnvironmentNamesItsAddon) {
+    const struct {
+        const char* name;
+        const char* addons;
+        int entry;
+        std::vector<std::string> rows;
+        int type;
+    } cases[] = {
+        {"without add-ons", "", 0, {"Linear strength determination"}, simulation_linear_strength},
+        {"vykei named, linear chosen",
+         "ADDONS   vykei   ../../addons/vykei/\n",
+         0,
+         {"Linear strength determination", "Free vibration analysis"},
+         simulation_linear_strength},
+        {"vykei named, free vibration chosen",
+         "ADDONS   vykei   ../../addons/vykei/\n",
+         1,
+         {"Linear strength determination", "Free vibration analysis"},
+         simulation_free_vibration},
+        {"a commented line names no add-on",
+         "#ADDONS   vykei   ../../addons/vykei/\n",
+         0,
+         {"Linear strength determination"},
+         simulation_linear_strength},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        write_text_file("vykenviro.dyn", std::string("WORKPATH           C:\\\n") + c.addons);
+        g_project_open = flag_off;
+        g_simulation_type = simulation_linear_strength;
+        const std::string folder = install.make_folder("new" + std::to_string(n++));
+        std::vector<std::string> rows;
+        ScriptedAnswers answers({[&](GtkDialog* dialog) {
+            GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(g_simulation_type_box));
+            GtkTreeIter iter;
+            for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+                 ok = gtk_tree_model_iter_next(model, &iter)) {
+                gchar* text = nullptr;
+                gtk_tree_model_get(model, &iter, 0, &text, -1);
+                rows.push_back(text ? text : "");
+                g_free(text);
+            }
+            EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(g_simulation_type_box)), 0) << c.name;
+            gtk_combo_box_set_active(GTK_COMBO_BOX(g_simulation_type_box), c.entry);
+            return choose_folder(folder)(dialog);
+        }});
+        on_menu_new_project(nullptr, nullptr);
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(g_simulation_type, c.type) << c.name;
+        const std::string manage = read_text_file(folder + "/vykmanage.txt");
+        EXPECT_NE(manage.find("   SIMCASE         " + std::to_string(c.type) + "\n"), std::string::npos) << c.name;
+        EXPECT_EQ(manage.find("VIBRATION START") != std::string::npos, c.type == simulation_free_vibration) << c.name;
+    }
+}
+
 TEST_F(ProjectDialogs, TheChooserOpensAtTheStoredWorkpath) {
     const std::string last = install.make_folder("last project");
     write_text_file("vykenviro.dyn", "WORKPATH           " + last + "\n");

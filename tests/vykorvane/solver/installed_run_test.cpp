@@ -183,6 +183,8 @@ TEST_F(Installation, FailingRenumberingStopsBeforeTheSolver) {
 }
 
 TEST_F(Installation, FreeVibrationRun) {
+    // Two processors in the options; the iteration field's 100 must not become the count.
+    write_text_file(bin + "/vykenviro.dyn", read_text_file(bin + "/vykenviro.dyn") + "FLAG   CPU            2\n");
     const std::string out = run({"type=3", "solver=0", "fields=4,1e-6,1e-6,6,100"});
     ASSERT_NE(out.find(finished), std::string::npos) << out;
     EXPECT_NE(out.find("status: Solver for free vibration analysis finished"), std::string::npos) << out;
@@ -191,6 +193,10 @@ TEST_F(Installation, FreeVibrationRun) {
     const std::string manage = read_text_file(project + "/vykmanage.txt");
     EXPECT_NE(manage.find("  SIMCASE    3 \t\t\t//li: 1, nl: 2, ei: 3, th: 4\n"), std::string::npos) << manage;
     EXPECT_NE(manage.find("EIGNUM\t4\n"), std::string::npos) << manage;
+    EXPECT_NE(manage.find("MAXITEI\t100\n"), std::string::npos) << manage;
+    EXPECT_NE(manage.find("  ICORE     2\t\t\t//number of cores to be used\n"), std::string::npos) << manage;
+    const std::string log = read_text_file(bin + "/vykei.log");
+    EXPECT_NE(log.find("processors for CalculiX: 2 (ICORE 2)"), std::string::npos) << log;
     EXPECT_TRUE(fs::exists(addon + "/vyki1.txt"));
     for (const char* name : {"vyki1.txt", "vykeio0.txt", "vyko6.bny", "vykmanage.txt", "vykmat.txt", "mat1.csv"})
         EXPECT_FALSE(fs::exists(bin + "/" + name)) << name;

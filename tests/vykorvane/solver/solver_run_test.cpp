@@ -244,7 +244,7 @@ TEST(VibrationManageFile, ReplacesTheKeyLinesByFirstWord) {
         "  EPS        1e-6\t\t\t//residuum epsilon\n"
         "  RALPHA           2e-6\t\t\t//shifting factor alpha (SICC)\n"
         "  ROMEGA           6\t\t\t//relaxation factor omega (SOR)\n"
-        "  ICORE     100\t\t\t//number of cores to be used\n"
+        "  ICORE     2\t\t\t//number of cores to be used\n"
         "  OOCFLAG 0\n"
         "  OUTPATH       \"./out_of_core/\"\t\t\t//directory for swapping (PARDISO)\n"
         "  DUMPMAX    1000\t\t\t//memory (mb) used in OOC mode (PARDISO)\n"
@@ -257,11 +257,11 @@ TEST(VibrationManageFile, ReplacesTheKeyLinesByFirstWord) {
         "VIBRATION START\nMAXITEI\t100\nEIGNUM\t5\nEIGEPS\t1e-6\nEIGDIFF\t2e-6\nEIGSTEP\t6\nVIBRATION END\n"
         "note: MAXIT in a comment stays\n"
         "DYNAMIC END";
-    EXPECT_EQ(vibration_manage_text(text, 3, 0, fields), expected);
+    EXPECT_EQ(vibration_manage_text(text, 3, 0, fields, "2"), expected);
 }
 
 TEST(VibrationManageFile, ShortLayoutGetsItsVibrationSection) {
-    const std::string out = vibration_manage_text(valid_manage_text(), 3, 0, fields);
+    const std::string out = vibration_manage_text(valid_manage_text(), 3, 0, fields, "2");
     const std::string section =
         "VIBRATION START\nMAXITEI\t100\nEIGNUM\t5\nEIGEPS\t1e-6\nEIGDIFF\t2e-6\nEIGSTEP\t6\nVIBRATION END\n\nDYNAMIC END";
     ASSERT_NE(out.find(section), std::string::npos) << out;
@@ -270,7 +270,7 @@ TEST(VibrationManageFile, ShortLayoutGetsItsVibrationSection) {
 
 TEST(VibrationManageFile, MissingKeysGoBeforeTheirSectionEnd) {
     const std::string text = "DYNAMIC START\nSTRESS START\n  NINTO 2\nSTRESS END\nDYNAMIC END\n";
-    const std::string out = vibration_manage_text(text, 3, 0, fields);
+    const std::string out = vibration_manage_text(text, 3, 0, fields, "2");
     EXPECT_NE(out.find("  NINTO      0\t\t\t//order of integration\n"
                        "  KSFLAG       0\t\t\t//\n"
                        "  ISFLAG             0\t\t\t//von Mises or other type of stresses\n"

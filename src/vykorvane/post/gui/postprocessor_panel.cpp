@@ -8,6 +8,7 @@
 #include "vykorvane/post/gui/statistics_page.h"
 #include "vykorvane/post/histogram.h"
 #include "vykorvane/post/postprocessor_choice.h"
+#include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
@@ -140,9 +141,13 @@ void fill_panel(GtkWidget* panel, Build build) {
         text_list(in_language("Ergebnisse", "Results"), result_texts, G_CALLBACK(on_result_list_changed), nullptr);
 
     // The page size of 1 lets the slider reach the bound minus 1, the largest factor.
-    g_scale_adjustment = GTK_ADJUSTMENT(gtk_adjustment_new(100, 0, g_scale_upper_bound, 10, 1, 1));
+    // A factor below 1 gets steps and decimal places of its own size.
+    const double largest_factor = g_scale_upper_bound - 1.0;
+    g_scale_adjustment =
+        GTK_ADJUSTMENT(gtk_adjustment_new(100, 0, g_scale_upper_bound, scale_step_for(largest_factor), 1, 1));
     g_signal_connect(G_OBJECT(g_scale_adjustment), "value-changed", G_CALLBACK(on_scale_slider_changed), nullptr);
     GtkWidget* slider = gtk_hscale_new(g_scale_adjustment);
+    gtk_scale_set_digits(GTK_SCALE(slider), scale_digits_for(largest_factor));
 
     GtkWidget* apply = panel_button("../../ico/editieren_12.png",
                                     opening ? in_language("uebernehmen", "apply") : in_language("uebernehmen", "add"),
@@ -271,6 +276,12 @@ void on_result_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     }
     std::string text;
     const int row = chosen_text(selection, text) ? result_row_for_text(text) : -1;
+    if (row >= 0 && g_simulation_type == simulation_free_vibration &&
+        is_stress_display_mode(result_rows[row].display_mode)) {
+        // Mode shapes carry no stresses: the display stays as it was.
+        say_no_vibration_stresses();
+        return;
+    }
     if (row >= 0) {
         const ResultRow& result = result_rows[row];
         g_display_mode = result.display_mode;

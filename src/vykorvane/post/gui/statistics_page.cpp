@@ -198,6 +198,8 @@ void text_at(double x, double y, const std::string& text) {
 }  // namespace
 
 GtkWidget* build_statistics_page() {
+    // Its histogram would stay empty without a word.
+    if (g_simulation_type == simulation_free_vibration) say_no_vibration_stresses();
     g_stats_frequency_kind = relative_frequency;
     histogram_mode = 0;
     read_stale_stresses();

@@ -14,6 +14,7 @@
 #include "vykorvane/widgets/modal.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 GtkWidget* g_solver_type_combo = nullptr;
@@ -74,19 +75,59 @@ const ListEntry integration_orders[] = {
 };
 
 // The free-vibration parameters in the order of the run's five fields, with the key
-// each field is prefilled from.
+// each field is prefilled from. CalculiX's frequency step takes only the number of
+// eigenvalues; a field it has no counterpart for is shown insensitive, with the
+// reason in its tooltip, and keeps a value the checks of the run accept.
 struct VibrationField {
     const char* german;
     const char* english;
     const char* key;
+    const char* fallback;  // shown when the file holds no value the checks accept
+    bool (*accepted)(const std::string&);
+    const char* reason_german;  // nullptr: the field reaches vykei
+    const char* reason_english;
 };
+
+bool whole_number_from(const std::string& text, long smallest) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == '\0' && value >= smallest;
+}
+bool positive_real(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0' && value > 0.0;
+}
+bool eigenvalue_count(const std::string& text) { return whole_number_from(text, 1); }
+bool eigenvalue_step(const std::string& text) { return whole_number_from(text, smallest_eigstep); }
+bool iteration_count(const std::string& text) { return whole_number_from(text, 0); }
+
 const VibrationField vibration_fields[5] = {
-    {"Anzahl Eigenwerte", "Number of eigenvalues", "EIGNUM"},
-    {"Residuum", "Residuum", "EIGEPS"},
-    {"Differenz der Eigenwerte", "Difference of eigenvalues", "EIGDIFF"},
-    {"Abstand der Eigenwertberechnung", "Step of eigenvalue calculation", "EIGSTEP"},
-    {"Max. Iterationen", "Max. iterations", "MAXITEI"},
+    {"Anzahl Eigenwerte", "Number of eigenvalues", "EIGNUM", "5", eigenvalue_count, nullptr, nullptr},
+    {"Residuum", "Residuum", "EIGEPS", "1e-06", positive_real,
+     "CalculiX bestimmt die Genauigkeit der Eigenwerte selbst; der Wert bleibt nur in vykmanage.txt stehen",
+     "CalculiX sets the accuracy of the eigenvalues itself; the value is only kept in vykmanage.txt"},
+    {"Differenz der Eigenwerte", "Difference of eigenvalues", "EIGDIFF", "1e-06", positive_real,
+     "CalculiX trennt benachbarte Eigenwerte selbst; der Wert bleibt nur in vykmanage.txt stehen",
+     "CalculiX separates neighbouring eigenvalues itself; the value is only kept in vykmanage.txt"},
+    {"Abstand der Eigenwertberechnung", "Step of eigenvalue calculation", "EIGSTEP", "100", eigenvalue_step,
+     "CalculiX berechnet alle Eigenwerte in einem Schritt; der Wert bleibt nur in vykmanage.txt stehen",
+     "CalculiX computes all eigenvalues in one step; the value is only kept in vykmanage.txt"},
+    {"Max. Iterationen", "Max. iterations", "MAXITEI", "10000", iteration_count,
+     "CalculiX begrenzt die Iterationen seines Eigenwertloesers selbst; der Wert bleibt nur in vykmanage.txt "
+     "stehen",
+     "CalculiX limits the iterations of its eigenvalue solver itself; the value is only kept in vykmanage.txt"},
 };
+
+// The text a field of the free-vibration page starts with.
+std::string vibration_field_text(const VibrationField& field) {
+    std::string value;
+    if (get_manage_value(field.key, value) != 0) return field.fallback;
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    // A field the user cannot change must never stop the run.
+    if (field.reason_german && !field.accepted(value)) return field.fallback;
+    return value;
+}
 
 template <std::size_t N>
 GtkWidget* new_list(const ListEntry (&entries)[N]) {
@@ -200,20 +241,36 @@ void build_linear_page(GtkWidget* panel) {
 }
 
 void build_vibration_page(GtkWidget* panel) {
-    pack_solver_type_row(panel, true);
+    // CalculiX computes eigenvalues with its direct solver only: the list shows it and
+    // cannot be changed.
+    GtkWidget* type_row = new_table(1, 2, 2, 5);
+    attach_cell(type_row, gtk_label_new(in_language("Solvertyp", "Solvertype")), 0, 0);
+    GtkWidget* combo = new_list(solver_types);
+    keep(combo, &g_solver_type_combo);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+    gtk_widget_set_sensitive(combo, FALSE);
+    gtk_widget_set_tooltip_text(combo,
+                                in_language("Die Eigenschwingungsanalyse rechnet mit dem direkten Loeser",
+                                            "The free vibration analysis computes with the direct solver"));
+    attach_cell(type_row, combo, 1, 0);
+    pack(panel, type_row);
     pack(panel, gtk_hseparator_new());
-    GtkWidget* table = new_table(5, 2, 7, 5);
+    // Each label stands above its entry, so that the entries keep the page's whole
+    // width in both languages.
+    GtkWidget* table = new_table(10, 1, 2, 5);
     for (guint i = 0; i < 5; ++i) {
         const VibrationField& field = vibration_fields[i];
-        std::string label = in_language(field.german, field.english);
-        // The one limit the checks set on a field stands beside it.
-        if (std::string(field.key) == "EIGSTEP") label += " (> " + std::to_string(smallest_eigstep - 1) + ")";
-        attach_cell(table, gtk_label_new(label.c_str()), 0, i);
+        GtkWidget* label = gtk_label_new(in_language(field.german, field.english));
+        gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
+        attach_cell(table, label, 0, 2 * i);
         GtkWidget* entry = gtk_entry_new();
-        std::string value;
-        if (get_manage_value(field.key, value) == 0) gtk_entry_set_text(GTK_ENTRY(entry), value.c_str());
+        gtk_entry_set_text(GTK_ENTRY(entry), vibration_field_text(field).c_str());
+        if (field.reason_german) {
+            gtk_widget_set_sensitive(entry, FALSE);
+            gtk_widget_set_tooltip_text(entry, in_language(field.reason_german, field.reason_english));
+        }
         keep(entry, &g_solver_param_entries[i]);
-        attach_cell(table, entry, 1, i);
+        attach_cell(table, entry, 0, 2 * i + 1);
     }
     pack(panel, table);
     pack(panel, gtk_hseparator_new());

@@ -221,6 +221,40 @@ TEST_F(ResultRoad, FreeVibrationListsTheFrequenciesAndDrawsTheFirstModeShape) {
         largest = std::max(largest, g_disp_magnitude[i]);
     }
     EXPECT_GT(largest, 0.0);
+
+    // Mode shapes carry no stresses: the stress items and the stress rows of the panel
+    // say so on the status bar, in both languages, with no box of a missing file; the
+    // display stays as it was.
+    const struct {
+        int language;
+        const char* item;
+        const char* row;
+        const char* text;
+    } asked[] = {
+        {language_english, "Stresses at corner nodes", "Stress at corner nodes",
+         "A free vibration analysis has no stresses"},
+        {language_german, "Stresses per element", "Stress per element",
+         "Eine Eigenschwingungsanalyse hat keine Spannungen"},
+        {language_english, "Stresses in Gauss points", "Stress at Gauss points",
+         "A free vibration analysis has no stresses"},
+    };
+    for (const auto& ask : asked) {
+        g_language = ask.language;
+        ScriptedAnswers answers({});
+        const int shown = g_display_mode;
+        g_shell.status.clear();
+        gtk_menu_item_activate(GTK_MENU_ITEM(menu_item(ask.item)));
+        process_events();
+        EXPECT_TRUE(contains(g_shell.status, ask.text)) << ask.item;
+        EXPECT_EQ(g_display_mode, shown) << ask.item;
+        g_shell.status.clear();
+        select_tree_row(panel_lists()[2], ask.row);
+        render();
+        EXPECT_TRUE(contains(g_shell.status, ask.text)) << ask.row;
+        EXPECT_EQ(g_display_mode, shown) << ask.row;
+        EXPECT_TRUE(answers.titles().empty()) << ask.item;
+    }
+    g_language = language_english;
 }
 
 // Each result item of the Postprocessor menu on the project the solver has just

@@ -475,6 +475,76 @@ TEST_F(SolverPage, TheFreeVibrationPageIsPrefilledFromTheVibrationKeys) {
     EXPECT_TRUE(has_label(page(), "Number of eigenvalues"));
 }
 
+// CalculiX's frequency step takes the number of eigenvalues and solves with its direct
+// solver: the page offers what reaches vykei and shows the rest insensitive, each with
+// its reason; the solver list stands at the direct solver whatever ICFLAG says, so the
+// page runs as it opens.
+TEST_F(SolverPage, TheFreeVibrationPageOffersOnlyWhatReachesTheAddon) {
+    make_free_vibration_project(project);
+    set_key("ICFLAG", "1");
+    show_solver_page();
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(active(g_solver_type_combo), 0);
+    EXPECT_FALSE(gtk_widget_get_sensitive(g_solver_type_combo));
+    EXPECT_EQ(tooltip_of(g_solver_type_combo), "The free vibration analysis computes with the direct solver");
+    const struct {
+        bool sensitive;
+        const char* reason;
+    } fields[5] = {
+        {true, ""},
+        {false, "CalculiX sets the accuracy of the eigenvalues itself; the value is only kept in vykmanage.txt"},
+        {false, "CalculiX separates neighbouring eigenvalues itself; the value is only kept in vykmanage.txt"},
+        {false, "CalculiX computes all eigenvalues in one step; the value is only kept in vykmanage.txt"},
+        {false,
+         "CalculiX limits the iterations of its eigenvalue solver itself; the value is only kept in "
+         "vykmanage.txt"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(gtk_widget_get_sensitive(g_solver_param_entries[i]) == TRUE, fields[i].sensitive) << i;
+        EXPECT_EQ(tooltip_of(g_solver_param_entries[i]), fields[i].reason) << i;
+    }
+    EXPECT_EQ(refusal_before_start(solver_page_choices()), "");
+}
+
+// A field the user cannot change never stops the run: a value the checks would refuse,
+// or none at all, is shown as the full layout's default. The number of eigenvalues is
+// the user's to mend; without a value it starts at the default too.
+TEST_F(SolverPage, TheFreeVibrationFieldsStartWithValuesTheRunAccepts) {
+    std::string text = manage_text();
+    text.insert(text.find("DYNAMIC END"), "VIBRATION START\nMAXITEI\t-1\nEIGEPS\t0\nEIGSTEP\t5\nVIBRATION END\n");
+    write_text_file(project + "/vykmanage.txt", text);
+    g_simulation_type = simulation_free_vibration;
+    show_solver_page();
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(solver_page_choices().parameter_fields,
+              (std::array<std::string, 5>{"5", "1e-06", "1e-06", "100", "10000"}));
+    EXPECT_EQ(refusal_before_start(solver_page_choices()), "");
+}
+
+// Each entry of the free-vibration page shows its longest value whole, in both
+// languages, in the main window as it opens.
+TEST_F(SolverPage, TheFreeVibrationEntriesAreWideEnoughForTheirValues) {
+    make_free_vibration_project(project);
+    for (int language : {language_german, language_english}) {
+        g_language = language;
+        show_solver_page();
+        ASSERT_NE(page(), nullptr);
+        gtk_widget_show_all(g_main_window);
+        process_events();
+        for (GtkWidget* entry : g_solver_param_entries) {
+            ASSERT_NE(entry, nullptr);
+            for (const char* value : {"0.000001", "1e-06", "10000", gtk_entry_get_text(GTK_ENTRY(entry))}) {
+                PangoLayout* layout = gtk_widget_create_pango_layout(entry, value);
+                int text_width = 0, text_height = 0;
+                pango_layout_get_pixel_size(layout, &text_width, &text_height);
+                g_object_unref(layout);
+                // The frame and the inner border of an entry take a few pixels on each side.
+                EXPECT_GE(entry->allocation.width, text_width + 10) << "language " << language << ", value " << value;
+            }
+        }
+    }
+}
+
 // --- The advanced options ---
 
 // The fields of the options dialog in the order of the tree: node-sort count, CPUs,
@@ -902,7 +972,6 @@ TEST_F(SolverPage, TheFreeVibrationPageRefusesBeforeItAsksToStart) {
     for (const Case& c : cases) {
         show_solver_page();
         ASSERT_NE(page(), nullptr);
-        EXPECT_TRUE(has_label(page(), "Step of eigenvalue calculation (> 5)")) << c.name;
         gtk_combo_box_set_active(GTK_COMBO_BOX(g_solver_type_combo), c.solver);
         gtk_entry_set_text(GTK_ENTRY(g_solver_param_entries[3]), c.eigstep);
         g_shell.status.clear();

@@ -1,0 +1,457 @@
+// Free vibration as a user reaches it in a fresh installation whose environment file
+// vykenviro writes: File > New offers the free-vibration type, a solid cantilever is
+// imported from an ABAQUS deck by the real vykainp, steel of the material database is
+// assigned, the clamp is applied in the condition panel, and RUN on the solver page,
+// as it opens, starts the real add-on vykei with CalculiX. The frequencies are checked
+// against beam theory, the first mode shape against the view, the processor count
+// against the options. A project without a type opened after a linear one asks for
+// its type through the same menus.
+#include "dialog_test_support.h"
+#include "gl_test_window.h"
+#include "platform/process.h"
+#include "temp_folder.h"
+#include "back_buffer.h"
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/conditions/gui/condition_panel.h"
+#include "vykorvane/exchange/import_routines.h"
+#include "vykorvane/material/gui/material_pages.h"
+#include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/display_state.h"
+#include "vykorvane/model/language.h"
+#include "vykorvane/model/management_keys.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/model/structure_loading.h"
+#include "vykorvane/project/project_commands.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/side_panels.h"
+#include "vykorvane/solver/gui/solver_page.h"
+#include "vykorvane/view/display_coordinates.h"
+#include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <gtkgl/gtkglarea.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The cantilever: L = 1000 along x, b = 100 along y, h = 50 along z, steel of the
+// database (E = 210000, rho = 7.85e-9), twenty 20-node hexahedra along its length.
+constexpr double length = 1000, width = 100, height = 50, young = 210000, density = 7.85e-9;
+constexpr int elements_along = 20;
+
+// Euler-Bernoulli's first bending frequency of a cantilever whose section is `depth`
+// deep in the direction it bends: (1.8751^2 / (2 pi)) sqrt(E I / (rho A L^4)), with
+// I / A = depth^2 / 12.
+double first_bending_frequency(double depth) {
+    const double beta = 1.8751040687;
+    return beta * beta / (2 * M_PI) * std::sqrt(young * depth * depth / 12 / density) / (length * length);
+}
+
+// The ABAQUS deck of the cantilever: C3D20 elements on the grid of element corners
+// and edge middles, node numbers in the order they are first needed; the nodes of
+// the end x = 0 go into `clamped`.
+std::string cantilever_deck(std::vector<int>& clamped) {
+    std::map<std::tuple<int, int, int>, int> numbers;  // grid point in half elements
+    std::ostringstream nodes, elements;
+    auto node = [&](int i, int j, int k) {
+        const auto key = std::make_tuple(i, j, k);
+        auto found = numbers.find(key);
+        if (found != numbers.end()) return found->second;
+        const int number = static_cast<int>(numbers.size()) + 1;
+        numbers[key] = number;
+        nodes << number << ", " << length * i / (2 * elements_along) << ", " << width * j / 2 << ", " << height * k / 2
+              << "\n";
+        if (i == 0) clamped.push_back(number);
+        return number;
+    };
+    for (int e = 0; e < elements_along; ++e) {
+        const int x0 = 2 * e, x1 = 2 * e + 2, xm = 2 * e + 1;
+        // Corners of the face z = 0 counter-clockwise, those of z = h, then the
+        // middles of the edges of both faces and of the four edges between them.
+        const int points[20][3] = {
+            {x0, 0, 0}, {x1, 0, 0}, {x1, 2, 0}, {x0, 2, 0}, {x0, 0, 2}, {x1, 0, 2}, {x1, 2, 2},
+            {x0, 2, 2}, {xm, 0, 0}, {x1, 1, 0}, {xm, 2, 0}, {x0, 1, 0}, {xm, 0, 2}, {x1, 1, 2},
+            {xm, 2, 2}, {x0, 1, 2}, {x0, 0, 1}, {x1, 0, 1}, {x1, 2, 1}, {x0, 2, 1},
+        };
+        elements << e + 1;
+        for (int p = 0; p < 20; ++p) {
+            // Sixteen numbers a line at most: the line goes on after a trailing comma.
+            elements << (p == 15 ? ",\n" : ", ") << node(points[p][0], points[p][1], points[p][2]);
+        }
+        elements << "\n";
+    }
+    // The deck's material has no density: the steel of the database brings it.
+    return "*HEADING\nCantilever\n*NODE\n" + nodes.str() + "*ELEMENT, TYPE=C3D20, ELSET=BEAM\n" + elements.str() +
+        "*SOLID SECTION, ELSET=BEAM, MATERIAL=STEEL\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n";
+}
+
+void click(GtkWidget* button) {
+    ASSERT_NE(button, nullptr);
+    gtk_button_clicked(GTK_BUTTON(button));
+    process_events();
+}
+
+void activate(GtkWidget* item) {
+    ASSERT_NE(item, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    process_events();
+}
+
+std::string last_status() { return g_shell.status.empty() ? "" : g_shell.status.back(); }
+
+bool pushed(const std::string& text) {
+    return std::find(g_shell.status.begin(), g_shell.status.end(), text) != g_shell.status.end();
+}
+
+// The texts of a text list, in order.
+std::vector<std::string> list_entries(GtkWidget* combo) {
+    std::vector<std::string> texts;
+    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+    GtkTreeIter iter;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &iter, 0, &text, -1);
+        texts.push_back(text ? text : "");
+        g_free(text);
+    }
+    return texts;
+}
+
+// Chooses the entry `text` of a text list, as a click does.
+void choose_entry_text(GtkWidget* combo, const std::string& text) {
+    ASSERT_NE(combo, nullptr);
+    const std::vector<std::string> texts = list_entries(combo);
+    const auto at = std::find(texts.begin(), texts.end(), text);
+    ASSERT_NE(at, texts.end()) << text;
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), static_cast<gint>(at - texts.begin()));
+    process_events();
+}
+
+// Selects the first row whose column 0 is `text` in the material database's list.
+void select_material(GtkWidget* view, const std::string& text) {
+    ASSERT_NE(view, nullptr);
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter iter;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* value = nullptr;
+        gtk_tree_model_get(model, &iter, 0, &value, -1);
+        const bool match = value && text == value;
+        g_free(value);
+        if (match) {
+            gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), &iter);
+            process_events();
+            return;
+        }
+    }
+    FAIL() << "no material " << text;
+}
+
+// The entry in the same table row as the label `label`.
+GtkWidget* entry_beside(GtkWidget* root, const std::string& label) {
+    for (GtkWidget* table : widgets_of(root, GTK_TYPE_TABLE)) {
+        const std::vector<GtkWidget*> cells = reading_order(table);
+        for (std::size_t i = 0; i + 1 < cells.size(); ++i)
+            if (GTK_IS_LABEL(cells[i]) && gtk_label_get_text(GTK_LABEL(cells[i])) == label &&
+                GTK_IS_ENTRY(cells[i + 1]))
+                return cells[i + 1];
+    }
+    ADD_FAILURE() << "no entry beside " << label;
+    return nullptr;
+}
+
+class VibrationRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { start_dialog_tests(); }
+
+    void SetUp() override {
+        prepare_panel_test(install.root(), VYK_ICON_DIR);
+        fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
+        fs::create_directories(install.root() + "/examples");
+        fs::create_directories(install.root() + "/addons/vykei");
+        fs::copy_file(VYKEI_PROGRAM, install.root() + "/addons/vykei/vykei");
+        for (const char* settings : {"vyk.dyn", "vyk.fcd"})
+            fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/" + settings,
+                          install.program() + "/" + settings, fs::copy_options::overwrite_existing);
+        // The environment file of a fresh installation, as its own program writes it.
+        fs::copy_file(VYKENVIRO_PROGRAM, install.program() + "/vykenviro");
+        ASSERT_EQ(platform::run_program(
+                      {install.program() + "/vykenviro", {}, install.program(), install.root() + "/vykenviro.out"}),
+                  0);
+        ASSERT_NE(read_text_file("vykenviro.dyn").find("ADDONS   vykei   ../../addons/vykei/"), std::string::npos);
+        ASSERT_EQ(read_display_settings_file(), 0);
+        // The program folder is the working directory of the outside programs, as installed.
+        set_solver_page_run_setup({install.program(), VYKR_PROGRAM, VYKH_PROGRAM, ""});
+        ExchangeSetup exchange;
+        exchange.working_folder = install.program();
+        exchange.vykainp = VYKAINP_PROGRAM;
+        set_exchange_setup(exchange);
+        g_simulation_type = simulation_linear_strength;
+        ASSERT_TRUE(build_main_window());
+        process_events();
+    }
+
+    void TearDown() override {
+        g_display_mode = display_shaded;
+        g_structure_view_mode = view_undeformed;
+        g_selected_loadcase = no_loadcase_chosen;
+        close_material_pages();
+        if (current_tool_panel()) close_tool_panel();
+        remove_side_panel();
+        if (g_project_open == flag_on) close_project();
+        if (g_main_window) gtk_widget_destroy(g_main_window);
+        process_events();
+        g_side_panel_kind = side_panel_none;
+        g_language = language_english;
+        set_solver_page_run_setup({});
+        set_exchange_setup({});
+    }
+
+    // The main view drawn by its own pass and read back.
+    Pixels render() {
+        process_events();
+        EXPECT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+        const int w = g_main_gl_widget->allocation.width, h = g_main_gl_widget->allocation.height;
+        EXPECT_TRUE(render_main_view(w, h));
+        glFinish();
+        return read_back_buffer(w, h);
+    }
+
+    InstallationFolder install;
+};
+
+TEST_F(VibrationRoad, ANewSolidCantileverRunsFromThePageAsItOpensAndMatchesBeamTheory) {
+    // Two processors in the options: the count vykei must hand to CalculiX.
+    {
+        ScriptedAnswers answers({[](GtkDialog* dialog) {
+                                     GtkWidget* cpus = entry_beside(GTK_WIDGET(dialog), "Number of CPUs: ");
+                                     if (cpus) gtk_entry_set_text(GTK_ENTRY(cpus), "2");
+                                     return static_cast<gint>(GTK_RESPONSE_OK);
+                                 },
+                                 respond(GTK_RESPONSE_OK)});
+        activate(menu_item("Options", "Help"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+
+    // File > New on an empty folder, with free vibration chosen in the dialog's list.
+    const std::string project = install.make_folder("vibrating cantilever");
+    std::vector<std::string> offered;
+    {
+        ScriptedAnswers answers({[&](GtkDialog* dialog) {
+            const std::vector<GtkWidget*> lists = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT);
+            EXPECT_FALSE(lists.empty());
+            if (lists.empty()) return static_cast<gint>(GTK_RESPONSE_CANCEL);
+            offered = list_entries(lists.back());
+            gtk_combo_box_set_active(GTK_COMBO_BOX(lists.back()), 1);
+            return choose_folder(project)(dialog);
+        }});
+        activate(menu_item("New"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"Linear strength determination", "Free vibration analysis"}));
+    ASSERT_EQ(g_project_dir, project);
+    ASSERT_EQ(g_simulation_type, simulation_free_vibration);
+    EXPECT_NE(read_text_file(project + "/vykmanage.txt").find("   SIMCASE         3\n"), std::string::npos);
+
+    // The solid cantilever from an ABAQUS deck.
+    std::vector<int> clamped;
+    const std::string deck = install.root() + "/cantilever.inp";
+    write_text_file(deck, cantilever_deck(clamped));
+    ASSERT_EQ(clamped.size(), 8u);
+    {
+        ScriptedAnswers answers({choose_file(deck), respond(GTK_RESPONSE_OK)});
+        activate(menu_item("ABAQUS-files (*.INP)", "Import"));
+    }
+    ASSERT_EQ(g_structure_loaded, flag_on) << last_status() << read_text_file(install.program() + "/vykainp.log")
+                                           << read_text_file(project + "/vykainp.log");
+    ASSERT_EQ(g_element_count, elements_along);
+
+    // Steel of the database, with its density, for every element.
+    activate(menu_item("Select material"));
+    const MaterialAssignmentPageWidgets& materials = material_assignment_page_widgets();
+    ASSERT_NE(materials.page, nullptr);
+    // The deck's own material, without a density, goes first.
+    ASSERT_EQ(tree_rows(materials.assignment_list).size(), 1u);
+    GtkTreePath* imported = gtk_tree_path_new_from_indices(0, -1);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(materials.assignment_list)), imported);
+    gtk_tree_path_free(imported);
+    process_events();
+    click(materials.remove);
+    ASSERT_EQ(last_status(), "Material deleted.");
+    select_material(materials.database_list, "S235JR");
+    click(materials.add);
+    ASSERT_EQ(last_status(), "Material added!");
+    click(materials.save);
+    ASSERT_EQ(last_status(), "Material saved");
+    click(materials.close);
+
+    // The clamp on the end face x = 0, node by node through the condition panel.
+    ASSERT_EQ(show_preprocessor_panel(), 0);
+    click(find_button(g_side_panel_box, "Apply constraints"));
+    const ConditionPanelWidgets& w = condition_panel_widgets();
+    ASSERT_NE(w.panel, nullptr) << last_status();
+    for (int node : clamped) {
+        choose_entry_text(w.kind, "Constraint (all directions)");
+        gtk_combo_box_set_active(GTK_COMBO_BOX(w.distribution), 0);
+        gtk_entry_set_text(GTK_ENTRY(w.node), std::to_string(node).c_str());
+        gtk_entry_set_text(GTK_ENTRY(w.value), "0");
+        click(w.apply);
+        click(w.unselect);
+    }
+    click(w.save);
+
+    // The solver page as it opens: RUN, OK in the start box.
+    click(main_toolbar_button("Solver"));
+    ASSERT_EQ(g_side_panel_kind, side_panel_solver);
+    ASSERT_NE(find_button(g_side_panel_box, "RUN"), nullptr);
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        click(find_button(g_side_panel_box, "RUN"));
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    ASSERT_EQ(last_status(), "Solver for free vibration analysis finished")
+        << read_text_file(install.program() + "/vykei.log");
+
+    // The options' processor count reached the project and CalculiX.
+    std::string icore;
+    ASSERT_EQ(get_manage_value("ICORE", icore), 0);
+    EXPECT_EQ(icore, "2");
+    EXPECT_NE(read_text_file(install.program() + "/vykei.log").find("processors for CalculiX: 2 (ICORE 2)"),
+              std::string::npos)
+        << read_text_file(install.program() + "/vykei.log");
+
+    // The postprocessor lists the frequencies: the first bends across the thin side,
+    // the second across the wide one; both within 1 % of Euler-Bernoulli (the
+    // beams are 20 and 10 times as long as deep, so shear and rotary inertia lower
+    // them by a few tenths of a percent at most).
+    click(main_toolbar_button("Postprocessor"));
+    ASSERT_EQ(g_side_panel_kind, side_panel_postprocessor);
+    std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+    ASSERT_EQ(lists.size(), 3u);
+    const std::vector<std::string> shown = tree_rows(lists[0], 1);
+    ASSERT_GE(shown.size(), 2u);
+    const double f1 = std::stod(shown[0]), f2 = std::stod(shown[1]);
+    const double f1_theory = first_bending_frequency(height), f2_theory = first_bending_frequency(width);
+    EXPECT_NEAR(f1_theory, 41.78, 0.01);
+    EXPECT_NEAR(f1 / f1_theory, 1.0, 0.01) << f1 << " Hz against " << f1_theory;
+    EXPECT_NEAR(f2 / f2_theory, 1.0, 0.01) << f2 << " Hz against " << f2_theory;
+    std::printf("f1 = %.3f Hz (Euler-Bernoulli %.3f), f2 = %.3f Hz (Euler-Bernoulli %.3f)\n", f1, f1_theory, f2,
+                f2_theory);
+
+    // The first mode bends along z: seen from the side, drawn at the default
+    // magnification, it stays inside the view and differs from the shape at rest.
+    activate(menu_item("X-Z-View"));
+    select_tree_row(lists[0], "frequency 1");
+    select_tree_row(lists[1], "undeflected");
+    const Pixels at_rest = render();
+    const int view_width = g_main_gl_widget->allocation.width, view_height = g_main_gl_widget->allocation.height;
+    // The horizontal and vertical pixel spans of the nodes as the last pass drew them,
+    // each node inside the view.
+    auto drawn_spans = [&](double& across, double& up) {
+        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+        for (int n = 1; n <= g_node_count; ++n) {
+            double x = 0, y = 0;
+            drawn_node_pixel(n, x, y);
+            EXPECT_TRUE(x >= 0 && x < view_width && y >= 0 && y < view_height)
+                << "node " << n << " drawn at " << x << ", " << y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        across = right - left;
+        up = bottom - top;
+    };
+    double rest_across = 0, rest_up = 0;
+    drawn_spans(rest_across, rest_up);
+    select_tree_row(lists[1], "deflected");
+    ASSERT_EQ(g_structure_view_mode, view_deformed);
+    for (double m : g_magnification) ASSERT_EQ(m, default_magnification);
+    const Pixels bent = render();
+    int differing = 0;
+    for (std::size_t i = 0; i < bent.size(); i += 3)
+        differing += bent[i] != at_rest[i] || bent[i + 1] != at_rest[i + 1] || bent[i + 2] != at_rest[i + 2];
+    EXPECT_GT(differing, 500) << "the first mode shape is drawn";
+    double bent_across = 0, bent_up = 0;
+    drawn_spans(bent_across, bent_up);
+    // The tip moves a tenth of the length across the beam: the drawn shape grows by
+    // about a tenth of the beam's drawn length.
+    double largest = 0;
+    for (int n = 1; n <= g_node_count; ++n) largest = std::max(largest, g_disp_magnitude[n]);
+    EXPECT_NEAR(largest * g_mode_shape_scale * default_magnification, mode_shape_fraction * length, 1e-6 * length);
+    std::printf("view %d x %d pixels; beam at rest %.1f x %.1f, first mode %.1f x %.1f\n", view_width, view_height,
+                rest_across, rest_up, bent_across, bent_up);
+    EXPECT_NEAR((bent_up - rest_up) / rest_across, mode_shape_fraction, 0.2 * mode_shape_fraction)
+        << "at rest " << rest_across << " x " << rest_up << " pixels, bent " << bent_across << " x " << bent_up;
+}
+
+// A project whose management file says SIMCASE 0, opened after a linear project,
+// gets the question for its type at Solver instead of the linear page.
+TEST_F(VibrationRoad, AProjectWithoutATypeOpenedAfterALinearProjectAsksForItsType) {
+    const std::string linear = install.make_folder("linear", std::string(VYK_SOURCE_DIR) + "/examples/cantilever");
+    const std::string untyped = install.make_folder("untyped", std::string(VYK_SOURCE_DIR) + "/examples/cantilever");
+    std::string manage = read_text_file(untyped + "/vykmanage.txt");
+    const auto at = manage.find("SIMCASE");
+    ASSERT_NE(at, std::string::npos);
+    const auto value = manage.find_first_of("0123456789", at);
+    manage[value] = '0';
+    write_text_file(untyped + "/vykmanage.txt", manage);
+
+    {
+        ScriptedAnswers answers({choose_folder(linear)});
+        activate(menu_item("Open project"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+    ASSERT_EQ(g_simulation_type, simulation_linear_strength);
+    {
+        ScriptedAnswers answers({});
+        click(main_toolbar_button("Solver"));
+        EXPECT_TRUE(answers.titles().empty()) << "a linear project is not asked";
+    }
+    EXPECT_NE(g_stress_criterion_combo, nullptr);
+
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK), respond(GTK_RESPONSE_OK)});
+        activate(menu_item("Close project"));
+    }
+    ASSERT_EQ(g_project_open, flag_off);
+    {
+        ScriptedAnswers answers({choose_folder(untyped)});
+        activate(menu_item("Open project"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+    EXPECT_EQ(g_simulation_type, simulation_not_chosen);
+
+    std::vector<std::string> offered;
+    {
+        ScriptedAnswers answers({[&](GtkDialog* dialog) {
+            const std::vector<GtkWidget*> lists = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT);
+            if (!lists.empty()) offered = list_entries(lists.back());
+            if (!lists.empty()) gtk_combo_box_set_active(GTK_COMBO_BOX(lists.back()), 2);
+            return static_cast<gint>(GTK_RESPONSE_OK);
+        }});
+        click(main_toolbar_button("Solver"));
+        EXPECT_EQ(answers.titles(), std::vector<std::string>{"Solver - parameters"});
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"--", "Linear strengh determination", "Free vibration analysis"}));
+    EXPECT_EQ(g_simulation_type, simulation_free_vibration);
+    EXPECT_EQ(g_stress_criterion_combo, nullptr);
+    EXPECT_NE(g_solver_param_entries[0], nullptr);
+    EXPECT_TRUE(pushed("No simulationtype chosen -> check solver parameter "));
+}
+
+}  // namespace
