@@ -8,8 +8,9 @@
 
 namespace tetgen_adapter {
 
-// What the switch string asks for: the volume bound after "-pa" (read with strtod,
-// which takes the "1" behind the six decimals along) and the order ("o2" behind it).
+// What the switch string asks for: the volume bound after "-pa" (read with strtod
+// up to the first character that cannot continue the number) and the order ("o2"
+// behind it).
 struct TetgenSwitches {
     double volume = 0;
     int order = 1;
