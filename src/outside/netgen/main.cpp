@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "formats/console_frame.h"
+#include "formats/dimension_file.h"
+#include "formats/project_file_names.h"
 #include "netgen/netgen_adapter.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +24,6 @@ int main(int argc, char** argv) {
         const char* limit = std::getenv("VYK_NETGEN_TIME_LIMIT");
         const unsigned seconds = limit && *limit ? static_cast<unsigned>(std::strtoul(limit, nullptr, 10)) : 600u;
         std::vector<std::string> args(argv + 1, argv + argc);
-        return netgen_adapter::run(args, seconds);
+        return netgen_adapter::run(args, seconds, dimension_file_language(file_name::dimensions) == language_german);
     });
 }

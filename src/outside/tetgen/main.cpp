@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "formats/console_frame.h"
+#include "formats/dimension_file.h"
+#include "formats/project_file_names.h"
 #include "tetgen/tetgen_adapter.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
     return console_frame::run(program, argc, argv, ".", [&] {
         const char* engine = std::getenv("VYK_TETGEN_ENGINE");
         std::vector<std::string> args(argv + 1, argv + argc);
-        return tetgen_adapter::run(args, ".", engine && *engine ? engine : "/usr/bin/tetgen");
+        return tetgen_adapter::run(args, ".", engine && *engine ? engine : "/usr/bin/tetgen",
+                                   dimension_file_language(file_name::dimensions) == language_german);
     });
 }

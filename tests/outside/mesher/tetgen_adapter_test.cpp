@@ -183,6 +183,33 @@ TEST(TetgenBinary, ABinaryBoxIsMeshedLikeItsText) {
     EXPECT_FALSE(fs::exists(folder.file("vyki1_text.1.node")));
 }
 
+// The lines the window shows when meshing failed speak the language of "vyk.dyn".
+TEST(TetgenFailures, TheReasonSpeaksTheLanguageOfTheDimensionFile) {
+    const struct {
+        const char* language;
+        std::vector<std::string> args;
+        const char* says;
+    } rows[] = {
+        {"GERMAN",
+         {"-pa0.1178511lBNEFI", "vyki1.stl"},
+         "### tetgen: vyki1.stl: die Oberflaeche ist nicht geschlossen: 4 Kanten begrenzen nur ein Dreieck\n"},
+        {"GERMAN",
+         {"-palBNEFI", "vyki1.stl"},
+         "### tetgen: die Volumengrenze in \"-palBNEFI\" ist keine Zahl ueber 0\n"},
+        {"ENGLISH",
+         {"-pa0.1178511lBNEFI", "vyki1.stl"},
+         "### tetgen: vyki1.stl: the surface is not closed: 4 edges border one facet only\n"},
+    };
+    for (const auto& r : rows) {
+        TempFolder folder;
+        write_text_file(folder.file("vyki1.stl"), open_box_stl(1, 1, 1));
+        write_text_file(folder.file("vyk.dyn"), std::string("DYNAMIC START\n  LANGUAGE\n    ") + r.language + "\n");
+        const Outcome out = run_adapter(folder.path(), r.args);
+        EXPECT_EQ(out.status, 1) << r.says;
+        EXPECT_NE(out.log.find(r.says), std::string::npos) << out.log;
+    }
+}
+
 TEST(TetgenFailures, EachFailureSaysSoWithoutAMesh) {
     const struct {
         const char* name;
