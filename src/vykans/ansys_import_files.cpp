@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -331,8 +332,21 @@ SurfaceLoads surface_load_file(const AnsysLoads& loads, const Conversions& c) {
     SurfaceLoads file;
     file.blocks.emplace_back();
     std::vector<SurfaceLoadRow>& rows = file.blocks.back().rows;
-    // The first element of each number (its index + 1), made only for a file with face loads.
-    const NumberPositions first_of_number(c.model.elements);
+    // The first element of each number (its index + 1): found by halving where the
+    // numbers ascend, as a mesh's do, else from a table made for the purpose.
+    const std::vector<AnsysElement>& elements = c.model.elements;
+    const bool ascending =
+        std::adjacent_find(elements.begin(), elements.end(), [](const AnsysElement& a, const AnsysElement& b) {
+            return !(a.number < b.number);
+        }) == elements.end();
+    std::optional<NumberPositions> table;
+    if (!ascending && !loads.face_loads.empty()) table.emplace(elements);
+    const auto first_of_number = [&](std::int32_t number) -> std::int32_t {
+        if (table) return (*table)(number);
+        const auto at = std::lower_bound(elements.begin(), elements.end(), number,
+                                         [](const AnsysElement& e, std::int32_t n) { return e.number < n; });
+        return at != elements.end() && at->number == number ? static_cast<std::int32_t>(at - elements.begin() + 1) : 0;
+    };
     for (const AnsysFaceLoad& load : loads.face_loads) {
         const std::int32_t first = first_of_number(load.element);
         if (first == 0) continue;
