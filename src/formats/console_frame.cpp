@@ -6,6 +6,7 @@
 #include "platform/program_folder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -152,7 +153,42 @@ bool asks_for_help(int argc, char** argv) {
     return false;
 }
 
+bool accepts(const std::vector<std::string>& choices, const std::string& word) {
+    for (const std::string& choice : choices) {
+        if (!choice.empty() && choice.back() == '*') {
+            if (word.compare(0, choice.size() - 1, choice, 0, choice.size() - 1) == 0) return true;
+        } else if (word == choice) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "-x" or "--x": an option, where a negative number ("-1", "-.5") is none.
+bool looks_like_option(const std::string& word) {
+    return word.size() > 1 && word[0] == '-' && !(std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
+}
+
 }  // namespace
+
+std::string words_fault(const Words& words, const std::vector<std::string>& given, int language) {
+    const bool de = german(language);
+    for (std::size_t k = 0; k < given.size(); ++k) {
+        const std::string quoted = "\"" + given[k] + "\"";
+        if (k >= words.slots.size()) {
+            // An option the program knows is one too many here; one it knows nowhere is unknown.
+            bool known = false;
+            for (const std::vector<std::string>& slot : words.slots) known = known || accepts(slot, given[k]);
+            if (looks_like_option(given[k]) && !known) return (de ? "unbekannte Option " : "unknown option ") + quoted;
+            return (de ? "ueberzaehliges Argument " : "surplus argument ") + quoted;
+        }
+        const std::vector<std::string>& choices = words.slots[k];
+        if (choices.empty() ? looks_like_option(given[k]) : !accepts(choices, given[k]))
+            return (de ? "unbekannte Option " : "unknown option ") + quoted;
+    }
+    if (given.size() < words.required) return de ? "Argument fehlt" : "argument missing";
+    return "";
+}
 
 std::string usage_text(const Program& program, int language) {
     const bool de = german(language);
@@ -194,6 +230,14 @@ int run(const Program& program, int argc, char** argv, const std::string& folder
     if (asks_for_help(argc, argv)) {
         std::fputs(usage_text(program, language).c_str(), stdout);
         return 0;
+    }
+    if (program.words) {
+        const std::string fault =
+            words_fault(*program.words, std::vector<std::string>(argv + 1, argv + argc), language);
+        if (!fault.empty()) {
+            std::fprintf(stderr, "%s: %s\n%s", program.name, fault.c_str(), usage_text(program, language).c_str());
+            return usage_refused;
+        }
     }
     if (program.needs_dimensions && !platform::file_exists(dimensions)) {
         std::fprintf(stderr,

@@ -10,6 +10,19 @@
 
 namespace console_frame {
 
+// The words a program takes after its name, in order. Each slot holds the words it
+// accepts (a word ending in "*" accepts every word that begins with the rest), or
+// none for a free word: a file name or a number, never an option ("-x", "--x"). The
+// first `required` slots must be given; the others may be left off from the end.
+struct Words {
+    std::vector<std::vector<std::string>> slots;
+    std::size_t required = 0;
+};
+
+// What is wrong with a call: "" when the words fit, else the refusal in `language`
+// (the DimensionLanguage values) naming the word at fault.
+std::string words_fault(const Words& words, const std::vector<std::string>& given, int language);
+
 struct Program {
     const char* name;       // "vykainp"
     const char* arguments;  // what follows the name on the command line, "" for none
@@ -30,6 +43,9 @@ struct Program {
     // A file of an earlier run that a refused run removes too, so that it never passes
     // for this run's result; nullptr for none.
     const char* earlier_output = nullptr;
+    // The words it understands; nullptr takes any. A call with a word it does not know,
+    // a word too many or a word missing is refused before any file is touched.
+    const Words* words = nullptr;
 };
 
 // The usage text of `--help` in `language` (the DimensionLanguage values).
@@ -44,11 +60,16 @@ bool says_failed(const std::vector<std::string>& errors);
 
 // Runs `body` in the working folder `folder` as `program`: "--help" or "-h" among the
 // arguments prints the usage to standard output and returns 0 without running it; a
+// call that does not fit the program's words is refused with the word at fault and
+// the usage on standard error (status `usage_refused`), before anything is touched; a
 // missing "vyk.dyn" that the program needs is named on standard error (status 1).
 // After the body: a status other than 0, or a log that says the run ended with
 // errors, is a failure: its summary (with the meaning of the status), the error lines
 // of its standard output and log (or its closing lines) go to standard error, and the
 // status is the body's, or 1 when the body returned 0.
+// The status of a refused call: apart from every status the programs give themselves.
+constexpr int usage_refused = 64;
+
 int run(const Program& program, int argc, char** argv, const std::string& folder, const std::function<int()>& body);
 
 }  // namespace console_frame

@@ -245,59 +245,17 @@ bool parse_float(std::string_view token, float& value) {
     return parse_float_slowly(p, end, value);
 }
 
-// The most a node line takes: a number, " 3", and three "%f" of floats (at most
-// 47 characters each) with their blanks and the line break.
+// The most a node line takes: a number, " 3", and three floats (at most 15
+// characters each, 50 allowed) with their blanks and the line break.
 constexpr std::size_t node_line_room = 24 + 3 + 3 * 50 + 1;
 constexpr std::size_t facet_room = 4 * node_line_room;
 
 char* put_integer(char* p, long value) { return std::to_chars(p, p + 24, value).ptr; }
 
-// "00" to "99".
-struct DigitPairs {
-    char pairs[200];
-    constexpr DigitPairs() : pairs() {
-        for (int k = 0; k < 100; ++k) {
-            pairs[2 * k] = static_cast<char>('0' + k / 10);
-            pairs[2 * k + 1] = static_cast<char>('0' + k % 10);
-        }
-    }
-};
-constexpr DigitPairs digit_pairs;
-
-inline char* put_pair(char* p, unsigned k) {
-    std::memcpy(p, digit_pairs.pairs + 2 * k, 2);
-    return p + 2;
-}
-
-// "%f" of a single-precision value. A float times 10^6 is exact in double (24 bits
-// times 15625 * 2^6 stays below 53 bits); adding and taking away 2^52 rounds it to
-// the nearest integer as nearbyint does under the default round-half-even mode,
-// which gives printf's digits, ties included. Doubles from 2^52 on are integers.
-char* put_fixed(char* p, float value) {
-    const double scaled = std::fabs(static_cast<double>(value)) * 1e6;
-    if (!(scaled < 9e18)) {
-        const auto result = std::to_chars(p, p + 64, static_cast<double>(value), std::chars_format::fixed, 6);
-        return result.ptr;
-    }
-    constexpr double two_52 = 4503599627370496.0;
-    const double rounded = scaled < two_52 ? (scaled + two_52) - two_52 : scaled;
-    const unsigned long long n = static_cast<unsigned long long>(rounded);
-    if (std::signbit(value)) *p++ = '-';
-    const unsigned long long whole = n / 1000000;
-    if (whole < 10) {
-        *p++ = static_cast<char>('0' + whole);
-    } else if (whole < 100) {
-        p = put_pair(p, static_cast<unsigned>(whole));
-    } else {
-        p = std::to_chars(p, p + 24, whole).ptr;
-    }
-    *p++ = '.';
-    const unsigned fraction = static_cast<unsigned>(n - whole * 1000000);
-    const unsigned high = fraction / 10000, low = fraction % 10000;
-    p = put_pair(p, high);
-    p = put_pair(p, low / 100);
-    return put_pair(p, low % 100);
-}
+// A single-precision value in its shortest form that reads back to the same float:
+// "0.000353553", "1e-07", "-25.5". Six fixed decimals lost the digits of a part
+// modelled in metres.
+char* put_float(char* p, float value) { return std::to_chars(p, p + 48, value).ptr; }
 
 // A positive number written again and again, one more each time, without dividing.
 class Counter {
@@ -330,16 +288,16 @@ private:
     long value_ = 0;
 };
 
-// The node line "%ld 3 %f %f %f" of the counter's number, which it then counts on.
+// The node line "<number> 3 x y z" of the counter's number, which it then counts on.
 char* put_node_line(char* p, Counter& node, const float* xyz) {
     p = node.put(p);
     node.increment();
     std::memcpy(p, " 3 ", 3);
-    p = put_fixed(p + 3, xyz[0]);
+    p = put_float(p + 3, xyz[0]);
     *p++ = ' ';
-    p = put_fixed(p, xyz[1]);
+    p = put_float(p, xyz[1]);
     *p++ = ' ';
-    p = put_fixed(p, xyz[2]);
+    p = put_float(p, xyz[2]);
     *p++ = '\n';
     return p;
 }

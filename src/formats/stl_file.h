@@ -51,7 +51,8 @@ bool looks_like_binary_stl(std::string_view text);
 // The geometry file of the facets: header "3 4F F 12F 1 0 0 0 0", per facet an apex
 // half its shortest edge inside, below its centroid against the stored normal (or
 // against the corners' turn where the normal is 0), and its three vertices as node lines
-// "%ld 3 %f %f %f" (the first two exchanged where the corners do not run
+// "<number> 3 x y z", each coordinate the shortest text that reads back to the same
+// single-precision value (the first two exchanged where the corners do not run
 // counter-clockwise about the stored normal), per facet an element of type 17
 // through its four nodes, and the material-set line "1 F 206000 0.3 4 0".
 std::string stl_geometry_text(const StlSolid& solid);

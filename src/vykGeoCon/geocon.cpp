@@ -55,6 +55,11 @@
 
 namespace {
 
+// The language of the messages: that of "vyk.dyn" in the working folder.
+bool g_german = false;
+
+const char* in_language(const char* german, const char* english) { return g_german ? german : english; }
+
 // The library prints its check reports on standard output, which vykorvane
 // redirects into "vykGeoCon.log"; colour escapes would litter that log.
 void use_plain_library_messages() {
@@ -69,7 +74,7 @@ void use_plain_library_messages() {
 // vykorvane or a script must never hang on it.
 void wait_for_key_at_terminal() {
     if (isatty(STDIN_FILENO) == 0) return;
-    std::cout << "Zum Beenden beliebige Taste druecken!" << std::flush;
+    std::cout << in_language("Zum Beenden beliebige Taste druecken!", "Press any key to end!") << std::flush;
     std::getchar();
 }
 
@@ -258,13 +263,18 @@ ConversionResult convert_guarded(TranslateRoot translate_root, const std::string
 
 const char* failure_text(ConversionResult result) {
     switch (result) {
-    case ConversionResult::ReadFailed: return "Fehler beim Einlesen der Datei!";
+    case ConversionResult::ReadFailed: return in_language("Fehler beim Einlesen der Datei!", "Error reading the file!");
     case ConversionResult::LoadCheckFailed:
-        return "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege! (the check of the file "
-               "reports faults) ###";
-    case ConversionResult::NoShape: return "Die Datei enthaelt keine uebertragbare Geometrie!";
-    case ConversionResult::NoSurface: return "Die Geometrie enthaelt keine Flaechen fuer die STL-Datei!";
-    case ConversionResult::WriteFailed: return "Fehler beim Schreiben der STL-Datei!";
+        return in_language("### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege! ###",
+                           "### Error reading the file: its check reports faulty entries! ###");
+    case ConversionResult::NoShape:
+        return in_language("Die Datei enthaelt keine uebertragbare Geometrie!",
+                           "The file holds no geometry that can be transferred!");
+    case ConversionResult::NoSurface:
+        return in_language("Die Geometrie enthaelt keine Flaechen fuer die STL-Datei!",
+                           "The geometry holds no faces for the STL file!");
+    case ConversionResult::WriteFailed:
+        return in_language("Fehler beim Schreiben der STL-Datei!", "Error writing the STL file!");
     case ConversionResult::Converted:
     case ConversionResult::OpenSurface: break;
     }
@@ -277,7 +287,8 @@ int convert_and_report(CadFormat format, const std::string& input_path, const st
 void print_syntax_error(std::initializer_list<const char*> reasons) {
     std::cout << "\n";
     for (const char* reason : reasons) std::cout << reason << "\n";
-    std::cout << "Benoetigte Syntax: \"Pfad\\..\\Dateiname.Endung\"\n";
+    std::cout << in_language("Benoetigte Syntax: \"Pfad\\..\\Dateiname.Endung\"\n",
+                             "Syntax needed: \"path/../name.extension\"\n");
     wait_for_key_at_terminal();
 }
 
@@ -309,17 +320,19 @@ ConversionResult Step2Stl(const std::string& input_path, const std::string& outp
     return convert_guarded<STEPControl_Reader>(translate_root, input_path, output_path, check);
 }
 
-int vykGeoCon_main(int argc, char** argv) {
+int vykGeoCon_main(int argc, char** argv, bool german) {
+    g_german = german;
     use_plain_library_messages();
     if (argc < 3) {
-        print_syntax_error({"Eingabeargument fehlt: Eingabe- und Ausgabedatei angeben!"});
+        print_syntax_error({in_language("Eingabeargument fehlt: Eingabe- und Ausgabedatei angeben!",
+                                        "Argument missing: give the input and the output file!")});
         return 1;
     }
     const std::string input_path = argv[1];
     const std::string output_path = argv[2];
 
-    std::cout << "Eingelesene Parameterwerte:\n"
-              << "  Input-File : " << input_path << "\n"
+    std::cout << in_language("Eingelesene Parameterwerte:\n", "Parameters read:\n") << "  Input-File : " << input_path
+              << "\n"
               << "  Output-File: " << output_path << "\n"
               << "\n";
 
@@ -328,17 +341,21 @@ int vykGeoCon_main(int argc, char** argv) {
     const CadFormat format = cad_format(input_path);
     if (format == CadFormat::Unknown) {
         remove_stale_output(input_path, output_path);
-        print_syntax_error({"Fehler beim Einlesen der Datei!", "Falsches bzw. unbekanntes Format angegeben!"});
+        print_syntax_error(
+            {failure_text(ConversionResult::ReadFailed),
+             in_language("Falsches bzw. unbekanntes Format angegeben!", "Wrong or unknown format given!")});
         return 1;
     }
 
-    std::cout << "Der uebergebene Datentyp ist vom Format: *" << cad_extension(input_path) << "\n";
+    std::cout << in_language("Der uebergebene Datentyp ist vom Format: *", "The file given is of the format: *")
+              << cad_extension(input_path) << "\n";
     std::error_code size_error;
     const std::uintmax_t bytes = std::filesystem::file_size(input_path, size_error);
     const long limit = conversion_time_limit(size_error ? 0 : bytes);
-    std::cout << (format == CadFormat::Iges ? "=> Funktion Iges2Stl wird aufgerufen: \n"
-                                            : "=> Funktion Step2Stl wird aufgerufen: \n")
-              << "Zeitgrenze der Konvertierung / time limit of the conversion: " << limit << " s\n";
+    const char* function = format == CadFormat::Iges ? "Iges2Stl" : "Step2Stl";
+    std::cout << (g_german ? "=> Funktion " + std::string(function) + " wird aufgerufen: \n"
+                           : "=> calling " + std::string(function) + ": \n")
+              << in_language("Zeitgrenze der Konvertierung: ", "Time limit of the conversion: ") << limit << " s\n";
     const ChildOutcome run =
         run_in_child([&] { return convert_and_report(format, input_path, output_path); }, static_cast<double>(limit));
     if (run.exited) return run.status;
@@ -346,19 +363,29 @@ int vykGeoCon_main(int argc, char** argv) {
     remove_stale_output(input_path, output_path);
     remove_stale_output(input_path, output_path + ".tmp");
     if (run.timed_out) {
-        std::cout << "\n### Zeitgrenze von " << limit << " s ueberschritten, Konvertierung abgebrochen, keine "
-                  << "STL-Datei geschrieben (time limit of " << limit << " s exceeded, conversion stopped, no STL "
-                  << "written) ###\n"
-                  << std::flush;
-        std::cerr << "### Zeitgrenze von " << limit << " s ueberschritten (time limit of " << limit
-                  << " s exceeded) ###\n";
+        if (g_german) {
+            std::cout << "\n### Zeitgrenze von " << limit
+                      << " s ueberschritten, Konvertierung abgebrochen, keine STL-Datei geschrieben ###\n"
+                      << std::flush;
+            std::cerr << "### Zeitgrenze von " << limit << " s ueberschritten ###\n";
+        } else {
+            std::cout << "\n### Time limit of " << limit << " s exceeded, conversion stopped, no STL file written ###\n"
+                      << std::flush;
+            std::cerr << "### Time limit of " << limit << " s exceeded ###\n";
+        }
         return exit_time_limit;
     }
-    std::cout << "\n### Absturz im CAD-Kern beim Konvertieren (Signal " << run.signal << ": " << strsignal(run.signal)
-              << "), keine STL-Datei geschrieben (the CAD kernel failed converting the file, "
-              << "signal " << run.signal << ", no STL written) ###\n"
-              << std::flush;
-    std::cerr << "### Absturz im CAD-Kern (the CAD kernel failed, signal " << run.signal << ") ###\n";
+    if (g_german) {
+        std::cout << "\n### Absturz im CAD-Kern beim Konvertieren (Signal " << run.signal << ": "
+                  << strsignal(run.signal) << "), keine STL-Datei geschrieben ###\n"
+                  << std::flush;
+        std::cerr << "### Absturz im CAD-Kern (Signal " << run.signal << ") ###\n";
+    } else {
+        std::cout << "\n### The CAD kernel failed converting the file (signal " << run.signal << ": "
+                  << strsignal(run.signal) << "), no STL file written ###\n"
+                  << std::flush;
+        std::cerr << "### The CAD kernel failed (signal " << run.signal << ") ###\n";
+    }
     return exit_kernel_fault;
 }
 
@@ -373,25 +400,31 @@ int convert_and_report(CadFormat format, const std::string& input_path, const st
         result = Step2Stl(input_path, output_path, &check);
     if (check.dropped_facets > 0)
         std::cout << "\n"
-                  << check.dropped_facets << " Dreiecke ohne Flaeche entfernt (" << check.dropped_facets
-                  << " facets of no area dropped)\n";
+                  << check.dropped_facets
+                  << in_language(" Dreiecke ohne Flaeche entfernt\n", " facets of no area left out\n");
     if (result == ConversionResult::OpenSurface) {
         // The file is written, but a mesher cannot fill an open surface: the import
         // must be able to warn.
-        std::cout << "\nOberflaeche nicht geschlossen: " << check.free_edges << " freie Kanten, "
-                  << check.misoriented_edges << " falsch orientierte Kanten (surface not closed: " << check.free_edges
-                  << " free edges, " << check.misoriented_edges << " badly oriented edges)\n"
-                  << std::flush;
+        if (g_german)
+            std::cout << "\nOberflaeche nicht geschlossen: " << check.free_edges << " freie Kanten, "
+                      << check.misoriented_edges << " falsch orientierte Kanten\n"
+                      << std::flush;
+        else
+            std::cout << "\nSurface not closed: " << check.free_edges << " free edges, " << check.misoriented_edges
+                      << " badly oriented edges\n"
+                      << std::flush;
         return exit_open_surface;
     }
     if (result != ConversionResult::Converted) {
-        const std::string failure =
-            std::string(failure_text(result)) + "\n" + "Konvertierung fehlgeschlagen, keine STL-Datei geschrieben!\n";
+        const std::string failure = std::string(failure_text(result)) + "\n" +
+            in_language("Konvertierung fehlgeschlagen, keine STL-Datei geschrieben!\n",
+                        "Conversion failed, no STL file written!\n");
         std::cout << "\n" << failure << std::flush;
         std::cerr << failure << std::flush;
         return 1;
     }
-    std::cout << "\nKonvertierung erfolgreich abgeschlossen!\n" << std::flush;
+    std::cout << in_language("\nKonvertierung erfolgreich abgeschlossen!\n", "\nConversion finished successfully!\n")
+              << std::flush;
     return 0;
 }
 

@@ -86,4 +86,5 @@ long conversion_time_limit(std::uintmax_t bytes);
 // 0 after a conversion, exit_open_surface when the STL is written but not closed,
 // 1 for a missing argument, an unknown extension or a conversion that wrote nothing,
 // exit_kernel_fault or exit_time_limit when the conversion did not end by itself.
-int vykGeoCon_main(int argc, char** argv);
+// Its messages are German when `german`, else English.
+int vykGeoCon_main(int argc, char** argv, bool german);

@@ -1,5 +1,7 @@
-// Reading an ANSYS command file (MP, ET, N, EN, E, EMORE, TYPE, MAT, D, F, SFE lines)
-// into an AnsysModel and AnsysLoads. Every other command is skipped.
+// Reading an ANSYS command file (MP, ET, N, EN, E, EMORE, TYPE, MAT, D, F, SFE lines,
+// and the node and element blocks NBLOCK and EBLOCK that ANSYS itself writes) into
+// an AnsysModel and AnsysLoads. Every other command is skipped. The file is read in
+// blocks, and the lists are sized from its length before they fill.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,13 @@ std::vector<std::string> split_tokens(std::string_view line);
 std::int32_t ansys_integer(const std::string& token);
 double ansys_real(const std::string& token);
 
+// A block is read by the widths of its format line ("(3i9,6e21.13e3)", "(19i9)") up
+// to its end line ("-1", or "N,R5.3,LOC,-1," after the nodes); an EBLOCK's elements
+// take the element type and material of their numbers once the whole file is read.
+// A block that cannot be read (an EBLOCK without the key SOLID, a format line of no
+// widths, a line without its numbers, no end line) is named with its line and the
+// reason and counts as an error.
+//
 // Reads the file at `path` into `model` and `loads`: 0 when at least one command was
 // recognised and no line was refused, ansys_nothing_recognised when no command was
 // found, ansys_input_file_error when the file could not be read (the message goes to

@@ -10,8 +10,10 @@
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -25,15 +27,6 @@ void count_write_errors(std::int32_t n) {
     g_write_errors = g_write_errors > INT32_MAX - n ? INT32_MAX : g_write_errors + n;
 }
 
-// Writes `text` as the file `name` of `folder` through a temporary file; false, after
-// the file-error message, when it cannot be written.
-bool write_output_file(const std::string& folder, const std::string& name, const std::string& text,
-                       std::FILE* console) {
-    const bool written = write_file_atomically(platform::in_folder(folder, name), text);
-    if (!written) std::fprintf(console, "\nFile error: Error while opening output file %s.\n", name.c_str());
-    return written;
-}
-
 int output_file_error(const std::string& name, std::FILE* console) {
     std::fprintf(console, "\nFile error: Error while opening output file %s.\n", name.c_str());
     return ansys_output_file_error;
@@ -41,21 +34,54 @@ int output_file_error(const std::string& name, std::FILE* console) {
 
 enum class Conversion { tetrahedron10, tetrahedron4, not_converted, nodes_missing, node_undefined };
 
-// The structure file numbers nodes and elements by their line: a node's number there
-// is its position in read order, an element's its position among the elements written.
-// Each ANSYS number maps to the first entry that carries it.
-using NodePositions = std::unordered_map<std::int32_t, std::int32_t>;
+// The position of each number among the entries of a list, from 1: the first entry
+// that carries it; 0 for a number no entry carries. Held in an array by number where
+// the numbers are dense (as a mesh's are), else in a hash table.
+class NumberPositions {
+public:
+    template <class Entries>
+    explicit NumberPositions(const Entries& entries) {
+        long long low = 0, high = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const long long n = entries[i].number;
+            low = i == 0 ? n : std::min(low, n);
+            high = i == 0 ? n : std::max(high, n);
+        }
+        const bool dense =
+            !entries.empty() && low >= 0 && static_cast<unsigned long long>(high) <= 4ULL * entries.size() + 1000000ULL;
+        if (dense) {
+            dense_.assign(static_cast<std::size_t>(high) + 1, 0);
+        } else {
+            hashed_.reserve(entries.size());
+        }
+        std::int32_t position = 0;
+        for (const auto& entry : entries) {
+            ++position;
+            if (dense) {
+                std::int32_t& slot = dense_[static_cast<std::size_t>(entry.number)];
+                if (slot == 0) slot = position;
+            } else {
+                hashed_.emplace(entry.number, position);
+            }
+        }
+    }
+    std::int32_t operator()(std::int32_t number) const {
+        if (!dense_.empty()) {
+            return number >= 0 && static_cast<std::size_t>(number) < dense_.size()
+                ? dense_[static_cast<std::size_t>(number)]
+                : 0;
+        }
+        const auto it = hashed_.find(number);
+        return it == hashed_.end() ? 0 : it->second;
+    }
 
-NodePositions node_positions(const AnsysModel& model) {
-    NodePositions positions;
-    positions.reserve(model.nodes.size());
-    std::int32_t position = 0;
-    for (const AnsysNode& n : model.nodes) positions.emplace(n.number, ++position);
-    return positions;
-}
+private:
+    std::vector<std::int32_t> dense_;
+    std::unordered_map<std::int32_t, std::int32_t> hashed_;
+};
 
 // Whether and how an element becomes a tetrahedron of the structure file.
-Conversion conversion_of(const AnsysModel& model, const AnsysElement& element, const NodePositions& nodes) {
+Conversion conversion_of(const AnsysModel& model, const AnsysElement& element, const NumberPositions& nodes) {
     if (element.type == no_entry) return Conversion::not_converted;
     if (model.element_types[static_cast<std::size_t>(element.type)].name != "92") return Conversion::not_converted;
     int needed = 0;
@@ -72,9 +98,9 @@ Conversion conversion_of(const AnsysModel& model, const AnsysElement& element, c
     // A node count can reach 10 or 4 with slots left open (a short EN line followed by
     // EMORE lines); such an element has no node line to write.
     for (int s = 1; s <= needed; ++s)
-        if (!element.slot(s)) return Conversion::nodes_missing;
+        if (!model.slot(element, s)) return Conversion::nodes_missing;
     for (int s = 1; s <= needed; ++s)
-        if (nodes.count(*element.slot(s)) == 0) return Conversion::node_undefined;
+        if (nodes(*model.slot(element, s)) == 0) return Conversion::node_undefined;
     return kind;
 }
 
@@ -97,31 +123,37 @@ int force_dof(const std::string& label) {
 }
 
 // What is converted: the elements written, in read order (their position is their
-// number in the structure file), and the positions of the nodes.
+// number in the structure file), and the positions of the nodes. Four bytes per
+// element written and per node number: a model of millions is held once, in the
+// model itself.
 struct Conversions {
-    struct Element {
-        const AnsysElement* element;
-        Conversion kind;
-    };
-    std::vector<Element> written;
-    NodePositions nodes;
-    // The first element of each ANSYS number, and the structure-file number of each
-    // element written.
-    std::unordered_map<std::int32_t, const AnsysElement*> first_of_number;
-    std::unordered_map<const AnsysElement*, std::int32_t> position;
+    explicit Conversions(const AnsysModel& m) : model(m), nodes(m.nodes) {}
+    const AnsysModel& model;
+    std::vector<std::uint32_t> written;  // indexes into the model's elements, ascending
+    // The structure-file number of each node number (0: no node has it).
+    NumberPositions nodes;
 
-    std::int32_t node(std::int32_t number) const { return nodes.at(number); }
-    std::int32_t node_of(const AnsysElement& e, int slot) const { return node(*e.slot(slot)); }
+    const AnsysElement& element(std::uint32_t index) const { return model.elements[index]; }
+    // Written elements are those of 4 or 10 nodes.
+    static Conversion kind_of(const AnsysElement& e) {
+        return e.node_count == 10 ? Conversion::tetrahedron10 : Conversion::tetrahedron4;
+    }
+    // The structure-file number of the element at `index`, 0 when it is not written.
+    std::int32_t position(std::size_t index) const {
+        const auto at = std::lower_bound(written.begin(), written.end(), static_cast<std::uint32_t>(index));
+        return at != written.end() && *at == index ? static_cast<std::int32_t>(at - written.begin() + 1) : 0;
+    }
+    std::int32_t node(std::int32_t number) const { return nodes(number); }
+    std::int32_t node_of(const AnsysElement& e, int slot) const { return node(*model.slot(e, slot)); }
 };
 
 Conversions plan_conversions(const AnsysModel& model, std::FILE* console) {
-    Conversions c;
-    c.nodes = node_positions(model);
+    Conversions c(model);
     // Elements left out are counted by their type (and node count), so that the
     // console names what the model lost.
     std::map<std::string, long> left_out;
-    for (const AnsysElement& e : model.elements) {
-        c.first_of_number.emplace(e.number, &e);
+    for (std::size_t i = 0; i < model.elements.size(); ++i) {
+        const AnsysElement& e = model.elements[i];
         const Conversion kind = conversion_of(model, e, c.nodes);
         if (kind == Conversion::not_converted) {
             const std::string type =
@@ -129,8 +161,7 @@ Conversions plan_conversions(const AnsysModel& model, std::FILE* console) {
             ++left_out[type + " (" + std::to_string(e.node_count) + " nodes)"];
         }
         if (kind == Conversion::tetrahedron10 || kind == Conversion::tetrahedron4) {
-            c.written.push_back({&e, kind});
-            c.position.emplace(&e, static_cast<std::int32_t>(c.written.size()));
+            c.written.push_back(static_cast<std::uint32_t>(i));
         } else if (kind == Conversion::nodes_missing) {
             std::fprintf(console, "\nData error: Element %d lacks node numbers.\n", e.number);
             count_write_errors(1);
@@ -149,43 +180,50 @@ Conversions plan_conversions(const AnsysModel& model, std::FILE* console) {
     return c;
 }
 
-std::string structure_file(const AnsysModel& model, const AnsysLoads& loads, const Conversions& c) {
-    StructureFile file;
-    file.header.dimension = 3;
+// Written line by line into the file: a model of millions of elements is never
+// held a second time, neither as arrays nor as text.
+bool write_structure_file(const std::string& path, const AnsysModel& model, const AnsysLoads& loads,
+                          const Conversions& c) {
+    StructureHeader header;
+    header.dimension = 3;
+    header.node_count = static_cast<std::int32_t>(model.nodes.size());
+    header.element_count = static_cast<std::int32_t>(c.written.size());
+    header.dof_count = 3 * header.node_count;
     // The header's material-set count is the number of group lines that follow, as
     // every reader of the structure file takes it; the materials themselves reach the
     // solver through "vykmat.txt".
-    file.header.material_set_count = 1;
-    file.header.surface_load_flag = loads.face_loads.empty() ? 0 : 1;
+    header.material_set_count = 1;
+    header.surface_load_flag = loads.face_loads.empty() ? 0 : 1;
+    // Every line but the first has always been written with a line break in front.
+    StructureLayout layout;
+    layout.final_line_break = false;
+    StructureFileWriter file;
+    if (!file.open(path, header, std::nullopt, layout)) return false;
     std::int32_t position = 0;
-    for (const AnsysNode& n : model.nodes) file.add_node(++position, 3, n.x, n.y, n.z);
-    for (const Conversions::Element& w : c.written) {
-        const AnsysElement& e = *w.element;
-        const std::int32_t number = c.position.at(&e);
-        std::int32_t nodes[10];
-        if (w.kind == Conversion::tetrahedron10) {
-            const std::vector<int>& order = structure_from_foreign(ForeignOrder::ansys, 16);
+    for (const AnsysNode& n : model.nodes) file.node(++position, 3, n.x, n.y, n.z);
+    const std::vector<int>& order = structure_from_foreign(ForeignOrder::ansys, 16);
+    std::int32_t nodes[10];
+    std::int32_t number = 0;
+    for (const std::uint32_t w : c.written) {
+        const AnsysElement& e = c.element(w);
+        ++number;
+        if (Conversions::kind_of(e) == Conversion::tetrahedron10) {
             for (int i = 0; i < 10; ++i) nodes[i] = c.node_of(e, order[static_cast<std::size_t>(i)] + 1);
-            file.add_element(number, 16, nodes, 10);
+            file.element(number, 16, nodes, 10);
         } else {
             for (int i = 0; i < 4; ++i) nodes[i] = c.node_of(e, i + 1);
-            file.add_element(number, 17, nodes, 4);
+            file.element(number, 17, nodes, 4);
         }
     }
-    file.count_from_arrays();
-    file.header.dof_count = 3 * file.header.node_count;
     // One element group for the whole model, modulus and Poisson's ratio 0.
     MaterialSetLine group;
     group.fields = 6;
     group.first_element = 1;
-    group.last_element = file.header.element_count;
+    group.last_element = header.element_count;
     group.integration_order = 5;
     group.more = {0.0};
-    file.material_sets.push_back(group);
-    // Every line but the first has always been written with a line break in front.
-    StructureLayout layout;
-    layout.final_line_break = false;
-    return structure_file_text(file, layout);
+    file.material_set(group);
+    return file.commit();
 }
 
 // The run lines of "vykmat.txt": maximal sequences of written elements with the same
@@ -194,14 +232,14 @@ MaterialAssignmentFile material_assignment_file(const AnsysModel& model, const C
     MaterialAssignmentFile file;
     std::size_t first = 0;
     while (first < c.written.size()) {
-        const EntryIndex material = c.written[first].element->material;
+        const EntryIndex material = c.element(c.written[first]).material;
         std::size_t last = first;
-        while (last + 1 < c.written.size() && c.written[last + 1].element->material == material) ++last;
-        const std::int32_t from = c.position.at(c.written[first].element);
-        const std::int32_t to = c.position.at(c.written[last].element);
+        while (last + 1 < c.written.size() && c.element(c.written[last + 1]).material == material) ++last;
+        const std::int32_t from = static_cast<std::int32_t>(first + 1);
+        const std::int32_t to = static_cast<std::int32_t>(last + 1);
         if (material == no_entry) {
             std::fprintf(console, "\nData error: Elements %d to %d have no material.\n",
-                         c.written[first].element->number, c.written[last].element->number);
+                         c.element(c.written[first]).number, c.element(c.written[last]).number);
             count_write_errors(1);
         } else {
             const std::int32_t number = model.materials[static_cast<std::size_t>(material)].number;
@@ -249,14 +287,14 @@ Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std:
             count_write_errors(1);
             return;
         }
-        const auto node = c.nodes.find(load.node);
-        if (node == c.nodes.end()) {
+        const std::int32_t node = c.node(load.node);
+        if (node == 0) {
             std::fprintf(console, "\nData error: Load on node %d, which is not defined.\n", load.node);
             count_write_errors(1);
             return;
         }
         ConstraintLine line;
-        line.node = node->second;
+        line.node = node;
         line.dof = dof;
         line.kind = kind;
         line.value = load.value;
@@ -294,19 +332,34 @@ SurfaceLoads surface_load_file(const AnsysLoads& loads, const Conversions& c) {
     SurfaceLoads file;
     file.blocks.emplace_back();
     std::vector<SurfaceLoadRow>& rows = file.blocks.back().rows;
+    // The first element of each number (its index + 1): found by halving where the
+    // numbers ascend, as a mesh's do, else from a table made for the purpose.
+    const std::vector<AnsysElement>& elements = c.model.elements;
+    const bool ascending =
+        std::adjacent_find(elements.begin(), elements.end(), [](const AnsysElement& a, const AnsysElement& b) {
+            return !(a.number < b.number);
+        }) == elements.end();
+    std::optional<NumberPositions> table;
+    if (!ascending && !loads.face_loads.empty()) table.emplace(elements);
+    const auto first_of_number = [&](std::int32_t number) -> std::int32_t {
+        if (table) return (*table)(number);
+        const auto at = std::lower_bound(elements.begin(), elements.end(), number,
+                                         [](const AnsysElement& e, std::int32_t n) { return e.number < n; });
+        return at != elements.end() && at->number == number ? static_cast<std::int32_t>(at - elements.begin() + 1) : 0;
+    };
     for (const AnsysFaceLoad& load : loads.face_loads) {
-        const auto first = c.first_of_number.find(load.element);
-        if (first == c.first_of_number.end()) continue;
-        const auto position = c.position.find(first->second);
-        if (position == c.position.end()) continue;
-        const AnsysElement& e = *first->second;
+        const std::int32_t first = first_of_number(load.element);
+        if (first == 0) continue;
+        const std::int32_t position = c.position(static_cast<std::size_t>(first - 1));
+        if (position == 0) continue;
+        const AnsysElement& e = c.model.elements[static_cast<std::size_t>(first - 1)];
         if (load.face < 1 || load.face > 4) {
             count_write_errors(1);
             continue;
         }
         const std::size_t face = static_cast<std::size_t>(load.face - 1);
         SurfaceLoadRow row;
-        row.element = position->second;
+        row.element = position;
         row.pressure = load.value;
         if (e.node_count == 10)
             for (int slot : face_slots10[face]) row.nodes.push_back(c.node_of(e, slot));
@@ -323,7 +376,10 @@ SurfaceLoadModel surface_load_model(const AnsysModel& model, const Conversions& 
     m.element_count = static_cast<long>(c.written.size());
     m.node_count = static_cast<long>(model.nodes.size());
     m.element_type = [&c](long element) {
-        return c.written[static_cast<std::size_t>(element - 1)].kind == Conversion::tetrahedron10 ? 16 : 17;
+        return Conversions::kind_of(c.element(c.written[static_cast<std::size_t>(element - 1)])) ==
+                Conversion::tetrahedron10
+            ? 16
+            : 17;
     };
     return m;
 }
@@ -342,8 +398,8 @@ int write_ansys_import_files(const AnsysModel& model, const AnsysLoads& loads, c
         return g_write_errors;
     }
 
-    if (!write_output_file(folder, file_name::structure, structure_file(model, loads, c), console))
-        return ansys_output_file_error;
+    if (!write_structure_file(platform::in_folder(folder, file_name::structure), model, loads, c))
+        return output_file_error(file_name::structure, console);
     if (!write_material_assignment_file(platform::in_folder(folder, file_name::material_assignment),
                                         material_assignment_file(model, c, console),
                                         MaterialAssignmentLayout::ansys_converter))

@@ -53,7 +53,12 @@ void add_node(AnsysModel* model, const AnsysNode* node) {
 }
 
 void add_element(AnsysModel* model, const AnsysElement* element) {
-    if (model && element) model->elements.push_back(*element);
+    if (!model || !element) return;
+    model->elements.push_back(*element);
+    AnsysElement& added = model->elements.back();
+    added.first = static_cast<std::uint32_t>(model->element_nodes.size());
+    added.stored = 0;
+    added.given = 0;
 }
 
 void add_constraint(AnsysLoads* loads, const AnsysNodeLoad* constraint) {

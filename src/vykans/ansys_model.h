@@ -13,8 +13,9 @@
 namespace vykans {
 
 // Index of a list entry; entries are referred to by index so that a reference stays
-// valid while later appends grow the list.
-using EntryIndex = std::ptrdiff_t;
+// valid while later appends grow the list. Four bytes: a model of millions of
+// elements holds two per element.
+using EntryIndex = std::int32_t;
 constexpr EntryIndex no_entry = -1;
 
 struct AnsysProperty {
@@ -48,16 +49,20 @@ struct AnsysNode {
 
 constexpr int ansys_node_slots = 16;
 
+// Held in 24 bytes, its node numbers in AnsysModel::element_nodes: a command file of a
+// million elements holds a million of them.
 struct AnsysElement {
     std::int32_t number = 0;
-    // Slots 1 to 16 live at indexes 0 to 15; the EN line fills 1 to 8, EMORE 9 to 16.
-    std::array<std::optional<std::int32_t>, ansys_node_slots> nodes{};
     EntryIndex type = no_entry;      // index into AnsysModel::element_types
     EntryIndex material = no_entry;  // index into AnsysModel::materials
-    // Node numbers given on the EN line and its EMORE lines, stored or not.
-    std::int64_t node_count = 0;
-
-    std::optional<std::int32_t> slot(int n) const { return nodes[static_cast<std::size_t>(n - 1)]; }
+    // Node numbers given on the EN line and its EMORE lines, stored or not (held at
+    // the largest 32-bit value).
+    std::int32_t node_count = 0;
+    // Slots 1 to `stored` live at element_nodes[first] on; the EN line fills 1 to 8,
+    // EMORE 9 to 16. Bit n - 1 of `given` says that slot n holds a node number.
+    std::uint32_t first = 0;
+    std::uint16_t given = 0;
+    std::uint8_t stored = 0;
 };
 
 struct AnsysNodeLoad {
@@ -81,6 +86,23 @@ struct AnsysModel {
     std::vector<AnsysElementType> element_types;
     std::vector<AnsysNode> nodes;
     std::vector<AnsysElement> elements;
+    std::vector<std::int32_t> element_nodes;  // the slots of the elements, one after the other
+
+    // Slot n (1 to 16) of an element: its node number, or nothing when none was given.
+    std::optional<std::int32_t> slot(const AnsysElement& e, int n) const {
+        if (n < 1 || n > e.stored || !((e.given >> (n - 1)) & 1u)) return std::nullopt;
+        return element_nodes[e.first + static_cast<std::uint32_t>(n - 1)];
+    }
+    // Gives slot n (1 to 16) of the last element, whose slots end element_nodes.
+    void set_last_slot(int n, std::int32_t node) {
+        AnsysElement& e = elements.back();
+        while (e.stored < n) {
+            element_nodes.push_back(0);
+            ++e.stored;
+        }
+        element_nodes[e.first + static_cast<std::uint32_t>(n - 1)] = node;
+        e.given = static_cast<std::uint16_t>(e.given | (1u << (n - 1)));
+    }
 };
 
 struct AnsysLoads {
@@ -98,6 +120,7 @@ void free_ansys_loads(AnsysLoads* loads);
 void add_material_property(AnsysModel* model, const AnsysProperty* property);
 void add_element_type(AnsysModel* model, const AnsysElementType* type);
 void add_node(AnsysModel* model, const AnsysNode* node);
+// An element is added before its slots are given (set_last_slot): it takes no slot yet.
 void add_element(AnsysModel* model, const AnsysElement* element);
 void add_constraint(AnsysLoads* loads, const AnsysNodeLoad* constraint);
 void add_force(AnsysLoads* loads, const AnsysNodeLoad* force);

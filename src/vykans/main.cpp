@@ -3,7 +3,8 @@
 #include "vykans/vykans_program.h"
 
 int main(int argc, char** argv) {
-    const console_frame::Program program{
+    static const console_frame::Words words{{{}}, 1};
+    console_frame::Program program{
         "vykans",
         "FILE.ans",
         "Wandelt die ANSYS-Befehlsdatei FILE.ans in die Struktur-, Randbedingungs- und Flaechenlastdatei des "
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
         nullptr,
         false,
         1};
+    program.words = &words;
     return console_frame::run(program, argc, argv, ".", [&] { return vykans::vykans_main(argc, argv); });
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <filesystem>
 #include <sstream>
@@ -47,10 +48,10 @@ TEST(StlReader, TheCubeGivesFortyEightNodesAndTwelveTetrahedra) {
     ASSERT_EQ(lines.size(), 1u + 48 + 24 + 1);
     EXPECT_EQ(lines[0], "3 48 12 144 1 0 0 0 0");
     // The first facet's apex lies half its shortest edge inside, below the centroid (z = 0 + 0.5).
-    EXPECT_EQ(lines[1], "1 3 0.333333 0.666667 0.500000");
+    EXPECT_EQ(lines[1], "1 3 0.33333334 0.6666667 0.5");
     // Its corners run counter-clockwise about the normal seen from outside: kept as read.
-    EXPECT_EQ(lines[2], "2 3 0.000000 0.000000 0.000000");
-    EXPECT_EQ(lines[3], "3 3 0.000000 1.000000 0.000000");
+    EXPECT_EQ(lines[2], "2 3 0 0 0");
+    EXPECT_EQ(lines[3], "3 3 0 1 0");
     EXPECT_EQ(lines[49], "1 17");
     EXPECT_EQ(lines[50], "1 2 3 4");
     EXPECT_EQ(lines[71], "12 17");
@@ -68,27 +69,18 @@ TEST(StlReader, CornerOrderAndApexFollowTheStoredNormal) {
         const char* c = "0 0 0";
     } rows[] = {
         // Counter-clockwise about +z: corners kept; apex half the shortest edge below the centroid.
-        {"counter_clockwise", "0 0 1",
-         "1 3 0.333333 0.333333 -0.500000\n2 3 1.000000 0.000000 0.000000\n3 3 0.000000 1.000000 0.000000\n"
-         "4 3 0.000000 0.000000 0.000000\n"},
+        {"counter_clockwise", "0 0 1", "1 3 0.33333334 0.33333334 -0.5\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 0\n"},
         // Clockwise seen from the normal -z... the first two exchange places.
-        {"clockwise", "0 0 -1",
-         "1 3 0.333333 0.333333 0.500000\n2 3 0.000000 1.000000 0.000000\n3 3 1.000000 0.000000 0.000000\n"
-         "4 3 0.000000 0.000000 0.000000\n"},
+        {"clockwise", "0 0 -1", "1 3 0.33333334 0.33333334 0.5\n2 3 0 1 0\n3 3 1 0 0\n4 3 0 0 0\n"},
         // A zero normal always exchanges them; the apex goes against their turn.
-        {"zero_normal", "0 0 0",
-         "1 3 0.333333 0.333333 0.500000\n2 3 0.000000 1.000000 0.000000\n3 3 1.000000 0.000000 0.000000\n"
-         "4 3 0.000000 0.000000 0.000000\n"},
+        {"zero_normal", "0 0 0", "1 3 0.33333334 0.33333334 0.5\n2 3 0 1 0\n3 3 1 0 0\n4 3 0 0 0\n"},
         // The depth follows the facet, not the length of the normal: a part in
         // metres gets no needles, a large one no slivers (single precision shows
         // in the third of 1000).
         {"small_facet", "0 0 1",
-         "1 3 0.006667 0.003333 -0.002500\n2 3 0.010000 0.000000 0.000000\n3 3 0.010000 0.005000 0.000000\n"
-         "4 3 0.000000 0.005000 0.000000\n",
-         "0.01 0.005 0", "0.01 0 0", "0 0.005 0"},
-        {"large_facet_long_normal", "0 0 2",
-         "1 3 1000.000000 333.333344 -500.000000\n2 3 1000.000000 0.000000 0.000000\n"
-         "3 3 2000.000000 0.000000 0.000000\n4 3 0.000000 1000.000000 0.000000\n",
+         "1 3 0.0066666664 0.0033333332 -0.0025\n2 3 0.01 0 0\n3 3 0.01 0.005 0\n4 3 0 0.005 0\n", "0.01 0.005 0",
+         "0.01 0 0", "0 0.005 0"},
+        {"large_facet_long_normal", "0 0 2", "1 3 1000 333.33334 -500\n2 3 1000 0 0\n3 3 2000 0 0\n4 3 0 1000 0\n",
          "1000 0 0", "2000 0 0", "0 1000 0"},
     };
     for (const auto& r : rows) {
@@ -287,21 +279,25 @@ TEST(StlConversion, OnePassWritesWhatTheReaderAndTheGeometryTextGive) {
     EXPECT_FALSE(convert_ascii_stl_file(folder.file("none.stl"), target).ok());
 }
 
-TEST(StlReader, NodeCoordinatesPrintAsPrintfPrintsThem) {
-    // Ties at the seventh decimal (1/128 = 0.0078125) round to even as printf does;
-    // tiny negatives keep their sign; huge values and many digits come out whole.
-    const char* const values[] = {"0.0078125", "-0.0078125", "0.0234375", "-1e-9",  "-0",       "123456.789", "1e20",
-                                  "-3.4e38",   "0.5",        "2.5e-7",    "7.5e-7", "16777217", "-42.000001"};
-    for (const char* v : values) {
-        const std::string stl = std::string("solid t\nfacet normal 0 0 1\nvertex ") + v + " 0 0\nvertex " + v +
-            " 1 0\nvertex " + v + " 0 1\nendsolid\n";
-        const ReadResult<StlSolid> solid = parse_ascii_stl(stl, v);
-        ASSERT_TRUE(solid.ok()) << v;
+// Each coordinate is the shortest text that reads back to the same single-precision
+// value: a part modelled in metres keeps its digits.
+TEST(StlReader, NodeCoordinatesReadBackToTheSameValue) {
+    const struct {
+        const char* stl;
+        const char* written;
+    } rows[] = {{"0.000353553", "0.000353553"}, {"0.0078125", "0.0078125"}, {"-1e-9", "-1e-09"},     {"-0", "-0"},
+                {"123456.789", "123456.79"},    {"1e20", "1e+20"},          {"-3.4e38", "-3.4e+38"}, {"0.5", "0.5"},
+                {"2.5e-7", "2.5e-07"},          {"16777217", "16777216"},   {"-42.000001", "-42"}};
+    for (const auto& r : rows) {
+        const std::string stl = std::string("solid t\nfacet normal 0 0 1\nvertex ") + r.stl + " 0 0\nvertex " + r.stl +
+            " 1 0\nvertex " + r.stl + " 0 1\nendsolid\n";
+        const ReadResult<StlSolid> solid = parse_ascii_stl(stl, r.stl);
+        ASSERT_TRUE(solid.ok()) << r.stl;
         const std::vector<std::string> lines = stl_lines(stl_geometry_text(*solid));
-        char expected[512];
-        std::snprintf(expected, sizeof expected, "%f", static_cast<double>(solid->facets[0].vertex[0][0]));
         const std::string node = lines.at(2);
-        EXPECT_EQ(node.substr(4, node.find(' ', 4) - 4), expected) << v;
+        const std::string x = node.substr(4, node.find(' ', 4) - 4);
+        EXPECT_EQ(x, r.written) << r.stl;
+        EXPECT_EQ(std::strtof(x.c_str(), nullptr), solid->facets[0].vertex[0][0]) << r.stl;
     }
 }
 

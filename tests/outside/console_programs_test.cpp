@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -113,20 +115,99 @@ INSTANTIATE_TEST_SUITE_P(
                                   VYKGEOCON_PROGRAM,
                                   "vykGeoCon INPUT",
                                   {"missing.step", "out.stl"},
-                                  {"Konvertierung fehlgeschlagen", "Konvertierung fehlgeschlagen"}},
-                      ProgramCase{"vykg", VYKG_PROGRAM, "vykg -nas|-cos", {"-nas"}, {"###", "###"}},
+                                  {"Konvertierung fehlgeschlagen", "Conversion failed"}},
+                      ProgramCase{"vykg", VYKG_PROGRAM, "vykg -nas|-cos", {"-nas", "-tetra"}, {"###", "###"}},
                       ProgramCase{"vykx", VYKX_PROGRAM, "vykx -i1tx", {"-i1tx"}, {"###", "###"}},
                       ProgramCase{"vykr", VYKR_PROGRAM, "vykr -t|-c", {"-c"}, {"###", "###"}},
                       ProgramCase{"vykei", VYKEI_PROGRAM, "vykei\n", {}, {"###", "###"}},
                       ProgramCase{"vykh", VYKH_PROGRAM, "vykh\n", {}, {"###", "###"}},
                       ProgramCase{"vykn", VYKN_PROGRAM, "vykn\n", {}, {"###", "###"}},
-                      ProgramCase{"tetgen", VYK_TETGEN_ADAPTER, "tetgen -pa", {"-pa1"}, {"###", "###"}},
+                      ProgramCase{"tetgen", VYK_TETGEN_ADAPTER, "tetgen -pa", {"-pa1", "missing.stl"}, {"###", "###"}},
                       ProgramCase{"netgen",
                                   VYK_NETGEN_ADAPTER,
                                   "netgen FILE.stl",
                                   {"missing.stl", "1", "0.5", "1"},
                                   {"Status 1", "status 1"}}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+// A call a program does not understand is refused before it touches a file: the word
+// at fault and the usage on standard error, status 64, the folder as it was.
+struct RefusalCase {
+    const char* name;
+    const char* path;
+    std::vector<std::string> call;
+    const char* fault[2];  // the start of the refusal, in German and in English
+};
+
+// Every file of the folder but the captured output, with its content.
+std::vector<std::pair<std::string, std::string>> folder_state(const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "stdout.txt" && name != "stderr.txt")
+            files.emplace_back(name, read_text_file(entry.path().string()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class RefusedCalls : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusedCalls, SayWhyWithTheUsageAndTouchNothing) {
+    const RefusalCase& c = GetParam();
+    TempFolder folder;
+    // What the programs read, write or remove, each with a content of its own.
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykni.txt", "vykmat.txt", "vyk.inp",
+                             "vyk.ans",   "vykg.nas",  "vykx.dxf",  "vyki1.stl", "vykr.log",  "vykei.log",  "vykg.log",
+                             "vykx.log",  "vykn.log",  "vykh.log",  "vyko0.txt", "a.step",    "b.stl",      "a.ans"})
+        write_text_file(folder.file(name), std::string("kept ") + name + "\n");
+    const std::string dimensions[2] = {german_dimensions, english_dimensions};
+    const char* usage[2] = {"Aufruf: ", "Usage: "};
+    for (int language = 0; language < 2; ++language) {
+        write_text_file(folder.file("vyk.dyn"), dimensions[language]);
+        const auto before = folder_state(folder.path());
+        const Outcome refused = run(c.path, c.call, folder.path());
+        EXPECT_EQ(refused.status, 64) << c.name << "\n" << refused.err;
+        EXPECT_EQ(refused.err.rfind(std::string(c.name) + ": " + c.fault[language], 0), 0u) << refused.err;
+        EXPECT_NE(refused.err.find(std::string(usage[language]) + c.name), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, "") << c.name;
+        EXPECT_EQ(folder_state(folder.path()), before) << c.name;
+    }
+}
+
+const char* const unknown[2] = {"unbekannte Option", "unknown option"};
+const char* const surplus[2] = {"ueberzaehliges Argument", "surplus argument"};
+const char* const missing[2] = {"Argument fehlt", "argument missing"};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryProgram, RefusedCalls,
+    ::testing::Values(
+        RefusalCase{"vykans", VYKANS_PROGRAM, {"--version"}, {unknown[0], unknown[1]}},
+        RefusalCase{"vykans", VYKANS_PROGRAM, {"a.ans", "b.ans"}, {surplus[0], surplus[1]}},
+        RefusalCase{"vykans", VYKANS_PROGRAM, {}, {missing[0], missing[1]}},
+        RefusalCase{"vykGeoCon", VYKGEOCON_PROGRAM, {"a.step", "b.stl", "c.stl"}, {surplus[0], surplus[1]}},
+        RefusalCase{"vykGeoCon", VYKGEOCON_PROGRAM, {"--verbose", "a.step", "b.stl"}, {unknown[0], unknown[1]}},
+        RefusalCase{"vykGeoCon", VYKGEOCON_PROGRAM, {"a.step"}, {missing[0], missing[1]}},
+        RefusalCase{"vykn", VYKN_PROGRAM, {"--version"}, {unknown[0], unknown[1]}},
+        RefusalCase{"vykn", VYKN_PROGRAM, {"vykni.txt"}, {surplus[0], surplus[1]}},
+        RefusalCase{"vykx", VYKX_PROGRAM, {"-i1fy"}, {unknown[0], unknown[1]}},
+        RefusalCase{"vykx", VYKX_PROGRAM, {"-i1fx", "-iafx"}, {surplus[0], surplus[1]}},
+        RefusalCase{"vykx", VYKX_PROGRAM, {}, {missing[0], missing[1]}},
+        RefusalCase{"vykg", VYKG_PROGRAM, {"-nas", "-cube"}, {unknown[0], unknown[1]}},
+        RefusalCase{"vykg", VYKG_PROGRAM, {"-nas"}, {missing[0], missing[1]}},
+        RefusalCase{"vykg", VYKG_PROGRAM, {"-nas", "-tetra", "more"}, {surplus[0], surplus[1]}},
+        RefusalCase{"vykr", VYKR_PROGRAM, {"-x"}, {unknown[0], unknown[1]}},
+        RefusalCase{"vykr", VYKR_PROGRAM, {"-c", "-choly", "-siccg"}, {surplus[0], surplus[1]}},
+        RefusalCase{"vykei", VYKEI_PROGRAM, {"--version"}, {unknown[0], unknown[1]}},
+        RefusalCase{"vykh", VYKH_PROGRAM, {"vyki1.txt"}, {surplus[0], surplus[1]}},
+        RefusalCase{"tetgen", VYK_TETGEN_ADAPTER, {"-q1.4", "vyki1.stl"}, {unknown[0], unknown[1]}},
+        RefusalCase{"tetgen", VYK_TETGEN_ADAPTER, {}, {missing[0], missing[1]}},
+        RefusalCase{"tetgen", VYK_TETGEN_ADAPTER, {"-pa1lBNEFI", "vyki1.stl", "b.stl"}, {surplus[0], surplus[1]}},
+        RefusalCase{"netgen", VYK_NETGEN_ADAPTER, {"vyki1.stl", "1", "0.5", "1", "2"}, {surplus[0], surplus[1]}},
+        RefusalCase{"netgen", VYK_NETGEN_ADAPTER, {"--fast", "vyki1.stl", "1", "0.5"}, {unknown[0], unknown[1]}}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) {
+        return std::string(info.param.name) + "_" + std::to_string(info.index);
+    });
 
 // The export converter started outside a program folder names the file it misses.
 TEST(ConsoleProgramFolder, TheExportConverterNamesTheMissingDimensionFile) {

@@ -65,8 +65,9 @@ std::string read_text(const fs::path& path) {
 
 fs::path output_log(const fs::path& folder) { return folder / "geocon_output.txt"; }
 
-// Starts vykGeoCon with its standard input closed, or on stdin_fd when that is
-// given, and its output in a file of the folder; 0 when it could not be started.
+// Starts vykGeoCon in the folder with its standard input closed, or on stdin_fd when
+// that is given, and its output in a file of the folder; 0 when it could not be
+// started.
 pid_t start_geocon(const std::vector<std::string>& args, const fs::path& folder, int stdin_fd = -1) {
     std::vector<std::string> words{VYK_GEOCON_PROGRAM};
     words.insert(words.end(), args.begin(), args.end());
@@ -83,6 +84,7 @@ pid_t start_geocon(const std::vector<std::string>& args, const fs::path& folder,
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_log(folder).c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -344,6 +346,11 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "vykgeocon_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
+        // The messages follow "vyk.dyn" of the working folder: German unless a test says otherwise.
+        write_language("GERMAN");
+    }
+    void write_language(const char* language) {
+        std::ofstream(folder_ / "vyk.dyn") << "DYNAMIC START\n  LANGUAGE\n    " << language << "\n";
     }
     void TearDown() override {
         std::error_code ignored;
@@ -544,11 +551,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   "### Fehler beim Einlesen der Datei: die Pruefung meldet fehlerhafte Eintraege!"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST_F(GeoConTest, MissingArgumentsEndWithStatusOne) {
+TEST_F(GeoConTest, AMissingArgumentIsRefusedWithTheUsage) {
     const ProgramResult run = run_geocon({"part.step"}, folder_);
     ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("Eingabeargument fehlt"), std::string::npos) << run.output;
+    EXPECT_EQ(run.status, 64);
+    EXPECT_EQ(run.output.rfind("vykGeoCon: Argument fehlt\nAufruf: vykGeoCon", 0), 0u) << run.output;
 }
 
 // A failed run never removes its own input, even when both arguments name it.
@@ -610,7 +617,9 @@ TEST_F(GeoConTest, OutputNameThatIsNoUtf8IsWrittenUnderThatName) {
     std::vector<fs::path> names;
     for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<fs::path>{output.filename(), input.filename(), output_log(folder_).filename()}));
+    std::vector<fs::path> expected{output.filename(), input.filename(), output_log(folder_).filename(), "vyk.dyn"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
 }
 
 // A fault of the CAD kernel ends only the child that converts: the program says so
@@ -639,9 +648,7 @@ TEST_F(GeoConTest, AFaultInTheCadKernelIsReportedAndLeavesNoStl) {
     EXPECT_EQ(run.status, exit_kernel_fault) << run.output;
     EXPECT_NE(run.output.find("### Absturz im CAD-Kern beim Konvertieren (Signal 11: "), std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("Zeitgrenze der Konvertierung / time limit of the conversion: 120 s\n"),
-              std::string::npos)
-        << run.output;
+    EXPECT_NE(run.output.find("Zeitgrenze der Konvertierung: 120 s\n"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find(success_text), std::string::npos);
     EXPECT_FALSE(fs::exists(output));
     EXPECT_FALSE(fs::exists(output.string() + ".tmp"));
@@ -700,12 +707,22 @@ TEST_F(GeoConTest, OpenSurfaceModelIsWrittenAndReportedWithItsOwnStatus) {
     const fs::path input = folder_ / "open.igs";
     write_cad_file(box_faces(unit_box, 5, 0), Layout::IgesFaces, input);
     const fs::path output = folder_ / "open.stl";
-    const ProgramResult run = run_geocon({input.string(), output.string()}, folder_);
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.status, exit_open_surface) << run.output;
-    // The lost face leaves its four edges free.
-    EXPECT_NE(run.output.find("surface not closed: 4 free edges, 0 badly oriented edges"), std::string::npos)
-        << run.output;
+    // The lost face leaves its four edges free: said in the language of "vyk.dyn".
+    const struct {
+        const char* language;
+        const char* said;
+    } languages[] = {{"GERMAN", "Oberflaeche nicht geschlossen: 4 freie Kanten, 0 falsch orientierte Kanten\n"},
+                     {"ENGLISH", "Surface not closed: 4 free edges, 0 badly oriented edges\n"}};
+    ProgramResult run;
+    for (const auto& l : languages) {
+        write_language(l.language);
+        run = run_geocon({input.string(), output.string()}, folder_);
+        ASSERT_FALSE(run.timed_out);
+        EXPECT_EQ(run.status, exit_open_surface) << run.output;
+        EXPECT_NE(run.output.find(l.said), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(l.language[0] == 'G' ? "Surface not closed" : "Oberflaeche nicht"), std::string::npos)
+            << run.output;
+    }
     EXPECT_EQ(run.output.find(success_text), std::string::npos);
     std::vector<Facet> facets;
     std::string problem;

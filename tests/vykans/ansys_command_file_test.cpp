@@ -74,8 +74,8 @@ TEST(ReadAnsysFile, ReadsEveryCommandOfTheTable) {
     EXPECT_EQ(e.node_count, 4);
     EXPECT_EQ(e.type, 0);
     EXPECT_EQ(e.material, 0);
-    EXPECT_EQ(*e.slot(4), 4);
-    EXPECT_FALSE(e.slot(5));
+    EXPECT_EQ(*r.model.slot(e, 4), 4);
+    EXPECT_FALSE(r.model.slot(e, 5));
     ASSERT_EQ(r.loads.constraints.size(), 1u);
     EXPECT_EQ(r.loads.constraints[0].label, "UX");
     EXPECT_DOUBLE_EQ(r.loads.constraints[0].value, 0.25);
@@ -208,15 +208,15 @@ TEST(ReadAnsysFile, EmoreFillsSlotsFromNineOn) {
     ASSERT_EQ(r.result, 0);
     const AnsysElement& e1 = r.model.elements[0];
     EXPECT_EQ(e1.node_count, 10);
-    for (int s = 1; s <= 10; ++s) EXPECT_EQ(*e1.slot(s), 10 + s) << "slot " << s;
-    EXPECT_FALSE(e1.slot(11));
+    for (int s = 1; s <= 10; ++s) EXPECT_EQ(*r.model.slot(e1, s), 10 + s) << "slot " << s;
+    EXPECT_FALSE(r.model.slot(e1, 11));
     // Beyond the eighth, EN node numbers are counted but not stored; each EMORE line
     // starts again at slot 9.
     const AnsysElement& e2 = r.model.elements[1];
     EXPECT_EQ(e2.node_count, 13);
-    EXPECT_EQ(*e2.slot(8), 8);
-    EXPECT_EQ(*e2.slot(9), 41);
-    EXPECT_EQ(*e2.slot(10), 42);
+    EXPECT_EQ(*r.model.slot(e2, 8), 8);
+    EXPECT_EQ(*r.model.slot(e2, 9), 41);
+    EXPECT_EQ(*r.model.slot(e2, 10), 42);
 }
 
 TEST(ReadAnsysFile, EmoreAfterARefusedEnLineExtendsTheElementBefore) {
@@ -224,7 +224,124 @@ TEST(ReadAnsysFile, EmoreAfterARefusedEnLineExtendsTheElementBefore) {
     EXPECT_EQ(r.result, 1);
     ASSERT_EQ(r.model.elements.size(), 1u);
     EXPECT_EQ(r.model.elements[0].node_count, 10);
-    EXPECT_EQ(*r.model.elements[0].slot(10), 10);
+    EXPECT_EQ(*r.model.slot(r.model.elements[0], 10), 10);
+}
+
+// ---- the block form: NBLOCK and EBLOCK --------------------------------------------
+
+// A node line of "(3i9,6e21.13e3)": number, two zeros, then the coordinates given.
+std::string nblock_line(int number, std::vector<double> xyz) {
+    char field[64];
+    std::snprintf(field, sizeof field, "%9d%9d%9d", number, 0, 0);
+    std::string line = field;
+    for (double v : xyz) {
+        std::snprintf(field, sizeof field, "%21.13E", v);
+        line += field;
+    }
+    return line + "\n";
+}
+
+// An element line of "(19i9)": material, type, the eight fields up to the node count,
+// the number, then the nodes (those after the eighth on a second line).
+std::string eblock_element(int material, int type, int number, const std::vector<int>& nodes) {
+    const int head[11] = {material, type, 1, 1, 0, 0, 0, 0, static_cast<int>(nodes.size()), 0, number};
+    std::string line;
+    char field[16];
+    for (int v : head) {
+        std::snprintf(field, sizeof field, "%9d", v);
+        line += field;
+    }
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        if (k == 8) line += "\n";
+        std::snprintf(field, sizeof field, "%9d", nodes[k]);
+        line += field;
+    }
+    return line + "\n";
+}
+
+const std::string nblock_of_tetrahedron = "NBLOCK,6,SOLID,        4,        4\n(3i9,6e21.13e3)\n" +
+    nblock_line(1, {0, 0, 0}) + nblock_line(2, {1.5}) + nblock_line(3, {0, 2.25}) + nblock_line(4, {0, 0, -0.125}) +
+    "N,R5.3,LOC,       -1,\n";
+
+TEST(ReadAnsysBlocks, NodesAndElementsAsAnsysWritesThem) {
+    // The materials and types may follow the blocks: the elements take them by number.
+    const Read r = read_text("/PREP7\n" + nblock_of_tetrahedron + "EBLOCK,19,SOLID,        1,        1\n(19i9)\n" +
+                             eblock_element(2, 1, 7, {1, 2, 3, 4}) + "       -1\nET,1,92\nMP,EX,1,1\nMP,EX,2,70000\n" +
+                             "D,1,ALL,0\nF,4,FZ,-10\n");
+    ASSERT_EQ(r.result, 0) << r.console;
+    ASSERT_EQ(r.model.nodes.size(), 4u);
+    const double expected[4][3] = {{0, 0, 0}, {1.5, 0, 0}, {0, 2.25, 0}, {0, 0, -0.125}};
+    for (std::size_t n = 0; n < 4; ++n) {
+        EXPECT_EQ(r.model.nodes[n].number, static_cast<std::int32_t>(n + 1));
+        EXPECT_EQ(r.model.nodes[n].x, expected[n][0]) << n;
+        EXPECT_EQ(r.model.nodes[n].y, expected[n][1]) << n;
+        EXPECT_EQ(r.model.nodes[n].z, expected[n][2]) << n;
+    }
+    ASSERT_EQ(r.model.elements.size(), 1u);
+    const AnsysElement& e = r.model.elements[0];
+    EXPECT_EQ(e.number, 7);
+    EXPECT_EQ(e.node_count, 4);
+    for (int s = 1; s <= 4; ++s) EXPECT_EQ(*r.model.slot(e, s), s);
+    EXPECT_FALSE(r.model.slot(e, 5));
+    ASSERT_NE(e.type, no_entry);
+    EXPECT_EQ(r.model.element_types[static_cast<std::size_t>(e.type)].name, "92");
+    ASSERT_NE(e.material, no_entry);
+    EXPECT_EQ(r.model.materials[static_cast<std::size_t>(e.material)].number, 2);
+    EXPECT_EQ(r.loads.constraints.size(), 1u);
+    EXPECT_EQ(r.loads.forces.size(), 1u);
+}
+
+TEST(ReadAnsysBlocks, TheNodesAfterTheEighthFollowOnTheNextLine) {
+    const Read r = read_text("ET,1,92\nMP,EX,1,1\nEBLOCK,19,SOLID\n(19i10)\n" + [] {
+        // The same element line in fields of ten.
+        std::string line;
+        char field[16];
+        for (int v : {1, 1, 1, 1, 0, 0, 0, 0, 10, 0, 3, 11, 12, 13, 14, 15, 16, 17, 18}) {
+            std::snprintf(field, sizeof field, "%10d", v);
+            line += field;
+        }
+        return line + "\n" + "        19        20\n";
+    }() + "        -1\n");
+    ASSERT_EQ(r.result, 0) << r.console;
+    ASSERT_EQ(r.model.elements.size(), 1u);
+    const AnsysElement& e = r.model.elements[0];
+    EXPECT_EQ(e.number, 3);
+    EXPECT_EQ(e.node_count, 10);
+    for (int s = 1; s <= 10; ++s) EXPECT_EQ(*r.model.slot(e, s), 10 + s) << "slot " << s;
+}
+
+// A block that cannot be read is refused with its line and the reason, and its lines
+// are never taken for commands.
+TEST(ReadAnsysBlocks, WhatCannotBeReadIsNamedWithItsLine) {
+    const std::string tetrahedron = eblock_element(1, 1, 1, {1, 2, 3, 4});
+    const struct {
+        const char* name;
+        std::string text;
+        const char* said;
+    } rows[] = {
+        {"elements_of_a_surface", "ET,1,92\nEBLOCK,10,,1\n(15i9)\n" + tetrahedron + "       -1\n",
+         "line 2: an EBLOCK without the key SOLID (elements of surfaces or contacts) cannot be read."},
+        {"format_without_widths", "ET,1,92\nEBLOCK,19,SOLID\n(free)\n" + tetrahedron + "       -1\n",
+         "line 3: the format line \"(FREE)\" of the block is no list of fixed widths"},
+        {"no_end_line", "ET,1,92\nEBLOCK,19,SOLID\n(19i9)\n" + tetrahedron,
+         "line 4: EBLOCK of line 2 has no end line (-1) before the end of the file."},
+        {"element_line_cut_short", "ET,1,92\nEBLOCK,19,SOLID\n(19i9)\n        1        1\n       -1\n",
+         "line 4: the element line \"1        1\" lacks field 3 of 11 before its nodes."},
+        {"tenth_node_missing",
+         "ET,1,92\nEBLOCK,19,SOLID\n(19i9)\n" +
+             eblock_element(1, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}).substr(0, 19 * 9 + 1) + "       -1\n",
+         "line 5: the block ends before the last element's nodes after the eighth."},
+        {"coordinate_no_number",
+         "NBLOCK,6,SOLID\n(3i9,6e21.13e3)\n        1        0        0                 X.25\nN,R5.3,LOC,-1,\n",
+         "line 3: the coordinate \"X.25\" of node 1 is no finite number."},
+        {"undefined_type", "EBLOCK,19,SOLID\n(19i9)\n" + eblock_element(1, 5, 1, {1, 2, 3, 4}) + "       -1\nET,1,92\n",
+         "line 3: element 1 names the element type 5, which no ET line defines."},
+    };
+    for (const auto& row : rows) {
+        const Read r = read_text(row.text);
+        EXPECT_GT(r.result, 0) << row.name;
+        EXPECT_NE(r.console.find(row.said), std::string::npos) << row.name << "\n" << r.console;
+    }
 }
 
 // A line longer than any fixed buffer is one line, not several.

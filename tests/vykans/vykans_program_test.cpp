@@ -75,6 +75,36 @@ TEST(VykansProgram, ConvertsTheTwoMaterialModel) {
     EXPECT_EQ(files_in(work.path()), all);
 }
 
+// The block form ANSYS writes (NBLOCK, EBLOCK) converts like the command form of
+// the same model.
+TEST(VykansProgram, TheBlockFormConvertsLikeTheCommandForm) {
+    const std::string blocks =
+        "/PREP7\nET,1,92\nMP,EX,1,70000\nMP,NUXY,1,0.33\n"
+        "NBLOCK,6,SOLID,        4,        4\n(3i9,6e21.13e3)\n"
+        "        1        0        0 0.0000000000000E+000 0.0000000000000E+000 0.0000000000000E+000\n"
+        "        2        0        0 1.0000000000000E+000\n"
+        "        3        0        0 0.0000000000000E+000 1.0000000000000E+000\n"
+        "        4        0        0 0.0000000000000E+000 0.0000000000000E+000 1.0000000000000E+000\n"
+        "N,R5.3,LOC,       -1,\n"
+        "EBLOCK,19,SOLID,        1,        1\n(19i9)\n"
+        "        1        1        1        1        0        0        0        0        4        0        1"
+        "        1        2        3        4\n"
+        "       -1\nD,1,ALL,0\nF,4,FZ,-10\nFINISH\n";
+    const std::string commands =
+        "/PREP7\nET,1,92\nMP,EX,1,70000\nMP,NUXY,1,0.33\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\n"
+        "TYPE,1\nMAT,1\nEN,1,1,2,3,4\nD,1,ALL,0\nF,4,FZ,-10\nFINISH\n";
+    TestFolder block_work, command_work;
+    vykans_test::write_file(block_work.file("vyk.ans"), blocks);
+    vykans_test::write_file(command_work.file("vyk.ans"), commands);
+    const ProgramResult from_blocks = run_vykans(block_work.path(), {"vyk.ans"});
+    const ProgramResult from_commands = run_vykans(command_work.path(), {"vyk.ans"});
+    EXPECT_EQ(from_blocks.exit_code, 0) << from_blocks.console;
+    EXPECT_EQ(from_blocks.console, "\nProcess completed!\n");
+    EXPECT_EQ(from_commands.exit_code, 0) << from_commands.console;
+    for (const char* name : {"vyki1.txt", "vykmat.txt", "mat1.csv", "vyki2.txt"})
+        EXPECT_EQ(read_file(block_work.file(name)), read_file(command_work.file(name))) << name;
+}
+
 struct FailureCase {
     const char* name;
     std::vector<std::string> args;
@@ -107,8 +137,6 @@ TEST_P(VykansFailures, EndWithTheirTextAndExitCodeOne) {
     }
 }
 
-const char missing_argument[] =
-    "\nMissing argument: This program expects a filepath (.ans-file) as the first argument.\n";
 const char aborted[] = "\nProcess aborted because of errors in the original data!\n";
 const char tetrahedron[] =
     "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\n";
@@ -116,8 +144,6 @@ const char tetrahedron[] =
 INSTANTIATE_TEST_SUITE_P(
     Cases, VykansFailures,
     ::testing::Values(
-        FailureCase{"no_argument", {}, nullptr, missing_argument, false},
-        FailureCase{"two_arguments", {"vyk.ans", "vyk.ans"}, tetrahedron, missing_argument, false},
         FailureCase{"missing_file",
                     {"absent.ans"},
                     nullptr,

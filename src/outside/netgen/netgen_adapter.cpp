@@ -61,50 +61,57 @@ bool parse_arguments(const std::vector<std::string>& args, NetgenRequest& out, s
     return true;
 }
 
-int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
+int run(const std::vector<std::string>& args, unsigned time_limit_seconds, bool german) {
+    const auto said = [german](const std::string& de, const std::string& en) { return german ? de : en; };
     // No earlier mesh may pass for this run's.
     platform::delete_file(file_name::structure);
     NetgenRequest request;
     std::string why;
     if (!parse_arguments(args, request, why)) return tetmesh::fail("netgen: " + why);
-    if (!platform::file_exists(request.stl)) return tetmesh::fail("netgen: " + request.stl + " not found");
+    if (!platform::file_exists(request.stl))
+        return tetmesh::fail("netgen: " + request.stl + said(" nicht gefunden", " not found"));
     std::printf("netgen %s maxh %g fineness %g order %d\n", request.stl.c_str(), request.maxh, request.fineness,
                 request.order);
     if (time_limit_seconds > 0) {
-        std::printf("netgen: time limit %u s\n", time_limit_seconds);
+        std::printf(german ? "netgen: Zeitgrenze %u s\n" : "netgen: time limit %u s\n", time_limit_seconds);
     } else {
-        std::printf("netgen: no time limit\n");
+        std::printf(german ? "netgen: keine Zeitgrenze\n" : "netgen: no time limit\n");
     }
     std::fflush(stdout);
 
     if (time_limit_seconds > 0) {
         std::snprintf(timeout_line, sizeof timeout_line,
-                      "### netgen: the mesher did not finish in time: stopped at its time limit of %u s\n",
+                      german ? "### netgen: der Vernetzer wurde nicht rechtzeitig fertig: an seiner Zeitgrenze von "
+                               "%u s angehalten\n"
+                             : "### netgen: the mesher did not finish in time: stopped at its time limit of %u s\n",
                       time_limit_seconds);
         std::signal(SIGALRM, on_time_limit);
         alarm(time_limit_seconds);
     }
     // Where nglib makes no mesh, an open surface is the cause to name.
     const auto engine_failed = [&](const std::string& what) {
-        const std::string fault = tetmesh::stl_surface_fault(request.stl, request.stl);
+        const std::string fault = tetmesh::stl_surface_fault(request.stl, request.stl, german);
         return tetmesh::fail("netgen: " + (fault.empty() ? what : fault));
     };
     using namespace nglib;
     const auto engine_start = std::chrono::steady_clock::now();
     Ng_Init();
     Ng_STL_Geometry* geometry = Ng_STL_LoadGeometry(request.stl.c_str(), is_binary_stl(request.stl) ? 1 : 0);
-    if (!geometry) return engine_failed(request.stl + " is no STL surface");
-    if (Ng_STL_InitSTLGeometry(geometry) != NG_OK) return engine_failed("the STL surface cannot be used");
+    if (!geometry) return engine_failed(request.stl + said(" ist keine STL-Oberflaeche", " is no STL surface"));
+    if (Ng_STL_InitSTLGeometry(geometry) != NG_OK)
+        return engine_failed(said("die STL-Oberflaeche ist nicht zu gebrauchen", "the STL surface cannot be used"));
     Ng_Mesh* mesh = Ng_NewMesh();
     Ng_Meshing_Parameters parameters;
     parameters.maxh = request.maxh;
     parameters.fineness = request.fineness;
     parameters.second_order = 0;
     if (Ng_STL_MakeEdges(geometry, mesh, &parameters) != NG_OK)
-        return engine_failed("the edges of the surface cannot be found");
+        return engine_failed(
+            said("die Kanten der Oberflaeche sind nicht zu finden", "the edges of the surface cannot be found"));
     if (Ng_STL_GenerateSurfaceMesh(geometry, mesh, &parameters) != NG_OK)
-        return engine_failed("the surface cannot be meshed");
-    if (Ng_GenerateVolumeMesh(mesh, &parameters) != NG_OK) return engine_failed("the volume cannot be meshed");
+        return engine_failed(said("die Oberflaeche ist nicht zu vernetzen", "the surface cannot be meshed"));
+    if (Ng_GenerateVolumeMesh(mesh, &parameters) != NG_OK)
+        return engine_failed(said("das Volumen ist nicht zu vernetzen", "the volume cannot be meshed"));
     if (request.order == 2) Ng_STL_Generate_SecondOrder(geometry, mesh);
     alarm(0);
     const double engine_seconds =
@@ -113,7 +120,7 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
     const int points = Ng_GetNP(mesh);
     const int elements = Ng_GetNE(mesh);
     // A surface nglib cannot read still reports success: the counts tell.
-    if (points <= 0 || elements <= 0) return engine_failed("no tetrahedron was made");
+    if (points <= 0 || elements <= 0) return engine_failed(said("kein Tetraeder entstand", "no tetrahedron was made"));
     tetmesh::TetMesh out;
     out.nodes_per_element = request.order == 2 ? 10 : 4;
     out.x.resize(points);
@@ -132,8 +139,11 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
         const Ng_Volume_Element_Type type = Ng_GetVolumeElement(mesh, e, nodes);
         const int count = type == NG_TET10 ? 10 : type == NG_TET ? 4 : 0;
         if (count != out.nodes_per_element)
-            return tetmesh::fail("netgen: element " + std::to_string(e) + " is no tetrahedron of " +
-                                 std::to_string(out.nodes_per_element) + " nodes");
+            return tetmesh::fail("netgen: " +
+                                 said("Element " + std::to_string(e) + " ist kein Tetraeder mit " +
+                                          std::to_string(out.nodes_per_element) + " Knoten",
+                                      "element " + std::to_string(e) + " is no tetrahedron of " +
+                                          std::to_string(out.nodes_per_element) + " nodes"));
         for (int k = 0; k < count; ++k) out.connectivity.push_back(nodes[k] - 1);
     }
     Ng_DeleteMesh(mesh);
@@ -141,10 +151,13 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds) {
     tetmesh::reorder_engine_nodes(out, ForeignOrder::netgen);
     tetmesh::orient_positively(out);
     if (!tetmesh::write_structure_file(file_name::structure, out))
-        return tetmesh::fail("netgen: vyki1.txt cannot be written");
+        return tetmesh::fail(
+            said("netgen: vyki1.txt kann nicht geschrieben werden", "netgen: vyki1.txt cannot be written"));
+    // Read by the benchmark in either language.
     std::printf("netgen: engine seconds %.6f\n", engine_seconds);
-    std::printf("netgen: %zu nodes, %zu tetrahedra of %d nodes written to vyki1.txt\n", out.x.size(),
-                out.element_count(), out.nodes_per_element);
+    std::printf(german ? "netgen: %zu Knoten, %zu Tetraeder mit %d Knoten in vyki1.txt geschrieben\n"
+                       : "netgen: %zu nodes, %zu tetrahedra of %d nodes written to vyki1.txt\n",
+                out.x.size(), out.element_count(), out.nodes_per_element);
     return 0;
 }
 

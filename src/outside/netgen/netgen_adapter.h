@@ -21,7 +21,8 @@ bool parse_arguments(const std::vector<std::string>& args, NetgenRequest& out, s
 
 // The whole run in the current folder: 0 when "vyki1.txt" is complete; otherwise a
 // "###" line on standard output, 1, and no "vyki1.txt". A mesher that does not end
-// within `time_limit_seconds` is stopped the same way.
-int run(const std::vector<std::string>& args, unsigned time_limit_seconds);
+// within `time_limit_seconds` is stopped the same way. The lines are German when
+// `german`.
+int run(const std::vector<std::string>& args, unsigned time_limit_seconds, bool german = false);
 
 }  // namespace netgen_adapter

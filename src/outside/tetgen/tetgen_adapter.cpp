@@ -270,16 +270,20 @@ std::string engine_switches(const TetgenSwitches& switches) {
     return out;
 }
 
-int run(const std::vector<std::string>& args, const std::string& folder, const std::string& engine) {
+int run(const std::vector<std::string>& args, const std::string& folder, const std::string& engine, bool german) {
+    const auto said = [german](const std::string& de, const std::string& en) { return german ? de : en; };
     // No earlier mesh may pass for this run's.
     platform::delete_file(platform::in_folder(folder, file_name::structure));
-    if (args.size() < 2) return tetmesh::fail("tetgen: usage: tetgen -pa<volume>1[o2]lBNEFI <file>.stl");
+    if (args.size() < 2)
+        return tetmesh::fail(said("tetgen: Aufruf: tetgen -pa<Volumen>[o2]lBNEFI <Datei>.stl",
+                                  "tetgen: usage: tetgen -pa<volume>[o2]lBNEFI <file>.stl"));
     TetgenSwitches switches;
     if (!parse_switches(args[0], switches))
-        return tetmesh::fail("tetgen: the volume bound in \"" + args[0] + "\" is no number above 0");
+        return tetmesh::fail(said("tetgen: die Volumengrenze in \"" + args[0] + "\" ist keine Zahl ueber 0",
+                                  "tetgen: the volume bound in \"" + args[0] + "\" is no number above 0"));
     const std::string input = args.back();
     if (!platform::file_exists(platform::in_folder(folder, input)))
-        return tetmesh::fail("tetgen: " + input + " not found");
+        return tetmesh::fail("tetgen: " + input + said(" nicht gefunden", " not found"));
     // TetGen reads text STL only: a binary one reaches it as a text copy.
     std::string engine_input = input;
     std::string why;
@@ -304,12 +308,12 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
     if (engine_input != input) platform::delete_file(platform::in_folder(folder, engine_input));
     // Where the engine made no mesh, an open surface is the cause to name.
     const auto engine_failed = [&](const std::string& what) {
-        const std::string fault = tetmesh::stl_surface_fault(platform::in_folder(folder, input), input);
+        const std::string fault = tetmesh::stl_surface_fault(platform::in_folder(folder, input), input, german);
         return tetmesh::fail("tetgen: " + (fault.empty() ? what : fault));
     };
     if (status != 0) {
         remove_engine_files(base);
-        return engine_failed("TetGen ended with status " + std::to_string(status));
+        return engine_failed(said("TetGen endete mit Status ", "TetGen ended with status ") + std::to_string(status));
     }
     tetmesh::TetMesh mesh;
     const auto seconds_since = [](std::chrono::steady_clock::time_point start) {
@@ -327,11 +331,13 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
     tetmesh::reorder_engine_nodes(mesh, ForeignOrder::tetgen);
     tetmesh::orient_positively(mesh);
     if (!tetmesh::write_structure_file(platform::in_folder(folder, file_name::structure), mesh))
-        return tetmesh::fail("tetgen: vyki1.txt cannot be written");
+        return tetmesh::fail(
+            said("tetgen: vyki1.txt kann nicht geschrieben werden", "tetgen: vyki1.txt cannot be written"));
     std::printf("tetgen: reading %.3f s, removing the engine's files %.3f s, ordering and writing %.3f s\n",
                 read_seconds, clean_seconds, seconds_since(write_start));
-    std::printf("tetgen: %zu nodes, %zu tetrahedra of %d nodes written to vyki1.txt\n", mesh.x.size(),
-                mesh.element_count(), mesh.nodes_per_element);
+    std::printf(german ? "tetgen: %zu Knoten, %zu Tetraeder mit %d Knoten in vyki1.txt geschrieben\n"
+                       : "tetgen: %zu nodes, %zu tetrahedra of %d nodes written to vyki1.txt\n",
+                mesh.x.size(), mesh.element_count(), mesh.nodes_per_element);
     return 0;
 }
 

@@ -8,8 +8,9 @@
 
 namespace tetgen_adapter {
 
-// What the switch string asks for: the volume bound after "-pa" (read with strtod,
-// which takes the "1" behind the six decimals along) and the order ("o2" behind it).
+// What the switch string asks for: the volume bound after "-pa" (read with strtod
+// up to the first character that cannot continue the number) and the order ("o2"
+// behind it).
 struct TetgenSwitches {
     double volume = 0;
     int order = 1;
@@ -23,7 +24,9 @@ std::string engine_switches(const TetgenSwitches& switches);
 
 // The whole run in `folder`: 0 when "vyki1.txt" is complete there; otherwise a
 // "###" line on standard output, 1, and no "vyki1.txt". `engine` is the TetGen
-// program to start.
-int run(const std::vector<std::string>& args, const std::string& folder, const std::string& engine);
+// program to start. The lines a user meets are German when `german` (what the
+// engine's own files lack is said in English).
+int run(const std::vector<std::string>& args, const std::string& folder, const std::string& engine,
+        bool german = false);
 
 }  // namespace tetgen_adapter

@@ -129,11 +129,14 @@ bool write_structure_file(const std::string& path, const TetMesh& mesh) {
     return out.commit();
 }
 
-std::string stl_surface_fault(const std::string& path, const std::string& name) {
+std::string stl_surface_fault(const std::string& path, const std::string& name, bool german) {
     const ReadResult<StlSolid> stl = read_stl(path);
     if (!stl) return name + ": " + stl.error().message;
     const long open = open_edge_count(*stl);
     if (open == 0) return "";
+    if (german)
+        return name + ": die Oberflaeche ist nicht geschlossen: " + std::to_string(open) +
+            (open == 1 ? " Kante begrenzt" : " Kanten begrenzen") + " nur ein Dreieck";
     return name + ": the surface is not closed: " + std::to_string(open) +
         (open == 1 ? " edge borders" : " edges border") + " one facet only";
 }

@@ -43,8 +43,9 @@ double corner_volume(const TetMesh& mesh);
 bool write_structure_file(const std::string& path, const TetMesh& mesh);
 
 // What the STL at `path` itself says about a mesh an engine could not make: that it
-// cannot be read, or that its surface is not closed. Empty when neither.
-std::string stl_surface_fault(const std::string& path, const std::string& name);
+// cannot be read, or that its surface is not closed (said in German when `german`).
+// Empty when neither.
+std::string stl_surface_fault(const std::string& path, const std::string& name, bool german = false);
 
 // Prints the "###" line a caller looks for on standard output and returns 1.
 int fail(const std::string& message);

@@ -11,13 +11,15 @@
 int main(int argc, char** argv) {
     // A SIGTERM to this program alone (not to its group) still ends CalculiX.
     platform::install_child_termination();
-    const console_frame::Program program{
+    static const console_frame::Words words{};
+    console_frame::Program program{
         "vykei",
         "",
         "Berechnet die Eigenfrequenzen und Eigenformen des Modells im Arbeitsverzeichnis.",
         "Computes the natural frequencies and mode shapes of the model in the working folder.",
         file_name::vykei_log,
         false};
+    program.words = &words;
     return console_frame::run(program, argc, argv, ".", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         return vykr::vykei_main(args, {".", vykr::default_ccx_program()});

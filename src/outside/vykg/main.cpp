@@ -9,14 +9,17 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    const console_frame::Program program{
+    static const console_frame::Words words{{{"-nas", "-cos"}, {"-tetra", "-schei", "-plate", "-torus", "-shell"}}, 2};
+    console_frame::Program program{
         "vykg",
-        "-nas|-cos",
+        "-nas|-cos -tetra|-schei|-plate|-torus|-shell",
         "Wandelt \"vykg.nas\" (-nas) oder \"vykg.cos\" (-cos) des Arbeitsverzeichnisses in die Dateien des "
-        "Modells.",
-        "Converts \"vykg.nas\" (-nas) or \"vykg.cos\" (-cos) of the working folder into the model's files.",
+        "Modells, fuer Volumenelemente, Scheiben, Platten, Torus- oder Schalenelemente.",
+        "Converts \"vykg.nas\" (-nas) or \"vykg.cos\" (-cos) of the working folder into the model's files, for "
+        "solids, plane-stress, plate, torus or shell elements.",
         file_name::vykg_log,
         false};
+    program.words = &words;
     return console_frame::run(program, argc, argv, ".",
                               [&] { return vykg::run(".", std::vector<std::string>(argv + 1, argv + argc)); });
 }

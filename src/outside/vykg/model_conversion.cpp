@@ -719,7 +719,20 @@ Conversion Converter::run() {
         for (std::size_t i = 0; i < selected_count(); ++i) emit_element(selected_at(i));
     }
     out_.element_count = static_cast<long>(out_.structure.element_total());
-    out_.log += element_count_lines(kind_, out_.element_count);
+    if (kind_ == Kind::tetra) {
+        // Each shape by its own name: the wedges went into tetrahedra, three each.
+        SolidCounts counts;
+        for (std::size_t i = 0; i < selected_count(); ++i) {
+            const Shape shape = m_.element_shape[selected_at(i)];
+            counts.tetrahedra += shape == Shape::tetra;
+            counts.hexahedra += shape == Shape::hexa;
+            counts.wedges += shape == Shape::penta;
+        }
+        counts.wedge_tetrahedra = 3 * counts.wedges;
+        out_.log += solid_count_lines(counts);
+    } else {
+        out_.log += element_count_lines(kind_, out_.element_count);
+    }
     if (out_.element_count == 0) {
         fail(std::string("Keine Elemente dieser Art / no ") + text.name_en + " in the file");
         return std::move(out_);
@@ -764,6 +777,20 @@ bool kind_from_option(const std::string& option, Kind& kind) {
         }
     }
     return false;
+}
+
+std::string solid_count_lines(const SolidCounts& c) {
+    const std::string t = std::to_string(c.tetrahedra);
+    std::string lines = t + " Tetraeder entdeckt\n" + t + " tetrahed. detected\n";
+    if (c.hexahedra > 0) {
+        const std::string h = std::to_string(c.hexahedra);
+        lines += h + " Hexaeder entdeckt\n" + h + " hexahedra detected\n";
+    }
+    if (c.wedges > 0) {
+        const std::string w = std::to_string(c.wedges), m = std::to_string(c.wedge_tetrahedra);
+        lines += w + " Keile in " + m + " Tetraeder geteilt\n" + w + " wedges split into " + m + " tetrahedra\n";
+    }
+    return lines;
 }
 
 std::string element_count_lines(Kind kind, long count) {

@@ -28,6 +28,22 @@ bool kind_from_option(const std::string& option, Kind& kind);
 // "elements done".
 std::string element_count_lines(Kind kind, long count);
 
+// The solids of the "-tetra" kind as the file gave them: tetrahedra and hexahedra
+// taken as they are, wedges (CPENTA of 6 or 15 nodes) split into tetrahedra.
+struct SolidCounts {
+    long tetrahedra = 0;
+    long hexahedra = 0;
+    long wedges = 0;
+    long wedge_tetrahedra = 0;  // the tetrahedra the wedges became
+};
+
+// Their log lines, each shape by its name, German and English on lines of their own:
+// "4 Tetraeder entdeckt\n4 tetrahed. detected\n", then for hexahedra "2 Hexaeder
+// entdeckt\n2 hexahedra detected\n", for wedges "3 Keile in 9 Tetraeder geteilt\n3
+// wedges split into 9 tetrahedra\n" (the lines of a shape that is absent are left out,
+// the tetrahedra's never).
+std::string solid_count_lines(const SolidCounts& counts);
+
 struct Conversion {
     bool ok = false;         // the files below are complete and hold at least one element
     long element_count = 0;  // elements of the kind written

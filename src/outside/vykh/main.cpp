@@ -7,13 +7,15 @@
 #include "vykh/node_renumbering.h"
 
 int main(int argc, char** argv) {
-    const console_frame::Program program{
+    static const console_frame::Words words{};
+    console_frame::Program program{
         "vykh",
         "",
         "Nummeriert die Knoten der Modelldateien im Arbeitsverzeichnis neu, so dass die Bandbreite klein wird.",
         "Renumbers the nodes of the model files in the working folder for a small bandwidth.",
         file_name::vykh_log,
         false};
+    program.words = &words;
     return console_frame::run(program, argc, argv, ".", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         return vykh::vykh_main(args, ".");

@@ -12,6 +12,7 @@
 #include <boost/graph/cuthill_mckee_ordering.hpp>
 
 #include "formats/constraints_file.h"
+#include "formats/dimension_file.h"
 #include "formats/element_types.h"
 #include "formats/project_file_names.h"
 #include "formats/structure_file.h"
@@ -204,10 +205,13 @@ bool renumber_folder(const std::string& folder, RenumberReport& report, std::str
 }
 
 int vykh_main(const std::vector<std::string>& args, const std::string& folder) {
-    std::string log = "vykh: reverse Cuthill-McKee renumbering of the nodes\n";
+    // The log speaks the language of "vyk.dyn" in the folder.
+    const bool german = dimension_file_language(folder + "/" + file_name::dimensions) == language_german;
+    std::string log = german ? "vykh: Neunummerierung der Knoten nach Cuthill-McKee (umgekehrt)\n"
+                             : "vykh: reverse Cuthill-McKee renumbering of the nodes\n";
     int status = 0;
     if (!args.empty()) {
-        log += "### vykh takes no arguments\n";
+        log += german ? "### vykh nimmt keine Argumente\n" : "### vykh takes no arguments\n";
         status = 1;
     } else {
         RenumberReport report;
@@ -216,10 +220,16 @@ int vykh_main(const std::vector<std::string>& args, const std::string& folder) {
             log += "### " + error + "\n";
             status = 2;
         } else {
-            log += "bandwidth before " + std::to_string(report.bandwidth_before) + ", after " +
-                std::to_string(report.bandwidth_after) + "\n";
-            log += report.renumbered ? "vyki1.txt, vyki2.txt and vyki5.txt renumbered\n"
-                                     : "numbering kept: the ordering would not narrow the band\n";
+            const std::string before = std::to_string(report.bandwidth_before),
+                              after = std::to_string(report.bandwidth_after);
+            log += german ? "Bandbreite vorher " + before + ", nachher " + after + "\n"
+                          : "bandwidth before " + before + ", after " + after + "\n";
+            if (german)
+                log += report.renumbered ? "vyki1.txt, vyki2.txt und vyki5.txt neu nummeriert\n"
+                                         : "Nummerierung behalten: die Ordnung wuerde das Band nicht schmaler machen\n";
+            else
+                log += report.renumbered ? "vyki1.txt, vyki2.txt and vyki5.txt renumbered\n"
+                                         : "numbering kept: the ordering would not narrow the band\n";
         }
     }
     std::fputs(log.c_str(), stdout);

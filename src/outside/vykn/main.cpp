@@ -5,7 +5,8 @@
 #include "vykn/mapped_mesher.h"
 
 int main(int argc, char** argv) {
-    const console_frame::Program program{
+    static const console_frame::Words words{};
+    console_frame::Program program{
         "vykn",
         "",
         "Vernetzt die Superelemente von \"vykni.txt\" im Arbeitsverzeichnis nach ihren Regeln und schreibt "
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
         "Meshes the superelements of \"vykni.txt\" in the working folder by their rules and writes \"vyki1.txt\".",
         file_name::vykn_log,
         false};
+    program.words = &words;
     return console_frame::run(program, argc, argv, ".", [] { return vykn::run("."); });
 }

@@ -1,5 +1,6 @@
 #include "vykn/mapped_mesher.h"
 
+#include "formats/dimension_file.h"
 #include "formats/element_types.h"
 #include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
@@ -304,7 +305,7 @@ bool rule_fits(int super_type, int target_type) {
     }
 }
 
-bool mesh(const MappedMesherInput& input, StructureFile& out, std::string& why) {
+bool mesh(const MappedMesherInput& input, StructureFile& out, std::string& why, bool german) {
     const StructureFile& in = input.structure;
     const std::size_t elements = in.element_total();
     // The first rule of an element wins.
@@ -317,8 +318,11 @@ bool mesh(const MappedMesherInput& input, StructureFile& out, std::string& why) 
         if (rule_of[e] < 0) continue;
         const MeshRuleLine& rule = input.rules[rule_of[e]];
         if (!rule_fits(in.element_type[e], rule.target_type)) {
-            why = "element " + std::to_string(e + 1) + " of type " + std::to_string(in.element_type[e]) +
-                " cannot be meshed into elements of type " + std::to_string(rule.target_type);
+            const std::string n = std::to_string(e + 1), type = std::to_string(in.element_type[e]),
+                              target = std::to_string(rule.target_type);
+            why = german
+                ? "Element " + n + " vom Typ " + type + " kann nicht in Elemente vom Typ " + target + " vernetzt werden"
+                : "element " + n + " of type " + type + " cannot be meshed into elements of type " + target;
             return false;
         }
     }
@@ -375,16 +379,23 @@ int run(const std::string& folder) {
         log += "### vykn: " + message + "\n";
         return finish(1);
     };
+    // The log speaks the language of "vyk.dyn" in the folder.
+    const bool german = dimension_file_language(folder + "/" + file_name::dimensions) == language_german;
     ReadResult<MappedMesherInput> input = read_mapped_mesher_input(folder + "/" + file_name::mapped_mesher_input);
     if (!input) return failure(input.error().text());
-    if (input->rules.empty()) return failure("vykni.txt holds no mesh rule");
+    if (input->rules.empty())
+        return failure(german ? "vykni.txt enthaelt keine Netzregel" : "vykni.txt holds no mesh rule");
     StructureFile out;
     std::string why;
-    if (!mesh(*input, out, why)) return failure(why);
-    if (!write_structure_file(target, out)) return failure("vyki1.txt cannot be written");
-    log += "vykn: " + std::to_string(input->structure.element_total()) + " elements in, " +
-        std::to_string(out.element_total()) + " elements and " + std::to_string(out.node_total()) +
-        " nodes written to vyki1.txt\n";
+    if (!mesh(*input, out, why, german)) return failure(why);
+    if (!write_structure_file(target, out))
+        return failure(german ? "vyki1.txt kann nicht geschrieben werden" : "vyki1.txt cannot be written");
+    const std::string in = std::to_string(input->structure.element_total()),
+                      elements = std::to_string(out.element_total()), nodes = std::to_string(out.node_total());
+    log += german
+        ? "vykn: " + in + " Elemente gelesen, " + elements + " Elemente und " + nodes +
+            " Knoten in vyki1.txt geschrieben\n"
+        : "vykn: " + in + " elements in, " + elements + " elements and " + nodes + " nodes written to vyki1.txt\n";
     return finish(0);
 }
 

@@ -22,8 +22,9 @@ std::vector<double> division_points(int count, char kind);
 // true when a superelement of `super_type` may be meshed into `target_type`.
 bool rule_fits(int super_type, int target_type);
 
-// Meshes the input: false with `why` set when a rule does not fit its superelement.
-bool mesh(const MappedMesherInput& input, StructureFile& out, std::string& why);
+// Meshes the input: false with `why` set (in German when `german`) when a rule does not
+// fit its superelement.
+bool mesh(const MappedMesherInput& input, StructureFile& out, std::string& why, bool german = false);
 
 // The whole program in `folder`: reads "vykni.txt", writes "vyki1.txt" through a
 // temporary file and reports in "vykn.log"; 0, or 1 after a "###" line in the log

@@ -10,13 +10,16 @@
 int main(int argc, char** argv) {
     // A SIGTERM to this program alone (not to its group) still ends CalculiX.
     platform::install_child_termination();
-    const console_frame::Program program{
+    // An empty solver word leaves the choice to the management file, as no word does.
+    static const console_frame::Words words{{{"-t", "-c"}, {"-choly", "-siccg", "-sorcg", "-parao", ""}}, 1};
+    console_frame::Program program{
         "vykr",
         "-t|-c [-choly|-siccg|-sorcg|-parao]",
         "Prueft (-t) oder prueft und berechnet (-c) das lineare Modell im Arbeitsverzeichnis.",
         "Checks (-t) or checks and solves (-c) the linear model in the working folder.",
         file_name::vykr_log,
         false};
+    program.words = &words;
     return console_frame::run(program, argc, argv, ".", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         return vykr::vykr_main(args, {".", vykr::default_ccx_program()});

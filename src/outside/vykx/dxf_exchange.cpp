@@ -334,18 +334,27 @@ DxfDrawing drawing_of_structure(const StructureFile& s) {
 
 namespace {
 
-// The quadrilateral 3DFACEs (numbered from 1 among all 3DFACEs of the drawing) that
-// leave the plane of the first one: a plane superstructure lies at one z, and
-// flattening a face of a 3-D drawing would lay nodes on one another.
+// A 3DFACE whose fourth corner is its third is a triangle.
+bool is_triangle(const DxfDrawing::Face& f) {
+    const auto& c = f.corner;
+    return c[2].x == c[3].x && c[2].y == c[3].y && c[2].z == c[3].z;
+}
+
+// "n (1, 4, ...)": a count and the first twenty numbers of a list.
+std::string counted_list(const std::vector<std::size_t>& numbers) {
+    std::string list;
+    for (std::size_t i = 0; i < numbers.size() && i < 20; ++i) list += (i ? ", " : "") + std::to_string(numbers[i]);
+    if (numbers.size() > 20) list += ", ...";
+    return std::to_string(numbers.size()) + " 3DFACE (" + list + ")";
+}
+
+// The 3DFACEs (numbered from 1 among all 3DFACEs of the drawing) that leave the
+// plane of the first one: a plane superstructure lies at one z, and flattening a
+// face of a 3-D drawing would lay nodes on one another.
 std::vector<std::size_t> faces_off_the_plane(const DxfDrawing& d, double& plane) {
-    const auto is_quad = [](const DxfDrawing::Face& f) {
-        const auto& c = f.corner;
-        return !(c[2].x == c[3].x && c[2].y == c[3].y && c[2].z == c[3].z);
-    };
     double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     const DxfDrawing::Face* first = nullptr;
     for (const auto& f : d.faces) {
-        if (!is_quad(f)) continue;
         for (const auto& p : f.corner) {
             const double v[3] = {p.x, p.y, p.z};
             for (int r = 0; r < 3; ++r) {
@@ -361,7 +370,6 @@ std::vector<std::size_t> faces_off_the_plane(const DxfDrawing& d, double& plane)
     const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
     plane = first->corner[0].z;
     for (std::size_t i = 0; i < d.faces.size(); ++i) {
-        if (!is_quad(d.faces[i])) continue;
         for (const auto& p : d.faces[i].corner) {
             if (std::fabs(p.z - plane) > 1e-9 * size) {
                 off.push_back(i + 1);
@@ -374,19 +382,26 @@ std::vector<std::size_t> faces_off_the_plane(const DxfDrawing& d, double& plane)
 
 }  // namespace
 
-bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFile& s, std::string& why) {
+bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFile& s, std::string& why,
+                          std::string* said) {
     if (faces_as_plane) {
         double plane = 0;
         const std::vector<std::size_t> off = faces_off_the_plane(d, plane);
         if (!off.empty()) {
-            std::string list;
-            for (std::size_t i = 0; i < off.size() && i < 20; ++i) list += (i ? ", " : "") + std::to_string(off[i]);
-            if (off.size() > 20) list += ", ...";
-            why = std::to_string(off.size()) + " 3DFACE (" + list +
-                ") nicht in der Ebene der Zeichnung / not in the plane of the drawing (z = " + format_double(plane) +
+            why = counted_list(off) +
+                " nicht in der Ebene der Zeichnung / not in the plane of the drawing (z = " + format_double(plane) +
                 ")";
             return false;
         }
+    } else if (!d.faces.empty() && said) {
+        // A mesh's elements are polylines on the layers of their types: its faces are
+        // no elements, but they are not passed over unsaid.
+        std::vector<std::size_t> all(d.faces.size());
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = i + 1;
+        *said += counted_list(all) +
+            " nicht uebernommen: die Elemente eines Netzes sind Polylinien auf den Layern VYK_E<Typ>, Flaechen "
+            "nimmt -nifx als Superelemente / not taken: the elements of a mesh are polylines on the layers "
+            "VYK_E<type>, faces are taken as superelements by -nifx\n";
     }
     s = StructureFile{};
     for (std::size_t i = 0; i < d.nodes.size(); ++i) {
@@ -419,8 +434,10 @@ bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFil
         s.add_element(static_cast<std::int32_t>(e + 1), line.type, nodes, count);
     }
     if (faces_as_plane) {
-        // A quadrilateral 3DFACE is a plane superelement; a triangle (fourth corner on
-        // the third) is no superelement the mapped mesher takes.
+        // A quadrilateral 3DFACE is a plane superelement of type 7; a triangle (fourth
+        // corner on the third) becomes the plane triangle of type 14, its mid-side nodes
+        // shared with the quadrilaterals beside it. The mapped mesher divides no
+        // triangle: it takes one over as it stands, and refuses a rule for it by name.
         const auto node_at = [&](const DxfDrawing::Point& p) {
             std::int32_t n = finder.find(p);
             if (n == 0) {
@@ -430,18 +447,23 @@ bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFil
             }
             return n;
         };
-        for (const auto& f : d.faces) {
-            const auto& c = f.corner;
-            if (c[2].x == c[3].x && c[2].y == c[3].y && c[2].z == c[3].z) continue;
+        std::vector<std::size_t> triangles;
+        for (std::size_t i = 0; i < d.faces.size(); ++i) {
+            const auto& c = d.faces[i].corner;
+            const int corners = is_triangle(d.faces[i]) ? 3 : 4;
+            if (corners == 3) triangles.push_back(i + 1);
             std::int32_t q[8];
-            for (int k = 0; k < 4; ++k) q[k] = node_at(c[k]);
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < corners; ++k) q[k] = node_at(c[k]);
+            for (int k = 0; k < corners; ++k) {
                 const auto& a = c[k];
-                const auto& b = c[(k + 1) % 4];
-                q[4 + k] = node_at({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2, 0});
+                const auto& b = c[(k + 1) % corners];
+                q[corners + k] = node_at({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2, 0});
             }
-            s.add_element(static_cast<std::int32_t>(s.element_total() + 1), 7, q, 8);
+            s.add_element(static_cast<std::int32_t>(s.element_total() + 1), corners == 3 ? 14 : 7, q, 2 * corners);
         }
+        if (!triangles.empty() && said)
+            *said += counted_list(triangles) +
+                " als Scheibendreiecke (Typ 14) uebernommen / taken as plane triangles (type 14)\n";
     }
     if (s.element_total() == 0) {
         why = "Keine Elemente in der Zeichnung / no elements in the drawing";

@@ -54,8 +54,12 @@ DxfDrawing drawing_of_structure(const StructureFile& structure);
 
 // The structure a drawing describes. False with `why` when a polyline's vertex
 // count does not fit its type or a vertex meets no node. With `faces_as_plane`
-// every four-cornered 3DFACE becomes a plane superelement of type 7 (its corners
-// taken from the points or added, its mid-side nodes added).
-bool structure_of_drawing(const DxfDrawing& drawing, bool faces_as_plane, StructureFile& structure, std::string& why);
+// every four-cornered 3DFACE becomes a plane superelement of type 7 and every
+// three-cornered one a plane triangle of type 14 (corners taken from the points or
+// added, mid-side nodes added); without, the 3DFACEs are no elements. `said`, when
+// given, receives a log line for the triangles taken and for the faces left out,
+// each with their count and numbers.
+bool structure_of_drawing(const DxfDrawing& drawing, bool faces_as_plane, StructureFile& structure, std::string& why,
+                          std::string* said = nullptr);
 
 }  // namespace vykx

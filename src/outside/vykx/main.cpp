@@ -9,7 +9,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    const console_frame::Program program{
+    static const console_frame::Words words{{{"-i1tx", "-iatx", "-nitx", "-i1fx", "-iafx", "-nifx"}}, 1};
+    console_frame::Program program{
         "vykx",
         "-i1tx|-iatx|-nitx|-i1fx|-iafx|-nifx",
         "Wandelt zwischen den Dateien des Arbeitsverzeichnisses und der DXF-Zeichnung \"vykx.dxf\", wie die Option "
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         "Converts between the files of the working folder and the DXF drawing \"vykx.dxf\", as the option says.",
         file_name::vykx_log,
         false};
+    program.words = &words;
     return console_frame::run(program, argc, argv, ".",
                               [&] { return vykx::run(".", std::vector<std::string>(argv + 1, argv + argc)); });
 }

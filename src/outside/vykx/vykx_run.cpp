@@ -120,7 +120,9 @@ int Run::import_drawing() {
         return fail("vykx.dxf endet vor EOF, abgeschnitten / cut short before EOF");
     StructureFile structure;
     std::string why;
-    if (!structure_of_drawing(drawing, option_ == "-nifx", structure, why)) return fail(why);
+    std::string said;
+    if (!structure_of_drawing(drawing, option_ == "-nifx", structure, why, &said)) return fail(why);
+    log_ += said;
     if (option_ == "-nifx") {
         // Each rule pair names one element; the order of the pairs is kept.
         std::vector<MeshRuleText> rules;

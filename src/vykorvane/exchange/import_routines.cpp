@@ -162,10 +162,17 @@ int count_vykg_elements(int kind, bool cosmos) {
     // The log may be written in either language, whatever the user interface speaks.
     const std::string german = vykg_log_word(kind, cosmos, true);
     const std::string english = vykg_log_word(kind, cosmos, false);
+    // Solids name their hexahedra as such and the wedges they split into tetrahedra.
+    const bool solids = kind == 0;
     long sum = 0;
     for (const std::string& line : lines_with_breaks(content)) {
-        const bool named = (!german.empty() && contains(line, german)) || (!english.empty() && contains(line, english));
-        if (!named || !(contains(line, "entdeckt") || contains(line, "detected"))) continue;
+        const bool named = (!german.empty() && contains(line, german)) ||
+            (!english.empty() && contains(line, english)) ||
+            (solids && (contains(line, "Hexaeder") || contains(line, "hexahedra")));
+        const bool split = solids &&
+            ((contains(line, "Keile") && contains(line, "geteilt")) ||
+             (contains(line, "wedges") && contains(line, "split into")));
+        if (!split && (!named || !(contains(line, "entdeckt") || contains(line, "detected")))) continue;
         long count = 0;
         if (leading_integers(line, &count, 1) == 1 && count > 0) sum += count;
     }

@@ -1,6 +1,7 @@
 #include "vykorvane/mesh/free_mesher_run.h"
 
 #include "formats/material_assignment_file.h"
+#include "formats/numbers.h"
 #include "formats/project_file_names.h"
 #include "formats/reader_stream.h"
 #include "platform/file_commands.h"
@@ -50,9 +51,7 @@ std::string check_free_mesh_request(const FreeMeshRequest& request) {
 
 std::string tetgen_switch_string(int order, double edge_length) {
     const double volume = edge_length * edge_length * edge_length * std::sqrt(2.0) / 12.0;
-    char number[64];
-    std::snprintf(number, sizeof number, "%lf", volume);
-    std::string text = std::string("-pa") + number + "1";
+    std::string text = "-pa" + format_double(volume);
     if (order == 2) text += "o2";
     return text + "lBNEFI";
 }

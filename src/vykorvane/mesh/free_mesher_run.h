@@ -32,8 +32,11 @@ struct FreeMesherSetup {
 std::string check_free_mesh_request(const FreeMeshRequest& request);
 
 // TetGen's switch string: "-pa", the volume L^3 sqrt(2) / 12 of the regular
-// tetrahedron of edge L with six decimals, "1", "o2" for the quadratic order, then
-// "lBNEFI": for L = 10, "-pa117.8511301lBNEFI".
+// tetrahedron of edge L in its shortest round-trip form, "o2" for the quadratic
+// order, then "lBNEFI": for L = 10, "-pa117.85113019775793lBNEFI". Every digit of the
+// bound reaches the mesher and nothing is glued onto it, so a model in metres meshes
+// as finely as the same model in millimetres (six decimals gave every edge below
+// 0.0159 the same bound).
 std::string tetgen_switch_string(int order, double edge_length);
 
 // The argv words after the program: the switch string and "vyki1.stl" for TetGen;

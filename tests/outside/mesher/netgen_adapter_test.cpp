@@ -105,6 +105,7 @@ TEST(NetgenFailures, EachFailureSaysSoWithoutAMesh) {
         std::vector<std::string> args;
         const char* limit;
         const char* says;
+        const char* language = nullptr;  // of "vyk.dyn" in the folder, when one is there
     } rows[] = {
         {"missing_stl", "", {"vyki1.stl", "1", "0.5", "1"}, "120", "### netgen: vyki1.stl not found"},
         {"not_an_stl", "this is no surface\n", {"vyki1.stl", "1", "0.5", "1"}, "120", "### netgen: "},
@@ -120,11 +121,26 @@ TEST(NetgenFailures, EachFailureSaysSoWithoutAMesh) {
          {"vyki1.stl", "0.01", "1", "2"},
          "1",
          "### netgen: the mesher did not finish in time: stopped at its time limit of 1 s\n"},
+        // In the language of "vyk.dyn": the lines the window shows when meshing failed.
+        {"time_limit_in_german",
+         box_stl(1, 1, 1),
+         {"vyki1.stl", "0.01", "1", "2"},
+         "1",
+         "### netgen: der Vernetzer wurde nicht rechtzeitig fertig: an seiner Zeitgrenze von 1 s angehalten\n",
+         "GERMAN"},
+        {"open_surface_in_german",
+         open_box_stl(1, 1, 1),
+         {"vyki1.stl", "0.4", "0.5", "1"},
+         "120",
+         "### netgen: vyki1.stl: die Oberflaeche ist nicht geschlossen: 4 Kanten begrenzen nur ein Dreieck\n",
+         "GERMAN"},
     };
     for (const auto& r : rows) {
         TempFolder folder;
         if (!r.stl.empty()) write_text_file(folder.file("vyki1.stl"), r.stl);
         write_text_file(folder.file("vyki1.txt"), "old");
+        if (r.language)
+            write_text_file(folder.file("vyk.dyn"), std::string("DYNAMIC START\n  LANGUAGE\n    ") + r.language + "\n");
         const NetgenOutcome out = run_netgen(folder.path(), r.args, r.limit);
         EXPECT_EQ(out.status, 1) << r.name;
         EXPECT_NE(out.log.find(r.says), std::string::npos) << r.name << ": " << out.log.substr(0, 400);

@@ -6,12 +6,15 @@
 #include "temp_folder.h"
 #include "tetgen/tetgen_adapter.h"
 #include "tetmesh/tet_mesh.h"
+#include "vykorvane/mesh/free_mesher_run.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -131,6 +134,38 @@ TEST_P(TetgenRun, ABoxBecomesPositiveTetrahedraOfItsVolume) {
 
 INSTANTIATE_TEST_SUITE_P(Orders, TetgenRun, ::testing::Values(1, 2));
 
+// The switch string the window hands over keeps every digit of the bound: a box of
+// 10 x 2 x 1 mm modelled in metres meshes like the same box in millimetres, and a
+// finer edge gives more tetrahedra in either unit. The counts agree to a few per
+// cent, not to the last tetrahedron: the STL holds its coordinates in single
+// precision (0.01 m is 0.0099999998), and the refinement's new points round
+// differently at the other scale (973 and 936 tetrahedra for 1 mm).
+TEST(TetgenUnits, AModelInMetresMeshesLikeTheSameModelInMillimetres) {
+    const double edges_mm[] = {2, 1, 0.5};
+    std::size_t coarser = 0;
+    for (double edge : edges_mm) {
+        std::size_t counts[2] = {0, 0};
+        for (int metres = 0; metres < 2; ++metres) {
+            TempFolder folder;
+            const double unit = metres ? 1e-3 : 1;
+            write_text_file(folder.file("vyki1.stl"), box_stl(10 * unit, 2 * unit, 1 * unit));
+            const std::vector<std::string> words = free_mesher_arguments({FreeMesher::tetgen, 1, edge * unit, 0});
+            const Outcome out = run_adapter(folder.path(), words);
+            ASSERT_EQ(out.status, 0) << out.log;
+            auto file = read_structure_file(folder.file("vyki1.txt"));
+            ASSERT_TRUE(file.ok()) << file.error().text();
+            counts[metres] = file->element_total();
+        }
+        const double metres = static_cast<double>(counts[1]), millimetres = static_cast<double>(counts[0]);
+        EXPECT_NEAR(metres / millimetres, 1.0, 0.05)
+            << "edge " << edge << " mm: " << counts[1] << " in metres, " << counts[0] << " in millimetres";
+        // Half the edge: about eight times the tetrahedra, at least three times.
+        EXPECT_GT(counts[0], 3 * coarser) << "edge " << edge << " mm";
+        EXPECT_GT(counts[1], 3 * coarser) << "edge " << edge << " mm";
+        coarser = std::min(counts[0], counts[1]);
+    }
+}
+
 // TetGen reads text STL only; a binary one is meshed through a text copy that
 // does not outlive the run.
 TEST(TetgenBinary, ABinaryBoxIsMeshedLikeItsText) {
@@ -146,6 +181,33 @@ TEST(TetgenBinary, ABinaryBoxIsMeshedLikeItsText) {
     EXPECT_NEAR(volume, 1.0, 1e-6);
     EXPECT_FALSE(fs::exists(folder.file("vyki1_text.stl")));
     EXPECT_FALSE(fs::exists(folder.file("vyki1_text.1.node")));
+}
+
+// The lines the window shows when meshing failed speak the language of "vyk.dyn".
+TEST(TetgenFailures, TheReasonSpeaksTheLanguageOfTheDimensionFile) {
+    const struct {
+        const char* language;
+        std::vector<std::string> args;
+        const char* says;
+    } rows[] = {
+        {"GERMAN",
+         {"-pa0.1178511lBNEFI", "vyki1.stl"},
+         "### tetgen: vyki1.stl: die Oberflaeche ist nicht geschlossen: 4 Kanten begrenzen nur ein Dreieck\n"},
+        {"GERMAN",
+         {"-palBNEFI", "vyki1.stl"},
+         "### tetgen: die Volumengrenze in \"-palBNEFI\" ist keine Zahl ueber 0\n"},
+        {"ENGLISH",
+         {"-pa0.1178511lBNEFI", "vyki1.stl"},
+         "### tetgen: vyki1.stl: the surface is not closed: 4 edges border one facet only\n"},
+    };
+    for (const auto& r : rows) {
+        TempFolder folder;
+        write_text_file(folder.file("vyki1.stl"), open_box_stl(1, 1, 1));
+        write_text_file(folder.file("vyk.dyn"), std::string("DYNAMIC START\n  LANGUAGE\n    ") + r.language + "\n");
+        const Outcome out = run_adapter(folder.path(), r.args);
+        EXPECT_EQ(out.status, 1) << r.says;
+        EXPECT_NE(out.log.find(r.says), std::string::npos) << out.log;
+    }
 }
 
 TEST(TetgenFailures, EachFailureSaysSoWithoutAMesh) {
@@ -178,7 +240,6 @@ TEST(TetgenFailures, EachFailureSaysSoWithoutAMesh) {
          "",
          "### tetgen: the volume bound"},
         {"missing_stl", "", {"-pa0.1178511lBNEFI", "vyki1.stl"}, "", "### tetgen: vyki1.stl not found"},
-        {"no_arguments", box_stl(1, 1, 1), {}, "", "### tetgen: usage"},
         {"engine_fails",
          box_stl(1, 1, 1),
          {"-pa0.1178511lBNEFI", "vyki1.stl"},

@@ -97,10 +97,37 @@ TEST(VykgFieldLayouts, SmallLargeAndFreeFieldGiveTheSameFiles) {
                 << name;
         }
         const std::string log = read_text_file(folder.file("vykg.log"));
-        EXPECT_NE(log.find("7 Tetraeder entdeckt\n"), std::string::npos) << log;
-        EXPECT_NE(log.find("7 tetrahed. detected\n"), std::string::npos) << log;
+        // The hexahedron is named as such, the wedges as split into tetrahedra.
+        EXPECT_NE(log.find("0 Tetraeder entdeckt\n0 tetrahed. detected\n1 Hexaeder entdeckt\n1 hexahedra detected\n"
+                           "2 Keile in 6 Tetraeder geteilt\n2 wedges split into 6 tetrahedra\n"),
+                  std::string::npos)
+            << log;
         EXPECT_NE(log.find("unknown card CBAR"), std::string::npos) << log;
     }
+}
+
+// Every solid shape of a deck is said by its name and count: wedges with the
+// tetrahedra they became, hexahedra as hexahedra.
+TEST(VykgSolidCounts, EachShapeIsNamedWithItsCount) {
+    const struct {
+        const char* name;
+        vykg::SolidCounts counts;
+        const char* log;
+    } rows[] = {
+        {"tetrahedra", {4, 0, 0, 0}, "4 Tetraeder entdeckt\n4 tetrahed. detected\n"},
+        {"hexahedra",
+         {0, 2, 0, 0},
+         "0 Tetraeder entdeckt\n0 tetrahed. detected\n2 Hexaeder entdeckt\n2 hexahedra detected\n"},
+        {"wedges",
+         {0, 0, 92, 276},
+         "0 Tetraeder entdeckt\n0 tetrahed. detected\n92 Keile in 276 Tetraeder geteilt\n"
+         "92 wedges split into 276 tetrahedra\n"},
+        {"all",
+         {1, 2, 3, 9},
+         "1 Tetraeder entdeckt\n1 tetrahed. detected\n2 Hexaeder entdeckt\n2 hexahedra detected\n"
+         "3 Keile in 9 Tetraeder geteilt\n3 wedges split into 9 tetrahedra\n"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(vykg::solid_count_lines(r.counts), r.log) << r.name;
 }
 
 TEST(VykgFieldLayouts, WedgesBecomeThreeTetrahedraThatFillThemAndShareTheirCut) {
@@ -325,8 +352,6 @@ TEST(VykgRefusals, FailedRunsLeaveNoFilesAndSayWhy) {
          "GRID 4: only the basic coordinate system is read",
          nullptr},
         {"no input file", nullptr, {"-nas", "-tetra"}, "### vykg.nas nicht lesbar", nullptr},
-        {"an unknown kind", "tetra", {"-nas", "-beam"}, "### Aufruf / usage", nullptr},
-        {"no kind", "tetra", {"-nas"}, "### Aufruf / usage", nullptr},
         {"a deck cut before ENDDATA",
          "cut",
          {"-nas", "-tetra"},

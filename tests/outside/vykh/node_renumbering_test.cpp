@@ -133,6 +133,23 @@ SolverModel scrambled_cantilever(const TempFolder& folder) {
     return model;
 }
 
+// The log speaks the language of "vyk.dyn" in the working folder.
+TEST(Renumbering, TheLogSpeaksTheLanguageOfTheDimensionFile) {
+    const struct {
+        const char* language;
+        const char* says;
+    } rows[] = {{"GERMAN", "vyki1.txt, vyki2.txt und vyki5.txt neu nummeriert\n"},
+                {"ENGLISH", "vyki1.txt, vyki2.txt and vyki5.txt renumbered\n"}};
+    for (const auto& row : rows) {
+        TempFolder folder;
+        scrambled_cantilever(folder);
+        write_text_file(folder.file("vyk.dyn"), std::string("DYNAMIC START\n  LANGUAGE\n    ") + row.language + "\n");
+        platform::ProgramRun run{VYKH_PROGRAM, {}, folder.path(), folder.file("out.txt")};
+        ASSERT_EQ(platform::run_program(run), 0) << read_text_file(folder.file("out.txt"));
+        EXPECT_NE(read_text_file(folder.file("vykh.log")).find(row.says), std::string::npos) << row.language;
+    }
+}
+
 TEST(Renumbering, NarrowsTheBandAndKeepsTheThreeFilesConsistent) {
     TempFolder folder;
     scrambled_cantilever(folder);

@@ -285,6 +285,28 @@ TEST(VyknRun, UncoveredElementsAreCopiedTheFirstRuleWinsAndSetsFollow) {
     EXPECT_EQ(r.mesh.material_sets[1].young, 70000);
 }
 
+// The log speaks the language of "vyk.dyn" in the working folder.
+TEST(VyknRun, TheLogSpeaksTheLanguageOfTheDimensionFile) {
+    const std::string cube = "3 8 1 24 1 0 0 0 0\n" + cube_nodes(0, 1) + "1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n";
+    const struct {
+        const char* language;
+        std::string input;
+        const char* says;
+    } rows[] = {
+        {"GERMAN", cube + "1 7\n2 E 2 E 1 E\n",
+         "### vykn: Element 1 vom Typ 1 kann nicht in Elemente vom Typ 7 vernetzt werden\n"},
+        {"GERMAN", cube, "### vykn: vykni.txt enthaelt keine Netzregel\n"},
+        {"GERMAN", cube + "1 1\n2 E 2 E 2 E\n", "vykn: 1 Elemente gelesen, 8 Elemente und 27 Knoten in vyki1.txt"},
+        {"ENGLISH", cube + "1 1\n2 E 2 E 2 E\n", "vykn: 1 elements in, 8 elements and 27 nodes written to vyki1.txt"},
+    };
+    for (const auto& row : rows) {
+        TempFolder folder;
+        write_text_file(folder.file("vyk.dyn"), std::string("DYNAMIC START\n  LANGUAGE\n    ") + row.language + "\n");
+        const VyknOutcome r = run_vykn(folder, row.input);
+        EXPECT_NE(r.log.find(row.says), std::string::npos) << row.says << "\n" << r.log;
+    }
+}
+
 TEST(VyknRun, EachRefusalLeavesAHashLineAndNoMesh) {
     const std::string cube = "3 8 1 24 1 0 0 0 0\n" + cube_nodes(0, 1) + "1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n";
     const struct {

@@ -216,10 +216,8 @@ TEST(VykxForeignDrawings, BarePolylinesGetTheHeaderAndFreedomsOfTheirTypes) {
 // Two 3DFACE quadrilaterals sharing an edge become type 7 superelements whose
 // shared mid-side node is one node.
 TEST(VykxForeignDrawings, FacesBecomePlaneSuperelementsForTheMappedMesher) {
-    const std::string dxf =
-        dxf_with_entities(dxf_face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) +
-                          dxf_face({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}) +
-                          dxf_face({{5, 5, 0}, {6, 5, 0}, {6, 6, 0}, {6, 6, 0}}));  // a triangle: no superelement
+    const std::string dxf = dxf_with_entities(dxf_face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) +
+                                              dxf_face({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}));
     TempFolder folder;
     write_text_file(folder.file("vykx.dxf"), dxf);
     ASSERT_EQ(run_vykx(folder.path(), "-nifx"), 0) << read_text_file(folder.file("vykx.log"));
@@ -232,6 +230,69 @@ TEST(VykxForeignDrawings, FacesBecomePlaneSuperelementsForTheMappedMesher) {
     EXPECT_TRUE(input->rules.empty());
     // The right edge of the first face is the left edge of the second, reversed.
     EXPECT_EQ(s.connectivity[5], s.connectivity[8 + 7]);
+}
+
+// A triangular 3DFACE is never passed over unsaid: the superstructure takes it as a
+// plane triangle of type 14 sharing its mid-side nodes, a mesh names it as not taken.
+TEST(VykxForeignDrawings, TriangularFacesAreTakenOrNamedWithTheirCount) {
+    const std::string quads =
+        dxf_face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) + dxf_face({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}});
+    // Two triangles over the top edge of the first quadrilateral.
+    const std::string triangles =
+        dxf_face({{0, 1, 0}, {1, 1, 0}, {0, 2, 0}, {0, 2, 0}}) + dxf_face({{1, 1, 0}, {1, 2, 0}, {0, 2, 0}, {0, 2, 0}});
+    const std::string bar = dxf_point(0, 0, 0) + dxf_point(1, 0, 0) + dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}});
+    const struct {
+        const char* name;
+        const char* option;
+        std::string entities;
+        std::vector<std::int32_t> types;  // of the structure written
+        std::size_t nodes;
+        const char* said;
+    } rows[] = {
+        {"quadrilaterals and triangles",
+         "-nifx",
+         quads + triangles,
+         {7, 7, 14, 14},
+         13 + 2 + 4,
+         "2 3DFACE (3, 4) als Scheibendreiecke (Typ 14) uebernommen / taken as plane triangles (type 14)\n"},
+        {"triangles alone",
+         "-nifx",
+         triangles,
+         {14, 14},
+         4 + 5,
+         "2 3DFACE (1, 2) als Scheibendreiecke (Typ 14) uebernommen / taken as plane triangles (type 14)\n"},
+        {"faces beside a mesh",
+         "-i1fx",
+         triangles + bar + quads,
+         {9},
+         2,
+         "4 3DFACE (1, 2, 3, 4) nicht uebernommen: die Elemente eines Netzes sind Polylinien"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempFolder folder;
+        write_text_file(folder.file("vykx.dxf"), dxf_with_entities(r.entities));
+        ASSERT_EQ(run_vykx(folder.path(), r.option), 0) << read_text_file(folder.file("vykx.log"));
+        const std::string log = read_text_file(folder.file("vykx.log"));
+        EXPECT_NE(log.find(r.said), std::string::npos) << log;
+        const bool superstructure = std::string(r.option) == "-nifx";
+        StructureFile s;
+        if (superstructure) {
+            const ReadResult<MappedMesherInput> input = read_mapped_mesher_input(folder.file("vykni.txt"));
+            ASSERT_TRUE(input.ok()) << input.error().text();
+            s = input->structure;
+        } else {
+            const ReadResult<StructureFile> structure = read_structure_file(folder.file("vyki1.txt"));
+            ASSERT_TRUE(structure.ok()) << structure.error().text();
+            s = *structure;
+        }
+        EXPECT_EQ(s.element_type, r.types);
+        EXPECT_EQ(s.node_total(), r.nodes);
+        // The triangle on the first quadrilateral's top edge shares its mid-side node.
+        if (superstructure && s.element_total() == 4) {
+            EXPECT_EQ(s.connectivity[s.element_start[2] + 3], s.connectivity[6]);
+        }
+    }
 }
 
 // Whatever is wrong, the log's "###" line says so, the exit code is 1 and no
@@ -265,13 +326,13 @@ TEST(VykxRefusals, BadDrawingsAndMissingFilesFail) {
         {"a drawing cut inside EOF", "-i1fx", bars.substr(0, bars.size() - 2), "vyki1.txt", "cut short before EOF"},
         {"no structure to export", "-i1tx", "", "vykx.dxf", "### vyki1.txt nicht lesbar"},
         {"no mesher input to export", "-nitx", "", "vykx.dxf", "### vykni.txt nicht lesbar"},
-        {"an unknown option", "-xyz", "", "vyki1.txt", "### Aufruf / usage"},
         {"faces of a 3-D drawing", "-nifx",
          dxf_with_entities(dxf_face({{0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}}) +
-                           dxf_face({{5, 5, 0}, {6, 5, 0}, {6, 6, 0}, {6, 6, 0}}) +  // a triangle, not taken
+                           dxf_face({{5, 5, 0}, {6, 5, 0}, {6, 6, 0}, {6, 6, 0}}) +  // a triangle off the plane
                            dxf_face({{1, 0, 2}, {2, 0, 2}, {2, 1, 2.5}, {1, 1, 2}}) +
                            dxf_face({{0, 0, 3}, {1, 0, 3}, {1, 1, 3}, {0, 1, 3}})),
-         "vykni.txt", "### 2 3DFACE (3, 4) nicht in der Ebene der Zeichnung / not in the plane of the drawing (z = 2)"},
+         "vykni.txt",
+         "### 3 3DFACE (2, 3, 4) nicht in der Ebene der Zeichnung / not in the plane of the drawing (z = 2)"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

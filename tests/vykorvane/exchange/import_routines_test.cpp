@@ -58,6 +58,12 @@ TEST_F(ImportRoutines, VykgElementCountsInEitherLanguage) {
         {"cosmos_shells_english", "8 elements done, SHELL4 detected\n", 4, true, 1, 0},
         {"nastran_shells_need_the_shell_word", "8 elements done, SHELL4 detected\n", 4, false, 2, 1},
         {"tori", "4 torus detected\n", 3, false, 2, 0},
+        // Solids of other shapes than tetrahedra count for the solid kind only.
+        {"hexahedra_only", "0 Tetraeder entdeckt\n0 tetrahed. detected\n8 Hexaeder entdeckt\n8 hexahedra detected\n", 0,
+         false, 2, 0},
+        {"wedges_only", "0 Tetraeder entdeckt\n0 tetrahed. detected\n2 Keile in 6 Tetraeder geteilt\n", 0, false, 1, 0},
+        {"wedges_only_english", "0 tetrahed. detected\n2 wedges split into 6 tetrahedra\n", 0, false, 2, 0},
+        {"hexahedra_are_no_plates", "8 hexahedra detected\n", 2, false, 2, 1},
     };
     for (const auto& r : rows) {
         g_language = r.language;

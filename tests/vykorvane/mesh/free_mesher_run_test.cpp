@@ -29,10 +29,12 @@ TEST(FreeMesherArguments, TheWordsOfBothMeshers) {
         double size, fineness;
         const char* words;
     } rows[] = {
-        {FreeMesher::tetgen, 1, 10, 0, "-pa117.8511301lBNEFI vyki1.stl"},
-        {FreeMesher::tetgen, 2, 10, 0, "-pa117.8511301o2lBNEFI vyki1.stl"},
-        {FreeMesher::tetgen, 1, 1, 0, "-pa0.1178511lBNEFI vyki1.stl"},
-        {FreeMesher::tetgen, 2, 1, 0, "-pa0.1178511o2lBNEFI vyki1.stl"},
+        {FreeMesher::tetgen, 1, 10, 0, "-pa117.85113019775793lBNEFI vyki1.stl"},
+        {FreeMesher::tetgen, 2, 10, 0, "-pa117.85113019775793o2lBNEFI vyki1.stl"},
+        {FreeMesher::tetgen, 1, 1, 0, "-pa0.11785113019775793lBNEFI vyki1.stl"},
+        {FreeMesher::tetgen, 2, 1, 0, "-pa0.11785113019775793o2lBNEFI vyki1.stl"},
+        // An edge of half a millimetre in metres: six decimals would have given 0.
+        {FreeMesher::tetgen, 1, 0.5e-3, 0, "-pa1.4731391274719744e-11lBNEFI vyki1.stl"},
         {FreeMesher::netgen, 1, 1000, 0.5, "vyki1.stl 1000 0.5 1"},
         {FreeMesher::netgen, 2, 1000, 0.5, "vyki1.stl 1000 0.5 2"},
         {FreeMesher::netgen, 1, 0.25, 1, "vyki1.stl 0.25 1 1"},
@@ -103,7 +105,7 @@ TEST_F(FreeMesherRun, TheMeshAndTheLogComeBackAndTheArgvIsTheMeshers) {
     const FreeMeshReport r = run(FreeMesher::tetgen, "echo \"$@\"; cp vyki1.stl seen.stl; echo mesh > vyki1.txt\n");
     EXPECT_EQ(r.outcome, FreeMeshOutcome::finished) << r.reason;
     EXPECT_EQ(read_text_file(project + "/vyki1.txt"), "mesh\n");
-    EXPECT_EQ(read_text_file(project + "/tetgen.log"), "-pa117.8511301lBNEFI vyki1.stl\n");
+    EXPECT_EQ(read_text_file(project + "/tetgen.log"), "-pa117.85113019775793lBNEFI vyki1.stl\n");
     EXPECT_EQ(read_text_file(work + "/seen.stl"), "solid s\nendsolid s\n");
 
     const FreeMeshReport n = run(FreeMesher::netgen, "echo \"$@\"; echo mesh2 > vyki1.txt; touch test.vol test.out\n");
