@@ -120,14 +120,15 @@ int vykainp_main(const std::string& folder, std::ostream& console) {
     // Without surface loads the structure file keeps its flag 0.
     if (!write_pending_structure(run, false)) outcome = run.cannot_open_target();
 
-    if (outcome.kind == PassOutcome::no_surface_loads) {
-        // Ends after "vyki2.txt": no closing line, no "vyki5.txt".
-        run.close_log();
-        remove_all_metafiles(run);
-        return 0;
-    }
-    if (!outcome.is_ok()) return print_abaqus_import_error(run, outcome);
-    run.report(said("vykainp ordnungsgemaess beendet!\n", "vykainp finished correctly!\n"));
+    if (!outcome.is_ok() && outcome.kind != PassOutcome::no_surface_loads)
+        return print_abaqus_import_error(run, outcome);
+    // A deck that lost a load or a keyword on the way is never reported as taken
+    // whole: the warnings above name what is missing.
+    if (!run.warnings.empty())
+        run.report(said("vykainp mit Warnungen beendet!\n", "vykainp finished with warnings!\n"));
+    else if (outcome.kind != PassOutcome::no_surface_loads)
+        // Without surface loads the run ends after "vyki2.txt", with no "vyki5.txt".
+        run.report(said("vykainp ordnungsgemaess beendet!\n", "vykainp finished correctly!\n"));
     run.close_log();
     remove_all_metafiles(run);
     return 0;

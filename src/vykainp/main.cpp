@@ -1,5 +1,5 @@
 // vykainp: converts the ABAQUS deck "vyk.inp" of the current folder into the
-// structure, constraints and surface-load files. Arguments are not read.
+// structure, constraints and surface-load files. It takes no arguments.
 #include <iostream>
 
 #include "formats/console_frame.h"
@@ -7,7 +7,7 @@
 #include "vykainp/import_frame.h"
 
 int main(int argc, char** argv) {
-    const console_frame::Program program{
+    console_frame::Program program{
         "vykainp",
         "",
         "Wandelt das ABAQUS-Deck \"vyk.inp\" des Arbeitsverzeichnisses in die Struktur-, Randbedingungs- und "
@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
         "surface-load files.",
         file_name::vykainp_log,
         false};
+    program.takes_arguments = console_frame::takes_no_arguments;
     return console_frame::run(program, argc, argv, ".", [] { return vykainp::vykainp_main(".", std::cout); });
 }

@@ -1,5 +1,5 @@
 // The installed program run in a temporary folder: banner, exit status, and the
-// arguments it does not read.
+// arguments it refuses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,10 +46,41 @@ TEST_P(Program, RunsInItsWorkingFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Program,
-                         ::testing::Values(ProgramRow{"Deck", true, {}, 0},
-                                           ProgramRow{"ArgumentsChangeNothing", true, {"x.inp", "-v"}, 0},
-                                           ProgramRow{"MissingDeck", false, {}, 1}),
+                         ::testing::Values(ProgramRow{"Deck", true, {}, 0}, ProgramRow{"MissingDeck", false, {}, 1}),
                          [](const ::testing::TestParamInfo<ProgramRow>& info) { return info.param.name; });
+
+// The program takes no argument: any it is given is refused with the usage on
+// standard error, before the deck is read or an earlier run's files are touched.
+TEST(Program, AnArgumentIsRefusedBeforeAnyFileIsTouched) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"x.inp"}, {"x.inp", "-v"}, {"-q"}}) {
+        for (const char* language : {"GERMAN", "ENGLISH"}) {
+            TempFolder folder;
+            write_text(folder.path() / "vyk.inp", read_text(std::string(VYK_FIXTURES_DIR) + "/vykainp/tet4/vyk.inp"));
+            write_text(folder.path() / "vyk.dyn", std::string("DYNAMIC START\n  LANGUAGE\n    ") + language + "\n");
+            write_text(folder.path() / "vyki1.txt", "an earlier model\n");
+            write_text(folder.path() / "vyki2.txt", "its constraints\n");
+            platform::ProgramRun run;
+            run.program = VYKAINP_PROGRAM;
+            run.args = args;
+            run.working_folder = folder.path().string();
+            run.output_file = (folder.path() / "console.txt").string();
+            EXPECT_EQ(platform::run_program(run), 2) << args[0];
+            // Standard output and error both go to the file: it holds the refusal alone.
+            const std::string errors = read_text(folder.path() / "console.txt");
+            const bool german = std::string(language) == "GERMAN";
+            EXPECT_NE(errors.find(german ? "vykainp: unbekannte oder ueberzaehlige Argumente: " + args[0]
+                                         : "vykainp: unknown or surplus arguments: " + args[0]),
+                      std::string::npos)
+                << errors;
+            EXPECT_NE(errors.find(german ? "Aufruf: vykainp\n" : "Usage: vykainp\n"), std::string::npos) << errors;
+            EXPECT_EQ(errors.find("Start ABAQUS"), std::string::npos) << errors;
+            EXPECT_EQ(read_text(folder.path() / "vyki1.txt"), "an earlier model\n");
+            EXPECT_EQ(read_text(folder.path() / "vyki2.txt"), "its constraints\n");
+            EXPECT_FALSE(fs::exists(folder.path() / "vykainp.log"));
+        }
+    }
+}
 
 }  // namespace
 }  // namespace vykainp_test
