@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         vykaexp::exit_code_meaning,
         0,
         false,
-        file_name::abaqus_deck};
+        file_name::abaqus_deck,
+        vykaexp::takes_arguments};
     return console_frame::run(program, argc, argv, ".", [&] {
         vykaexp::ExportConsole console;
         console.out = stdout;

@@ -21,7 +21,11 @@ enum ExitCode : int {
     exit_export = 6,         // the deck cannot be written, or no style 1 or 2
     exit_conversion = 8,     // surface loads to nodal forces
     exit_material = 9,       // an element without a usable material
+    exit_usage = 10,         // no argument, or another than "1" or "2"
 };
+
+// The arguments the program takes: exactly one, "1" (ABAQUS) or "2" (CalculiX).
+bool takes_arguments(int argc, char** argv);
 
 // What an exit code means, in German (language 1) or English; nullptr for 0 and for a
 // code the converter does not return.
