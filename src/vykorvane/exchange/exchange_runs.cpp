@@ -25,6 +25,7 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/project_upgrade.h"
+#include "vykorvane/solver/run_support.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -480,6 +481,24 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
 
 ExchangeOutcome export_abaqus_file(const std::string& target) {
     delete_work_files({file_name::abaqus_deck, file_name::vykaexp_output});
+    // The deck takes each element's material as the solver does: from the project's
+    // assignment and its material files. Copies of another project's must not stand in.
+    const std::string working = exchange_working_folder();
+    solver_run_support::delete_working_material_files(working, g_project_dir);
+    delete_work_files({file_name::material_assignment});
+    const auto remove_material_copies = [&] {
+        solver_run_support::delete_working_material_files(working, g_project_dir);
+        delete_work_files({file_name::material_assignment});
+    };
+    if (platform::file_exists(project_file(file_name::material_assignment))) {
+        if (!platform::copy_file(project_file(file_name::material_assignment),
+                                 work_file(file_name::material_assignment))
+                 .ok() ||
+            !solver_run_support::copy_material_files(g_project_dir, working)) {
+            remove_material_copies();
+            return failure(text("Materialdateien nicht kopierbar", "Cannot copy the material files"));
+        }
+    }
     for (const char* name : {file_name::structure, file_name::constraints, file_name::surface_loads}) {
         if (platform::file_exists(project_file(name))) {
             if (!platform::copy_file(project_file(name), work_file(name)).ok())
@@ -494,6 +513,7 @@ ExchangeOutcome export_abaqus_file(const std::string& target) {
     }
     const std::string program = exchange_program("vykaexp");
     const int status = run_converter(program, {"1"}, file_name::vykaexp_output);
+    remove_material_copies();
     if (status == platform::program_cancelled) return cancelled("vykaexp");
     if (status == platform::program_not_started) return failure(not_started("vykaexp", program));
     if (status != 0 || !platform::file_exists(work_file(file_name::abaqus_deck))) {
@@ -501,6 +521,7 @@ ExchangeOutcome export_abaqus_file(const std::string& target) {
         if (line.empty()) {
             // The code line, followed by its meaning from the table vykaexp prints.
             line = first_line_with(work_file(file_name::vykaexp_output), "Rueckgabewert");
+            if (line.empty()) line = first_line_with(work_file(file_name::vykaexp_output), "return value");
             const std::string meaning =
                 first_line_with(work_file(file_name::vykaexp_output), std::to_string(status) + "\t\t");
             if (!line.empty() && !meaning.empty() && meaning.rfind(std::to_string(status) + "\t\t", 0) == 0)

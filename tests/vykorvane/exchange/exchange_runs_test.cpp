@@ -76,7 +76,10 @@ TEST_F(ExchangeRuns, AbaqusImportJudgesStatusOutputAndLog) {
         {"converted",
          "cp vyk.inp seen.inp; echo model > vyki1.txt; echo loads > vyki2.txt\n"
          "printf 'Start\\nWarnung: vyk.inp, Zeile 2: *Orientation wird nicht uebernommen (warning)\\n' > vykainp.log\n",
-         true, "VYKAINP correctly finished!", 1},
+         true, "VYKAINP finished with warnings!", 1},
+        {"converted_whole",
+         "cp vyk.inp seen.inp; echo model > vyki1.txt; echo loads > vyki2.txt; echo Start > vykainp.log\n", true,
+         "VYKAINP correctly finished!", 0},
         {"hash_line", "echo model > vyki1.txt; echo '### Fehler in Zeile 4 (error in line 4)' > vykainp.log\n", false,
          "### Fehler in Zeile 4 (error in line 4)", 0},
         {"nothing_written", "echo Start > vykainp.log\n", false, "vykainp wrote no vyki1.txt", 0},
