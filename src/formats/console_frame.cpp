@@ -154,8 +154,6 @@ bool asks_for_help(int argc, char** argv) {
 
 }  // namespace
 
-bool takes_no_arguments(int argc, char**) { return argc <= 1; }
-
 std::string usage_text(const Program& program, int language) {
     const bool de = german(language);
     std::string text = std::string(de ? "Aufruf: " : "Usage: ") + program.name;
@@ -196,19 +194,6 @@ int run(const Program& program, int argc, char** argv, const std::string& folder
     if (asks_for_help(argc, argv)) {
         std::fputs(usage_text(program, language).c_str(), stdout);
         return 0;
-    }
-    if (program.takes_arguments && !program.takes_arguments(argc, argv)) {
-        std::string words;
-        for (int k = 1; k < argc; ++k) words += std::string(words.empty() ? "" : " ") + (argv[k] ? argv[k] : "");
-        if (argc > 1)
-            std::fprintf(
-                stderr,
-                de ? "%s: unbekannte oder ueberzaehlige Argumente: %s\n" : "%s: unknown or surplus arguments: %s\n",
-                program.name, words.c_str());
-        else
-            std::fprintf(stderr, de ? "%s: ein Argument fehlt\n" : "%s: an argument is missing\n", program.name);
-        std::fputs(usage_text(program, language).c_str(), stderr);
-        return 2;
     }
     if (program.needs_dimensions && !platform::file_exists(dimensions)) {
         std::fprintf(stderr,

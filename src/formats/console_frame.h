@@ -30,14 +30,7 @@ struct Program {
     // A file of an earlier run that a refused run removes too, so that it never passes
     // for this run's result; nullptr for none.
     const char* earlier_output = nullptr;
-    // The arguments the program takes (without "--help"), or nullptr for a program that
-    // checks its own: any other call is refused with the usage on standard error and
-    // status 2, before a file is touched.
-    bool (*takes_arguments)(int argc, char** argv) = nullptr;
 };
-
-// For takes_arguments: no argument at all.
-bool takes_no_arguments(int argc, char** argv);
 
 // The usage text of `--help` in `language` (the DimensionLanguage values).
 std::string usage_text(const Program& program, int language);
@@ -50,9 +43,7 @@ std::vector<std::string> error_lines(const std::string& log_text);
 bool says_failed(const std::vector<std::string>& errors);
 
 // Runs `body` in the working folder `folder` as `program`: "--help" or "-h" among the
-// arguments prints the usage to standard output and returns 0 without running it;
-// arguments the program does not take are named with the usage on standard error
-// (status 2); a
+// arguments prints the usage to standard output and returns 0 without running it; a
 // missing "vyk.dyn" that the program needs is named on standard error (status 1).
 // After the body: a status other than 0, or a log that says the run ended with
 // errors, is a failure: its summary (with the meaning of the status), the error lines

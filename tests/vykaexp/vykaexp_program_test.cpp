@@ -126,11 +126,18 @@ void valid_model(const std::string& folder) {
 void remove_file(const std::string& folder, const char* name) { unlink((folder + "/" + name).c_str()); }
 
 // Only "1" and "2" choose a style: any other call (none, two, "3", "2x", an option)
-// is refused with the usage on standard error and status 2, and the deck of an
-// earlier run stays where it is, as every other file.
+// is refused with the word at fault and the usage on standard error and status 64,
+// and the deck of an earlier run stays where it is, as every other file.
 TEST(ProgramArguments, AnythingButOneOrTwoIsRefusedBeforeTheOldDeckIsTouched) {
-    const std::vector<std::vector<std::string>> calls = {{}, {"1", "2"}, {"3"}, {"2x"}, {"abc"}, {"--version"}};
-    for (const std::vector<std::string>& args : calls) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> calls = {
+        {{}, "vykaexp: Argument fehlt\n"},
+        {{"1", "2"}, "vykaexp: ueberzaehliges Argument \"2\"\n"},
+        {{"2", "-v"}, "vykaexp: unbekannte Option \"-v\"\n"},
+        {{"3"}, "vykaexp: unbekannte Option \"3\"\n"},
+        {{"2x"}, "vykaexp: unbekannte Option \"2x\"\n"},
+        {{"abc"}, "vykaexp: unbekannte Option \"abc\"\n"},
+        {{"--version"}, "vykaexp: unbekannte Option \"--version\"\n"}};
+    for (const auto& [args, refusal] : calls) {
         ScratchFolder folder;
         valid_model(folder.path());
         write_text(folder.file("vyk.inp"), "stale deck\n");
@@ -143,9 +150,9 @@ TEST(ProgramArguments, AnythingButOneOrTwoIsRefusedBeforeTheOldDeckIsTouched) {
         dup2(saved, STDERR_FILENO);
         close(saved);
         const std::string said = args.empty() ? "" : args[0];
-        EXPECT_EQ(run.status, 2) << said;
+        EXPECT_EQ(run.status, 64) << said;
         EXPECT_EQ(run.out, "") << said;
-        EXPECT_NE(read_text(errors).find("Aufruf: vykaexp 1|2"), std::string::npos) << said << read_text(errors);
+        EXPECT_EQ(read_text(errors).rfind(refusal + "Aufruf: vykaexp 1|2", 0), 0u) << said << read_text(errors);
         EXPECT_EQ(read_text(folder.file("vyk.inp")), "stale deck\n") << said;
     }
 }
