@@ -599,6 +599,23 @@ bool read_element_block(ImportRun& run, const Keyword& block, int nodes, WedgeSp
 
 }  // namespace
 
+bool is_left_out_element(const AbaqusDeck& deck, long long number) {
+    std::vector<std::string_view> fields;
+    for (const Keyword* block : deck.find("Element")) {
+        const std::string_view* type = block->option("type");
+        if (type == nullptr || solid_kind(*type) != nullptr) continue;
+        DataLines data(deck, *block);
+        std::string_view line;
+        std::size_t offset = 0;
+        long long element = 0;
+        while (data.next(line, offset)) {
+            split_fields(line, fields);
+            if (!fields.empty() && parse_int(fields[0], element) && element == number) return true;
+        }
+    }
+    return false;
+}
+
 PassOutcome read_abaqus_elements(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
     std::vector<const Keyword*> blocks = deck.find("Element");

@@ -233,6 +233,17 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
         }
     }
     for (const FacePressure& load : face_pressures) {
+        long long number = 0;
+        if (parse_int(load.target, number) && is_left_out_element(deck, number)) {
+            // The element itself was left out (a shell beside the solids): so is its load.
+            const std::string warning = text_printf(
+                german() ? "%svyk.inp, Zeile %zu: *Dload auf Element %lld wird nicht uebernommen (kein Volumenelement)"
+                         : "%svyk.inp, line %zu: *Dload on element %lld is not imported (no solid element)",
+                german() ? warning_prefix : english_warning_prefix, deck.line_number(load.offset), number);
+            run.warnings.push_back(warning);
+            run.report(warning + "\n");
+            continue;
+        }
         int count = 0;
         if (face_node_positions(run.kind->nodes, load.face, count) == nullptr)
             return run.fail(
@@ -253,6 +264,11 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
             return run.fail(import_error_surface_loads, problem);
         out.append("*\n");
         faces += static_cast<long long>(members.size());
+    }
+    if (faces == 0 && blocks.empty()) {
+        // Every pressure acted on elements that were left out.
+        run.print(said("Keine Flaechenlasten gefunden\n", "No surface loads found\n"));
+        return PassOutcome::without_surface_loads();
     }
     if (faces == 0)
         return run.fail(

@@ -882,6 +882,18 @@ TEST(FacePressures, ADroppedLoadEndsTheRunWithWarnings) {
         EXPECT_EQ(last_line(result.console), closing);
         EXPECT_EQ(result.surface, "1\n1 3.000000 2 1 3\n");
     }
+    // A pressure on an element left out (a shell beside the solid) is left out with it.
+    DeckParts shell;
+    shell.nodes += "5, 1., 1., 0.\n";
+    shell.elements += "*Element, type=S3\n2, 2, 5, 3\n";
+    shell.step = "*Dload\n2, P1, 4.\n**\n";
+    const ImportResult left_out = import_deck(shell.deck(), "ENGLISH");
+    EXPECT_FALSE(left_out.has_error_line()) << left_out.log;
+    EXPECT_NE(left_out.log.find("Warning: vyk.inp, line 25: *Dload on element 2 is not imported (no solid element)\n"),
+              std::string::npos)
+        << left_out.log;
+    EXPECT_EQ(left_out.files.count("vyki5.txt"), 0u);
+    EXPECT_EQ(last_line(left_out.log), "vykainp finished with warnings!");
     // Without any surface load the run ends after the constraints, with the same line.
     DeckParts gravity;
     gravity.step = "*Dload\n1, GRAV, 9.81, 0., 0., -1.\n**\n";
