@@ -60,9 +60,14 @@ struct Numbering {
     std::vector<std::int32_t> position;  // deck number -> position, 0 for none; empty: the same
     // Spread numbers: (deck number, position) in ascending number; empty: none.
     std::vector<std::pair<std::int64_t, std::int32_t>> sorted;
-    // The deck numbers of each element block taken, by the block's keyword offset: a
-    // block's elset= defines a set of them.
-    std::vector<std::pair<std::size_t, std::vector<long long>>> blocks;
+    // The deck's element numbers in file order, and the run of them each element block
+    // taken holds, by the block's keyword offset: a block's elset= defines a set of them.
+    std::vector<long long> numbers;
+    struct Block {
+        std::size_t offset = 0;
+        std::size_t begin = 0, end = 0;  // its numbers are numbers[begin, end)
+    };
+    std::vector<Block> blocks;
     bool renumbered() const { return !position.empty() || !sorted.empty(); }
     // The position of a deck number; false when the deck defines no such number.
     bool to_position(long long number, long long& at) const {
@@ -140,7 +145,6 @@ public:
     // file order), and one past the last at its end.
     bool wedges_split = false;
     std::vector<std::int64_t> element_first;
-    std::vector<long long> element_numbers;  // the deck's element numbers, kept beside element_first
     // The structure elements a deck element became.
     void output_elements(long long element, long long& first, long long& last) const {
         if (element_first.empty()) {

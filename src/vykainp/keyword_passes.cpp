@@ -222,7 +222,7 @@ bool collect_set_members(const AbaqusDeck& deck, std::string_view keyword, std::
     for (const Keyword* definition : definitions) {
         if (!nodes && definition->is("Element")) {
             const auto taken = std::find_if(numbering.blocks.begin(), numbering.blocks.end(),
-                                            [&](const auto& b) { return b.first == definition->offset; });
+                                            [&](const Numbering::Block& b) { return b.offset == definition->offset; });
             if (taken == numbering.blocks.end()) {
                 problem =
                     text_printf(german() ? "Menge %s besteht aus Elementen, die nicht uebernommen werden (Zeile %zu).\n"
@@ -230,8 +230,9 @@ bool collect_set_members(const AbaqusDeck& deck, std::string_view keyword, std::
                                 quoted(target).c_str(), deck.line_number(definition->offset));
                 return false;
             }
-            for (long long number : taken->second)
-                if (!member_position(deck, definition->offset, number, numbering, members, problem)) return false;
+            for (std::size_t k = taken->begin; k < taken->end; ++k)
+                if (!member_position(deck, definition->offset, numbering.numbers[k], numbering, members, problem))
+                    return false;
             continue;
         }
         if (!append_set_card(deck, *definition, keyword, option, target, numbering, members, problem, depth))
@@ -703,17 +704,16 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
         const std::size_t before = numbers.size();
         if (!read_element_block(run, *block, solid_nodes(type), wedges, numbers, offsets, problem))
             return run.fail(import_error_elements, problem);
-        run.elements.blocks.push_back(
-            {block->offset,
-             std::vector<long long>(numbers.begin() + static_cast<std::ptrdiff_t>(before), numbers.end())});
+        run.elements.blocks.push_back({block->offset, before, numbers.size()});
     }
     if (numbers.empty()) return PassOutcome::error(import_error_elements);
     if (!number_in_file_order(run, deck, "Element", "Element", numbers, offsets, run.elements, problem))
         return run.fail(import_error_elements, problem);
+    // Kept for the element blocks' sets and for the messages that name an element.
+    run.elements.numbers = std::move(numbers);
     run.element_count = static_cast<long long>(run.connectivity.size() / static_cast<std::size_t>(kind->nodes));
     if (run.wedges_split) {
         run.element_first.push_back(run.element_count + 1);
-        run.element_numbers = numbers;
         run.report(text_printf(
             german() ? "%lld Keile in %lld Tetraeder geteilt\n" : "%lld wedges split into %lld tetrahedra\n",
             wedges.wedges, 3 * wedges.wedges));
