@@ -817,11 +817,16 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
     // Each section gives its elements its own material; a deck without sections
     // gives every element the first one.
     const std::size_t count = static_cast<std::size_t>(run.element_count);
-    std::vector<int> material_of(count + 1, sections_absent);
     const std::vector<const Keyword*> sections = deck.find("Solid Section");
+    run.material_runs.clear();
     if (sections.empty()) {
-        std::fill(material_of.begin(), material_of.end(), 0);
+        // One run of every element: no table of an entry per element is needed.
+        if (count > 0)
+            run.material_runs.push_back(
+                {1, static_cast<std::int64_t>(count), materials[0].young, materials[0].poisson});
+        return PassOutcome::success();
     }
+    std::vector<int> material_of(count + 1, sections_absent);
     std::vector<long long> members;
     std::string problem;
     for (const Keyword* section : sections) {
