@@ -314,6 +314,7 @@ void AbaqusDeck::read_includes(const std::string& folder) {
     std::string text;
     text.reserve(size_);
     pieces_.clear();
+    include_chain_.clear();
     pieces_.push_back({0, "vyk.inp", 1});
     const std::string_view deck(data_, size_);
     if (!append_with_includes(folder, "vyk.inp", deck, 0, text)) {
