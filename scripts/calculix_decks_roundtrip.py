@@ -70,6 +70,34 @@ WARNINGS = ("Warnung: ", "Warning: ")
 # static step does not read (a load that would, such as gravity, is warned of itself).
 ALIKE = (re.compile(r"type=C3D\d+\w+ (wird als|is imported as) C3D\d+ ", re.IGNORECASE),
          re.compile(r": \*DENSITY (wird nicht uebernommen|is not imported)", re.IGNORECASE))
+# Wedges the import splits into tetrahedra are another mesh than the original's.
+SPLIT = re.compile(r"^\d+ (Keile in \d+ Tetraeder geteilt|wedges split into \d+ tetrahedra)", re.MULTILINE)
+INCLUDE = re.compile(r"^\s*\*INCLUDE\s*,[^\n]*?INPUT\s*=\s*\"?([^\s,\"]+)", re.IGNORECASE | re.MULTILINE)
+
+
+def copy_included(deck_path, text, folders):
+    """Puts the files the deck includes (and those they include) beside it in each
+    folder, under the names it gives, as its own folder holds them."""
+    source = os.path.dirname(deck_path)
+    pending = list(INCLUDE.findall(text))
+    seen = set()
+    while pending:
+        name = pending.pop()
+        if name in seen or os.path.isabs(name) or ".." in name.split("/"):
+            continue
+        seen.add(name)
+        path = os.path.join(source, name)
+        if not os.path.exists(path) and os.path.exists(path + ".gz"):
+            path += ".gz"
+        if not os.path.exists(path):
+            continue
+        included = deck_text(path)
+        pending.extend(INCLUDE.findall(included))
+        for folder in folders:
+            target = os.path.join(folder, name)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            with open(target, "w") as f:
+                f.write(included)
 
 
 def as_imported(text):
@@ -174,6 +202,9 @@ def one_deck(path, tools, timeout):
         os.mkdir(imp)
         with open(os.path.join(imp, "vyk.inp"), "w") as f:
             f.write(text)
+        orig = os.path.join(work, "original")
+        os.mkdir(orig)
+        copy_included(path, text, [imp, orig])
         with open(os.path.join(imp, "vyk.dyn"), "w") as f:
             f.write(DIMENSIONS)
         status, _ = run([tools.vykainp], imp, timeout)
@@ -194,8 +225,6 @@ def one_deck(path, tools, timeout):
         original = with_displacement_print(as_imported(text))
         if original is None:
             return name, "accepted", "no *STEP, *END STEP or *NODE to compare", None
-        orig = os.path.join(work, "original")
-        os.mkdir(orig)
         with open(os.path.join(orig, "job.inp"), "w") as f:
             f.write(original)
         status, _ = run([tools.ccx, "job"], orig, timeout)
@@ -211,6 +240,7 @@ def one_deck(path, tools, timeout):
         # another model: its difference is shown but not held to the aim.
         dropped = sum(1 for l in log_text.splitlines()
                       if l.startswith(WARNINGS) and not any(a.search(l) for a in ALIKE))
+        dropped += len(SPLIT.findall(log_text))
         mapping = renumbering(log_text)
         largest = max(max(abs(c) for c in u) for u in reference.values())
         worst = 0.0

@@ -37,8 +37,9 @@ const char* calculix_keyword(int32_t type) {
 void report_unknown_type(const ExportConsole& console) {
     // The console gets the single byte 0xFC for the u-umlaut.
     report_text(console,
-                "Nicht ber\xFC"
-                "cksichtiger Elementtyp!");
+                said("Nicht ber\xFC"
+                     "cksichtiger Elementtyp!",
+                     "Element type not taken into account!"));
 }
 
 void write_element_line(std::FILE* out, const ExportModel& model, int32_t e) {
@@ -168,7 +169,9 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
     if (!model.material_problem.empty() ||
         model.element_material.size() != static_cast<std::size_t>(h.element_count) + 1) {
         report_text(console,
-                    model.material_problem.empty() ? "### Elemente ohne Material\n" : model.material_problem.c_str());
+                    model.material_problem.empty()
+                        ? said("### Elemente ohne Material\n", "### Elements without material\n")
+                        : model.material_problem.c_str());
         return deck_no_material;
     }
 
@@ -295,13 +298,13 @@ int write_export_deck_file(const std::string& path, const ExportModel& model, De
                            const ExportConsole& console) {
     AtomicFileWriter file;
     if (!file.open(path)) {
-        report_text(console, "Kann Inputdatei vyk.inp nicht anlegen");
+        report_text(console, said("Kann Inputdatei vyk.inp nicht anlegen", "Cannot create the input file vyk.inp"));
         return deck_not_created;
     }
     int result = write_export_deck(file.stream(), model, style, console);
     // A full disk leaves a cut deck: it must not pass for a complete one.
     if (result == deck_ok && !file.commit()) {
-        report_text(console, "Kann Inputdatei vyk.inp nicht anlegen");
+        report_text(console, said("Kann Inputdatei vyk.inp nicht anlegen", "Cannot create the input file vyk.inp"));
         result = deck_not_created;
     }
     return result;

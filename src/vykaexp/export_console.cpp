@@ -4,6 +4,18 @@
 
 namespace vykaexp {
 
+namespace {
+
+bool german_language = true;
+
+}  // namespace
+
+void set_german_messages(bool german) { german_language = german; }
+
+bool german_messages() { return german_language; }
+
+const char* said(const char* german, const char* english) { return german_language ? german : english; }
+
 bool standard_input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
 
 void report_text(const ExportConsole& console, const char* text) {

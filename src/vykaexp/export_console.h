@@ -21,4 +21,11 @@ void report_marker(const ExportConsole& console, const char* text);
 // Prints the text without waiting.
 void report_text(const ExportConsole& console, const char* text);
 
+// The language of the messages: German unless "vyk.dyn" says English, as the
+// program always spoke.
+void set_german_messages(bool german);
+bool german_messages();
+// The German or the English text, by the language of the messages.
+const char* said(const char* german, const char* english);
+
 }  // namespace vykaexp

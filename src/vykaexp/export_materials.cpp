@@ -9,6 +9,7 @@
 #include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 #include "vykaexp/deck_writer.h"
+#include "vykaexp/export_console.h"
 #include "vykaexp/model_readers.h"
 
 namespace vykaexp {
@@ -48,13 +49,17 @@ int read_assignment_rows(const std::string& folder, std::vector<MaterialSource>&
     }
     const ReadResult<std::vector<MaterialRange>> ranges = read_material_ranges(path);
     if (!ranges) {
-        return refuse(model, "vykmat.txt fehlerhaft in Zeile " + std::to_string(ranges.error().line));
+        return refuse(model,
+                      said("vykmat.txt fehlerhaft in Zeile ", "vykmat.txt is damaged in line ") +
+                          std::to_string(ranges.error().line));
     }
     for (const MaterialRange& range : *ranges) {
         const std::string& name = range.material_file;
         // A material file lies in the project folder itself.
         if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
-            return refuse(model, "vykmat.txt: Materialdatei " + name + " liegt nicht im Projekt");
+            return refuse(model,
+                          said("vykmat.txt: Materialdatei ", "vykmat.txt: the material file ") + name +
+                              said(" liegt nicht im Projekt", " does not lie in the project"));
         }
         const ReadResult<MaterialLinearTexts> head = read_material_file_head(platform::in_folder(folder, name));
         MaterialSource row;
@@ -63,9 +68,11 @@ int read_assignment_rows(const std::string& folder, std::vector<MaterialSource>&
         if (!head || !whole_number(head->young, row.elasticity.young) ||
             !whole_number(head->poisson, row.elasticity.poisson) || !usable(row.elasticity)) {
             return refuse(model,
-                          "Materialdatei " + name +
-                              " fehlt oder hat keinen E-Modul und keine Querkontraktionszahl"
-                              " (E > 0, -1 < nu < 0.5)");
+                          said("Materialdatei ", "The material file ") + name +
+                              said(" fehlt oder hat keinen E-Modul und keine Querkontraktionszahl"
+                                   " (E > 0, -1 < nu < 0.5)",
+                                   " is missing or holds no Young's modulus and no Poisson's ratio"
+                                   " (E > 0, -1 < nu < 0.5)"));
         }
         rows.push_back(row);
     }
@@ -110,14 +117,17 @@ int assign_from(const std::vector<MaterialSource>& rows, ExportModel& model) {
             const int32_t s = group_of(model, e);
             std::string text = "Element " + std::to_string(e);
             if (s > 0) {
-                text += " (Elementgruppe " + std::to_string(s) + ", Elemente " + std::to_string(model.set_first[s]) +
-                    " bis " + std::to_string(model.set_last[s]) + ", E = " + deck_number(model.young[s]) +
+                text += said(" (Elementgruppe ", " (element group ") + std::to_string(s) +
+                    said(", Elemente ", ", elements ") + std::to_string(model.set_first[s]) + said(" bis ", " to ") +
+                    std::to_string(model.set_last[s]) + ", E = " + deck_number(model.young[s]) +
                     ", nu = " + deck_number(model.poisson[s]) + ")";
             }
             return refuse(model,
                           text +
-                              " hat kein Material: weder vykmat.txt noch die Elementgruppe"
-                              " geben E > 0 und -1 < nu < 0.5");
+                              said(" hat kein Material: weder vykmat.txt noch die Elementgruppe"
+                                   " geben E > 0 und -1 < nu < 0.5",
+                                   " has no material: neither vykmat.txt nor the element group"
+                                   " give E > 0 and -1 < nu < 0.5"));
         }
         --r;
         if (deck_index[r] < 0) {

@@ -1,6 +1,8 @@
 // vykaexp: writes "vyk.inp" in ABAQUS (argument 1) or CalculiX (argument 2) keyword
-// style from the model files of the current folder.
+// style from the model files of the current folder. Any other call is refused before
+// a file is touched.
 #include "formats/console_frame.h"
+#include "formats/dimension_file.h"
 #include "formats/project_file_names.h"
 #include "vykaexp/export_console.h"
 #include "vykaexp/vykaexp_run.h"
@@ -20,6 +22,14 @@ int main(int argc, char** argv) {
         0,
         false,
         file_name::abaqus_deck};
+    const int language = dimension_file_language(file_name::dimensions);
+    const std::string fault = vykaexp::call_fault(argc, argv, language == language_german);
+    if (!fault.empty()) {
+        // Status 64: the call is refused, as the suite's other console programs refuse one.
+        std::fprintf(stderr, "%s: %s\n%s", program.name, fault.c_str(),
+                     console_frame::usage_text(program, language).c_str());
+        return 64;
+    }
     return console_frame::run(program, argc, argv, ".", [&] {
         vykaexp::ExportConsole console;
         console.out = stdout;

@@ -362,9 +362,9 @@ int load_export_surface_loads(const std::string& folder, ExportModel& model, con
                 // The header is the file's first line; the rows follow it.
                 char text[200];
                 std::snprintf(text, sizeof text,
-                              "vyki5.txt, Zeile %ld: die Knoten sind keine Seite des Elements %ld "
-                              "(line %ld: the nodes are no face of element %ld)\n",
-                              static_cast<long>(i) + 1, row.element, static_cast<long>(i) + 1, row.element);
+                              said("vyki5.txt, Zeile %ld: die Knoten sind keine Seite des Elements %ld\n",
+                                   "vyki5.txt, line %ld: the nodes are no face of element %ld\n"),
+                              static_cast<long>(i) + 1, row.element);
                 report_text(console, text);
                 return surface_loads_unusable;
             }

@@ -1,8 +1,10 @@
 #include "vykaexp/vykaexp_run.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
+#include "formats/dimension_file.h"
 #include "formats/project_file_names.h"
 #include "vykaexp/export_materials.h"
 #include "vykaexp/face_loads.h"
@@ -59,7 +61,7 @@ int run_steps(long style, const std::string& folder, const ExportConsole& consol
 }  // namespace
 
 const char* exit_code_meaning(int code, int language) {
-    static const char* const meanings[10][2] = {
+    static const char* const meanings[11][2] = {
         {nullptr, nullptr},
         {"Speicherallokierung fehlgeschlagen", "memory allocation failed"},
         {"vyki1 - Problem", "vyki1 - problem"},
@@ -71,42 +73,63 @@ const char* exit_code_meaning(int code, int language) {
         {"gravierendes Speicherproblem", "serious memory problem"},
         {"Flaechenlastkonvertierung fehlgeschlagen", "conversion of the surface loads failed"},
         {"Element ohne Material", "element without material"},
+        {"Aufruf: vykaexp 1|2", "usage: vykaexp 1|2"},
     };
-    if (code < 1 || code > 9) return nullptr;
+    if (code < 1 || code > 10) return nullptr;
     return meanings[code][language == 1 ? 0 : 1];
 }
 
+std::string call_fault(int argc, const char* const* argv, bool german) {
+    for (int k = 1; k < argc; ++k) {
+        const std::string word = argv[k] != nullptr ? argv[k] : "";
+        if (word == "--help" || word == "-h") return {};
+    }
+    if (argc < 2) return german ? "Argument fehlt" : "argument missing";
+    const std::string style = argv[1] != nullptr ? argv[1] : "";
+    if (style != "1" && style != "2") return (german ? "unbekannte Option \"" : "unknown option \"") + style + "\"";
+    if (argc > 2) {
+        const std::string word = argv[2] != nullptr ? argv[2] : "";
+        // "-x" or "--x" is an option, a negative number ("-1", "-.5") none.
+        const bool option =
+            word.size() > 1 && word[0] == '-' && !(std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
+        if (option && word != "1" && word != "2")
+            return (german ? "unbekannte Option \"" : "unknown option \"") + word + "\"";
+        return (german ? "ueberzaehliges Argument \"" : "surplus argument \"") + word + "\"";
+    }
+    return {};
+}
+
 int vykaexp_main(int argc, const char* const* argv, const std::string& folder, const ExportConsole& console) {
+    const std::string dimensions =
+        folder.empty() ? std::string(file_name::dimensions) : folder + "/" + file_name::dimensions;
+    const ReadResult<DimensionFile> file = load_dimension_file(dimensions);
+    set_german_messages(!file.ok() || file.value().language != language_english);
+    // The argument is judged before anything is touched: a call the program does not
+    // understand leaves the deck of an earlier run where it is.
+    const std::string style_word = argc == 2 && argv[1] != nullptr ? argv[1] : "";
+    if (style_word != "1" && style_word != "2") {
+        report_text(console,
+                    said("Aufruf: vykaexp 1|2 (1 ABAQUS-, 2 CalculiX-Stil)\n",
+                         "Usage: vykaexp 1|2 (1 ABAQUS style, 2 CalculiX style)\n"));
+        return exit_usage;
+    }
     // A deck of an earlier run must not pass for the result of this one.
     std::remove((folder.empty() ? std::string(file_name::abaqus_deck) : folder + "/" + file_name::abaqus_deck).c_str());
-    if (argc != 2) {
-        report_text(console, "Eingabeargument fehlt, 1 - to abaqus, 2 - to ccx");
-        return exit_memory;
-    }
-    // The leading integer of the argument chooses the style; no number leaves 0.
-    long style = 0;
-    if (std::sscanf(argv[1], "%ld", &style) != 1) {
-        style = 0;
-    }
+    const long style = style_word == "1" ? 1 : 2;
 
     const int code = run_steps(style, folder, console);
 
     char line[80];
-    std::snprintf(line, sizeof line, "Programm wurde mit Rueckgabewert %u ausgefuehrt.\n", static_cast<unsigned>(code));
+    std::snprintf(line, sizeof line,
+                  said("Programm wurde mit Rueckgabewert %u ausgefuehrt.\n", "Program ended with return value %u.\n"),
+                  static_cast<unsigned>(code));
     report_text(console, line);
     if (code != exit_ok) {
-        report_text(console,
-                    "Rueckgabewert\t\tFehlerbedeutung\n"
-                    "0\t\tkeiner\n"
-                    "1\t\tSpeicherallokierung fehlgeschlagen\n"
-                    "2\t\tvyki1 - Problem\n"
-                    "3\t\tvyki2 - Problem\n"
-                    "4\t\tvyki5 - Problem\n"
-                    "5\t\tVerarbeitungsproblem - evt. nicht implementierter E-Typ\n"
-                    "6\t\tExportproblem\n"
-                    "7\t\tgravierendes Speicherproblem\n"
-                    "8\t\tFlaechenlastkonvertierung fehlgeschlagen\n"
-                    "9\t\tElement ohne Material\n");
+        const int language = german_messages() ? 1 : 2;
+        std::string table = said("Rueckgabewert\t\tFehlerbedeutung\n0\t\tkeiner\n",
+                                 "Return value\t\tmeaning of the error\n0\t\tnone\n");
+        for (int k = 1; k <= 9; ++k) table += std::to_string(k) + "\t\t" + exit_code_meaning(k, language) + "\n";
+        report_text(console, table.c_str());
     }
     return code;
 }

@@ -21,7 +21,13 @@ enum ExitCode : int {
     exit_export = 6,         // the deck cannot be written, or no style 1 or 2
     exit_conversion = 8,     // surface loads to nodal forces
     exit_material = 9,       // an element without a usable material
+    exit_usage = 10,         // no argument, or another than "1" or "2"
 };
+
+// What is wrong with a call of the program, which takes one word, "1" (ABAQUS) or "2"
+// (CalculiX), or "--help": "" when nothing is, else the refusal naming the word at
+// fault, in German or English.
+std::string call_fault(int argc, const char* const* argv, bool german);
 
 // What an exit code means, in German (language 1) or English; nullptr for 0 and for a
 // code the converter does not return.

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <charconv>
 #include <cstring>
+#include <algorithm>
+#include <filesystem>
 
 #include "vykainp/text_output.h"
 
@@ -144,6 +146,8 @@ const std::string_view* Keyword::option(std::string_view key) const {
 AbaqusDeck::~AbaqusDeck() { release(); }
 
 void AbaqusDeck::release() {
+    pieces_.clear();
+    include_problem_.clear();
     release_large(large_, large_size_);
     large_ = nullptr;
     large_size_ = 0;
@@ -194,6 +198,7 @@ bool AbaqusDeck::load(const std::string& path) {
                 data_ = buffer;
                 size_ = size;
                 index_keywords();
+                read_includes(folder_of(path));
                 return true;
             }
             owned_.assign(buffer, got);
@@ -218,6 +223,7 @@ bool AbaqusDeck::load(const std::string& path) {
     data_ = owned_.data();
     size_ = owned_.size();
     index_keywords();
+    read_includes(folder_of(path));
     return true;
 }
 
@@ -232,12 +238,157 @@ void AbaqusDeck::set_text(std::string text) {
 std::size_t AbaqusDeck::line_number(std::size_t offset) const {
     std::size_t line = 1;
     const char* p = data_;
+    if (!pieces_.empty()) {
+        const auto piece = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                                            [](std::size_t at, const Piece& q) { return at < q.begin; }) -
+            1;
+        line = piece->first_line;
+        p = data_ + piece->begin;
+    }
     const char* end = p + (offset < size_ ? offset : size_);
     while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
         ++line;
         ++p;
     }
     return line;
+}
+
+const std::string& AbaqusDeck::file_of(std::size_t offset) const {
+    static const std::string deck_name = "vyk.inp";
+    if (pieces_.empty()) return deck_name;
+    return (std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                             [](std::size_t at, const Piece& q) { return at < q.begin; }) -
+            1)
+        ->file;
+}
+
+namespace {
+
+// Includes within includes end here: a chain this deep is a loop.
+constexpr int deepest_include = 16;
+
+// A name that stays inside the deck's folder: relative, and no ".." among its parts.
+bool stays_inside(std::string_view name) {
+    if (name.empty() || name[0] == '/' || name.find('\\') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t slash = name.find('/', start);
+        if (slash == std::string_view::npos) slash = name.size();
+        if (name.substr(start, slash - start) == "..") return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+bool read_file_text(const std::string& path, std::string& text) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
+}  // namespace
+
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+void AbaqusDeck::read_includes(const std::string& folder) {
+    bool any = false;
+    for (const Keyword& keyword : keywords_) any = any || keyword.is("Include");
+    if (!any) return;
+    std::string text;
+    text.reserve(size_);
+    pieces_.clear();
+    include_chain_.clear();
+    pieces_.push_back({0, "vyk.inp", 1});
+    const std::string_view deck(data_, size_);
+    if (!append_with_includes(folder, "vyk.inp", deck, 0, text)) {
+        // The deck is read as it stands; the first pass refuses it by the problem.
+        pieces_.clear();
+        return;
+    }
+    std::vector<Piece> pieces = std::move(pieces_);
+    std::string problem = std::move(include_problem_);
+    set_text(std::move(text));
+    pieces_ = std::move(pieces);
+    include_problem_ = std::move(problem);
+}
+
+bool AbaqusDeck::append_with_includes(const std::string& folder, const std::string& file, std::string_view text,
+                                      int depth, std::string& out) {
+    std::size_t start = 0, line = 1;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        const std::string_view whole = text.substr(start, end - start);
+        const std::string_view content = trim(whole.substr(0, whole.size() - (whole.back() == '\n' ? 1 : 0)));
+        std::vector<std::string_view> fields;
+        if (content.size() > 1 && content[0] == '*' && content[1] != '*') split_fields(content.substr(1), fields);
+        if (fields.empty() || !same_keyword_name(fields[0], "Include")) {
+            out.append(whole);
+            if (whole.back() != '\n' && end == text.size()) out.push_back('\n');
+            start = end;
+            ++line;
+            continue;
+        }
+        std::string name;
+        for (std::size_t f = 1; f < fields.size(); ++f) {
+            const std::size_t equals = fields[f].find('=');
+            if (equals != std::string_view::npos && equal_ignoring_case(trim(fields[f].substr(0, equals)), "input")) {
+                std::string_view value = trim(fields[f].substr(equals + 1));
+                if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                    value = value.substr(1, value.size() - 2);
+                name = std::string(value);
+            }
+        }
+        std::string included;
+        if (!stays_inside(name)) {
+            include_problem_ = text_printf(
+                german() ? "%s, Zeile %zu: die eingebundene Datei %s liegt nicht im Verzeichnis von vyk.inp.\n"
+                         : "%s, line %zu: the included file %s does not lie in the folder of vyk.inp.\n",
+                file.c_str(), line, name.c_str());
+            return false;
+        }
+        // Names are compared in their plain form: "./a.inp" and "b/../a.inp" are "a.inp".
+        const std::string plain = std::filesystem::path(name).lexically_normal().string();
+        bool on_chain = plain == "vyk.inp";
+        for (const std::string& outer : include_chain_) on_chain = on_chain || outer == plain;
+        if (on_chain || depth >= deepest_include) {
+            include_problem_ = text_printf(german() ? "%s, Zeile %zu: die Datei %s bindet sich selbst ein.\n"
+                                                    : "%s, line %zu: the file %s includes itself.\n",
+                                           file.c_str(), line, name.c_str());
+            return false;
+        }
+        if (!read_file_text(folder + "/" + name, included)) {
+            include_problem_ = text_printf(german() ? "%s, Zeile %zu: die eingebundene Datei %s fehlt.\n"
+                                                    : "%s, line %zu: the included file %s is missing.\n",
+                                           file.c_str(), line, name.c_str());
+            return false;
+        }
+        pieces_.push_back({out.size(), name, 1});
+        include_chain_.push_back(plain);
+        if (!append_with_includes(folder, name, included, depth + 1, out)) return false;
+        include_chain_.pop_back();
+        start = end;
+        ++line;
+        pieces_.push_back({out.size(), file, line});
+    }
+    return true;
 }
 
 void AbaqusDeck::index_keywords() {

@@ -46,8 +46,13 @@ public:
     // The deck's bytes; a zero byte always follows the last, so that scanners may
     // stop at it instead of testing for the end before every byte.
     std::string_view text() const { return std::string_view(data_, size_); }
-    // Line number (from 1) of a byte offset, for messages.
+    // Line number (from 1) of a byte offset, for messages: the line within the file
+    // that holds it, the deck or a file it includes.
     std::size_t line_number(std::size_t offset) const;
+    // The name of the file that holds a byte offset: "vyk.inp" or an included file.
+    const std::string& file_of(std::size_t offset) const;
+    // Why an "*Include" of the deck could not be read (its line and name), or "".
+    const std::string& include_problem() const { return include_problem_; }
 
     const std::vector<Keyword>& keywords() const { return keywords_; }
     // Every keyword spelt name in any letter case, in deck order.
@@ -57,6 +62,22 @@ public:
 private:
     void index_keywords();
     void release();
+    // Puts the text of every "*Include, input=name" in place of its keyword line. A
+    // name is taken relative to the deck's folder and never leads out of it.
+    void read_includes(const std::string& folder);
+    bool append_with_includes(const std::string& folder, const std::string& file, std::string_view text, int depth,
+                              std::string& out);
+
+    // Where the deck's text comes from: from offset begin on, the lines of file,
+    // counted from first_line. One piece without includes.
+    struct Piece {
+        std::size_t begin = 0;
+        std::string file;
+        std::size_t first_line = 1;
+    };
+    std::vector<Piece> pieces_;
+    std::string include_problem_;
+    std::vector<std::string> include_chain_;  // the files being included, outermost first
 
     // A deck file is read into huge-page backed memory: a file mapping costs a
     // fault for every small page on first touch. Text set by hand lives in owned_.
@@ -102,6 +123,9 @@ private:
 void split_fields(std::string_view line, std::vector<std::string_view>& fields);
 
 std::string_view trim(std::string_view text);
+
+// The folder part of a path: "." for a bare name.
+std::string folder_of(const std::string& path);
 
 // Whole-field numbers: the entire field must be the number; a real must be finite.
 bool parse_int(std::string_view field, long long& value);

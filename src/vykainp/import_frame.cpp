@@ -1,5 +1,6 @@
 #include "vykainp/import_frame.h"
 
+#include <cctype>
 #include <string>
 
 #include "formats/dimension_file.h"
@@ -27,6 +28,20 @@ void remove_all_metafiles(const ImportRun& run) {
 }
 
 }  // namespace
+
+std::string call_fault(int argc, const char* const* argv, bool german) {
+    for (int k = 1; k < argc; ++k) {
+        const std::string word = argv[k] != nullptr ? argv[k] : "";
+        if (word == "--help" || word == "-h") return {};
+    }
+    if (argc <= 1) return {};
+    const std::string word = argv[1] != nullptr ? argv[1] : "";
+    // "-x" or "--x" is an option, a negative number ("-1", "-.5") none.
+    const bool option =
+        word.size() > 1 && word[0] == '-' && !(std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
+    if (option) return (german ? "unbekannte Option \"" : "unknown option \"") + word + "\"";
+    return (german ? "ueberzaehliges Argument \"" : "surplus argument \"") + word + "\"";
+}
 
 const char* import_error_log_line(int code) {
     switch (code) {
@@ -120,14 +135,15 @@ int vykainp_main(const std::string& folder, std::ostream& console) {
     // Without surface loads the structure file keeps its flag 0.
     if (!write_pending_structure(run, false)) outcome = run.cannot_open_target();
 
-    if (outcome.kind == PassOutcome::no_surface_loads) {
-        // Ends after "vyki2.txt": no closing line, no "vyki5.txt".
-        run.close_log();
-        remove_all_metafiles(run);
-        return 0;
-    }
-    if (!outcome.is_ok()) return print_abaqus_import_error(run, outcome);
-    run.report(said("vykainp ordnungsgemaess beendet!\n", "vykainp finished correctly!\n"));
+    if (!outcome.is_ok() && outcome.kind != PassOutcome::no_surface_loads)
+        return print_abaqus_import_error(run, outcome);
+    // A deck that lost a load or a keyword on the way is never reported as taken
+    // whole: the warnings above name what is missing.
+    if (!run.warnings.empty())
+        run.report(said("vykainp mit Warnungen beendet!\n", "vykainp finished with warnings!\n"));
+    else if (outcome.kind != PassOutcome::no_surface_loads)
+        // Without surface loads the run ends after "vyki2.txt", with no "vyki5.txt".
+        run.report(said("vykainp ordnungsgemaess beendet!\n", "vykainp finished correctly!\n"));
     run.close_log();
     remove_all_metafiles(run);
     return 0;

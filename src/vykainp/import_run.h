@@ -3,6 +3,7 @@
 // passes found. Every file name is taken relative to the run's folder.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -50,15 +51,34 @@ struct PassOutcome {
 
 // How the deck's node or element numbers become the positions 1..count of the
 // structure file, which lists nodes and elements by position. A deck numbered 1..count
-// in file order keeps its numbers; any other is renumbered in file order.
+// in file order keeps its numbers; any other is renumbered in file order. Numbers
+// that lie close together are found in a table indexed by number; numbers spread
+// far (node 8,258,738 among ten) in a sorted list, so that a deck costs time and
+// memory by how many numbers it holds, never by how large they are.
 struct Numbering {
     long long count = 0;
     std::vector<std::int32_t> position;  // deck number -> position, 0 for none; empty: the same
-    // The deck numbers of each element block taken, by the block's keyword offset: a
-    // block's elset= defines a set of them.
-    std::vector<std::pair<std::size_t, std::vector<long long>>> blocks;
+    // Spread numbers: (deck number, position) in ascending number; empty: none.
+    std::vector<std::pair<std::int64_t, std::int32_t>> sorted;
+    // The deck's element numbers in file order, and the run of them each element block
+    // taken holds, by the block's keyword offset: a block's elset= defines a set of them.
+    std::vector<long long> numbers;
+    struct Block {
+        std::size_t offset = 0;
+        std::size_t begin = 0, end = 0;  // its numbers are numbers[begin, end)
+    };
+    std::vector<Block> blocks;
+    bool renumbered() const { return !position.empty() || !sorted.empty(); }
     // The position of a deck number; false when the deck defines no such number.
     bool to_position(long long number, long long& at) const {
+        if (!sorted.empty()) {
+            const auto found = std::lower_bound(
+                sorted.begin(), sorted.end(), number,
+                [](const std::pair<std::int64_t, std::int32_t>& p, long long n) { return p.first < n; });
+            if (found == sorted.end() || found->first != number) return false;
+            at = found->second;
+            return true;
+        }
         if (position.empty()) {
             at = number;
             return number >= 1 && number <= count;
@@ -120,6 +140,20 @@ public:
     Numbering nodes;
     Numbering elements;
     const ElementKind* kind = nullptr;
+    // Wedges become three tetrahedra each: when the deck holds any, element_first
+    // gives the first structure element of each deck element (by its position in
+    // file order), and one past the last at its end.
+    bool wedges_split = false;
+    std::vector<std::int64_t> element_first;
+    // The structure elements a deck element became.
+    void output_elements(long long element, long long& first, long long& last) const {
+        if (element_first.empty()) {
+            first = last = element;
+            return;
+        }
+        first = element_first[static_cast<std::size_t>(element - 1)];
+        last = element_first[static_cast<std::size_t>(element)] - 1;
+    }
     LargeVector<double> coordinates;         // x, y, z of node k at 3 * (k - 1)
     LargeVector<std::int32_t> connectivity;  // node numbers of element e at (e - 1) * nodes
     double elastic_modulus = 0;              // of the first "*Elastic" pair

@@ -87,11 +87,9 @@ bool format_structure(ImportRun& run) {
     for (long long n = 1; n <= run.node_count; ++n, xyz += 3) {
         text.node(static_cast<std::int32_t>(n), 3, xyz[0], xyz[1], xyz[2]);
         if (n % progress_step == 0)
-            run.print(text_printf(german() ? "%lld Knoten ausgelesen.\r" : "%lld nodes read.\r", n));
+            run.print(text_printf(german() ? "%lld Knoten ausgelesen.\n" : "%lld nodes read.\n", n));
     }
-    // For the 20-node kind the closing node line runs on into the element line.
-    run.report(text_printf(kind.nodes == 20 ? (german() ? "%lld Knoten ausgelesen." : "%lld nodes read.")
-                                            : (german() ? "%lld Knoten ausgelesen.\n" : "%lld nodes read.\n"),
+    run.report(text_printf(german() ? "%lld Knoten ausgelesen.\n" : "%lld nodes read.\n",
                            static_cast<long long>(run.node_count)));
 
     const std::vector<int>& order = structure_from_foreign(ForeignOrder::abaqus, kind.structure_type);
@@ -100,14 +98,10 @@ bool format_structure(ImportRun& run) {
     for (long long e = 1; e <= run.element_count; ++e, element += kind.nodes) {
         reorder_nodes(order, element, nodes);
         text.element(static_cast<std::int32_t>(e), kind.structure_type, nodes, kind.nodes);
-        if (e % progress_step == 0) {
-            run.print(kind.nodes == 4 ? text_printf(german() ? "%lld Elemente vom Typ Nr. 17 ausgelesen\r."
-                                                             : "%lld elements of type no. 17 read\r.",
-                                                    e)
-                                      : text_printf(german() ? "%lld Elemente vom Typ Nr. %d ausgelesen.\r"
-                                                             : "%lld elements of type no. %d read.\r",
-                                                    e, kind.structure_type));
-        }
+        if (e % progress_step == 0)
+            run.print(text_printf(
+                german() ? "%lld Elemente vom Typ Nr. %d ausgelesen.\n" : "%lld elements of type no. %d read.\n", e,
+                kind.structure_type));
     }
     run.report(
         text_printf(german() ? "%lld Elemente vom Typ Nr. %d ausgelesen.\n" : "%lld elements of type no. %d read.\n",
@@ -195,8 +189,8 @@ PassOutcome write_imported_constraints_file(ImportRun& run) {
     if (forces.next() != "NBR:" || !forces.next_int(force_count) || force_count < 0)
         return damaged(run, metafile::force_lines, import_error_constraints);
 
-    // One block behind a bare count line; the force keeps the text of the deck, a
-    // fixed DOF is written as "0".
+    // One block behind a bare count line; forces and prescribed displacements keep
+    // the text of the deck, a fixed DOF is written as "0".
     Constraints constraints;
     constraints.blocks.emplace_back();
     std::vector<ConstraintLine>& lines = constraints.blocks.back().lines;
@@ -207,13 +201,17 @@ PassOutcome write_imported_constraints_file(ImportRun& run) {
     value_texts.reserve(lines.capacity());
     // Both lists are ascending; a force goes before a constraint on the same DOF.
     DofCode constraint, force;
-    std::string_view force_value;
+    std::string_view force_value, displacement_value;
+    double displacement_number = 0.0;
     double force_number = 0.0;
     long long constraints_left = constraint_count, forces_left = force_count;
     bool have_constraint = false, have_force = false;
     for (;;) {
         if (!have_constraint && constraints_left > 0) {
             if (!parse_dof_code(codes.next(), constraint))
+                return damaged(run, metafile::constraint_codes, import_error_constraints);
+            displacement_value = codes.next();
+            if (!parse_real(displacement_value, displacement_number))
                 return damaged(run, metafile::constraint_codes, import_error_constraints);
             have_constraint = true;
             --constraints_left;
@@ -240,16 +238,17 @@ PassOutcome write_imported_constraints_file(ImportRun& run) {
             have_force = false;
         } else {
             line.kind = 2;
-            value_texts.emplace_back("0");
+            line.value = displacement_number;
+            value_texts.emplace_back(displacement_value);
             have_constraint = false;
         }
         lines.push_back(line);
     }
     if (!write_constraints(run.path(file_name::constraints), constraints, ConstraintsLayout::abaqus_import))
         return run.cannot_open_target();
-    run.report(text_printf(german() ? "Es wurden %lld Randbedingungen" : "%lld constraints", constraint_count));
-    run.report(
-        text_printf(german() ? "und %lld Einzelkraefte gefunden\n" : " and %lld point forces found\n", force_count));
+    run.report(text_printf(german() ? "Es wurden %lld Randbedingungen und %lld Einzelkraefte gefunden\n"
+                                    : "%lld constraints and %lld point forces found\n",
+                           constraint_count, force_count));
     run.report(said("Datei vyki2.txt erstellt!\n", "File vyki2.txt written!\n"));
     return PassOutcome::success();
 }

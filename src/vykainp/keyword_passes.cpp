@@ -1,9 +1,12 @@
 #include "vykainp/keyword_passes.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -76,6 +79,23 @@ std::string_view target_name(std::string_view word) {
     return word.size() > 1 && word.back() == ',' ? word.substr(0, word.size() - 1) : word;
 }
 
+// The most data lines the blocks can hold: their line ends, and one more each for a
+// last line without one.
+std::size_t data_line_bound(const AbaqusDeck& deck, const std::vector<const Keyword*>& blocks) {
+    std::size_t lines = 0;
+    const char* const text = deck.text().data();
+    for (const Keyword* block : blocks) {
+        const char* p = text + block->data_begin;
+        const char* const end = text + block->data_end;
+        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+            ++lines;
+            ++p;
+        }
+        ++lines;
+    }
+    return lines;
+}
+
 }  // namespace
 
 bool parse_dof_code(std::string_view text, DofCode& code) {
@@ -97,7 +117,7 @@ bool member_position(const AbaqusDeck& deck, std::size_t offset, long long numbe
                      std::vector<long long>& members, std::string& problem) {
     long long at = 0;
     if (!numbering.to_position(number, at)) {
-        problem = numbering.position.empty()
+        problem = !numbering.renumbered()
             ? text_printf(german() ? "Zeile %zu: Nummer %lld liegt ausserhalb von 1 bis %lld.\n"
                                    : "Line %zu: number %lld lies outside 1 to %lld.\n",
                           deck.line_number(offset), number, numbering.count)
@@ -202,7 +222,7 @@ bool collect_set_members(const AbaqusDeck& deck, std::string_view keyword, std::
     for (const Keyword* definition : definitions) {
         if (!nodes && definition->is("Element")) {
             const auto taken = std::find_if(numbering.blocks.begin(), numbering.blocks.end(),
-                                            [&](const auto& b) { return b.first == definition->offset; });
+                                            [&](const Numbering::Block& b) { return b.offset == definition->offset; });
             if (taken == numbering.blocks.end()) {
                 problem =
                     text_printf(german() ? "Menge %s besteht aus Elementen, die nicht uebernommen werden (Zeile %zu).\n"
@@ -210,8 +230,9 @@ bool collect_set_members(const AbaqusDeck& deck, std::string_view keyword, std::
                                 quoted(target).c_str(), deck.line_number(definition->offset));
                 return false;
             }
-            for (long long number : taken->second)
-                if (!member_position(deck, definition->offset, number, numbering, members, problem)) return false;
+            for (std::size_t k = taken->begin; k < taken->end; ++k)
+                if (!member_position(deck, definition->offset, numbering.numbers[k], numbering, members, problem))
+                    return false;
             continue;
         }
         if (!append_set_card(deck, *definition, keyword, option, target, numbering, members, problem, depth))
@@ -230,7 +251,7 @@ bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword, std::
     if (parse_int(target, single)) {
         long long at = 0;
         if (!numbering.to_position(single, at)) {
-            problem = numbering.position.empty()
+            problem = !numbering.renumbered()
                 ? text_printf(german() ? "Nummer %lld liegt ausserhalb von 1 bis %lld.\n"
                                        : "Number %lld lies outside 1 to %lld.\n",
                               single, numbering.count)
@@ -259,6 +280,7 @@ bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* ge
     const char* const word = said(german_word, english_word);
     numbering.count = static_cast<long long>(numbers.size());
     numbering.position.clear();
+    numbering.sorted.clear();
     bool in_order = true;
     long long largest = 0;
     for (std::size_t k = 0; k < numbers.size(); ++k) {
@@ -272,28 +294,35 @@ bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* ge
         largest = std::max(largest, numbers[k]);
     }
     if (in_order) return true;
-    // Numbers far beyond the count would make the table huge for nothing.
-    if (largest > 64 * numbering.count + (1 << 24)) {
-        problem = text_printf(german() ? "%s %lld: die Nummern sind zu weit gestreut (hoechstens %lld fuer %lld).\n"
-                                       : "%s %lld: the numbers are spread too far (at most %lld for %lld).\n",
-                              word, largest, 64 * numbering.count + (1 << 24), numbering.count);
-        return false;
-    }
-    numbering.position.assign(static_cast<std::size_t>(largest) + 1, 0);
     std::string map = text_printf(
         german() ? "%s werden in Dateireihenfolge neu nummeriert:\n" : "%ss are numbered in file order:\n", word);
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-        std::int32_t& at = numbering.position[static_cast<std::size_t>(numbers[k])];
-        if (at != 0) {
-            problem = text_printf(
-                german() ? "Zeile %zu: %s %lld ist doppelt definiert.\n" : "Line %zu: %s %lld is defined twice.\n",
-                deck.line_number(offsets[k]), word, numbers[k]);
-            return false;
+    const auto defined_twice = [&](std::size_t k) {
+        problem = text_printf(
+            german() ? "Zeile %zu: %s %lld ist doppelt definiert.\n" : "Line %zu: %s %lld is defined twice.\n",
+            deck.line_number(offsets[k]), word, numbers[k]);
+        return false;
+    };
+    // A table indexed by number costs its largest number in memory and time: it is
+    // taken only while that stays within a few times the count.
+    if (largest <= 4 * numbering.count + 65536) {
+        numbering.position.assign(static_cast<std::size_t>(largest) + 1, 0);
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+            std::int32_t& at = numbering.position[static_cast<std::size_t>(numbers[k])];
+            if (at != 0) return defined_twice(k);
+            at = static_cast<std::int32_t>(k + 1);
         }
-        at = static_cast<std::int32_t>(k + 1);
+    } else {
+        numbering.sorted.resize(numbers.size());
+        for (std::size_t k = 0; k < numbers.size(); ++k)
+            numbering.sorted[k] = {numbers[k], static_cast<std::int32_t>(k + 1)};
+        std::sort(numbering.sorted.begin(), numbering.sorted.end());
+        for (std::size_t k = 1; k < numbering.sorted.size(); ++k)
+            if (numbering.sorted[k].first == numbering.sorted[k - 1].first)
+                return defined_twice(static_cast<std::size_t>(numbering.sorted[k].second) - 1);
+    }
+    for (std::size_t k = 0; k < numbers.size(); ++k)
         if (numbers[k] != static_cast<long long>(k) + 1)
             map += text_printf("%s %lld -> %zu\n", word, numbers[k], k + 1);
-    }
     run.log(map);
     return true;
 }
@@ -329,13 +358,14 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
         return run.fail(import_error_nodes, said("vyk.inp: keine Knoten (*Node).\n", "vyk.inp: no nodes (*Node).\n"));
 
     run.coordinates.clear();
-    // A node line has at least eight characters: reserve for the most the blocks can
-    // hold, so that the array never moves; untouched pages cost nothing.
-    std::size_t bytes = 0;
-    for (const Keyword* block : blocks) bytes += block->data_end - block->data_begin;
-    run.coordinates.reserve(3 * (bytes / 8 + blocks.size()));
+    // Every array is reserved for the lines of the blocks, the most nodes they can
+    // hold, so that none moves while it fills.
+    const std::size_t most = data_line_bound(deck, blocks);
+    run.coordinates.reserve(3 * most);
     std::vector<long long> numbers;
     std::vector<std::size_t> offsets;
+    numbers.reserve(most);
+    offsets.reserve(most);
     for (const Keyword* block : blocks) {
         DataLines data(deck, *block);
         std::string_view data_line;
@@ -371,21 +401,118 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
 
 namespace {
 
-// The solid element kind of a deck's element type ("C3D20R" is a C3D20), or
-// nullptr for a type that is not a solid of 4, 8, 10 or 20 nodes.
-const ElementKind* solid_kind(std::string_view type) {
-    if (type.size() < 4 || !equal_ignoring_case(type.substr(0, 3), "C3D")) return nullptr;
+// The number of nodes a deck's element type names ("C3D20R": 20), or 0 for a type
+// that is not a solid.
+int solid_nodes(std::string_view type) {
+    if (type.size() < 4 || !equal_ignoring_case(type.substr(0, 3), "C3D")) return 0;
     long long nodes = 0;
     std::size_t digits = 3;
     while (digits < type.size() && type[digits] >= '0' && type[digits] <= '9') ++digits;
-    if (!parse_int(type.substr(3, digits - 3), nodes)) return nullptr;
-    return element_kind_for_nodes(static_cast<int>(nodes));
+    if (!parse_int(type.substr(3, digits - 3), nodes) || nodes > 20) return 0;
+    return static_cast<int>(nodes);
+}
+
+bool is_wedge(int nodes) { return nodes == 6 || nodes == 15; }
+
+// The structure file's kind a deck's element type becomes ("C3D20R" is a C3D20; a
+// wedge, C3D6 or C3D15, is split into tetrahedra of four or ten nodes), or nullptr
+// for a type that is none of these.
+const ElementKind* solid_kind(std::string_view type) {
+    const int nodes = solid_nodes(type);
+    if (is_wedge(nodes)) return element_kind_for_nodes(nodes == 6 ? 4 : 10);
+    return element_kind_for_nodes(nodes);
+}
+
+// Splits wedges into tetrahedra as the NASTRAN conversion does, so that the two
+// importers give one mesh: each quadrilateral face is cut by the diagonal through
+// its lowest node position, so neighbours cut a shared face alike and the mesh stays
+// conforming. A quadratic wedge's diagonal gets a node at its face's centre, shared
+// by the two wedges of the face.
+class WedgeSplitter {
+public:
+    explicit WedgeSplitter(ImportRun& run) : run_(run) {}
+    // Appends the tetrahedra of one wedge (node positions in ABAQUS order) to the run's
+    // connectivity in ABAQUS order (C3D4 or C3D10).
+    void split(const std::int32_t* abaqus, bool quadratic);
+    long long wedges = 0;
+
+private:
+    const double* point(std::int32_t node) const { return run_.coordinates.data() + 3 * (node - 1); }
+    std::int32_t face_centre(const int* face);
+    ImportRun& run_;
+    std::int32_t n_[15];  // the wedge's nodes in NASTRAN order: corners, 1-2, 2-3, 3-1, 1-4, 2-5, 3-6, 4-5, 5-6, 6-4
+    std::map<std::array<std::int32_t, 4>, std::int32_t> centres_;
+};
+
+// Mid-side positions (NASTRAN order) of the wedge's edges; -1 for a face diagonal.
+const int wedge_edge_mid[6][6] = {{-1, 6, 8, 9, -1, -1},   {6, -1, 7, -1, 10, -1},   {8, 7, -1, -1, -1, 11},
+                                  {9, -1, -1, -1, 12, 14}, {-1, 10, -1, 12, -1, 13}, {-1, -1, 11, 14, 13, -1}};
+const int wedge_quad_faces[3][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
+
+std::int32_t WedgeSplitter::face_centre(const int* face) {
+    std::array<std::int32_t, 4> key{n_[face[0]], n_[face[1]], n_[face[2]], n_[face[3]]};
+    std::sort(key.begin(), key.end());
+    const auto known = centres_.find(key);
+    if (known != centres_.end()) return known->second;
+    // The centre of the quadratic face: the mid-side nodes weigh 1/2, the corners -1/4.
+    double centre[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < 4; ++k) {
+        const double* corner = point(n_[face[k]]);
+        const double* mid = point(n_[wedge_edge_mid[face[k]][face[(k + 1) % 4]]]);
+        for (int c = 0; c < 3; ++c) centre[c] += -0.25 * corner[c] + 0.5 * mid[c];
+    }
+    run_.coordinates.insert(run_.coordinates.end(), centre, centre + 3);
+    const std::int32_t node = static_cast<std::int32_t>(++run_.node_count);
+    centres_.emplace(key, node);
+    return node;
+}
+
+void WedgeSplitter::split(const std::int32_t* abaqus, bool quadratic) {
+    ++wedges;
+    // ABAQUS lists the mid-side nodes of the second triangle before those of the
+    // edges between the triangles; NASTRAN the other way round.
+    static const int from_abaqus[15] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 13, 14, 9, 10, 11};
+    for (int k = 0; k < (quadratic ? 15 : 6); ++k) n_[k] = abaqus[from_abaqus[k]];
+    static const int rotate[6][6] = {{0, 1, 2, 3, 4, 5}, {1, 2, 0, 4, 5, 3}, {2, 0, 1, 5, 3, 4},
+                                     {3, 5, 4, 0, 2, 1}, {4, 3, 5, 1, 0, 2}, {5, 4, 3, 2, 1, 0}};
+    const int* r = rotate[std::min_element(n_, n_ + 6) - n_];
+    static const int first_cut[3][4] = {{0, 1, 2, 5}, {0, 1, 5, 4}, {0, 4, 5, 3}};
+    static const int second_cut[3][4] = {{0, 1, 2, 4}, {0, 4, 2, 5}, {0, 4, 5, 3}};
+    const auto& tets = std::min(n_[r[1]], n_[r[5]]) < std::min(n_[r[2]], n_[r[4]]) ? first_cut : second_cut;
+    for (const auto& t : tets) {
+        int local[4];
+        for (int k = 0; k < 4; ++k) local[k] = r[t[k]];
+        // ABAQUS numbers a tetrahedron with a positive volume.
+        const double* a = point(n_[local[0]]);
+        double e[3][3];
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 3; ++c) e[k][c] = point(n_[local[k + 1]])[c] - a[c];
+        const double volume = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+            e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) + e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+        if (volume < 0.0) std::swap(local[1], local[2]);
+        for (int k = 0; k < 4; ++k) run_.connectivity.push_back(n_[local[k]]);
+        if (!quadratic) continue;
+        // C3D10's mid-side nodes: 1-2, 2-3, 3-1, 1-4, 2-4, 3-4.
+        static const int edges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+        for (const auto& edge : edges) {
+            const int p = local[edge[0]], q = local[edge[1]];
+            if (wedge_edge_mid[p][q] >= 0) {
+                run_.connectivity.push_back(n_[wedge_edge_mid[p][q]]);
+                continue;
+            }
+            for (const auto& face : wedge_quad_faces)
+                if (std::count(face, face + 4, p) && std::count(face, face + 4, q)) {
+                    run_.connectivity.push_back(face_centre(face));
+                    break;
+                }
+        }
+    }
 }
 
 // Reads the element records of one block into numbers and connectivity (node
 // positions); false with the reason in problem.
-bool read_element_block(ImportRun& run, const Keyword& block, int nodes, std::vector<long long>& numbers,
-                        std::vector<std::size_t>& offsets, std::string& problem) {
+bool read_element_block(ImportRun& run, const Keyword& block, int nodes, WedgeSplitter& wedges,
+                        std::vector<long long>& numbers, std::vector<std::size_t>& offsets, std::string& problem) {
     const AbaqusDeck& deck = run.deck;
     // The fields of one element may run over several lines.
     long long record[21];
@@ -440,6 +567,7 @@ bool read_element_block(ImportRun& run, const Keyword& block, int nodes, std::ve
             record[have++] = value;
         }
         if (have < nodes + 1) continue;
+        std::int32_t positions[20];
         for (int k = 1; k <= nodes; ++k) {
             long long at = 0;
             if (!run.nodes.to_position(record[k], at)) {
@@ -448,8 +576,15 @@ bool read_element_block(ImportRun& run, const Keyword& block, int nodes, std::ve
                                       deck.line_number(element_line), record[k], record[0]);
                 return false;
             }
-            run.connectivity.push_back(static_cast<std::int32_t>(at));
+            positions[k - 1] = static_cast<std::int32_t>(at);
         }
+        if (run.wedges_split)
+            run.element_first.push_back(
+                static_cast<std::int64_t>(run.connectivity.size() / static_cast<std::size_t>(run.kind->nodes)) + 1);
+        if (is_wedge(nodes))
+            wedges.split(positions, nodes == 15);
+        else
+            run.connectivity.insert(run.connectivity.end(), positions, positions + nodes);
         numbers.push_back(record[0]);
         offsets.push_back(element_line);
         have = 0;
@@ -464,6 +599,23 @@ bool read_element_block(ImportRun& run, const Keyword& block, int nodes, std::ve
 }
 
 }  // namespace
+
+bool is_left_out_element(const AbaqusDeck& deck, long long number) {
+    std::vector<std::string_view> fields;
+    for (const Keyword* block : deck.find("Element")) {
+        const std::string_view* type = block->option("type");
+        if (type == nullptr || solid_kind(*type) != nullptr) continue;
+        DataLines data(deck, *block);
+        std::string_view line;
+        std::size_t offset = 0;
+        long long element = 0;
+        while (data.next(line, offset)) {
+            split_fields(line, fields);
+            if (!fields.empty() && parse_int(fields[0], element) && element == number) return true;
+        }
+    }
+    return false;
+}
 
 PassOutcome read_abaqus_elements(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
@@ -508,8 +660,26 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
 
     run.connectivity.clear();
     run.elements = Numbering();
+    run.kind = kind;
+    run.element_first.clear();
+    run.wedges_split = false;
+    for (const Keyword* block : blocks)
+        run.wedges_split = run.wedges_split || is_wedge(solid_nodes(*block->option("type")));
+    WedgeSplitter wedges(run);
     std::vector<long long> numbers;
     std::vector<std::size_t> offsets;
+    {
+        // An element takes at least one line: the arrays are reserved for the lines of
+        // the blocks taken, so that none moves while it fills.
+        std::vector<const Keyword*> taken;
+        for (const Keyword* block : blocks)
+            if (solid_kind(*block->option("type")) != nullptr) taken.push_back(block);
+        const std::size_t most = data_line_bound(deck, taken);
+        // A wedge gives three tetrahedra.
+        run.connectivity.reserve(most * static_cast<std::size_t>(kind->nodes) * (run.wedges_split ? 3 : 1));
+        numbers.reserve(most);
+        offsets.reserve(most);
+    }
     std::string problem;
     for (const Keyword* block : blocks) {
         const std::string_view type = *block->option("type");
@@ -532,17 +702,22 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
             run.report(warning + "\n");
         }
         const std::size_t before = numbers.size();
-        if (!read_element_block(run, *block, kind->nodes, numbers, offsets, problem))
+        if (!read_element_block(run, *block, solid_nodes(type), wedges, numbers, offsets, problem))
             return run.fail(import_error_elements, problem);
-        run.elements.blocks.push_back(
-            {block->offset,
-             std::vector<long long>(numbers.begin() + static_cast<std::ptrdiff_t>(before), numbers.end())});
+        run.elements.blocks.push_back({block->offset, before, numbers.size()});
     }
     if (numbers.empty()) return PassOutcome::error(import_error_elements);
     if (!number_in_file_order(run, deck, "Element", "Element", numbers, offsets, run.elements, problem))
         return run.fail(import_error_elements, problem);
-    run.element_count = static_cast<long long>(numbers.size());
-    run.kind = kind;
+    // Kept for the element blocks' sets and for the messages that name an element.
+    run.elements.numbers = std::move(numbers);
+    run.element_count = static_cast<long long>(run.connectivity.size() / static_cast<std::size_t>(kind->nodes));
+    if (run.wedges_split) {
+        run.element_first.push_back(run.element_count + 1);
+        run.report(text_printf(
+            german() ? "%lld Keile in %lld Tetraeder geteilt\n" : "%lld wedges split into %lld tetrahedra\n",
+            wedges.wedges, 3 * wedges.wedges));
+    }
     return PassOutcome::success();
 }
 
@@ -642,11 +817,16 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
     // Each section gives its elements its own material; a deck without sections
     // gives every element the first one.
     const std::size_t count = static_cast<std::size_t>(run.element_count);
-    std::vector<int> material_of(count + 1, sections_absent);
     const std::vector<const Keyword*> sections = deck.find("Solid Section");
+    run.material_runs.clear();
     if (sections.empty()) {
-        std::fill(material_of.begin(), material_of.end(), 0);
+        // One run of every element: no table of an entry per element is needed.
+        if (count > 0)
+            run.material_runs.push_back(
+                {1, static_cast<std::int64_t>(count), materials[0].young, materials[0].poisson});
+        return PassOutcome::success();
     }
+    std::vector<int> material_of(count + 1, sections_absent);
     std::vector<long long> members;
     std::string problem;
     for (const Keyword* section : sections) {
@@ -669,7 +849,11 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
         if (!resolve_set_members(deck, "Elset", "elset", *elset, run.elements, members, problem))
             return run.fail(import_error_materials,
                             text_printf(german() ? "vyk.inp, Zeile %zu: " : "vyk.inp, line %zu: ", line) + problem);
-        for (long long e : members) material_of[static_cast<std::size_t>(e)] = found;
+        for (long long e : members) {
+            long long first = 0, last = 0;
+            run.output_elements(e, first, last);
+            for (long long out = first; out <= last; ++out) material_of[static_cast<std::size_t>(out)] = found;
+        }
     }
     run.material_runs.clear();
     for (std::size_t e = 1; e <= count; ++e) {
@@ -725,6 +909,8 @@ bool append_member_codes(ImportRun& run, std::string_view target, const bool* fl
                 append_int(text, member);
                 text.push_back('.');
                 text.push_back(static_cast<char>('0' + d));
+                text.push_back(' ');
+                text.append(value);
             }
             text.push_back('\n');
             ++lines;
@@ -760,6 +946,7 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
                                                      : "Line %zu: constraint without a set or a degree of freedom.\n",
                                             deck.line_number(i)));
             int first = 0, last = 0;
+            std::string_view displacement = "0";
             if (equal_ignoring_case(fields[1], "ENCASTRE") || equal_ignoring_case(fields[1], "PINNED")) {
                 first = 1;
                 last = 3;
@@ -777,14 +964,18 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
                                     text_printf(german() ? "Zeile %zu: letzter Freiheitsgrad %s ist fehlerhaft.\n"
                                                          : "Line %zu: last degree of freedom %s is wrong.\n",
                                                 deck.line_number(i), quoted(fields[2]).c_str()));
+                // The fourth field is the displacement the DOFs are given; the
+                // constraints file carries it as the deck spells it.
                 double value = 0.0;
-                if (fields.size() >= 4 && !fields[3].empty() && (!parse_real(fields[3], value) || value != 0.0))
-                    return run.fail(
-                        import_error_constraints,
-                        text_printf(german()
-                                        ? "Zeile %zu: vorgegebene Verschiebung %s ungleich 0 wird nicht unterstuetzt.\n"
-                                        : "Line %zu: a prescribed displacement %s other than 0 is not supported.\n",
-                                    deck.line_number(i), quoted(fields[3]).c_str()));
+                if (fields.size() >= 4 && !fields[3].empty()) {
+                    if (!parse_real(fields[3], value))
+                        return run.fail(
+                            import_error_constraints,
+                            text_printf(german() ? "Zeile %zu: vorgegebene Verschiebung %s ist keine Zahl.\n"
+                                                 : "Line %zu: the prescribed displacement %s is no number.\n",
+                                        deck.line_number(i), quoted(fields[3]).c_str()));
+                    if (value != 0.0) displacement = fields[3];
+                }
                 first = static_cast<int>(d1);
                 last = static_cast<int>(d2);
             }
@@ -807,12 +998,16 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
                 last = 3;
                 if (first > last) continue;
             }
+            // One record per set and displacement: "0" for a fixed DOF.
             std::string key(fields[0]);
             for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            key.push_back(' ');
+            key.append(displacement);
             const auto found = record_of.emplace(std::move(key), records.size());
             if (found.second) {
                 records.emplace_back();
                 records.back().target = std::string(fields[0]);
+                records.back().value = std::string(displacement);
             }
             SetRecord& record = records[found.first->second];
             for (int d = first; d <= last; ++d) record.flags[d] = true;
@@ -821,6 +1016,8 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
             records_file.write(record.target);
             records_file.write(", ");
             records_file.write(flag_word(record.flags, 6));
+            records_file.write(" ");
+            records_file.write(record.value);
             records_file.write("\n");
         }
     }
@@ -842,14 +1039,14 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
         std::vector<std::string_view> words = words_of(line);
         if (words.empty()) continue;
         if (words[0] == "END") break;
-        if (words.size() != 2)
+        if (words.size() != 3)
             return run.fail(
                 import_error_constraints,
                 said("Metadatei boundary.txt ist fehlerhaft.\n", "The metafile boundary.txt is damaged.\n"));
         bool flags[7] = {false, false, false, false, false, false, false};
         for (char c : words[1])
             if (c >= '1' && c <= '6') flags[c - '0'] = true;
-        if (!append_member_codes(run, target_name(words[0]), flags, 6, out, lines, problem, false, {}))
+        if (!append_member_codes(run, target_name(words[0]), flags, 6, out, lines, problem, false, words[2]))
             return run.fail(import_error_constraints, said("Randbedingungen: ", "Constraints: ") + problem);
     }
     out.append("END\n");
@@ -946,26 +1143,35 @@ PassOutcome sort_constraint_metafile(ImportRun& run) {
     if (!read_counted_metafile(run.path(metafile::constraint_codes), text, words))
         return run.cannot_open_metafile("bc.txt");
     if (words.size() < 2 || words[0] != "NBR:" || !parse_int(words[1], count) || count < 0 ||
-        words.size() < static_cast<std::size_t>(count) + 2)
+        words.size() < 2 * static_cast<std::size_t>(count) + 2)
         return run.fail(import_error_constraints,
                         said("Metadatei bc.txt ist fehlerhaft.\n", "The metafile bc.txt is damaged.\n"));
-    std::vector<DofCode> codes(static_cast<std::size_t>(count));
-    for (long long k = 0; k < count; ++k)
-        if (!parse_dof_code(words[static_cast<std::size_t>(k) + 2], codes[static_cast<std::size_t>(k)]))
+    // Each code with the displacement its DOF is given ("0" when fixed).
+    struct CodeLine {
+        DofCode code;
+        std::string_view value;
+    };
+    std::vector<CodeLine> codes(static_cast<std::size_t>(count));
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        codes[k].value = words[3 + 2 * k];
+        if (!parse_dof_code(words[2 + 2 * k], codes[k].code))
             return run.fail(import_error_constraints,
                             said("Metadatei bc.txt ist fehlerhaft.\n", "The metafile bc.txt is damaged.\n"));
-    std::sort(codes.begin(), codes.end());
+    }
+    std::stable_sort(codes.begin(), codes.end(), [](const CodeLine& a, const CodeLine& b) { return a.code < b.code; });
     TextFileWriter file;
     if (!file.open(run.path(metafile::constraint_codes))) return run.cannot_open_metafile("bc.txt");
     std::string out;
     out.append(text_printf("NBR: %lld\n", count));
     std::string code;
-    for (const DofCode& c : codes) {
+    for (const CodeLine& c : codes) {
         code.clear();
-        append_int(code, c.node);
+        append_int(code, c.code.node);
         code.push_back('.');
-        code.push_back(static_cast<char>('0' + c.dof));
+        code.push_back(static_cast<char>('0' + c.code.dof));
         append_left(out, code, 10);
+        out.push_back(' ');
+        out.append(c.value);
         out.push_back('\n');
     }
     out.append("END");

@@ -34,6 +34,9 @@ struct DofCode {
 inline bool operator<(const DofCode& a, const DofCode& b) { return a.node != b.node ? a.node < b.node : a.dof < b.dof; }
 inline bool operator==(const DofCode& a, const DofCode& b) { return a.node == b.node && a.dof == b.dof; }
 
+// True when number is an element of a block the import leaves out (no solid).
+bool is_left_out_element(const AbaqusDeck& deck, long long number);
+
 // Reads "node.dof" (as "bc.txt" holds it, or the zero-padded key of "ls.txt").
 bool parse_dof_code(std::string_view text, DofCode& code);
 

@@ -1,7 +1,5 @@
 #include "vykainp/skipped_keywords.h"
 
-#include <sys/stat.h>
-
 #include "formats/project_file_names.h"
 #include "vykainp/text_output.h"
 
@@ -11,11 +9,11 @@ namespace {
 
 // What the import reads, and what holds no model data.
 const char* const carried_keywords[] = {
-    "Node",         "Element",   "Nset",        "Elset",          "Material",       "Elastic",       "Solid Section",
-    "Boundary",     "Cload",     "Dsload",      "Surface",        "Step",           "End Step",      "Static",
-    "Heading",      "Preprint",  "Part",        "End Part",       "Assembly",       "End Assembly",  "Instance",
-    "End Instance", "Output",    "Node Output", "Element Output", "Contact Output", "Energy Output", "Node Print",
-    "El Print",     "Node File", "El File",     "Restart",        "Monitor",        "Section Print",
+    "Node",       "Element",      "Nset",      "Elset",       "Material",       "Elastic",        "Solid Section",
+    "Boundary",   "Cload",        "Dsload",    "Dload",       "Surface",        "Step",           "End Step",
+    "Static",     "Heading",      "Preprint",  "Part",        "End Part",       "Assembly",       "End Assembly",
+    "Instance",   "End Instance", "Output",    "Node Output", "Element Output", "Contact Output", "Energy Output",
+    "Node Print", "El Print",     "Node File", "El File",     "Restart",        "Monitor",        "Section Print",
 };
 
 // An instance line with data moves or turns the part: the import does not.
@@ -41,9 +39,10 @@ std::string warning_line(const AbaqusDeck& deck, const Keyword& keyword, const s
                          const std::string& english) {
     const std::size_t line = deck.line_number(keyword.offset);
     const std::string name(keyword.name);
+    const char* file = deck.file_of(keyword.offset).c_str();
     return vykainp::german()
-        ? text_printf("%svyk.inp, Zeile %zu: *%s %s", warning_prefix, line, name.c_str(), german.c_str())
-        : text_printf("%svyk.inp, line %zu: *%s %s", english_warning_prefix, line, name.c_str(), english.c_str());
+        ? text_printf("%s%s, Zeile %zu: *%s %s", warning_prefix, file, line, name.c_str(), german.c_str())
+        : text_printf("%s%s, line %zu: *%s %s", english_warning_prefix, file, line, name.c_str(), english.c_str());
 }
 
 bool keyword_is_carried(std::string_view name) {
@@ -74,19 +73,8 @@ PassOutcome check_skipped_keywords(ImportRun& run) {
         if (!run.deck.load(run.path(file_name::abaqus_deck))) return PassOutcome::success();
         run.deck_loaded = true;
     }
-    for (const Keyword* include : run.deck.find("Include")) {
-        const std::string_view* input = include->option("input");
-        const std::string name = input != nullptr ? std::string(*input) : std::string();
-        struct stat info;
-        const std::string path = !name.empty() && name[0] == '/' ? name : run.path(name);
-        if (name.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-            const std::size_t line = run.deck.line_number(include->offset);
-            return run.fail(import_error_constraints,
-                            text_printf(german() ? "vyk.inp, Zeile %zu: die eingebundene Datei %s fehlt.\n"
-                                                 : "vyk.inp, line %zu: the included file %s is missing.\n",
-                                        line, name.c_str()));
-        }
-    }
+    // An included file is read in place of its keyword; one that cannot be is named.
+    if (!run.deck.include_problem().empty()) return run.fail(import_error_constraints, run.deck.include_problem());
     run.warnings = skipped_keyword_warnings(run.deck);
     for (const std::string& line : run.warnings) run.report(line + "\n");
     return PassOutcome::success();

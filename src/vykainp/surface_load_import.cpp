@@ -9,6 +9,7 @@
 #include "formats/numbers.h"
 #include "formats/surface_loads_file.h"
 #include "vykainp/keyword_passes.h"
+#include "vykainp/skipped_keywords.h"
 #include "vykainp/text_output.h"
 
 namespace vykainp {
@@ -44,6 +45,28 @@ std::vector<std::string_view> words_of(std::string_view text) {
     return words;
 }
 
+// The structure elements of a face load's members, one line each; a member that is
+// a wedge split into tetrahedra has no face of its own among them and is refused.
+bool append_face_elements(const ImportRun& run, const std::vector<long long>& members, std::string_view target,
+                          std::string& out, std::string& problem) {
+    for (long long member : members) {
+        long long first = 0, last = 0;
+        run.output_elements(member, first, last);
+        if (first != last) {
+            problem =
+                text_printf(german() ? "Flaechenlast auf %s: Element %lld ist ein Keil, in Tetraeder geteilt; "
+                                       "Lasten auf seinen Seiten werden nicht unterstuetzt.\n"
+                                     : "Surface load on %s: element %lld is a wedge split into tetrahedra; "
+                                       "loads on its faces are not supported.\n",
+                            std::string(target).c_str(), run.elements.numbers[static_cast<std::size_t>(member - 1)]);
+            return false;
+        }
+        append_int(out, first);
+        out.push_back('\n');
+    }
+    return true;
+}
+
 }  // namespace
 
 const int* face_node_positions(int nodes, int face, int& count) {
@@ -67,16 +90,51 @@ const int* face_node_positions(int nodes, int face, int& count) {
 PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
     std::vector<const Keyword*> blocks = deck.find("Dsload");
-    if (blocks.empty()) {
-        run.print(said("Keine Flaechenlasten gefunden\n Programm wird ordnungsgemaess beendet.",
-                       "No surface loads found\n Program finishes correctly."));
+    // "*Dload" pressures on element faces (P1 .. P6) become surface loads as "*Dsload"
+    // ones do; its other loads (gravity, body forces) have no place in the files and
+    // are named as not imported.
+    struct FacePressure {
+        std::string_view target;
+        int face = 0;
+        double pressure = 0.0;
+        std::size_t offset = 0;
+    };
+    std::vector<FacePressure> face_pressures;
+    std::vector<std::string_view> fields;
+    for (const Keyword* block : deck.find("Dload")) {
+        DataLines data(deck, *block);
+        std::string_view data_line;
+        std::size_t i = 0;
+        while (data.next(data_line, i)) {
+            split_fields(data_line, fields);
+            const std::string_view type = fields.size() >= 2 ? fields[1] : std::string_view();
+            FacePressure load;
+            if (type.size() == 2 && (type[0] == 'P' || type[0] == 'p') && type[1] >= '1' && type[1] <= '6' &&
+                !fields[0].empty() && fields.size() >= 3 && parse_real(fields[2], load.pressure)) {
+                load.target = fields[0];
+                load.face = type[1] - '0';
+                load.offset = i;
+                face_pressures.push_back(load);
+                continue;
+            }
+            const std::string what = std::string(type.empty() ? data_line : type);
+            const std::string warning = warning_line(
+                deck, *block, text_printf("%s in Zeile %zu wird nicht uebernommen", what.c_str(), deck.line_number(i)),
+                text_printf("%s in line %zu is not imported", what.c_str(), deck.line_number(i)));
+            run.warnings.push_back(warning);
+            run.report(warning + "\n");
+        }
+    }
+    if (blocks.empty() && face_pressures.empty()) {
+        run.print(said("Keine Flaechenlasten gefunden\n", "No surface loads found\n"));
+        if (run.warnings.empty())
+            run.print(said(" Programm wird ordnungsgemaess beendet.\n", " Program finishes correctly.\n"));
         return PassOutcome::without_surface_loads();
     }
 
     // First phase: one record per pressure line, the surface and its pressure.
     TextFileWriter pressures;
     if (!pressures.open(run.path(metafile::pressures))) return run.cannot_open_target();
-    std::vector<std::string_view> fields;
     for (const Keyword* block : blocks) {
         DataLines data(deck, *block);
         std::string_view data_line;
@@ -168,13 +226,49 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
             out.append(text_printf(" %d ", face));
             append_fixed_or_shortest(out, pressure);
             out.push_back('\n');
-            for (long long member : members) {
-                append_int(out, member);
-                out.push_back('\n');
-            }
+            if (!append_face_elements(run, members, fields[0], out, problem))
+                return run.fail(import_error_surface_loads, problem);
             out.append("*\n");
             faces += static_cast<long long>(members.size());
         }
+    }
+    for (const FacePressure& load : face_pressures) {
+        long long number = 0;
+        if (parse_int(load.target, number) && is_left_out_element(deck, number)) {
+            // The element itself was left out (a shell beside the solids): so is its load.
+            const std::string warning = text_printf(
+                german() ? "%svyk.inp, Zeile %zu: *Dload auf Element %lld wird nicht uebernommen (kein Volumenelement)"
+                         : "%svyk.inp, line %zu: *Dload on element %lld is not imported (no solid element)",
+                german() ? warning_prefix : english_warning_prefix, deck.line_number(load.offset), number);
+            run.warnings.push_back(warning);
+            run.report(warning + "\n");
+            continue;
+        }
+        int count = 0;
+        if (face_node_positions(run.kind->nodes, load.face, count) == nullptr)
+            return run.fail(
+                import_error_surface_loads,
+                text_printf(german() ? "Zeile %zu: Elementseite P%d gibt es beim Elementtyp mit %d Knoten nicht.\n"
+                                     : "Line %zu: face P%d does not exist on the element type of %d nodes.\n",
+                            deck.line_number(load.offset), load.face, run.kind->nodes));
+        if (!resolve_set_members(deck, "Elset", "elset", load.target, run.elements, members, problem))
+            return run.fail(import_error_surface_loads,
+                            text_printf(german() ? "Zeile %zu: Flaechenlasten: " : "Line %zu: surface loads: ",
+                                        deck.line_number(load.offset)) +
+                                problem);
+        out.append(load.target);
+        out.append(text_printf(" %d ", load.face));
+        append_fixed_or_shortest(out, load.pressure);
+        out.push_back('\n');
+        if (!append_face_elements(run, members, load.target, out, problem))
+            return run.fail(import_error_surface_loads, problem);
+        out.append("*\n");
+        faces += static_cast<long long>(members.size());
+    }
+    if (faces == 0 && blocks.empty()) {
+        // Every pressure acted on elements that were left out.
+        run.print(said("Keine Flaechenlasten gefunden\n", "No surface loads found\n"));
+        return PassOutcome::without_surface_loads();
     }
     if (faces == 0)
         return run.fail(
@@ -247,7 +341,7 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
             ++row_count;
             if (row_count % progress_step == 0)
                 run.print(text_printf(
-                    german() ? "%lld Elemente mit Druck ausgelesen.\r" : "%lld elements with pressure read.\r",
+                    german() ? "%lld Elemente mit Druck ausgelesen.\n" : "%lld elements with pressure read.\n",
                     row_count));
         }
     }

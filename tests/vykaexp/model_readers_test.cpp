@@ -244,9 +244,7 @@ TEST_F(Readers, SurfaceLoadRowsMustNameAFaceOfTheirElement) {
     char text[256] = {};
     EXPECT_GT(std::fread(text, 1, sizeof text - 1, out), 0u);
     std::fclose(out);
-    EXPECT_STREQ(text,
-                 "vyki5.txt, Zeile 3: die Knoten sind keine Seite des Elements 1 "
-                 "(line 3: the nodes are no face of element 1)\n");
+    EXPECT_STREQ(text, "vyki5.txt, Zeile 3: die Knoten sind keine Seite des Elements 1\n");
 }
 
 TEST_F(Readers, FaceNodesBeyondMaxprAreRefused) {

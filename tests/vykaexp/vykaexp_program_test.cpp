@@ -9,12 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "test_models.h"
+#include "vykaexp/vykaexp_run.h"
 
+using namespace vykaexp;
 using namespace vykaexp_test;
 
 namespace {
@@ -88,7 +91,6 @@ ProgramResult run_vykaexp(const std::string& folder, const std::vector<std::stri
     return run;
 }
 
-const std::string usage = "Eingabeargument fehlt, 1 - to abaqus, 2 - to ccx";
 const std::string table =
     "Rueckgabewert\t\tFehlerbedeutung\n"
     "0\t\tkeiner\n"
@@ -123,6 +125,64 @@ void valid_model(const std::string& folder) {
 
 void remove_file(const std::string& folder, const char* name) { unlink((folder + "/" + name).c_str()); }
 
+// Only "1" and "2" choose a style: any other call (none, two, "3", "2x", an option)
+// is refused with the word at fault and the usage on standard error and status 64,
+// and the deck of an earlier run stays where it is, as every other file.
+TEST(ProgramArguments, AnythingButOneOrTwoIsRefusedBeforeTheOldDeckIsTouched) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> calls = {
+        {{}, "vykaexp: Argument fehlt\n"},
+        {{"1", "2"}, "vykaexp: ueberzaehliges Argument \"2\"\n"},
+        {{"2", "-v"}, "vykaexp: unbekannte Option \"-v\"\n"},
+        {{"3"}, "vykaexp: unbekannte Option \"3\"\n"},
+        {{"2x"}, "vykaexp: unbekannte Option \"2x\"\n"},
+        {{"abc"}, "vykaexp: unbekannte Option \"abc\"\n"},
+        {{"--version"}, "vykaexp: unbekannte Option \"--version\"\n"}};
+    for (const auto& [args, refusal] : calls) {
+        ScratchFolder folder;
+        valid_model(folder.path());
+        write_text(folder.file("vyk.inp"), "stale deck\n");
+        const std::string errors = folder.file("errors.txt");
+        const int saved = dup(STDERR_FILENO);
+        const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(file, STDERR_FILENO);
+        close(file);
+        const ProgramResult run = run_vykaexp(folder.path(), args, Stdin::closed);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        const std::string said = args.empty() ? "" : args[0];
+        EXPECT_EQ(run.status, 64) << said;
+        EXPECT_EQ(run.out, "") << said;
+        EXPECT_EQ(read_text(errors).rfind(refusal + "Aufruf: vykaexp 1|2", 0), 0u) << said << read_text(errors);
+        EXPECT_EQ(read_text(folder.file("vyk.inp")), "stale deck\n") << said;
+    }
+}
+
+// The library checks its argument before it removes the old deck too, and names
+// what it takes in the language of "vyk.dyn".
+TEST(ProgramArguments, TheLibraryRefusesAStyleItDoesNotKnowWithoutTouchingTheDeck) {
+    for (const bool english : {false, true}) {
+        ScratchFolder folder;
+        valid_model(folder.path());
+        if (english) {
+            std::string dimensions = read_text(folder.file("vyk.dyn"));
+            dimensions.replace(dimensions.find("GERMAN"), 6, "ENGLISH");
+            write_text(folder.file("vyk.dyn"), dimensions);
+        }
+        write_text(folder.file("vyk.inp"), "stale deck\n");
+        std::FILE* out = std::tmpfile();
+        const char* argv[] = {"vykaexp", "3"};
+        EXPECT_EQ(vykaexp_main(2, argv, folder.path(), ExportConsole{out, false}), exit_usage);
+        std::rewind(out);
+        char text[200] = {};
+        EXPECT_GT(std::fread(text, 1, sizeof text - 1, out), 0u);
+        std::fclose(out);
+        EXPECT_STREQ(text,
+                     english ? "Usage: vykaexp 1|2 (1 ABAQUS style, 2 CalculiX style)\n"
+                             : "Aufruf: vykaexp 1|2 (1 ABAQUS-, 2 CalculiX-Stil)\n");
+        EXPECT_EQ(read_text(folder.file("vyk.inp")), "stale deck\n");
+    }
+}
+
 class Program : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(Program, PrintsItsTextsAndExitsWithItsCode) {
@@ -149,13 +209,8 @@ TEST_P(Program, PrintsItsTextsAndExitsWithItsCode) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Program,
     ::testing::Values(
-        ProgramCase{"no_argument", {}, nullptr, usage, 1, false},
-        ProgramCase{"two_arguments", {"1", "2"}, nullptr, usage, 1, false},
         ProgramCase{"abaqus", {"1"}, nullptr, result_line(0), 0, true},
         ProgramCase{"calculix", {"2"}, nullptr, result_line(0), 0, true},
-        ProgramCase{"leading_number_counts", {"2x"}, nullptr, result_line(0), 0, true},
-        ProgramCase{"style_three", {"3"}, nullptr, result_line(6) + table, 6, false},
-        ProgramCase{"style_not_a_number", {"abc"}, nullptr, result_line(6) + table, 6, false},
         // Outside a program folder the frame names the missing file on standard error.
         ProgramCase{
             "dimension_file_missing", {"1"}, [](const std::string& f) { remove_file(f, "vyk.dyn"); }, "", 1, false},

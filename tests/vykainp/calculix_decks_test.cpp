@@ -23,11 +23,11 @@ const fs::path deck_folder = "/usr/share/doc/calculix-ccx-test/examples/test";
 // The keywords the import takes over into the structure files, and those that
 // hold no model data: what is not here must be named when a deck holds it.
 const char* const carried[] = {
-    "NODE",      "ELEMENT",     "NSET",           "ELSET",          "MATERIAL",      "ELASTIC",      "SOLID SECTION",
-    "BOUNDARY",  "CLOAD",       "DSLOAD",         "SURFACE",        "STEP",          "END STEP",     "STATIC",
-    "HEADING",   "PREPRINT",    "PART",           "END PART",       "ASSEMBLY",      "END ASSEMBLY", "END INSTANCE",
-    "OUTPUT",    "NODE OUTPUT", "ELEMENT OUTPUT", "CONTACT OUTPUT", "ENERGY OUTPUT", "NODE PRINT",   "EL PRINT",
-    "NODE FILE", "EL FILE",     "RESTART",        "MONITOR",        "SECTION PRINT",
+    "NODE",         "ELEMENT",   "NSET",        "ELSET",          "MATERIAL",       "ELASTIC",       "SOLID SECTION",
+    "BOUNDARY",     "CLOAD",     "DSLOAD",      "DLOAD",          "SURFACE",        "STEP",          "END STEP",
+    "STATIC",       "HEADING",   "PREPRINT",    "PART",           "END PART",       "ASSEMBLY",      "END ASSEMBLY",
+    "END INSTANCE", "OUTPUT",    "NODE OUTPUT", "ELEMENT OUTPUT", "CONTACT OUTPUT", "ENERGY OUTPUT", "NODE PRINT",
+    "EL PRINT",     "NODE FILE", "EL FILE",     "RESTART",        "MONITOR",        "SECTION PRINT",
 };
 
 std::string upper(std::string text) {

@@ -67,7 +67,11 @@ TEST_P(GoldenDeck, WritesTheThreeFilesByteForByteAndLeavesNoMetafile) {
     // The surface-load flag of the header, with the tenth value behind it.
     EXPECT_EQ(result.structure.substr(35, 11), "1 0 0 0 1 0");
     EXPECT_EQ(result.files, (std::set<std::string>{"vyk.inp", "vykainp.log", "vyki1.txt", "vyki2.txt", "vyki5.txt"}));
-    EXPECT_EQ(last_line(result.log), "vykainp ordnungsgemaess beendet!");
+    // The hexahedra are C3D8R, taken with full integration: the run says so and ends
+    // with warnings.
+    EXPECT_EQ(
+        last_line(result.log),
+        std::string(GetParam()) == "hex8" ? "vykainp mit Warnungen beendet!" : "vykainp ordnungsgemaess beendet!");
     EXPECT_EQ(result.log.substr(0, 49), "Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n");
 }
 
@@ -129,9 +133,6 @@ std::vector<ErrorRow> error_rows() {
         "*Surface, type=ELEMENT, name=S, internal\n_S_S1, S1\n";
     surface_step_zero.step = "*Dsload\nS, P, 1.\n**\n";
     rows.push_back({"ElementSetGenerateStepZero", surface_step_zero.deck(), pressure_error, "generate"});
-    DeckParts prescribed = parts;
-    prescribed.step = "*Boundary\n1, 1, 1, 0.5\n**\n";
-    rows.push_back({"PrescribedDisplacement", prescribed.deck(), unknown_error, "0.5"});
     DeckParts symmetry = parts;
     symmetry.step = "*Boundary\n1, XSYMM\n**\n";
     rows.push_back({"SymmetryCondition", symmetry.deck(), unknown_error, "XSYMM"});
@@ -430,8 +431,9 @@ TEST(ElementKinds, TwentyNodeHexahedronOverTwoLines) {
                                     "       16       15       14       13       17       20       19"
                                     "       18\n"),
               std::string::npos);
-    // The closing node line and the element line share one line of the log.
-    EXPECT_NE(result.log.find("20 Knoten ausgelesen.1 Elemente vom Typ Nr. 10 ausgelesen.\n"), std::string::npos);
+    // The node count and the element count stand on lines of their own.
+    EXPECT_NE(result.log.find("\n20 Knoten ausgelesen.\n1 Elemente vom Typ Nr. 10 ausgelesen.\n"), std::string::npos)
+        << result.log;
 }
 
 TEST(ElementKinds, EightNodeHexahedronOrderAndFaceThree) {
@@ -736,19 +738,58 @@ TEST(SkippedKeywords, EveryDataKeywordIsNamedWithItsLine) {
     }
 }
 
-TEST(SkippedKeywords, AnIncludedFileThatExistsIsNamed) {
-    TempFolder folder;
+// An included file is read where its keyword stands, relative to the deck's folder;
+// a name that leads out of it, or a file that is missing, is refused by its name.
+TEST(Includes, TheIncludedMeshIsReadAndANameOutsideTheFolderIsRefused) {
     DeckParts parts;
-    parts.assembly = "*Include, input=more.inp\n";
-    write_text(folder.path() / "vyk.inp", parts.deck());
-    write_text(folder.path() / "more.inp", "*Nset, nset=A\n1,\n");
-    std::ostringstream console;
-    ASSERT_EQ(vykainp::vykainp_main(folder.path().string(), console), 0);
-    const std::string log = read_text(folder.path() / "vykainp.log");
-    EXPECT_EQ(log.find("###"), std::string::npos) << log;
-    ASSERT_EQ(vykainp::import_warning_lines(log).size(), 1u) << log;
-    EXPECT_NE(vykainp::import_warning_lines(log)[0].find("Zeile 14: *Include wird nicht uebernommen"),
-              std::string::npos);
+    const std::string mesh = "*Node\n" + parts.nodes + parts.elements;
+    std::string deck = parts.deck();
+    deck.replace(deck.find("*Node\n"), mesh.size(), "*Include, input=mesh/part.inp\n");
+    deck.replace(deck.find("*Step"), 0, "*INCLUDE, INPUT=\"loads.inp\"\n");
+    TempFolder reference_folder;
+    const ImportResult reference = import_deck(parts.deck());
+    ASSERT_EQ(reference.status, 0) << reference.log;
+
+    struct Case {
+        const char* name;
+        const char* mesh_name;  // where the mesh is written, relative to the deck's folder
+        const char* include;    // the name the deck gives it
+        const char* refusal;    // "" when it is read
+    } const cases[] = {
+        {"beside", "mesh/part.inp", "mesh/part.inp", ""},
+        {"missing", "mesh/other.inp", "mesh/part.inp", "vyk.inp, Zeile 3: die eingebundene Datei mesh/part.inp fehlt"},
+        {"parent", "../part.inp", "../part.inp",
+         "vyk.inp, Zeile 3: die eingebundene Datei ../part.inp liegt nicht im Verzeichnis von vyk.inp"},
+        {"inner_parent", "part.inp", "mesh/../../part.inp",
+         "die eingebundene Datei mesh/../../part.inp liegt nicht im Verzeichnis"},
+        {"absolute", "part.inp", "/etc/passwd", "die eingebundene Datei /etc/passwd liegt nicht im Verzeichnis"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder outer;
+        const fs::path folder = outer.path() / "deck";
+        fs::create_directories(folder / "mesh");
+        std::string text = deck;
+        text.replace(text.find("mesh/part.inp"), 13, c.include);
+        write_text(folder / "vyk.inp", text);
+        write_text(folder / c.mesh_name, mesh);
+        write_text(folder / "loads.inp", "** the step's loads\n*Dload\n1, P1, 2.\n");
+        std::ostringstream console;
+        const int status = vykainp::vykainp_main(folder.string(), console);
+        const std::string log = read_text(folder / "vykainp.log");
+        if (*c.refusal) {
+            EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+            EXPECT_NE(log.find(closing_error), std::string::npos) << log;
+            EXPECT_FALSE(fs::exists(folder / "vyki1.txt"));
+            continue;
+        }
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(log.find("###"), std::string::npos) << log;
+        EXPECT_EQ(read_text(folder / "vyki1.txt").substr(0, 30), reference.structure.substr(0, 30));
+        EXPECT_EQ(read_text(folder / "vyki1.txt").substr(46), reference.structure.substr(46));
+        EXPECT_EQ(read_text(folder / "vyki5.txt"), "1\n1 2.000000 2 1 3\n");
+        EXPECT_EQ(last_line(log), "vykainp ordnungsgemaess beendet!");
+    }
 }
 
 TEST(SkippedKeywords, WarningLinesAreTakenFromAnyLog) {
@@ -756,6 +797,267 @@ TEST(SkippedKeywords, WarningLinesAreTakenFromAnyLog) {
                                             "Warning: d\r\nwarning: e\nWarning:f"),
               (std::vector<std::string>{"Warnung: a (warning: a)", "Warnung: c", "Warning: d"}));
     EXPECT_TRUE(vykainp::import_warning_lines("").empty());
+}
+
+// --- loads the deck gives in other forms ----------------------------------------
+
+// A prescribed displacement other than 0 is carried into the constraints file as the
+// deck spells it; a fixed DOF stays 0.
+TEST(Displacements, APrescribedDisplacementIsImportedWithItsValue) {
+    struct Case {
+        const char* boundary;
+        const char* constraints;
+    } const cases[] = {
+        {"A, 1, 1, -0.01\n", "1\n       2        1        2 -0.01\n"},
+        {"A, 2, 3, 2.5e-4\n", "2\n       2        2        2 2.5e-4\n       2        3        2 2.5e-4\n"},
+        {"A, 1, 1, 0.\nA, 3, 3, 1.\n", "2\n       2        1        2 0\n       2        3        2 1.\n"},
+        {"2, 1, 1, 0.5\n", "1\n       2        1        2 0.5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boundary);
+        DeckParts parts;
+        parts.assembly = "*Nset, nset=A, instance=P-1\n 2,\n";
+        parts.step = std::string("*Boundary\n") + c.boundary + "**\n";
+        const ImportResult result = import_deck(parts.deck());
+        EXPECT_EQ(result.status, 0);
+        EXPECT_FALSE(result.has_error_line()) << result.log;
+        EXPECT_EQ(result.constraints, c.constraints);
+        EXPECT_TRUE(vykainp::import_warning_lines(result.log).empty()) << result.log;
+    }
+    DeckParts parts;
+    parts.step = "*Boundary\n2, 1, 1, x\n**\n";
+    const ImportResult refused = import_deck(parts.deck());
+    EXPECT_NE(refused.log.find("vorgegebene Verschiebung x ist keine Zahl"), std::string::npos) << refused.log;
+}
+
+// "*Dload" pressures on element faces give the surface-load file that the same
+// pressures through a surface and "*Dsload" give, on element sets and on elements.
+TEST(FacePressures, DloadOnSetsAndElementsIsImportedAsDsload) {
+    DeckParts hexahedra;
+    hexahedra.nodes = node_lines(12);
+    hexahedra.elements = "*Element, type=C3D8\n1, 1, 2, 3, 4, 5, 6, 7, 8\n2, 5, 6, 7, 8, 9, 10, 11, 12\n";
+    DeckParts by_surface = hexahedra;
+    by_surface.assembly =
+        "*Elset, elset=Both, instance=P-1\n 1, 2\n*Elset, elset=Second, instance=P-1\n 2,\n"
+        "*Surface, type=ELEMENT, name=Top\nBoth, S2\n*Surface, type=ELEMENT, name=Side\nSecond, S5\n";
+    by_surface.step = "*Dsload\nTop, P, 1.5\nSide, P, -2.\n**\n";
+    DeckParts by_dload = hexahedra;
+    by_dload.assembly = "*Elset, elset=Both, instance=P-1\n 1, 2\n";
+    by_dload.step = "*Dload\nBoth, P2, 1.5\n2, p5, -2.\n**\n";
+    const ImportResult expected = import_deck(by_surface.deck());
+    const ImportResult result = import_deck(by_dload.deck());
+    ASSERT_EQ(expected.status, 0);
+    EXPECT_FALSE(result.has_error_line()) << result.log;
+    EXPECT_EQ(result.surface, expected.surface);
+    EXPECT_EQ(result.structure, expected.structure);
+    EXPECT_EQ(vykainp::import_warning_lines(result.log), std::vector<std::string>{});
+    EXPECT_EQ(last_line(result.log), "vykainp ordnungsgemaess beendet!");
+
+    // A face the element does not have is refused with its line.
+    DeckParts tetrahedron;
+    tetrahedron.step = "*Dload\n1, P5, 1.\n**\n";
+    const ImportResult refused = import_deck(tetrahedron.deck());
+    EXPECT_NE(refused.log.find("Zeile 22: Elementseite P5 gibt es beim Elementtyp mit 4 Knoten nicht"),
+              std::string::npos)
+        << refused.log;
+}
+
+// A load the files cannot hold (gravity) is named with its line, and the run ends
+// "with warnings", in either language: never "correctly" over a model without it.
+TEST(FacePressures, ADroppedLoadEndsTheRunWithWarnings) {
+    for (const auto& [language, warning, closing] :
+         {std::tuple<const char*, const char*, const char*>{"GERMAN",
+                                                            "Warnung: vyk.inp, Zeile 21: *Dload GRAV in Zeile 22 "
+                                                            "wird nicht uebernommen",
+                                                            "vykainp mit Warnungen beendet!"},
+          {"ENGLISH", "Warning: vyk.inp, line 21: *Dload GRAV in line 22 is not imported",
+           "vykainp finished with warnings!"}}) {
+        DeckParts parts;
+        parts.step = "*Dload\n1, GRAV, 9.81, 0., 0., -1.\n1, P1, 3.\n**\n";
+        const ImportResult result = import_deck(parts.deck(), language);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_FALSE(result.has_error_line()) << result.log;
+        EXPECT_EQ(vykainp::import_warning_lines(result.log), std::vector<std::string>{warning});
+        EXPECT_EQ(last_line(result.log), closing);
+        EXPECT_EQ(last_line(result.console), closing);
+        EXPECT_EQ(result.surface, "1\n1 3.000000 2 1 3\n");
+    }
+    // A pressure on an element left out (a shell beside the solid) is left out with it.
+    DeckParts shell;
+    shell.nodes += "5, 1., 1., 0.\n";
+    shell.elements += "*Element, type=S3\n2, 2, 5, 3\n";
+    shell.step = "*Dload\n2, P1, 4.\n**\n";
+    const ImportResult left_out = import_deck(shell.deck(), "ENGLISH");
+    EXPECT_FALSE(left_out.has_error_line()) << left_out.log;
+    EXPECT_NE(left_out.log.find("Warning: vyk.inp, line 25: *Dload on element 2 is not imported (no solid element)\n"),
+              std::string::npos)
+        << left_out.log;
+    EXPECT_EQ(left_out.files.count("vyki5.txt"), 0u);
+    EXPECT_EQ(last_line(left_out.log), "vykainp finished with warnings!");
+    // Without any surface load the run ends after the constraints, with the same line.
+    DeckParts gravity;
+    gravity.step = "*Dload\n1, GRAV, 9.81, 0., 0., -1.\n**\n";
+    const ImportResult result = import_deck(gravity.deck());
+    EXPECT_FALSE(result.has_error_line()) << result.log;
+    EXPECT_EQ(result.files.count("vyki5.txt"), 0u);
+    EXPECT_EQ(last_line(result.log), "vykainp mit Warnungen beendet!");
+    EXPECT_EQ(result.console.find("ordnungsgemaess"), std::string::npos) << result.console;
+}
+
+// --- wedges -----------------------------------------------------------------------
+
+// The signed volume of a tetrahedron of the structure file (its corners first).
+double tetrahedron_volume(const StructureFile& s, std::size_t e) {
+    const std::int32_t* n = s.connectivity.data() + s.element_start[e];
+    double p[4][3];
+    for (int k = 0; k < 4; ++k) {
+        p[k][0] = s.x[static_cast<std::size_t>(n[k] - 1)];
+        p[k][1] = s.y[static_cast<std::size_t>(n[k] - 1)];
+        p[k][2] = s.z[static_cast<std::size_t>(n[k] - 1)];
+    }
+    double a[3], b[3], c[3];
+    for (int i = 0; i < 3; ++i) {
+        a[i] = p[1][i] - p[0][i];
+        b[i] = p[2][i] - p[0][i];
+        c[i] = p[3][i] - p[0][i];
+    }
+    return (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+            a[2] * (b[0] * c[1] - b[1] * c[0])) /
+        6.0;
+}
+
+// Two wedges that share a quadrilateral face (a unit cube cut along a diagonal plane)
+// become six tetrahedra that fill the cube, each turned the structure file's way, and
+// the log says how many became how many; a quadratic wedge gets a node at the centre
+// of each cut face, one per shared face.
+TEST(Wedges, AreSplitIntoTetrahedraAndSaid) {
+    const std::string corners =
+        "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n5, 1., 0., 1.\n6, 0., 1., 1.\n"
+        "7, 1., 1., 0.\n8, 1., 1., 1.\n";
+    struct Case {
+        const char* name;
+        std::string nodes;
+        std::string elements;
+        int type;       // of the structure file
+        int nodes_out;  // nodes of the structure file
+    };
+    // Mid-side nodes of the two quadratic wedges, numbered from 11.
+    std::string mids;
+    const double mid[][3] = {{.5, 0, 0}, {.5, .5, 0}, {0, .5, 0}, {.5, 0, 1}, {.5, .5, 1}, {0, .5, 1}, {0, 0, .5},
+                             {1, 0, .5}, {0, 1, .5},  {1, .5, 0}, {.5, 1, 0}, {1, .5, 1},  {.5, 1, 1}, {1, 1, .5}};
+    for (int k = 0; k < 14; ++k)
+        mids += std::to_string(11 + k) + ", " + std::to_string(mid[k][0]) + ", " + std::to_string(mid[k][1]) + ", " +
+            std::to_string(mid[k][2]) + "\n";
+    const Case cases[] = {
+        {"linear", corners, "*Element, type=C3D6\n1, 1, 2, 3, 4, 5, 6\n2, 2, 7, 3, 5, 8, 6\n", 17, 8},
+        // ABAQUS lists the second triangle's mid-side nodes before the vertical edges'.
+        {"quadratic", corners + mids,
+         "*Element, type=C3D15\n1, 1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16, 17, 18, 19\n"
+         "2, 2, 7, 3, 5, 8, 6, 20, 21, 12, 22, 23, 15, 18, 24, 19\n",
+         16, 22 + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeckParts parts;
+        parts.nodes = c.nodes;
+        parts.elements = c.elements;
+        TempFolder folder;
+        write_text(folder.path() / "vyk.inp", parts.deck());
+        write_text(folder.path() / "vyk.dyn", "DYNAMIC START\n  LANGUAGE        ENGLISH\nDYNAMIC END\n");
+        std::ostringstream console;
+        ASSERT_EQ(vykainp::vykainp_main(folder.path().string(), console), 0);
+        const std::string log = read_text(folder.path() / "vykainp.log");
+        EXPECT_EQ(log.find("###"), std::string::npos) << log;
+        EXPECT_NE(log.find("2 wedges split into 6 tetrahedra\n"), std::string::npos) << log;
+        const ReadResult<StructureFile> structure = read_structure_file((folder.path() / "vyki1.txt").string());
+        ASSERT_TRUE(structure.ok()) << structure.error().message;
+        ASSERT_EQ(structure->element_type.size(), 6u);
+        EXPECT_EQ(static_cast<int>(structure->x.size()), c.nodes_out);
+        double volume = 0.0;
+        for (std::size_t e = 0; e < 6; ++e) {
+            EXPECT_EQ(structure->element_type[e], c.type);
+            const double v = tetrahedron_volume(*structure, e);
+            EXPECT_GT(v, 0.0) << "element " << e + 1;
+            volume += v;
+        }
+        EXPECT_NEAR(volume, 1.0, 1e-12);
+    }
+    // In German the same line.
+    DeckParts parts;
+    parts.nodes = corners;
+    parts.elements = "*Element, type=C3D6\n1, 1, 2, 3, 4, 5, 6\n";
+    EXPECT_NE(import_deck(parts.deck()).log.find("1 Keile in 3 Tetraeder geteilt\n"), std::string::npos);
+}
+
+// A material section and a pressure reach the tetrahedra of a split wedge: its
+// section gives all three its material; a pressure on its faces is refused by name.
+TEST(Wedges, SectionsReachEveryPartAndAFacePressureIsRefused) {
+    DeckParts parts;
+    parts.nodes =
+        "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n5, 1., 0., 1.\n6, 0., 1., 1.\n"
+        "7, 0., 0., -1.\n";
+    parts.elements =
+        "*Element, type=C3D4, elset=Tet\n10, 7, 1, 2, 3\n*Element, type=C3D6, elset=Wedge\n"
+        "20, 1, 2, 3, 4, 5, 6\n";
+    parts.material =
+        "*Material, name=Stahl\n*Elastic\n210000., 0.3\n*Material, name=Alu\n*Elastic\n70000., 0.33\n"
+        "*Solid Section, elset=Tet, material=Stahl\n,\n*Solid Section, elset=Wedge, material=Alu\n,\n";
+    const ImportResult result = import_deck(parts.deck());
+    ASSERT_FALSE(result.has_error_line()) << result.log;
+    const ReadResult<StructureFile> structure = [&] {
+        TempFolder folder;
+        write_text(folder.path() / "vyki1.txt", result.structure);
+        return read_structure_file((folder.path() / "vyki1.txt").string());
+    }();
+    ASSERT_TRUE(structure.ok());
+    ASSERT_EQ(structure->material_sets.size(), 2u);
+    EXPECT_EQ(structure->material_sets[0].last_element, 1);
+    EXPECT_EQ(structure->material_sets[1].first_element, 2);
+    EXPECT_EQ(structure->material_sets[1].last_element, 4);
+    EXPECT_EQ(structure->material_sets[1].young, 70000.);
+
+    parts.step = "*Dload\nWedge, P1, 1.\n**\n";
+    const ImportResult refused = import_deck(parts.deck());
+    EXPECT_NE(refused.log.find("Element 20 ist ein Keil, in Tetraeder geteilt"), std::string::npos) << refused.log;
+    EXPECT_EQ(refused.files.count("vyki5.txt"), 0u);
+}
+
+// --- numbers of any spread ----------------------------------------------------------
+
+// Numbers far apart cost their count, not their size: a node numbered near the top
+// of the range is found like any other, and a number given twice is still named.
+TEST(Numbering, NumbersSpreadFarAreTakenByTheirCount) {
+    DeckParts parts;
+    parts.nodes = "8258738, 0., 0., 0.\n2, 1., 0., 0.\n2000000000, 0., 1., 0.\n4, 0., 0., 1.\n";
+    parts.elements = "*Element, type=C3D4\n1999999999, 8258738, 2, 2000000000, 4\n";
+    parts.assembly = "*Nset, nset=A, instance=P-1\n 2000000000,\n";
+    parts.step = "*Boundary\nA, 1, 3\n*Cload\n8258738, 3, -1.\n**\n";
+    const ImportResult result = import_deck(parts.deck());
+    EXPECT_FALSE(result.has_error_line()) << result.log;
+    EXPECT_NE(result.structure.find("\n1    17\n1 2 3 4\n"), std::string::npos) << result.structure;
+    EXPECT_EQ(result.constraints,
+              "4\n       1        3        1 -1.\n       3        1        2 0\n       3        2        2 0\n"
+              "       3        3        2 0\n");
+    EXPECT_NE(result.log.find("Knoten 2000000000 -> 3\n"), std::string::npos);
+
+    parts.nodes += "8258738, 5., 5., 5.\n";
+    const ImportResult twice = import_deck(parts.deck());
+    EXPECT_NE(twice.log.find("Zeile 8: Knoten 8258738 ist doppelt definiert"), std::string::npos) << twice.log;
+}
+
+// Progress counts stand on lines of their own, and every line the console gets ends.
+TEST(Progress, EveryCountStandsOnALineOfItsOwn) {
+    DeckParts parts;
+    parts.nodes = node_lines(70000);
+    parts.assembly = "*Nset, nset=A, instance=P-1\n 2,\n";
+    parts.step = "*Boundary\nA, 1, 3\n**\n";
+    const ImportResult result = import_deck(parts.deck());
+    EXPECT_FALSE(result.has_error_line()) << result.log;
+    EXPECT_EQ(result.console.find('\r'), std::string::npos);
+    EXPECT_NE(result.console.find("\n65536 Knoten ausgelesen.\n"), std::string::npos);
+    EXPECT_NE(result.console.find("\nEs wurden 3 Randbedingungen und 0 Einzelkraefte gefunden\n"), std::string::npos)
+        << result.console;
+    EXPECT_EQ(result.console.back(), '\n');
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The installed program run in a temporary folder: banner, exit status, and the
-// arguments it does not read.
+// arguments it refuses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,10 +46,50 @@ TEST_P(Program, RunsInItsWorkingFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Program,
-                         ::testing::Values(ProgramRow{"Deck", true, {}, 0},
-                                           ProgramRow{"ArgumentsChangeNothing", true, {"x.inp", "-v"}, 0},
-                                           ProgramRow{"MissingDeck", false, {}, 1}),
+                         ::testing::Values(ProgramRow{"Deck", true, {}, 0}, ProgramRow{"MissingDeck", false, {}, 1}),
                          [](const ::testing::TestParamInfo<ProgramRow>& info) { return info.param.name; });
+
+// The program takes no argument: any it is given is refused with the word at fault and
+// the usage on standard error (status 64, as the suite's other programs refuse a
+// call), before the deck is read or an earlier run's files are touched.
+TEST(Program, AnArgumentIsRefusedBeforeAnyFileIsTouched) {
+    struct Call {
+        std::vector<std::string> args;
+        const char* german;
+        const char* english;
+    } const calls[] = {
+        {{"--version"}, "unbekannte Option \"--version\"", "unknown option \"--version\""},
+        {{"-q"}, "unbekannte Option \"-q\"", "unknown option \"-q\""},
+        {{"x.inp"}, "ueberzaehliges Argument \"x.inp\"", "surplus argument \"x.inp\""},
+        {{"x.inp", "-v"}, "ueberzaehliges Argument \"x.inp\"", "surplus argument \"x.inp\""},
+    };
+    for (const Call& call : calls) {
+        for (const char* language : {"GERMAN", "ENGLISH"}) {
+            SCOPED_TRACE(call.args[0] + " " + language);
+            TempFolder folder;
+            write_text(folder.path() / "vyk.inp", read_text(std::string(VYK_FIXTURES_DIR) + "/vykainp/tet4/vyk.inp"));
+            write_text(folder.path() / "vyk.dyn", std::string("DYNAMIC START\n  LANGUAGE\n    ") + language + "\n");
+            write_text(folder.path() / "vyki1.txt", "an earlier model\n");
+            write_text(folder.path() / "vyki2.txt", "its constraints\n");
+            platform::ProgramRun run;
+            run.program = VYKAINP_PROGRAM;
+            run.args = call.args;
+            run.working_folder = folder.path().string();
+            run.output_file = (folder.path() / "console.txt").string();
+            EXPECT_EQ(platform::run_program(run), 64);
+            // Standard output and error both go to the file: it holds the refusal alone.
+            const std::string errors = read_text(folder.path() / "console.txt");
+            const bool german = std::string(language) == "GERMAN";
+            EXPECT_EQ(errors.rfind(std::string("vykainp: ") + (german ? call.german : call.english) + "\n", 0), 0u)
+                << errors;
+            EXPECT_NE(errors.find(german ? "Aufruf: vykainp\n" : "Usage: vykainp\n"), std::string::npos) << errors;
+            EXPECT_EQ(errors.find("Start ABAQUS"), std::string::npos) << errors;
+            EXPECT_EQ(read_text(folder.path() / "vyki1.txt"), "an earlier model\n");
+            EXPECT_EQ(read_text(folder.path() / "vyki2.txt"), "its constraints\n");
+            EXPECT_FALSE(fs::exists(folder.path() / "vykainp.log"));
+        }
+    }
+}
 
 }  // namespace
 }  // namespace vykainp_test

@@ -25,6 +25,8 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/project_upgrade.h"
+#include "vykorvane/solver/run_support.h"
+#include "vykainp/abaqus_deck.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -114,6 +116,73 @@ std::string first_line_with(const std::string& path, const std::string& word) {
     return "";
 }
 
+// The names a deck's "*Include, input=name" lines give, in deck order.
+std::vector<std::string> included_names(const std::string& text) {
+    std::vector<std::string> names;
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line = vykainp::trim(std::string_view(text).substr(start, end - start));
+        start = end + 1;
+        if (line.size() < 2 || line[0] != '*' || line[1] == '*') continue;
+        vykainp::split_fields(line.substr(1), fields);
+        if (fields.empty() || !vykainp::same_keyword_name(fields[0], "Include")) continue;
+        for (std::size_t f = 1; f < fields.size(); ++f) {
+            const std::size_t equals = fields[f].find('=');
+            if (equals == std::string_view::npos ||
+                !vykainp::equal_ignoring_case(vykainp::trim(fields[f].substr(0, equals)), "input"))
+                continue;
+            std::string_view value = vykainp::trim(fields[f].substr(equals + 1));
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
+            names.emplace_back(value);
+        }
+    }
+    return names;
+}
+
+// The files a deck includes, from the deck's own folder into the working folder where
+// vykainp reads them, by the names the deck gives (and those they include in turn).
+// Only names inside the deck's folder are copied: vykainp names any other as refused.
+// Returns the copies and the folders made for them, for removal after the run.
+std::vector<std::string> copy_included_files(const std::string& deck) {
+    std::vector<std::string> made;
+    std::string text;
+    if (!read_whole_file(deck, text)) return made;
+    const fs::path source = fs::path(deck).parent_path();
+    std::vector<std::string> pending = included_names(text);
+    std::vector<std::string> seen;
+    while (!pending.empty() && seen.size() < 256) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        const fs::path relative = fs::path(name).lexically_normal();
+        if (name.empty() || relative.is_absolute() || *relative.begin() == "..") continue;
+        if (std::find(seen.begin(), seen.end(), relative.string()) != seen.end()) continue;
+        seen.push_back(relative.string());
+        std::string included;
+        if (!read_whole_file((source / relative).string(), included)) continue;
+        const fs::path target = fs::path(exchange_working_folder()) / relative;
+        std::error_code error;
+        std::vector<fs::path> missing;
+        for (fs::path folder = target.parent_path(); !fs::exists(folder, error); folder = folder.parent_path())
+            missing.push_back(folder);
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+            if (fs::create_directory(*it, error)) made.push_back(it->string());
+        if (fs::exists(target, error)) continue;  // never over a file of the working folder
+        if (platform::copy_file((source / relative).string(), target.string()).ok()) made.push_back(target.string());
+        for (std::string& more : included_names(included)) pending.push_back(std::move(more));
+    }
+    return made;
+}
+
+// Removes the copies and the folders made for them, the latest first.
+void remove_included_copies(const std::vector<std::string>& made) {
+    std::error_code error;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) fs::remove(*it, error);
+}
+
 }  // namespace
 
 ExchangeOutcome convert_abaqus_file(const std::string& file) {
@@ -123,9 +192,11 @@ ExchangeOutcome convert_abaqus_file(const std::string& file) {
     copy_into_project(file);
     if (!platform::copy_file(file, work_file(file_name::abaqus_deck)).ok())
         return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3240);
+    const std::vector<std::string> included = copy_included_files(file);
     const std::string program = exchange_program("vykainp");
     const int status = run_converter(program, {}, file_name::vykainp_output);
     platform::delete_file(work_file(file_name::abaqus_deck));
+    remove_included_copies(included);
     if (status == platform::program_cancelled) return cancelled("vykainp", &kept);
     ExchangeOutcome outcome;
     const bool error_line = check_vykainp_log(outcome.status, outcome.warnings);
@@ -480,6 +551,24 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
 
 ExchangeOutcome export_abaqus_file(const std::string& target) {
     delete_work_files({file_name::abaqus_deck, file_name::vykaexp_output});
+    // The deck takes each element's material as the solver does: from the project's
+    // assignment and its material files. Copies of another project's must not stand in.
+    const std::string working = exchange_working_folder();
+    solver_run_support::delete_working_material_files(working, g_project_dir);
+    delete_work_files({file_name::material_assignment});
+    const auto remove_material_copies = [&] {
+        solver_run_support::delete_working_material_files(working, g_project_dir);
+        delete_work_files({file_name::material_assignment});
+    };
+    if (platform::file_exists(project_file(file_name::material_assignment))) {
+        if (!platform::copy_file(project_file(file_name::material_assignment),
+                                 work_file(file_name::material_assignment))
+                 .ok() ||
+            !solver_run_support::copy_material_files(g_project_dir, working)) {
+            remove_material_copies();
+            return failure(text("Materialdateien nicht kopierbar", "Cannot copy the material files"));
+        }
+    }
     for (const char* name : {file_name::structure, file_name::constraints, file_name::surface_loads}) {
         if (platform::file_exists(project_file(name))) {
             if (!platform::copy_file(project_file(name), work_file(name)).ok())
@@ -494,6 +583,7 @@ ExchangeOutcome export_abaqus_file(const std::string& target) {
     }
     const std::string program = exchange_program("vykaexp");
     const int status = run_converter(program, {"1"}, file_name::vykaexp_output);
+    remove_material_copies();
     if (status == platform::program_cancelled) return cancelled("vykaexp");
     if (status == platform::program_not_started) return failure(not_started("vykaexp", program));
     if (status != 0 || !platform::file_exists(work_file(file_name::abaqus_deck))) {
@@ -501,6 +591,7 @@ ExchangeOutcome export_abaqus_file(const std::string& target) {
         if (line.empty()) {
             // The code line, followed by its meaning from the table vykaexp prints.
             line = first_line_with(work_file(file_name::vykaexp_output), "Rueckgabewert");
+            if (line.empty()) line = first_line_with(work_file(file_name::vykaexp_output), "return value");
             const std::string meaning =
                 first_line_with(work_file(file_name::vykaexp_output), std::to_string(status) + "\t\t");
             if (!line.empty() && !meaning.empty() && meaning.rfind(std::to_string(status) + "\t\t", 0) == 0)

@@ -141,7 +141,10 @@ bool check_vykainp_log(std::string& text, std::vector<std::string>& warnings) {
         platform::copy_file(log, project_file(file_name::vykainp_log));
         platform::delete_file(log);
     }
-    if (!failed) text = in_language("VYKAINP ordnungsgemaess beendet!", "VYKAINP correctly finished!");
+    // A deck that lost a load or a keyword was not taken whole.
+    if (!failed)
+        text = warnings.empty() ? in_language("VYKAINP ordnungsgemaess beendet!", "VYKAINP correctly finished!")
+                                : in_language("VYKAINP mit Warnungen beendet!", "VYKAINP finished with warnings!");
     return failed;
 }
 

@@ -46,8 +46,9 @@ bool copy_into_project(const std::string& file);
 
 // The vykainp log of the working folder: true when it holds a "###" line, which
 // `text` then gets (line end kept); otherwise `text` is "VYKAINP ordnungsgemaess
-// beendet!" / "VYKAINP correctly finished!". `warnings` gets the log's warning lines
-// (the keywords the import did not take). The log is copied into the project and
+// beendet!" / "VYKAINP correctly finished!", or "VYKAINP mit Warnungen beendet!" /
+// "VYKAINP finished with warnings!" when the log has warning lines, which `warnings`
+// gets (the keywords and loads the import did not take). The log is copied into the project and
 // removed from the working folder.
 bool check_vykainp_log(std::string& text, std::vector<std::string>& warnings);
 

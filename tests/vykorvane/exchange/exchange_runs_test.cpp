@@ -76,7 +76,10 @@ TEST_F(ExchangeRuns, AbaqusImportJudgesStatusOutputAndLog) {
         {"converted",
          "cp vyk.inp seen.inp; echo model > vyki1.txt; echo loads > vyki2.txt\n"
          "printf 'Start\\nWarnung: vyk.inp, Zeile 2: *Orientation wird nicht uebernommen (warning)\\n' > vykainp.log\n",
-         true, "VYKAINP correctly finished!", 1},
+         true, "VYKAINP finished with warnings!", 1},
+        {"converted_whole",
+         "cp vyk.inp seen.inp; echo model > vyki1.txt; echo loads > vyki2.txt; echo Start > vykainp.log\n", true,
+         "VYKAINP correctly finished!", 0},
         {"hash_line", "echo model > vyki1.txt; echo '### Fehler in Zeile 4 (error in line 4)' > vykainp.log\n", false,
          "### Fehler in Zeile 4 (error in line 4)", 0},
         {"nothing_written", "echo Start > vykainp.log\n", false, "vykainp wrote no vyki1.txt", 0},
@@ -107,6 +110,30 @@ TEST_F(ExchangeRuns, AbaqusImportJudgesStatusOutputAndLog) {
     const ExchangeOutcome missing = convert_abaqus_file(chosen("beam.inp", "*Heading\n"));
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.status.find("vykainp not found"), std::string::npos) << missing.status;
+}
+
+// vykainp reads the files a deck includes beside the deck: the import puts them, from
+// the chosen deck's folder, into the working folder for the run and takes them away
+// after it; a name outside the deck's folder is left for vykainp to refuse.
+TEST_F(ExchangeRuns, AbaqusImportBringsTheIncludedFilesAlongForTheRun) {
+    fs::create_directories(outside + "/mesh");
+    write_text_file(outside + "/mesh/part.inp", "*Node\n1, 0., 0., 0.\n*Include, input=mesh/more.inp\n");
+    write_text_file(outside + "/mesh/more.inp", "*Node\n2, 1., 0., 0.\n");
+    write_text_file(folder.path() + "/secret.inp", "not the deck's\n");
+    write_text_file(work + "/loads.inp", "the working folder's own\n");
+    use(&ExchangeSetup::vykainp, "vykainp",
+        "cat vyk.inp mesh/part.inp mesh/more.inp > seen.inp; test -e secret.inp && echo leaked >> seen.inp; "
+        "echo model > vyki1.txt; echo Start > vykainp.log\n");
+    const ExchangeOutcome outcome =
+        convert_abaqus_file(chosen("deck.inp",
+                                   "*Heading\n*INCLUDE, INPUT=\"mesh/part.inp\"\n*Include, input=../secret.inp\n"
+                                   "*Include, input=loads.inp\n"));
+    EXPECT_TRUE(outcome.ok) << outcome.status;
+    EXPECT_EQ(read_text_file(work + "/seen.inp"),
+              "*Heading\n*INCLUDE, INPUT=\"mesh/part.inp\"\n*Include, input=../secret.inp\n*Include, input=loads.inp\n"
+              "*Node\n1, 0., 0., 0.\n*Include, input=mesh/more.inp\n*Node\n2, 1., 0., 0.\n");
+    EXPECT_FALSE(fs::exists(work + "/mesh"));
+    EXPECT_EQ(read_text_file(work + "/loads.inp"), "the working folder's own\n");
 }
 
 TEST_F(ExchangeRuns, AnsysImportTakesOnlyStatusZero) {

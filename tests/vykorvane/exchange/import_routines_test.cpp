@@ -301,7 +301,8 @@ TEST_F(ImportRoutines, VykainpLogErrorLineWarningsAndTheLogCopy) {
     std::string text;
     std::vector<std::string> warnings;
     EXPECT_FALSE(check_vykainp_log(text, warnings));
-    EXPECT_EQ(text, "VYKAINP correctly finished!");
+    // A keyword the import did not take: the deck was not taken whole.
+    EXPECT_EQ(text, "VYKAINP finished with warnings!");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("*Orientation"), std::string::npos);
     EXPECT_FALSE(fs::exists(work + "/vykainp.log"));
@@ -312,9 +313,18 @@ TEST_F(ImportRoutines, VykainpLogErrorLineWarningsAndTheLogCopy) {
     EXPECT_EQ(text, "### Line 3: number 7 is not defined.");
     EXPECT_TRUE(warnings.empty());
 
+    write_text_file(work + "/vykainp.log", "Start\nvykainp finished correctly!\n");
+    EXPECT_FALSE(check_vykainp_log(text, warnings));
+    EXPECT_EQ(text, "VYKAINP correctly finished!");
+
     g_language = language_german;
     EXPECT_FALSE(check_vykainp_log(text, warnings));
     EXPECT_EQ(text, "VYKAINP ordnungsgemaess beendet!");
+    write_text_file(work + "/vykainp.log",
+                    "Start\nWarnung: vyk.inp, Zeile 9: *Dload GRAV in Zeile 10 wird nicht "
+                    "uebernommen\nvykainp mit Warnungen beendet!\n");
+    EXPECT_FALSE(check_vykainp_log(text, warnings));
+    EXPECT_EQ(text, "VYKAINP mit Warnungen beendet!");
 }
 
 }  // namespace
