@@ -253,12 +253,14 @@ TEST_P(BeamRoad, TheCantileverBuiltInTheProgramSolvesToBeamTheory) {
     long load_case = 0;
     ASSERT_TRUE(read_displacements_file(project + "/vyko2.txt", nodes, u, load_case));
     ASSERT_TRUE(read_nodal_forces_file(project + "/vyko4.txt", nodes, f));
-    // S235JR's E = 210000; a beam of 50 diameters hardly shears.
+    // S235JR's E = 210000; a beam of 50 diameters hardly shears (0.02 %).
     const double expected = force * length * length * length / (3 * 210000.0 * circle_inertia);
-    EXPECT_NEAR(u.y[nodes - 1] / expected, 1.0, 0.015) << u.y[nodes - 1] << " vs " << expected;
-    EXPECT_NEAR(f.x[0], 0.0, 1e-6 * std::fabs(force));
-    EXPECT_NEAR(f.y[0], -force, 1e-6 * std::fabs(force));
-    EXPECT_NEAR(f.z[0], 0.0, 1e-6 * std::fabs(force));
+    EXPECT_NEAR(u.y[nodes - 1] / expected, 1.0, 0.002) << u.y[nodes - 1] << " vs " << expected;
+    // The clamp's force comes from the printed digits of the beams' ends, of which ten
+    // short elements lose a few.
+    EXPECT_NEAR(f.x[0], 0.0, 1e-4 * std::fabs(force));
+    EXPECT_NEAR(f.y[0], -force, 1e-4 * std::fabs(force));
+    EXPECT_NEAR(f.z[0], 0.0, 1e-4 * std::fabs(force));
 }
 
 INSTANTIATE_TEST_SUITE_P(PanelTypes, BeamRoad, ::testing::ValuesIn(road_cases),
