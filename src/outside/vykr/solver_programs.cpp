@@ -246,6 +246,22 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
                                   "load along " + axis + " but no support along it"));
             return false;
         }
+        // CalculiX builds plates, plane and ring elements out of solids and then
+        // refuses its user element beside them ("first thickness ... is zero").
+        int32_t line = 0, sheet = 0;
+        for (int32_t e = 1; e <= model.header.element_count; ++e) {
+            const int32_t type = model.element_type[e];
+            if (line == 0 && (type == 2 || type == 4 || type == 5 || type == 9 || type == 13)) line = e;
+            if (sheet == 0 && (type == 7 || type == 8 || type == 18 || type == 20)) sheet = e;
+        }
+        if (line != 0 && sheet != 0) {
+            log.say({"### Element " + std::to_string(line) + " (Stab oder Balken) und Element " +
+                         std::to_string(sheet) +
+                         " (Scheibe, Ring oder Platte) sind in einem Modell nicht zusammen berechenbar",
+                     "### Element " + std::to_string(line) + " (bar or beam) and element " + std::to_string(sheet) +
+                         " (plane, ring or plate element) cannot be computed together in one model"});
+            return false;
+        }
         const int32_t turned = vykaexp::beam_node_with_turned_support(model);
         if (turned != 0) {
             log.say({"### Knoten " + std::to_string(turned) +

@@ -261,6 +261,29 @@ TEST(SectionOrientation, InclinedBeamBendsAboutTheDocumentedAxes) {
     EXPECT_NEAR(dot(tip, z), across_z, 1e-3 * std::fabs(across_z));
 }
 
+// CalculiX refuses its user element beside plates and plane elements: such a model
+// ends before CalculiX with both elements named.
+TEST(BeamsBesidePlates, AreRefusedWithBothElements) {
+    SolverModel model = cantilever(2, {1, 0, 0}, 100, 1, {0, 0, 0});
+    model.nodes.push_back({0, 100, 0});
+    model.nodes.push_back({100, 100, 0});
+    model.nodes.push_back({50, 0, 0});
+    model.nodes.push_back({100, 50, 0});
+    model.nodes.push_back({50, 100, 0});
+    model.nodes.push_back({0, 50, 0});
+    model.elements.push_back({20, {1, 2, 4, 3, 5, 6, 7, 8}});
+    model.conditions.push_back({2, 3, 1, 10.0});
+    model.elp = "1\n" + elp_row(1, 2, rectangle);
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    EXPECT_EQ(run_vykr(folder), vykr::exit_input);
+    EXPECT_NE(read_text_file(folder.file("vykr.log"))
+                  .find("### Element 1 (bar or beam) and element 2 (plane, ring or plate element) cannot be "
+                        "computed together in one model"),
+              std::string::npos)
+        << read_text_file(folder.file("vykr.log"));
+}
+
 // Clamped at both ends with a force at mid-span: by symmetry each clamp carries half
 // the load, and the middle moves F L^3 / (192 E I).
 TEST(BeamClampedAtBothEnds, EachClampCarriesHalfTheLoadAndTheMiddleFollowsBeamTheory) {
