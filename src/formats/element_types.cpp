@@ -39,16 +39,16 @@ int solver_gauss_point_count(int type, int integration_order) {
     case 16: return 4;                                                          // C3D10
     case 17:
         return 1;  // C3D4
-    // Expanded into 8-node bricks: the beams B31 and the trusses T3D2, and the plates
-    // S8R into reduced 20-node bricks.
+    // Beams, shafts and bars: the two ends of the member (a beam's at its most
+    // stressed fibres).
     case 2:
     case 4:
-    case 9:
-    case 13:
-    case 20: return 8;
-    // Expanded into full 20-node bricks: the shaft B32, the plane element CPS8 and the
-    // ring CAX8.
     case 5:
+    case 9:
+    case 13: return 2;
+    // The plates S8R, expanded into reduced 20-node bricks.
+    case 20: return 8;
+    // Expanded into full 20-node bricks: the plane element CPS8 and the ring CAX8.
     case 7:
     case 8: return 27;
     case 18: return 9;  // S6 into a 15-node wedge

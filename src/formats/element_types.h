@@ -13,8 +13,8 @@ constexpr int max_element_nodes = 20;
 
 // The integration points that the solver's stress results give an element of
 // `type` when the run used `integration_order`: those of the CalculiX element that
-// carries the type (beams, trusses, plane elements and plates are expanded into
-// bricks there, and their points are the brick's). The order matters for the 20-node
+// carries the type (plane elements and plates are expanded into bricks there, and
+// their points are the brick's; a beam's or bar's two points are its ends). The order matters for the 20-node
 // hexahedron alone: 1 and 2 integrate reduced. 0 for a type the solver does not
 // compute.
 int solver_gauss_point_count(int type, int integration_order);

@@ -13,6 +13,8 @@
 
 namespace vykaexp {
 
+bool line_directions(const ExportModel& model, int32_t e, double direction1[3], double direction2[3]);
+
 namespace {
 
 constexpr int32_t beam_space = 2;
@@ -41,6 +43,10 @@ int calculix_dof(uint8_t kind, int dof) {
     default: return dof <= 3 ? dof : 0;
     }
 }
+
+// A beam node's DOF 5 is named a rotation about -y (a moment about -y): CalculiX's
+// degree of freedom 5 turns about +y.
+double dof_sign(uint8_t kind, int dof) { return kind == node_beam && dof == 5 ? -1.0 : 1.0; }
 
 // Degrees of freedom of the node's line that reach the deck.
 int structure_dof_count(const ExportModel& model, int32_t node, uint8_t kind) {
@@ -117,7 +123,8 @@ const int* solver_node_order(const ExportModel& model, int32_t e, int& count) {
     case truss_space:
     case truss_plane: count = 2; return line2_order;
     case beam_space:
-    case beam_plane: count = 2; return line2_order;
+    case beam_plane:
+    case shaft: count = 2; return line2_order;
     case plate6: {
         const PlaneOrders& o = plane_orders(type);
         count = 6;
@@ -138,11 +145,6 @@ const int* solver_node_order(const ExportModel& model, int32_t e, int& count) {
 // One element's data line(s): at most 16 entries a line, so a longer element goes on
 // with a continuation line after a trailing comma.
 void write_element(std::FILE* out, const ExportModel& model, int32_t e) {
-    if (model.element_type[e] == shaft) {
-        std::fprintf(out, "%ld, %ld, %ld, %ld\n", static_cast<long>(e), static_cast<long>(model.element_node(e, 1)),
-                     static_cast<long>(shaft_middle_node(model, e)), static_cast<long>(model.element_node(e, 2)));
-        return;
-    }
     int count = 0;
     const int* order = solver_node_order(model, e, count);
     std::fprintf(out, "%ld", static_cast<long>(e));
@@ -176,32 +178,173 @@ bool same_direction(const double a[3], const double b[3]) {
     return std::fabs(a[0] - b[0]) < 1e-12 && std::fabs(a[1] - b[1]) < 1e-12 && std::fabs(a[2] - b[2]) < 1e-12;
 }
 
-// Beams of one section that share the direction of their section axes form one
+// Beams of one section that share the directions of their section axes form one
 // element set: CalculiX takes the direction per section card.
-void write_beam_sections(std::FILE* out, const ExportModel& model, const DeckSection& section, std::size_t s,
-                         const std::vector<int32_t>& members) {
-    std::vector<BeamFrame> frames;
+std::vector<std::vector<int32_t>> groups_by_direction(const ExportModel& model, const std::vector<int32_t>& members,
+                                                      std::vector<BeamFrame>& frames) {
     std::vector<std::vector<int32_t>> groups;
     for (int32_t e : members) {
         BeamFrame frame;
-        beam_section_frame(model, e, section, frame);
+        line_directions(model, e, frame.direction1, frame.direction2);
         std::size_t g = 0;
-        while (g < frames.size() && !same_direction(frames[g].direction1, frame.direction1)) ++g;
+        while (g < frames.size() &&
+               !(same_direction(frames[g].direction1, frame.direction1) &&
+                 same_direction(frames[g].direction2, frame.direction2)))
+            ++g;
         if (g == frames.size()) {
             frames.push_back(frame);
             groups.emplace_back();
         }
         groups[g].push_back(e);
     }
+    return groups;
+}
+
+// The shear factor of the user element: large enough that its shear term, which
+// stiffens the element rather than softening it, leaves nothing behind.
+constexpr double rigid_shear_factor = 1e12;
+// The partner elements that mend the torsion: Poisson's ratio -0.9 gives them a shear
+// modulus of five times Young's modulus, so that a small negative second moment
+// takes away the torsion stiffness that Iyy + Izz adds, and a tiny area.
+constexpr double partner_poisson = -0.9;
+constexpr double partner_area_share = 1e-6;
+
+// How the user elements are given the entered values. CalculiX's user element bends
+// right only along its own direction 1 once a structure has more than one element,
+// so a member is two of them on its two nodes: one with direction 1 along the
+// section's y and the second moment Iyy, one with direction 1 along the section's z
+// and Izz, each with half the area and no second moment across. Where the torsion
+// must change, two partners (one per direction) carry the second moment -c each.
+struct UserElementSection {
+    double area = 0.0, iyy = 0.0, izz = 0.0;  // of the pair, each element half the area
+    bool partner = false;
+    double partner_area = 0.0, partner_moment = 0.0;
+};
+
+UserElementSection user_element_section(int32_t type, const DeckSection& section, const DeckMaterial& material) {
+    UserElementSection u;
+    if (type == truss_space || type == truss_plane) {
+        u.area = section.value;
+        return u;
+    }
+    BeamSection v;
+    beam_section_values(type, section, v);
+    u.area = v.area;
+    u.iyy = v.iyy;
+    u.izz = v.izz;
+    const double own = v.iyy + v.izz;
+    if (type != beam_space || std::fabs(v.it - own) <= 1e-9 * own) return u;
+    // G (Iyy + c + Izz + c) - Gp 2 c = G It, with Gp the partners' shear modulus.
+    const double g = material.young / (2.0 * (1.0 + material.poisson));
+    const double gp = material.young / (2.0 * (1.0 + partner_poisson));
+    const double c = g * (own - v.it) / (2.0 * (gp - g));
+    if (!(v.iyy + c > 0.0 && v.izz + c > 0.0)) return u;
+    u.partner = true;
+    u.iyy += c;
+    u.izz += c;
+    u.partner_area = partner_area_share * v.area;
+    u.area -= 2.0 * u.partner_area;
+    u.partner_moment = -c;
+    return u;
+}
+
+void write_direction(std::FILE* out, const double d[3]) {
+    std::fprintf(out, "%s, %s, %s\n", deck_number(d[0]).c_str(), deck_number(d[1]).c_str(), deck_number(d[2]).c_str());
+}
+
+// One section card of user elements: the set of the members' element numbers plus
+// `offset`, area, second moment along direction 1, the direction.
+void write_user_section(std::FILE* out, const char* name, std::size_t s, std::size_t g,
+                        const std::vector<int32_t>& members, int32_t offset, const std::string& material, double area,
+                        double moment, const double direction[3]) {
+    std::vector<int32_t> numbers;
+    for (int32_t e : members) numbers.push_back(e + offset);
+    std::fprintf(out, "*ELSET, ELSET=%s%zu_%zu\n", name, s + 1, g + 1);
+    write_set_line_numbers(out, numbers);
+    std::fprintf(out, "*BEAM SECTION, ELSET=%s%zu_%zu, MATERIAL=%s, SECTION=GENERAL\n", name, s + 1, g + 1,
+                 material.c_str());
+    std::fprintf(out, "%s, %s, 0, 0, %s\n", deck_number(area).c_str(), deck_number(moment).c_str(),
+                 deck_number(rigid_shear_factor).c_str());
+    write_direction(out, direction);
+}
+
+// The sections of a static deck's line elements: per group of one direction the
+// members (numbered e) with direction 1 along the section's y, their second
+// elements (element count + e) along its z, and the partners (2 and 3 times the
+// element count + e). A bar is one element without second moments.
+void write_user_element_sections(std::FILE* out, const ExportModel& model, const DeckSection& section,
+                                 const DeckMaterial& material, std::size_t s, const std::vector<int32_t>& members) {
+    std::vector<BeamFrame> frames;
+    const std::vector<std::vector<int32_t>> groups = groups_by_direction(model, members, frames);
+    const int32_t type = model.element_type[members.front()];
+    const UserElementSection u = user_element_section(type, section, material);
+    const int32_t n = model.header.element_count;
+    const std::string own = "MATERIAL" + std::to_string(section.material + 1);
+    const std::string partner = "TORSION" + std::to_string(section.material + 1);
+    const bool bar = type == truss_space || type == truss_plane;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const BeamFrame& f = frames[g];
+        if (bar) {
+            write_user_section(out, "SECTION", s, g, groups[g], 0, own, u.area, 0.0, f.direction1);
+            continue;
+        }
+        write_user_section(out, "SECTION", s, g, groups[g], 0, own, 0.5 * u.area, u.iyy, f.direction1);
+        write_user_section(out, "ACROSS", s, g, groups[g], n, own, 0.5 * u.area, u.izz, f.direction2);
+        if (!u.partner) continue;
+        write_user_section(out, "TORSIONY", s, g, groups[g], 2 * n, partner, u.partner_area, u.partner_moment,
+                           f.direction1);
+        write_user_section(out, "TORSIONZ", s, g, groups[g], 3 * n, partner, u.partner_area, u.partner_moment,
+                           f.direction2);
+    }
+}
+
+// The frequency deck's segments: member k (counted from 0 over the beams and shafts
+// in element order) has the inner nodes node count + k (segments - 1) + 1 .. and the
+// segment elements element count + k segments + 1 ...
+struct BeamSegments {
+    std::vector<int32_t> member_of;  // per element from entry 1: its member number, -1 for no beam
+    int32_t members = 0;
+    int32_t first_node(const ExportModel& model, int32_t e) const {
+        return model.header.node_count + member_of[static_cast<std::size_t>(e)] * (beam_segments - 1) + 1;
+    }
+    int32_t first_element(const ExportModel& model, int32_t e) const {
+        return model.header.element_count + member_of[static_cast<std::size_t>(e)] * beam_segments + 1;
+    }
+    // The deck node at position k (0 to beam_segments) along the member.
+    int32_t node(const ExportModel& model, int32_t e, int k) const {
+        if (k == 0) return model.element_node(e, 1);
+        if (k == beam_segments) return model.element_node(e, 2);
+        return first_node(model, e) + k - 1;
+    }
+};
+
+BeamSegments beam_segments_of(const ExportModel& model) {
+    BeamSegments b;
+    b.member_of.assign(static_cast<std::size_t>(model.header.element_count) + 1, -1);
+    for (int32_t e = 1; e <= model.header.element_count; ++e) {
+        const int32_t type = model.element_type[e];
+        if (is_beam_type(type) || is_shaft_type(type)) b.member_of[static_cast<std::size_t>(e)] = b.members++;
+    }
+    return b;
+}
+
+void write_segment_sections(std::FILE* out, const ExportModel& model, const BeamSegments& segments,
+                            const DeckSection& section, std::size_t s, const std::vector<int32_t>& members) {
+    std::vector<BeamFrame> frames;
+    const std::vector<std::vector<int32_t>> groups = groups_by_direction(model, members, frames);
+    BeamFrame frame;
+    beam_section_frame(model, members.front(), section, frame);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::vector<int32_t> numbers;
+        for (int32_t e : groups[g]) {
+            for (int k = 0; k < beam_segments; ++k) numbers.push_back(segments.first_element(model, e) + k);
+        }
         std::fprintf(out, "*ELSET, ELSET=SECTION%zu_%zu\n", s + 1, g + 1);
-        write_set_line_numbers(out, groups[g]);
-        std::fprintf(out, "*BEAM SECTION, ELSET=SECTION%zu_%zu, MATERIAL=MATERIAL%ld, SECTION=%s\n", s + 1, g + 1,
-                     static_cast<long>(section.material + 1), section.element_type == shaft ? "CIRC" : "RECT");
-        std::fprintf(out, "%s, %s\n%s, %s, %s\n", deck_number(f.thickness1).c_str(), deck_number(f.thickness2).c_str(),
-                     deck_number(f.direction1[0]).c_str(), deck_number(f.direction1[1]).c_str(),
-                     deck_number(f.direction1[2]).c_str());
+        write_set_line_numbers(out, numbers);
+        std::fprintf(out, "*BEAM SECTION, ELSET=SECTION%zu_%zu, MATERIAL=BEAMMASS%zu, SECTION=RECT\n", s + 1, g + 1,
+                     s + 1);
+        std::fprintf(out, "%s, %s\n", deck_number(frame.thickness1).c_str(), deck_number(frame.thickness2).c_str());
+        write_direction(out, frames[g].direction1);
     }
 }
 
@@ -215,14 +358,15 @@ const char* calculix_element_type(int32_t type, int32_t integration_order) {
     case hexahedron20: return (integration_order == 1 || integration_order == 2) ? "C3D20R" : "C3D20";
     case tetrahedron10: return "C3D10";
     case tetrahedron4: return "C3D4";
+    // Bars and beams are CalculiX's user element U1 in a static deck (see
+    // beam_segments); a frequency step takes bars as T3D2.
     case truss_space:
-    case truss_plane: return "T3D2";
+    case truss_plane: return "U1";
     case plane_stress8: return "CPS8";
-    // Beams are built by CalculiX out of incompatible-mode bricks around the axis.
+    // Two-node beams that CalculiX does not expand (see beam_segments).
     case beam_space:
-    case beam_plane: return "B31";
-    // CalculiX takes a circular section only on its quadratic beam.
-    case shaft: return "B32";
+    case beam_plane:
+    case shaft: return "U1";
     // x is the radius and y the axis, as in CalculiX.
     case torus8: return "CAX8";
     case plate8: return "S8R";
@@ -240,20 +384,15 @@ bool is_beam_type(int32_t type) { return type == beam_space || type == beam_plan
 
 bool is_shaft_type(int32_t type) { return type == shaft; }
 
-int32_t shaft_middle_node(const ExportModel& model, int32_t e) { return model.header.node_count + e; }
-
-int32_t deck_node_count(const ExportModel& model) {
-    for (int32_t e = model.header.element_count; e >= 1; --e) {
-        if (model.element_type[e] == shaft) return shaft_middle_node(model, e);
-    }
-    return model.header.node_count;
-}
-
 bool beam_directions(const ExportModel& model, int32_t e, double direction1[3], double direction2[3]) {
     const int32_t type = model.element_type[e];
     if (!is_beam_type(type) && !is_shaft_type(type)) {
         return false;
     }
+    return line_directions(model, e, direction1, direction2);
+}
+
+bool line_directions(const ExportModel& model, int32_t e, double direction1[3], double direction2[3]) {
     const int32_t a = model.element_node(e, 1);
     const int32_t b = model.element_node(e, 2);
     double t[3] = {model.x[b] - model.x[a], model.y[b] - model.y[a], model.z[b] - model.z[a]};
@@ -264,25 +403,14 @@ bool beam_directions(const ExportModel& model, int32_t e, double direction1[3], 
     for (double& v : t) v /= length;
     double* n1 = direction1;
     double* n2 = direction2;
-    // -z square to the axis; a beam along z takes x.
-    n1[0] = -t[2] * t[0];
-    n1[1] = -t[2] * t[1];
+    // -z square to the axis, -z - (-z . t) t; a beam along z takes x.
+    n1[0] = t[2] * t[0];
+    n1[1] = t[2] * t[1];
     n1[2] = -1.0 + t[2] * t[2];
     if (std::sqrt(n1[0] * n1[0] + n1[1] * n1[1] + n1[2] * n1[2]) < 1e-6) {
         n1[0] = 1.0 - t[0] * t[0];
         n1[1] = -t[0] * t[1];
         n1[2] = -t[0] * t[2];
-    }
-    // A circle is the same in every orientation, but CalculiX's printed reactions at
-    // the held rotations of a shaft along a global axis come out right only for some
-    // of them: direction 1 along y for a shaft along x, along x for one along y, and
-    // half-way between x and y for one along z.
-    if (type == shaft) {
-        const double s = std::sqrt(0.5);
-        const double chosen[3][3] = {{0.0, 1.0, 0.0}, {1.0, 0.0, 0.0}, {s, s, 0.0}};
-        for (int k = 0; k < 3; ++k) {
-            if (std::fabs(t[k]) > 1.0 - 1e-12) std::copy(chosen[k], chosen[k] + 3, n1);
-        }
     }
     normalise(n1);
     n2[0] = t[1] * n1[2] - t[2] * n1[1];
@@ -303,8 +431,9 @@ bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& 
         if (!(area > 0.0)) {
             return false;
         }
-        frame.thickness1 = frame.thickness2 = std::sqrt(4.0 * area / pi);
-        frame.fibre1 = frame.fibre2 = 0.5 * frame.thickness1;
+        // The square of the circle's second moment A^2 / (4 pi): a^4 / 12.
+        frame.thickness1 = frame.thickness2 = std::pow(3.0 * area * area / pi, 0.25);
+        frame.fibre1 = frame.fibre2 = std::sqrt(area / pi);
         return true;
     }
     if (type == beam_space) {
@@ -326,6 +455,67 @@ bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& 
     }
     frame.fibre2 = zmax > 0.0 ? zmax : 0.5 * frame.thickness2;
     return true;
+}
+
+bool beam_section_values(int32_t type, const DeckSection& section, BeamSection& values) {
+    values = BeamSection();
+    const double* v = section.values;
+    const double area = v[0];
+    if (!(area > 0.0)) return false;
+    values.area = area;
+    // The fibre distance of the rectangle of this area and moment.
+    const auto fibre = [area](double moment) { return std::sqrt(3.0 * moment / area); };
+    if (type == shaft) {
+        const double moment = area * area / (4.0 * pi);
+        const double radius = std::sqrt(area / pi);
+        values.iyy = values.izz = moment;
+        values.it = 2.0 * moment;
+        values.ymax = values.zmax = radius;
+        values.wt = values.it / radius;
+        return true;
+    }
+    if (type == beam_space) {
+        if (!(v[1] > 0.0 && v[3] > 0.0)) return false;
+        values.iyy = v[1];
+        values.izz = v[3];
+        values.ymax = v[2] > 0.0 ? v[2] : fibre(v[1]);
+        values.zmax = v[4] > 0.0 ? v[4] : fibre(v[3]);
+        values.it = v[5] > 0.0 ? v[5] : values.iyy + values.izz;
+        values.wt = v[6] > 0.0 ? v[6] : values.it / std::max(values.ymax, values.zmax);
+        return true;
+    }
+    if (type == beam_plane) {
+        // Out of its plane the deck holds the beam; there it takes Izz as well.
+        if (!(v[3] > 0.0)) return false;
+        values.iyy = values.izz = v[3];
+        values.it = 2.0 * v[3];
+        values.zmax = v[4] > 0.0 ? v[4] : fibre(v[3]);
+        values.ymax = values.zmax;
+        values.wt = values.it / values.zmax;
+        return true;
+    }
+    return false;
+}
+
+double deck_torsion_constant(int32_t type, const DeckSection& section, const DeckMaterial& material) {
+    BeamSection v;
+    beam_section_values(type, section, v);
+    if (type != beam_space) return v.it;
+    return user_element_section(type, section, material).partner ? v.it : v.iyy + v.izz;
+}
+
+int32_t beam_node_with_turned_support(const ExportModel& model) {
+    const std::vector<uint8_t> kinds = node_kinds(model);
+    for (int32_t i = 1; i <= model.header.node_count; ++i) {
+        const uint8_t kind = kinds[i];
+        if (kind != node_beam && kind != node_plane_beam) continue;
+        for (int c = 1; c <= structure_dof_count(model, i, kind); ++c) {
+            const int32_t g = model.first_dof[i] + c - 1;
+            if (calculix_dof(kind, c) >= 4 && model.dof_state[g] == dof_displacement && model.dof_value[g] != 0.0)
+                return i;
+        }
+    }
+    return 0;
 }
 
 std::vector<uint8_t> beam_nodes_with_held_rotations(const ExportModel& model) {
@@ -390,6 +580,12 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         }
     }
     const std::vector<uint8_t> kinds = node_kinds(model);
+    const bool frequency = options.analysis == DeckAnalysis::frequency;
+    const BeamSegments segments = beam_segments_of(model);
+    const auto is_line_beam = [&](int32_t e) { return segments.member_of[static_cast<std::size_t>(e)] >= 0; };
+    const auto is_bar = [&](int32_t e) {
+        return model.element_type[e] == truss_space || model.element_type[e] == truss_plane;
+    };
 
     std::fputs("*HEADING\nvykr: linear elastic model of the structure files\n", out);
     std::fputs("*NODE, NSET=NALL\n", out);
@@ -397,31 +593,63 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         std::fprintf(out, "%ld, %s, %s, %s\n", static_cast<long>(i), deck_number(model.x[i]).c_str(),
                      deck_number(model.y[i]).c_str(), deck_number(model.z[i]).c_str());
     }
-
-    bool any_shaft = false;
-    for (int32_t e = 1; e <= h.element_count; ++e) {
-        if (model.element_type[e] != shaft) continue;
-        if (!any_shaft) std::fputs("*NODE, NSET=NSHAFT\n", out);
-        any_shaft = true;
-        const int32_t a = model.element_node(e, 1), b = model.element_node(e, 2);
-        std::fprintf(out, "%ld, %s, %s, %s\n", static_cast<long>(shaft_middle_node(model, e)),
-                     deck_number(0.5 * (model.x[a] + model.x[b])).c_str(),
-                     deck_number(0.5 * (model.y[a] + model.y[b])).c_str(),
-                     deck_number(0.5 * (model.z[a] + model.z[b])).c_str());
+    if (frequency && segments.members > 0) {
+        std::fputs("*NODE, NSET=NSEGMENT\n", out);
+        for (int32_t e = 1; e <= h.element_count; ++e) {
+            if (!is_line_beam(e)) continue;
+            const int32_t a = model.element_node(e, 1), b = model.element_node(e, 2);
+            for (int k = 1; k < beam_segments; ++k) {
+                const double t = static_cast<double>(k) / beam_segments;
+                std::fprintf(out, "%ld, %s, %s, %s\n", static_cast<long>(segments.node(model, e, k)),
+                             deck_number(model.x[a] + t * (model.x[b] - model.x[a])).c_str(),
+                             deck_number(model.y[a] + t * (model.y[b] - model.y[a])).c_str(),
+                             deck_number(model.z[a] + t * (model.z[b] - model.z[a])).c_str());
+            }
+        }
     }
 
-    // One keyword line for each run of elements of the same CalculiX type.
+    // One keyword line for each run of elements of the same CalculiX type; the
+    // beams of a frequency step go as their segments.
     const char* current = nullptr;
+    bool user_element_declared = false;
     for (int32_t e = 1; e <= h.element_count; ++e) {
-        const char* keyword = calculix_element_type(model.element_type[e], options.integration_order);
+        if (frequency && is_line_beam(e)) {
+            if (current == nullptr || std::string(current) != "B31") {
+                std::fputs("*ELEMENT, TYPE=B31, ELSET=EALL\n", out);
+                current = "B31";
+            }
+            for (int k = 0; k < beam_segments; ++k) {
+                std::fprintf(out, "%ld, %ld, %ld\n", static_cast<long>(segments.first_element(model, e) + k),
+                             static_cast<long>(segments.node(model, e, k)),
+                             static_cast<long>(segments.node(model, e, k + 1)));
+            }
+            continue;
+        }
+        const char* keyword =
+            frequency && is_bar(e) ? "T3D2" : calculix_element_type(model.element_type[e], options.integration_order);
         if (current == nullptr || std::string(current) != keyword) {
+            if (std::string(keyword) == "U1" && !user_element_declared) {
+                std::fputs("*USER ELEMENT, TYPE=U1, INTEGRATION POINTS=2, MAXDOF=6, NODES=2\n", out);
+                user_element_declared = true;
+            }
             std::fprintf(out, "*ELEMENT, TYPE=%s, ELSET=EALL\n", keyword);
             current = keyword;
         }
         write_element(out, model, e);
     }
 
+    // The second user element of every beam and shaft (see user_element_section).
+    if (!frequency && segments.members > 0) {
+        std::fputs("*ELEMENT, TYPE=U1, ELSET=EACROSS\n", out);
+        for (int32_t e = 1; e <= h.element_count; ++e) {
+            if (!is_line_beam(e)) continue;
+            std::fprintf(out, "%ld, %ld, %ld\n", static_cast<long>(h.element_count + e),
+                         static_cast<long>(model.element_node(e, 1)), static_cast<long>(model.element_node(e, 2)));
+        }
+    }
+
     // One element set, section and material per section in use.
+    std::vector<uint8_t> torsion_material(options.materials.size(), 0);
     for (std::size_t s = 0; s < options.sections.size(); ++s) {
         std::vector<int32_t> members;
         for (int32_t e = 1; e <= h.element_count; ++e) {
@@ -434,7 +662,30 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         }
         const DeckSection& section = options.sections[s];
         if (is_beam_type(section.element_type) || is_shaft_type(section.element_type)) {
-            write_beam_sections(out, model, section, s, members);
+            const DeckMaterial& material = options.materials[static_cast<std::size_t>(section.material)];
+            if (frequency) {
+                write_segment_sections(out, model, segments, section, s, members);
+                continue;
+            }
+            // The partners of these elements, before their sections name them.
+            const UserElementSection u = user_element_section(section.element_type, section, material);
+            if (u.partner) {
+                torsion_material[static_cast<std::size_t>(section.material)] = 1;
+                std::fputs("*ELEMENT, TYPE=U1, ELSET=ETORSION\n", out);
+                for (int32_t offset : {2 * h.element_count, 3 * h.element_count}) {
+                    for (int32_t e : members) {
+                        std::fprintf(out, "%ld, %ld, %ld\n", static_cast<long>(offset + e),
+                                     static_cast<long>(model.element_node(e, 1)),
+                                     static_cast<long>(model.element_node(e, 2)));
+                    }
+                }
+            }
+            write_user_element_sections(out, model, section, material, s, members);
+            continue;
+        }
+        if (!frequency && is_bar(members.front())) {
+            write_user_element_sections(out, model, section,
+                                        options.materials[static_cast<std::size_t>(section.material)], s, members);
             continue;
         }
         std::fprintf(out, "*ELSET, ELSET=SECTION%zu\n", s + 1);
@@ -457,6 +708,40 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         if (material.density > 0.0) {
             std::fprintf(out, "*DENSITY\n%s\n", deck_number(material.density).c_str());
         }
+        if (torsion_material[m]) {
+            std::fprintf(out, "*MATERIAL, NAME=TORSION%zu\n*ELASTIC\n%s, %s\n", m + 1,
+                         deck_number(material.young).c_str(), deck_number(partner_poisson).c_str());
+        }
+    }
+    // A segment's rectangle keeps the bending stiffness; its density gives the
+    // member the mass of QPARA.
+    if (frequency) {
+        for (std::size_t s = 0; s < options.sections.size(); ++s) {
+            const DeckSection& section = options.sections[s];
+            if (!is_beam_type(section.element_type) && !is_shaft_type(section.element_type)) continue;
+            int32_t first = 0;
+            for (int32_t e = 1; e <= h.element_count && first == 0; ++e) {
+                if (options.element_section[e] == static_cast<int32_t>(s)) first = e;
+            }
+            BeamFrame frame;
+            if (first == 0 || !beam_section_frame(model, first, section, frame)) continue;
+            const DeckMaterial& material = options.materials[static_cast<std::size_t>(section.material)];
+            const double density = material.density * section.values[0] / (frame.thickness1 * frame.thickness2);
+            std::fprintf(out, "*MATERIAL, NAME=BEAMMASS%zu\n*ELASTIC\n%s, %s\n*DENSITY\n%s\n", s + 1,
+                         deck_number(material.young).c_str(), deck_number(material.poisson).c_str(),
+                         deck_number(density).c_str());
+        }
+    }
+
+    // The beams' stresses come from their end forces; CalculiX prints those of the
+    // other elements.
+    std::vector<int32_t> printed;
+    for (int32_t e = 1; e <= h.element_count; ++e) {
+        if (!is_line_beam(e) && !is_bar(e)) printed.push_back(e);
+    }
+    if (!frequency && !printed.empty()) {
+        std::fputs("*ELSET, ELSET=EPRINT\n", out);
+        write_set_line_numbers(out, printed);
     }
 
     std::fputs("*BOUNDARY\n", out);
@@ -467,7 +752,7 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
             const int d = calculix_dof(kind, c);
             if (model.dof_state[g] == dof_displacement && d > 0) {
                 // A frequency step takes the supports, not their values.
-                const double value = options.analysis == DeckAnalysis::frequency ? 0.0 : model.dof_value[g];
+                const double value = frequency ? 0.0 : dof_sign(kind, c) * model.dof_value[g];
                 std::fprintf(out, "%ld, %d, %d, %s\n", static_cast<long>(i), d, d, deck_number(value).c_str());
             }
         }
@@ -479,6 +764,29 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
             std::fprintf(out, "%ld, 3, 5, 0\n", static_cast<long>(i));
         } else if (kinds[i] == node_plate) {
             std::fprintf(out, "%ld, 1, 2, 0\n", static_cast<long>(i));
+        }
+    }
+    // A bar's user element has no stiffness against turning: nodes that no beam meets
+    // keep their rotations.
+    if (!frequency) {
+        std::vector<uint8_t> bar_only(static_cast<std::size_t>(h.node_count) + 1, 0);
+        for (int32_t e = 1; e <= h.element_count; ++e) {
+            if (!is_bar(e)) continue;
+            for (int k = 1; k <= 2; ++k) bar_only[static_cast<std::size_t>(model.element_node(e, k))] = 1;
+        }
+        for (int32_t e = 1; e <= h.element_count; ++e) {
+            if (!is_line_beam(e)) continue;
+            for (int k = 1; k <= 2; ++k) bar_only[static_cast<std::size_t>(model.element_node(e, k))] = 0;
+        }
+        for (int32_t i = 1; i <= h.node_count; ++i) {
+            if (bar_only[static_cast<std::size_t>(i)]) std::fprintf(out, "%ld, 4, 6, 0\n", static_cast<long>(i));
+        }
+    }
+    if (frequency) {
+        for (int32_t e = 1; e <= h.element_count; ++e) {
+            if (model.element_type[e] != beam_plane) continue;
+            for (int k = 1; k < beam_segments; ++k)
+                std::fprintf(out, "%ld, 3, 5, 0\n", static_cast<long>(segments.node(model, e, k)));
         }
     }
     // A truss in the plane has no stiffness out of it: its nodes stay in the plane.
@@ -497,7 +805,7 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         }
     }
 
-    if (options.analysis == DeckAnalysis::frequency) {
+    if (frequency) {
         std::fprintf(out, "*STEP\n*FREQUENCY\n%ld\n", static_cast<long>(options.eigen_count));
         std::fputs("*NODE PRINT, NSET=NALL\nU\n*END STEP\n", out);
         return deck_ok;
@@ -513,7 +821,8 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
             if (model.dof_state[g] == dof_force && model.dof_value[g] != 0.0 && d > 0) {
                 // A ring's force is given per unit length of its circle; CalculiX
                 // takes the force of the whole circle.
-                const double value = kind == node_ring ? model.dof_value[g] * two_pi * model.x[i] : model.dof_value[g];
+                const double value = kind == node_ring ? model.dof_value[g] * two_pi * model.x[i]
+                                                       : dof_sign(kind, c) * model.dof_value[g];
                 std::fprintf(out, "%ld, %d, %s\n", static_cast<long>(i), d, deck_number(value).c_str());
             }
         }
@@ -527,16 +836,8 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
                          deck_number(options.gravity[2] / g).c_str());
         }
     }
-    std::fputs("*NODE PRINT, NSET=NALL\nU, RF\n*EL PRINT, ELSET=EALL\nS, COORD\n", out);
-    // The section forces replace the beams' stresses in the result file only; the
-    // printed output stays as it is.
-    const std::vector<uint8_t> held = beam_nodes_with_held_rotations(model);
-    for (uint8_t h_node : held) {
-        if (h_node != 0) {
-            std::fputs("*EL FILE, SECTION FORCES, OUTPUT=2D\nS\n", out);
-            break;
-        }
-    }
+    std::fputs("*NODE PRINT, NSET=NALL\nU, RF\n", out);
+    if (!printed.empty()) std::fputs("*EL PRINT, ELSET=EPRINT\nS, COORD\n", out);
     std::fputs("*END STEP\n", out);
     return deck_ok;
 }

@@ -30,10 +30,10 @@ struct DeckSection {
     double values[7] = {0, 0, 0, 0, 0, 0, 0};
 };
 
-// The rectangle that stands for a beam's section in CalculiX, which
-// builds its beams out of solid elements, and the frame of the section at one
-// element: direction 1 across the width (the section's y, with Iyy and ymax),
-// direction 2 across the height (the section's z, with Izz and zmax).
+// The rectangle that stands for a beam's section in a frequency step, where
+// CalculiX builds each segment of a beam out of solid elements, and the frame of the
+// section at one element: direction 1 across the width (the section's y, with Iyy
+// and ymax), direction 2 across the height (the section's z, with Izz and zmax).
 struct BeamFrame {
     double thickness1 = 0.0;  // width along direction 1
     double thickness2 = 0.0;  // height along direction 2
@@ -45,30 +45,59 @@ struct BeamFrame {
 
 // The section of a beam element (types 2 and 13) or a shaft (type 5); false when its
 // values do not give one: type 2 needs QPARA, Iyy and Izz above 0, type 13 QPARA and
-// Izz, a shaft its cross-section area QPARA, whose circle it becomes. The rectangle
-// keeps the bending stiffnesses (type 2: Iyy and Izz; type 13: QPARA and Izz).
-// Direction 1 is global -z taken square to the beam axis (global x for a beam along
-// z), so that a beam along x bends about z with Izz, as the plane beam does.
+// Izz, a shaft its cross-section area QPARA. The rectangle keeps the bending
+// stiffnesses (type 2: Iyy and Izz; type 13: QPARA and Izz; the shaft: the circle's
+// second moment, a square); the frequency deck gives it the mass of QPARA.
+// Direction 1 (the section's y) is global -z taken square to the beam axis (global
+// x for a beam along z); direction 2 (the section's z) is the axis times direction 1.
+// A beam along x thus has its section's z along global y and bends there with Izz,
+// as the plane beam does, and its section's y along global -z.
 bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section, BeamFrame& frame);
 // The two directions of that frame alone, which the section's values do not change;
 // false for an element that is no beam or shaft or has no length.
 bool beam_directions(const ExportModel& model, int32_t e, double direction1[3], double direction2[3]);
 
-// True for the element types that CalculiX builds as beams (2, 13).
+// The section values a beam or shaft is solved with. Type 2 takes its entered values;
+// It 0 stands for Iyy + Izz, an fibre distance 0 for that of the rectangle of the same
+// area and moment, Wt 0 for It over the larger fibre distance. Type 13 bends in its
+// plane with Izz and zmax alone. The shaft is the circle of area QPARA: I = A^2 / (4 pi)
+// about both axes, It = 2 I, the radius as fibre distance and Wt = It / radius.
+struct BeamSection {
+    double area = 0.0;
+    double iyy = 0.0, izz = 0.0, it = 0.0;
+    double ymax = 0.0, zmax = 0.0, wt = 0.0;
+};
+bool beam_section_values(int32_t type, const DeckSection& section, BeamSection& values);
+
+// The torsion constant the static deck gives a beam: the entered It, or Iyy + Izz
+// where no partner element can mend the user element's own torsion term (a
+// partner would leave a second moment of 0 or less).
+double deck_torsion_constant(int32_t type, const DeckSection& section, const DeckMaterial& material);
+
+// True for the element types that are solved as beams (2, 13).
 bool is_beam_type(int32_t type);
 
-// True for the shaft (type 5): a beam of circular section, which CalculiX has only as
-// its three-node beam B32 (end node, middle node, end node). The deck adds the middle
-// node of each shaft element, numbered after every node of the structure, and gives
-// it the set NSHAFT, so the printed node results stay those of the structure.
+// True for the shaft (type 5): a beam of circular section.
 bool is_shaft_type(int32_t type);
-int32_t shaft_middle_node(const ExportModel& model, int32_t e);
-// The highest node number the deck uses (the structure's, or a shaft's middle node).
-int32_t deck_node_count(const ExportModel& model);
+
+// A static deck solves every beam and shaft as CalculiX's two-node user element U1,
+// which is not expanded into solids: one element per member gives beam theory's
+// answer for nodal loads. The element is made shear-rigid (its shear term stiffens
+// instead of softening), and it takes its torsion stiffness from Iyy + Izz: where
+// the entered It differs, a partner element on the same nodes with the torsion
+// difference and no other stiffness of its own is added, numbered element count + e.
+// A frequency step cannot take U1 (CalculiX has no mass for it): there each member
+// becomes `beam_segments` two-node beams B31 in a row, over nodes of its own
+// numbered after the structure's, with the mass of QPARA times the density.
+constexpr int beam_segments = 16;
+
+// The first beam node whose rotation the structure prescribes other than 0, or 0:
+// CalculiX's user element takes such a value the wrong way (it moved a cantilever's
+// tip across instead of turning it), so a static run refuses it.
+int32_t beam_node_with_turned_support(const ExportModel& model);
 
 // Per node from entry 1: 1 where a beam meets the node and the structure holds one of
-// the node's rotations. CalculiX prints a wrong force along the beam at such a node,
-// so a static deck asks for the beams' section forces when there is one.
+// the node's rotations.
 std::vector<uint8_t> beam_nodes_with_held_rotations(const ExportModel& model);
 
 enum class DeckAnalysis { linear_static, frequency };

@@ -187,7 +187,7 @@ TEST_F(InstalledDocuments, TheCompatibilityHelpOpensTheOverviewText) {
     EXPECT_EQ(lines[1], "../../docu/vykorvane/vykwat.dyn");
     // It names every element type of the structure file and both analyses.
     const std::string text = read_text_file(install_.program() + "/" + lines[1]);
-    for (const char* word : {"C3D8I", "C3D20R", "C3D10", "C3D4", "T3D2", "B31", "B32", "CPS8", "CAX8", "S8R", "S6"})
+    for (const char* word : {"C3D8I", "C3D20R", "C3D10", "C3D4", "T3D2", "U1", "B31", "CPS8", "CAX8", "S8R", "S6"})
         EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 

@@ -73,6 +73,12 @@ const Figure figures[] = {
          return -load * span * span * span / (48 * young * i_strong);
      },
      0.01, "deflection at mid-span in mm, F L^3 / (48 E I)"},
+    {"crane_girder_stress", "crane_girder", crane_girder::span / 2, 0, 0, -1,
+     [] {
+         using namespace crane_girder;
+         return load * span / 4 / (i_strong / fibre);
+     },
+     0.01, "bending stress at mid-span in MPa, M / W = F L / (4 W)"},
     {"crane_deflection", "crane", crane::reach, crane::height, 0, 2,
      [] {
          using namespace crane;

@@ -82,6 +82,7 @@ void parse_calculix_dat(const std::string& text, int32_t node_count, CalculixRes
 
         if (starts_with_word(at, "displacements")) {
             results.displacements.push_back(new_table(node_count));
+            results.rotations.push_back(new_table(node_count));
             nodes = &results.displacements.back();
             table = Table::displacements;
             continue;
@@ -133,6 +134,13 @@ void parse_calculix_dat(const std::string& text, int32_t node_count, CalculixRes
                     nodes->values[3 * i + static_cast<std::size_t>(k)] = v[k];
                 }
                 nodes->present[i] = 1;
+                double r[3];
+                if (table == Table::displacements && scan_fortran_number(p, r[0]) && scan_fortran_number(p, r[1]) &&
+                    scan_fortran_number(p, r[2])) {
+                    NodeVectorTable& rotations = results.rotations.back();
+                    for (int k = 0; k < 3; ++k) rotations.values[3 * i + static_cast<std::size_t>(k)] = r[k];
+                    rotations.present[i] = 1;
+                }
             }
             break;
         }

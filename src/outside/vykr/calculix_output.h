@@ -26,6 +26,9 @@ struct PointRow {
 
 struct CalculixResults {
     std::vector<NodeVectorTable> displacements;  // one per step or mode, in file order
+    // The rotations of the same tables, at the nodes of elements that have them
+    // (CalculiX prints six values for such a node): one table per displacement table.
+    std::vector<NodeVectorTable> rotations;
     std::vector<NodeVectorTable> forces;
     std::vector<PointRow> stresses;
     std::vector<PointRow> coordinates;

@@ -63,9 +63,8 @@ void OutputSet::discard() {
 
 namespace {
 
-// Where a corner value of a beam or plate is taken: a beam's bending stress is
-// largest at the corners of its section, a plate's on its two faces, and both are 0
-// on the axis or the mid-surface that the nodes lie on. Returns the number of
+// Where a corner value of a plate is taken: its bending stress is largest on its two
+// faces and 0 on the mid-surface that the nodes lie on. Returns the number of
 // offsets from the node (1, a zero offset, for every other element).
 int fibre_offsets(const vykaexp::ExportModel& model, int32_t e, const vykaexp::SolverDeckOptions* options,
                   double offsets[8][3]) {
@@ -79,29 +78,6 @@ int fibre_offsets(const vykaexp::ExportModel& model, int32_t e, const vykaexp::S
         return 1;
     }
     const vykaexp::DeckSection& section = options->sections[static_cast<std::size_t>(s)];
-    if (vykaexp::is_beam_type(type) || vykaexp::is_shaft_type(type)) {
-        vykaexp::BeamFrame f;
-        if (!vykaexp::beam_section_frame(model, e, section, f)) {
-            return 1;
-        }
-        if (vykaexp::is_shaft_type(type)) {
-            // Eight points round the circle: the bending plane may lie in any direction.
-            for (int l = 0; l < 8; ++l) {
-                const double angle = l * 0.7853981633974483;
-                for (int k = 0; k < 3; ++k) {
-                    offsets[l][k] = f.fibre1 * (std::cos(angle) * f.direction1[k] + std::sin(angle) * f.direction2[k]);
-                }
-            }
-            return 8;
-        }
-        const double signs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-        for (int l = 0; l < 4; ++l) {
-            for (int k = 0; k < 3; ++k) {
-                offsets[l][k] = signs[l][0] * f.fibre1 * f.direction1[k] + signs[l][1] * f.fibre2 * f.direction2[k];
-            }
-        }
-        return 4;
-    }
     if ((type == 20 || type == 18) && section.value > 0.0) {
         // The normal of the corner quadrilateral, from its diagonals; a triangle's
         // from two of its sides (its "fourth corner" is its first).
@@ -176,7 +152,7 @@ bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResul
     }
     stresses.first_point[static_cast<std::size_t>(count) + 1] = i;
 
-    // Eight corners of one layer, or two ends of a beam at eight fibres each.
+    // Eight corners of one layer, or four corners of a plate on its two faces.
     double targets[3 * 16];
     double extrapolated[6 * 16];
     for (int32_t e = 1; e <= count; ++e) {
@@ -187,6 +163,16 @@ bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResul
         stresses.element_mean[e] = sum / static_cast<double>(points);
 
         const int corners = vykaexp::element_corner_count(model.element_type[e]);
+        // A beam's two points are its ends, each at its most stressed fibre.
+        const int32_t type = model.element_type[e];
+        if ((vykaexp::is_beam_type(type) || vykaexp::is_shaft_type(type)) && points == 2) {
+            for (int k = 0; k < corners; ++k) {
+                stresses.corner_node.push_back(model.element_node(e, k + 1));
+                stresses.corner_element.push_back(e);
+                stresses.corner_value.push_back(stresses.point_value[first + static_cast<std::size_t>(k)]);
+            }
+            continue;
+        }
         double offsets[8][3];
         const int layers = fibre_offsets(model, e, options, offsets);
         for (int k = 0; k < corners; ++k) {

@@ -60,9 +60,9 @@ struct StressResults {
 };
 
 // Groups the integration points by element, extrapolates the components to the
-// corner nodes and forms the criterion values. With the deck's sections a beam's
-// corner value is the largest over the corners of its section and a plate's the
-// larger of its two faces. False with the reason when the tables do not match the
+// corner nodes and forms the criterion values. A beam's two points are its ends
+// (add_beam_stress_rows), which are its corner values; with the deck's sections a
+// plate's corner value is the larger of its two faces. False with the reason when the tables do not match the
 // model.
 bool build_stress_results(const vykaexp::ExportModel& model, const CalculixResults& results, int32_t criterion,
                           StressResults& stresses, Text& error, const vykaexp::SolverDeckOptions* options = nullptr);

@@ -42,10 +42,12 @@ struct Imbalance {
 // of the size of all loads and reactions of the model, moments taken at the
 // model's extent. CalculiX prints seven digits, so 1e-6 is its own precision.
 constexpr double balance_tolerance = 1e-6;
-// Beam reactions at held rotations come from the result file's five digits, and
-// the iterative solvers stop at a residual of about 1e-4: their reactions are
-// judged at 1e-3, which a structure that is not held still misses by far.
-constexpr double beam_balance_tolerance = 1e-3;
+// A beam's or bar's forces are formed from the seven printed digits of its ends'
+// displacements and rotations, whose differences lose digits (a member cut into
+// twenty elements about three): models with beams or bars are judged at 1e-3, as
+// are the iterative solvers, which stop at a residual of about 1e-4. A structure
+// that is not held misses that by far.
+constexpr double line_balance_tolerance = 1e-3;
 constexpr double iterative_balance_tolerance = 1e-3;
 Imbalance reaction_imbalance(const vykaexp::DeckTranslations& deck, const NodeVectorTable& forces, int32_t node_count,
                              double tolerance = balance_tolerance);

@@ -19,7 +19,7 @@
 #include "vykaexp/face_loads.h"
 #include "vykaexp/model_readers.h"
 #include "vykaexp/solver_deck.h"
-#include "vykr/beam_reactions.h"
+#include "vykr/beam_forces.h"
 #include "vykr/calculix_output.h"
 #include "vykr/result_output.h"
 #include "vykr/run_judgement.h"
@@ -246,6 +246,30 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
                                   "load along " + axis + " but no support along it"));
             return false;
         }
+        // CalculiX builds plates, plane and ring elements out of solids and then
+        // refuses its user element beside them ("first thickness ... is zero").
+        int32_t line = 0, sheet = 0;
+        for (int32_t e = 1; e <= model.header.element_count; ++e) {
+            const int32_t type = model.element_type[e];
+            if (line == 0 && (type == 2 || type == 4 || type == 5 || type == 9 || type == 13)) line = e;
+            if (sheet == 0 && (type == 7 || type == 8 || type == 18 || type == 20)) sheet = e;
+        }
+        if (line != 0 && sheet != 0) {
+            log.say({"### Element " + std::to_string(line) + " (Stab oder Balken) und Element " +
+                         std::to_string(sheet) +
+                         " (Scheibe, Ring oder Platte) sind in einem Modell nicht zusammen berechenbar",
+                     "### Element " + std::to_string(line) + " (bar or beam) and element " + std::to_string(sheet) +
+                         " (plane, ring or plate element) cannot be computed together in one model"});
+            return false;
+        }
+        const int32_t turned = vykaexp::beam_node_with_turned_support(model);
+        if (turned != 0) {
+            log.say({"### Knoten " + std::to_string(turned) +
+                         ": eine vorgegebene Verdrehung ungleich 0 ist an einem Balkenknoten nicht berechenbar",
+                     "### Node " + std::to_string(turned) +
+                         ": a prescribed rotation other than 0 cannot be computed at a beam node"});
+            return false;
+        }
         // A part free to move as a rigid body leaves the system singular: the direct
         // solver stops on it, an iterative one would search without end.
         const LooseMotion loose = loose_rigid_motion(model, vykaexp::deck_freedoms(model));
@@ -268,7 +292,7 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
 void remove_file(const std::string& path) { std::remove(path.c_str()); }
 
 void remove_calculix_files(const std::string& folder) {
-    for (const char* extension : {".dat", ".frd", ".sta", ".cvg", ".12d", ".inp", ".log"}) {
+    for (const char* extension : {".dat", ".frd", ".sta", ".cvg", ".12d", ".inp", ".log", ".eig"}) {
         remove_file(platform::in_folder(folder, std::string(deck_name) + extension));
     }
     remove_file(platform::in_folder(folder, "spooles.out"));
@@ -280,6 +304,19 @@ std::string seconds_text(double seconds) {
     return text;
 }
 
+// The degrees of freedom of the model's nodes that no support holds.
+long free_freedom_count(const vykaexp::ExportModel& model) {
+    const vykaexp::DeckFreedoms freedoms = vykaexp::deck_freedoms(model);
+    long count = 0;
+    for (std::size_t i = 1; i < freedoms.present.size(); ++i) {
+        for (int d = 0; d < 6; ++d) {
+            const unsigned bit = 1u << d;
+            if ((freedoms.present[i] & bit) && !(freedoms.held[i] & bit)) ++count;
+        }
+    }
+    return count;
+}
+
 struct IterationBounds {
     long iterations = 0;
     double seconds = 0.0;
@@ -288,14 +325,7 @@ struct IterationBounds {
 // Conjugate gradients reach the solution of n equations in n steps but for
 // rounding; a good preconditioner in far fewer. Time grows with the equations.
 IterationBounds iteration_bounds(const RunEnvironment& environment, const vykaexp::ExportModel& model) {
-    const vykaexp::DeckFreedoms freedoms = vykaexp::deck_freedoms(model);
-    long equations = 0;
-    for (std::size_t i = 1; i < freedoms.present.size(); ++i) {
-        for (int d = 0; d < 6; ++d) {
-            const unsigned bit = 1u << d;
-            if ((freedoms.present[i] & bit) && !(freedoms.held[i] & bit)) ++equations;
-        }
-    }
+    const long equations = free_freedom_count(model);
     IterationBounds bounds;
     bounds.iterations = environment.iteration_limit > 0 ? environment.iteration_limit : std::max(10000L, 2 * equations);
     bounds.seconds =
@@ -502,53 +532,35 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
     return true;
 }
 
-// At a beam node whose rotations are held the force along the beam comes from the
-// beam's normal force in the result file (the deck asked for it exactly then).
-bool correct_beam_reactions(const std::string& folder, const vykaexp::ExportModel& model, NodeVectorTable& forces,
-                            RunLog& log) {
-    const std::vector<uint8_t> held = vykaexp::beam_nodes_with_held_rotations(model);
-    bool any = false;
-    for (uint8_t h : held) any = any || h != 0;
-    if (!any) {
-        return true;
-    }
-    SectionForceTable table;
-    // The file also holds the middle nodes the deck gave the shafts.
-    if (!read_section_forces_file(platform::in_folder(folder, std::string(deck_name) + ".frd"),
-                                  vykaexp::deck_node_count(model), table)) {
-        log.say({"### CalculiX-Ergebnisdatei " + std::string(deck_name) + ".frd fehlt oder ist beschaedigt",
-                 "### CalculiX result file " + std::string(deck_name) + ".frd is missing or damaged"});
-        return false;
-    }
-    std::vector<int32_t> shared;
+// The beams' forces and stresses from their ends: CalculiX's own printing of its user
+// element gives neither. False with the reason in the log.
+bool take_beam_results(const PreparedRun& run, int32_t criterion, CalculixResults& results, RunLog& log, bool& lines) {
+    lines = false;
+    BeamEnds beams;
     int32_t missing = 0;
-    if (!correct_held_beam_reactions(model, held, table, forces, shared, missing)) {
-        log.say({"### CalculiX hat keine Schnittkraefte am Knoten " + std::to_string(missing) + " geschrieben",
-                 "### CalculiX wrote no section forces at node " + std::to_string(missing)});
+    if (results.rotations.empty() ||
+        !beam_end_forces(run.model, run.options, results.displacements.back(), results.rotations.back(), beams,
+                         missing)) {
+        log.say({"### CalculiX hat die Verdrehungen von Knoten " + std::to_string(missing) + " nicht geschrieben",
+                 "### CalculiX did not write the rotations of node " + std::to_string(missing)});
         return false;
     }
-    for (int32_t node : shared) {
-        log.say({"Knoten " + std::to_string(node) + ": mehrere Balken an gehaltenen Drehungen, Kraft wie von CalculiX",
-                 "node " + std::to_string(node) + ": several beams at held rotations, force as CalculiX printed it"});
+    bool any = false;
+    for (int32_t e = 1; e <= run.model.header.element_count; ++e) {
+        const int32_t type = run.model.element_type[e];
+        any = any || beams.present[static_cast<std::size_t>(e)] != 0 || type == 4 || type == 9;
     }
-    return true;
-}
-
-// A held beam node that CalculiX joins rigidly to the beam's solid gets its force
-// from the structure's equilibrium, axis by axis; where several such nodes are held
-// along one axis the split between them is not to be had, and the balance of what
-// CalculiX printed judges the run. Gravity is a load the equilibrium would have to
-// know element by element: under it the printed forces stay.
-void correct_joined_beam_reactions(const vykaexp::ExportModel& model, bool gravity, NodeVectorTable& forces,
-                                   RunLog& log) {
-    if (gravity) return;
-    const std::vector<uint8_t> joined = rigidly_joined_beam_nodes(model);
-    for (int32_t node : balance_joined_beam_reactions(model, joined, forces)) {
+    if (!any) return true;
+    lines = true;
+    for (int32_t node :
+         put_beam_forces(run.model, run.options, beams, results.displacements.back(), results.forces.back())) {
         log.say({"Knoten " + std::to_string(node) +
-                     ": mehrere starr angeschlossene Balkenknoten in einer Richtung gehalten, Kraft wie von CalculiX",
+                     ": Balken oder Staebe treffen auf andere Elemente, die Knotenkraft enthaelt nur ihren Anteil",
                  "node " + std::to_string(node) +
-                     ": several rigidly joined beam nodes held along one axis, force as CalculiX printed it"});
+                     ": beams or bars meet other elements there, its force holds their share only"});
     }
+    add_beam_stress_rows(run.model, run.options, beams, results.displacements.back(), criterion, results);
+    return true;
 }
 
 void write_run_record(const std::string& folder, const std::string& name,
@@ -670,20 +682,15 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
         log.say({"### CalculiX hat keine Knotenkraefte geschrieben", "### CalculiX wrote no nodal forces"});
         ok = false;
     }
-    if (ok && !correct_beam_reactions(folder, run.model, results.forces.back(), log)) {
+    bool lines = false;
+    if (ok && !take_beam_results(run, criterion, results, log, lines)) {
         ok = false;
-    }
-    if (ok) {
-        correct_joined_beam_reactions(run.model, run.options.gravity_on, results.forces.back(), log);
     }
     if (ok && !run.options.gravity_on) {
         // Gravity puts part of its load on the held nodes themselves, where the
         // printed force is load and reaction in one; without it the reactions
         // must carry the loads.
-        const std::vector<uint8_t> held = vykaexp::beam_nodes_with_held_rotations(run.model);
-        bool beam_reactions = false;
-        for (uint8_t h : held) beam_reactions = beam_reactions || h != 0;
-        double tolerance = beam_reactions ? beam_balance_tolerance : balance_tolerance;
+        double tolerance = lines ? line_balance_tolerance : balance_tolerance;
         if (solver != "SPOOLES") tolerance = std::max(tolerance, iterative_balance_tolerance);
         const Imbalance off = reaction_imbalance(vykaexp::deck_translations(run.model), results.forces.back(),
                                                  run.model.header.node_count, tolerance);
@@ -807,6 +814,17 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
         log.write();
         return exit_input;
     }
+    // More eigenvalues than the model has free degrees of freedom are not to be had:
+    // CalculiX would search for them at length and end without an answer.
+    const long free_count = free_freedom_count(run.model);
+    if (eigen_count > free_count) {
+        log.say({"### EIGNUM " + std::to_string(eigen_count) + " ist groesser als die Zahl der freien Freiheitsgrade " +
+                     std::to_string(free_count) + " des Modells",
+                 "### EIGNUM " + std::to_string(eigen_count) + " is above the model's " + std::to_string(free_count) +
+                     " free degrees of freedom"});
+        log.write();
+        return exit_input;
+    }
     run.options.analysis = vykaexp::DeckAnalysis::frequency;
     run.options.eigen_count = eigen_count;
     log.say(
@@ -815,12 +833,15 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
     remove_calculix_files(folder);
     CalculixResults results;
     double seconds = 0.0;
+    // A failed run leaves none of CalculiX's files behind (they can be large).
     if (!run_calculix(environment, run, log, results, seconds)) {
+        remove_calculix_files(folder);
         log.write();
         return exit_calculix;
     }
     if (results.frequencies.empty() || results.displacements.size() < results.frequencies.size()) {
         log.say({"### CalculiX hat keine Eigenfrequenzen geschrieben", "### CalculiX wrote no eigenfrequencies"});
+        remove_calculix_files(folder);
         log.write();
         return exit_calculix;
     }
@@ -839,6 +860,7 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
           }}});
     if (!failed.empty()) {
         log.say({"### Kann " + failed + " nicht schreiben", "### Cannot write " + failed});
+        remove_calculix_files(folder);
         log.write();
         return exit_output;
     }

@@ -78,7 +78,8 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     const auto clean_up = [&] {
         delete_working_files(setup.working_folder,
                              {file_name::structure, file_name::solver_parameters, file_name::mode_shapes_binary,
-                              file_name::eigen_results, file_name::management, file_name::material_assignment});
+                              file_name::eigen_results, file_name::management, file_name::material_assignment,
+                              file_name::element_parameters});
         delete_working_material_files(setup.working_folder, g_project_dir);
     };
     // Results of an earlier run must never pass for results of this one.
@@ -97,6 +98,14 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     if (!copy_material_files(g_project_dir, setup.working_folder)) {
         clean_up();
         return stop(say("Materialdateien nicht kopierbar", "Cannot copy the material files"));
+    }
+    // The element parameters may be missing; a stale working copy must not stand in.
+    delete_working_files(setup.working_folder, {file_name::element_parameters});
+    if (platform::file_exists(project_file(file_name::element_parameters)) &&
+        !copy_between(g_project_dir, setup.working_folder, file_name::element_parameters)) {
+        clean_up();
+        return stop(
+            say(std::string(file_name::element_parameters) + in_language(" ist nicht kopierbar", " cannot be copied")));
     }
     // The add-on's own folder gets the model too; vykei itself reads the working copies.
     const std::string addon_folder = setup.vykei_program.substr(0, setup.vykei_program.find_last_of('/'));

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/process.h"
 #include "solver_models.h"
@@ -86,6 +87,96 @@ TEST(FreeVibration, MissingEigenvalueCountOrDensityEndsWithAMarkedLine) {
     write_solver_model(folder.path(), vibrating_cantilever(), 2);
     EXPECT_EQ(vykr::vykei_main({}, {folder.path(), "/bin/false"}), vykr::exit_calculix);
     EXPECT_EQ(read_text_file(folder.file("vykeio0.txt")), "<missing>");
+}
+
+// The frequencies of vykeio0.txt (empty when it cannot be read).
+std::vector<double> frequencies_of(const std::string& folder) {
+    std::ifstream in(folder + "/vykeio0.txt");
+    std::string title, line;
+    long count = 0;
+    std::getline(in, title);
+    std::getline(in, line);
+    std::vector<double> found;
+    if (std::sscanf(line.c_str(), "%ld", &count) != 1) return found;
+    for (long i = 0; i < count && std::getline(in, line); ++i) {
+        long mode = 0;
+        double f = 0;
+        if (std::sscanf(line.c_str(), "%ld %lf", &mode, &f) == 2) found.push_back(f);
+    }
+    return found;
+}
+
+// A cantilever of beams along x in 1 or 10 elements, clamped at node 1.
+SolverModel beam_cantilever(int type, int elements, double length, const std::string& row) {
+    SolverModel model;
+    model.dimension = type == 13 ? 2 : 3;
+    model.dofs_per_node = type == 13 ? 3 : 6;
+    for (int i = 0; i <= elements; ++i) model.nodes.push_back({length * i / elements, 0, 0});
+    for (int i = 1; i <= elements; ++i) model.elements.push_back({type, {i, i + 1}});
+    for (int d = 1; d <= model.dofs_per_node; ++d) model.conditions.push_back({1, d, 2, 0.0});
+    model.elp = "1\n1 " + std::to_string(elements) + " " + row + "\n";
+    return model;
+}
+
+// The first two bending frequencies of a beam cantilever of one and of ten elements,
+// with the mass of QPARA times the density, are Euler-Bernoulli's
+// f = beta^2 / (2 pi) sqrt(E I / (rho A L^4)), beta 1.8751 and 4.6941. The I-profile's
+// area is not that of a rectangle of its second moments.
+TEST(FreeVibration, BeamCantileverFollowsEulerBernoulli) {
+    struct Case {
+        int type;
+        const char* row;
+        double area, inertia;  // of the weaker bending the beam's plane allows
+    };
+    const Case cases[] = {
+        {2, "14910 8.563e7 150 2.517e8 150 1.85e6 9.74e4", 14910, 8.563e7},
+        {13, "14910 0 0 2.517e8 150 0 0", 14910, 2.517e8},
+    };
+    // Slender (L / H = 22 for the stronger way): shear and rotary inertia stay well below 1 %.
+    const double length = 10000;
+    for (const Case& c : cases) {
+        for (const int elements : {1, 10}) {
+            SolverModel model = beam_cantilever(c.type, elements, length, c.row);
+            TempFolder folder;
+            write_solver_model(folder.path(), model, 2);
+            ASSERT_EQ(vykr::vykei_main({}, {folder.path(), VYK_CCX_PROGRAM}), vykr::exit_ok)
+                << read_text_file(folder.file("vykei.log"));
+            const std::vector<double> f = frequencies_of(folder.path());
+            ASSERT_EQ(f.size(), 2u);
+            const double base =
+                std::sqrt(model.young * c.inertia / (model.density * c.area * std::pow(length, 4))) / (2 * M_PI);
+            EXPECT_NEAR(f[0], 1.87510407 * 1.87510407 * base, 0.02 * 1.8751 * 1.8751 * base)
+                << "type " << c.type << ", " << elements << " elements";
+            if (c.type == 13) {
+                EXPECT_NEAR(f[1], 4.69409113 * 4.69409113 * base, 0.02 * 4.6941 * 4.6941 * base)
+                    << "type " << c.type << ", " << elements << " elements";
+            } else {
+                // The second mode of the beam in space bends the stronger way.
+                const double strong = base * std::sqrt(2.517e8 / c.inertia);
+                EXPECT_NEAR(f[1], 1.87510407 * 1.87510407 * strong, 0.02 * 1.8751 * 1.8751 * strong)
+                    << elements << " elements";
+            }
+            // The mode shapes hold the structure's nodes only.
+            EXPECT_EQ(read_text_file(folder.file("vyko6.bny")).size(), 2 * (4 + 8 + 24 * model.nodes.size()));
+        }
+    }
+}
+
+// More eigenvalues than the model's free degrees of freedom: refused before CalculiX
+// starts, with both numbers; a run that fails leaves none of CalculiX's files.
+TEST(FreeVibration, EigenvalueCountAboveTheFreeDegreesOfFreedomIsRefused) {
+    SolverModel model = beam_cantilever(13, 2, 1000, "100 0 0 833.3 5 0 0");
+    TempFolder folder;
+    write_solver_model(folder.path(), model, 7);
+    EXPECT_EQ(vykr::vykei_main({}, {folder.path(), VYK_CCX_PROGRAM}), vykr::exit_input);
+    const std::string log = read_text_file(folder.file("vykei.log"));
+    EXPECT_NE(log.find("### EIGNUM 7 is above the model's 6 free degrees of freedom"), std::string::npos) << log;
+    EXPECT_EQ(read_text_file(folder.file("vykr_ccx.inp")), "<missing>");
+
+    write_solver_model(folder.path(), model, 6);
+    EXPECT_EQ(vykr::vykei_main({}, {folder.path(), "/bin/false"}), vykr::exit_calculix);
+    for (const char* name : {"vykr_ccx.inp", "vykr_ccx.dat", "vykr_ccx.frd", "vykr_ccx.sta", "vykr_ccx.log"})
+        EXPECT_EQ(read_text_file(folder.file(name)), "<missing>") << name;
 }
 
 }  // namespace

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "vykr/beam_reactions.h"
+#include <string>
 
 namespace {
 
@@ -59,60 +57,23 @@ TEST(DatFile, TablesOfAStaticAndAFrequencyRun) {
     EXPECT_DOUBLE_EQ(r.frequencies[1], 8842.374);
 }
 
-// The section-force block of a result file: the numbers touch, the block ends at " -3".
-const char* const frd_head =
-    "    1PSTEP                         1           1           1\n"
-    " -4  STRESS      6    1\n"
-    " -5  SXX         1    4    1    1\n";
-const char* const frd_rows =
-    " -1         1-4.99980E+01 9.99960E+01 2.99988E+02 9.99893E+02-8.92158E+04-4.12037E+04\n"
-    " -1         3 1.00000E+00 2.00000E+00-3.00000E+00 4.00000E+00 5.00000E+00 6.00000E+00\n";
-
-TEST(SectionForces, ReadsTheNodesOfTheBlockUpToItsEnd) {
-    // A second block after the end is not read: it would fail.
-    std::istringstream in(std::string(frd_head) + frd_rows + " -3\n -4  STRESS\n -1 junk\n");
-    vykr::SectionForceTable table;
-    ASSERT_TRUE(vykr::read_section_forces(in, 3, table));
-    EXPECT_EQ(table.present[1], 1);
-    EXPECT_EQ(table.present[2], 0);
-    EXPECT_EQ(table.present[3], 1);
-    EXPECT_DOUBLE_EQ(table.values[6 + 0], -49.998);
-    EXPECT_DOUBLE_EQ(table.values[6 + 2], 299.988);
-    EXPECT_DOUBLE_EQ(table.values[6 + 5], -41203.7);
-    EXPECT_DOUBLE_EQ(table.values[18 + 2], -3.0);
+// A node of a beam prints its three rotations after its translations: they go to
+// the rotation table of the same step, which marks only those nodes.
+TEST(DatFile, RotationsOfBeamNodes) {
+    const std::string dat =
+        "\n displacements (v(i),i=1..ndof) for set NALL and time  0.1000000E+01\n\n"
+        "         1  0.000000E+00  0.000000E+00  0.000000E+00  0.000000E+00  0.000000E+00  0.000000E+00\n"
+        "         2  0.000000E+00  7.936508E+00  9.523813E+00  4.369748E-03 -1.428572E-02  1.190476E-02\n"
+        "         3  1.000000E+00  2.000000E+00  3.000000E+00\n";
+    vykr::CalculixResults r;
+    vykr::parse_calculix_dat(dat, 3, r);
+    ASSERT_EQ(r.displacements.size(), 1u);
+    ASSERT_EQ(r.rotations.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.displacements[0].values[3 * 2 + 2], 9.523813);
+    EXPECT_TRUE(r.rotations[0].present[2]);
+    EXPECT_DOUBLE_EQ(r.rotations[0].values[3 * 2 + 1], -1.428572e-2);
+    EXPECT_TRUE(r.displacements[0].present[3]);
+    EXPECT_FALSE(r.rotations[0].present[3]);
 }
-
-struct DamagedFrd {
-    const char* name;
-    std::string text;
-};
-
-class DamagedSectionForces : public ::testing::TestWithParam<DamagedFrd> {};
-
-TEST_P(DamagedSectionForces, AreRefused) {
-    std::istringstream in(GetParam().text);
-    vykr::SectionForceTable table;
-    EXPECT_FALSE(vykr::read_section_forces(in, 3, table));
-}
-
-const DamagedFrd damaged_frd[] = {
-    {"empty", ""},
-    {"no_stress_block", "    1PSTEP\n -4  DISP        4    1\n -3\n"},
-    {"cut_before_the_end", std::string(frd_head) + frd_rows},
-    {"short_row", std::string(frd_head) + " -1         1-4.99980E+01 9.99960E+01\n -3\n"},
-    {"letters_in_a_value",
-     std::string(frd_head) +
-         " -1         1-4.99980E+01 9.9x960E+01 2.99988E+02 9.99893E+02-8.92158E+04-4.12037E+04\n -3\n"},
-    {"node_beyond_the_model",
-     std::string(frd_head) +
-         " -1         4 1.00000E+00 2.00000E+00 3.00000E+00 4.00000E+00 5.00000E+00 6.00000E+00\n -3\n"},
-    {"node_zero",
-     std::string(frd_head) +
-         " -1         0 1.00000E+00 2.00000E+00 3.00000E+00 4.00000E+00 5.00000E+00 6.00000E+00\n -3\n"},
-    {"other_row_kind", std::string(frd_head) + " -2         1\n -3\n"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedSectionForces, ::testing::ValuesIn(damaged_frd),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

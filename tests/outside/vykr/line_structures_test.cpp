@@ -1,11 +1,12 @@
-// vykr on real CalculiX runs of structures of beams and bars: a cantilever of every
-// beam type along each axis and aslant, with the section of a circle of diameter 10
-// as the cross-section calculator gives it, and a bar star of each truss type. The
-// support carries the load exactly, and the tip moves as beam theory says.
+// vykr on real CalculiX runs of structures of beams and bars, against beam theory
+// computed here: cantilevers of one element of every beam type, a beam along each
+// axis and aslant, clamped and propped beams, a portal frame, a column, a twisted
+// I-profile, the sign of DOF 5, and bar stars of each truss type.
 #include "vykr/solver_programs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/result_files.h"
 #include "run_vykr.h"
 #include "solver_models.h"
 #include "temp_folder.h"
@@ -61,9 +63,9 @@ struct Solved {
     NodeValues displacements, forces;
 };
 
-// Runs the model; false (with the log in the failure) when the run or a file fails.
-::testing::AssertionResult solve(const SolverModel& model, Solved& solved) {
-    TempFolder folder;
+// Runs the model in the folder; false (with the log in the failure) when the run or a
+// file fails.
+::testing::AssertionResult solve_in(TempFolder& folder, const SolverModel& model, Solved& solved) {
     write_solver_model(folder.path(), model);
     const int status = run_vykr(folder);
     if (status != vykr::exit_ok) {
@@ -80,11 +82,110 @@ struct Solved {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult solve(const SolverModel& model, Solved& solved) {
+    TempFolder folder;
+    return solve_in(folder, model, solved);
+}
+
 Vector at(const NodeValues& values, int node) {
     const std::size_t i = static_cast<std::size_t>(node - 1);
     return {values.x[i], values.y[i], values.z[i]};
 }
 
+// The section of a beam in space, a rectangle B = 40 (along the section's y) by
+// H = 80 (along z) as the cross-section calculator gives it, and that of the shaft,
+// the circle of diameter 100.
+struct Section {
+    double area, iyy, ymax, izz, zmax, it, wt;
+    double shear_factor;  // of the shear deformation in the reference
+};
+const Section rectangle = {3200, 426666.667, 20, 1706666.67, 40, 744099.8, 37714.4, 5.0 / 6};
+const Section plane_rectangle = {3200, 0, 0, 1706666.67, 40, 0, 0, 5.0 / 6};
+const double circle_section_area = 7853.98163;
+const Section circle = {circle_section_area,
+                        circle_section_area* circle_section_area / (4 * 3.14159265358979),
+                        50,
+                        circle_section_area* circle_section_area / (4 * 3.14159265358979),
+                        50,
+                        circle_section_area* circle_section_area / (2 * 3.14159265358979),
+                        0,
+                        0.9};
+
+std::string elp_row(int first, int last, const Section& s) {
+    char row[200];
+    std::snprintf(row, sizeof row, "%d %d %.9g %.9g %.9g %.9g %.9g %.9g %.9g\n", first, last, s.area, s.iyy, s.ymax,
+                  s.izz, s.zmax, s.it, s.wt);
+    return row;
+}
+
+// The corner stress of `node` in `element` from "vyko8.txt".
+double corner_stress_of(const std::string& folder, int element, int node) {
+    const ReadResult<CornerStressFile> file = read_corner_stress_file(folder + "/vyko8.txt");
+    if (!file || file->blocks.empty()) return std::nan("");
+    for (const CornerStress& c : file->blocks[0].corners)
+        if (c.element == element && c.node == node) return c.stress;
+    return std::nan("");
+}
+
+struct OneElementCase {
+    const char* name;
+    int type;
+    Vector force;  // at the tip of a cantilever along x
+    const Section* section;
+    double inertia;  // the second moment the force bends
+    double modulus;  // the section modulus of that bending
+};
+
+const OneElementCase one_element_cases[] = {
+    {"beam_load_along_y", 2, {0, -1000, 0}, &rectangle, 1706666.67, 1706666.67 / 40},
+    {"beam_load_along_z", 2, {0, 0, 1000}, &rectangle, 426666.667, 426666.667 / 20},
+    {"plane_beam", 13, {0, 1000, 0}, &plane_rectangle, 1706666.67, 1706666.67 / 40},
+    {"shaft", 5, {0, 0, -1000}, &circle, circle.iyy, circle.iyy / 50},
+};
+
+void PrintTo(const OneElementCase& c, std::ostream* out) { *out << c.name; }
+
+class OneElementCantilever : public ::testing::TestWithParam<OneElementCase> {};
+
+// One element from the clamp to the tip, as the rod and beam creation draws it: the
+// tip moves F L^3 / (3 E I) plus the shear's F L / (k G A), the clamp carries the
+// load, and the stress there is M / W.
+TEST_P(OneElementCantilever, TipAndClampFollowBeamTheory) {
+    const OneElementCase& c = GetParam();
+    const double length = 2000;
+    SolverModel model = cantilever(c.type, {1, 0, 0}, length, 1, c.force);
+    model.elp = "1\n" + elp_row(1, 1, *c.section);
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    Solved solved;
+    long load_case = 0;
+    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), 2, solved.displacements, load_case));
+    ASSERT_TRUE(read_nodal_forces_file(folder.file("vyko4.txt"), 2, solved.forces));
+    EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
+
+    const double f = std::sqrt(dot(c.force, c.force));
+    const double g = model.young / (2 * (1 + model.poisson));
+    const double deflection = f * length * length * length / (3 * model.young * c.inertia) +
+        f * length / (c.section->shear_factor * g * c.section->area);
+    const Vector tip = at(solved.displacements, 2);
+    EXPECT_NEAR(dot(tip, c.force) / f, deflection, 0.01 * deflection);
+    EXPECT_NEAR(dot(tip, tip), dot(tip, c.force) * dot(tip, c.force) / (f * f), 1e-6 * deflection * deflection)
+        << "the tip moves along the force";
+    const Vector reaction = at(solved.forces, 1);
+    // A beam's forces come from the seven printed digits of its ends' displacements.
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(reaction[k], -c.force[k], 1e-4 * f) << "reaction " << k + 1;
+    const double stress = f * length / c.modulus;
+    EXPECT_NEAR(corner_stress_of(folder.path(), 1, 1), stress, 0.01 * stress);
+    EXPECT_NEAR(corner_stress_of(folder.path(), 1, 2), 0.0, 1e-6 * stress);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, OneElementCantilever, ::testing::ValuesIn(one_element_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A beam along each axis and aslant, in twenty elements: the tip moves along the
+// force as beam theory says, whichever way the section is turned (the circle's
+// second moments are alike).
 struct LineBeamCase {
     const char* name;
     int type;  // 2 beam in space, 5 shaft, 13 beam in the plane
@@ -97,11 +198,13 @@ const LineBeamCase line_beam_cases[] = {
     {"beam_along_y", 2, {0, 1, 0}, {0, 0, 100}},
     {"beam_along_z", 2, {0, 0, 1}, {-100, 0, 0}},
     {"beam_aslant", 2, {1, 2, 2}, {200.0 / 3, -200.0 / 3, 100.0 / 3}},
+    {"beam_aslant_in_the_plane", 2, {3, 4, 0}, {-80, 60, 0}},
     {"beam_along_x_force_z", 2, {1, 0, 0}, {0, 0, -100}},
     {"shaft_along_x", 5, {1, 0, 0}, {0, 0, -100}},
     {"shaft_along_y", 5, {0, 1, 0}, {100, 0, 0}},
     {"shaft_along_z", 5, {0, 0, 1}, {0, 100, 0}},
     {"shaft_aslant", 5, {1, 2, 2}, {200.0 / 3, -200.0 / 3, 100.0 / 3}},
+    {"shaft_aslant_in_the_plane", 5, {4, 3, 0}, {0, 0, 100}},
     {"plane_beam_along_x", 13, {1, 0, 0}, {0, -100, 0}},
     {"plane_beam_along_y", 13, {0, 1, 0}, {100, 0, 0}},
     {"plane_beam_aslant", 13, {3, 4, 0}, {-80, 60, 0}},
@@ -119,28 +222,74 @@ TEST_P(BeamTypes, TipFollowsBeamTheoryAndTheClampCarriesTheLoadExactly) {
     Solved solved;
     ASSERT_TRUE(solve(model, solved));
 
-    // F L^3 / (3 E I) along the force; a slender beam hardly shears.
+    // F L^3 / (3 E I) along the force; the slender circle (L / D = 50) shears by 0.05 %.
     const Vector tip = at(solved.displacements, elements + 1);
     const double factor = length * length * length / (3 * model.young * circle_inertia);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_NEAR(tip[k], c.force[k] * factor, 0.015 * std::sqrt(dot(c.force, c.force)) * factor)
+        EXPECT_NEAR(tip[k], c.force[k] * factor, 0.002 * std::sqrt(dot(c.force, c.force)) * factor)
             << "tip component " << k + 1;
     }
-    // The clamp is the only held node: its reaction is the load, to the solver's digits.
+    // The clamp is the only held node: its reaction is the load, to the digits the
+    // beam's end forces are formed from (twenty short elements lose about three).
     const Vector reaction = at(solved.forces, 1);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(reaction[k], -c.force[k], 1e-6 * 100) << "reaction " << k + 1;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(reaction[k], -c.force[k], 1e-3 * 100) << "reaction " << k + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(AxesAndAslant, BeamTypes, ::testing::ValuesIn(line_beam_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Clamped at both ends with a force at mid-span: each clamp is rigidly joined, so the
-// split comes from the beams' section forces (five digits). By symmetry each clamp
-// carries half the load, and the middle moves F L^3 / (192 E I).
+// The section is turned as the library of elements says: its y along global -z taken
+// square to the axis, its z along axis x y. A rectangle on a member along (1, 2, 2)
+// under a load along z bends with Iyy across y and with Izz across z.
+TEST(SectionOrientation, InclinedBeamBendsAboutTheDocumentedAxes) {
+    const Vector t = unit({1, 2, 2});
+    const Vector y = unit({t[2] * t[0], t[2] * t[1], -1 + t[2] * t[2]});
+    const Vector z = {t[1] * y[2] - t[2] * y[1], t[2] * y[0] - t[0] * y[2], t[0] * y[1] - t[1] * y[0]};
+    const double length = 2000;
+    const Vector force = {0, 0, 1000};
+    SolverModel model = cantilever(2, {1, 2, 2}, length, 1, force);
+    model.elp = "1\n" + elp_row(1, 1, rectangle);
+    Solved solved;
+    ASSERT_TRUE(solve(model, solved));
+    const double cube = length * length * length / (3 * model.young);
+    const double along = dot(force, t) * length / (model.young * rectangle.area);
+    const double across_y = dot(force, y) * cube / rectangle.iyy, across_z = dot(force, z) * cube / rectangle.izz;
+    const Vector tip = at(solved.displacements, 2);
+    // The shortening is small beside the bending: it keeps the digits the tip's print leaves it.
+    EXPECT_NEAR(dot(tip, t), along, 1e-3 * std::fabs(along) + 1e-6 * std::sqrt(dot(tip, tip)));
+    EXPECT_NEAR(dot(tip, y), across_y, 1e-3 * std::fabs(across_y));
+    EXPECT_NEAR(dot(tip, z), across_z, 1e-3 * std::fabs(across_z));
+}
+
+// CalculiX refuses its user element beside plates and plane elements: such a model
+// ends before CalculiX with both elements named.
+TEST(BeamsBesidePlates, AreRefusedWithBothElements) {
+    SolverModel model = cantilever(2, {1, 0, 0}, 100, 1, {0, 0, 0});
+    model.nodes.push_back({0, 100, 0});
+    model.nodes.push_back({100, 100, 0});
+    model.nodes.push_back({50, 0, 0});
+    model.nodes.push_back({100, 50, 0});
+    model.nodes.push_back({50, 100, 0});
+    model.nodes.push_back({0, 50, 0});
+    model.elements.push_back({20, {1, 2, 4, 3, 5, 6, 7, 8}});
+    model.conditions.push_back({2, 3, 1, 10.0});
+    model.elp = "1\n" + elp_row(1, 2, rectangle);
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    EXPECT_EQ(run_vykr(folder), vykr::exit_input);
+    EXPECT_NE(read_text_file(folder.file("vykr.log"))
+                  .find("### Element 1 (bar or beam) and element 2 (plane, ring or plate element) cannot be "
+                        "computed together in one model"),
+              std::string::npos)
+        << read_text_file(folder.file("vykr.log"));
+}
+
+// Clamped at both ends with a force at mid-span: by symmetry each clamp carries half
+// the load, and the middle moves F L^3 / (192 E I).
 TEST(BeamClampedAtBothEnds, EachClampCarriesHalfTheLoadAndTheMiddleFollowsBeamTheory) {
     for (const int type : {2, 13, 5}) {
         const Vector force = is_plane(type) ? Vector{30, -100, 0} : Vector{30, -100, 60};
-        const int elements = 20;
+        const int elements = 2;
         const double length = 500;
         SolverModel model = cantilever(type, {1, 0, 0}, length, elements, {0, 0, 0});
         for (int d = 1; d <= model.dofs_per_node; ++d) model.conditions.push_back({elements + 1, d, 2, 0.0});
@@ -157,30 +306,204 @@ TEST(BeamClampedAtBothEnds, EachClampCarriesHalfTheLoadAndTheMiddleFollowsBeamTh
         const Vector middle = at(solved.displacements, elements / 2 + 1);
         const double factor = length * length * length / (192 * model.young * circle_inertia);
         for (int k = 1; k < 3; ++k) {
-            EXPECT_NEAR(middle[k], force[k] * factor, 0.015 * 100 * factor) << "type " << type << " middle " << k + 1;
+            EXPECT_NEAR(middle[k], force[k] * factor, 0.002 * 100 * factor) << "type " << type << " middle " << k + 1;
         }
     }
 }
 
-// Two elements between three nodes, as a structure is first drawn: every beam type
-// is solved and its clamp carries the load exactly. (One solid element per beam
-// element bends short of beam theory; the deflection is judged above.)
-TEST(ShortBeam, EveryBeamTypeOfThreeNodesIsSolvedWithItsReaction) {
-    for (const int type : {2, 5, 13}) {
-        const std::vector<Vector> forces = is_plane(type)
-            ? std::vector<Vector>{{0, -500, 0}, {300, -500, 0}}
-            : std::vector<Vector>{{0, -500, 0}, {0, 0, -500}, {200, 300, -500}};
-        for (const Vector& force : forces) {
-            const SolverModel model = cantilever(type, {1, 0, 0}, 200, 2, force);
-            Solved solved;
-            ASSERT_TRUE(solve(model, solved)) << "type " << type;
-            const Vector reaction = at(solved.forces, 1);
-            for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(reaction[k], -force[k], 1e-6 * 500) << "type " << type << " reaction " << k + 1;
-            const Vector tip = at(solved.displacements, 3);
-            EXPECT_GT(dot(tip, force), 0.0) << "type " << type << ": the tip moves with the load";
+// Clamped at one end, held at the other, the load at mid-span, two elements: the
+// middle moves 7 P L^3 / (768 E I).
+TEST(ProppedCantilever, MiddleMovesSevenOver768) {
+    for (const int type : {2, 13}) {
+        const double length = 3000, load = -5000;
+        SolverModel model = cantilever(type, {1, 0, 0}, length, 2, {0, 0, 0});
+        model.elp = "1\n" + elp_row(1, 2, type == 2 ? rectangle : plane_rectangle);
+        // Held along x and y (and z in space), free to turn.
+        for (int d = 1; d <= (type == 13 ? 2 : 3); ++d) model.conditions.push_back({3, d, 2, 0.0});
+        model.conditions.push_back({2, 2, 1, load});
+        Solved solved;
+        ASSERT_TRUE(solve(model, solved)) << "type " << type;
+        const double expected = 7 * load * length * length * length / (768 * model.young * rectangle.izz);
+        EXPECT_NEAR(at(solved.displacements, 2)[1], expected, 0.01 * std::fabs(expected)) << "type " << type;
+    }
+}
+
+// A portal frame, columns 6 m high and a beam 4 m wide, one element per member, the
+// feet clamped, a sway load at the top: the stiffness method in the frame's plane
+// (normal forces included) gives the sway.
+struct PlaneFrame {
+    std::vector<std::array<double, 2>> nodes;
+    std::vector<std::array<int, 2>> members;
+    double young, area, inertia;
+};
+
+// Displacements u, v and rotation of every node, the held ones 0.
+std::vector<double> stiffness_method(const PlaneFrame& frame, const std::vector<bool>& held,
+                                     const std::vector<double>& load) {
+    const std::size_t n = 3 * frame.nodes.size();
+    std::vector<double> k(n * n, 0.0);
+    for (const auto& m : frame.members) {
+        const auto& a = frame.nodes[static_cast<std::size_t>(m[0])];
+        const auto& b = frame.nodes[static_cast<std::size_t>(m[1])];
+        const double dx = b[0] - a[0], dy = b[1] - a[1], l = std::hypot(dx, dy), c = dx / l, s = dy / l;
+        const double ea = frame.young * frame.area / l, ei = frame.young * frame.inertia;
+        const double local[6][6] = {
+            {ea, 0, 0, -ea, 0, 0},
+            {0, 12 * ei / (l * l * l), 6 * ei / (l * l), 0, -12 * ei / (l * l * l), 6 * ei / (l * l)},
+            {0, 6 * ei / (l * l), 4 * ei / l, 0, -6 * ei / (l * l), 2 * ei / l},
+            {-ea, 0, 0, ea, 0, 0},
+            {0, -12 * ei / (l * l * l), -6 * ei / (l * l), 0, 12 * ei / (l * l * l), -6 * ei / (l * l)},
+            {0, 6 * ei / (l * l), 2 * ei / l, 0, -6 * ei / (l * l), 4 * ei / l}};
+        // Global to local: (u, v, r) -> (c u + s v, -s u + c v, r).
+        double t[6][6] = {};
+        for (int e = 0; e < 2; ++e) {
+            t[3 * e][3 * e] = c;
+            t[3 * e][3 * e + 1] = s;
+            t[3 * e + 1][3 * e] = -s;
+            t[3 * e + 1][3 * e + 1] = c;
+            t[3 * e + 2][3 * e + 2] = 1;
+        }
+        const std::size_t dof[6] = {3 * static_cast<std::size_t>(m[0]),     3 * static_cast<std::size_t>(m[0]) + 1,
+                                    3 * static_cast<std::size_t>(m[0]) + 2, 3 * static_cast<std::size_t>(m[1]),
+                                    3 * static_cast<std::size_t>(m[1]) + 1, 3 * static_cast<std::size_t>(m[1]) + 2};
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                double sum = 0;
+                for (int p = 0; p < 6; ++p)
+                    for (int q = 0; q < 6; ++q) sum += t[p][i] * local[p][q] * t[q][j];
+                k[dof[i] * n + dof[j]] += sum;
+            }
+    }
+    std::vector<double> f = load;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!held[i]) continue;
+        for (std::size_t j = 0; j < n; ++j) k[i * n + j] = k[j * n + i] = 0;
+        k[i * n + i] = 1;
+        f[i] = 0;
+    }
+    // Gaussian elimination.
+    for (std::size_t p = 0; p < n; ++p) {
+        for (std::size_t r = p + 1; r < n; ++r) {
+            const double factor = k[r * n + p] / k[p * n + p];
+            for (std::size_t j = p; j < n; ++j) k[r * n + j] -= factor * k[p * n + j];
+            f[r] -= factor * f[p];
         }
     }
+    std::vector<double> u(n, 0.0);
+    for (std::size_t p = n; p-- > 0;) {
+        double sum = f[p];
+        for (std::size_t j = p + 1; j < n; ++j) sum -= k[p * n + j] * u[j];
+        u[p] = sum / k[p * n + p];
+    }
+    return u;
+}
+
+TEST(PortalFrame, SwayFollowsTheStiffnessMethod) {
+    const double width = 4000, height = 6000, sway = 10000;
+    const PlaneFrame frame{{{0, 0}, {0, height}, {width, height}, {width, 0}},
+                           {{{0, 1}}, {{1, 2}}, {{2, 3}}},
+                           210000,
+                           rectangle.area,
+                           rectangle.izz};
+    const std::vector<bool> held = {true, true, true, false, false, false, false, false, false, true, true, true};
+    std::vector<double> load(12, 0.0);
+    load[3] = sway;
+    const std::vector<double> expected = stiffness_method(frame, held, load);
+    for (const int type : {13, 2}) {
+        SolverModel model;
+        model.dimension = type == 13 ? 2 : 3;
+        model.dofs_per_node = type == 13 ? 3 : 6;
+        for (const auto& node : frame.nodes) model.nodes.push_back({node[0], node[1], 0});
+        for (const auto& m : frame.members) model.elements.push_back({type, {m[0] + 1, m[1] + 1}});
+        for (const int foot : {1, 4})
+            for (int d = 1; d <= model.dofs_per_node; ++d) model.conditions.push_back({foot, d, 2, 0.0});
+        model.conditions.push_back({2, 1, 1, sway});
+        model.elp = "1\n" + elp_row(1, 3, type == 13 ? plane_rectangle : rectangle);
+        Solved solved;
+        ASSERT_TRUE(solve(model, solved)) << "type " << type;
+        for (int node = 2; node <= 3; ++node) {
+            const Vector u = at(solved.displacements, node);
+            const double* reference = &expected[3 * static_cast<std::size_t>(node - 1)];
+            EXPECT_NEAR(u[0], reference[0], 0.01 * std::fabs(reference[0])) << "type " << type << " node " << node;
+            EXPECT_NEAR(u[1], reference[1], 0.01 * std::fabs(reference[1]) + 1e-9)
+                << "type " << type << " node " << node;
+            EXPECT_NEAR(u[2], 0.0, 1e-9) << "type " << type << " node " << node;
+        }
+        const Vector left = at(solved.forces, 1), right = at(solved.forces, 4);
+        EXPECT_NEAR(left[0] + right[0], -sway, 1e-4 * sway) << "type " << type;
+    }
+}
+
+// A column of the crane girder's HEB 300 under an axial force: it shortens by
+// F L / (E A) and carries F / A, whatever its second moments.
+TEST(BeamColumn, AxialForceUsesTheEnteredArea) {
+    const Section heb300 = {14910, 8.563e7, 150, 2.517e8, 150, 1.85e6, 9.74e4, 0};
+    const double length = 8000, force = -50000;
+    SolverModel model = cantilever(2, {0, 0, 1}, length, 1, {0, 0, force});
+    model.elp = "1\n" + elp_row(1, 1, heb300);
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    NodeValues u;
+    long load_case = 0;
+    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), 2, u, load_case));
+    const double shortening = force * length / (model.young * heb300.area);
+    EXPECT_NEAR(u.z[1], shortening, 0.005 * std::fabs(shortening));
+    const double stress = std::fabs(force) / heb300.area;
+    EXPECT_NEAR(corner_stress_of(folder.path(), 1, 1), stress, 0.005 * stress);
+    EXPECT_NEAR(corner_stress_of(folder.path(), 1, 2), stress, 0.005 * stress);
+}
+
+// An HEB 300 with its own torsion constant It, twisted through a stiff arm at the
+// tip: the arm's end moves by the twist T L / (G It) times the arm.
+TEST(BeamTorsion, TwistUsesTheEnteredTorsionConstant) {
+    const Section heb300 = {14910, 8.563e7, 150, 2.517e8, 150, 1.85e6, 9.74e4, 0};
+    const Section arm_section = {1e6, 1e13, 500, 1e13, 500, 1e13, 1e10, 0};
+    const double length = 4000, arm = 1000, force = 1000;
+    SolverModel model = cantilever(2, {1, 0, 0}, length, 1, {0, 0, 0});
+    model.nodes.push_back({length, arm, 0});
+    model.elements.push_back({2, {2, 3}});
+    model.conditions.push_back({3, 3, 1, force});
+    model.elp = "2\n" + elp_row(1, 1, heb300) + elp_row(2, 2, arm_section);
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    NodeValues u;
+    long load_case = 0;
+    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), 3, u, load_case));
+    const double g = model.young / (2 * (1 + model.poisson));
+    const double twist = force * arm * length / (g * heb300.it);
+    // The tip itself bends down by F L^3 / (3 E Iyy); the arm end turns with the twist.
+    const double bending = force * length * length * length / (3 * model.young * heb300.iyy);
+    EXPECT_NEAR(u.z[2] - bending, twist * arm, 0.02 * twist * arm);
+    EXPECT_NEAR(u.z[1], bending, 0.01 * bending);
+    // The torque over Wt and the bending moment over Iyy / ymax at the clamp.
+    const double sigma = force * length / (heb300.iyy / heb300.ymax), tau = force * arm / heb300.wt;
+    const double mises = std::sqrt(sigma * sigma + 3 * tau * tau);
+    EXPECT_NEAR(corner_stress_of(folder.path(), 1, 1), mises, 0.01 * mises);
+}
+
+// A moment in DOF 5 at the tip of a cantilever along x turns about -y, as the
+// condition panel names it: the tip rises along +z by M L^2 / (2 E Iyy). A
+// prescribed rotation other than 0 at a beam node is refused with the node named.
+TEST(BeamRotationDof5, TurnsAboutMinusY) {
+    const double length = 1000, moment = 1e6;
+    SolverModel model = cantilever(2, {1, 0, 0}, length, 1, {0, 0, 0});
+    model.elp = "1\n" + elp_row(1, 1, rectangle);
+    model.conditions.push_back({2, 5, 1, moment});
+    Solved solved;
+    ASSERT_TRUE(solve(model, solved));
+    const double expected = moment * length * length / (2 * model.young * rectangle.iyy);
+    EXPECT_GT(at(solved.displacements, 2)[2], 0.0);
+    EXPECT_NEAR(at(solved.displacements, 2)[2], expected, 1e-3 * expected);
+
+    model.conditions.back() = {2, 5, 2, 0.001};
+    TempFolder folder;
+    write_solver_model(folder.path(), model);
+    EXPECT_EQ(run_vykr(folder), vykr::exit_input);
+    EXPECT_NE(read_text_file(folder.file("vykr.log"))
+                  .find("### Node 2: a prescribed rotation other than 0 cannot be computed at a beam node"),
+              std::string::npos);
 }
 
 // A star of bars from held nodes to one free node that carries the force: statically
@@ -240,7 +563,9 @@ TEST_P(TrussTypes, SupportsCarryTheLoadAndTheLoadWorksOnTheBars) {
     std::snprintf(elp, sizeof elp, "1\n1 %zu %s\n", c.bars.size(), circle_values);
     model.elp = elp;
     Solved solved;
-    ASSERT_TRUE(solve(model, solved));
+    TempFolder folder;
+    ASSERT_TRUE(solve_in(folder, model, solved));
+    const std::string solved_folder = folder.path();
 
     // The supports together carry the load.
     Vector sum = {0, 0, 0};
@@ -263,7 +588,18 @@ TEST_P(TrussTypes, SupportsCarryTheLoadAndTheLoadWorksOnTheBars) {
         for (std::size_t k = 0; k < n.size(); ++k) {
             work += n[k] * n[k] * std::sqrt(dot(c.bars[k], c.bars[k])) / (model.young * area);
         }
-        EXPECT_NEAR(dot(c.force, u) / work, 1.0, 1e-4) << dot(c.force, u) << " vs " << work;
+        EXPECT_NEAR(dot(c.force, u) / work, 1.0, 1e-6) << dot(c.force, u) << " vs " << work;
+        // Each bar stretches by N L / (E A) and carries N / A.
+        double largest = 0;
+        for (std::size_t k = 0; k < n.size(); ++k) largest = std::max(largest, std::fabs(n[k]));
+        for (std::size_t k = 0; k < n.size(); ++k) {
+            const double l = std::sqrt(dot(c.bars[k], c.bars[k]));
+            EXPECT_NEAR(dot(u, directions[k]), n[k] * l / (model.young * area),
+                        1e-6 * largest * l / (model.young * area))
+                << "bar " << k + 1;
+            const double stress = corner_stress_of(solved_folder, static_cast<int>(k + 1), 1);
+            EXPECT_NEAR(stress, std::fabs(n[k]) / area, 1e-6 * largest / area) << "bar " << k + 1;
+        }
     } else {
         Vector balance = {0, 0, 0};
         for (const Vector& bar : c.bars) {

@@ -82,10 +82,11 @@ TEST(Balance, MomentsSetTheScaleOfAModelWithoutForces) {
     deck.extent = 100.0;
     EXPECT_EQ(vykr::reaction_imbalance(deck, forces({1e-10, 0, 0, 0, 0, 0, 0, 0, 0}), 3).direction, 0);
     EXPECT_EQ(vykr::reaction_imbalance(deck, forces({1e-3, 0, 0, 0, 0, 0, 0, 0, 0}), 3).direction, 1);
-    // Beam reactions from the result file are judged more loosely.
-    EXPECT_EQ(vykr::reaction_imbalance(deck, forces({1e-3, 0, 0, 0, 0, 0, 0, 0, 0}), 3, vykr::beam_balance_tolerance)
-                  .direction,
-              0);
+    // The reactions of an iterative solution, and those of beams, are judged more loosely.
+    EXPECT_EQ(
+        vykr::reaction_imbalance(deck, forces({1e-3, 0, 0, 0, 0, 0, 0, 0, 0}), 3, vykr::iterative_balance_tolerance)
+            .direction,
+        0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Balance, ::testing::ValuesIn(balance_cases),

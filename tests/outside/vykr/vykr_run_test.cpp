@@ -736,13 +736,12 @@ TEST_P(BeamCantilever, TipFollowsBeamTheoryAndTheSupportCarriesTheLoad) {
     const double inertia = about_y ? beam_iyy : beam_izz;
     const double expected = moment ? c.load * l * l / (2 * e * inertia) : c.load * l * l * l / (3 * e * inertia);
     const double tip_deflection = about_y ? u.z[tip - 1] : u.y[tip - 1];
-    // 1 %: CalculiX's beam is a row of bricks that also shears a little.
-    EXPECT_NEAR(tip_deflection / expected, 1.0, 0.01) << tip_deflection << " vs " << expected;
+    // Beam theory without shear; the slender rectangle shears by 0.1 %.
+    EXPECT_NEAR(tip_deflection / expected, 1.0, 0.002) << tip_deflection << " vs " << expected;
 
     NodeValues f;
     ASSERT_TRUE(read_nodal_forces_file(folder.file("vyko4.txt"), n, f));
-    // The clamp carries the whole load, and nothing along the beam: CalculiX alone
-    // prints a force there that grows with the clamp's moment.
+    // The clamp carries the whole load, and nothing along the beam.
     const double load[3] = {0.0, c.dof == 2 ? c.load : 0.0, c.dof == 3 && space ? c.load : 0.0};
     const double reaction[3] = {f.x[0], f.y[0], f.z[0]};
     EXPECT_NEAR(reaction[0], 0.0, 1e-6 * std::fabs(c.load)) << "along the beam";
@@ -754,7 +753,7 @@ TEST_P(BeamCantilever, TipFollowsBeamTheoryAndTheSupportCarriesTheLoad) {
     const double root_moment = moment ? c.load : c.load * l;
     const double fibre = about_y ? beam_width / 2 : beam_height / 2;
     const double sigma = std::fabs(root_moment) * fibre / inertia;
-    EXPECT_NEAR(root_corner_stress(folder) / sigma, 1.0, 0.05) << "root stress";
+    EXPECT_NEAR(root_corner_stress(folder) / sigma, 1.0, 0.01) << "root stress";
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, BeamCantilever, ::testing::ValuesIn(beam_cases),
@@ -856,22 +855,22 @@ TEST_P(ShaftCantilever, TipFollowsBeamTheoryAndTheClampCarriesTheLoad) {
     ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), n, u, load_case));
     const double expected = load * length * length * length / (3 * model.young * shaft_inertia);
     const double tip_values[3] = {u.x[tip - 1], u.y[tip - 1], u.z[tip - 1]};
-    EXPECT_NEAR(tip_values[c.dof - 1] / expected, 1.0, 0.015) << tip_values[c.dof - 1] << " vs " << expected;
+    EXPECT_NEAR(tip_values[c.dof - 1] / expected, 1.0, 0.002) << tip_values[c.dof - 1] << " vs " << expected;
 
-    // The clamp carries the load and nothing else, to the solver's precision.
+    // The clamp carries the load and nothing else, to the digits the shaft's end
+    // forces are formed from (twenty short elements lose about three).
     NodeValues f;
     ASSERT_TRUE(read_nodal_forces_file(folder.file("vyko4.txt"), n, f));
     const double reaction[3] = {f.x[0], f.y[0], f.z[0]};
     for (int k = 0; k < 3; ++k) {
         const double wanted = k + 1 == c.dof ? -load : 0.0;
-        EXPECT_NEAR(reaction[k], wanted, 1e-6 * std::fabs(load)) << "component " << k + 1;
+        EXPECT_NEAR(reaction[k], wanted, 1e-3 * std::fabs(load)) << "component " << k + 1;
     }
 
     // The clamp's moment in the root's fibre stress, sigma = M (d / 2) / I, whatever
-    // the bending plane: extrapolated from the integration points of the solid that
-    // CalculiX builds, it comes within a fifth.
+    // the bending plane.
     const double sigma = std::fabs(load) * length * shaft_diameter / 2 / shaft_inertia;
-    EXPECT_NEAR(root_corner_stress(folder) / sigma, 1.0, 0.2) << "root stress";
+    EXPECT_NEAR(root_corner_stress(folder) / sigma, 1.0, 0.01) << "root stress";
 }
 
 INSTANTIATE_TEST_SUITE_P(Axes, ShaftCantilever, ::testing::ValuesIn(shaft_cases),

@@ -257,6 +257,58 @@ TEST_F(ResultRoad, FreeVibrationListsTheFrequenciesAndDrawsTheFirstModeShape) {
     g_language = language_english;
 }
 
+// A plane beam cantilever of `elements` elements (type 13), L = 10 m, the crane
+// girder's HEB 300 bending the stronger way (QPARA 14910 mm2, Izz 2.517e8 mm4),
+// clamped at node 1, written over a copy of the crane girder example.
+std::string write_beam_cantilever(InstallationFolder& install, int elements) {
+    const std::string folder = install.make_folder("beam_cantilever_" + std::to_string(elements),
+                                                   std::string(VYK_SOURCE_DIR) + "/examples/crane_girder");
+    std::ostringstream structure, conditions;
+    structure << "2 " << elements + 1 << " " << elements << " " << 3 * (elements + 1) << " 1 0 0 0 0\n";
+    for (int i = 0; i <= elements; ++i) structure << i + 1 << " 3 " << 10000.0 * i / elements << " 0\n";
+    for (int e = 1; e <= elements; ++e) structure << e << " 13\n" << e << " " << e + 1 << "\n";
+    structure << "1 " << elements << " 210000 0.3 2\n";
+    write_text_file(folder + "/vyki1.txt", structure.str());
+    write_text_file(folder + "/vyki2.txt", "3 1 0 0 0 0 Lastfall_1\n1 1 2 0.0\n1 2 2 0.0\n1 3 2 0.0\n");
+    write_text_file(folder + "/vykmat.txt", "1\n1 " + std::to_string(elements) + " 2 1 0 mat1.csv\n");
+    write_text_file(folder + "/vykelp.txt", "1\n1 " + std::to_string(elements) + " 14910 0 0 2.517e8 150 0 0\n");
+    return folder;
+}
+
+// Free vibration of beam cantilevers of one and of ten elements through the window's
+// run: the run copies the project's element parameters over a stale working copy,
+// and the first two frequencies are Euler-Bernoulli's f = beta^2 / (2 pi)
+// sqrt(E I / (rho A L^4)), beta 1.8751 and 4.6941, within 2 %.
+TEST_F(ResultRoad, FreeVibrationOfBeamCantileversFollowsEulerBernoulli) {
+    const double base = std::sqrt(210000.0 * 2.517e8 / (7.85e-9 * 14910 * 1e16)) / (2 * M_PI);
+    for (const int elements : {1, 10}) {
+        const std::string beams = write_beam_cantilever(install, elements);
+        ASSERT_EQ(set_project_folder(0, beams), 0);
+        load_project_structure();
+        ASSERT_EQ(g_structure_loaded, flag_on);
+        // A working copy of another project's section values must not stand in.
+        write_text_file(install.program() + "/vykelp.txt", "1\n1 1 1 0 0 1 1 0 0\n");
+        {
+            ScriptedAnswers answers({choose_entry(1)});
+            ASSERT_EQ(show_simulation_type_dialog(), 1);
+        }
+        ASSERT_EQ(show_solver_page(), 0);
+        const char* fields[5] = {"2", "1e-6", "1e-6", "6", "1"};
+        for (int i = 0; i < 5; ++i) gtk_entry_set_text(GTK_ENTRY(g_solver_param_entries[i]), fields[i]);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(g_solver_type_combo), 0);
+        run_solver(false);
+        ASSERT_TRUE(contains(g_shell.status, "Solver for free vibration analysis finished"))
+            << g_shell.status.back() << "\n"
+            << read_text_file(install.program() + "/vykei.log");
+        const ReadResult<EigenfrequencyFile> frequencies = read_eigenfrequency_file(beams + "/vykeio0.txt");
+        ASSERT_TRUE(frequencies);
+        ASSERT_EQ(frequencies->frequencies.size(), 2u);
+        const double first = 1.87510407 * 1.87510407 * base, second = 4.69409113 * 4.69409113 * base;
+        EXPECT_NEAR(frequencies->frequencies[0], first, 0.02 * first) << elements << " elements";
+        EXPECT_NEAR(frequencies->frequencies[1], second, 0.02 * second) << elements << " elements";
+    }
+}
+
 // Each result item of the Postprocessor menu on the project the solver has just
 // computed, before the postprocessor panel was ever opened and after a load case was
 // chosen in it: the legend runs from the smallest to the largest value of the file.

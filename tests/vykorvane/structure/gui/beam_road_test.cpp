@@ -253,12 +253,128 @@ TEST_P(BeamRoad, TheCantileverBuiltInTheProgramSolvesToBeamTheory) {
     long load_case = 0;
     ASSERT_TRUE(read_displacements_file(project + "/vyko2.txt", nodes, u, load_case));
     ASSERT_TRUE(read_nodal_forces_file(project + "/vyko4.txt", nodes, f));
-    // S235JR's E = 210000; a beam of 50 diameters hardly shears.
+    // S235JR's E = 210000; a beam of 50 diameters hardly shears (0.02 %).
     const double expected = force * length * length * length / (3 * 210000.0 * circle_inertia);
-    EXPECT_NEAR(u.y[nodes - 1] / expected, 1.0, 0.015) << u.y[nodes - 1] << " vs " << expected;
-    EXPECT_NEAR(f.x[0], 0.0, 1e-6 * std::fabs(force));
-    EXPECT_NEAR(f.y[0], -force, 1e-6 * std::fabs(force));
-    EXPECT_NEAR(f.z[0], 0.0, 1e-6 * std::fabs(force));
+    EXPECT_NEAR(u.y[nodes - 1] / expected, 1.0, 0.002) << u.y[nodes - 1] << " vs " << expected;
+    // The clamp's force comes from the printed digits of the beams' ends, of which ten
+    // short elements lose a few.
+    EXPECT_NEAR(f.x[0], 0.0, 1e-4 * std::fabs(force));
+    EXPECT_NEAR(f.y[0], -force, 1e-4 * std::fabs(force));
+    EXPECT_NEAR(f.z[0], 0.0, 1e-4 * std::fabs(force));
+}
+
+// A portal frame, columns 6 m high and a beam 4 m wide, one element per member,
+// built the same way: the feet clamped through the condition panel, a sway force at
+// the top of the left column. The stiffness method with stiff members along their
+// axes gives the sway H h^3 (3 k + 2) / (12 E I (6 k + 1)), k = (I / b) / (I / h).
+TEST_P(BeamRoad, ThePortalFrameBuiltInTheProgramSwaysAsTheStiffnessMethodSays) {
+    const BeamRoadCase& c = GetParam();
+    const double height = 6000, width = 4000, sway = 0.01;
+    const std::string project = install.make_folder(std::string("portal ") + c.name);
+    {
+        ScriptedAnswers answers({choose_folder(project)});
+        activate(menu_item("New"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+    activate(menu_item("Create: Rods/Beams"));
+    ASSERT_NE(current_tool_panel(), nullptr);
+    const double corners[4][2] = {{0, 0}, {0, height}, {width, height}, {width, 0}};
+    for (const auto& corner : corners) {
+        type_into(current_tool_panel(), {std::to_string(corner[0]), std::to_string(corner[1]), "0"});
+        click(find_button(current_tool_panel(), "add"));
+        ASSERT_EQ(last_status(), "node created");
+    }
+    click(find_button(current_tool_panel(), "elements"));
+    for (int e = 1; e <= 3; ++e) {
+        GtkWidget* combo = find_widget(current_tool_panel(), GTK_TYPE_COMBO_BOX);
+        ASSERT_NE(combo, nullptr);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(combo), c.type_entry);
+        type_into(current_tool_panel(), {std::to_string(e), std::to_string(e + 1)});
+        click(find_button(current_tool_panel(), "create"));
+        ASSERT_EQ(last_status(), "created element");
+    }
+    {
+        ScriptedAnswers answers({click_in_dialog("save")});
+        click(find_button(current_tool_panel(), "close"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+
+    activate(menu_item("Apply parameters of elements"));
+    GtkWidget* page = element_parameter_page();
+    ASSERT_NE(page, nullptr);
+    type_into(page, {"1", "3"});
+    click(find_button(page, "Edit Entry Table - GO"));
+    {
+        ScriptedAnswers answers({[](GtkDialog*) {
+            const CrossSectionDialog& d = cross_section_dialog();
+            gtk_combo_box_set_active(GTK_COMBO_BOX(d.profile_list), 1);
+            gtk_button_clicked(GTK_BUTTON(d.apply));
+            gtk_entry_set_text(GTK_ENTRY(d.inputs[0]), "10");
+            gtk_button_clicked(GTK_BUTTON(d.calculate));
+            return GTK_RESPONSE_OK;
+        }});
+        click(find_button(page, "Calculate Parameter of Elements"));
+    }
+    click(find_button(page, "Add"));
+    click(find_button(page, "Save"));
+    ASSERT_EQ(last_status(), "Parameters of elements saved");
+    click(find_button(page, "Close"));
+
+    activate(menu_item("Select material"));
+    const MaterialAssignmentPageWidgets& materials = material_assignment_page_widgets();
+    ASSERT_NE(materials.page, nullptr);
+    select_row(materials.database_list, 0, "S235JR");
+    click(materials.add);
+    click(materials.save);
+    ASSERT_EQ(last_status(), "Material saved");
+    click(materials.close);
+
+    ASSERT_EQ(show_preprocessor_panel(), 0);
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        click(find_button(g_side_panel_box, "Add"));
+    }
+    GtkWidget* cases = find_widget(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+    ASSERT_NE(cases, nullptr);
+    GtkTreePath* first = gtk_tree_path_new_from_indices(1, -1);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(cases)), first);
+    gtk_tree_path_free(first);
+    process_events();
+    click(find_button(g_side_panel_box, "Apply constraints"));
+    const ConditionPanelWidgets& w = condition_panel_widgets();
+    ASSERT_NE(w.panel, nullptr);
+    const int force_x_entry = c.force_y_entry - 1;  // "Force DOF 1 (x-direction)"
+    const struct {
+        int node, kind;
+        std::string value;
+    } conditions[] = {{1, c.clamp_entry, "0"}, {4, c.clamp_entry, "0"}, {2, force_x_entry, std::to_string(sway)}};
+    for (const auto& condition : conditions) {
+        gtk_combo_box_set_active(GTK_COMBO_BOX(w.kind), condition.kind);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(w.distribution), 0);
+        gtk_entry_set_text(GTK_ENTRY(w.node), std::to_string(condition.node).c_str());
+        gtk_entry_set_text(GTK_ENTRY(w.value), condition.value.c_str());
+        click(w.apply);
+        click(w.unselect);
+    }
+    click(w.save);
+
+    ASSERT_EQ(show_solver_page(), 0);
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        click(find_button(g_side_panel_box, "RUN"));
+    }
+    ASSERT_EQ(last_status(), "Vyk: Calculation finished!") << read_text_file(work + "/vykr.log");
+
+    NodeValues u, f;
+    long load_case = 0;
+    ASSERT_TRUE(read_displacements_file(project + "/vyko2.txt", 4, u, load_case));
+    ASSERT_TRUE(read_nodal_forces_file(project + "/vyko4.txt", 4, f));
+    const double k = height / width;
+    const double expected =
+        sway * height * height * height * (3 * k + 2) / (12 * 210000.0 * circle_inertia * (6 * k + 1));
+    EXPECT_NEAR(u.x[1], expected, 0.01 * expected) << "top of the left column";
+    EXPECT_NEAR(u.x[2], expected, 0.01 * expected) << "top of the right column";
+    EXPECT_NEAR(f.x[0] + f.x[3], -sway, 1e-4 * sway) << "the feet carry the sway force";
 }
 
 INSTANTIATE_TEST_SUITE_P(PanelTypes, BeamRoad, ::testing::ValuesIn(road_cases),
