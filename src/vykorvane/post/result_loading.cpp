@@ -503,6 +503,8 @@ void forget_loaded_results() {
     g_result_owner = {g_project_dir, g_structure_generation};
 }
 
+void claim_loaded_results() { g_result_owner = {g_project_dir, g_structure_generation}; }
+
 bool forget_results_of_other_structures() {
     if (g_result_owner.project_dir == g_project_dir && g_result_owner.structure == g_structure_generation) return false;
     forget_loaded_results();
@@ -540,7 +542,7 @@ void choose_first_case_unless_chosen() {
 
 bool load_result_for_display(int mode) {
     forget_results_of_other_structures();
-    if (!model_present() || g_project_dir.empty()) {
+    if (!model_present()) {
         user_interface().push_status_text(
             in_language("Keine Ergebnisse: keine Struktur geladen", "No results: no structure loaded"));
         return false;

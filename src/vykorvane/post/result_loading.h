@@ -93,6 +93,10 @@ bool forget_results_of_other_structures();
 // selection as gone; the owner becomes the open project and structure.
 void forget_loaded_results();
 
+// Records the open project and structure as the owner of what is marked loaded,
+// without reading: for arrays filled by other means than the readers.
+void claim_loaded_results();
+
 // Makes ready what the main view's display needs before it is drawn: reads every
 // result and condition file that is stale for the display mode and structure view,
 // the topology densities when they are due, and hides the constraint symbols under

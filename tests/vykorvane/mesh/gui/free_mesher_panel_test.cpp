@@ -8,6 +8,7 @@
 #include "vykorvane/mesh/gui/free_mesher_panel.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/state_flags.h"
+#include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
@@ -383,6 +384,14 @@ TEST_F(FreeMesherPanel, APreviousMeshIsLoadedWithItsStatistics) {
     EXPECT_TRUE(has_label(current_tool_panel(), "typ of element: "));
     EXPECT_FALSE(has_label(current_tool_panel(), "typ of element: Typ 17"));
     EXPECT_TRUE(has_label(current_tool_panel(), "number of elements: 1"));
+
+    // The statistics belong to this project: Close takes the panel with them (through
+    // the window's own interface, which the recording one stands in for).
+    install_gtk_user_interface();
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Close project")));
+    process_events();
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    EXPECT_EQ(free_mesher_widgets().statistics, nullptr);
 }
 
 TEST_F(FreeMesherPanel, WithoutAReadablePreviousMeshTheProjectStaysAsItWas) {

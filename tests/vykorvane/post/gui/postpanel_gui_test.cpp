@@ -27,6 +27,7 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/side_panels.h"
+#include "vykorvane/shell/text_viewers.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/model/display_state.h"
@@ -295,10 +296,17 @@ TEST_F(PostPanel, ResultsOfAClosedProjectNeverReachTheNextOne) {
     choose_row(result_list(), "Stress at corner nodes");
     render();
     ASSERT_DOUBLE_EQ(g_band_limits[12], 100);
+    // The text tabs of the project's files are read from this project too.
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Structure file\t\t\t\tVYKI1.TXT")));
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Displacements\t\tVYKO2.TXT")));
+    ASSERT_NE(text_viewer_page(TextViewer::i1), nullptr);
 
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Close project")));
     process_events();
+    EXPECT_EQ(text_viewer_page(TextViewer::i1), nullptr);
+    EXPECT_EQ(text_viewer_page(TextViewer::o2), nullptr);
     const Pixels closed = render();
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), FALSE);
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), TRUE);
     process_events();
     EXPECT_NE(g_display_mode, display_stress_corner_nodes);
