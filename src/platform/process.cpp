@@ -251,4 +251,52 @@ bool start_detached(const std::vector<std::string>& argv_words) {
     return got == 1 && ok == 1;
 }
 
+int start_detached_watched(const std::vector<std::string>& argv_words, const std::string& error_file) {
+    if (argv_words.empty() || argv_words[0].empty()) return -1;
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return -1;
+    const pid_t watcher = fork();
+    if (watcher < 0) {
+        close(report[0]);
+        close(report[1]);
+        return -1;
+    }
+    if (watcher == 0) {
+        close(report[0]);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (!error_file.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
+        std::vector<std::string> rest(argv_words.begin() + 1, argv_words.end());
+        std::vector<char*> argv = argv_of(argv_words[0], rest);
+        pid_t pid = 0;
+        const int rc = posix_spawnp(&pid, argv_words[0].c_str(), &actions, &attributes, argv.data(), environ);
+        const char ok = rc == 0 ? 1 : 0;
+        ssize_t written = write(report[1], &ok, 1);
+        (void)written;
+        close(report[1]);
+        _exit(rc == 0 ? wait_for(pid) : program_not_started);
+    }
+    close(report[1]);
+    char ok = 0;
+    const ssize_t got = read(report[0], &ok, 1);
+    close(report[0]);
+    if (got == 1 && ok == 1) return watcher;
+    wait_for(watcher);
+    return -1;
+}
+
+bool detached_program_ended(int pid, int& status) {
+    int raw = 0;
+    const pid_t got = waitpid(pid, &raw, WNOHANG);
+    if (got == 0 || (got < 0 && errno == EINTR)) return false;
+    status = got == pid ? exit_status(raw) : program_not_started;
+    return true;
+}
+
 }  // namespace platform

@@ -56,4 +56,15 @@ void install_child_termination();
 // never waited for). False when nothing could be started.
 bool start_detached(const std::vector<std::string>& argv);
 
+// Starts argv[0] detached as start_detached does, its standard error going to
+// `error_file`, under a small watcher child of ours that waits for it and ends with
+// its exit status (as run_program gives it), so that a program which starts but then
+// fails can still be told. The watcher's process id, or -1 when nothing could be
+// started. Poll it with detached_program_ended until it is reaped.
+int start_detached_watched(const std::vector<std::string>& argv, const std::string& error_file);
+
+// Polls a watcher of start_detached_watched without waiting: true with the program's
+// exit status once it has ended.
+bool detached_program_ended(int pid, int& status);
+
 }  // namespace platform

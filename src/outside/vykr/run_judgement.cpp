@@ -190,29 +190,41 @@ LooseMotion loose_rigid_motion(const vykaexp::ExportModel& model, const vykaexp:
 
 Imbalance reaction_imbalance(const vykaexp::DeckTranslations& deck, const NodeVectorTable& forces, int32_t node_count,
                              double tolerance) {
-    // The sums along every axis, and the size of all loads and reactions together:
-    // an axis that carries nothing must not be judged by its own rounding noise.
+    // The sums along every axis, judged against the size of the applied loads: the
+    // reactions must carry the loads, and the large opposite reactions of a clamp
+    // must not widen the measure. An axis that carries nothing is judged against the
+    // loads of the others, so its own rounding noise passes; a model moved by given
+    // displacements alone has no loads, and its reactions are their own measure.
     double reactions[3] = {0.0, 0.0, 0.0};
     // Moments count as forces at the reach of the model.
-    double size = deck.extent > 0.0 ? deck.moment_size / deck.extent : 0.0;
+    double loads = deck.extent > 0.0 ? deck.moment_size / deck.extent : 0.0;
+    double reaction_size = 0.0;
     for (int d = 1; d <= 3; ++d) {
         if (!deck.checked[d - 1]) continue;
-        size += deck.load_size[d - 1];
+        loads += deck.load_size[d - 1];
         for (int32_t i = 1; i <= node_count; ++i) {
             const std::size_t at = static_cast<std::size_t>(3 * i + d - 1);
             if (!deck.is_held(i, d) || at >= forces.values.size()) continue;
             reactions[d - 1] += forces.values[at];
-            size += std::fabs(forces.values[at]);
+            reaction_size += std::fabs(forces.values[at]);
         }
     }
+    Imbalance result;
+    result.measure = loads > 0.0 ? loads : reaction_size;
+    // CalculiX prints each force with seven digits: their rounding is allowed on top,
+    // however large the reactions of a clamp are.
+    const double allowed = tolerance * result.measure + balance_tolerance * (loads + reaction_size);
     for (int d = 1; d <= 3; ++d) {
         if (!deck.checked[d - 1]) continue;
         const double rest = reactions[d - 1] + deck.load[d - 1];
-        if (!(std::fabs(rest) <= tolerance * size)) {
-            return {d, reactions[d - 1], deck.load[d - 1]};
+        if (std::fabs(rest) > result.largest_rest || !(rest == rest)) result.largest_rest = std::fabs(rest);
+        if (!(std::fabs(rest) <= allowed) && result.direction == 0) {
+            result.direction = d;
+            result.reactions = reactions[d - 1];
+            result.loads = deck.load[d - 1];
         }
     }
-    return {};
+    return result;
 }
 
 SolverTrouble solver_trouble(const std::string& path, bool failed) {

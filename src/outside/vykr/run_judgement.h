@@ -32,15 +32,18 @@ LooseMotion loose_rigid_motion(const vykaexp::ExportModel& model, const vykaexp:
 
 // The balance of the reactions against the loads along one axis.
 struct Imbalance {
-    int direction = 0;  // 0: every checked axis balances
+    int direction = 0;  // 0: every checked axis balances; else the first that does not
     double reactions = 0.0;
     double loads = 0.0;
+    double largest_rest = 0.0;  // the largest |reactions + loads| of the checked axes
+    double measure = 0.0;       // what the rests are judged against
 };
 
 // Adds the printed forces of the nodes held along each checked axis (the reactions)
 // to the loads of the deck; an axis balances when the sum stays within `tolerance`
-// of the size of all loads and reactions of the model, moments taken at the
-// model's extent. CalculiX prints seven digits, so 1e-6 is its own precision.
+// of the size of the applied loads (moments taken at the model's extent), or of the
+// reactions' size in a model without loads, and within the rounding of the printed
+// forces (balance_tolerance of all loads and reactions). CalculiX prints seven digits, so 1e-6 is its own precision.
 constexpr double balance_tolerance = 1e-6;
 // A beam's or bar's forces are formed from the seven printed digits of its ends'
 // displacements and rotations, whose differences lose digits (a member cut into

@@ -694,6 +694,14 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
         if (solver != "SPOOLES") tolerance = std::max(tolerance, iterative_balance_tolerance);
         const Imbalance off = reaction_imbalance(vykaexp::deck_translations(run.model), results.forces.back(),
                                                  run.model.header.node_count, tolerance);
+        // The log names the measure, so a reader can judge the rest a run left.
+        char allowed[48], rest[48];
+        std::snprintf(allowed, sizeof allowed, "%.3g %%", 100.0 * tolerance);
+        std::snprintf(rest, sizeof rest, "%.3g %%", off.measure > 0.0 ? 100.0 * off.largest_rest / off.measure : 0.0);
+        log.say({std::string("Gleichgewicht von Reaktionen und Lasten: groesster Rest ") + rest +
+                     " der Lasten, erlaubt " + allowed,
+                 std::string("Balance of reactions and loads: largest rest ") + rest + " of the loads, allowed " +
+                     allowed});
         if (off.direction != 0) {
             char numbers[96];
             std::snprintf(numbers, sizeof numbers, "%.6g / %.6g", off.reactions, off.loads);

@@ -59,6 +59,25 @@ std::string ended_with(const std::string& name, int status) {
     return name + text(" endete mit Status ", " ended with status ") + std::to_string(status);
 }
 
+// What vykaexp's exit statuses mean, in the window's language.
+std::string vykaexp_status_meaning(int status) {
+    static const char* const meanings[][2] = {
+        {"", ""},
+        {"Speicherallokierung fehlgeschlagen", "memory allocation failed"},
+        {"Problem mit vyki1.txt", "problem with vyki1.txt"},
+        {"Problem mit vyki2.txt", "problem with vyki2.txt"},
+        {"Problem mit vyki5.txt", "problem with vyki5.txt"},
+        {"Verarbeitungsproblem, vielleicht ein nicht unterstuetzter Elementtyp",
+         "processing problem, perhaps an element type that is not supported"},
+        {"Exportproblem", "export problem"},
+        {"gravierendes Speicherproblem", "serious memory problem"},
+        {"Umwandlung der Flaechenlasten fehlgeschlagen", "conversion of the surface loads failed"},
+        {"Element ohne Material", "element without material"},
+    };
+    if (status < 1 || status > 9) return {};
+    return text(meanings[status][0], meanings[status][1]);
+}
+
 void delete_work_files(std::initializer_list<const char*> names) {
     for (const char* name : names) platform::delete_file(work_file(name));
 }
@@ -588,18 +607,14 @@ ExchangeOutcome export_abaqus_file(const std::string& target) {
     if (status == platform::program_not_started) return failure(not_started("vykaexp", program));
     if (status != 0 || !platform::file_exists(work_file(file_name::abaqus_deck))) {
         std::string line = first_line_with(work_file(file_name::vykaexp_output), "###");
-        if (line.empty()) {
-            // The code line, followed by its meaning from the table vykaexp prints.
-            line = first_line_with(work_file(file_name::vykaexp_output), "Rueckgabewert");
-            if (line.empty()) line = first_line_with(work_file(file_name::vykaexp_output), "return value");
-            const std::string meaning =
-                first_line_with(work_file(file_name::vykaexp_output), std::to_string(status) + "\t\t");
-            if (!line.empty() && !meaning.empty() && meaning.rfind(std::to_string(status) + "\t\t", 0) == 0)
-                line += " " + meaning.substr(meaning.find_first_not_of("0123456789\t"));
+        // The status is said in the window's language, whatever language the
+        // converter's own code table is printed in.
+        if (line.empty() && status != 0) {
+            line = ended_with("vykaexp", status);
+            const std::string meaning = vykaexp_status_meaning(status);
+            if (!meaning.empty()) line += ": " + meaning;
         }
-        if (line.empty())
-            line = status != 0 ? ended_with("vykaexp", status)
-                               : text("vykaexp hat kein vyk.inp geschrieben", "vykaexp wrote no vyk.inp");
+        if (line.empty()) line = text("vykaexp hat kein vyk.inp geschrieben", "vykaexp wrote no vyk.inp");
         platform::delete_file(work_file(file_name::abaqus_deck));
         return failure(line);
     }

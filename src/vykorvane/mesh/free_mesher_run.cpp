@@ -21,7 +21,10 @@
 #include "vykorvane/project/structure_reload.h"
 #include "vykorvane/solver/run_support.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 
 using solver_run_support::first_failure_line;
@@ -158,6 +161,57 @@ const char* const stale_model_files[] = {file_name::structure,
                                          file_name::material_assignment};
 
 }  // namespace
+
+std::vector<std::string> stale_model_file_names() {
+    return std::vector<std::string>(std::begin(stale_model_files), std::end(stale_model_files));
+}
+
+namespace {
+
+// Whether the project has the file with something in it: an assignment of no rows
+// ("0") assigns nothing that could be lost.
+bool project_holds(const std::string& name) {
+    const std::string path = platform::in_folder(g_project_dir, name);
+    if (!platform::file_exists(path)) return false;
+    if (name != file_name::material_assignment) return true;
+    std::ifstream in(path);
+    std::string first;
+    in >> first;
+    return !first.empty() && first != "0";
+}
+
+}  // namespace
+
+std::string project_data_cleared_text(const std::vector<std::string>& names) {
+    if (g_project_dir.empty()) return {};
+    struct Group {
+        const char* german;
+        const char* english;
+        std::vector<std::string> members;
+    };
+    Group groups[] = {
+        {"die Lastfaelle mit ihren Randbedingungen und Lasten",
+         "the load cases with their constraints and loads",
+         {file_name::constraints, file_name::surface_loads}},
+        {"die Ergebnisse der letzten Berechnung",
+         "the results of the last solver run",
+         {file_name::result0, file_name::result1, file_name::displacements, file_name::displacements_binary,
+          file_name::result3, file_name::nodal_forces, file_name::gauss_stresses, file_name::stresses}},
+        {"die Materialzuweisung", "the material assignment", {file_name::material_assignment}},
+        {"die Solverparameter", "the solver parameters", {file_name::solver_parameters}},
+    };
+    std::string text;
+    for (const Group& group : groups) {
+        std::string found;
+        for (const std::string& name : group.members) {
+            if (std::find(names.begin(), names.end(), name) == names.end() || !project_holds(name)) continue;
+            found += (found.empty() ? "" : ", ") + name;
+        }
+        if (!found.empty()) text += std::string("- ") + in_language(group.german, group.english) + " (" + found + ")\n";
+    }
+    if (text.empty()) return text;
+    return std::string(in_language("Dabei wird geloescht:\n", "This deletes:\n")) + text;
+}
 
 std::vector<std::string> stale_project_files() {
     std::vector<std::string> paths;

@@ -80,6 +80,16 @@ int delete_stale_model_files(const std::string& working_folder);
 // The project's copies of the files delete_stale_model_files replaces.
 std::vector<std::string> stale_project_files();
 
+// What a command that deletes the project files `names` (of the open project's folder)
+// clears, as the lines its confirmation shows in the window's language: the load cases
+// with their constraints and loads, the results of the last solver run, the material
+// assignment and the solver parameters, each only when the project has it. Empty when
+// nothing of it is there.
+std::string project_data_cleared_text(const std::vector<std::string>& names);
+
+// The names delete_stale_model_files deletes.
+std::vector<std::string> stale_model_file_names();
+
 // Reads the project's geometry "vyki1_stl.txt" into the model in place of the
 // structure: 0, or 1 when the file is missing (log 4220 and error box 3050).
 int reload_stl_geometry_file();

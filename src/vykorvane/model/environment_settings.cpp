@@ -60,6 +60,16 @@ double clamp_speed(double factor) {
     return factor;
 }
 
+// New and Open begin in the installation's examples, as vykenviro sets up a fresh
+// installation; a temporary folder would list whatever other programs left there. The
+// working directory is the program folder, two levels below the installation root.
+std::string first_start_environment_text() {
+    EnvironmentFile file = parse_environment_file(installation_environment_text(g_language), environment_file);
+    const std::string examples = platform::resolved_path(std::filesystem::current_path().string() + "/../../examples");
+    if (!examples.empty() && platform::folder_exists(examples)) set_environment_key(file, "WORKPATH", examples);
+    return environment_file_text(file);
+}
+
 }  // namespace
 
 int load_environment() {
@@ -102,7 +112,7 @@ void write_default_environment() {
     if (ui.show_first_start_dialog() == 0) end_program(1);
     // A program folder the user cannot write keeps no settings: asking for a restart
     // would only bring the welcome back on every start.
-    if (!save_environment_text(environment_file, installation_environment_text(g_language))) {
+    if (!save_environment_text(environment_file, first_start_environment_text())) {
         const std::string folder = std::filesystem::current_path().string();
         show_warning_box(in_language(("Kann " + std::string(environment_file) + " im Programmordner " + folder +
                                       " nicht schreiben. Bitte Schreibrechte fuer diesen Ordner vergeben.")

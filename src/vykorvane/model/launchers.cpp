@@ -7,6 +7,10 @@
 #include "vykorvane/model/user_interface.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -185,6 +189,75 @@ LauncherCatcher g_launcher_catcher = nullptr;
 
 void set_launcher_catcher(LauncherCatcher catcher) { g_launcher_catcher = catcher; }
 
+namespace {
+
+// A started program that is watched until it ends: a viewer that starts and then
+// fails (the desktop's opener without any reader for the file) must still be told.
+struct WatchedLaunch {
+    int pid = -1;
+    std::string program;
+    std::string error_file;
+};
+std::vector<WatchedLaunch> g_watched_launches;
+
+std::string launch_error_file() {
+    static int counter = 0;
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    const std::string name = "vykorvane-launch-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".txt";
+    return ec ? name : (folder / name).string();
+}
+
+// The last line the program wrote to its standard error, without its line break.
+std::string last_error_line(const std::string& path) {
+    std::ifstream in(path);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+    return last;
+}
+
+// The word of the desktop's opener for its own exit codes, in the window's language.
+std::string opener_reason(int status) {
+    switch (status) {
+    case 2: return ::in_language("die Datei gibt es nicht", "the file does not exist");
+    case 3:
+        return ::in_language("kein Programm fuer diese Dateiart installiert",
+                             "no program for this kind of file is installed");
+    case 4: return ::in_language("das Oeffnen ist fehlgeschlagen", "opening failed");
+    default: return {};
+    }
+}
+
+}  // namespace
+
+std::string launch_failure_text(const std::string& program, int status, const std::string& message) {
+    const std::string name = std::filesystem::path(program).filename().string();
+    std::string text = std::string(::in_language("Programm ", "Program ")) + name +
+        ::in_language(" meldet einen Fehler (Rueckgabewert ", " failed (exit status ") + std::to_string(status) + ")";
+    const std::string reason = name == "xdg-open" ? opener_reason(status) : std::string();
+    if (!reason.empty()) return text + ": " + reason;
+    return message.empty() ? text : text + ": " + message;
+}
+
+bool poll_watched_launches() {
+    for (auto it = g_watched_launches.begin(); it != g_watched_launches.end();) {
+        int status = 0;
+        if (!platform::detached_program_ended(it->pid, status)) {
+            ++it;
+            continue;
+        }
+        // A viewer ended by a signal was closed on purpose; a status of its own is a failure.
+        if (status > 0 && status < 128)
+            user_interface().push_status_text(
+                launch_failure_text(it->program, status, last_error_line(it->error_file)).c_str());
+        std::error_code ec;
+        std::filesystem::remove(it->error_file, ec);
+        it = g_watched_launches.erase(it);
+    }
+    return !g_watched_launches.empty();
+}
+
 bool start_launch(const Launch& launch) {
     if (launch.argv.empty()) {
         user_interface().push_status_text(launch.missing.c_str());
@@ -194,7 +267,16 @@ bool start_launch(const Launch& launch) {
         g_launcher_catcher(launch.argv);
         return true;
     }
-    if (platform::start_detached(launch.argv)) return true;
+    const std::string error_file = launch_error_file();
+    const int pid = platform::start_detached_watched(launch.argv, error_file);
+    if (pid > 0) {
+        const bool first = g_watched_launches.empty();
+        g_watched_launches.push_back({pid, launch.argv[0], error_file});
+        if (first) user_interface().watch_until_done(poll_watched_launches);
+        return true;
+    }
+    std::error_code ec;
+    std::filesystem::remove(error_file, ec);
     const std::string text = std::string(::in_language("Programm nicht gefunden oder nicht startbar: ",
                                                        "Program not found or not startable: ")) +
         launch.argv[0];

@@ -69,8 +69,19 @@ Launch compatibility_help_launch();
 
 // Starts the launch detached. When there is nothing to start, or its program does
 // not start, the status bar names the missing file or program: a launcher never
-// does nothing in silence. True when the program started. Tests may catch the words
+// does nothing in silence. A program that starts is watched from the main loop
+// (poll_watched_launches); when it ends with a status of its own, the status bar
+// says so with its message (launch_failure_text). True when the program started. Tests may catch the words
 // instead: the catcher receives every list that would be started.
 bool start_launch(const Launch& launch);
+// Reaps the watched programs that have ended and says the failures on the status
+// bar. True while some are still running.
+bool poll_watched_launches();
+
+// "Program xdg-open failed (exit status 3): ..." in the window's language: the
+// program's own reason where its codes are known, else the last line it wrote to its
+// standard error.
+std::string launch_failure_text(const std::string& program, int status, const std::string& message);
+
 using LauncherCatcher = void (*)(const std::vector<std::string>& argv);
 void set_launcher_catcher(LauncherCatcher catcher);

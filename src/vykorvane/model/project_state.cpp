@@ -5,6 +5,7 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 
+long g_structure_generation = 0;
 int g_displacements_state = displacements_stale;
 int g_o8_stresses_state = o8_stresses_stale;
 int g_gauss_stresses_state = gauss_stresses_stale;
@@ -36,6 +37,7 @@ void reset_project_state(ProjectReset reset) {
         g_condition_tables_state = condition_tables_reset;
     }
     // Every command: the tools, the loaded data and what the view shows.
+    ++g_structure_generation;
     g_constraints_started = flag_off;
     g_user_range_enabled = flag_off;
     g_legend_selected_forces = 0;

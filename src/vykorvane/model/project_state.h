@@ -21,6 +21,10 @@ constexpr int nodal_forces_stale = 87, nodal_forces_loaded = 88;
 constexpr int constraints_shown = 210, constraints_hidden = 212;
 constexpr int condition_tables_reset = 790;
 
+// Counts the structures the model has held: every load, reload and reset of the
+// structure gives a new number, so results read for an earlier one are known as such.
+extern long g_structure_generation;
+
 extern int g_displacements_state;
 extern int g_o8_stresses_state;
 extern int g_gauss_stresses_state;

@@ -34,6 +34,7 @@ void no_solver_start_box() {}
 void no_pending_boxes() {}
 void no_menu(MenuCheck, bool) {}
 void no_statistics_page() {}
+void no_watch(bool (*)()) {}
 
 UserInterface& current() {
     static UserInterface ui = console_user_interface();
@@ -63,6 +64,7 @@ UserInterface console_user_interface() {
     ui.rebuild_statistics_page = no_statistics_page;
     ui.show_main_window = no_main_window;
     ui.show_main_window_without_side_frame = no_main_window;
+    ui.watch_until_done = no_watch;
     return ui;
 }
 

@@ -86,6 +86,9 @@ struct UserInterface {
     void (*show_main_window)();
     // The same, but the empty frame of the side-panel place stays hidden.
     void (*show_main_window_without_side_frame)();
+    // Calls `poll` from the main loop every few tenths of a second until it returns
+    // false; without a main loop nothing is watched.
+    void (*watch_until_done)(bool (*poll)());
 };
 
 // The interface in use: the console one until the GUI installs its own.

@@ -63,6 +63,12 @@ ResultContext whole_model_context() {
 
 namespace {
 
+struct ResultOwner {
+    std::string project_dir;
+    long structure = -1;
+};
+ResultOwner g_result_owner;
+
 // Whether the displacement arrays hold a case that a reader found: a case missing
 // from its file leaves zeros there, which must not pass for results.
 bool displacements_found = false;
@@ -184,6 +190,8 @@ FILE* open_displacement_binary_twin(const std::string& text_path, const std::str
 }
 
 int read_displacements(int binary, const ResultContext& context) {
+    // What is read now belongs to the open project and structure: it claims the view.
+    forget_results_of_other_structures();
     // Every read may write the arrays, found or not (missing cases leave zeros).
     note_result_changed();
     log_message(0, 4150);
@@ -241,6 +249,8 @@ int read_displacements(int binary, const ResultContext& context) {
 }
 
 int read_mode_shape(const std::string& path) {
+    // What is read now belongs to the open project and structure: it claims the view.
+    forget_results_of_other_structures();
     note_result_changed();
     const long n = checked_node_count();
     if (g_selected_loadcase == no_loadcase_chosen) return result_read;
@@ -270,6 +280,8 @@ void say_no_vibration_stresses() {
 }
 
 int read_o8_stresses(const ResultContext& context) {
+    // What is read now belongs to the open project and structure: it claims the view.
+    forget_results_of_other_structures();
     note_result_changed();
     log_message(0, 4170);
     const bool by_case = context.simulation_type == 1;
@@ -311,6 +323,8 @@ int read_o8_stresses(const ResultContext& context) {
 }
 
 int read_o5_stresses(const ResultContext& context, std::int32_t& point_count) {
+    // What is read now belongs to the open project and structure: it claims the view.
+    forget_results_of_other_structures();
     note_result_changed();
     const bool by_case = context.simulation_type == 1;
     if (by_case && g_selected_loadcase == no_loadcase_chosen) return result_read;
@@ -351,6 +365,8 @@ int read_o5_stresses(const ResultContext& context, std::int32_t& point_count) {
 }
 
 int read_nodal_forces() {
+    // What is read now belongs to the open project and structure: it claims the view.
+    forget_results_of_other_structures();
     note_result_changed();
     FILE* file = g_o4_file;
     if (!file) return result_read;
@@ -423,9 +439,20 @@ bool read_stale_displacements(const ResultContext& context, bool error_box) {
     return true;
 }
 
+// A closed project leaves no model: there is nothing results could be shown on.
+bool model_present() { return g_node_count > 0 && g_element_count > 0; }
+
+bool is_result_mode(int mode) {
+    return is_displacement_mode(mode) || is_nodal_force_mode(mode) || mode == display_stress_corner_nodes ||
+        mode == display_stress_per_element || mode == display_stress_gauss_points;
+}
+
 // Reads every stale data set the current display needs. False when a result file the
-// display cannot do without is missing.
+// display cannot do without is missing, or when results are asked for without a
+// structure to show them on.
 bool read_stale_data() {
+    forget_results_of_other_structures();
+    if (!model_present() && (is_result_mode(g_display_mode) || g_structure_view_mode != view_undeformed)) return false;
     const ResultContext context = current_result_context();
     // A vibration run leaves mode shapes and no stress file: asking for stresses is
     // answered with that, not with a missing file.
@@ -494,6 +521,27 @@ bool read_stale_data() {
 
 }  // namespace
 
+void forget_loaded_results() {
+    g_displacements_state = displacements_stale;
+    g_o8_stresses_state = o8_stresses_stale;
+    g_gauss_stresses_state = gauss_stresses_stale;
+    g_nodal_forces_state = nodal_forces_stale;
+    g_thermal_view_state = thermal_view_stale;
+    g_constraints_state = constraints_stale;
+    g_surface_loads_state = surface_loads_stale;
+    g_legend_selected_forces = 0;
+    displacements_found = false;
+    g_result_owner = {g_project_dir, g_structure_generation};
+}
+
+void claim_loaded_results() { g_result_owner = {g_project_dir, g_structure_generation}; }
+
+bool forget_results_of_other_structures() {
+    if (g_result_owner.project_dir == g_project_dir && g_result_owner.structure == g_structure_generation) return false;
+    forget_loaded_results();
+    return true;
+}
+
 bool prepare_displayed_results() {
     if (!read_stale_data()) return false;
     prepare_topology_view();
@@ -524,6 +572,12 @@ void choose_first_case_unless_chosen() {
 }  // namespace
 
 bool load_result_for_display(int mode) {
+    forget_results_of_other_structures();
+    if (!model_present()) {
+        user_interface().push_status_text(
+            in_language("Keine Ergebnisse: keine Struktur geladen", "No results: no structure loaded"));
+        return false;
+    }
     choose_first_case_unless_chosen();
     const int previous = g_display_mode;
     g_display_mode = mode;
@@ -539,6 +593,7 @@ bool load_result_for_display(int mode) {
 }
 
 bool load_chosen_displacements() {
+    forget_results_of_other_structures();
     choose_first_case_unless_chosen();
     if (g_displacements_state == displacements_stale && !read_stale_displacements(current_result_context(), false))
         return false;

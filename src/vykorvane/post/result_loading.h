@@ -87,6 +87,21 @@ int read_nodal_forces();
 // Adds the displacements to the node coordinates in place. Returns 0.
 int add_displacements_to_nodes();
 
+// One place owns what the view holds of results: the project folder and the structure
+// (g_structure_generation) they were read for. Before anything draws or reads the held
+// results, results of another project or structure are forgotten: every data set is
+// marked not loaded, so the next read takes the open project's files. Returns true
+// when something was forgotten.
+bool forget_results_of_other_structures();
+
+// Marks every result and condition data set as not loaded and the summed forces of a
+// selection as gone; the owner becomes the open project and structure.
+void forget_loaded_results();
+
+// Records the open project and structure as the owner of what is marked loaded,
+// without reading: for arrays filled by other means than the readers.
+void claim_loaded_results();
+
 // Makes ready what the main view's display needs before it is drawn: reads every
 // result and condition file that is stale for the display mode and structure view,
 // the topology densities when they are due, and hides the constraint symbols under
@@ -97,9 +112,9 @@ int add_displacements_to_nodes();
 bool prepare_displayed_results();
 
 // A result display chosen by a command: reads the result `mode` shows for the chosen
-// case (the first case when none is chosen) before the mode is set. False when the
-// result cannot be read: the reason is said (status bar or error box) and the display
-// mode stays as it was.
+// case (the first case when none is chosen) of the open project before the mode is
+// set. False when the result cannot be read: the reason is said (status bar or error
+// box; without a loaded structure "no results") and the display mode stays as it was.
 bool load_result_for_display(int mode);
 
 // The displacements of the chosen case (the first when none is chosen), read unless

@@ -10,6 +10,7 @@
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/view/result_legend_layout.h"
 
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -109,10 +110,13 @@ bool sum_selected_nodal_forces() {
     if (g_node_picked && g_node_forces) {
         for (std::int32_t n = 1; n <= g_node_count; ++n) {
             if (g_node_picked[n - 1] != 1) continue;
-            // The fourth sum adds the magnitudes; it is not the magnitude of the summed force.
-            for (int c = 0; c < 4; ++c) g_selection_force_sum[c] += g_node_forces[n][c];
+            for (int c = 0; c < 3; ++c) g_selection_force_sum[c] += g_node_forces[n][c];
         }
     }
+    // The size of the summed force: opposite forces of a clamp cancel, as they do on the model.
+    g_selection_force_sum[3] = std::sqrt(g_selection_force_sum[0] * g_selection_force_sum[0] +
+                                         g_selection_force_sum[1] * g_selection_force_sum[1] +
+                                         g_selection_force_sum[2] * g_selection_force_sum[2]);
     user_interface().push_status_text(force_sum_status_line(g_selection_force_sum).c_str());
     // The legend shows the sums from the next redraw on; none is asked for here.
     g_legend_selected_forces = 1;

@@ -54,12 +54,12 @@ std::string range_field_text(int field);
 enum class RangeItemAction { open_dialog, clear_range, nothing };
 RangeItemAction range_item_toggled();
 
-// Sums force x, y, z and the magnitudes of the selected nodes into
-// g_selection_force_sum and has the nodal-force legend show them. Refused, with the
+// Sums force x, y, z of the selected nodes into g_selection_force_sum, with the
+// length of that summed force as its fourth value, and has the nodal-force legend show them. Refused, with the
 // four sums 0, while the nodal forces are not loaded. The outcome goes to the message
 // status bar. Returns true when summed.
 bool sum_selected_nodal_forces();
 
-// The status line of a sum: "... x = 100; y = 100; z = 0; Betrag = 200" in the current
+// The status line of a sum: "... x = 100; y = 0; z = 0; Betrag = 100" in the current
 // language.
 std::string force_sum_status_line(const double sums[4]);

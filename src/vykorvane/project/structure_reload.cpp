@@ -15,6 +15,7 @@
 #include <cstdio>
 
 void reset_structure_state() {
+    ++g_structure_generation;
     g_displacements_state = displacements_stale;
     g_o8_stresses_state = o8_stresses_stale;
     g_gauss_stresses_state = gauss_stresses_stale;

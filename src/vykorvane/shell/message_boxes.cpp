@@ -132,6 +132,10 @@ void gtk_show_main_window_again() {
     redraw_main_view();
 }
 
+gboolean on_watch_tick(gpointer poll) { return reinterpret_cast<bool (*)()>(poll)() ? TRUE : FALSE; }
+
+void gtk_watch_until_done(bool (*poll)()) { g_timeout_add(250, on_watch_tick, reinterpret_cast<gpointer>(poll)); }
+
 }  // namespace
 
 void install_gtk_user_interface() {
@@ -157,12 +161,51 @@ void install_gtk_user_interface() {
     ui.show_main_window = gtk_show_main_window;
     ui.show_main_window_without_side_frame = show_main_window_without_side_frame;
     ui.rebuild_statistics_page = rebuild_statistics_page;
+    ui.watch_until_done = gtk_watch_until_done;
     install_user_interface(ui);
     install_program_watcher(watch_program_in_box, close_shared_run_box);
 }
 
+namespace {
+
+// The faces of the toolkit's own buttons in the window's language. The toolkit takes
+// them from the user's locale, which need not be the program's language (and the
+// German locale need not be installed): every stock button is made in the language
+// the window speaks when the button is made.
+gchar* stock_label_in_window_language(const gchar* label, gpointer) {
+    static const char* const german[][2] = {
+        {"_OK", "_OK"},
+        {"_Cancel", "_Abbrechen"},
+        {"_Yes", "_Ja"},
+        {"_No", "_Nein"},
+        {"_Close", "_Schliessen"},
+        {"_Apply", "_Anwenden"},
+        {"_Save", "_Speichern"},
+        {"_Open", "Oe_ffnen"},
+        {"_Delete", "_Loeschen"},
+        {"_Help", "_Hilfe"},
+        {"_Quit", "_Beenden"},
+        {"_Add", "_Hinzufuegen"},
+        {"_Remove", "_Entfernen"},
+        {"_Clear", "_Leeren"},
+        {"_New", "_Neu"},
+        {"_Edit", "_Bearbeiten"},
+    };
+    if (is_german())
+        for (const auto& row : german)
+            if (std::string(label) == row[0]) return const_cast<gchar*>(row[1]);
+    return const_cast<gchar*>(g_dpgettext2("gtk20", "Stock label", label));
+}
+
+}  // namespace
+
 bool start_toolkit(int* argc, char*** argv) {
     if (!gtk_init_check(argc, argv)) return false;
+    // The toolkit sets up its stock table, and with it its own translator, on first
+    // use: after that ours replaces it.
+    GtkStockItem item;
+    gtk_stock_lookup(GTK_STOCK_OK, &item);
+    gtk_stock_set_translate_func("gtk20", stock_label_in_window_language, nullptr, nullptr);
     // The toolkit takes the user's locale, and with it a decimal comma in German.
     // Project files, solver decks and entries always use the decimal point, so the
     // numeric part of the locale stays "C" for every printf and strtod.

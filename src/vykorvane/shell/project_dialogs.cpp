@@ -87,6 +87,13 @@ GtkWidget* new_ok_cancel_dialog(const char* title, const char* icon, gint defaul
     return dialog;
 }
 
+// Escape answers a folder chooser as its Cancel does: from the start dialog that is
+// the way back to it, not the end of the program that a closed frame means there.
+void on_project_dialog_escape(GtkDialog* dialog, gpointer) {
+    g_signal_stop_emission_by_name(dialog, "close");
+    gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+}
+
 void build_project_dialog(ProjectDialogKind kind) {
     const bool is_new = kind == ProjectDialogKind::new_project;
     GtkWidget* dialog =
@@ -94,6 +101,7 @@ void build_project_dialog(ProjectDialogKind kind) {
                                     : in_language("Zu oeffnende Projektmappe waehlen", "Choose project to be opened"),
                              "../../ico/orvane.png", GTK_RESPONSE_OK);
     track_widget(dialog, &g_project_dialog);
+    g_signal_connect(G_OBJECT(dialog), "close", G_CALLBACK(on_project_dialog_escape), nullptr);
     g_project_dialog_box = is_new ? gtk_vbox_new(FALSE, 5) : gtk_hbox_new(FALSE, 5);
     gtk_container_set_border_width(GTK_CONTAINER(g_project_dialog_box), 5);
     gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), g_project_dialog_box, TRUE, TRUE, 5);

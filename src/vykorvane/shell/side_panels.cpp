@@ -23,6 +23,7 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/material_commands.h"
 #include "vykorvane/shell/structure_commands.h"
+#include "vykorvane/shell/text_viewers.h"
 #include "vykorvane/material/gui/material_pages.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/solver/gui/solver_page.h"
@@ -463,8 +464,10 @@ void resume_preprocessor_panel() {
 }
 
 void remove_project_side_panel() {
-    // An open condition panel edits the closed project's tables: it goes unsaved.
-    if (g_bc_panel_open == flag_on) close_tool_panel();
+    // An open condition panel edits the closed project's tables: it goes unsaved. Any
+    // other tool panel (a mesher's statistics among them) shows the closed project too.
+    if (g_bc_panel_open == flag_on || current_tool_panel()) close_tool_panel();
+    close_text_viewers();
     remove_side_panel();
     remove_statistics_page();
     remove_second_view_page();

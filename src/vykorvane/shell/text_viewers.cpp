@@ -100,6 +100,10 @@ void close_viewer(TextViewer viewer) {
 
 }  // namespace
 
+void close_text_viewers() {
+    for (int index = 0; index < viewer_count; ++index) close_viewer(static_cast<TextViewer>(index));
+}
+
 GtkWidget* build_text_file_view(std::FILE* file) {
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);

@@ -17,6 +17,9 @@ enum class TextViewer { i1, i2, i3, i5, o0, o1, o2, o3, o4 };
 // The viewer's page while it is open, or nullptr.
 GtkWidget* text_viewer_page(TextViewer viewer);
 
+// Closes every open viewer: the files belong to the project they were read from.
+void close_text_viewers();
+
 // Preprocessor > Input data.
 void on_menu_input_i1(GtkWidget* widget, gpointer data);
 void on_menu_input_i2(GtkWidget* widget, gpointer data);

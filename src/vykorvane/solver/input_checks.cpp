@@ -194,6 +194,9 @@ class ManageFileCheck {
 public:
     explicit ManageFileCheck(const std::string& path) : file_(path) {}
 
+    // The key whose value failed its rule, or empty.
+    const std::string& failed_key() const { return failed_key_; }
+
     int run() {
         if (!file_) {
             push("Keine Vykmanage-Datei gefunden", "No Vykmanage file found ");
@@ -324,6 +327,7 @@ private:
                 const long value = rule.slot == Slot::second_int ? second_ : current_;
                 if (!passes(rule.rule, value, real_)) {
                     push(rule.german, rule.english);
+                    failed_key_ = rule.key;
                     return false;
                 }
             }
@@ -355,6 +359,7 @@ private:
     long current_ = 0;
     long second_ = 0;
     double real_ = 0.0;
+    std::string failed_key_;
 };
 
 // ---------------------------------------------------------------------------
@@ -453,9 +458,11 @@ int material_check_element_count() {
     return g_surface_view_state == surface_view_surface ? g_alt_element_count : g_element_count;
 }
 
-int check_manage_file_at(const std::string& path) {
+int check_manage_file_at(const std::string& path, std::string* failed_key) {
     ManageFileCheck check(path);
-    return check.run();
+    const int result = check.run();
+    if (failed_key) *failed_key = check.failed_key();
+    return result;
 }
 
 int check_manage_file(int where) {
@@ -497,7 +504,14 @@ int check_material_file(int where) {
 
 int check_solver_input_files(const std::string& working_folder) {
     const std::string folder = working_folder.empty() ? std::string(".") : working_folder;
-    if (check_manage_file_at(folder + "/" + file_name::management) != 0) {
+    std::string failed_key;
+    if (check_manage_file_at(folder + "/" + file_name::management, &failed_key) != 0) {
+        // No material counted (NEG below 1) is a matter of the material definition,
+        // not of a broken management file: the box sends the user there.
+        if (failed_key == "NEG") {
+            show_error_message(3290);
+            return input_check_material_file;
+        }
         show_error_message(3270);
         return input_check_manage_file;
     }

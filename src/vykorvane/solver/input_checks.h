@@ -23,8 +23,9 @@ int check_solver_input_files();
 
 // The management file at `path`: 0 no fault; 1 missing file, a structure marker
 // missing or a key with a bad value; 2, 3, 4 the GLOBAL, SOLVER or STRESS section
-// incomplete. The value rules follow g_simulation_type.
-int check_manage_file_at(const std::string& path);
+// incomplete. The value rules follow g_simulation_type. `failed_key`, when given,
+// receives the key whose value failed its rule (empty for other faults).
+int check_manage_file_at(const std::string& path, std::string* failed_key = nullptr);
 // where 0: "vykmanage.txt" of the current folder; otherwise the project folder's.
 int check_manage_file(int where);
 

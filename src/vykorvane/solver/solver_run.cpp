@@ -129,6 +129,13 @@ std::string copy_linear_inputs(const SolverRunSetup& setup) {
          {file_name::structure, file_name::constraints, file_name::solver_parameters, file_name::surface_loads,
           file_name::management, file_name::element_parameters, file_name::material_assignment}) {
         const std::string name_text = name;
+        // Without a load case there is no constraints file: the user lacks the case,
+        // not a file, and is sent to where cases are made.
+        if (name_text == file_name::constraints && !platform::file_exists(platform::in_folder(g_project_dir, name)))
+            return in_language(
+                "Es ist kein Lastfall definiert! Bitte zuerst einen Lastfall anlegen "
+                "(Preprocessor: Hinzufuegen).",
+                "There is no loadcase! Please create one first (Preprocessor: Add).");
         const bool optional = name_text == file_name::surface_loads || name_text == file_name::element_parameters;
         if (optional && !platform::file_exists(platform::in_folder(g_project_dir, name))) {
             delete_working_files(setup.working_folder, {name});

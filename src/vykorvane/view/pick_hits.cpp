@@ -1,5 +1,7 @@
 #include "vykorvane/view/pick_hits.h"
 
+#include "formats/element_types.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -102,6 +104,7 @@ PickResult process_pick_hits(const std::uint32_t* buffer, long record_count, std
     if (pass.box) {
         if (pass.degenerate) return result;
         result.names = apply_box_hits(buffer, record_count, words, pass.add, pass.remove, picked, node_count);
+        follow_edge_midside_nodes(pass.elements, result.names, pass.remove, picked, node_count);
         if (pass.surface_view)
             keep_surface_nodes_selected(picked, node_count, pass.surface_nodes, pass.surface_node_count);
         return result;
@@ -110,4 +113,28 @@ PickResult process_pick_hits(const std::uint32_t* buffer, long record_count, std
     result.names = std::move(hits.names);
     result.nearest = hits.nearest;
     return result;
+}
+
+void follow_edge_midside_nodes(const PickElements& elements, const std::vector<std::int32_t>& hit_names, bool remove,
+                               unsigned char* picked, std::int32_t node_count) {
+    if (!picked || node_count < 1 || !elements.types || !elements.connectivity_start || !elements.connectivity) return;
+    std::vector<char> hit(static_cast<std::size_t>(node_count) + 1, 0);
+    for (const std::int32_t name : hit_names)
+        if (name >= 0 && name < node_count) hit[static_cast<std::size_t>(name) + 1] = 1;
+    for (std::int32_t e = 1; e <= elements.count; ++e) {
+        const std::int32_t start = elements.connectivity_start[e];
+        if (start < 1) continue;
+        const std::int32_t* nodes = elements.connectivity + start;
+        auto node_at = [&](int position) -> std::int32_t {
+            const std::int32_t node = nodes[position];
+            return node >= 1 && node <= node_count ? node : 0;
+        };
+        for (const ElementFace& edge : element_faces(elements.types[e])) {
+            if (!edge.edge || edge.nodes.size() <= 2) continue;
+            const std::int32_t a = node_at(edge.nodes[0]), b = node_at(edge.nodes[1]);
+            if (a == 0 || b == 0 || !hit[static_cast<std::size_t>(a)] || !hit[static_cast<std::size_t>(b)]) continue;
+            for (std::size_t k = 2; k < edge.nodes.size(); ++k)
+                if (const std::int32_t mid = node_at(edge.nodes[k])) picked[mid - 1] = remove ? 0 : 1;
+        }
+    }
 }

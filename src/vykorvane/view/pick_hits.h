@@ -37,6 +37,23 @@ std::vector<std::int32_t> apply_box_hits(const std::uint32_t* buffer, long recor
 void keep_surface_nodes_selected(unsigned char* picked, std::int32_t node_count, const std::int32_t* surface_nodes,
                                  std::int32_t surface_node_count);
 
+// The elements whose edges a box pass completes: elements 1 to `count`, their types,
+// the start of each one's nodes in `connectivity` (1-based, node k of element e at
+// connectivity[start[e] + k - 1]).
+struct PickElements {
+    std::int32_t count = 0;
+    const std::int32_t* types = nullptr;
+    const std::int32_t* connectivity_start = nullptr;
+    const std::int32_t* connectivity = nullptr;
+};
+
+// A box takes whole edges: the mid-side nodes of every edge whose two corners the box
+// hit (`hit_names`, node n as n - 1) are selected with them, or deselected with
+// `remove`. Only corners are pick targets unless mid-side picking is on, yet a clamp
+// boxed on a quadratic mesh must carry the reactions of all its nodes.
+void follow_edge_midside_nodes(const PickElements& elements, const std::vector<std::int32_t>& hit_names, bool remove,
+                               unsigned char* picked, std::int32_t node_count);
+
 // What a pass is: a click, or a box drag with its modes; in the surface view only
 // nodes of the ascending surface list may stay selected after a box.
 struct PickPass {
@@ -47,6 +64,7 @@ struct PickPass {
     bool surface_view = false;
     const std::int32_t* surface_nodes = nullptr;
     std::int32_t surface_node_count = 0;
+    PickElements elements;  // the drawn elements, whose edges a box completes
 };
 
 // What a pass left: the distinct names hit (ascending), the nearest name of a click
@@ -59,7 +77,8 @@ struct PickResult {
 };
 
 // Applies `record_count` hit records of `buffer` (`words` long) to the selection bytes
-// of nodes 1 to node_count (node n at n - 1): a box changes them by its modes, a click
+// of nodes 1 to node_count (node n at n - 1): a box changes them by its modes, with
+// the mid-side nodes of the edges it took whole (follow_edge_midside_nodes); a click
 // changes nothing here (the caller toggles the nearest). A degenerate box changes no
 // byte, not even the clearing.
 PickResult process_pick_hits(const std::uint32_t* buffer, long record_count, std::size_t words, const PickPass& pass,

@@ -89,6 +89,30 @@ TEST(Balance, MomentsSetTheScaleOfAModelWithoutForces) {
         0);
 }
 
+// A clamp carries large opposite reactions besides the load: the rest is judged
+// against the load, so those reactions do not hide a load that the solution misses.
+TEST(Balance, TheRestIsJudgedAgainstTheLoadsNotTheReactionsOfAClamp) {
+    // Nodes 2 and 3 are held along x too and carry +500 and -500 there; along y the
+    // reaction at node 1 is 29.8 of the 30 loaded.
+    vykaexp::DeckTranslations clamp = three_nodes(true, true, true);
+    clamp.held[6] = clamp.held[9] = 1;
+    const vykr::NodeVectorTable printed = forces({0, 29.8, 0, 500, -10, 0, -500, -20, 0});
+    const vykr::Imbalance off = vykr::reaction_imbalance(clamp, printed, 3, vykr::iterative_balance_tolerance);
+    EXPECT_EQ(off.direction, 2);
+    EXPECT_DOUBLE_EQ(off.measure, 30.0);
+    EXPECT_NEAR(off.largest_rest, 0.2, 1e-12);
+    // Measured against all loads and reactions, as before, the rest would have passed.
+    EXPECT_LT(0.2, vykr::iterative_balance_tolerance * (30 + 29.8 + 1000));
+    // A model moved by given displacements alone has no loads: its reactions are the measure.
+    vykaexp::DeckTranslations moved = three_nodes(true, true, true);
+    moved.load[1] = moved.load_size[1] = 0.0;
+    moved.held[7] = 1;
+    const vykr::Imbalance balanced = vykr::reaction_imbalance(moved, forces({0, 40, 0, 0, -40, 0, 0, 0, 0}), 3);
+    EXPECT_EQ(balanced.direction, 0);
+    EXPECT_DOUBLE_EQ(balanced.measure, 80.0);
+    EXPECT_EQ(vykr::reaction_imbalance(moved, forces({0, 40, 0, 0, -39, 0, 0, 0, 0}), 3).direction, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, Balance, ::testing::ValuesIn(balance_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 

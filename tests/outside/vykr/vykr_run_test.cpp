@@ -122,8 +122,13 @@ TEST(Cantilever, AnIterativeSolutionThatMissesTheBalanceIsCalledInaccurate) {
         {"-siccg",
          vykr::exit_calculix,
          {"### The iterative solution is not accurate enough: reactions and loads along ", " do not balance (",
-          "; the direct solver (\"Cholesky: direct\", -choly) solves without iterations\n"}},
-        {"-choly", vykr::exit_ok, {"vykr: calculation finished"}},
+          "; the direct solver (\"Cholesky: direct\", -choly) solves without iterations\n",
+          " of the loads, allowed 0.1 %\n"}},
+        // The log names the balance and its tolerance in every run.
+        {"-choly",
+         vykr::exit_ok,
+         {"vykr: calculation finished", "Balance of reactions and loads: largest rest ",
+          " of the loads, allowed 0.0001 %\n"}},
     };
     for (const auto& c : cases) {
         TempFolder folder;

@@ -268,25 +268,32 @@ TEST_F(ExchangeRuns, AbaqusExportCopiesOnlyADeckThisRunWrote) {
     write_text_file(project + "/vyki1.txt", "model\n");
     const std::string target = outside + "/deck.inp";
     write_text_file(target, "the user's old deck\n");
+    // vykaexp prints its code table in German: the status bar says the code in the
+    // window's language.
+    const char* const german_table =
+        "echo 'Programm wurde mit Rueckgabewert 5 ausgefuehrt.'; printf 'Rueckgabewert\\t\\tFehlerbedeutung\\n"
+        "4\\t\\tvyki5 - Problem\\n5\\t\\tVerarbeitungsproblem - evt. nicht implementierter E-Typ\\n'; exit 5\n";
     const struct {
         const char* name;
+        int language;
         const char* body;
         bool ok;
         const char* status;
     } rows[] = {
-        {"failed_code",
-         "echo 'Programm wurde mit Rueckgabewert 5 ausgefuehrt.'; printf 'Rueckgabewert\\t\\tFehlerbedeutung\\n"
-         "4\\t\\tvyki5 - Problem\\n5\\t\\tVerarbeitungsproblem - evt. nicht implementierter E-Typ\\n'; exit 5\n",
-         false,
-         "Programm wurde mit Rueckgabewert 5 ausgefuehrt. Verarbeitungsproblem - evt. nicht implementierter E-Typ"},
-        {"hash_line", "echo '### Flaechenlast ohne Flaeche'; exit 8\n", false, "### Flaechenlast ohne Flaeche"},
-        {"silent", "exit 0\n", false, "vykaexp wrote no vyk.inp"},
-        {"exported",
+        {"failed_code", language_english, german_table, false,
+         "vykaexp ended with status 5: processing problem, perhaps an element type that is not supported"},
+        {"failed_code_german", language_german, german_table, false,
+         "vykaexp endete mit Status 5: Verarbeitungsproblem, vielleicht ein nicht unterstuetzter Elementtyp"},
+        {"hash_line", language_english, "echo '### Flaechenlast ohne Flaeche'; exit 8\n", false,
+         "### Flaechenlast ohne Flaeche"},
+        {"silent", language_english, "exit 0\n", false, "vykaexp wrote no vyk.inp"},
+        {"exported", language_english,
          "test \"$1\" = 1 || exit 6; cat vyki1.txt vyki2.txt vyki5.txt > vyk.inp; echo 'Programm wurde mit Rueckgabewert 0 "
          "ausgefuehrt.'\n",
          true, ""},
     };
     for (const auto& r : rows) {
+        g_language = r.language;
         stale({"vyk.inp", "vyki2.txt", "vyki5.txt"});
         use(&ExchangeSetup::vykaexp, "vykaexp", r.body);
         const ExchangeOutcome outcome = export_abaqus_file(target);

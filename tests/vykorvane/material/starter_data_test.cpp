@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 TEST(StarterDatabase, EveryRecordHasAFileWithSoundLinearValues) {
@@ -40,6 +43,27 @@ TEST(StarterDatabase, HoldsTheNamedMaterials) {
     EXPECT_EQ(names,
               "S235JR|1.0038\nX5CrNi18-10|1.4301\nEN AW-6082|3.2315\nEN AW-7075|3.4365\nTi-6Al-4V|3.7165\n"
               "EN-GJL-250|0.6025\nCu-ETP|2.0065\n");
+}
+
+// Every column the database page shows reads alike in both languages of the window:
+// no German word in an English window.
+TEST(StarterDatabase, EveryShownTextIsTheSameInBothLanguages) {
+    const auto german = read_material_database(VYK_DATA_DIR, 1);
+    const auto english = read_material_database(VYK_DATA_DIR, 2);
+    ASSERT_TRUE(german.ok());
+    ASSERT_TRUE(english.ok());
+    ASSERT_EQ(german->size(), english->size());
+    for (std::size_t k = 0; k < english->size(); ++k) {
+        const MaterialEntry& e = (*english)[k];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(e.name, (*german)[k].name);
+        for (const std::string& text : {e.name, e.short_name, e.notice})
+            for (const char* word : {"stahl", "legierung", "guss", "kupfer", "austenitisch"}) {
+                std::string lower = text;
+                for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                EXPECT_EQ(lower.find(word), std::string::npos) << text;
+            }
+    }
 }
 
 }  // namespace

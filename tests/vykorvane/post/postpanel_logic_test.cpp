@@ -202,7 +202,7 @@ TEST_F(RangeDialog, ForceSumIsRefusedBeforeTheForcesAreLoaded) {
     g_node_picked[0] = 0;
 }
 
-TEST_F(RangeDialog, ForceSumAddsTheForcesAndMagnitudesOfTheSelectedNodes) {
+TEST_F(RangeDialog, ForceSumAddsTheForcesOfTheSelectedNodesAndGivesTheLengthOfTheSum) {
     g_language = language_english;
     g_o4_file = open_fixture("vyko4.txt");
     ASSERT_EQ(read_nodal_forces(), result_read);
@@ -217,10 +217,10 @@ TEST_F(RangeDialog, ForceSumAddsTheForcesAndMagnitudesOfTheSelectedNodes) {
     EXPECT_DOUBLE_EQ(g_selection_force_sum[0], 4);
     EXPECT_DOUBLE_EQ(g_selection_force_sum[1], 6);
     EXPECT_DOUBLE_EQ(g_selection_force_sum[2], 2);
-    EXPECT_DOUBLE_EQ(g_selection_force_sum[3], 8);  // 3 + 5, not the magnitude of (4, 6, 2)
+    EXPECT_DOUBLE_EQ(g_selection_force_sum[3], std::sqrt(56.0));  // |(4, 6, 2)|, not 3 + 5
     EXPECT_EQ(g_legend_selected_forces, 1);
     ASSERT_EQ(status_lines().size(), 1u);
-    EXPECT_EQ(status_lines()[0], "Calculated force nodes of selection: x = 4; y = 6; z = 2; Magnitude = 8");
+    EXPECT_EQ(status_lines()[0], "Calculated force nodes of selection: x = 4; y = 6; z = 2; Magnitude = 7.48331");
     for (std::int32_t n = 0; n < g_node_count; ++n) g_node_picked[n] = 0;
 }
 

@@ -130,6 +130,49 @@ TEST_F(Launchers, EveryLauncherThatCannotStartSaysWhatIsMissing) {
     }
 }
 
+// A reader that starts but then fails is told on the status bar, in the window's
+// language, with its reason: the desktop's opener without any PDF viewer returns 3.
+TEST_F(Launchers, AReaderThatStartsButFailsIsNamedWithItsReason) {
+    struct Case {
+        const char* name;
+        int language;
+        const char* program;  // the file name of the stand-in reader
+        const char* script;
+        const char* button;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"opener_english", 2, "xdg-open", "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n",
+         "User manual", "Program xdg-open failed (exit status 3): no program for this kind of file is installed"},
+        {"opener_german", 1, "xdg-open", "exit 3\n", "Theoriehandbuch",
+         "Programm xdg-open meldet einen Fehler (Rueckgabewert 3): kein Programm fuer diese Dateiart installiert"},
+        {"reader_message", 2, "reader", "echo 'first line' >&2\necho 'reader: cannot open display' >&2\nexit 1\n",
+         "User manual", "Program reader failed (exit status 1): reader: cannot open display"},
+    };
+    set_launcher_catcher(nullptr);
+    for (const Case& c : cases) {
+        const std::string folder = folder_.file(c.name);
+        fs::create_directories(folder);
+        const std::string reader = folder + "/" + c.program;
+        write_text_file(reader, std::string("#!/bin/sh\n") + c.script);
+        fs::permissions(reader, fs::perms::owner_all);
+        write_text_file("vykenviro.dyn", "PATH   P01_ACROBAT   " + reader + "\n");
+        g_language = c.language;
+        g_shell.status.clear();
+        {
+            ScriptedAnswers answers({click(c.button)});
+            on_toolbar_help(nullptr, nullptr);
+        }
+        // The reader's end reaches the window through its main loop.
+        for (int tick = 0; tick < 400 && g_shell.status.empty(); ++tick) {
+            process_events();
+            g_usleep(25000);
+        }
+        ASSERT_FALSE(g_shell.status.empty()) << c.name << ": nothing was said";
+        EXPECT_EQ(g_shell.status.back(), c.status) << c.name;
+    }
+}
+
 TEST_F(Launchers, VideoButtonsPlayTheVideoOfTheLanguage) {
     for (int language : {1, 2}) {
         g_language = language;

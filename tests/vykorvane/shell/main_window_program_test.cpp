@@ -352,4 +352,50 @@ TEST_F(MainWindowProgram, NewOnAnEmptyFolderMakesItTheProject) {
     EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended after New";
 }
 
+// Escape in the folder chooser of New or Open is its Cancel: the start dialog comes
+// back and the program goes on, as after the Cancel button.
+TEST_F(MainWindowProgram, EscapeInAFolderChooserOfTheStartDialogGoesBackToIt) {
+    write_text_file(program_folder + "/vykenviro.dyn", "WORKPATH   " + root.path() + "\nFLAG   SCROLLER     150\n");
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    const pid_t pid = start();
+    ASSERT_GT(pid, 0);
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } stop{pid};
+    Window main_window = 0, start_dialog = 0;
+    ASSERT_TRUE(wait_for_window(pid, title, main_window)) << "the main window never appeared";
+    ASSERT_TRUE(wait_for_next_window(pid, main_window, start_dialog)) << "the start dialog never appeared";
+    const struct Row {
+        const char* button_key;  // New holds the focus; Tab moves it on to Open
+        const char* chooser_title;
+    } rows[] = {{"space", "Choose empty project"}, {"Tab space", "Choose project to be opened"}};
+    for (const Row& row : rows) {
+        Window chooser = 0;
+        bool chosen = false;
+        for (int attempt = 0; attempt < 10 && !chosen; ++attempt) {
+            std::vector<std::string> args = {"key", "--window", std::to_string(start_dialog)};
+            for (const char* key : {"Tab", "space"})
+                if (std::string(row.button_key).find(key) != std::string::npos) args.push_back(key);
+            run_tool("xdotool", args);
+            chosen = wait_for_window(pid, row.chooser_title, chooser);
+        }
+        ASSERT_TRUE(chosen) << row.chooser_title << " never opened";
+        Window again = 0;
+        bool back = false;
+        for (int attempt = 0; attempt < 5 && !back; ++attempt) {
+            run_tool("xdotool", {"key", "--window", std::to_string(chooser), "Escape"});
+            back = wait_for_next_window(pid, main_window, again);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << row.chooser_title << ": the program ended on Escape";
+        ASSERT_TRUE(back) << row.chooser_title << ": the start dialog did not come back";
+        start_dialog = again;
+    }
+}
+
 }  // namespace

@@ -11,6 +11,9 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/conditions/gui/condition_panel.h"
+#include "vykorvane/model/management_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,139 @@ TEST_F(PanelFit, EveryButtonOfEveryPanelCanBeReachedInTheShippedWindow) {
         gtk_widget_destroy(g_main_window);
         process_events();
     }
+}
+
+// The open project becomes the cantilever example with results beside it.
+void use_cantilever_with_results() {
+    const std::string source = std::string(VYK_SOURCE_DIR) + "/examples/cantilever";
+    for (const auto& entry : fs::directory_iterator(source))
+        fs::copy_file(entry.path(), g_project_dir + "/" + entry.path().filename().string(),
+                      fs::copy_options::overwrite_existing);
+    for (const char* name : {"vyko2.txt", "vyko8.txt", "vyko4.txt", "vyko5.txt"})
+        fs::copy_file(std::string(VYK_SOURCE_DIR) + "/tests/fixtures/postpanel/cantilever/" + name,
+                      g_project_dir + "/" + name, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(load_project_structure(), 0);
+}
+
+// The labels and entries that a user reads in `root`, drawn now.
+std::vector<GtkWidget*> texts_of(GtkWidget* root) {
+    std::vector<GtkWidget*> found;
+    for (GType type : {GTK_TYPE_LABEL, GTK_TYPE_ENTRY})
+        for (GtkWidget* widget : widgets_of(root, type))
+            if (GTK_WIDGET_DRAWABLE(widget)) found.push_back(widget);
+    return found;
+}
+
+// The columns of the window in which `widget` can be seen: the window's, cut by every
+// scrolled window around it.
+Rect visible_columns(GtkWidget* widget, int window_width) {
+    Rect room{0, 0, window_width, 0};
+    for (GtkWidget* scroller : scrolled_ancestors(widget)) {
+        const Rect s = in_window(scroller);
+        const int right = std::min(room.x + room.width, s.x + s.width);
+        room.x = std::max(room.x, s.x);
+        room.width = right - room.x;
+    }
+    return room;
+}
+
+// What of `widget`'s text is cut, or empty: a label or entry narrower than the text
+// asks for, or standing beyond the right edge of what can be seen of it.
+std::string cut_text(GtkWidget* widget, int window_width) {
+    GtkRequisition wanted;
+    gtk_widget_size_request(widget, &wanted);
+    const Rect r = in_window(widget);
+    const Rect room = visible_columns(widget, window_width);
+    const std::string text =
+        GTK_IS_LABEL(widget) ? gtk_label_get_text(GTK_LABEL(widget)) : gtk_entry_get_text(GTK_ENTRY(widget));
+    // A label with no text, or one that the toolkit wraps or ellipsizes, cannot be cut.
+    if (text.find_first_not_of(" \n") == std::string::npos) return {};
+    if (GTK_IS_LABEL(widget) &&
+        (gtk_label_get_line_wrap(GTK_LABEL(widget)) ||
+         gtk_label_get_ellipsize(GTK_LABEL(widget)) != PANGO_ELLIPSIZE_NONE))
+        return {};
+    std::string why;
+    if (wanted.width > r.width)
+        why = "wants " + std::to_string(wanted.width) + " px, has " + std::to_string(r.width);
+    else if (r.x + r.width > room.x + room.width)
+        why = "ends at " + std::to_string(r.x + r.width) + ", the view at " + std::to_string(room.x + room.width);
+    else
+        return {};
+    return std::string(G_OBJECT_TYPE_NAME(widget)) + " \"" + text + "\" " + why;
+}
+
+// The panels and pages that the window shows beside the view at the shipped size, in
+// the language they are checked in: no text in them is cut off.
+TEST_F(PanelFit, EveryTextOfThePanelsAndPagesFitsTheShippedWindow) {
+    const struct Row {
+        const char* name;
+        int language;
+        std::function<GtkWidget*()> open;  // the panel or page to measure
+    } rows[] = {
+        {"Preprocessor with the constraints panel", language_english,
+         [] {
+             // One load case, chosen in the panel's list.
+             write_text_file(g_project_dir + "/vyki2.txt", "0 1 0 0 0 0 case_1\n");
+             write_text_file(g_project_dir + "/vyki5.txt", "0 1 case_1\n");
+             set_manage_value("LOADCASE", "1");
+             gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Preprocessor")));
+             process_events();
+             choose_loadcase_row(1);
+             gtk_button_clicked(GTK_BUTTON(find_button(g_side_panel_box, "Apply constraints")));
+             process_events();
+             EXPECT_NE(condition_panel_widgets().panel, nullptr) << "the constraints panel is open";
+             return g_main_window;
+         }},
+        {"German solver page", language_german,
+         [] {
+             // With results, so that the page warns that they will be replaced.
+             use_cantilever_with_results();
+             gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Solver")));
+             return g_side_panel_box;
+         }},
+        {"German material assignment page", language_german,
+         [] {
+             gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material zuweisen")));
+             return g_main_notebook;
+         }},
+        {"German material database page", language_german,
+         [] {
+             gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Materialdatenbank")));
+             return g_main_notebook;
+         }},
+        {"German postprocessor panel", language_german,
+         [] {
+             use_cantilever_with_results();
+             gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Postprozessor")));
+             return g_side_panel_box;
+         }},
+        {"English material assignment page", language_english,
+         [] {
+             gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Select material")));
+             return g_main_notebook;
+         }},
+    };
+    for (const Row& row : rows) {
+        g_language = row.language;
+        ASSERT_TRUE(build_main_window()) << row.name;
+        int width = 0, height = 0;
+        gtk_window_get_default_size(GTK_WINDOW(g_main_window), &width, &height);
+        GtkWidget* root = row.open();
+        process_events();
+        ASSERT_NE(root, nullptr) << row.name;
+        EXPECT_LE(g_main_window->allocation.width, width) << row.name;
+        const std::vector<GtkWidget*> texts = texts_of(root);
+        EXPECT_GT(texts.size(), 5u) << row.name;
+        for (GtkWidget* text : texts) {
+            const std::string cut = cut_text(text, width);
+            EXPECT_TRUE(cut.empty()) << row.name << ": " << cut;
+        }
+        close_tool_panel();
+        remove_side_panel();
+        gtk_widget_destroy(g_main_window);
+        process_events();
+    }
+    g_language = language_english;
 }
 
 }  // namespace

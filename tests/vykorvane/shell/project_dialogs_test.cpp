@@ -462,25 +462,19 @@ TEST_F(ProjectDialogs, SaveAsQuestionTexts) {
         int language;
         std::vector<std::string> labels;
     } rows[] = {
+        // The toolkit's own No and Yes speak the window's language too.
         {1,
          {"Das gewaehlte Verzeichnis enthaelt Dateien!",
-          "\nSollen sie geloescht werden? Andernfalls muss ein neues Verzeichnis gewaehlt werden!"}},
+          "\nSollen sie geloescht werden? Andernfalls muss ein neues Verzeichnis gewaehlt werden!", "Nein", "Ja"}},
         {2,
          {"The choosen folder contains files!",
-          "\nDelete these files? In the other caseyou have to choose a new folder!"}},
+          "\nDelete these files? In the other caseyou have to choose a new folder!", "No", "Yes"}},
     };
     for (const Row& row : rows) {
         g_language = row.language;
         std::vector<std::string> seen;
         ScriptedAnswers answers({choose_folder(target), [&](GtkDialog* dialog) {
                                      seen = label_texts(GTK_DIALOG(dialog)->vbox);
-                                     // The buttons are the stock Yes and No.
-                                     seen.erase(std::remove_if(seen.begin(), seen.end(),
-                                                               [](const std::string& t) {
-                                                                   return t == "_Yes" || t == "_No" || t == "Yes" ||
-                                                                       t == "No";
-                                                               }),
-                                                seen.end());
                                      return static_cast<gint>(GTK_RESPONSE_DELETE_EVENT);
                                  }});
         on_menu_save_project_as(nullptr, nullptr);

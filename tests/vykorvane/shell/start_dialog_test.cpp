@@ -253,6 +253,16 @@ TEST_F(StartDialog, FirstStartWithOkWritesTheDefaultFileAndAsksForARestart) {
         "FLAG   LANG    2\n.*PATH   P03_BROWSER   xdg-open\n\n\\]$");
 }
 
+// The first start points New and Open at the installation's examples, as vykenviro
+// does, not at a temporary folder full of other programs' files.
+TEST_F(StartDialog, FirstStartPointsTheProjectDialogsAtTheExamples) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // The death test runs in a process of its own, with an installation of its own.
+    install.make_folder("examples");
+    EXPECT_EXIT(run_first_start(GTK_RESPONSE_OK), ::testing::ExitedWithCode(1),
+                "\\[file:#Projektverzeichnis\n\nWORKPATH   /[^\n]*/examples\n\n#Addons");
+}
+
 // Cancel in the options dialog of the first start leaves the default file as written.
 TEST_F(StartDialog, FirstStartCancelledInTheOptionsKeepsTheDefaultFile) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";

@@ -283,8 +283,11 @@ struct WholeCheckCase {
 
 const WholeCheckCase whole_cases[] = {
     {"passes", valid(), valid(), "1\n1 10 2 1 0 m.csv\n", 0, nullptr},
-    {"manage_file_fails", set("NEG", "0"), valid(), "1\n1 10 2 1 0 m.csv\n", 1,
+    {"manage_file_fails", set("IQFLAG", "5"), valid(), "1\n1 10 2 1 0 m.csv\n", 1,
      "File vykmanage.txt wrong!\nLook at statusbar."},
+    // No material counted is the material's fault, not the management file's.
+    {"no_material", set("NEG", "0"), valid(), "1\n1 10 2 1 0 m.csv\n", 4,
+     "Definition of material wrong!\nLook at statusbar."},
     {"loadcase_unread", valid(), "", "1\n1 10 2 1 0 m.csv\n", 2, nullptr},
     {"no_loadcase", valid(), set("LOADCASE", "0"), "1\n1 10 2 1 0 m.csv\n", 3, "There is no loadcase!"},
     {"material_fails", valid(), valid(), "1\n1 9 2 1 0 m.csv\n", 4,

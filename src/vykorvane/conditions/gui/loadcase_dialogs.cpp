@@ -47,9 +47,23 @@ SurfaceLoadModel element_model() {
 // The list of the side panel, built again where it stood.
 void rebuild_loadcase_list() {
     GtkWidget* parent = g_loadcase_list_box ? gtk_widget_get_parent(g_loadcase_list_box) : nullptr;
-    if (parent) {
-        build_loadcase_list(parent, 2, 1);
-        gtk_widget_show_all(parent);
+    if (!parent) return;
+    // Building the list may choose its "--" row; the case chosen before stays chosen.
+    const std::int32_t chosen = g_selected_loadcase;
+    build_loadcase_list(parent, 2, 1);
+    gtk_widget_show_all(parent);
+    // The list shows the chosen case chosen (row 0 is "--").
+    GtkWidget* view = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(g_loadcase_list_box));
+    for (GList* c = children; c && !view; c = c->next)
+        if (GTK_IS_SCROLLED_WINDOW(c->data)) view = gtk_bin_get_child(GTK_BIN(c->data));
+    g_list_free(children);
+    g_selected_loadcase = chosen;
+    if (view && GTK_IS_TREE_VIEW(view) && chosen >= 1) {
+        GtkTreePath* path = gtk_tree_path_new_from_indices(chosen, -1);
+        // The cursor too: a list that takes the focus without one chooses its first row.
+        gtk_tree_view_set_cursor(GTK_TREE_VIEW(view), path, nullptr, FALSE);
+        gtk_tree_path_free(path);
     }
 }
 
@@ -69,6 +83,13 @@ void write_loadcase_header(int mode) {
         }
         ++g_loadcase_count;
         set_manage_value("  LOADCASE", std::to_string(g_loadcase_count));
+        // The first case is the one the user works on next: the constraints panel
+        // opens on it without a list to choose from.
+        if (g_loadcase_count == 1) {
+            g_selected_loadcase = 1;
+            g_selected_loadcase_name = name;
+            mark_loadcase_data_stale();
+        }
         return;
     }
     const LoadcaseEdit edit = rename_loadcase(g_project_dir, g_selected_loadcase, name, element_model());

@@ -294,10 +294,13 @@ void build_parameter_frames(bool with_values) {
                                     "Close material dialog", G_CALLBACK(on_material_page_close_clicked));
     pack(g_db.nonlinear_frame, g_db.close, 5);
     pack(g_db.nonlinear_frame, gtk_hseparator_new(), 5);
-    pack(g_db.nonlinear_frame,
-         new_left_label(in_language("Alle mit * gekennzeichneten Parameter werden fuer diese Berechnung benoetigt.",
-                                    "All * labeled parameters are necessary for this calculation.")),
-         5);
+    // The note breaks into lines: in German it is wider than the page.
+    GtkWidget* note =
+        new_left_label(in_language("Alle mit * gekennzeichneten Parameter werden fuer diese Berechnung benoetigt.",
+                                   "All * labeled parameters are necessary for this calculation."));
+    gtk_label_set_line_wrap(GTK_LABEL(note), TRUE);
+    gtk_widget_set_size_request(note, 400, -1);
+    pack(g_db.nonlinear_frame, note, 5);
 
     for (GtkWidget** frame : {&g_db.linear_frame, &g_db.thermal_frame, &g_db.nonlinear_frame}) {
         track_widget(*frame, frame);

@@ -18,6 +18,7 @@
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/icon_label_box.h"
+#include "vykorvane/widgets/modal.h"
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/icon_label_box.h"
@@ -220,6 +221,17 @@ void on_free_mesher_selected(GtkTreeSelection* selection, gpointer) {
     show_parameters(g_chosen);
 }
 
+// Asks before the mesh and what belongs to it are deleted; true on OK.
+bool confirm_clearing(const std::string& cleared) {
+    GtkWidget* box = gtk_message_dialog_new(dialog_parent(), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
+                                            GTK_BUTTONS_OK_CANCEL, "%s", cleared.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), in_language("Warnung", "warning"));
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    const gint answer = run_modal_dialog(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    return answer == GTK_RESPONSE_OK;
+}
+
 void on_free_mesh_create(GtkWidget*, gpointer) {
     if (!g_any_chosen) return;
     // Entries first: nothing is deleted for a request that cannot run.
@@ -233,11 +245,14 @@ void on_free_mesh_create(GtkWidget*, gpointer) {
     const std::string refusal = check_free_mesh_request(request);
     if (!refusal.empty()) return say(refusal);
 
-    // Then the question, before anything of the project is touched.
-    const std::string question = is_german() ? "Starten Sie die Vernetzung\ndurch Druecken des OK-Buttons.\n\n"
-                                               "Das Fenster schliesst sich,\nwenn die Vernetzung abgeschlossen ist."
-                                             : "Start meshing\nby pushing the OK button.\n\nThe window shuts down,\n"
-                                               "after the meshing has finished.";
+    // Then the question, before anything of the project is touched: it names what the
+    // new mesh clears, so that nobody loses conditions, materials or results unawares.
+    const std::string cleared = project_data_cleared_text(stale_model_file_names());
+    const std::string question = (cleared.empty() ? "" : cleared + "\n") +
+        (is_german() ? "Starten Sie die Vernetzung\ndurch Druecken des OK-Buttons.\n\n"
+                       "Das Fenster schliesst sich,\nwenn die Vernetzung abgeschlossen ist."
+                     : "Start meshing\nby pushing the OK button.\n\nThe window shuts down,\n"
+                       "after the meshing has finished.");
     if (!user_interface().ask_solver_start(question.c_str())) return;
     if (free_mesher_program(request.mesher, setup()).empty()) {
         user_interface().close_solver_start_box();
@@ -276,6 +291,8 @@ void on_free_mesh_create(GtkWidget*, gpointer) {
 }
 
 void on_free_mesh_delete(GtkWidget*, gpointer) {
+    const std::string cleared = project_data_cleared_text(stale_model_file_names());
+    if (!cleared.empty() && !confirm_clearing(cleared)) return;
     delete_stale_model_files(free_mesher_working_folder(setup()));
     remove_widget(g_widgets.statistics);
     if (reload_stl_geometry_file() != 0) return;

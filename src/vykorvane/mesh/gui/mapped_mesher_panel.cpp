@@ -1,5 +1,8 @@
 #include "vykorvane/mesh/gui/mapped_mesher_panel.h"
 
+#include "formats/project_file_names.h"
+#include "vykorvane/mesh/free_mesher_run.h"
+
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
@@ -330,10 +333,14 @@ void on_mesh_rule_delete(GtkWidget*, gpointer) {
 
 void on_mapped_mesh_create(GtkWidget*, gpointer) {
     if (g_rules.empty()) return say(in_language("Keine Vernetzungsregel angelegt", "No mesh rule created"));
-    const char* text = in_language("Alle Randbedingungen werden\nbei neuem Vernetzen geloescht.\n",
-                                   "All constraints will\nbe deleted by new meshing.\n");
+    // The new mesh replaces the superelements, whose nodes the conditions named.
+    const std::string cleared = project_data_cleared_text({file_name::constraints, file_name::surface_loads});
+    const std::string text = cleared.empty()
+        ? in_language("Alle Randbedingungen werden\nbei neuem Vernetzen geloescht.\n",
+                      "All constraints will\nbe deleted by new meshing.\n")
+        : cleared;
     GtkWidget* box = gtk_message_dialog_new(dialog_parent(), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
-                                            GTK_BUTTONS_OK_CANCEL, "%s", text);
+                                            GTK_BUTTONS_OK_CANCEL, "%s", text.c_str());
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     const gint answer = run_modal_dialog(GTK_DIALOG(box));
     gtk_widget_destroy(box);

@@ -165,6 +165,9 @@ void fill_panel(GtkWidget* panel, Build build) {
 
     g_max_factor_entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(g_max_factor_entry), max_factor_text().c_str());
+    // A factor has a few digits: the entry asks for no more room than its buttons, so
+    // the panel fits the window in both languages.
+    gtk_entry_set_width_chars(GTK_ENTRY(g_max_factor_entry), 8);
 
     GtkWidget* table_one = gtk_table_new(6, 1, FALSE);
     gtk_container_set_border_width(GTK_CONTAINER(table_one), 3);
@@ -172,7 +175,8 @@ void fill_panel(GtkWidget* panel, Build build) {
     gtk_table_attach_defaults(GTK_TABLE(table_one), slider, 0, 1, 1, 2);
     gtk_table_attach_defaults(GTK_TABLE(table_one), gtk_label_new("    "), 0, 1, 2, 3);
 
-    GtkWidget* table_two = gtk_table_new(1, 2, TRUE);
+    // Columns as wide as their own widgets: the buttons may be wider than the entry.
+    GtkWidget* table_two = gtk_table_new(1, 2, FALSE);
     gtk_container_set_border_width(GTK_CONTAINER(table_two), 3);
     gtk_table_attach_defaults(GTK_TABLE(table_two), g_max_factor_entry, 0, 1, 0, 1);
     gtk_table_attach_defaults(GTK_TABLE(table_two), apply, 1, 2, 0, 1);

@@ -68,6 +68,7 @@ bool is_stress_mode(int mode) {
 }
 
 void read_stale_stresses() {
+    forget_results_of_other_structures();
     if (g_simulation_type != simulation_linear_strength && g_simulation_type != simulation_static_temperature) return;
     if (g_o8_stresses_state == o8_stresses_stale &&
         (g_display_mode == display_stress_corner_nodes || g_display_mode == display_stress_per_element))
@@ -112,7 +113,8 @@ GtkWidget* class_table_window() {
     for (const HistogramClassRow& row : histogram_class_rows()) {
         GtkTreeIter iter;
         gtk_tree_store_append(store, &iter, nullptr);
-        const std::string range = c_format_scientific(row.lower, 3) + " bis " + c_format_scientific(row.upper, 3);
+        const std::string range =
+            c_format_scientific(row.lower, 3) + in_language(" bis ", " to ") + c_format_scientific(row.upper, 3);
         gtk_tree_store_set(store, &iter, 0, std::to_string(row.number).c_str(), 1, range.c_str(), 2,
                            c_format_fixed(row.shown_value, absolute ? 0 : 2).c_str(), -1);
     }

@@ -172,7 +172,8 @@ void clear_page_globals() {
 const char* results_line_text() {
     if (!platform::file_exists(g_project_paths[path_displacements]))
         return in_language("Keine Ergebnisse vorhanden", "No results");
-    return in_language("ACHTUNG: \nvorhandene Ergebnisse werden ueberschrieben",
+    // Three lines in German: on two the page would be wider than its place.
+    return in_language("ACHTUNG: \nvorhandene Ergebnisse\nwerden ueberschrieben",
                        "ATTENTION: \nexisting results will be replaced");
 }
 

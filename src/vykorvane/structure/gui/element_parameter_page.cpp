@@ -104,7 +104,9 @@ void show_rows(const std::vector<ElementParameterRange>& rows) {
     }
     GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
-    const char* titles[] = {"von", "bis", "QPARA", "Iyy", "ymax", "Izz", "zmax", "It", "Wt"};
+    // The element range in the window's language; the section values keep their keys.
+    const char* titles[] = {
+        in_language("von", "from"), in_language("bis", "to"), "QPARA", "Iyy", "ymax", "Izz", "zmax", "It", "Wt"};
     for (int c = 0; c < 9; ++c)
         gtk_tree_view_append_column(
             GTK_TREE_VIEW(view),

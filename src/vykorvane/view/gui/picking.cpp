@@ -195,6 +195,7 @@ int process_pick_hits() {
     pass.surface_view = g_surface_view_state == surface_view_surface;
     pass.surface_nodes = g_surface_node_list;
     pass.surface_node_count = g_surface_node_count;
+    pass.elements = {g_element_count, g_element_types, g_connectivity_start, g_connectivity};
     PickResult result =
         process_pick_hits(g_select_buffer.data(), records, g_select_buffer.size(), pass, g_node_picked, g_node_count);
     if (result.overflow) return -1;

@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -261,6 +262,51 @@ TEST_F(ConditionPanel, AForceOnTheEndFaceIsSavedAndACancelledEditIsNot) {
     EXPECT_EQ(g_node_conditions[1].kind[4], 0);
     EXPECT_EQ(g_node_conditions[11].kind[3], 1);
     EXPECT_NEAR(g_node_conditions[55].value[3], 25.0, 1e-9);  // the middle node of four faces
+}
+
+// The first case made is the chosen one: the constraints panel opens on it at once,
+// with no list on screen to choose from. The dialog's own buttons speak the window's
+// language.
+TEST_F(ConditionPanel, TheFirstCaseMadeIsTheChosenOne) {
+    const struct Row {
+        int language;
+        const char* apply;
+        const char* cancel;
+        const char* not_chosen;
+    } rows[] = {{language_english, "Apply constraints", "Cancel", "No load choosen"},
+                {language_german, "Randbedingungen aufgeben", "Abbrechen", "Kein Lastfall ausgewaehlt"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.apply);
+        g_language = row.language;
+        if (current_tool_panel()) close_tool_panel();
+        remove_side_panel();
+        fs::remove(project + "/vyki2.txt");
+        fs::remove(project + "/vyki5.txt");
+        set_manage_value("LOADCASE", "0");
+        g_loadcase_count = 0;
+        g_selected_loadcase = no_loadcase_chosen;
+        show_preprocessor_panel();
+        std::vector<std::string> buttons;
+        {
+            ScriptedAnswers answers({[&buttons](GtkDialog* dialog) {
+                for (GtkWidget* b : widgets_of(GTK_WIDGET(dialog), GTK_TYPE_BUTTON))
+                    for (const std::string& text : label_texts(b)) buttons.push_back(text);
+                GtkWidget* entry = find_widget(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
+                if (entry) gtk_entry_set_text(GTK_ENTRY(entry), "clamp");
+                return static_cast<gint>(GTK_RESPONSE_OK);
+            }});
+            press(g_side_panel_box, row.apply);
+            EXPECT_EQ(answers.answered(), 1u);
+        }
+        EXPECT_NE(std::find(buttons.begin(), buttons.end(), row.cancel), buttons.end());
+        EXPECT_EQ(g_loadcase_count, 1);
+        EXPECT_EQ(g_selected_loadcase, 1);
+        EXPECT_EQ(list_names(), (std::vector<std::string>{"--", "clamp"}));
+        press(g_side_panel_box, row.apply);
+        EXPECT_NE(status_text(), row.not_chosen);
+        EXPECT_NE(condition_panel_widgets().panel, nullptr);
+    }
+    g_language = language_english;
 }
 
 TEST_F(ConditionPanel, RemoveWithoutAChosenCaseChangesNothing) {

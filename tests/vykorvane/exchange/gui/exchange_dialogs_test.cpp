@@ -583,7 +583,9 @@ TEST_F(ExchangeDialogs, AFailingAbaqusExportKeepsTheTargetAndSaysWhy) {
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"Abaqus export FE structure"});
     }
     EXPECT_EQ(read_text_file(target), "the user's deck\n");
-    EXPECT_EQ(g_shell.status.back(), "Programm wurde mit Rueckgabewert 5 ausgefuehrt.");
+    // The converter's German code line reaches the English window in English.
+    EXPECT_EQ(g_shell.status.back(),
+              "vykaexp ended with status 5: processing problem, perhaps an element type that is not supported");
 
     setup.vykaexp = program("vykaexp", "cp vyki1.txt vyk.inp\n");
     set_exchange_setup(setup);

@@ -8,6 +8,7 @@
 #include "vykorvane/mesh/gui/free_mesher_panel.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/state_flags.h"
+#include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
@@ -156,6 +157,45 @@ TEST_F(FreeMesherPanel, CancelInTheConfirmationDeletesNothing) {
     EXPECT_EQ(asked, 1u);
     EXPECT_EQ(project_files(), before);
     EXPECT_EQ(g_structure_loaded, flag_on);
+}
+
+// The confirmation of a new mesh, and of Delete mesh, names what goes with the old
+// mesh: the load cases, the results, the material assignment, the solver parameters.
+TEST_F(FreeMesherPanel, TheConfirmationsNameWhatTheMeshTakesAlong) {
+    write_text_file(project + "/vyki5.txt", "0 1 end\n");
+    open_from_menu();
+    choose(0);
+    const auto before = project_files();
+    std::string question;
+    const DialogAnswer read_and_cancel = [&question](GtkDialog* dialog) {
+        question.clear();
+        for (const std::string& text : label_texts(GTK_WIDGET(dialog))) question += text + "\n";
+        return static_cast<gint>(GTK_RESPONSE_CANCEL);
+    };
+    const std::string cleared =
+        "This deletes:\n"
+        "- the load cases with their constraints and loads (vyki2.txt, vyki5.txt)\n"
+        "- the results of the last solver run (vyko2.txt)\n"
+        "- the material assignment (vykmat.txt)\n"
+        "- the solver parameters (vyki3.txt)\n";
+    create({read_and_cancel});
+    EXPECT_NE(question.find(cleared), std::string::npos) << question;
+    EXPECT_NE(question.find("Start meshing"), std::string::npos) << question;
+    {
+        ScriptedAnswers answers({read_and_cancel});
+        gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "Delete mesh")));
+        EXPECT_EQ(answers.answered(), 1u);
+    }
+    EXPECT_NE(question.find(cleared), std::string::npos) << question;
+    EXPECT_EQ(project_files(), before);
+    EXPECT_EQ(g_structure_loaded, flag_on);
+    // An assignment of no rows and a project without results lose nothing of that kind.
+    write_text_file(project + "/vykmat.txt", "0\n");
+    fs::remove(project + "/vyko2.txt");
+    create({read_and_cancel});
+    EXPECT_EQ(question.find("material assignment"), std::string::npos) << question;
+    EXPECT_EQ(question.find("results"), std::string::npos) << question;
+    EXPECT_NE(question.find("(vyki2.txt, vyki5.txt)"), std::string::npos) << question;
 }
 
 TEST_F(FreeMesherPanel, ASizeThatIsNoNumberIsRefusedBeforeAnythingIsAskedOrDeleted) {
@@ -345,6 +385,14 @@ TEST_F(FreeMesherPanel, APreviousMeshIsLoadedWithItsStatistics) {
     EXPECT_TRUE(has_label(current_tool_panel(), "typ of element: "));
     EXPECT_FALSE(has_label(current_tool_panel(), "typ of element: Typ 17"));
     EXPECT_TRUE(has_label(current_tool_panel(), "number of elements: 1"));
+
+    // The statistics belong to this project: Close takes the panel with them (through
+    // the window's own interface, which the recording one stands in for).
+    install_gtk_user_interface();
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Close project")));
+    process_events();
+    EXPECT_EQ(current_tool_panel(), nullptr);
+    EXPECT_EQ(free_mesher_widgets().statistics, nullptr);
 }
 
 TEST_F(FreeMesherPanel, WithoutAReadablePreviousMeshTheProjectStaysAsItWas) {

@@ -387,7 +387,7 @@ TEST_F(PostPages, StatisticsPageComesWithThePanelAndRefusesBadClassCounts) {
     EXPECT_DOUBLE_EQ(g_stats_max, 100);
     GtkWidget* table = widgets_of(g_statistics_page, GTK_TYPE_TREE_VIEW).back();
     EXPECT_EQ(tree_rows(table).size(), 11u);
-    EXPECT_EQ(tree_rows(table, 1).at(0), "0.000E+00 bis 9.091E+00");
+    EXPECT_EQ(tree_rows(table, 1).at(0), "0.000E+00 to 9.091E+00");
 
     // Refused counts leave the count and the table alone, and the program runs on.
     GtkWidget* entry = find_widget(g_statistics_page, GTK_TYPE_ENTRY);
@@ -497,7 +497,7 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseAtItsNextExpose) {
     EXPECT_DOUBLE_EQ(g_stats_max, 200);
     GtkWidget* table = widgets_of(g_statistics_page, GTK_TYPE_TREE_VIEW).back();
     EXPECT_EQ(tree_rows(table).size(), 5u);
-    EXPECT_EQ(tree_rows(table, 1).at(0), "0.000E+00 bis 4.000E+01");
+    EXPECT_EQ(tree_rows(table, 1).at(0), "0.000E+00 to 4.000E+01");
     // Absolute counts: whole numbers adding up to the corner values.
     long sum = 0;
     for (const std::string& count : tree_rows(table, 2)) {

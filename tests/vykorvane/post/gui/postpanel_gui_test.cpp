@@ -23,9 +23,11 @@
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/post/result_range.h"
+#include "vykorvane/project/project_folder.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/side_panels.h"
+#include "vykorvane/shell/text_viewers.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/model/display_state.h"
@@ -45,6 +47,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -261,6 +264,65 @@ TEST_F(PostPanel, CornerStressesShowTheLegendsColoursOnTheModel) {
     for (int band : {1, 6, 11}) EXPECT_GT(model_pixels_like(stresses, band_colours[band]), 100) << "band " << band;
     for (int band : {3, 9}) EXPECT_EQ(model_pixels_like(stresses, band_colours[band]), 0) << "band " << band;
     EXPECT_EQ(model_pixels_like(shaded, band_colours[1]), 0);
+}
+
+// The cantilever's stresses with every value doubled: another project's results.
+void write_doubled_stresses(const std::string& from, const std::string& to) {
+    std::istringstream in(read_text_file(from));
+    std::string out, line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        long node = 0, one = 0;
+        double value = 0;
+        std::string rest;
+        if (words >> node >> one >> value && !(words >> rest)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%ld %ld %.6f", node, one, 2 * value);
+            line = text;
+        }
+        out += line + "\n";
+    }
+    write_text_file(to, out);
+}
+
+// Results belong to the project they were read for: after Close the result items
+// bring nothing of it back, and the next project shows its own stresses at once.
+TEST_F(PostPanel, ResultsOfAClosedProjectNeverReachTheNextOne) {
+    const std::string next = root.file("next");
+    fs::copy(project, next);
+    write_doubled_stresses(project + "/vyko8.txt", next + "/vyko8.txt");
+    show_postprocessor_panel();
+    choose_row(panel_lists().front(), "loadcase 1");
+    choose_row(result_list(), "Stress at corner nodes");
+    render();
+    ASSERT_DOUBLE_EQ(g_band_limits[12], 100);
+    // The text tabs of the project's files are read from this project too.
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Structure file\t\t\t\tVYKI1.TXT")));
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Displacements\t\tVYKO2.TXT")));
+    ASSERT_NE(text_viewer_page(TextViewer::i1), nullptr);
+
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Close project")));
+    process_events();
+    EXPECT_EQ(text_viewer_page(TextViewer::i1), nullptr);
+    EXPECT_EQ(text_viewer_page(TextViewer::o2), nullptr);
+    const Pixels closed = render();
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), FALSE);
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), TRUE);
+    process_events();
+    EXPECT_NE(g_display_mode, display_stress_corner_nodes);
+    EXPECT_EQ(differing(closed, render()), 0) << "nothing of the closed project is drawn";
+    EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label))),
+              "No results: no structure loaded");
+
+    // The next project, as Open makes it the project, then its corner stresses.
+    ASSERT_EQ(set_project_folder(0, next), 0);
+    load_project_structure();
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), FALSE);
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_stress_corner_item), TRUE);
+    process_events();
+    render();
+    EXPECT_EQ(g_display_mode, display_stress_corner_nodes);
+    EXPECT_DOUBLE_EQ(g_band_limits[12], 200) << "the next project's own maximum";
 }
 
 TEST_F(PostPanel, AStressRangeOfTheUserRecoloursTheModel) {
@@ -518,7 +580,8 @@ TEST_F(PostPanel, ForcesFromSelectionSumTheNodalForcesOfTheSelectedNodes) {
     for (std::int32_t n = 0; n < g_node_count; ++n) g_node_picked[n] = 0;
     g_node_picked[10] = g_node_picked[21] = g_node_picked[0] = 1;
     gtk_menu_item_activate(GTK_MENU_ITEM(item));
-    EXPECT_EQ(status_text(), "Calculated force nodes of selection: x = 0; y = -100; z = 0; Magnitude = 300");
+    // The clamp's +100 cancels one tip force: the summed force is -100 long, not 300.
+    EXPECT_EQ(status_text(), "Calculated force nodes of selection: x = 0; y = -100; z = 0; Magnitude = 100");
     EXPECT_EQ(g_legend_selected_forces, 1);
     EXPECT_DOUBLE_EQ(g_selection_force_sum[1], -100);
     // The legend shows the sum from the next redraw on.

@@ -457,7 +457,8 @@ TEST_F(ResultRoad, NodeResultsShowTheFilesDisplacementsAndTheStatisticsKeepTheir
     ASSERT_FALSE(tables.empty());
     const std::vector<std::string> ranges = tree_rows(tables.back(), 1);
     ASSERT_EQ(ranges.size(), 11u);
-    EXPECT_NE(ranges.back().find(" bis " + c_format_scientific(largest, 3)), std::string::npos) << ranges.back();
+    // The English window says "to", not the German "bis".
+    EXPECT_NE(ranges.back().find(" to " + c_format_scientific(largest, 3)), std::string::npos) << ranges.back();
 }
 
 // Result files damaged after the run: a value that is no number, a file cut off in

@@ -34,6 +34,7 @@
 #include <gtkgl/gtkglarea.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -896,6 +897,55 @@ TEST_F(SolverPage, AModelThatIsNotHeldIsRefusedWithTheSolversReason) {
               "Calculation failed: vykr: ### The model is not held: load along y but no support along it");
     for (const char* name : result_names)
         EXPECT_EQ(read_text_file(project + "/" + name), std::string("old ") + name + "\n") << name;
+}
+
+// A run that lacks the material or the load case sends the user there, not to a
+// "wrong" management file or a missing file of the project folder.
+TEST_F(SolverPage, ARunWithoutMaterialOrLoadCaseSaysWhatIsMissing) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* box;  // the text of the box after the start box, or "" for none
+        const char* status;
+    };
+    const Case cases[] = {
+        {"no_material", [this] { set_key("NEG", "0"); }, "Definition of material wrong!\nLook at statusbar.",
+         "No material defined!"},
+        {"no_load_case",
+         [this] {
+             fs::remove(project + "/vyki2.txt");
+             fs::remove(project + "/vyki5.txt");
+             set_key("LOADCASE", "0");
+         },
+         "", "There is no loadcase! Please create one first (Preprocessor: Add)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(project);
+        fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
+        c.prepare();
+        show_solver_page();
+        g_shell.status.clear();
+        std::vector<std::string> boxes;
+        const DialogAnswer note = [&boxes](GtkDialog* dialog) {
+            std::string text;
+            for (const std::string& line : label_texts(GTK_WIDGET(dialog))) text += line;
+            boxes.push_back(text);
+            return static_cast<gint>(GTK_RESPONSE_OK);
+        };
+        {
+            ScriptedAnswers answers({note, note});
+            gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
+        }
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NE(boxes.front().find("Start calculation"), std::string::npos) << boxes.front();
+        // The box's text, then its button.
+        EXPECT_EQ(boxes.size() > 1 ? boxes[1] : std::string(), *c.box ? std::string(c.box) + "OK" : std::string());
+        for (const std::string& box : boxes) EXPECT_EQ(box.find("vykmanage.txt wrong"), std::string::npos) << box;
+        EXPECT_NE(std::find(g_shell.status.begin(), g_shell.status.end(), c.status), g_shell.status.end())
+            << (g_shell.status.empty() ? "" : g_shell.status.back());
+        for (const std::string& line : g_shell.status) EXPECT_EQ(line.find("is missing"), std::string::npos) << line;
+    }
 }
 
 TEST_F(SolverPage, AFailingSolverWithoutALogLineIsReportedByItsStatus) {

@@ -14,6 +14,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
+#include "vykorvane/post/result_loading.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/colour_bands.h"
@@ -228,6 +229,7 @@ protected:
                 std::sqrt(g_disp_x[n] * g_disp_x[n] + g_disp_y[n] * g_disp_y[n] + g_disp_z[n] * g_disp_z[n]);
         }
         g_displacements_state = displacements_loaded;
+        claim_loaded_results();
     }
 
     static Picture render() {

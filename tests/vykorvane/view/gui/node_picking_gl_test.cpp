@@ -208,7 +208,10 @@ TEST_F(BlockPicking, MidSideNodesArePickableOnlyWithNodepick) {
     }
 }
 
-TEST_F(BlockPicking, ShiftBoxAddsExactlyTheNodesInside) {
+// Only corners are pick targets without NODEPICK, yet a box takes whole edges: the
+// mid-side nodes between two corners it took are selected with them, so that a boxed
+// clamp of a quadratic mesh carries all its nodes' reactions.
+TEST_F(BlockPicking, ShiftBoxAddsExactlyTheNodesInsideMidSideNodesIncluded) {
     render();
     double x0, y0, x1, y1, x2, y2;
     window_position(Point{0, 0, 2}, x0, y0);
@@ -222,8 +225,18 @@ TEST_F(BlockPicking, ShiftBoxAddsExactlyTheNodesInside) {
     box_drag(x0 - 10, y0 + 10, (x1 + x2) / 2, (y1 + y2) / 2);
     std::set<int> expected{outside};
     for (const auto& [p, n] : block.numbers)
-        if (is_corner(p) && p[0] <= 1 && p[1] <= 1) expected.insert(n);
-    EXPECT_EQ(selected(), expected) << "every corner node inside, the hidden ones too, and no mid-side node";
+        if (p[0] <= 1 && p[1] <= 1) expected.insert(n);
+    EXPECT_EQ(selected(), expected) << "every node inside, the hidden ones and the mid-side nodes too";
+    // A removing box over the same columns takes the mid-side nodes away with their
+    // corners; what lies outside stays.
+    g_mouse_drag_state = drag_idle;
+    g_pick_remove = flag_on;
+    box_drag(x0 - 10, y0 + 10, (x1 + x2) / 2, (y1 + y2) / 2);
+    EXPECT_EQ(selected(), std::set<int>{outside});
+    g_mouse_drag_state = drag_idle;
+    g_pick_remove = flag_off;
+    g_pick_add = flag_on;
+    box_drag(x0 - 10, y0 + 10, (x1 + x2) / 2, (y1 + y2) / 2);
     // The button went up: redraws with the box key still held toggle nothing.
     g_mouse_drag_state = drag_idle;
     render();
@@ -235,9 +248,8 @@ TEST_F(BlockPicking, AFullSelectionBufferIsEnlargedAndThePassRepeated) {
     render();
     set_select_buffer_words(16);
     box_drag(1, 1, view_width - 2, view_height - 2);
-    int corners = 0;
-    for (const auto& entry : block.numbers) corners += is_corner(entry.first);
-    EXPECT_EQ(static_cast<int>(selected().size()), corners);
+    // Every node: the corners hit, and the mid-side nodes of their edges with them.
+    EXPECT_EQ(static_cast<int>(selected().size()), static_cast<int>(block.numbers.size()));
 }
 
 TEST_F(BlockPicking, APickIsRedInTheBackBufferBeforeTheSwap) {
