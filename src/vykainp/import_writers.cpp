@@ -249,7 +249,7 @@ PassOutcome write_imported_constraints_file(ImportRun& run) {
         return run.cannot_open_target();
     run.report(text_printf(german() ? "Es wurden %lld Randbedingungen" : "%lld constraints", constraint_count));
     run.report(
-        text_printf(german() ? "und %lld Einzelkraefte gefunden\n" : " and %lld point forces found\n", force_count));
+        text_printf(german() ? " und %lld Einzelkraefte gefunden\n" : " and %lld point forces found\n", force_count));
     run.report(said("Datei vyki2.txt erstellt!\n", "File vyki2.txt written!\n"));
     return PassOutcome::success();
 }
