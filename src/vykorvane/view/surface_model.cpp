@@ -200,7 +200,11 @@ void remove_shared_faces(SurfaceFace* records, std::int32_t& count, std::int32_t
         sort_corners(r.node, used);
         largest_node = std::max(largest_node, r.node[0]);
     }
-    auto table = make_face_table<CornerKey>(static_cast<std::size_t>(count), largest_node,
+    auto places = corner_places(largest_node, [records, count](auto mark) {
+        for (std::int32_t i = 0; i < count; ++i)
+            for (int k = 0; k < std::clamp(records[i].node_count, 0, 4); ++k) mark(records[i].node[k]);
+    });
+    auto table = make_face_table<CornerKey>(static_cast<std::size_t>(count), std::move(places),
                                             [records](std::uint32_t i) { return record_key(records[i]); });
     int meetings = 0;
     for (std::int32_t i = 0; i < count; ++i) table.add(static_cast<std::uint32_t>(i), record_key(records[i]), meetings);
@@ -311,7 +315,14 @@ void extract_surface() {
         return element_face_key(volume_shape(g_element_types[element]),
                                 g_connectivity + g_connectivity_start[element] - 1, static_cast<int>(number % 8));
     };
-    auto table = make_face_table<CornerKey>(static_cast<std::size_t>(records), g_node_count, key_of);
+    auto places = corner_places(g_node_count, [element_count](auto mark) {
+        for (std::int32_t i = 1; i <= element_count; ++i) {
+            const VolumeShape& shape = volume_shape(g_element_types[i]);
+            const std::int32_t* nodes = g_connectivity + g_connectivity_start[i] - 1;
+            for (int k = 0; k < shape.faces * shape.corners; ++k) mark(nodes[shape.face_table[k]]);
+        }
+    });
+    auto table = make_face_table<CornerKey>(static_cast<std::size_t>(records), std::move(places), key_of);
     int meetings = 0;
     for (std::int32_t i = 1; i <= element_count; ++i) {
         const VolumeShape& shape = volume_shape(g_element_types[i]);
