@@ -11,12 +11,13 @@
 //     most 2.0.
 //  4. 1,000,000 hexahedra in the surface view (RANDSTART 1), shaded: its rotated redraw
 //     over that of the view users start in. Target at most 1.2.
-//  5. Drags (argument "drags"): from a view at rest, the button goes down and each
-//     frame moves the pointer 6 and 4 pixels, turning the view through many bins of
-//     face directions; five drags from five resting views. The longest of the first
-//     four frames of a drag (median over the drags) over the median frame from the
-//     twelfth on. Target at most 1.5, for the shaded hexahedra in both views, the
-//     hexahedra in hidden lines and the tetrahedra with corner stresses.
+//  5. Drags (argument "drags"): from a view at rest, the button goes down and each of
+//     24 frames moves the pointer 6 and 4 pixels, turning the view through many bins
+//     of face directions; five drags from five resting views. The longest step of a
+//     drag over its median step (median over the drags; the worst drag printed too):
+//     a step that stutters shows however late in the drag it comes. Target at most
+//     1.5, for the shaded hexahedra in both views, the hexahedra in hidden lines and
+//     the tetrahedra with corner stresses.
 // Every time is the median of five, printed in milliseconds with the ratio; a redraw and
 // its floor are timed in turns, so that both see the same load of the machine. With a
 // result shown, how many mesh edges and band faces the last rotated frame drew (those
@@ -40,6 +41,7 @@
 #include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/surface_model.h"
+#include "bench_verdict.h"
 #include "lit_scene.h"
 #include "surface_floor.h"
 #include "gl_window.h"
@@ -65,6 +67,8 @@ constexpr int width = 1600;
 constexpr int height = 1200;
 // Further rotated frames after the timed ones, for a profiler (second argument).
 int g_extra_frames = 0;
+// Every step of every drag printed (VYK_BENCH_STEPS in the environment), to find a slow one.
+const bool g_print_steps = std::getenv("VYK_BENCH_STEPS") != nullptr;
 
 double milliseconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -244,7 +248,7 @@ void report_frames(const char* name, long elements, int display, bool coloured_f
     }
     std::printf("%s: rotated redraw %.1f ms, surface triangles from one vertex buffer %.1f ms (medians of five)\n",
                 name, pass, least);
-    std::printf("%s: ratio %.2f (target at most 1.5)\n", name, pass / least);
+    bench::ratio_at_most(name, pass / least, 1.5);
 }
 
 void report_surface_view(long elements) {
@@ -276,15 +280,20 @@ void report_surface_view(long elements) {
         "surface_view: rotated redraw %.1f ms, in the view users start in %.1f ms, surface triangles from one "
         "vertex buffer %.1f ms (medians of five)\n",
         surface[2], whole[2], floors[2]);
-    std::printf("surface_view: ratio %.2f (target at most 1.2)\n", surface[2] / whole[2]);
+    bench::ratio_at_most("surface_view", surface[2] / whole[2], 1.2);
     switch_surface_set();
     g_surface_view_state = surface_view_not_built;
 }
 
-// A frame of a drag: the pointer moved on, the scene drawn, the time in milliseconds.
+// A frame of a drag: the pointer moved on with the rotating button held, as the GL
+// area's motion handler gets it, the scene drawn, the time in milliseconds.
 double drag_frame(double x, double y) {
-    g_pointer_x = x;
-    g_pointer_y = y;
+    GdkEventMotion motion{};
+    motion.type = GDK_MOTION_NOTIFY;
+    motion.x = x;
+    motion.y = y;
+    motion.state = GDK_BUTTON3_MASK;
+    on_gl_area_motion(g_main_gl_widget, &motion, nullptr);
     return milliseconds([] {
         render_main_view(width, height);
         glFinish();
@@ -297,30 +306,41 @@ void report_drags(const char* name, int display, bool surface_view) {
         std::fprintf(stderr, "frame_pass_bench: no surface set\n");
         std::exit(1);
     }
-    std::vector<double> starts, steady;
+    std::vector<double> ratios, longest_steps, median_steps;
     for (int drag = 0; drag < 5; ++drag) {
         // The view at rest after the last drag, drawn once as after the button went up.
         g_drag_kind = 0;
         g_mouse_drag_state = drag_idle;
-        drag_frame(g_pointer_x, g_pointer_y);
-        g_drag_kind = drag_rotate;
-        g_mouse_drag_state = drag_started;
-        double x = width / 2 - 200 + 80 * drag, y = height / 2 - 150 + 50 * drag, longest = 0;
+        render_main_view(width, height);
+        glFinish();
+        double x = width / 2 - 200 + 80 * drag, y = height / 2 - 150 + 50 * drag;
+        std::vector<double> steps;
         for (int step = 0; step < 24; ++step) {
-            const double time = drag_frame(x, y);
-            if (step < 4) longest = std::max(longest, time);
-            if (step >= 12) steady.push_back(time);
+            const long builds = kept_geometry_builds();
+            steps.push_back(drag_frame(x, y));
+            if (g_print_steps)
+                std::printf("%s: drag %d step %d %.1f ms, %ld geometry builds, %ld faces and %ld edges drawn\n", name,
+                            drag, step, steps.back(), kept_geometry_builds() - builds, kept_band_faces_drawn(),
+                            kept_mesh_edges_drawn());
             x += 6;
             y += 4;
         }
-        starts.push_back(longest);
+        const double longest = *std::max_element(steps.begin(), steps.end());
+        std::sort(steps.begin(), steps.end());
+        const double middle = steps[steps.size() / 2];
+        ratios.push_back(longest / middle);
+        longest_steps.push_back(longest);
+        median_steps.push_back(middle);
     }
-    std::sort(starts.begin(), starts.end());
-    std::sort(steady.begin(), steady.end());
-    const double start = starts[2], later = steady[steady.size() / 2];
-    std::printf("%s: first frames of a drag %.1f ms (longest of four, median of five drags), later frames %.1f ms\n",
-                name, start, later);
-    std::printf("%s: ratio %.2f (target at most 1.5)\n", name, start / later);
+    const double worst = *std::max_element(ratios.begin(), ratios.end());
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(longest_steps.begin(), longest_steps.end());
+    std::sort(median_steps.begin(), median_steps.end());
+    std::printf(
+        "%s: longest step of a drag %.1f ms, median step %.1f ms (24 steps, medians of five drags); worst drag's "
+        "longest/median %.2f\n",
+        name, longest_steps[2], median_steps[2], worst);
+    bench::ratio_at_most(name, ratios[2], 1.5);
     if (surface_view) switch_surface_set();
     g_surface_view_state = surface_view_not_built;
     g_drag_kind = drag_rotate;
@@ -349,7 +369,7 @@ void report_result_change(long elements) {
                 colour_builds, geometry_builds);
     std::printf("result_change: redraw after a change of result %.1f ms, extract_surface %.1f ms (medians of five)\n",
                 change, extraction);
-    std::printf("result_change: ratio %.2f (target at most 2.0)\n", change / extraction);
+    bench::ratio_at_most("result_change", change / extraction, 2.0);
 }
 
 }  // namespace
@@ -413,5 +433,5 @@ int main(int argc, char** argv) {
         g_post_mesh_overlay = post_mesh_on;
     }
     gtk_widget_destroy(gtk_widget_get_toplevel(g_main_gl_widget));
-    return 0;
+    return bench::exit_status();
 }

@@ -29,6 +29,7 @@
 #include "vykorvane/view/surface_model.h"
 
 #include "hexahedron_grid_file.h"
+#include "bench_verdict.h"
 #include "lit_scene.h"
 #include "gl_window.h"
 
@@ -177,8 +178,8 @@ int main(int argc, char** argv) {
             "%s: load and first frame %.0f ms (the structure file into the model arrays %.0f ms), peak %.0f MB "
             "(medians of five)\n",
             names[k], median(seconds[k]) * 1000, median(readings[k]) * 1000, median(peaks[k]));
-        std::printf("%s: ratio %.2f (target at most 3), peak memory target at most 300 MB\n", names[k],
-                    median(seconds[k]) / parse);
+        bench::ratio_at_most(names[k], median(seconds[k]) / parse, 3.0);
+        bench::at_most(names[k], "peak MB", median(peaks[k]), 300.0);
     }
-    return 0;
+    return bench::exit_status();
 }

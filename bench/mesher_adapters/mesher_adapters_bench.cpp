@@ -3,6 +3,7 @@
 // reading the engine's mesh, ordering and orienting the elements, writing
 // "vyki1.txt") over the engine's own time, with the absolute times.
 #include "platform/process.h"
+#include "bench_verdict.h"
 
 #include <algorithm>
 #include <chrono>
@@ -73,8 +74,8 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void bench(const char* name, const std::string& program, const std::vector<std::string>& args,
-           const std::string& folder) {
+void bench_adapter(const char* name, const std::string& program, const std::vector<std::string>& args,
+                   const std::string& folder) {
     std::vector<double> ratios, totals, engines;
     long tets = 0;
     for (int i = 0; i < 5; ++i) {
@@ -84,9 +85,9 @@ void bench(const char* name, const std::string& program, const std::vector<std::
         engines.push_back(s.engine);
         tets = s.tetrahedra;
     }
-    std::printf("%s: %ld tetrahedra, median of 5: total %.3f s, engine %.3f s, outside/engine %.3f (at most 0.2)\n",
-                name, tets, median(totals), median(engines), median(ratios));
-    std::fflush(stdout);
+    std::printf("%s: %ld tetrahedra, median of 5: total %.3f s, engine %.3f s\n", name, tets, median(totals),
+                median(engines));
+    bench::ratio_at_most(std::string(name) + "_outside_over_engine", median(ratios), 0.2);
 }
 
 }  // namespace
@@ -96,10 +97,10 @@ int main() {
     fs::create_directories(folder);
     write_box(folder + "/vyki1.stl");
     // TetGen: a volume bound of 1.2e-6 in the unit box gives about 1,600,000 tetrahedra.
-    bench("tetgen", VYK_TETGEN_ADAPTER, {"-pa0.0000012lBNEFI", "vyki1.stl"}, folder);
+    bench_adapter("tetgen", VYK_TETGEN_ADAPTER, {"-pa0.0000012lBNEFI", "vyki1.stl"}, folder);
     // NETGEN: maximum size 0.017 gives about 550,000 tetrahedra.
     setenv("VYK_NETGEN_TIME_LIMIT", "1200", 1);
-    bench("netgen", VYK_NETGEN_ADAPTER, {"vyki1.stl", "0.017", "0.5", "1"}, folder);
+    bench_adapter("netgen", VYK_NETGEN_ADAPTER, {"vyki1.stl", "0.017", "0.5", "1"}, folder);
     fs::remove_all(folder);
-    return 0;
+    return bench::exit_status();
 }

@@ -21,6 +21,7 @@
 #include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/surface_model.h"
+#include "bench_verdict.h"
 #include "lit_scene.h"
 #include "surface_floor.h"
 #include "gl_window.h"
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
         "scene_pass: redraw after a rotation %.4f s, %ld surface triangles from one vertex buffer %.4f s "
         "(medians of %d)\n",
         pass, floor.triangles(), least, frames);
-    std::printf("scene_pass: ratio %.2f (target at most 2.0)\n", pass / least);
+    bench::ratio_at_most("scene_pass", pass / least, 2.0);
     gtk_widget_destroy(gtk_widget_get_toplevel(g_main_gl_widget));
-    return 0;
+    return bench::exit_status();
 }

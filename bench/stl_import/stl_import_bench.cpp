@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "formats/stl_file.h"
+#include "bench_verdict.h"
 
 namespace fs = std::filesystem;
 
@@ -88,7 +89,7 @@ int main() {
     std::printf("STL of %ld facets (%ld lines, %.0f MB)\n", facets, lines, fs::file_size(stl) / 1e6);
     std::printf("plain line read: %.3f s (median of five)\n", plain);
     std::printf("STL import into vyki1_stl.txt: %.3f s (median of five)\n", import);
-    std::printf("ratio: %.2f (target at most 3.0)\n", import / plain);
+    bench::ratio_at_most("stl_import", import / plain, 3.0);
     fs::remove_all(folder);
-    return 0;
+    return bench::exit_status();
 }

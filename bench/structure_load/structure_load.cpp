@@ -3,6 +3,7 @@
 // against a plain line-by-line read of the same file without parsing: medians of five
 // runs of each, in milliseconds, and their ratio.
 #include "hexahedron_grid_file.h"
+#include "bench_verdict.h"
 #include "platform/file_commands.h"
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/model_arrays.h"
@@ -79,10 +80,10 @@ int main(int argc, char** argv) {
                 g_node_count, g_element_count, lines, g_model_memory_bytes);
     std::printf("structure_load: read_structure_file %.0f ms, plain line read %.0f ms (medians of five)\n",
                 parsed * 1000, plain * 1000);
-    std::printf("structure_load: ratio %.2f (target at most 2.0)\n", parsed / plain);
+    bench::ratio_at_most("structure_load", parsed / plain, 2.0);
 
     close_program_log();
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(work);
-    return 0;
+    return bench::exit_status();
 }

@@ -9,6 +9,7 @@
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/view/surface_model.h"
+#include "bench_verdict.h"
 
 #include <algorithm>
 #include <array>
@@ -125,6 +126,6 @@ int main(int argc, char** argv) {
                 g_element_count, static_cast<long>(keys_of_model.size()), g_surface_face_count);
     std::printf("surface_extraction: extract_surface %.3f s, std::sort of the face keys %.3f s (medians of five)\n",
                 extraction, plain);
-    std::printf("surface_extraction: ratio %.2f (target at most 3.0)\n", extraction / plain);
-    return 0;
+    bench::ratio_at_most("surface_extraction", extraction / plain, 3.0);
+    return bench::exit_status();
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "bench_verdict.h"
 
 namespace fs = std::filesystem;
 
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
     std::printf("import (fresh vykainp process): %.0f ms, exit status %d%s\n", import_ms, status,
                 complete ? ", all three files written" : ", INCOMPLETE");
     std::printf("line-by-line read (fresh process): %.0f ms (medians of five)\n", read_ms);
-    std::printf("ratio import / read %.2f (target at most 4.0)\n", import_ms / read_ms);
+    bench::ratio_at_most("vykainp_import_over_read", import_ms / read_ms, 4.0);
 
     // *Boundary: a line per node against one node set.
     const fs::path lines_folder = folder / "lines", set_folder = folder / "set";
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
     const double line_ms = median_of_five(per_line), set_ms = median_of_five(per_set);
     std::printf("*Boundary, 160,000 node lines: %.0f ms (exit status %d); one node set: %.0f ms (exit status %d)\n",
                 line_ms, lines_status, set_ms, set_status);
-    std::printf("ratio node lines / node set %.2f (target at most 2.0)\n", line_ms / set_ms);
+    bench::ratio_at_most("vykainp_node_lines_over_node_set", line_ms / set_ms, 2.0);
     fs::remove_all(folder);
-    return complete && lines_status == 0 && set_status == 0 ? 0 : 1;
+    return complete && lines_status == 0 && set_status == 0 ? bench::exit_status() : 1;
 }

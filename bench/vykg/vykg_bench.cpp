@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "bench_verdict.h"
 
 namespace fs = std::filesystem;
 
@@ -134,8 +135,8 @@ int main(int argc, char** argv) {
     std::printf("vykg -nas -tetra (fresh process): %.0f ms, exit status %d%s\n", convert_ms, status,
                 complete ? ", all four files written" : ", INCOMPLETE");
     std::printf("line-by-line read (fresh process): %.0f ms (medians of five)\n", read_ms);
-    std::printf("ratio vykg / read %.2f (target at most 4.0)\n", convert_ms / read_ms);
+    bench::ratio_at_most("vykg_convert_over_read", convert_ms / read_ms, 4.0);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
-    return complete ? 0 : 1;
+    return complete ? bench::exit_status() : 1;
 }

@@ -3,6 +3,7 @@
 // structure file with the same writer, with the absolute times.
 #include "formats/structure_file.h"
 #include "platform/process.h"
+#include "bench_verdict.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,8 +59,9 @@ int main() {
         write_times.push_back(plain);
         ratios.push_back(vykn / plain);
     }
-    std::printf("vykn: %zu hexahedra, median of 5: vykn %.3f s, plain write %.3f s, vykn/write %.3f (at most 3.0)\n",
-                elements, median(vykn_times), median(write_times), median(ratios));
+    std::printf("vykn: %zu hexahedra, median of 5: vykn %.3f s, plain write %.3f s\n", elements, median(vykn_times),
+                median(write_times));
+    bench::ratio_at_most("vykn_mesh_over_write", median(ratios), 3.0);
     fs::remove_all(folder);
-    return 0;
+    return bench::exit_status();
 }

@@ -18,6 +18,7 @@
 
 #include "platform/process.h"
 #include "solver_models.h"
+#include "bench_verdict.h"
 
 namespace fs = std::filesystem;
 
@@ -125,7 +126,6 @@ int main(int argc, char** argv) {
         "vykr total %.3f s, in CalculiX %.3f s, outside CalculiX %.3f s "
         "(vykr's own count %.3f s; medians of five)\n",
         total, ccx, total - ccx, median_of_five(owns));
-    std::printf("ratio outside/ccx: %.4f (target <= %.2f) %s\n", ratio, target_ratio,
-                ratio <= target_ratio ? "met" : "MISSED");
-    return ratio <= target_ratio ? 0 : 1;
+    bench::ratio_at_most("vykr_outside_over_ccx", ratio, target_ratio);
+    return bench::exit_status();
 }

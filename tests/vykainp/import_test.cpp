@@ -270,13 +270,14 @@ TEST(ErrorTable, RefusalAndSuccessSpeakTheLanguageOfTheDimensionFile) {
          "Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n",
          {"Knoten werden in Dateireihenfolge neu nummeriert:\nKnoten 10 -> 1\n",
           "Warnung: vyk.inp, Zeile 6: *ELEMENT wird nicht uebernommen (kein Volumenelement)\n",
-          "Datei vyki2.txt erstellt!\n"},
+          "Es wurden 9 Randbedingungen und 0 Einzelkraefte gefunden\nDatei vyki2.txt erstellt!\n"},
          "4 Knoten ausgelesen.\n"},
         {"ENGLISH",
          renumbered,
          "Start ABAQUS converter vykainp for ABAQUS 6.8.4\n",
          {"Nodes are numbered in file order:\nNode 10 -> 1\n", "Elements are numbered in file order:\nElement 7 -> 1\n",
-          "Warning: vyk.inp, line 6: *ELEMENT is not imported (no solid element)\n", "File vyki2.txt written!\n"},
+          "Warning: vyk.inp, line 6: *ELEMENT is not imported (no solid element)\n",
+          "9 constraints and 0 point forces found\nFile vyki2.txt written!\n"},
          "4 nodes read.\n"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include "vykx/dxf_exchange.h"
 
+#include "vykx/dxf_groups.h"
+
 #include "formats/element_types.h"
 #include "formats/numbers.h"
 #include "platform/atomic_file.h"
@@ -88,13 +90,71 @@ void write_texts(DL_WriterA& dw, const char* layer, const std::vector<std::strin
     }
 }
 
+// The nodes of a drawing by their very point, filled as the reader meets them: a
+// table of node numbers addressed by the point's bits, the first node at a point kept.
+// Four bytes a slot at most half full: a vertex finds its node as it is read.
+class PointIndex {
+public:
+    explicit PointIndex(const std::vector<DxfDrawing::Point>& nodes) : nodes_(nodes) {}
+    // Node `number` (nodes[number - 1]) unless an earlier node stands at its point.
+    void add(std::int32_t number) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        std::size_t at = slot_of(nodes_[static_cast<std::size_t>(number - 1)]);
+        if (slots_[at] == 0) {
+            slots_[at] = number;
+            ++used_;
+        }
+    }
+    // The first node at the point, or 0.
+    std::int32_t find(const DxfDrawing::Point& p) const {
+        if (slots_.empty()) return 0;
+        return slots_[slot_of(p)];
+    }
+
+private:
+    static std::uint64_t bits(double v) {
+        if (v == 0) v = 0;  // -0 is the same point as 0
+        std::uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
+    static bool same(const DxfDrawing::Point& a, const DxfDrawing::Point& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
+    // The slot of the point's node, or the empty slot where it would go.
+    std::size_t slot_of(const DxfDrawing::Point& p) const {
+        std::uint64_t h =
+            bits(p.x) * 0x9e3779b97f4a7c15ULL ^ bits(p.y) * 0xc2b2ae3d27d4eb4fULL ^ bits(p.z) * 0x165667b19e3779f9ULL;
+        h ^= h >> 31;
+        h *= 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 29;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = static_cast<std::size_t>(h) & mask;; at = (at + 1) & mask) {
+            const std::int32_t number = slots_[at];
+            if (number == 0 || same(nodes_[static_cast<std::size_t>(number - 1)], p)) return at;
+        }
+    }
+    void grow() {
+        std::vector<std::int32_t> old(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
+        old.swap(slots_);
+        for (std::int32_t number : old)
+            if (number != 0) slots_[slot_of(nodes_[static_cast<std::size_t>(number - 1)])] = number;
+    }
+    const std::vector<DxfDrawing::Point>& nodes_;
+    std::vector<std::int32_t> slots_;
+    std::size_t used_ = 0;
+};
+
 class DrawingReader : public DL_CreationAdapter {
 public:
-    explicit DrawingReader(DxfDrawing& d) : d_(d) {}
+    explicit DrawingReader(DxfDrawing& d) : d_(d), index_(d.nodes) {}
 
     void addPoint(const DL_PointData& p) override {
         current_ = -1;
-        if (layer() == nodes_layer) d_.nodes.push_back({p.x, p.y, p.z, getAttributes().getColor()});
+        if (layer() == nodes_layer) {
+            d_.nodes.push_back({p.x, p.y, p.z, getAttributes().getColor()});
+            index_.add(static_cast<std::int32_t>(d_.nodes.size()));
+        }
     }
     void addPolyline(const DL_PolylineData&) override {
         current_ = -1;
@@ -104,11 +164,19 @@ public:
         char* end = nullptr;
         const long type = std::strtol(name.c_str() + prefix, &end, 10);
         if (*end != '\0') return;
-        d_.elements.push_back({static_cast<int>(type), {}});
+        d_.elements.push_back({static_cast<int>(type), static_cast<std::uint32_t>(d_.vertices.size()), 0});
         current_ = static_cast<long>(d_.elements.size()) - 1;
     }
     void addVertex(const DL_VertexData& v) override {
-        if (current_ >= 0) d_.elements[static_cast<std::size_t>(current_)].vertices.push_back({v.x, v.y, v.z, 0});
+        if (current_ < 0) return;
+        const DxfDrawing::Point point{v.x, v.y, v.z, 0};
+        std::int32_t at = index_.find(point);
+        if (at == 0) {
+            d_.loose_vertices.push_back(point);
+            at = -static_cast<std::int32_t>(d_.loose_vertices.size());
+        }
+        d_.vertices.push_back(at);
+        ++d_.elements[static_cast<std::size_t>(current_)].count;
     }
     void endSequence() override { current_ = -1; }
     void add3dFace(const DL_3dFaceData& f) override {
@@ -131,8 +199,9 @@ public:
     }
 
 private:
-    std::string layer() { return upper(getAttributes().getLayer()); }
+    std::string layer() const { return upper(attributes.getLayer()); }
     DxfDrawing& d_;
+    PointIndex index_;
     long current_ = -1;
 };
 
@@ -152,15 +221,9 @@ struct PointHash {
 // the model's size (drawings made elsewhere round their numbers).
 class NodeFinder {
 public:
-    explicit NodeFinder(const StructureFile& s) : s_(s) {
-        double extent = 0;
-        for (std::size_t i = 0; i < s.node_total(); ++i) {
-            exact_.emplace(PointKey{s.x[i], s.y[i], s.z[i]}, static_cast<std::int32_t>(i + 1));
-            extent = std::max({extent, std::fabs(s.x[i]), std::fabs(s.y[i]), std::fabs(s.z[i])});
-        }
-        tolerance_ = 1e-9 * (extent + 1.0);
-    }
-    std::int32_t find(const DxfDrawing::Point& p) const {
+    explicit NodeFinder(const StructureFile& s) : s_(s) {}
+    std::int32_t find(const DxfDrawing::Point& p) {
+        build();
         const auto it = exact_.find(PointKey{p.x, p.y, p.z});
         if (it != exact_.end()) return it->second;
         std::int32_t best = 0;
@@ -174,10 +237,27 @@ public:
         }
         return best;
     }
-    void add(const DxfDrawing::Point& p, std::int32_t number) { exact_.emplace(PointKey{p.x, p.y, p.z}, number); }
+    void add(const DxfDrawing::Point& p, std::int32_t number) {
+        build();
+        exact_.emplace(PointKey{p.x, p.y, p.z}, number);
+    }
 
 private:
+    // The table of the nodes there are at the first search: the vertices the reader
+    // found their nodes for never ask, and a large drawing of our own then needs none.
+    void build() {
+        if (built_) return;
+        built_ = true;
+        double extent = 0;
+        exact_.reserve(s_.node_total());
+        for (std::size_t i = 0; i < s_.node_total(); ++i) {
+            exact_.emplace(PointKey{s_.x[i], s_.y[i], s_.z[i]}, static_cast<std::int32_t>(i + 1));
+            extent = std::max({extent, std::fabs(s_.x[i]), std::fabs(s_.y[i]), std::fabs(s_.z[i])});
+        }
+        tolerance_ = 1e-9 * (extent + 1.0);
+    }
     const StructureFile& s_;
+    bool built_ = false;
     std::unordered_map<PointKey, std::int32_t, PointHash> exact_;
     double tolerance_ = 0;
 };
@@ -255,10 +335,10 @@ bool write_dxf(const std::string& path, const DxfDrawing& d) {
         dw->dxfInt(66, 1);
         write_point(*dw, 10, {0, 0, 0, 0});
         dw->dxfInt(70, 8);  // a 3-D polyline
-        for (const auto& v : e.vertices) {
+        for (std::size_t k = e.first; k < std::size_t{e.first} + e.count; ++k) {
             dw->dxfString(0, "VERTEX");
             dw->dxfString(8, layer);
-            write_point(*dw, 10, v);
+            write_point(*dw, 10, d.vertex(k));
             dw->dxfInt(70, 32);
         }
         dw->dxfString(0, "SEQEND");
@@ -278,9 +358,8 @@ bool write_dxf(const std::string& path, const DxfDrawing& d) {
 }
 
 bool read_dxf(const std::string& path, DxfDrawing& drawing) {
-    DL_Dxf dxf;
     DrawingReader reader(drawing);
-    return dxf.in(path, &reader);
+    return feed_dxf(path, reader);
 }
 
 bool dxf_ends_whole(const std::string& path) {
@@ -317,11 +396,10 @@ DxfDrawing drawing_of_structure(const StructureFile& s) {
         const std::size_t start = static_cast<std::size_t>(s.element_start[e]);
         const std::size_t end =
             e + 1 < s.element_total() ? static_cast<std::size_t>(s.element_start[e + 1]) : s.connectivity.size();
-        DxfDrawing::Polyline line{s.element_type[e], {}};
-        for (std::size_t k = start; k < end; ++k)
-            line.vertices.push_back(d.nodes[static_cast<std::size_t>(s.connectivity[k] - 1)]);
-        for (auto& v : line.vertices) v.colour = 0;
-        d.elements.push_back(std::move(line));
+        d.elements.push_back({s.element_type[e], static_cast<std::uint32_t>(d.vertices.size()),
+                              static_cast<std::uint32_t>(end - start)});
+        d.vertices.insert(d.vertices.end(), s.connectivity.begin() + static_cast<std::ptrdiff_t>(start),
+                          s.connectivity.begin() + static_cast<std::ptrdiff_t>(end));
     }
     for (const MaterialSetLine& set : s.material_sets) {
         StructureTextWriter text;
@@ -404,6 +482,12 @@ bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFil
             "VYK_E<type>, faces are taken as superelements by -nifx\n";
     }
     s = StructureFile{};
+    // The arrays at their size from the start: a million elements grown by doubling
+    // would hold up to twice their memory while they are copied.
+    for (auto* array : {&s.node_number, &s.node_dofs}) array->reserve(d.nodes.size());
+    for (auto* array : {&s.x, &s.y, &s.z}) array->reserve(d.nodes.size());
+    for (auto* array : {&s.element_number, &s.element_type, &s.element_start}) array->reserve(d.elements.size());
+    s.connectivity.reserve(d.vertices.size());
     for (std::size_t i = 0; i < d.nodes.size(); ++i) {
         s.add_node(static_cast<std::int32_t>(i + 1), 0, d.nodes[i].x, d.nodes[i].y, d.nodes[i].z);
     }
@@ -417,14 +501,15 @@ bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFil
                 std::to_string(line.type);
             return false;
         }
-        if (static_cast<int>(line.vertices.size()) != count) {
+        if (static_cast<int>(line.count) != count) {
             why = "Element " + std::to_string(e + 1) + " vom Typ / of type " + std::to_string(line.type) +
-                " hat / has " + std::to_string(line.vertices.size()) + " statt / instead of " + std::to_string(count) +
+                " hat / has " + std::to_string(line.count) + " statt / instead of " + std::to_string(count) +
                 " Punkte / vertices";
             return false;
         }
         for (int k = 0; k < count; ++k) {
-            nodes[k] = finder.find(line.vertices[static_cast<std::size_t>(k)]);
+            const std::int32_t at = d.vertices[line.first + static_cast<std::size_t>(k)];
+            nodes[k] = at > 0 ? at : finder.find(d.loose_vertices[static_cast<std::size_t>(-at - 1)]);
             if (nodes[k] == 0) {
                 why = "Element " + std::to_string(e + 1) + " Punkt / vertex " + std::to_string(k + 1) +
                     " trifft keinen Knoten / meets no node";

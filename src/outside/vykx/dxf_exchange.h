@@ -12,6 +12,7 @@
 
 #include "formats/structure_file.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,17 +24,29 @@ struct DxfDrawing {
         double x = 0, y = 0, z = 0;
         int colour = 0;  // 1 to 6: degrees of freedom; anything else: none given
     };
+    // Its vertices are vertices first to first + count - 1 of the drawing.
     struct Polyline {
         int type = 0;
-        std::vector<Point> vertices;
+        std::uint32_t first = 0, count = 0;
     };
     struct Face {
         Point corner[4];
     };
     std::vector<Point> nodes;
     std::vector<Polyline> elements;
+    // The vertices of all polylines in drawing order, each as the node at its very
+    // point (k > 0: nodes[k - 1]; the first such node in drawing order) or, where no
+    // node stood there when it was read, as -(k + 1) for loose_vertices[k]. A million
+    // elements thus hold four bytes a vertex instead of a point each.
+    std::vector<std::int32_t> vertices;
+    std::vector<Point> loose_vertices;
     std::vector<Face> faces;
     std::vector<std::string> header, sets, i2, i3, i5, rules;
+
+    Point vertex(std::size_t k) const {
+        const std::int32_t at = vertices[k];
+        return at > 0 ? nodes[static_cast<std::size_t>(at - 1)] : loose_vertices[static_cast<std::size_t>(-at - 1)];
+    }
 };
 
 // The drawing's texts and entities written as DXF (release 12, readable by any CAD

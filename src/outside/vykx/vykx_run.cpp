@@ -18,6 +18,23 @@ namespace vykx {
 
 namespace {
 
+// The structure file written block by block as its lines are made: the text of a
+// million elements is not held whole beside the arrays.
+bool write_structure_in_blocks(const std::string& path, const StructureFile& s) {
+    StructureFileWriter out;
+    if (!out.open(path, s.header, s.ihflag)) return false;
+    for (std::size_t n = 0; n < s.node_total(); ++n) out.node(s.node_number[n], s.node_dofs[n], s.x[n], s.y[n], s.z[n]);
+    for (std::size_t e = 0; e < s.element_total(); ++e) {
+        const std::size_t start = static_cast<std::size_t>(s.element_start[e]);
+        const std::size_t end =
+            e + 1 < s.element_total() ? static_cast<std::size_t>(s.element_start[e + 1]) : s.connectivity.size();
+        out.element(s.element_number[e], s.element_type[e], s.connectivity.data() + start,
+                    static_cast<int>(end - start));
+    }
+    for (const MaterialSetLine& set : s.material_sets) out.material_set(set);
+    return out.commit();
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -123,6 +140,11 @@ int Run::import_drawing() {
     std::string said;
     if (!structure_of_drawing(drawing, option_ == "-nifx", structure, why, &said)) return fail(why);
     log_ += said;
+    // The geometry is the structure's now: its memory goes before the files are written.
+    std::vector<DxfDrawing::Point>().swap(drawing.nodes);
+    std::vector<DxfDrawing::Point>().swap(drawing.loose_vertices);
+    std::vector<DxfDrawing::Polyline>().swap(drawing.elements);
+    std::vector<std::int32_t>().swap(drawing.vertices);
     if (option_ == "-nifx") {
         // Each rule pair names one element; the order of the pairs is kept.
         std::vector<MeshRuleText> rules;
@@ -160,7 +182,7 @@ int Run::import_drawing() {
             return fail("vykni.txt nicht schreibbar / cannot be written");
         }
     } else {
-        if (!write_structure_file(path(file_name::structure), structure))
+        if (!write_structure_in_blocks(path(file_name::structure), structure))
             return fail("vyki1.txt nicht schreibbar / cannot be written");
         if (option_ == "-iafx") {
             if (!drawing.i2.empty()) {

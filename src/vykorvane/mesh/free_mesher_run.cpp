@@ -20,6 +20,7 @@
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/structure_reload.h"
 #include "vykorvane/solver/run_support.h"
+#include "vykorvane/view/surface_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,6 +232,15 @@ int delete_stale_model_files(const std::string& working_folder) {
     if (g_project_dir.empty()) return 0;
     const std::string project_copy = platform::in_folder(g_project_dir, file_name::material_assignment);
     return write_material_assignment_file(project_copy, none) ? 0 : 1;
+}
+
+int load_free_mesh() {
+    g_geometry_loaded = flag_off;
+    if (const int result = reload_structure(); result != 0) return result;
+    g_surface_memory_bytes = 0;
+    if (switch_surface_set() != surface_switch_nothing) switch_surface_set();
+    g_display_mode = display_hidden_line;
+    return 0;
 }
 
 int reload_stl_geometry_file() {

@@ -90,6 +90,11 @@ std::string project_data_cleared_text(const std::vector<std::string>& names);
 // The names delete_stale_model_files deletes.
 std::vector<std::string> stale_model_file_names();
 
+// The new mesh of the project's structure file into the model in place of the
+// geometry: the whole mesh drawn in hidden lines, its surface held as the other set.
+// 0, or the structure reader's error (already shown).
+int load_free_mesh();
+
 // Reads the project's geometry "vyki1_stl.txt" into the model in place of the
 // structure: 0, or 1 when the file is missing (log 4220 and error box 3050).
 int reload_stl_geometry_file();

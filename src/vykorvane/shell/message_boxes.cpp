@@ -117,6 +117,8 @@ bool gtk_main_view_exists() { return g_main_gl_widget != nullptr; }
 // The whole main window is invalidated, children included; the GL area then gets an
 // expose event. Nothing happens before the main window is realised.
 void gtk_redraw_main_view() {
+    // Whatever asked for this frame may have changed more than the camera.
+    forget_camera_step();
     if (!g_main_window) return;
     GdkWindow* window = gtk_widget_get_window(g_main_window);
     if (window) gdk_window_invalidate_rect(window, nullptr, TRUE);

@@ -21,6 +21,7 @@ std::int32_t g_bounds_computed = 0;
 std::int32_t g_gauss_point_count = 0;
 std::uint64_t g_draw_coordinates_signature = 0;
 std::uint64_t g_model_extent_generation = 0;
+std::uint64_t g_draw_coordinates_computed = 0;
 
 namespace {
 
@@ -170,6 +171,7 @@ int compute_model_extent() {
 
 int compute_undeformed_display_coordinates() {
     check_node_count();
+    ++g_draw_coordinates_computed;
     if (g_node_count == 1) g_display_scale[0] = g_display_scale[1] = g_display_scale[2] = 1.0;
     const double c[3] = {g_model_centre[0], g_model_centre[1], g_model_centre[2]};
     const double s[3] = {g_display_scale[0], g_display_scale[1], g_display_scale[2]};
@@ -184,6 +186,7 @@ int compute_undeformed_display_coordinates() {
 
 int compute_deformed_display_coordinates() {
     check_node_count();
+    ++g_draw_coordinates_computed;
     const double c[3] = {g_model_centre[0], g_model_centre[1], g_model_centre[2]};
     const double s[3] = {g_display_scale[0], g_display_scale[1], g_display_scale[2]};
     const double k = g_mode_shape_scale;

@@ -47,6 +47,10 @@ extern std::int32_t g_gauss_point_count;
 // the drawing keeps what it built from them until either changes.
 extern std::uint64_t g_draw_coordinates_signature;
 extern std::uint64_t g_model_extent_generation;
+// The number of computations of the drawn node coordinates (undeformed or deformed)
+// so far: a pass that keeps the coordinates of its last frame knows from it that no
+// one else wrote them since.
+extern std::uint64_t g_draw_coordinates_computed;
 
 // Bounding box, largest absolute coordinate, centre and display scale of the loaded
 // model; sets g_extent_state to 152. A plane model (dimension 2) is drawn in z = 0:

@@ -200,7 +200,11 @@ void remove_shared_faces(SurfaceFace* records, std::int32_t& count, std::int32_t
         sort_corners(r.node, used);
         largest_node = std::max(largest_node, r.node[0]);
     }
-    auto table = make_face_table<CornerKey>(static_cast<std::size_t>(count), largest_node,
+    auto places = corner_places(largest_node, [records, count](auto mark) {
+        for (std::int32_t i = 0; i < count; ++i)
+            for (int k = 0; k < std::clamp(records[i].node_count, 0, 4); ++k) mark(records[i].node[k]);
+    });
+    auto table = make_face_table<CornerKey>(static_cast<std::size_t>(count), std::move(places),
                                             [records](std::uint32_t i) { return record_key(records[i]); });
     int meetings = 0;
     for (std::int32_t i = 0; i < count; ++i) table.add(static_cast<std::uint32_t>(i), record_key(records[i]), meetings);
@@ -311,7 +315,24 @@ void extract_surface() {
         return element_face_key(volume_shape(g_element_types[element]),
                                 g_connectivity + g_connectivity_start[element] - 1, static_cast<int>(number % 8));
     };
-    auto table = make_face_table<CornerKey>(static_cast<std::size_t>(records), g_node_count, key_of);
+    // The corners of every element stand before its mid-side nodes: its nodes up to the
+    // highest corner of its faces are marked, each once.
+    int last_corner[25];
+    for (int type = 0; type < 25; ++type) {
+        const VolumeShape& shape = volume_shape(type);
+        last_corner[type] = 0;
+        for (int k = 0; k < shape.faces * shape.corners; ++k)
+            last_corner[type] = std::max(last_corner[type], shape.face_table[k]);
+    }
+    auto places = corner_places(g_node_count, [element_count, &last_corner](auto mark) {
+        for (std::int32_t i = 1; i <= element_count; ++i) {
+            const int type = g_element_types[i];
+            const int last = type >= 0 && type < 25 ? last_corner[type] : 0;
+            const std::int32_t* nodes = g_connectivity + g_connectivity_start[i] - 1;
+            for (int k = 1; k <= last; ++k) mark(nodes[k]);
+        }
+    });
+    auto table = make_face_table<CornerKey>(static_cast<std::size_t>(records), std::move(places), key_of);
     int meetings = 0;
     for (std::int32_t i = 1; i <= element_count; ++i) {
         const VolumeShape& shape = volume_shape(g_element_types[i]);

@@ -223,7 +223,15 @@ std::vector<std::uint8_t> seen_volume_faces(bool filtered, std::vector<std::int3
         return face_key(g_connectivity + g_connectivity_start[element], type_face_nodes(g_element_types[element]),
                         static_cast<int>(number % 8));
     };
-    auto table = make_face_table<FaceKey>(face_count, g_node_count, key_of);
+    auto places = corner_places(g_node_count, [](auto mark) {
+        for (std::int32_t i = 1; i <= g_element_count; ++i) {
+            const TypeFaceNodes& type = type_face_nodes(g_element_types[i]);
+            if (type.face_count == 0) continue;
+            const std::int32_t* nodes = g_connectivity + g_connectivity_start[i];
+            for (int k = 0; k < type.corner_count; ++k) mark(nodes[type.corner_at[k]]);
+        }
+    });
+    auto table = make_face_table<FaceKey>(face_count, std::move(places), key_of);
     // The second of two faces met on one key whose elements lie on either side of it,
     // with the slot of the key: checked while both elements are at hand, kept unless a
     // third face comes to the key.

@@ -213,6 +213,25 @@ TEST(VykxForeignDrawings, BarePolylinesGetTheHeaderAndFreedomsOfTheirTypes) {
     EXPECT_EQ(s->header.dof_count, 10);
 }
 
+// The reader's own cases: points drawn after the polylines that meet them, the vertex
+// records of a polyface mesh (flag 128: corner numbers, no point), a comment longer
+// than a block of the reader, blanks around codes and values, a plus sign.
+TEST(VykxForeignDrawings, VerticesFindTheirNodesWhereverThePointsStand) {
+    const std::string face_record = "  0\nVERTEX\n  8\nVYK_E9\n 10\n0\n 20\n0\n 30\n0\n 70\n128\n";
+    std::string bars = dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}});
+    bars.insert(bars.find("  0\nSEQEND"), face_record);
+    const std::string dxf = "999\n" + std::string(3 << 20, 'c') + "\n" +
+        dxf_with_entities(bars + dxf_point(0, 0, 0) + "  0 \t\nPOINT\n  8\n  VYK_NODES  \n 10\n+1.0\n 20\n0\n 30\n0\n" +
+                          dxf_polyline("VYK_E9", {{1, 0, 0}, {0, 0, 0}}));
+    TempFolder folder;
+    write_text_file(folder.file("vykx.dxf"), dxf);
+    ASSERT_EQ(run_vykx(folder.path(), "-i1fx"), 0) << read_text_file(folder.file("vykx.log"));
+    const ReadResult<StructureFile> s = read_structure_file(folder.file("vyki1.txt"));
+    ASSERT_TRUE(s.ok()) << s.error().text();
+    EXPECT_EQ(s->x, (std::vector<double>{0, 1}));
+    EXPECT_EQ(s->connectivity, (std::vector<std::int32_t>{1, 2, 2, 1}));
+}
+
 // Two 3DFACE quadrilaterals sharing an edge become type 7 superelements whose
 // shared mid-side node is one node.
 TEST(VykxForeignDrawings, FacesBecomePlaneSuperelementsForTheMappedMesher) {
@@ -321,6 +340,9 @@ TEST(VykxRefusals, BadDrawingsAndMissingFilesFail) {
         {"an unknown type", "-i1fx", dxf_with_entities(square + dxf_polyline("VYK_E99", {{0, 0, 0}, {1, 0, 0}})),
          "vyki1.txt", "unbekannten Typ / has the unknown type 99"},
         {"no drawing", "-i1fx", "", "vyki1.txt", "### vykx.dxf nicht lesbar"},
+        {"a code that is no number", "-i1fx",
+         dxf_with_entities(square + "  8\nVYK_NODES\nVYK_NODES\n" + dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}})),
+         "vyki1.txt", "### vykx.dxf nicht lesbar"},
         {"a drawing cut before EOF", "-i1fx", one_bar, "vyki1.txt",
          "### vykx.dxf endet vor EOF, abgeschnitten / cut short before EOF ###"},
         {"a drawing cut inside EOF", "-i1fx", bars.substr(0, bars.size() - 2), "vyki1.txt", "cut short before EOF"},

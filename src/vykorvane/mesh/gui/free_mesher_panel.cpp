@@ -150,15 +150,6 @@ double entry_value(GtkWidget* entry, double previous) {
     return end == text ? previous : v;
 }
 
-// The new mesh into the model: the whole mesh drawn, its surface held as the other set.
-void load_new_mesh() {
-    g_geometry_loaded = flag_off;
-    if (reload_structure() != 0) return;
-    g_surface_memory_bytes = 0;
-    if (switch_surface_set() != surface_switch_nothing) switch_surface_set();
-    g_display_mode = display_hidden_line;
-}
-
 }  // namespace
 
 void set_free_mesher_setup(const FreeMesherSetup& s) { setup() = s; }
@@ -284,7 +275,7 @@ void on_free_mesh_create(GtkWidget*, gpointer) {
         redraw_main_view();
         return;
     }
-    load_new_mesh();
+    load_free_mesh();
     say(in_language("Vernetzung erfolgreich", "meshing successfull"));
     show_statistics(request.mesher);
     user_interface().show_main_window_again();

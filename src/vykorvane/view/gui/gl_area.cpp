@@ -22,7 +22,21 @@ static_assert(sizeof(g_gl_attributes) / sizeof(int) == 11, "the attribute list")
 
 GtkWidget* g_main_gl_widget = nullptr;
 
-void redraw_main_view() { user_interface().redraw_main_view(); }
+namespace {
+
+// Since the last frame: a pointer motion carried a drag on, and anything else asked
+// for a redraw. A frame that only motions asked for changes nothing but the camera.
+bool g_camera_step_pending = false;
+bool g_other_redraw_pending = false;
+
+}  // namespace
+
+void redraw_main_view() {
+    forget_camera_step();
+    user_interface().redraw_main_view();
+}
+
+void forget_camera_step() { g_other_redraw_pending = true; }
 
 void on_gl_area_realize(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (!g_main_gl_widget || !gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return;
@@ -42,8 +56,13 @@ bool render_main_view(int width, int height) {
     if (g_view_draw_state == view_nothing_to_draw) return false;
     if (g_extent_state == extent_to_compute) compute_model_extent();
     if (!prepare_displayed_results()) return false;
+    // A step of a drag under way, asked for by a pointer motion alone; the first frame
+    // of a drag draws everything anew.
+    const bool only_camera_moved =
+        g_camera_step_pending && !g_other_redraw_pending && g_mouse_drag_state == drag_moving;
+    g_camera_step_pending = g_other_redraw_pending = false;
     advance_pointer_drag(width, height);
-    draw_main_view_scene();
+    draw_main_view_scene(only_camera_moved);
     // The box pass of a drag under way, with the matrices the scene was drawn with.
     // Only during the drag: a pass at the box start after the button went up would
     // toggle a node on every redraw.
@@ -85,7 +104,12 @@ gboolean on_gl_area_configure(GtkWidget* /*widget*/, GdkEventConfigure* /*event*
 gboolean on_gl_area_motion(GtkWidget* /*widget*/, GdkEventMotion* event, gpointer /*data*/) {
     const bool changed = record_pointer_motion(event->x, event->y, event->state & GDK_BUTTON1_MASK,
                                                event->state & GDK_BUTTON2_MASK, event->state & GDK_BUTTON3_MASK);
-    if (changed) redraw_main_view();
+    if (changed) {
+        const bool other = g_other_redraw_pending;
+        redraw_main_view();
+        g_other_redraw_pending = other;
+        g_camera_step_pending = true;
+    }
     return TRUE;
 }
 

@@ -18,6 +18,11 @@ extern GtkWidget* g_main_gl_widget;
 // requests before the next idle time give one pass.
 void redraw_main_view();
 
+// Every request to redraw but that of a pointer motion of a drag calls it: the next
+// frame computes everything anew instead of taking it for a step of the camera alone,
+// also when motions of the drag come before it is drawn.
+void forget_camera_step();
+
 // "realize" of the GL area (connected after the default handler).
 void on_gl_area_realize(GtkWidget* widget, gpointer data);
 

@@ -379,7 +379,53 @@ void clear_main_view() {
     glLoadIdentity();
 }
 
-void draw_main_view_scene() {
+namespace {
+
+// Everything the drawn node coordinates of the pass are made from but the node and
+// displacement values themselves, as words: the arrays, the counts, centre, scale and
+// magnification, the results' count (a new displacement field bumps it) and the
+// computations of the coordinates so far (anyone else writing them bumps it).
+std::vector<std::uint64_t> coordinate_inputs(bool deformed) {
+    std::vector<std::uint64_t> words;
+    auto add_double = [&words](double value) {
+        std::uint64_t word;
+        std::memcpy(&word, &value, sizeof word);
+        words.push_back(word);
+    };
+    words.push_back(deformed ? 1 : 0);
+    words.push_back(static_cast<std::uint64_t>(g_node_count));
+    for (const double* array :
+         {g_node_x, g_node_y, g_node_z, g_disp_x, g_disp_y, g_disp_z, g_draw_x, g_draw_y, g_draw_z})
+        words.push_back(reinterpret_cast<std::uintptr_t>(array));
+    for (int a = 0; a < 3; ++a) {
+        add_double(g_model_centre[a]);
+        add_double(g_display_scale[a]);
+        add_double(g_magnification[a]);
+    }
+    words.push_back(result_generation());
+    words.push_back(g_model_extent_generation);
+    words.push_back(g_draw_coordinates_computed);
+    return words;
+}
+
+// The drawn node coordinates of the frame. A step of a drag changes the camera alone:
+// the coordinates of the frame before still hold, and a million nodes are not
+// written again for each step of the turn.
+void compute_pass_coordinates(bool only_camera_moved) {
+    static std::vector<std::uint64_t> last;
+    const bool deformed = g_structure_view_mode == view_deformed;
+    std::vector<std::uint64_t> now = coordinate_inputs(deformed);
+    if (only_camera_moved && now == last) return;
+    if (deformed)
+        compute_deformed_display_coordinates();
+    else
+        compute_undeformed_display_coordinates();
+    last = coordinate_inputs(deformed);
+}
+
+}  // namespace
+
+void draw_main_view_scene(bool only_camera_moved) {
     // The legends follow the model (draw_front_layer); the bands are needed before it.
     const bool result_legend = classify_displayed_result();
 
@@ -402,10 +448,7 @@ void draw_main_view_scene() {
     glScaled(g_zoom_scale, g_zoom_scale, g_zoom_scale);
     // The selection passes until the next frame start from what this pass draws.
     record_pass_matrices(g_main_view_pass);
-    if (g_structure_view_mode == view_deformed)
-        compute_deformed_display_coordinates();
-    else
-        compute_undeformed_display_coordinates();
+    compute_pass_coordinates(only_camera_moved);
     if (g_axis_triad_shown == triad_shown) {
         lighting_off();
         draw_axis_triad();

@@ -643,6 +643,59 @@ TEST_F(ScenePass, DeformedOverUndeformedDrawsBothShapes) {
     expect_model_shown(both);
 }
 
+// A step of a drag turns the camera alone: the drawn node coordinates of the frame
+// before stay. The first frame of a drag, a frame another request asked for and a
+// frame after a change of what the coordinates are made from compute them anew.
+TEST_F(ScenePass, AStepOfADragComputesNoNodeCoordinateAnew) {
+    const auto step = [this](double x, double y) {
+        GdkEventMotion motion{};
+        motion.type = GDK_MOTION_NOTIFY;
+        motion.x = x;
+        motion.y = y;
+        motion.state = GDK_BUTTON3_MASK;
+        on_gl_area_motion(g_main_gl_widget, &motion, nullptr);
+        return render();
+    };
+    const auto release = [] {
+        GdkEventButton event{};
+        event.type = GDK_BUTTON_RELEASE;
+        on_gl_area_button_release(g_main_gl_widget, &event, nullptr);
+    };
+    render();
+    std::uint64_t computed = g_draw_coordinates_computed;
+    step(150, 120);
+    EXPECT_EQ(g_draw_coordinates_computed, computed + 1) << "the first frame of a drag";
+    computed = g_draw_coordinates_computed;
+    const Pixels before = step(150, 120);
+    const Pixels turned = step(190, 150);
+    EXPECT_EQ(g_draw_coordinates_computed, computed) << "steps of the drag";
+    EXPECT_GT(pixels_differing(before, turned), 50) << "the steps turned the view";
+
+    // A node moved while the button is held, with the redraw its mover asks for.
+    const double x = g_node_x[1];
+    g_node_x[1] = x + 1000;
+    redraw_main_view();
+    step(200, 160);
+    EXPECT_EQ(g_draw_coordinates_computed, computed + 1);
+    const double moved = g_draw_x[1];
+    g_node_x[1] = x;
+    redraw_main_view();
+    step(205, 160);
+    EXPECT_NE(g_draw_x[1], moved);
+
+    // The magnification of the deformed view changed between two steps.
+    computed = g_draw_coordinates_computed;
+    g_magnification[0] *= 2;
+    step(210, 165);
+    EXPECT_EQ(g_draw_coordinates_computed, computed + 1);
+    g_magnification[0] /= 2;
+    step(215, 170);
+    release();
+    computed = g_draw_coordinates_computed;
+    render();
+    EXPECT_EQ(g_draw_coordinates_computed, computed + 1) << "the frame after the drag";
+}
+
 TEST_F(ScenePass, TheWheelFeedsTheZoomStepOfTheNextPass) {
     g_scroller = 32;
     g_pointer_y = 100;
