@@ -261,7 +261,9 @@ Imported dxf(int type) {
         vykx::DxfDrawing::Point point;
         point.x = at[0], point.y = at[1], point.z = at[2];
         drawing.nodes.push_back(point);
-        line.vertices.push_back(point);
+        // Each vertex stands on the node just drawn (numbered from 1).
+        drawing.vertices.push_back(static_cast<std::int32_t>(drawing.nodes.size()));
+        ++line.count;
     }
     drawing.elements.push_back(line);
     Imported in;
