@@ -1,5 +1,7 @@
 #include "vykans/ansys_command_file.h"
 
+#include "platform/input_file.h"
+
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -183,7 +185,7 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
     g_highest_element_number = 0;
     if (!model || !loads) return ansys_input_file_error;
 
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::FILE* file = platform::open_input_file(path, "r");
     if (!file) {
         std::fprintf(console, "\nFile error: Input file %s could not be opened. Please check the filepath.\n",
                      path.c_str());

@@ -1,5 +1,7 @@
 #include "vykr/beam_reactions.h"
 
+#include "platform/input_file.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +79,7 @@ bool read_section_forces(std::istream& in, int32_t node_count, SectionForceTable
 }
 
 bool read_section_forces_file(const std::string& path, int32_t node_count, SectionForceTable& table) {
+    if (!platform::input_file_refusal(path).empty()) return false;
     std::ifstream in(path, std::ios::binary);
     return in && read_section_forces(in, node_count, table);
 }

@@ -1,5 +1,7 @@
 #include "vykx/dxf_exchange.h"
 
+#include "platform/input_file.h"
+
 #include "formats/element_types.h"
 #include "formats/numbers.h"
 #include "platform/atomic_file.h"
@@ -278,12 +280,15 @@ bool write_dxf(const std::string& path, const DxfDrawing& d) {
 }
 
 bool read_dxf(const std::string& path, DxfDrawing& drawing) {
+    // The library reads to the end of what it is given: a device or a FIFO never ends.
+    if (!platform::input_file_refusal(path).empty()) return false;
     DL_Dxf dxf;
     DrawingReader reader(drawing);
     return dxf.in(path, &reader);
 }
 
 bool dxf_ends_whole(const std::string& path) {
+    if (!platform::input_file_refusal(path).empty()) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in.seekg(0, std::ios::end)) return false;
     const std::streamoff size = in.tellg();
