@@ -153,10 +153,31 @@ protected:
         ASSERT_TRUE(wait_for_named(title, main_window, start_dialog)) << "the start dialog never appeared";
         bool chosen = false;
         for (int attempt = 0; attempt < 10 && !chosen; ++attempt) {
-            // New holds the focus; Open is the next button.
+            // New holds the focus; Open is the next button. The dialog gets the keyboard
+            // first (without a window manager nobody gives it), and a Tab it took before
+            // that leaves it on New: its chooser is closed and Open tried again.
+            platform::run_program({"timeout",
+                                   {"10", "xdotool", "windowfocus", "--sync", std::to_string(start_dialog)},
+                                   root.path(),
+                                   root.file("tool.txt")});
             key(start_dialog, "Tab");
             key(start_dialog, "space");
-            chosen = wait_for_named("Choose project to be opened", 0, chooser);
+            Window opened = 0;
+            if (!wait_for_map(
+                    [](Window, const std::string& n) {
+                        return n == "Choose project to be opened" || n == "Choose empty project";
+                    },
+                    opened, 5000))
+                continue;
+            if (window_name(opened) == "Choose project to be opened") {
+                chooser = opened;
+                chosen = true;
+            } else {
+                // Cancel brings a new start dialog.
+                key(opened, "Escape");
+                wait_until_gone(opened, 3000);
+                wait_for_named(title, main_window, start_dialog);
+            }
         }
         ASSERT_TRUE(chosen) << "Open did not open the folder chooser";
         key(chooser, "ctrl+l");
@@ -616,7 +637,16 @@ TEST_F(SolverProgram, AWindowKilledDuringARunLeavesNoSolverAndTheNextRunStartsCl
     }
     for (const std::string& stat : left) kill(static_cast<pid_t>(std::atol(stat.c_str())), SIGKILL);
     EXPECT_TRUE(left.empty()) << left.front();
-    EXPECT_EQ(folder_bytes(project), before) << "the project is as it was";
+    // The model and its results are as they were; only the settings RUN wrote before the
+    // solver started (the page's choices in vykmanage.txt and vyki3.txt) are new, and
+    // nothing half-written stands beside them.
+    const std::map<std::string, std::string> after = folder_bytes(project);
+    for (const auto& [name, bytes] : before) {
+        if (name == "vykmanage.txt" || name == "vyki3.txt") continue;
+        const auto found = after.find(name);
+        EXPECT_TRUE(found != after.end() && found->second == bytes) << name << " changed";
+    }
+    for (const auto& [name, bytes] : after) EXPECT_TRUE(before.count(name) || name == "vyki3.txt") << name << " is new";
 
     // The next window: the example in the same project folder (with the lock the killed
     // window left, which names a process that is gone), run to its end.
@@ -624,6 +654,8 @@ TEST_F(SolverProgram, AWindowKilledDuringARunLeavesNoSolverAndTheNextRunStartsCl
         if (entry.path().filename() != "vykproject.lock") fs::remove_all(entry.path());
     fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
     fs::remove(root.file("output.txt"));
+    // The start dialog as at the first start: the killed window had noted its project.
+    write_text_file(bin + "/vykenviro.dyn", "WORKPATH   " + project + "\nFLAG   SCROLLER     150\n");
     run_from_the_solver_page();
     if (HasFatalFailure()) return;
     const std::string output = wait_for_run_end();
