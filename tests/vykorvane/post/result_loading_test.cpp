@@ -14,6 +14,7 @@
 #include "vykorvane/view/surface_model.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -693,6 +694,35 @@ TEST_F(IncompleteResults, NoFileOfTheSetIsDrawnUntilARunReplacesItWhole) {
         boxes().clear();
         EXPECT_TRUE(load_result_for_display(mode)) << mode;
         EXPECT_TRUE(boxes().empty()) << mode;
+    }
+}
+
+// A result file that never ends (a link to /dev/zero, a FIFO nobody writes) once froze
+// the window while its memory grew without bound: every result is refused at once and
+// nothing of it is drawn.
+TEST_F(IncompleteResults, AResultFileThatNeverEndsIsRefusedAtOnce) {
+    struct Mode {
+        int mode;
+        const char* file;
+    };
+    for (const Mode& m :
+         {Mode{display_stress_corner_nodes, "vyko8.txt"}, Mode{display_stress_gauss_points, "vyko5.txt"},
+          Mode{display_displacement_magnitude, "vyko2.txt"}, Mode{display_nodal_force_magnitude, "vyko4.txt"}}) {
+        for (const bool fifo : {false, true}) {
+            const std::string path = folder.file(m.file);
+            const std::string kept = read_text_file(path);
+            std::filesystem::remove(path);
+            if (fifo)
+                ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            else
+                std::filesystem::create_symlink("/dev/zero", path);
+            make_stale();
+            alarm(20);  // a reader that waits or reads on ends the test program here
+            EXPECT_FALSE(load_result_for_display(m.mode)) << m.file << (fifo ? " as a FIFO" : " to /dev/zero");
+            alarm(0);
+            std::filesystem::remove(path);
+            write_text_file(path, kept);
+        }
     }
 }
 
