@@ -43,6 +43,12 @@ int run_outside_program(const platform::ProgramRun& run, const std::string& log_
     const int pid = platform::start_program_group(run);
     if (lock.held_here()) platform::stop_handing_down(lock.descriptor());
     if (pid < 0) return platform::program_not_started;
+    // The run has ended (or was ended with its group) when the watcher returns: the
+    // lock and its file go, so the folder keeps no trace of it.
+    struct LockFileRemoval {
+        platform::LockFile& lock;
+        ~LockFileRemoval() { lock.release(true); }
+    } removal{lock};
     const std::string name = std::filesystem::path(run.program).filename().string();
     std::string log = log_path.empty() ? run.output_file : log_path;
     if (!log.empty() && log.front() != '/' && !run.working_folder.empty()) log = run.working_folder + "/" + log;

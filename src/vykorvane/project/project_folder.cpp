@@ -252,6 +252,7 @@ bool clear_working_project_files(const std::string& folder) {
     if (platform::check_delete_folder(folder, platform::DeleteScope::working_directory).ok())
         platform::delete_files_with_extension(folder, "csv", platform::DeleteScope::working_directory);
     platform::remove_stale_temporaries(folder);
+    lock.release(true);
     return true;
 }
 
