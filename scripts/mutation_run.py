@@ -18,6 +18,11 @@ Inputs that crash, hang or pass cut short are kept under the findings folder wit
 the converter's output, so that each can become a test. Not run by CI:
 
   python3 scripts/mutation_run.py [--build build] [--count 200] [--jobs 3] [--limit 30]
+
+With --endless every file each converter (and vykr, vykh) reads is replaced in turn
+by a link to /dev/zero and by a FIFO nobody writes: inputs that never end. Each must
+be refused at once: counted are crashes, runs past the limit, and runs that ended
+with status 0 (named, to be judged: an optional file refused reads as a missing one).
 """
 
 import argparse
@@ -149,6 +154,69 @@ def exported_drawing(vykx, files):
         return read(os.path.join(folder, "vykx.dxf"))
 
 
+def endless_converters(build, converters):
+    """The converters of the damage run and the outside programs that read project
+    files, each with one folder of real inputs."""
+    prog = lambda *parts: os.path.join(build, *parts)
+    example = folder_files(os.path.join(ROOT, "examples", "cantilever"))
+    extra = [Converter("vykr", prog("src", "outside", "vykr", "vykr"), ["-t", "-choly"], [example],
+                       lambda files: sorted(files), set(), log="vykr.log"),
+             Converter("vykh", prog("src", "outside", "vykh", "vykh"), [], [example],
+                       lambda files: sorted(files), set(), log="vykh.log")]
+    return [(c, c.seeds[0]) for c in converters + extra if c.seeds]
+
+
+def run_endless(converter, files, name, kind, limit):
+    """Runs the converter with `name` replaced by an input that never ends."""
+    with tempfile.TemporaryDirectory(prefix="vykend-") as folder:
+        for other, data in files.items():
+            if other != name:
+                with open(os.path.join(folder, other), "wb") as f:
+                    f.write(data)
+        path = os.path.join(folder, name)
+        if kind == "dev_zero":
+            os.symlink("/dev/zero", path)
+        else:
+            os.mkfifo(path)
+        try:
+            done = subprocess.run([converter.program] + converter.args, cwd=folder, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=limit,
+                                  start_new_session=True)
+            outcome = "crash" if done.returncode < 0 else "ok"
+            status = done.returncode
+        except subprocess.TimeoutExpired:
+            outcome, status = "hang", None
+        accepted = outcome == "ok" and status in converter.accepted
+        if accepted and converter.log:
+            log = os.path.join(folder, converter.log)
+            accepted = not (os.path.exists(log) and not os.path.islink(log) and b"###" in read(log))
+        return outcome, accepted
+
+
+def endless_main(options):
+    runs = endless_converters(os.path.abspath(options.build), make_converters(os.path.abspath(options.build)))
+    if options.converters:
+        runs = [(c, files) for c, files in runs if c.name in options.converters]
+    failed = False
+    with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
+        for converter, files in runs:
+            jobs = [(name, kind, pool.submit(run_endless, converter, files, name, kind, options.limit))
+                    for name in sorted(files) for kind in ("dev_zero", "fifo")]
+            counts = {"crash": 0, "hang": 0, "ok": 0}
+            accepted = []
+            for name, kind, job in jobs:
+                outcome, taken = job.result()
+                counts[outcome] += 1
+                if taken:
+                    accepted.append("%s as %s" % (name, kind))
+            print("%-9s %3d endless inputs: %d crashes, %d hangs, %d refused, %d ended with status 0%s" %
+                  (converter.name, len(jobs), counts["crash"], counts["hang"], counts["ok"] - len(accepted),
+                   len(accepted), (" (" + ", ".join(accepted) + ")") if accepted else ""))
+            sys.stdout.flush()
+            failed = failed or counts["crash"] or counts["hang"]
+    return 1 if failed else 0
+
+
 def run_one(converter, files, damaged, kind, limit, findings, number):
     with tempfile.TemporaryDirectory(prefix="vykmut-") as folder:
         for name, data in files.items():
@@ -187,8 +255,12 @@ def main():
     parser.add_argument("--limit", type=float, default=30.0, help="seconds a run may take")
     parser.add_argument("--seed", type=int, default=39)
     parser.add_argument("--findings", default=os.path.join(ROOT, "build", "mutation-findings"))
+    parser.add_argument("--endless", action="store_true",
+                        help="replace each input by a link to /dev/zero and by a FIFO instead of damaging it")
     parser.add_argument("converters", nargs="*", help="names of the converters to attack (default: all)")
     options = parser.parse_args()
+    if options.endless:
+        return endless_main(options)
     shutil.rmtree(options.findings, ignore_errors=True)
 
     converters = [c for c in make_converters(os.path.abspath(options.build)) if not options.converters or c.name in options.converters]

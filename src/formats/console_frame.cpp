@@ -3,6 +3,7 @@
 #include "formats/dimension_file.h"
 #include "formats/project_file_names.h"
 #include "platform/file_commands.h"
+#include "platform/input_file.h"
 #include "platform/program_folder.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ namespace {
 bool german(int language) { return language == language_german; }
 
 std::string read_whole(const std::string& path) {
+    if (!platform::input_file_refusal(path).empty()) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     std::ostringstream text;

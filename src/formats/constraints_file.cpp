@@ -1,5 +1,7 @@
 #include "formats/constraints_file.h"
 
+#include "platform/input_file.h"
+
 #include "formats/numbers.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
@@ -85,8 +87,8 @@ ReadResult<Constraints> read_constraints(FILE* file, const std::string& name, lo
 }
 
 ReadResult<Constraints> read_constraints(const std::string& path, long max_blocks) {
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return FormatError{path, 0, "cannot be opened"};
+    FILE* file = platform::open_input_file(path, "r");
+    if (!file) return FormatError{path, 0, platform::unreadable_input_text(path)};
     ReadResult<Constraints> result = read_constraints(file, path, max_blocks);
     std::fclose(file);
     return result;
@@ -188,8 +190,8 @@ bool write_constraints(const std::string& path, const Constraints& constraints, 
 }
 
 ReadResult<LoadCaseCombinations> read_load_case_combinations(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return FormatError{path, 0, "cannot be opened"};
+    FILE* file = platform::open_input_file(path, "r");
+    if (!file) return FormatError{path, 0, platform::unreadable_input_text(path)};
     LoadCaseCombinations combinations;
     std::string text;
     long line_number = 0;

@@ -1,5 +1,7 @@
 #include "formats/dimension_file.h"
 
+#include "platform/input_file.h"
+
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
@@ -96,7 +98,7 @@ ReadResult<DimensionFile> parse_dimension_file(const std::string& text, const st
 
 ReadResult<DimensionFile> load_dimension_file(const std::string& path) {
     std::string text;
-    if (!read_whole_file(path, text)) return FormatError{path, 0, "cannot be opened"};
+    if (!read_whole_file(path, text)) return FormatError{path, 0, platform::unreadable_input_text(path)};
     return parse_dimension_file(text, path);
 }
 

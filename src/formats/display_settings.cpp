@@ -1,5 +1,7 @@
 #include "formats/display_settings.h"
 
+#include "platform/input_file.h"
+
 #include "formats/numbers.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
@@ -338,7 +340,7 @@ ReadResult<DisplaySettingsFile> parse_display_settings(const std::string& text, 
 
 ReadResult<DisplaySettingsFile> load_display_settings(const std::string& path, const DisplaySettings& start) {
     std::string text;
-    if (!read_whole_file(path, text)) return FormatError{path, 0, "cannot be opened"};
+    if (!read_whole_file(path, text)) return FormatError{path, 0, platform::unreadable_input_text(path)};
     return parse_display_settings(text, path, start);
 }
 

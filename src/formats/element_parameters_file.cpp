@@ -1,5 +1,7 @@
 #include "formats/element_parameters_file.h"
 
+#include "platform/input_file.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -9,8 +11,8 @@
 #include "platform/atomic_file.h"
 
 ReadResult<ElementParameterFile> read_element_parameter_file(const std::string& path) {
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return FormatError{path, 0, "cannot be opened"};
+    FILE* in = platform::open_input_file(path, "rb");
+    if (!in) return FormatError{path, 0, platform::unreadable_input_text(path)};
     struct Closer {
         FILE* file;
         ~Closer() { std::fclose(file); }

@@ -1,5 +1,7 @@
 #include "formats/environment_file.h"
 
+#include "platform/input_file.h"
+
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
@@ -64,7 +66,7 @@ EnvironmentFile parse_environment_file(const std::string& text, const std::strin
 
 ReadResult<EnvironmentFile> load_environment_file(const std::string& path) {
     std::string text;
-    if (!read_whole_file(path, text)) return FormatError{path, 0, "cannot be opened"};
+    if (!read_whole_file(path, text)) return FormatError{path, 0, platform::unreadable_input_text(path)};
     return parse_environment_file(text, path);
 }
 

@@ -1,5 +1,7 @@
 #include "formats/management_file.h"
 
+#include "platform/input_file.h"
+
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
@@ -125,7 +127,7 @@ ManagementFile parse_management_file(const std::string& text, const std::string&
 
 ReadResult<ManagementFile> load_management_file(const std::string& path) {
     std::string text;
-    if (!read_whole_file(path, text)) return FormatError{path, 0, "cannot be opened"};
+    if (!read_whole_file(path, text)) return FormatError{path, 0, platform::unreadable_input_text(path)};
     return parse_management_file(text, path);
 }
 

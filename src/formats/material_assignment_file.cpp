@@ -1,5 +1,7 @@
 #include "formats/material_assignment_file.h"
 
+#include "platform/input_file.h"
+
 #include <cstdio>
 #include <string_view>
 
@@ -22,8 +24,10 @@ FormatError stopped(const std::string& path, long line, const std::string& messa
 ReadResult<MaterialAssignmentFile> read_material_assignment_file(const std::string& path,
                                                                  MaterialAssignmentStop* stop) {
     MaterialAssignmentFile file;
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return stopped(path, 0, "cannot be opened", MaterialAssignmentFault::missing_or_empty, file.lines, stop);
+    FILE* in = platform::open_input_file(path, "rb");
+    if (!in)
+        return stopped(path, 0, platform::unreadable_input_text(path), MaterialAssignmentFault::missing_or_empty,
+                       file.lines, stop);
     LineSource source(in);
     std::string_view line;
     if (!source.next(line)) {

@@ -1,5 +1,7 @@
 #include "formats/material_file.h"
 
+#include "platform/input_file.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -33,8 +35,8 @@ std::string thermal_text(const std::string& text) {
 }  // namespace
 
 ReadResult<MaterialLinearTexts> read_material_file_head(const std::string& path) {
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return FormatError{path, 0, "cannot be opened"};
+    FILE* in = platform::open_input_file(path, "rb");
+    if (!in) return FormatError{path, 0, platform::unreadable_input_text(path)};
     LineSource source(in);
     struct Closer {
         FILE* file;
@@ -47,8 +49,8 @@ ReadResult<MaterialLinearTexts> read_material_file_head(const std::string& path)
 }
 
 ReadResult<MaterialFile> read_material_file(const std::string& path) {
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return FormatError{path, 0, "cannot be opened"};
+    FILE* in = platform::open_input_file(path, "rb");
+    if (!in) return FormatError{path, 0, platform::unreadable_input_text(path)};
     LineSource source(in);
     struct Closer {
         FILE* file;
@@ -144,6 +146,11 @@ bool write_material_file(const std::string& path, const MaterialFile& file, Mate
 }
 
 std::string material_value_text(double value) { return format_double(value); }
+
+bool usable_elasticity(double young, double poisson) {
+    return std::isfinite(young) && young >= smallest_young_modulus && young <= largest_young_modulus &&
+        poisson > -1.0 && poisson < 0.5;
+}
 
 bool material_value(const std::string& text, double& value) {
     double v = 0;

@@ -73,3 +73,15 @@ std::string material_value_text(double value);
 // The number a value text stands for; false for "--", an empty text or one that is
 // no finite number.
 bool material_value(const std::string& text, double& value);
+
+// The range of Young's moduli any material of a model can have, in whatever unit the
+// model uses (N/mm^2, MPa, Pa): below the floor nothing solid is that soft (a
+// modulus of 1e-300 gives displacements of 1e304 that pass for a result), above the
+// ceiling nothing is that stiff.
+inline constexpr double smallest_young_modulus = 1e-6;
+inline constexpr double largest_young_modulus = 1e15;
+
+// Whether an elastic material can be computed: a finite Young's modulus within the
+// range above and a Poisson ratio strictly between -1 and 0.5 (at 0.5 or beyond the
+// elastic law is singular or unstable).
+bool usable_elasticity(double young, double poisson);

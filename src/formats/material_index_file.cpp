@@ -1,5 +1,7 @@
 #include "formats/material_index_file.h"
 
+#include "platform/input_file.h"
+
 #include <cstdio>
 #include <string_view>
 
@@ -79,8 +81,8 @@ int MaterialIndex::remove(long number) {
 }
 
 ReadResult<MaterialIndex> read_material_index(const std::string& path) {
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return FormatError{path, 0, "cannot be opened"};
+    FILE* in = platform::open_input_file(path, "rb");
+    if (!in) return FormatError{path, 0, platform::unreadable_input_text(path)};
     LineSource source(in);
     MaterialIndex index;
     std::string_view line;

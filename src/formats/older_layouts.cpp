@@ -1,5 +1,7 @@
 #include "formats/older_layouts.h"
 
+#include "platform/input_file.h"
+
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
@@ -80,7 +82,7 @@ std::string without_line_break(std::string line) {
 // makes of them (false: leave the file as it is); the rest is copied unchanged.
 template <class Convert>
 void convert_result_file(const std::string& path, std::size_t header_lines, Convert convert) {
-    FILE* in = std::fopen(path.c_str(), "rb");
+    FILE* in = platform::open_input_file(path, "rb");
     if (!in) return;
     std::vector<std::string> head;
     std::string line;

@@ -3,13 +3,15 @@
 // closed again however the reader ends.
 #pragma once
 
+#include "platform/input_file.h"
+
 #include <cstdio>
 #include <string>
 
 class ReaderStream {
 public:
     ReaderStream(FILE*& handle, const std::string& path, const char* mode = "r") : handle_(handle) {
-        handle_ = std::fopen(path.c_str(), mode);
+        handle_ = platform::open_input_file(path, mode);
         if (handle_) std::rewind(handle_);
     }
     ~ReaderStream() {

@@ -1,5 +1,7 @@
 #include "formats/result_io.h"
 
+#include "platform/input_file.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -50,8 +52,14 @@ double double_at(const unsigned char* bytes) {
 }
 
 FILE* open_for_reading(const std::string& path, const char* mode, FormatError& error) {
-    FILE* file = std::fopen(path.c_str(), mode);
-    if (!file) error = {path, 0, std::string("cannot be opened: ") + std::strerror(errno)};
+    FILE* file = platform::open_input_file(path, mode);
+    if (!file) {
+        const std::string refusal = platform::input_file_refusal(path);
+        error = {path, 0,
+                 refusal.empty() || refusal == "cannot be opened"
+                     ? std::string("cannot be opened: ") + std::strerror(errno)
+                     : refusal};
+    }
     return file;
 }
 

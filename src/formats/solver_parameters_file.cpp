@@ -1,5 +1,7 @@
 #include "formats/solver_parameters_file.h"
 
+#include "platform/input_file.h"
+
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
@@ -15,8 +17,8 @@ bool parse_solver_parameters(const std::string& line, SolverParameters& paramete
 }
 
 ReadResult<SolverParameters> read_solver_parameters(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return FormatError{path, 0, "cannot be opened"};
+    FILE* file = platform::open_input_file(path, "r");
+    if (!file) return FormatError{path, 0, platform::unreadable_input_text(path)};
     std::string line;
     const bool has_line = read_text_line(file, line);
     std::fclose(file);

@@ -1,5 +1,7 @@
 #include "formats/stl_file.h"
 
+#include "platform/input_file.h"
+
 #include "platform/atomic_file.h"
 #include "platform/ordered_work.h"
 
@@ -838,7 +840,7 @@ ReadResult<StlSolid> parse_ascii_stl(std::string_view text, const std::string& n
 
 ReadResult<StlSolid> read_ascii_stl(const std::string& path) {
     std::string text;
-    if (!read_whole_file(path, text)) return FormatError{path, 0, "cannot be opened"};
+    if (!read_whole_file(path, text)) return FormatError{path, 0, platform::unreadable_input_text(path)};
     return parse_ascii_stl(text, path);
 }
 
@@ -888,7 +890,7 @@ ReadResult<StlSolid> parse_binary_stl(std::string_view bytes, const std::string&
 
 ReadResult<StlSolid> read_stl(const std::string& path) {
     std::string bytes;
-    if (!read_whole_file(path, bytes)) return FormatError{path, 0, "cannot be opened"};
+    if (!read_whole_file(path, bytes)) return FormatError{path, 0, platform::unreadable_input_text(path)};
     return looks_like_binary_stl(bytes) ? parse_binary_stl(bytes, path) : parse_ascii_stl(bytes, path);
 }
 
@@ -929,14 +931,14 @@ ReadResult<long> convert_ascii_stl_text(std::string_view text, const std::string
 ReadResult<long> convert_stl_file(const std::string& path, const std::string& target) {
     std::string head;
     {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return FormatError{path, 0, "cannot be opened"};
+        const int fd = platform::open_input_descriptor(path);
+        if (fd < 0) return FormatError{path, 0, platform::unreadable_input_text(path)};
         char bytes[512];
         const ssize_t got = ::pread(fd, bytes, sizeof bytes, 0);
         struct stat status;
         const bool sized = fstat(fd, &status) == 0;
         ::close(fd);
-        if (got < 0 || !sized) return FormatError{path, 0, "cannot be opened"};
+        if (got < 0 || !sized) return FormatError{path, 0, platform::unreadable_input_text(path)};
         head.assign(bytes, static_cast<std::size_t>(got));
         if (!binary_stl(head, static_cast<std::size_t>(status.st_size))) return convert_ascii_stl_file(path, target);
     }
@@ -947,9 +949,10 @@ ReadResult<long> convert_stl_file(const std::string& path, const std::string& ta
 }
 
 ReadResult<long> convert_ascii_stl_file(const std::string& path, const std::string& target) {
-    // Read piece by piece where the file is a regular one; anything else whole.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
+    // Read piece by piece; only a regular file within the limit is read at all.
+    const int fd = platform::open_input_descriptor(path);
+    if (fd < 0) return FormatError{path, 0, platform::unreadable_input_text(path)};
+    {
         struct stat status;
         if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
             const ReadResult<long> result =
@@ -960,7 +963,7 @@ ReadResult<long> convert_ascii_stl_file(const std::string& path, const std::stri
         ::close(fd);
     }
     std::string text;
-    if (!read_whole_file(path, text)) return FormatError{path, 0, "cannot be opened"};
+    if (!read_whole_file(path, text)) return FormatError{path, 0, platform::unreadable_input_text(path)};
     return convert_ascii_stl_text(text, path, target, 0);
 }
 

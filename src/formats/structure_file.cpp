@@ -1,5 +1,7 @@
 #include "formats/structure_file.h"
 
+#include "platform/input_file.h"
+
 #include "formats/element_types.h"
 #include "formats/numbers.h"
 #include "formats/text_lines.h"
@@ -434,16 +436,17 @@ StructureReadStatus read_structure_file(std::FILE* file, const std::string& name
 }
 
 StructureReadStatus read_structure_file(const std::string& path, StructureSink& sink) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return fault(StructureFault::cannot_open, path, 0, "cannot be opened");
+    std::FILE* file = platform::open_input_file(path, "rb");
+    if (file == nullptr) return fault(StructureFault::cannot_open, path, 0, platform::unreadable_input_text(path));
     StructureReadStatus status = read_structure_file(file, path, sink);
     std::fclose(file);
     return status;
 }
 
 ReadResult<StructureFile> read_structure_file(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return fault(StructureFault::cannot_open, path, 0, "cannot be opened").error;
+    std::FILE* file = platform::open_input_file(path, "rb");
+    if (file == nullptr)
+        return fault(StructureFault::cannot_open, path, 0, platform::unreadable_input_text(path)).error;
     ReadResult<StructureFile> result = read_structure_file(file, path);
     std::fclose(file);
     return result;
@@ -463,8 +466,8 @@ ReadResult<StructureFile> parse_structure_file(std::string_view text, const std:
 }
 
 ReadResult<StructureHeaderLine> read_structure_header(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return FormatError{path, 0, "cannot be opened"};
+    std::FILE* file = platform::open_input_file(path, "rb");
+    if (file == nullptr) return FormatError{path, 0, platform::unreadable_input_text(path)};
     std::string line;
     const bool read = read_text_line(file, line);
     std::fclose(file);

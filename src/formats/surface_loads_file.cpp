@@ -1,5 +1,7 @@
 #include "formats/surface_loads_file.h"
 
+#include "platform/input_file.h"
+
 #include "formats/element_types.h"
 #include "formats/numbers.h"
 #include "formats/text_lines.h"
@@ -91,16 +93,16 @@ ReadResult<SurfaceLoads> read_surface_loads(FILE* file, const std::string& name,
 }
 
 ReadResult<SurfaceLoads> read_surface_loads(const std::string& path, const SurfaceLoadModel& model, long max_blocks) {
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return FormatError{path, 0, "cannot be opened"};
+    FILE* file = platform::open_input_file(path, "r");
+    if (!file) return FormatError{path, 0, platform::unreadable_input_text(path)};
     ReadResult<SurfaceLoads> result = read_surface_loads(file, path, model, max_blocks);
     std::fclose(file);
     return result;
 }
 
 ReadResult<long> read_first_surface_load_count(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return FormatError{path, 0, "cannot be opened"};
+    FILE* file = platform::open_input_file(path, "r");
+    if (!file) return FormatError{path, 0, platform::unreadable_input_text(path)};
     std::string line;
     long line_number = 0;
     // The first line with words holds the count; an empty file holds no load.

@@ -1,5 +1,7 @@
 #include "formats/thermal_results.h"
 
+#include "platform/input_file.h"
+
 #include "formats/text_lines.h"
 
 #include <cstdio>
@@ -15,7 +17,7 @@ using File = std::unique_ptr<FILE, FileCloser>;
 // Line by line with the number of the line last read.
 class LineReader {
 public:
-    LineReader(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "r")) {}
+    LineReader(const std::string& path) : path_(path), file_(platform::open_input_file(path, "r")) {}
     bool is_open() const { return file_ != nullptr; }
     bool next(std::string& line) {
         if (!read_text_line(file_.get(), line)) return false;

@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/input_file.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -85,15 +87,10 @@ bool write_file_atomically(const std::string& path, std::string_view text, const
 }
 
 bool read_whole_file(const std::string& path, std::string& text) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+    // Only a regular file within the limit: a folder, a device that never ends or a
+    // FIFO would ask for more memory than any string may have, or wait forever.
+    std::FILE* in = platform::open_input_file(path, "rb");
     if (!in) return false;
-    // A folder opens for reading too, but holds no text: its "size" would ask
-    // for more memory than any string may have.
-    struct stat status;
-    if (fstat(fileno(in), &status) != 0 || S_ISDIR(status.st_mode)) {
-        std::fclose(in);
-        return false;
-    }
     text.clear();
     // One read of the whole size where the stream tells it; the loop below takes
     // what a stat-less stream (or a file that grew meanwhile) still holds.

@@ -118,11 +118,12 @@ CommandStatus copy_file(const std::string& source, const std::string& target) {
 }
 
 CommandStatus copy_file_set(const std::string& source_folder, const std::string& target_folder,
-                            const std::vector<std::string>& names, std::string& failed_name) {
+                            const std::vector<std::string>& names, std::string& failed_name,
+                            const std::string& marker) {
     std::vector<std::pair<std::string, fs::path>> staged;
-    const auto drop_staged = [&staged] {
+    const auto drop_staged = [&staged](std::size_t from) {
         std::error_code ec;
-        for (const auto& [temporary, target] : staged) fs::remove(temporary, ec);
+        for (std::size_t k = from; k < staged.size(); ++k) fs::remove(staged[k].first, ec);
     };
     for (const std::string& name : names) {
         const std::string source = (fs::path(source_folder) / name).string();
@@ -132,25 +133,72 @@ CommandStatus copy_file_set(const std::string& source_folder, const std::string&
         std::string temporary;
         if (!fs::is_regular_file(source, ec))
             status = failed("cannot copy, no such file: " + source, "Kopieren nicht moeglich, Datei fehlt: " + source);
+        else if (fs::is_directory(fs::symlink_status(target, ec)))
+            // A folder under a name of the set would stop the renames half-way: none starts.
+            status = failed("cannot replace " + target.string() + ", a folder has that name",
+                            target.string() + " kann nicht ersetzt werden, ein Verzeichnis traegt den Namen");
         else
             status = stage_copy(source, target, temporary);
         if (!status.ok()) {
-            drop_staged();
+            drop_staged(0);
             failed_name = name;
             return status;
         }
         staged.emplace_back(temporary, target);
     }
     // Every copy is complete: the renames below only swap names within one folder.
-    for (std::size_t k = 0; k < staged.size(); ++k) {
-        CommandStatus status = put_in_place(staged[k].first, staged[k].second);
-        if (!status.ok()) {
-            staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(k) + 1);
-            drop_staged();
-            failed_name = names[k];
-            return status;
+    // The marker stands while they run: a set that a kill leaves half replaced is
+    // known as such and is never taken for a whole one.
+    const std::string marker_path = marker.empty() ? std::string() : (fs::path(target_folder) / marker).string();
+    if (!marker_path.empty()) {
+        std::string list;
+        for (const std::string& name : names) list += name + "\n";
+        if (!write_file_atomically(marker_path, list)) {
+            drop_staged(0);
+            failed_name = marker;
+            return failed("cannot write " + marker_path, marker_path + " kann nicht geschrieben werden");
         }
     }
+    // Each old file is moved aside before its new one takes the name, so that any
+    // failure puts the whole old set back.
+    std::vector<std::pair<fs::path, bool>> replaced;  // target, whether an old file was moved aside
+    const auto aside = [](const fs::path& target) { return fs::path(target.string() + ".old.tmp"); };
+    const auto put_back = [&replaced, &aside] {
+        std::error_code ec;
+        for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
+            if (it->second)
+                fs::rename(aside(it->first), it->first, ec);
+            else
+                fs::remove(it->first, ec);
+        }
+    };
+    for (std::size_t k = 0; k < staged.size(); ++k) {
+        const fs::path& target = staged[k].second;
+        std::error_code ec;
+        const bool had_old = fs::exists(fs::symlink_status(target, ec));
+        bool done = true;
+        if (had_old) {
+            fs::rename(target, aside(target), ec);
+            done = !ec;
+        }
+        if (done) {
+            fs::rename(staged[k].first, target, ec);
+            if (ec && had_old) fs::rename(aside(target), target, ec);
+            done = !ec;
+        }
+        if (!done) {
+            drop_staged(k);
+            put_back();
+            if (!marker_path.empty()) fs::remove(marker_path, ec);
+            failed_name = names[k];
+            return failed("cannot replace " + target.string(), target.string() + " kann nicht ersetzt werden");
+        }
+        replaced.emplace_back(target, had_old);
+    }
+    std::error_code ec;
+    for (const auto& [target, had_old] : replaced)
+        if (had_old) fs::remove(aside(target), ec);
+    if (!marker_path.empty()) fs::remove(marker_path, ec);
     return {};
 }
 

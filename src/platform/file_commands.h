@@ -39,10 +39,15 @@ CommandStatus copy_file(const std::string& source, const std::string& target);
 
 // Copies the named files of one folder into another as one set: every file is copied
 // beside its target first, and only when all copies are complete are they renamed into
-// place. On failure every target is as it was, no temporary file is left, and
-// `failed_name` names the file that could not be copied.
+// place, each old file moved aside first. On failure (a full disk, a folder under one
+// of the names, a rename refused) every target is as it was, no temporary file is
+// left, and `failed_name` names the file that could not be copied. A `marker` file
+// (listing the names) stands in the target folder while the renames run: when the
+// process is killed between two renames, it stays and tells readers the set is
+// incomplete.
 CommandStatus copy_file_set(const std::string& source_folder, const std::string& target_folder,
-                            const std::vector<std::string>& names, std::string& failed_name);
+                            const std::vector<std::string>& names, std::string& failed_name,
+                            const std::string& marker = {});
 
 // Removes what an interrupted write left in a folder: files (or links) named
 // "<name>.tmp".

@@ -1,5 +1,7 @@
 #include "platform/mapped_memory.h"
 
+#include "platform/input_file.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -65,10 +67,10 @@ void populate_for_writing(const void* data, std::size_t bytes) {
 }
 
 MappedFile::MappedFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = open_input_descriptor(path);
     if (fd < 0) return;
     struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) == 0) {
         size_ = static_cast<std::size_t>(status.st_size);
         if (size_ == 0) {
             ok_ = true;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <ctime>
 #include <spawn.h>
+#include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,36 +119,100 @@ void end_watched_group_at_exit() {
     if (target < 0) end_program_group(-target, 300);
 }
 
-// Spawns the run: in this process's group, or in a group of its own. -1 when nothing started.
+// The descriptors every started program inherits (see hand_down_to_programs); a
+// fixed table, read in the child between fork and exec where nothing may allocate.
+constexpr int most_handed_down = 8;
+std::atomic<int> g_handed_down[most_handed_down] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+// The program to execute: a bare name looked up in PATH here, before the fork,
+// since the child may do nothing but plain system calls. Empty when not found.
+std::string executable_path(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    const char* path = std::getenv("PATH");
+    std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = end > start ? folders.substr(start, end - start) : std::string(".");
+        const std::string candidate = folder + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+// Starts the run: in this process's group, or in a group of its own. -1 when nothing
+// started. The program is ended by the kernel when this process (the thread that
+// started it, which is always the one that waits for it) ends, however it ends: a
+// window killed during a run leaves no solver running under init, and a solver
+// killed leaves no CalculiX behind.
 pid_t spawn(const ProgramRun& run, bool own_group) {
     if (run.program.empty()) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!run.working_folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, run.working_folder.c_str());
-    if (!run.output_file.empty()) {
-        const int flags = O_WRONLY | O_CREAT | (run.append_output ? O_APPEND : O_TRUNC);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.output_file.c_str(), flags, 0644);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    }
-    // The outside programs are never interactive: their standard input is empty.
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    if (own_group) {
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-    }
-
+    const std::string executable = executable_path(run.program);
+    if (executable.empty()) return -1;
     std::vector<char*> argv = argv_of(run.program, run.args);
     std::vector<char*> env = environment_of(run);
-    pid_t pid = 0;
-    const bool has_slash = run.program.find('/') != std::string::npos;
-    const int rc = has_slash ? posix_spawn(&pid, run.program.c_str(), &actions, &attributes, argv.data(), env.data())
-                             : posix_spawnp(&pid, run.program.c_str(), &actions, &attributes, argv.data(), env.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    const int output_flags = O_WRONLY | O_CREAT | O_CLOEXEC | (run.append_output ? O_APPEND : O_TRUNC);
+    const pid_t parent = getpid();
+
+    // The child reports a failed start through this pipe; it closes on exec.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(report[0]);
+        close(report[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec.
+        const auto fail = [&](int error) {
+            ssize_t written = write(report[1], &error, sizeof error);
+            (void)written;
+            _exit(program_not_started);
+        };
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail(errno);
+        // The parent may have ended before the signal was asked for.
+        if (getppid() != parent) _exit(program_not_started);
+        if (own_group && setpgid(0, 0) != 0) fail(errno);
+        // Signals this process ignores or blocks must not pass on to the program.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD}) {
+            struct sigaction plain {};
+            plain.sa_handler = SIG_DFL;
+            sigaction(signal_number, &plain, nullptr);
+        }
+        if (!run.working_folder.empty() && chdir(run.working_folder.c_str()) != 0) fail(errno);
+        // The outside programs are never interactive: their standard input is empty.
+        const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (in < 0 || dup2(in, STDIN_FILENO) < 0) fail(errno);
+        if (!run.output_file.empty()) {
+            const int out = open(run.output_file.c_str(), output_flags, 0644);
+            if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) fail(errno);
+        }
+        for (const std::atomic<int>& entry : g_handed_down) {
+            const int fd = entry.load();
+            if (fd >= 0) fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) & ~FD_CLOEXEC);
+        }
+        execve(executable.c_str(), argv.data(), env.data());
+        fail(errno);
+    }
+    close(report[1]);
+    int error = 0;
+    ssize_t got;
+    while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {}
+    close(report[0]);
+    if (got > 0) {
+        // The child never became the program: reap it and report nothing started.
+        int raw = 0;
+        while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {}
+        return -1;
+    }
+    if (own_group) setpgid(pid, pid);  // both sides set it: a signal to the group may come first
+    return pid;
 }
 
 }  // namespace
@@ -297,6 +363,20 @@ bool detached_program_ended(int pid, int& status) {
     if (got == 0 || (got < 0 && errno == EINTR)) return false;
     status = got == pid ? exit_status(raw) : program_not_started;
     return true;
+}
+
+void hand_down_to_programs(int fd) {
+    for (std::atomic<int>& entry : g_handed_down) {
+        int free_slot = -1;
+        if (entry.compare_exchange_strong(free_slot, fd)) return;
+    }
+}
+
+void stop_handing_down(int fd) {
+    for (std::atomic<int>& entry : g_handed_down) {
+        int mine = fd;
+        entry.compare_exchange_strong(mine, -1);
+    }
 }
 
 }  // namespace platform

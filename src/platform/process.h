@@ -26,6 +26,10 @@ constexpr int program_not_started = 127;
 // Status of a watched run that was ended on request before it finished.
 constexpr int program_cancelled = -2;
 
+// Status of a run that was not started because another run still works in its
+// working folder.
+constexpr int program_folder_busy = -3;
+
 // Starts the run and waits for it. The program stays in this process's group, and a
 // termination signal that install_child_termination set up reaches it too.
 int run_program(const ProgramRun& run);
@@ -47,6 +51,16 @@ int wait_for_program_group(int pid);
 // SIGKILL to whatever is left after `grace_ms`, and the program reaped. Returns once no
 // process of the group runs any more (at most ten seconds after the SIGKILL).
 void end_program_group(int pid, int grace_ms);
+
+// A program started by run_program or start_program_group ends when the thread that
+// started it ends (the kernel sends it SIGKILL), so that no run outlives the program
+// that waits for it.
+
+// `fd` (opened close-on-exec, a lock) is inherited by every program started from now
+// on, so that the lock stays held for as long as any of them lives, even when this
+// process ends first. At most eight at a time.
+void hand_down_to_programs(int fd);
+void stop_handing_down(int fd);
 
 // Termination signals (SIGTERM, SIGINT, SIGHUP) to this process end the running
 // child (or the group of a watched run) first, then this process as they would have.

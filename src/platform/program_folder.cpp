@@ -1,5 +1,7 @@
 #include "platform/program_folder.h"
 
+#include "platform/process.h"
+
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -37,7 +39,13 @@ FolderLock lock_program_folder(const std::string& folder) {
     do {
         locked = flock(fd, LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
-    if (locked == 0) return FolderLock::held;  // the descriptor stays open for the life of the process
+    if (locked == 0) {
+        // The descriptor stays open for the life of the process, and every program it
+        // starts holds it too: a window killed during a run keeps the next one out
+        // until nothing of that run lives any more.
+        hand_down_to_programs(fd);
+        return FolderLock::held;
+    }
     const bool busy = errno == EWOULDBLOCK;
     close(fd);
     return busy ? FolderLock::in_use : FolderLock::unavailable;

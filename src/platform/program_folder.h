@@ -21,8 +21,10 @@ enum class FolderLock {
 };
 
 // Takes the lock of `folder` through flock on its "vykorvane.lock". The kernel
-// releases it when the process ends, however it ends, so an instance that was
-// killed never keeps the next one out; programs started from here do not inherit it.
+// releases it when the last process holding it ends, however it ends: the programs
+// started from here (run_program, start_program_group) inherit it, so an instance
+// that was killed keeps the next one out only while something of its runs still
+// lives, which the kernel ends with it.
 FolderLock lock_program_folder(const std::string& folder);
 
 // The installation root: the program folder's grandparent, resolved.

@@ -1,5 +1,7 @@
 #include "geocon.h"
 
+#include "platform/input_file.h"
+
 #include "platform/atomic_file.h"
 
 #include <BRepBndLib.hxx>
@@ -228,6 +230,8 @@ ConversionResult convert(Reader& reader, TranslateRoot translate_root, const std
                          const std::string& output_path, SurfaceCheck& check) {
     reader.PrintCheckLoad(Standard_False, IFSelect_ItemsByEntity);
     StlAPI_Writer writer;  // default settings: ASCII
+    // The kernel reads whatever it is given to its end: a device or a FIFO never ends.
+    if (!platform::input_file_refusal(input_path).empty()) return ConversionResult::ReadFailed;
     if (reader.ReadFile(input_path.c_str()) != IFSelect_RetDone) return ConversionResult::ReadFailed;
     // An entity that refers to nothing or holds a value that is no number cannot be
     // translated: the kernel would meet a null handle later, and the shape would

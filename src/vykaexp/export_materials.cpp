@@ -32,8 +32,9 @@ bool whole_number(const std::string& text, double& value) {
     return end != text.c_str() && *end == '\0';
 }
 
-// Poisson ratios at 0.5 or beyond make the elastic law singular or unstable.
-bool usable(const DeckElasticity& m) { return m.young > 0.0 && m.poisson > -1.0 && m.poisson < 0.5; }
+// Infinite, absurdly small or large moduli and Poisson ratios at 0.5 or beyond are
+// refused as a missing value is.
+bool usable(const DeckElasticity& m) { return usable_elasticity(m.young, m.poisson); }
 
 int refuse(ExportModel& model, const std::string& text) {
     model.material_problem = "### " + text + "\n";

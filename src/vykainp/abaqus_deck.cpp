@@ -1,5 +1,7 @@
 #include "vykainp/abaqus_deck.h"
 
+#include "platform/input_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,7 +160,8 @@ void AbaqusDeck::release() {
 
 bool AbaqusDeck::load(const std::string& path) {
     release();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file within the limit: a device or a FIFO would never end.
+    int fd = platform::open_input_descriptor(path);
     if (fd < 0) return false;
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
@@ -208,9 +211,14 @@ bool AbaqusDeck::load(const std::string& path) {
         }
         release_large(buffer, size + 1);
     }
-    // Anything else (a pipe, an empty file, a file that grew) is read to its end.
+    // What is left (an empty file, a file that grew) is read to its end, but never
+    // beyond the limit any file is held to.
     char chunk[1 << 16];
     for (;;) {
+        if (owned_.size() > platform::input_size_limit()) {
+            close(fd);
+            return false;
+        }
         ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0) {
             close(fd);

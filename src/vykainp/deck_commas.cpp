@@ -1,5 +1,7 @@
 #include "vykainp/deck_commas.h"
 
+#include "platform/input_file.h"
+
 #include <cstdio>
 
 namespace vykainp {
@@ -30,7 +32,7 @@ int normalize_abaqus_commas(const std::string& folder, std::ostream& console) {
         return 1;
     }
     note(protocol.file, "Konvertierung abaqus.inp in abaqus1.inp gestartet\n");
-    OpenFile deck(std::fopen(deck_path.c_str(), "rb"));
+    OpenFile deck(platform::open_input_file(deck_path));
     if (!deck.file) {
         note(protocol.file, "Kann Datei abaqus.inp nicht oeffnen!\n");
         note(protocol.file, "Bitte Inputdatei abaqus.inp anlegen!\n");

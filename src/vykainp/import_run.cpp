@@ -1,6 +1,7 @@
 #include "vykainp/import_run.h"
 
 #include "formats/project_file_names.h"
+#include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "vykainp/text_output.h"
 
@@ -37,13 +38,22 @@ std::string ImportRun::path(std::string_view name) const {
 
 bool ImportRun::open_log() {
     close_log();
-    log_ = std::fopen(path(file_name::vykainp_log).c_str(), "wb");
+    // Like every output: a fresh temporary file (whatever stood under its name, a
+    // planted link included, is removed first, never written through), renamed over
+    // the log when the run ends.
+    log_ = open_temporary_beside(path(file_name::vykainp_log), log_temporary_);
     return log_ != nullptr;
 }
 
 void ImportRun::close_log() {
-    if (log_ != nullptr) std::fclose(log_);
+    if (log_ == nullptr) return;
+    const bool written = std::fclose(log_) == 0;
     log_ = nullptr;
+    if (written)
+        replace_with_temporary(log_temporary_, path(file_name::vykainp_log));
+    else
+        std::remove(log_temporary_.c_str());
+    log_temporary_.clear();
 }
 
 void ImportRun::log(std::string_view text) {

@@ -178,6 +178,7 @@ private:
     std::string folder_;
     std::ostream& console_;
     std::FILE* log_ = nullptr;
+    std::string log_temporary_;
 };
 
 // The intermediate files of a run, removed by the pass that consumes them and by

@@ -1,6 +1,7 @@
 #include "vykans/ansys_command_file.h"
 
 #include "platform/mapped_memory.h"
+#include "platform/input_file.h"
 
 #include <cctype>
 #include <cerrno>
@@ -516,7 +517,7 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
     g_highest_element_number = 0;
     if (!model || !loads) return ansys_input_file_error;
 
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::open_input_descriptor(path);
     if (fd < 0) {
         std::fprintf(console, "\nFile error: Input file %s could not be opened. Please check the filepath.\n",
                      path.c_str());

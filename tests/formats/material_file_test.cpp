@@ -4,6 +4,10 @@
 
 #include "temp_folder.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+
 namespace {
 
 struct MaterialLayoutCase {
@@ -175,5 +179,47 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenMaterialCase{"law_cut_short", "1;0.3;0\n--;--\n1\n--;--\n3;3\n1\n2\n", 8},
                       BrokenMaterialCase{"law_value_no_number", "1;0.3;0\n--;--\n1\n--;--\n1;2\n1\nx\n", 7}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Every program that computes with a material (vykaexp writing the deck, vykr before
+// CalculiX) asks the same question: values no material has are refused as a missing
+// value is, never written into a deck or solved with.
+struct ElasticityCase {
+    const char* name;
+    double young, poisson;
+    bool usable;
+};
+std::ostream& operator<<(std::ostream& out, const ElasticityCase& c) { return out << c.name; }
+
+const ElasticityCase elasticity_cases[] = {
+    {"steel", 210000.0, 0.3, true},
+    {"soft_foam", 0.01, 0.0, true},
+    {"auxetic", 100.0, -0.9, true},
+    {"steel_in_pascal", 2.1e11, 0.3, true},
+    {"not_a_number", std::nan(""), 0.3, false},
+    {"infinite", HUGE_VAL, 0.3, false},
+    {"beyond_double_as_read", std::strtod("1e400", nullptr), 0.3, false},
+    {"negative", -5.0, 0.3, false},
+    {"zero", 0.0, 0.3, false},
+    {"below_any_material", 1e-300, 0.3, false},
+    {"above_any_material", 1e300, 0.3, false},
+    {"poisson_at_one_half", 210000.0, 0.5, false},
+    {"poisson_beyond_one_half", 210000.0, 0.7, false},
+    {"poisson_at_minus_one", 210000.0, -1.0, false},
+    {"poisson_not_a_number", 210000.0, std::nan(""), false},
+};
+
+class Elasticity : public ::testing::TestWithParam<ElasticityCase> {};
+
+TEST_P(Elasticity, OnlyValuesAMaterialCanHaveAreUsable) {
+    const ElasticityCase& c = GetParam();
+    EXPECT_EQ(usable_elasticity(c.young, c.poisson), c.usable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Elasticity, ::testing::ValuesIn(elasticity_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

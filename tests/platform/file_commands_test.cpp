@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -269,6 +271,97 @@ TEST(FileCommands, CopyFileSetReplacesAllOrNothing) {
     EXPECT_EQ(failed_name, "");
     for (const std::string& name : names) EXPECT_EQ(read_text_file(root.file("project/" + name)), "new " + name);
     EXPECT_EQ(std::distance(fs::directory_iterator(root.file("project")), fs::directory_iterator()), 4);
+}
+
+// A set of results replaced whole or not at all: whatever stops the copy back (the
+// disk runs full while the copies are made, a folder stands under one of the names),
+// every old file of the set is there as it was, nothing new beside it, no temporary
+// file and no marker left. The kill between two renames is what the marker is for:
+// see the postprocessor's test of a set left incomplete.
+struct SetFault {
+    const char* name;
+    std::function<void(const std::string& project)> plant;
+    std::function<bool(const std::function<bool()>& copy)> run;
+    const char* failed_name;
+};
+std::ostream& operator<<(std::ostream& out, const SetFault& f) { return out << f.name; }
+
+const std::vector<std::string> result_set = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt",
+                                             "vyko4.txt", "vyko5.txt", "vyko8.txt"};
+
+const SetFault set_faults[] = {
+    {"disk_full_while_staging", [](const std::string&) {},
+     // Room for the small files only: the disk is full before the copy of the large
+     // last one is complete.
+     [](const std::function<bool()>& copy) { return run_on_full_disk(8192, [&] { return copy() ? 1 : 0; }) == 1; },
+     "vyko8.txt"},
+    {"folder_under_a_later_name",
+     [](const std::string& project) {
+         fs::remove(project + "/vyko4.txt");
+         fs::create_directory(project + "/vyko4.txt");
+         write_text_file(project + "/vyko4.txt/own.txt", "the user's own file");
+     },
+     [](const std::function<bool()>& copy) { return copy(); }, "vyko4.txt"},
+    {"folder_under_the_first_name",
+     [](const std::string& project) {
+         fs::remove(project + "/vyko0.txt");
+         fs::create_directory(project + "/vyko0.txt");
+     },
+     [](const std::function<bool()>& copy) { return copy(); }, "vyko0.txt"},
+};
+
+class ResultSetFaults : public ::testing::TestWithParam<SetFault> {};
+
+TEST_P(ResultSetFaults, TheOldSetStaysWhole) {
+    const SetFault& f = GetParam();
+    TempFolder root;
+    fs::create_directory(root.file("work"));
+    fs::create_directory(root.file("project"));
+    for (const std::string& name : result_set) {
+        // The last new file is the large one, so a full disk stops the copies part-way.
+        write_text_file(root.file("work/" + name),
+                        "new " + name + "\n" + std::string(name == "vyko8.txt" ? 20000 : 10, 'n'));
+        write_text_file(root.file("project/" + name), "old " + name);
+    }
+    f.plant(root.file("project"));
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::recursive_directory_iterator(root.file("project")))
+        if (entry.is_regular_file()) before[entry.path().string()] = read_text_file(entry.path().string());
+
+    std::string failed_name;
+    const bool copied = f.run([&] {
+        return platform::copy_file_set(root.file("work"), root.file("project"), result_set, failed_name,
+                                       "vykresults.incomplete")
+            .ok();
+    });
+    EXPECT_FALSE(copied);
+    if (failed_name.empty()) failed_name = f.failed_name;  // said in the child of the full disk
+    EXPECT_EQ(failed_name, f.failed_name);
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::recursive_directory_iterator(root.file("project")))
+        if (entry.is_regular_file()) after[entry.path().string()] = read_text_file(entry.path().string());
+    EXPECT_EQ(after, before) << "the old set is as it was, with nothing beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ResultSetFaults, ::testing::ValuesIn(set_faults),
+                         [](const ::testing::TestParamInfo<SetFault>& info) { return std::string(info.param.name); });
+
+// The marker stands only while the renames run: after a whole replacement it is gone,
+// and so is the marker a killed run left, since the set is whole again.
+TEST(FileCommands, AWholeReplacementLeavesNoMarker) {
+    TempFolder root;
+    fs::create_directory(root.file("work"));
+    fs::create_directory(root.file("project"));
+    for (const std::string& name : result_set) write_text_file(root.file("work/" + name), "new " + name);
+    write_text_file(root.file("project/vyko2.txt"), "old");
+    write_text_file(root.file("project/vykresults.incomplete"), "vyko0.txt\n");
+    std::string failed_name;
+    ASSERT_TRUE(platform::copy_file_set(root.file("work"), root.file("project"), result_set, failed_name,
+                                        "vykresults.incomplete")
+                    .ok());
+    for (const std::string& name : result_set) EXPECT_EQ(read_text_file(root.file("project/" + name)), "new " + name);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root.file("project")), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(result_set.size()));
 }
 
 // What an interrupted write leaves goes on the next start; nothing else does.

@@ -71,13 +71,16 @@ TEST(ProgramGroups, TheRunEndsWithItsStarterOrOnRequest) {
     struct Case {
         const char* name;
         bool own_group;        // start_program_group instead of run_program
-        int ending;            // 0: SIGTERM to the starter, 1: the starter exits, 2: end_program_group
+        int ending;            // 0: SIGTERM to the starter, 1: the starter exits, 2: end_program_group,
+                               // 3: SIGKILL to the starter (nothing of it runs to end the child)
         bool grandchild_ends;  // a grandchild that ignores SIGTERM ends too
     };
     for (const Case& c : {Case{"SIGTERM to a waiting starter reaches its child", false, 0, false},
                           Case{"SIGTERM to the starter ends the watched group", true, 0, true},
                           Case{"the starter's exit ends the watched group", true, 1, true},
-                          Case{"a cancel ends the watched group", true, 2, true}}) {
+                          Case{"a cancel ends the watched group", true, 2, true},
+                          Case{"SIGKILL to a waiting starter ends its child", false, 3, false},
+                          Case{"SIGKILL to the starter of a watched group ends its child", true, 3, false}}) {
         TempFolder folder;
         const platform::ProgramRun run{"sh", {"-c", stubborn_program(folder.path())}, "", ""};
         std::fflush(nullptr);
@@ -104,10 +107,14 @@ TEST(ProgramGroups, TheRunEndsWithItsStarterOrOnRequest) {
         ASSERT_GT(child, 0) << c.name;
         ASSERT_GT(grandchild, 0) << c.name;
         if (c.ending == 0) kill(starter, SIGTERM);
+        if (c.ending == 3) kill(starter, SIGKILL);
         int status = 0;
         waitpid(starter, &status, 0);
         if (c.ending == 0) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << c.name;
+        }
+        if (c.ending == 3) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.name;
         }
         bool child_alive = true, grandchild_alive = true;
         // Up to 30 s: a killed process dies when the scheduler gives it its turn, late on a busy machine.

@@ -370,16 +370,24 @@ TEST_P(DeckMaterials, ComeFromWhereTheProjectKeepsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, DeckMaterials,
-    ::testing::Values(MaterialCase{"group_line", 210000, 0.3, nullptr, nullptr, exit_ok, "MATSET1\n1, \n2, \n"},
-                      MaterialCase{"assignment_over_empty_group", 0, 0, "1 \n1 2 2 1 0 mat1.csv",
-                                   "70000;0.33;2.7e-09\n0;0", exit_ok, "\n70000, 0.33\n"},
-                      MaterialCase{"assignment_and_group", 210000, 0.3, "1\n2 2 2 1 0 mat1.csv\n", "70000;0.33;0\n",
-                                   exit_ok, "MATSET2\n2, \n"},
-                      MaterialCase{
-                          "no_material", 0, 0, nullptr, nullptr, exit_material,
-                          "### Element 1 (Elementgruppe 1, Elemente 1 bis 2, E = 0, nu = 0) hat kein Material"},
-                      MaterialCase{"assignment_leaves_a_gap", 0, 0, "1\n2 2 2 1 0 mat1.csv\n", "70000;0.33;0\n",
-                                   exit_material, "### Element 1 (Elementgruppe 1"},
-                      MaterialCase{"material_file_missing", 210000, 0.3, "1\n1 2 2 1 0 mat1.csv\n", nullptr,
-                                   exit_material, "### Materialdatei mat1.csv fehlt"}),
+    ::testing::Values(
+        MaterialCase{"group_line", 210000, 0.3, nullptr, nullptr, exit_ok, "MATSET1\n1, \n2, \n"},
+        MaterialCase{"assignment_over_empty_group", 0, 0, "1 \n1 2 2 1 0 mat1.csv", "70000;0.33;2.7e-09\n0;0", exit_ok,
+                     "\n70000, 0.33\n"},
+        MaterialCase{"assignment_and_group", 210000, 0.3, "1\n2 2 2 1 0 mat1.csv\n", "70000;0.33;0\n", exit_ok,
+                     "MATSET2\n2, \n"},
+        MaterialCase{"no_material", 0, 0, nullptr, nullptr, exit_material,
+                     "### Element 1 (Elementgruppe 1, Elemente 1 bis 2, E = 0, nu = 0) hat kein Material"},
+        MaterialCase{"assignment_leaves_a_gap", 0, 0, "1\n2 2 2 1 0 mat1.csv\n", "70000;0.33;0\n", exit_material,
+                     "### Element 1 (Elementgruppe 1"},
+        MaterialCase{"material_file_missing", 210000, 0.3, "1\n1 2 2 1 0 mat1.csv\n", nullptr, exit_material,
+                     "### Materialdatei mat1.csv fehlt"},
+        // Values no material has are refused as a missing one is, never
+        // written into the deck ("inf, 0.3" once was).
+        MaterialCase{"young_modulus_infinite", 210000, 0.3, "1\n1 2 2 1 0 mat1.csv\n", "inf;0.3;0\n", exit_material,
+                     "### Materialdatei mat1.csv fehlt oder hat keinen E-Modul"},
+        MaterialCase{"young_modulus_beyond_double", 210000, 0.3, "1\n1 2 2 1 0 mat1.csv\n", "1e400;0.3;0\n",
+                     exit_material, "### Materialdatei mat1.csv fehlt oder hat keinen E-Modul"},
+        MaterialCase{"young_modulus_below_any_material", 210000, 0.3, "1\n1 2 2 1 0 mat1.csv\n", "1e-300;0.3;0\n",
+                     exit_material, "### Materialdatei mat1.csv fehlt oder hat keinen E-Modul"}),
     [](const ::testing::TestParamInfo<MaterialCase>& info) { return std::string(info.param.name); });

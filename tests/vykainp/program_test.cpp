@@ -2,6 +2,7 @@
 // arguments it refuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "import_support.h"
@@ -89,6 +90,24 @@ TEST(Program, AnArgumentIsRefusedBeforeAnyFileIsTouched) {
             EXPECT_FALSE(fs::exists(folder.path() / "vykainp.log"));
         }
     }
+}
+
+// A link planted under the log's name (a project folder may come from anyone) is
+// replaced, never written through: the log is written as every other output is.
+TEST(ProgramLog, ALinkUnderTheLogsNameIsNeverWrittenThrough) {
+    TempFolder folder;
+    write_text(folder.path() / "vyk.inp", read_text(std::string(VYK_FIXTURES_DIR) + "/vykainp/tet4/vyk.inp"));
+    write_text(folder.path() / "elsewhere.txt", "the user's own file\n");
+    std::filesystem::create_symlink(folder.path() / "elsewhere.txt", folder.path() / "vykainp.log");
+    platform::ProgramRun run;
+    run.program = VYKAINP_PROGRAM;
+    run.working_folder = folder.path().string();
+    run.output_file = (folder.path() / "console.txt").string();
+    EXPECT_EQ(platform::run_program(run), 0);
+    EXPECT_EQ(read_text(folder.path() / "elsewhere.txt"), "the user's own file\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.path() / "vykainp.log"));
+    EXPECT_EQ(last_line(read_text(folder.path() / "vykainp.log")), "vykainp ordnungsgemaess beendet!");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "vykainp.log.tmp"));
 }
 
 }  // namespace

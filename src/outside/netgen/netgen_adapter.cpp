@@ -1,5 +1,7 @@
 #include "netgen/netgen_adapter.h"
 
+#include "platform/input_file.h"
+
 #include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 #include "tetmesh/tet_mesh.h"
@@ -28,6 +30,7 @@ bool number(const std::string& text, double& value) {
 
 // An STL that begins with "solid" and holds "facet" is text; any other is binary.
 bool is_binary_stl(const std::string& path) {
+    if (!platform::input_file_refusal(path).empty()) return false;
     std::ifstream in(path, std::ios::binary);
     char head[512] = {};
     in.read(head, sizeof head - 1);

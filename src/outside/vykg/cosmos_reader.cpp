@@ -1,5 +1,7 @@
 #include "vykg/cosmos_reader.h"
 
+#include "platform/input_file.h"
+
 #include "vykg/nastran_reader.h"
 
 #include <cctype>
@@ -197,6 +199,7 @@ void read_cosmos_text(std::string_view text, ForeignModel& model) {
 }
 
 bool read_cosmos_file(const std::string& path, ForeignModel& model) {
+    if (!platform::input_file_refusal(path).empty()) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

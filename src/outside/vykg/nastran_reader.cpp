@@ -1,5 +1,7 @@
 #include "vykg/nastran_reader.h"
 
+#include "platform/input_file.h"
+
 #include "platform/mapped_memory.h"
 #include "platform/ordered_work.h"
 
@@ -733,7 +735,7 @@ void apply_log(ForeignModel& model, const PartLog& log) {
 bool read_nastran_file(const std::string& path, ForeignModel& model) {
     // Read piece by piece into buffers: a file of a million elements is read
     // once, front to back, and neither mapping it nor holding it whole pays.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::open_input_descriptor(path);
     if (fd < 0) return false;
     struct stat info {};
     if (::fstat(fd, &info) != 0) {

@@ -1,5 +1,7 @@
 #include "vykr/calculix_output.h"
 
+#include "platform/input_file.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -175,6 +177,7 @@ void parse_calculix_dat(const std::string& text, int32_t node_count, CalculixRes
 }
 
 bool read_calculix_dat(const std::string& path, int32_t node_count, CalculixResults& results) {
+    if (!platform::input_file_refusal(path).empty()) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;

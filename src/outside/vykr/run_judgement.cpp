@@ -1,5 +1,7 @@
 #include "vykr/run_judgement.h"
 
+#include "platform/input_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -228,7 +230,7 @@ Imbalance reaction_imbalance(const vykaexp::DeckTranslations& deck, const NodeVe
 }
 
 SolverTrouble solver_trouble(const std::string& path, bool failed) {
-    std::FILE* in = std::fopen(path.c_str(), "r");
+    std::FILE* in = platform::open_input_file(path, "r");
     if (in == nullptr) return SolverTrouble::none;
     char line[512];
     bool iterating = false;

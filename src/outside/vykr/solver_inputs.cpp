@@ -119,8 +119,7 @@ bool read_material_values(const std::string& folder, MaterialRow& row, Text& err
                  "### File " + row.file + " is faulty: Young's modulus and Poisson ratio are missing"};
         return false;
     }
-    // Poisson ratios at 0.5 or beyond make the elastic law singular or unstable.
-    if (!(young > 0.0) || !(poisson > -1.0 && poisson < 0.5)) {
+    if (!usable_elasticity(young, poisson)) {
         error = {"### Datei " + row.file + " fehlerhaft: E-Modul oder Querkontraktionszahl unzulaessig",
                  "### File " + row.file + " is faulty: Young's modulus or Poisson ratio out of range"};
         return false;

@@ -1,5 +1,7 @@
 #include "vykr/solver_programs.h"
 
+#include "platform/input_file.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -345,7 +347,7 @@ public:
     IterationWatch& operator=(const IterationWatch&) = delete;
 
     long last_iteration() {
-        if (file_ == nullptr) file_ = std::fopen(path_.c_str(), "r");
+        if (file_ == nullptr) file_ = platform::open_input_file(path_, "r");
         if (file_ == nullptr) return last_;
         char block[65536];
         std::size_t got = 0;
@@ -464,7 +466,8 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
     log.line("CalculiX: " + environment.ccx_program + " -i " + deck_name + ", status " + std::to_string(status));
 
     // The status, then the error lines, then the results decide.
-    std::ifstream ccx_log(ccx.output_file);
+    std::ifstream ccx_log;
+    if (platform::input_file_refusal(ccx.output_file).empty()) ccx_log.open(ccx.output_file);
     std::string line;
     bool error_seen = false;
     while (std::getline(ccx_log, line)) {

@@ -1,6 +1,7 @@
 #include "vykx/dxf_exchange.h"
 
 #include "vykx/dxf_groups.h"
+#include "platform/input_file.h"
 
 #include "formats/element_types.h"
 #include "formats/numbers.h"
@@ -358,11 +359,14 @@ bool write_dxf(const std::string& path, const DxfDrawing& d) {
 }
 
 bool read_dxf(const std::string& path, DxfDrawing& drawing) {
+    // The library reads to the end of what it is given: a device or a FIFO never ends.
+    if (!platform::input_file_refusal(path).empty()) return false;
     DrawingReader reader(drawing);
     return feed_dxf(path, reader);
 }
 
 bool dxf_ends_whole(const std::string& path) {
+    if (!platform::input_file_refusal(path).empty()) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in.seekg(0, std::ios::end)) return false;
     const std::streamoff size = in.tellg();

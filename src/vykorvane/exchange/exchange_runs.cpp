@@ -56,6 +56,7 @@ std::string not_started(const std::string& name, const std::string& program) {
 }
 
 std::string ended_with(const std::string& name, int status) {
+    if (status == platform::program_folder_busy) return busy_folder_text(name, exchange_working_folder());
     return name + text(" endete mit Status ", " ended with status ") + std::to_string(status);
 }
 
@@ -114,6 +115,13 @@ ExchangeOutcome cancelled(const std::string& program, const KeptFiles* kept = nu
     ExchangeOutcome outcome = failure(cancelled_run_text(program));
     outcome.cancelled = true;
     return outcome;
+}
+
+// Another run still works in the working folder: nothing was touched.
+ExchangeOutcome working_folder_busy() {
+    return failure(
+        text("Im Arbeitsverzeichnis laeuft noch eine Berechnung: ", "A run still works in the working folder: ") +
+        exchange_working_folder());
 }
 
 std::string not_copied(const std::string& name) {
@@ -205,6 +213,7 @@ void remove_included_copies(const std::vector<std::string>& made) {
 }  // namespace
 
 ExchangeOutcome convert_abaqus_file(const std::string& file) {
+    if (!clear_working_project_files(exchange_working_folder())) return working_folder_busy();
     delete_work_files({file_name::structure, file_name::constraints, file_name::surface_loads, file_name::vykainp_log,
                        file_name::abaqus_deck});
     const KeptFiles kept = keep_project_files(file, {});
@@ -235,6 +244,7 @@ ExchangeOutcome convert_abaqus_file(const std::string& file) {
 }
 
 ExchangeOutcome convert_ansys_file(const std::string& file) {
+    if (!clear_working_project_files(exchange_working_folder())) return working_folder_busy();
     const KeptFiles kept = keep_project_files(file, old_input_files);
     copy_into_project(file);
     delete_old_input_files();
@@ -307,6 +317,7 @@ std::vector<std::string> default_material_warnings(const std::string& log) {
 }  // namespace
 
 ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind) {
+    if (!clear_working_project_files(exchange_working_folder())) return working_folder_busy();
     const char* input = cosmos ? file_name::cosmos_deck : file_name::nastran_deck;
     const KeptFiles kept = keep_project_files(file, old_input_files);
     delete_old_input_files();
@@ -353,6 +364,7 @@ ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind
 ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
     static const char* const options[4] = {"-i1fx", "-iafx", "-nifx", "-nifx"};
     if (kind < 0 || kind > 3) return failure("?");
+    if (!clear_working_project_files(exchange_working_folder())) return working_folder_busy();
     delete_work_files({file_name::structure, file_name::constraints, file_name::solver_parameters,
                        file_name::surface_loads, file_name::mapped_mesher_input, file_name::vykx_log,
                        file_name::vykn_log, file_name::dxf_drawing});
@@ -412,6 +424,7 @@ ExchangeOutcome import_step_geometry(const std::string& file) {
     std::string reason;
     const std::string program = geocon_program(reason);
     if (program.empty()) return failure(reason);
+    if (!clear_working_project_files(exchange_working_folder())) return working_folder_busy();
     const std::string stl = project_file(file_name::stl_geometry);
     const KeptFiles kept = keep_project_files(file, {file_name::stl_geometry, file_name::stl_structure});
     const std::string shown_stl = g_stl_path;
@@ -467,11 +480,11 @@ ExchangeOutcome import_stl_geometry(const std::string& file) {
     return outcome;
 }
 
-int reload_imported_model(bool vykg_import) {
+int reload_imported_model(bool vykg_import, bool converter_assignment) {
     // The pressure flag says what this import's structure carries, not an earlier one's.
     g_group_line_pressures = flag_off;
     int result = load_project_structure();
-    upgrade_project_files();
+    upgrade_project_files(converter_assignment);
     // The conditions of the model before name its nodes; the case count is the new file's.
     reset_condition_state();
     read_project_materials();
@@ -510,6 +523,7 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
         return outcome;
     }
     if (kind == 1) {
+        if (!clear_working_project_files(exchange_working_folder())) return working_folder_busy();
         delete_work_files({file_name::structure, file_name::mapped_mesher_input, file_name::vykn_log});
         if (!platform::copy_file(file, work_file(file_name::mapped_mesher_input)).ok())
             return failure(not_copied(file_name::mapped_mesher_input));
@@ -569,6 +583,7 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
 }
 
 ExchangeOutcome export_abaqus_file(const std::string& target) {
+    if (!clear_working_project_files(exchange_working_folder())) return working_folder_busy();
     delete_work_files({file_name::abaqus_deck, file_name::vykaexp_output});
     // The deck takes each element's material as the solver does: from the project's
     // assignment and its material files. Copies of another project's must not stand in.
@@ -628,6 +643,7 @@ ExchangeOutcome export_abaqus_file(const std::string& target) {
 }
 
 ExchangeOutcome export_dxf_file(const std::string& folder, int kind) {
+    if (!clear_working_project_files(exchange_working_folder())) return working_folder_busy();
     static const char* const options[3] = {"-i1tx", "-iatx", "-nitx"};
     if (kind < 0 || kind > 2) return failure("?");
     delete_work_files({file_name::dxf_drawing, file_name::vykx_log, file_name::mapped_mesher_input});

@@ -44,7 +44,8 @@ ExchangeOutcome import_stl_geometry(const std::string& file);
 // upgrade_project_files (the pressure flag set back first, so only this import's
 // structure decides), reset_condition_state, read_project_materials, and for vykg
 // imports the group pressures. Returns the load result: 0 when the project's structure was read.
-int reload_imported_model(bool vykg_import);
+// `converter_assignment`: the converter wrote the material assignment (vykans), which stays.
+int reload_imported_model(bool vykg_import, bool converter_assignment = false);
 
 // Which import a closing text belongs to.
 enum class ImportName { abaqus, ansys, nastran, cosmos, dxf };

@@ -18,6 +18,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
+#include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/structure_reload.h"
 #include "vykorvane/solver/run_support.h"
 #include "vykorvane/view/surface_model.h"
@@ -99,6 +100,10 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
         return report;
     }
     // A mesh or a log left by an earlier run must not pass for this one's.
+    if (!clear_working_project_files(work)) {
+        report.reason = busy_folder_text(solver_run_support::program_name(program), work);
+        return report;
+    }
     for (const char* name : {file_name::structure, log, "test.vol", "test.out"})
         platform::delete_file(platform::in_folder(work, name));
     if (!platform::copy_file(g_stl_path, platform::in_folder(work, file_name::mesher_geometry)).ok()) {

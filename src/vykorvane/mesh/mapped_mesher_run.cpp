@@ -88,6 +88,11 @@ MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const
         report.reason = in_language("vykni.txt kann nicht geschrieben werden", "vykni.txt cannot be written");
         return report;
     }
+    if (!clear_working_project_files(work)) {
+        kept.put_back();
+        report.reason = busy_folder_text("vykn", work);
+        return report;
+    }
     for (const char* name : {file_name::structure, file_name::vykn_log})
         platform::delete_file(platform::in_folder(work, name));
     if (!platform::copy_file(platform::in_folder(g_project_dir, file_name::mapped_mesher_input),

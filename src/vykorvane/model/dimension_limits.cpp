@@ -1,10 +1,13 @@
 #include "vykorvane/model/dimension_limits.h"
 
+#include "platform/input_file.h"
+
 #include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/program_log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -30,6 +33,20 @@ int rewrite_dimension_file(Change change) {
     DimensionFile file = dimension_file_lines(text);
     if (!change(file)) return 1;
     return save_dimension_file(dimension_file, file, dimension_temp) ? 0 : 1;
+}
+
+// The largest project file a model within `limits` can need: no reader takes a larger
+// one (a file linked to a device that never ends is refused by its kind).
+std::uintmax_t largest_model_file(const DimensionLimits& limits) {
+    // Every record of a project file (a node, an element, a Gauss point, a face, a
+    // facet) is written in far less than this many bytes.
+    constexpr std::uintmax_t record_bytes = 512;
+    constexpr std::uintmax_t floor = std::uintmax_t(64) << 20;
+    std::uintmax_t records = 0;
+    for (const std::int32_t count :
+         {limits.MAXKOI, limits.MAXK, limits.MAXE, limits.MAXGP, limits.MAXOTE, limits.MAXSTLK})
+        if (count > 0) records += static_cast<std::uintmax_t>(count);
+    return std::max(floor, records * record_bytes);
 }
 
 }  // namespace
@@ -59,6 +76,7 @@ int read_dimension_file() {
     if (!file && file.error().line == 0) return fail_with_closed_log(4020, 3010);
     if (file) g_dimension_limits = file->limits;
     if (!file || first_unusable_limit(g_dimension_limits)) return fail_with_closed_log(4030, 3020);
+    platform::set_input_size_limit(largest_model_file(g_dimension_limits));
 
     log_message(g_dimension_limits.MAXKOI, 4040);
     log_message(g_dimension_limits.MAXE, 4060);

@@ -1,5 +1,8 @@
 #include "vykorvane/model/outside_runs.h"
 
+#include "formats/project_file_names.h"
+#include "formats/state_files.h"
+#include "platform/lock_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
 
@@ -29,14 +32,36 @@ SharedRunBox::~SharedRunBox() {
 bool run_box_shared() { return g_shared_boxes > 0; }
 
 int run_outside_program(const platform::ProgramRun& run, const std::string& log_path) {
+    // One run at a time in a working folder: a second one would take the first one's
+    // files (CalculiX's job of the same name). The lock is handed down to the program,
+    // so that it stays held while the program or anything it started still lives,
+    // even when this window is gone.
+    platform::LockFile lock;
+    const std::string folder = run.working_folder.empty() ? "." : run.working_folder;
+    if (lock.take(folder, file_name::run_lock) == platform::LockFile::State::held) return platform::program_folder_busy;
+    if (lock.held_here()) platform::hand_down_to_programs(lock.descriptor());
     const int pid = platform::start_program_group(run);
+    if (lock.held_here()) platform::stop_handing_down(lock.descriptor());
     if (pid < 0) return platform::program_not_started;
+    // The run has ended (or was ended with its group) when the watcher returns: the
+    // lock and its file go, so the folder keeps no trace of it.
+    struct LockFileRemoval {
+        platform::LockFile& lock;
+        ~LockFileRemoval() { lock.release(true); }
+    } removal{lock};
     const std::string name = std::filesystem::path(run.program).filename().string();
     std::string log = log_path.empty() ? run.output_file : log_path;
     if (!log.empty() && log.front() != '/' && !run.working_folder.empty()) log = run.working_folder + "/" + log;
     // A start box left behind the program's box would only hide the window.
     user_interface().close_solver_start_box();
     return g_watcher(pid, name.c_str(), log.c_str());
+}
+
+std::string busy_folder_text(const std::string& program, const std::string& folder) {
+    return program +
+        in_language(" nicht gestartet: im Arbeitsverzeichnis laeuft noch eine Berechnung (",
+                    " not started: a run still works in the working folder (") +
+        folder + ")";
 }
 
 std::string cancelled_run_text(const std::string& program) {

@@ -9,11 +9,16 @@
 
 #include <string>
 
-// Starts the run and returns its exit status as platform::run_program does, or
-// platform::program_cancelled when the user ended it. The box of the program takes
+// Starts the run and returns its exit status as platform::run_program does,
+// platform::program_cancelled when the user ended it, or platform::program_folder_busy
+// (nothing started) while another run holds the run lock of the working folder. The box of the program takes
 // the place of the box that asked to start the run, which goes. `log_path` is the file whose
 // last line tells how far the program is (empty: its standard output file).
 int run_outside_program(const platform::ProgramRun& run, const std::string& log_path = {});
+
+// What a run says that was not started because another one still works in the
+// working folder (status platform::program_folder_busy).
+std::string busy_folder_text(const std::string& program, const std::string& folder);
 
 // What a run that was cancelled says, in the current language: "vykr cancelled".
 std::string cancelled_run_text(const std::string& program);

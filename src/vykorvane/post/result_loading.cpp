@@ -1,7 +1,10 @@
 #include "vykorvane/post/result_loading.h"
 
+#include "platform/input_file.h"
+
 #include "formats/element_types.h"
 #include "formats/project_file_names.h"
+#include "formats/state_files.h"
 #include "formats/reader_stream.h"
 #include "formats/result_files.h"
 #include "formats/vibration_results.h"
@@ -186,7 +189,7 @@ FILE* open_displacement_binary_twin(const std::string& text_path, const std::str
             (binary_time.tv_sec == text_time.tv_sec && binary_time.tv_nsec < text_time.tv_nsec);
         if (older) return nullptr;
     }
-    return std::fopen(binary_path.c_str(), "rb");
+    return platform::open_input_file(binary_path, "rb");
 }
 
 int read_displacements(int binary, const ResultContext& context) {
@@ -447,6 +450,36 @@ bool is_result_mode(int mode) {
         mode == display_stress_per_element || mode == display_stress_gauss_points;
 }
 
+// Whether the display is about to read a result file.
+bool needs_results() {
+    return (g_displacements_state == displacements_stale &&
+            (g_structure_view_mode == view_deformed || g_structure_view_mode == view_deformed_over_undeformed ||
+             is_displacement_mode(g_display_mode))) ||
+        (g_o8_stresses_state == o8_stresses_stale &&
+         (g_display_mode == display_stress_corner_nodes || g_display_mode == display_stress_per_element)) ||
+        (g_gauss_stresses_state == gauss_stresses_stale && g_display_mode == display_stress_gauss_points) ||
+        (g_nodal_forces_state == nodal_forces_stale && is_nodal_force_mode(g_display_mode));
+}
+
+// A set of results whose copy into the project was cut off half-way (the program was
+// killed between two renames) mixes files of two runs: it is named in a box and no
+// file of it is drawn until a run replaces it whole.
+bool results_left_incomplete() {
+    const std::string marker = platform::in_folder(g_project_dir, file_name::results_incomplete);
+    if (!platform::file_exists(marker)) return false;
+    const std::string text =
+        std::string(in_language("Die Ergebnisse der letzten Berechnung sind unvollstaendig (das Kopieren ins "
+                                "Projekt wurde unterbrochen) und werden nicht dargestellt. Bitte erneut rechnen:\n",
+                                "The results of the last run are incomplete (their copy into the project was "
+                                "cut off) and are not drawn. Please run the solver again:\n")) +
+        marker;
+    if (g_log_file) std::fprintf(g_log_file, "%s\n", text.c_str());
+    user_interface().show_message_box(MessageBoxKind::error, in_language("Fehler", "Error"), text.c_str());
+    g_display_mode = display_shaded;
+    g_structure_view_mode = view_undeformed;
+    return true;
+}
+
 // Reads every stale data set the current display needs. False when a result file the
 // display cannot do without is missing, or when results are asked for without a
 // structure to show them on.
@@ -460,6 +493,7 @@ bool read_stale_data() {
         say_no_vibration_stresses();
         g_display_mode = display_shaded;
     }
+    if (needs_results() && results_left_incomplete()) return false;
     if (g_displacements_state == displacements_stale &&
         (g_structure_view_mode == view_deformed || g_structure_view_mode == view_deformed_over_undeformed ||
          is_displacement_mode(g_display_mode))) {

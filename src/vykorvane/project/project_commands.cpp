@@ -54,6 +54,7 @@ void close_project() {
     ui.push_status_text(" ");
     // The loaded state is already cleared, so the log stays in the working directory.
     cleanup_work_dir();
+    release_project_lock();
 }
 
 int project_file_count() {

@@ -1,8 +1,11 @@
 #include "vykorvane/project/project_folder.h"
 
 #include "formats/project_file_names.h"
+#include "formats/state_files.h"
 #include "formats/text_lines.h"
 #include "platform/file_commands.h"
+#include "platform/process.h"
+#include "platform/lock_file.h"
 #include "platform/program_folder.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/environment_settings.h"
@@ -174,6 +177,88 @@ int load_project_structure() {
 
     ui.redraw_main_view();
     return 0;
+}
+
+namespace {
+
+platform::LockFile g_project_lock;
+std::string g_locked_folder;
+
+}  // namespace
+
+ProjectLock take_project_lock(const std::string& folder, std::string& holder) {
+    holder.clear();
+    if (g_project_lock.held_here() && g_locked_folder == folder) return ProjectLock::taken;
+    release_project_lock();
+    const platform::LockFile::State state = g_project_lock.take(folder, file_name::project_lock);
+    holder = g_project_lock.holder();
+    switch (state) {
+    case platform::LockFile::State::taken:
+    case platform::LockFile::State::taken_over:
+        g_locked_folder = folder;
+        platform::hand_down_to_programs(g_project_lock.descriptor());
+        return state == platform::LockFile::State::taken ? ProjectLock::taken : ProjectLock::taken_over;
+    case platform::LockFile::State::held: return ProjectLock::held;
+    default: return ProjectLock::unavailable;
+    }
+}
+
+void release_project_lock() {
+    if (!g_project_lock.held_here()) return;
+    platform::stop_handing_down(g_project_lock.descriptor());
+    g_project_lock.release(true);
+    g_locked_folder.clear();
+}
+
+bool clear_working_project_files(const std::string& folder) {
+    // A project kept in the working folder itself keeps its files.
+    if (!g_project_dir.empty() && platform::resolved_path(folder) == platform::resolved_path(g_project_dir))
+        return true;
+    platform::LockFile lock;
+    if (lock.take(folder, file_name::run_lock) == platform::LockFile::State::held) return false;
+    namespace n = file_name;
+    for (const char* name : {n::structure,
+                             n::constraints,
+                             n::solver_parameters,
+                             n::old_solver_parameters,
+                             n::surface_loads,
+                             n::stl_structure,
+                             n::superelements,
+                             n::previous_mesh,
+                             n::mapped_mesher_input,
+                             n::material_assignment,
+                             n::management,
+                             n::element_parameters,
+                             n::thermal_conditions,
+                             n::load_case_combinations,
+                             n::result0,
+                             n::result1,
+                             n::displacements,
+                             n::displacements_binary,
+                             n::result3,
+                             n::nodal_forces,
+                             n::gauss_stresses,
+                             n::mode_shapes_binary,
+                             n::stresses,
+                             n::eigen_results,
+                             n::temperatures,
+                             n::thermal_strains,
+                             n::thermal_forces,
+                             n::nonlinear_results,
+                             n::abaqus_deck,
+                             n::ansys_deck,
+                             n::nastran_deck,
+                             n::cosmos_deck,
+                             n::dxf_drawing,
+                             n::mesher_geometry})
+        platform::delete_file(platform::in_folder(folder, name));
+    // Material files have names of their own: every ".csv" goes, and only in the
+    // program folder may a delete go by extension; another folder keeps its files.
+    if (platform::check_delete_folder(folder, platform::DeleteScope::working_directory).ok())
+        platform::delete_files_with_extension(folder, "csv", platform::DeleteScope::working_directory);
+    platform::remove_stale_temporaries(folder);
+    lock.release(true);
+    return true;
 }
 
 int cleanup_work_dir() {

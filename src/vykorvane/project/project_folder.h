@@ -40,6 +40,28 @@ int load_project_structure();
 // error and the status bar), 2 the log could not be opened again.
 int cleanup_work_dir();
 
+// The project lock ("vykproject.lock" in the project folder, naming host and
+// process): held while the project is open here and while any run started from here
+// lives, so that another installation asks before it opens the same project.
+enum class ProjectLock {
+    taken,       // held here now
+    taken_over,  // held here now; it named a program that is gone (`holder`)
+    held,        // another program holds it (`holder`): not held here
+    unavailable  // no lock file can be made there (a folder that cannot be written)
+};
+// Takes the lock of `folder` (letting go of the one held for another folder);
+// `holder` receives "host process" of the program named in the lock file.
+ProjectLock take_project_lock(const std::string& folder, std::string& holder);
+// Lets the held lock go and removes its file (a project closed leaves none behind).
+void release_project_lock();
+
+// Takes every project file out of a working folder (model files, material files,
+// results, the decks of the imports), so that nothing a run left there (one killed
+// half-way, one of another project) is taken by the next run, import or mesh. Only
+// when no run works there: false (nothing removed) while another one holds the
+// folder's run lock.
+bool clear_working_project_files(const std::string& folder);
+
 // The extensions of the clean-up, in the order they are deleted.
 extern const char* const work_dir_cleanup_extensions[15];
 

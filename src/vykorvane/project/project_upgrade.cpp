@@ -137,7 +137,7 @@ const char* default_integration_order(int type) {
     }
 }
 
-int upgrade_project_files() {
+int upgrade_project_files(bool take_converter_assignment) {
     if (g_project_dir.empty() || !platform::folder_exists(g_project_dir)) return 1;
 
     FullManageValues values;
@@ -197,12 +197,14 @@ int upgrade_project_files() {
     if (structure.opened || !platform::file_exists(project_file(file_name::management)))
         save_management_text(project_file(file_name::management), full_manage_layout(values));
 
-    // A converter may have left the material assignment in the working directory.
-    if (platform::file_exists(file_name::material_assignment)) {
-        platform::copy_file(file_name::material_assignment, project_file(file_name::material_assignment));
-        if (platform::file_exists(file_name::element_parameters))
-            platform::copy_file(file_name::element_parameters, project_file(file_name::element_parameters));
-    } else if (structure.opened || !platform::file_exists(project_file(file_name::material_assignment))) {
+    // The assignment the converter of this very import wrote was brought into the
+    // project with its structure and stays. Whatever else stands in the working
+    // folder belongs to another run (one killed half-way, another project's): it is
+    // never taken.
+    const bool converter_wrote =
+        take_converter_assignment && platform::file_exists(project_file(file_name::material_assignment));
+    if (!converter_wrote &&
+        (structure.opened || !platform::file_exists(project_file(file_name::material_assignment)))) {
         build_material_assignment(structure);
     }
     g_project_paths[path_material_assignment] = project_file(file_name::material_assignment);

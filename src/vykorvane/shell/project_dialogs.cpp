@@ -169,6 +169,31 @@ bool accept_folder(ProjectDialogKind kind, const std::string& folder) {
     return false;
 }
 
+// Takes the project lock of `folder`. A lock held by a program that is gone is taken
+// over with a word on the status bar; one held by a running program (another window,
+// another installation, another machine on a shared folder) is named, and the user
+// decides: true when the project may open.
+bool lock_project(const std::string& folder) {
+    std::string holder;
+    const ProjectLock lock = take_project_lock(folder, holder);
+    const std::string named = holder.empty() ? std::string("?") : holder;
+    if (lock == ProjectLock::taken_over) {
+        push_status((std::string(in_language("Sperre der Projektmappe uebernommen, ihr Programm laeuft nicht mehr: ",
+                                             "Project lock taken over, its program has ended: ")) +
+                     named)
+                        .c_str());
+        return true;
+    }
+    if (lock != ProjectLock::held) return true;
+    const std::string question = std::string(in_language("Die Projektmappe\n", "The project folder\n")) + folder +
+        in_language("\nist in einem anderen vykorvane geoeffnet (Rechner und Prozess: ",
+                    "\nis open in another vykorvane (host and process: ") +
+        named +
+        in_language(").\nZwei Programme auf einer Projektmappe vermischen ihre Dateien.\nTrotzdem oeffnen?",
+                    ").\nTwo programs on one project mix their files.\nOpen it anyway?");
+    return ask_yes_no(in_language("Projektmappe in Benutzung", "Project in use"), "../../ico/orvane.png", question);
+}
+
 // The first damaged file of the opened project, named with its line: the project
 // opens, but what breaks there is said before anything reads it again.
 void say_damaged_project_file(const std::string& folder) {
@@ -203,6 +228,10 @@ void run_project_dialog(ProjectDialogKind kind, DialogOrigin origin) {
         if (response == GTK_RESPONSE_OK && g_project_dialog) {
             const std::string folder = chosen_folder(g_folder_chooser);
             if (!accept_folder(kind, folder)) continue;
+            if (!lock_project(folder)) {
+                refuse_in_dialog(in_language("Projektmappe nicht geoeffnet", "Project not opened"));
+                continue;
+            }
             if (is_new) read_simulation_type_choice();
             // The folder may have gone since it was tested; the error is shown.
             if (set_project_folder(0, folder) != 0) continue;

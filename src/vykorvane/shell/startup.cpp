@@ -74,6 +74,11 @@ int run_vykorvane(int argc, char** argv) {
         return 1;
     }
 
+    // What a run killed with an earlier window left in the working folder must never
+    // be taken by this one's first import or run (unless a run of another window
+    // still works there).
+    clear_working_project_files(platform::program_folder());
+
     reset_camera();
     std::fputs(in_language("VykOrvane: Status: gestartet", "VykOrvane: Status: started"), stdout);
     std::fflush(stdout);
@@ -122,6 +127,7 @@ int run_vykorvane(int argc, char** argv) {
     if (g_project_open == flag_on) {
         gtk_main();
         cleanup_work_dir();
+        release_project_lock();
         return 0;
     }
     // The start dialog was left without a project: -1 to the shell.

@@ -1,5 +1,7 @@
 #include "vykorvane/shell/text_viewers.h"
 
+#include "platform/input_file.h"
+
 #include "formats/project_file_names.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
@@ -57,7 +59,7 @@ void open_viewer(TextViewer viewer) {
     const int index = static_cast<int>(viewer);
     if (g_viewer_pages[index] || !g_main_notebook) return;
     const ViewerFile& file = viewer_files[index];
-    std::FILE* in = std::fopen(viewer_path(file).c_str(), "rb");
+    std::FILE* in = platform::open_input_file(viewer_path(file), "rb");
     if (!in) {
         push_status_text(in_language(file.german_missing, file.english_missing));
         return;

@@ -1,6 +1,9 @@
 #include "vykorvane/solver/run_support.h"
 
+#include "platform/input_file.h"
+
 #include "formats/project_file_names.h"
+#include "formats/state_files.h"
 #include "platform/file_commands.h"
 #include "platform/process.h"
 #include "vykorvane/model/language.h"
@@ -28,9 +31,12 @@ bool copy_between(const std::string& from_folder, const std::string& to_folder, 
 }
 
 std::string copy_back_as_set(const std::string& working_folder, const std::string& project_folder,
-                             const std::vector<std::string>& names) {
+                             const std::vector<std::string>& names, bool results) {
     std::string failed_name;
-    if (platform::copy_file_set(working_folder, project_folder, names, failed_name).ok()) return {};
+    if (platform::copy_file_set(working_folder, project_folder, names, failed_name,
+                                results ? file_name::results_incomplete : "")
+            .ok())
+        return {};
     return failed_name.empty() ? std::string("?") : failed_name;
 }
 
@@ -76,7 +82,7 @@ void delete_working_material_files(const std::string& working_folder, const std:
 }
 
 std::string first_failure_line(const std::string& path) {
-    FILE* in = std::fopen(path.c_str(), "r");
+    FILE* in = platform::open_input_file(path, "r");
     if (!in) return {};
     std::string line, found;
     while (read_text_line(in, line)) {
@@ -102,6 +108,7 @@ std::string run_and_judge(const std::string& program, const std::vector<std::str
     const int status = run_outside_program(run, platform::in_folder(working_folder, log_name));
     cancelled = status == platform::program_cancelled;
     if (cancelled) return cancelled_run_text(name);
+    if (status == platform::program_folder_busy) return busy_folder_text(name, working_folder);
     if (status == platform::program_not_started)
         return std::string(in_language("Programm ", "Cannot start ")) + program +
             in_language(" kann nicht gestartet werden", "");

@@ -17,6 +17,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/project/structure_reload.h"
 #include "vykorvane/solver/input_checks.h"
@@ -304,6 +305,12 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
     if (!platform::file_exists(project_file(file_name::management)))
         return report(SolverRunOutcome::stopped, say("vykmanage.txt nicht gefunden", "vykmanage.txt not found"));
 
+    // Results of an earlier run must never pass for results of this one, nor any other
+    // file a run left in the working folder (one killed half-way). While another run
+    // still works there, nothing of the project or the folder is touched.
+    if (!clear_working_project_files(setup.working_folder))
+        return report(SolverRunOutcome::stopped,
+                      say(busy_folder_text(program_name(setup.vykr_program), setup.working_folder)));
     const LinearRunStart start = keep_linear_run_start();
     g_manage_settings.ICFLAG = choices.solver_type;
     g_manage_settings.NINTO = ninto;
@@ -316,7 +323,6 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
     std::fflush(stdout);
     user_interface().redraw_main_view();
 
-    // Results of an earlier run must never pass for results of this one.
     delete_working_files(setup.working_folder, {linear_result_files, linear_result_files + 9});
     delete_working_material_files(setup.working_folder, g_project_dir);
     const std::string not_copied = copy_linear_inputs(setup);
@@ -364,7 +370,7 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
             if (required || platform::file_exists(platform::in_folder(setup.working_folder, name)))
                 results.emplace_back(name);
         }
-        const std::string not_copied = copy_back_as_set(setup.working_folder, g_project_dir, results);
+        const std::string not_copied = copy_back_as_set(setup.working_folder, g_project_dir, results, true);
         if (!not_copied.empty())
             failed = std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + not_copied;
     }

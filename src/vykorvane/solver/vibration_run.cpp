@@ -4,9 +4,11 @@
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/kept_files.h"
+#include "vykorvane/model/outside_runs.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/options_settings.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/project/project_folder.h"
 #include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/solver/input_checks.h"
@@ -65,6 +67,10 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
         return stop(say("Das Zusatzprogramm vykei ist in vykenviro.dyn nicht eingetragen",
                         "The add-on vykei is not named in vykenviro.dyn"));
 
+    // Nor any other file a run left in the working folder; while another run still
+    // works there, nothing is touched.
+    if (!clear_working_project_files(setup.working_folder))
+        return stop(say(busy_folder_text(program_name(setup.vykei_program), setup.working_folder)));
     const std::string manage = project_file(file_name::management);
     ReadResult<ManagementFile> manage_file = load_management_file(manage);
     if (!manage_file) return stop(say("vykmanage.txt nicht gefunden", "vykmanage.txt not found"));
@@ -129,7 +135,7 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     }
     if (failed.empty()) {
         delete_project_binary_twins(g_project_dir);
-        const std::string not_copied = copy_back_as_set(setup.working_folder, g_project_dir, results);
+        const std::string not_copied = copy_back_as_set(setup.working_folder, g_project_dir, results, true);
         if (!not_copied.empty())
             failed = std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + not_copied;
     }

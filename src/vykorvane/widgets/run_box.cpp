@@ -1,5 +1,7 @@
 #include "vykorvane/widgets/run_box.h"
 
+#include "platform/input_file.h"
+
 #include "platform/process.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/outside_runs.h"
@@ -142,7 +144,7 @@ void close_box(RunWatch* watch) {
 }  // namespace
 
 std::string last_log_line(const char* path) {
-    FILE* in = path && *path ? std::fopen(path, "rb") : nullptr;
+    FILE* in = path && *path ? platform::open_input_file(path, "rb") : nullptr;
     if (!in) return {};
     char tail[4096];
     std::size_t size = 0;

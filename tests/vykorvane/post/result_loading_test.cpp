@@ -8,16 +8,19 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
+#include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
@@ -677,6 +680,91 @@ TEST_F(Displacements, ContextOfTheSurfaceViewNamesTheWholeModel) {
     const ResultContext whole = current_result_context();
     EXPECT_EQ(whole.model_element_count, 2);
     EXPECT_EQ(whole.model_connectivity_start, model_starts);
+}
+
+// A set of results a kill left half replaced (the marker of its copy back still
+// stands) mixes files of two runs: no file of it is drawn, a box says why, and once a
+// run has replaced the set whole the results are drawn again.
+class IncompleteResults : public LoadedModel {
+protected:
+    void SetUp() override {
+        LoadedModel::SetUp();
+        for (const char* name : {"vyko2.txt", "vyko4.txt", "vyko5.txt", "vyko8.txt"})
+            std::filesystem::copy_file(result_fixture(name), folder.file(name));
+        g_project_dir = folder.path();
+        g_project_paths[path_displacements] = folder.file("vyko2.txt");
+        g_project_paths[path_displacements_binary] = folder.file("vyko2.bny");
+        g_project_paths[path_nodal_forces] = folder.file("vyko4.txt");
+        g_project_paths[path_gauss_stresses] = folder.file("vyko5.txt");
+        g_project_paths[path_stresses] = folder.file("vyko8.txt");
+        g_simulation_type = simulation_linear_strength;
+        UserInterface ui = user_interface();
+        ui.show_message_box = [](MessageBoxKind, const char*, const char* text) { boxes().emplace_back(text); };
+        install_user_interface(ui);
+        boxes().clear();
+    }
+    void TearDown() override {
+        g_project_dir.clear();
+        LoadedModel::TearDown();
+    }
+    static void make_stale() {
+        g_displacements_state = displacements_stale;
+        g_o8_stresses_state = o8_stresses_stale;
+        g_gauss_stresses_state = gauss_stresses_stale;
+        g_nodal_forces_state = nodal_forces_stale;
+    }
+    static std::vector<std::string>& boxes() {
+        static std::vector<std::string> shown;
+        return shown;
+    }
+};
+
+TEST_F(IncompleteResults, NoFileOfTheSetIsDrawnUntilARunReplacesItWhole) {
+    for (const int mode : {display_stress_corner_nodes, display_stress_per_element, display_stress_gauss_points,
+                           display_displacement_magnitude, display_nodal_force_magnitude}) {
+        write_text_file(folder.file("vykresults.incomplete"), "vyko0.txt\nvyko8.txt\n");
+        make_stale();
+        boxes().clear();
+        EXPECT_FALSE(load_result_for_display(mode)) << mode;
+        ASSERT_EQ(boxes().size(), 1u) << mode;
+        EXPECT_NE(boxes()[0].find("The results of the last run are incomplete"), std::string::npos) << boxes()[0];
+        EXPECT_NE(boxes()[0].find(folder.file("vykresults.incomplete")), std::string::npos) << boxes()[0];
+
+        std::filesystem::remove(folder.file("vykresults.incomplete"));
+        make_stale();
+        boxes().clear();
+        EXPECT_TRUE(load_result_for_display(mode)) << mode;
+        EXPECT_TRUE(boxes().empty()) << mode;
+    }
+}
+
+// A result file that never ends (a link to /dev/zero, a FIFO nobody writes) once froze
+// the window while its memory grew without bound: every result is refused at once and
+// nothing of it is drawn.
+TEST_F(IncompleteResults, AResultFileThatNeverEndsIsRefusedAtOnce) {
+    struct Mode {
+        int mode;
+        const char* file;
+    };
+    for (const Mode& m :
+         {Mode{display_stress_corner_nodes, "vyko8.txt"}, Mode{display_stress_gauss_points, "vyko5.txt"},
+          Mode{display_displacement_magnitude, "vyko2.txt"}, Mode{display_nodal_force_magnitude, "vyko4.txt"}}) {
+        for (const bool fifo : {false, true}) {
+            const std::string path = folder.file(m.file);
+            const std::string kept = read_text_file(path);
+            std::filesystem::remove(path);
+            if (fifo)
+                ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            else
+                std::filesystem::create_symlink("/dev/zero", path);
+            make_stale();
+            alarm(20);  // a reader that waits or reads on ends the test program here
+            EXPECT_FALSE(load_result_for_display(m.mode)) << m.file << (fifo ? " as a FIFO" : " to /dev/zero");
+            alarm(0);
+            std::filesystem::remove(path);
+            write_text_file(path, kept);
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "model_test_support.h"
+#include "platform/lock_file.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "project_test_support.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -277,6 +279,64 @@ TEST(CleanupWorkDir, RefusedOutsideTheProgramFolder) {
     for (const char* extension : work_dir_cleanup_extensions)
         EXPECT_EQ(read_text_file(work.path() + "/left." + extension), "x") << extension;
     EXPECT_EQ(read_text_file(work.path() + "/vykr.dyn"), "vykr.dyn");
+}
+
+// What a run killed half-way left in a working folder goes before the next start,
+// run, import or mesh: every project file, the material files and half-written
+// temporaries; settings and logs stay. While another run holds the folder nothing goes.
+TEST(WorkingFolder, ClearingTakesEveryProjectFileUnlessARunWorksThere) {
+    TempFolder work;
+    const std::vector<std::string> project_files = {"vyki1.txt",  "vyki2.txt",     "vyki3.txt",  "vyki5.txt",
+                                                    "vykmat.txt", "vykmanage.txt", "vykelp.txt", "vyko0.txt",
+                                                    "vyko2.txt",  "vyko2.bny",     "vyko8.txt",  "vykeio0.txt",
+                                                    "vyk.inp",    "vykg.nas",      "vykx.dxf",   "vykmat.txt.tmp"};
+    const std::vector<std::string> kept = {"vyk.dyn", "vyk.fcd", "vykenviro.dyn", "vykr.log", "notes.md"};
+    const auto plant = [&] {
+        for (const std::string& name : project_files) write_text_file(work.file(name), "left by a killed run");
+        for (const std::string& name : kept) write_text_file(work.file(name), "kept");
+    };
+    plant();
+    {
+        platform::LockFile run;
+        ASSERT_EQ(run.take(work.path(), "vykrun.lock"), platform::LockFile::State::taken);
+        EXPECT_FALSE(clear_working_project_files(work.path()));
+        for (const std::string& name : project_files) EXPECT_TRUE(std::filesystem::exists(work.file(name))) << name;
+    }
+    EXPECT_TRUE(clear_working_project_files(work.path()));
+    for (const std::string& name : project_files) EXPECT_FALSE(std::filesystem::exists(work.file(name))) << name;
+    for (const std::string& name : kept) EXPECT_EQ(read_text_file(work.file(name)), "kept") << name;
+}
+
+// The project lock: taken when nobody holds it, taken over (the gone holder named)
+// from a program that ended without letting go, refused with its holder named while
+// another program holds it, and gone with its file when the project closes.
+TEST(ProjectLockTest, TakenTakenOverOrHeldElsewhere) {
+    ProjectFolderTest folder;
+    std::string holder;
+    EXPECT_EQ(take_project_lock(folder.project(), holder), ProjectLock::taken);
+    EXPECT_EQ(holder, "");
+    EXPECT_EQ(take_project_lock(folder.project(), holder), ProjectLock::taken) << "the same folder again";
+    release_project_lock();
+    EXPECT_FALSE(std::filesystem::exists(folder.project_file("vykproject.lock")));
+
+    write_text_file(folder.project_file("vykproject.lock"), "otherhost 999999\n");
+    EXPECT_EQ(take_project_lock(folder.project(), holder), ProjectLock::taken_over);
+    EXPECT_EQ(holder, "otherhost 999999");
+    release_project_lock();
+
+    // Another program holds it: a started program that inherited the lock of its window.
+    platform::LockFile window;
+    ASSERT_EQ(window.take(folder.project(), "vykproject.lock"), platform::LockFile::State::taken);
+    platform::hand_down_to_programs(window.descriptor());
+    const int run = platform::start_program_group({"sleep", {"30"}, "", ""});
+    platform::stop_handing_down(window.descriptor());
+    ASSERT_GT(run, 0);
+    window.release();
+    EXPECT_EQ(take_project_lock(folder.project(), holder), ProjectLock::held);
+    EXPECT_EQ(holder, platform::LockFile::this_holder()) << "the file names the window that started the run";
+    platform::end_program_group(run, 100);
+    EXPECT_EQ(take_project_lock(folder.project(), holder), ProjectLock::taken);
+    release_project_lock();
 }
 
 }  // namespace

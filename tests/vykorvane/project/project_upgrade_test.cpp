@@ -93,16 +93,44 @@ TEST(UpgradeProjectFilesRules, ResultsThatNameTheirLoadCaseAreKept) {
     EXPECT_EQ(read_text_file(folder.project_file("vyko8.txt")), "1 0 Lastfall: 2\n1 1 1.0\n1\n1 1.0\n");
 }
 
-TEST(UpgradeProjectFilesRules, ConverterAssignmentInTheWorkingDirectoryIsTaken) {
+// The working folder belongs to one run: an assignment some other run left there (a
+// run killed half-way, another project's import) is never taken into a project. Only
+// the one the converter of this very import brought into the project stays.
+struct AssignmentCase {
+    const char* name;
+    bool with_structure;         // the project holds the beam fixture's structure
+    bool converter_wrote;        // the import that just ran brought its converter's assignment
+    const char* project_before;  // the project's vykmat.txt before ("" none)
+    const char* project_after;   // expected afterwards ("" the one the set lines give)
+};
+std::ostream& operator<<(std::ostream& out, const AssignmentCase& c) { return out << c.name; }
+
+const char* const stale_assignment = "1\n1 34560 1 1 0 mat1.csv\n";
+const char* const own_assignment = "1\n1 20 1 1 0 mat1.csv\n";
+
+class WorkingFolderAssignment : public ::testing::TestWithParam<AssignmentCase> {};
+
+TEST_P(WorkingFolderAssignment, OnlyThisImportsConverterAssignmentIsTaken) {
+    const AssignmentCase& c = GetParam();
     ProjectFolderTest folder;
-    copy_fixture_files(fixture_path("project/beam_sections/input"), folder.project());
-    write_text_file(folder.work() + "/vykmat.txt", "1\n1 2 1 1 0 mat7.csv\n");
+    if (c.with_structure) copy_fixture_files(fixture_path("project/beam_sections/input"), folder.project());
+    if (*c.project_before) write_text_file(folder.project_file("vykmat.txt"), c.project_before);
+    write_text_file(folder.work() + "/vykmat.txt", stale_assignment);
     write_text_file(folder.work() + "/vykelp.txt", "1\n1 2 5 1 1 1 1 1 1\n");
-    upgrade_project_files();
-    EXPECT_EQ(read_text_file(folder.project_file("vykmat.txt")), "1\n1 2 1 1 0 mat7.csv\n");
-    EXPECT_EQ(read_text_file(folder.project_file("vykelp.txt")), "1\n1 2 5 1 1 1 1 1 1\n");
-    EXPECT_EQ(read_text_file(folder.project_file("mat1.csv")), "<missing>");
+    EXPECT_EQ(upgrade_project_files(c.converter_wrote), 0);
+    const std::string built = read_text_file(fixture_path("project/beam_sections/expected/vykmat.txt"));
+    EXPECT_EQ(read_text_file(folder.project_file("vykmat.txt")), *c.project_after ? c.project_after : built);
+    EXPECT_NE(read_text_file(folder.project_file("vykelp.txt")), "1\n1 2 5 1 1 1 1 1 1\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorkingFolderAssignment,
+    ::testing::Values(
+        AssignmentCase{"project_without_structure_keeps_its_own", false, false, own_assignment, own_assignment},
+        AssignmentCase{"project_without_structure_or_assignment_gets_an_empty_one", false, false, "", "0\n"},
+        AssignmentCase{"opened_project_builds_from_its_set_lines", true, false, own_assignment, ""},
+        AssignmentCase{"import_keeps_the_converters_assignment", true, true, own_assignment, own_assignment}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A project whose structure file is missing keeps its management file and material
 // assignment: nothing is known to rebuild them from.

@@ -1,5 +1,6 @@
 // New, Open, Close, Save project as and Remove project data through their dialogs,
 // answered as a user would: the chooser set to a folder, OK, Cancel or the frame.
+#include "platform/lock_file.h"
 #include "dialog_test_support.h"
 
 #include "platform/program_folder.h"
@@ -86,7 +87,9 @@ TEST_F(ProjectDialogs, NewOnAnEmptyFolderCreatesTheProject) {
     EXPECT_EQ(g_project_open, flag_on);
     EXPECT_EQ(g_project_dir, folder);
     EXPECT_EQ(g_simulation_type, simulation_linear_strength);
-    EXPECT_EQ(file_names(folder), (std::set<std::string>{"vykmanage.txt", "vykmat.txt"}));
+    // The project lock names this program while the project is open here.
+    EXPECT_EQ(file_names(folder), (std::set<std::string>{"vykmanage.txt", "vykmat.txt", "vykproject.lock"}));
+    EXPECT_EQ(read_text_file(folder + "/vykproject.lock"), platform::LockFile::this_holder() + "\n");
     EXPECT_NE(read_text_file(folder + "/vykmanage.txt").find("   SIMCASE         1\n"), std::string::npos);
     EXPECT_NE(read_text_file("vykenviro.dyn").find("WORKPATH   " + folder + "\n"), std::string::npos);
     EXPECT_TRUE(pushed(g_shell.status, "Empty project chosen"));

@@ -3,6 +3,7 @@
 // files; the add-on folder holds the real vykei. The project is a copy of the
 // example cantilever. CalculiX computes.
 #include "model_test_support.h"
+#include "platform/lock_file.h"
 #include "platform/process.h"
 #include "project_test_support.h"
 #include "temp_folder.h"
@@ -140,6 +141,60 @@ TEST_F(Installation, FailingSolverLeavesTheOldResultsAndSaysSo) {
     EXPECT_NE(out.find("start box closed\n"), std::string::npos);
     const auto results_after = folder_files(project);
     for (const char* name : linear_results) EXPECT_EQ(results_after.at(name), results_before.at(name)) << name;
+    EXPECT_FALSE(working_copies_left());
+}
+
+// A folder under one of the result names stops the copy back part-way: the old set
+// stays whole (once vyko0-3 were new beside an old vyko5 and vyko8, drawn unmarked),
+// the status bar names the file, and no marker of a half-replaced set is left.
+TEST_F(Installation, ACopyBackThatFailsPartWayLeavesTheOldSetWhole) {
+    for (const char* name : linear_results) write_text_file(project + "/" + name, std::string("old ") + name);
+    fs::remove(project + "/vyko4.txt");
+    fs::create_directory(project + "/vyko4.txt");
+    const auto before = folder_files(project);
+    const std::string out = run({"type=1", "solver=0", "criterion=1"});
+    ASSERT_NE(out.find(failed), std::string::npos) << out;
+    EXPECT_NE(out.find("status: Calculation failed: Cannot copy back: vyko4.txt"), std::string::npos) << out;
+    const auto after = folder_files(project);
+    for (const char* name : linear_results) {
+        if (before.count(name)) {
+            EXPECT_EQ(after.at(name), before.at(name)) << name;
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(project + "/vyko4.txt"));
+    EXPECT_EQ(after.size(), before.size()) << "no file beside the set, no marker left";
+    EXPECT_FALSE(working_copies_left());
+}
+
+// A second run never starts in a working folder where one still works (a solver
+// whose window was killed, or whose CalculiX still computes): it says so and leaves
+// the project as it was.
+TEST_F(Installation, NoRunStartsWhileAnotherHoldsTheWorkingFolder) {
+    const auto before = folder_files(project);
+    platform::LockFile other;
+    ASSERT_EQ(other.take(bin, "vykrun.lock"), platform::LockFile::State::taken);
+    const std::string out = run({"type=1", "solver=0", "criterion=1"});
+    EXPECT_EQ(out.find(finished), std::string::npos) << out;
+    EXPECT_NE(out.find("vykr not started: a run still works in the working folder"), std::string::npos) << out;
+    for (const char* name : {"vyko0.txt", "vyko2.txt", "vyko8.txt"})
+        EXPECT_FALSE(fs::exists(project + "/" + name)) << name;
+    EXPECT_EQ(folder_files(project).at("vykmanage.txt"), before.at("vykmanage.txt"));
+
+    // The run ended, the next one starts cleanly.
+    other.release();
+    EXPECT_NE(run({"type=1", "solver=0", "criterion=1"}).find(finished), std::string::npos);
+}
+
+// What a killed run left in the working folder (its material assignment, its
+// working copies, half a result) is cleared before the next run and never taken.
+TEST_F(Installation, LeftoversOfAKilledRunNeverPassIntoTheNextOne) {
+    write_text_file(bin + "/vykmat.txt", "1\n1 34560 1 1 0 mat1.csv\n");
+    write_text_file(bin + "/mat9.csv", "1e-300;0.3;7.85e-9\n--;--\n");
+    write_text_file(bin + "/vyko8.txt", "half");
+    const std::string assignment = read_text_file(project + "/vykmat.txt");
+    ASSERT_NE(run({"type=1", "solver=0", "criterion=1"}).find(finished), std::string::npos);
+    EXPECT_EQ(read_text_file(project + "/vykmat.txt"), assignment);
+    EXPECT_NE(read_text_file(project + "/vyko8.txt"), "half");
     EXPECT_FALSE(working_copies_left());
 }
 

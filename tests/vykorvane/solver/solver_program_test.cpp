@@ -153,10 +153,31 @@ protected:
         ASSERT_TRUE(wait_for_named(title, main_window, start_dialog)) << "the start dialog never appeared";
         bool chosen = false;
         for (int attempt = 0; attempt < 10 && !chosen; ++attempt) {
-            // New holds the focus; Open is the next button.
+            // New holds the focus; Open is the next button. The dialog gets the keyboard
+            // first (without a window manager nobody gives it), and a Tab it took before
+            // that leaves it on New: its chooser is closed and Open tried again.
+            platform::run_program({"timeout",
+                                   {"10", "xdotool", "windowfocus", "--sync", std::to_string(start_dialog)},
+                                   root.path(),
+                                   root.file("tool.txt")});
             key(start_dialog, "Tab");
             key(start_dialog, "space");
-            chosen = wait_for_named("Choose project to be opened", 0, chooser);
+            Window opened = 0;
+            if (!wait_for_map(
+                    [](Window, const std::string& n) {
+                        return n == "Choose project to be opened" || n == "Choose empty project";
+                    },
+                    opened, 5000))
+                continue;
+            if (window_name(opened) == "Choose project to be opened") {
+                chooser = opened;
+                chosen = true;
+            } else {
+                // Cancel brings a new start dialog.
+                key(opened, "Escape");
+                wait_until_gone(opened, 3000);
+                wait_for_named(title, main_window, start_dialog);
+            }
         }
         ASSERT_TRUE(chosen) << "Open did not open the folder chooser";
         key(chooser, "ctrl+l");
@@ -446,11 +467,13 @@ TEST_F(SolverProgram, AFailingSolverLeavesTheOldResultsUntouched) {
     EXPECT_FALSE(shows_part(window, bottom(window), finished, finished_first, finished_last, 8));
 }
 
-// The files of a folder with their bytes.
+// The files of a folder with their bytes; the project lock, which names the window
+// that has the project open, is no part of the project.
 std::map<std::string, std::string> folder_bytes(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file()) files[entry.path().filename().string()] = read_text_file(entry.path().string());
+        if (entry.is_regular_file() && entry.path().filename() != "vykproject.lock")
+            files[entry.path().filename().string()] = read_text_file(entry.path().string());
     return files;
 }
 
@@ -573,6 +596,72 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
         wait_for_picture([&] { return shoot(); },
                          [&](const Picture& p) { return shows_part(p, bottom(p), expected, first, last, 8); }, 10000);
     EXPECT_TRUE(shows_part(window, bottom(window), expected, first, last, 8)) << "\"vykr cancelled\" on the status bar";
+}
+
+// kill -9 of the window while CalculiX computes the large box: nothing of the run
+// outlives it (the kernel ends vykr with the window and CalculiX with vykr), every
+// project file stays as it was, and a new window opens the project (taking over the
+// lock the killed one left) and runs the example cleanly.
+TEST_F(SolverProgram, AWindowKilledDuringARunLeavesNoSolverAndTheNextRunStartsCleanly) {
+    for (const auto& entry : fs::directory_iterator(project)) fs::remove(entry.path());
+    SolverModel box = make_box(10, 480, 30, 30, 120, 8, 8);
+    clamp_end(box);
+    load_end(box, 480, 2, -1000);
+    write_solver_model(project, box);
+    fs::remove(project + "/vyk.dyn");
+    write_text_file(project + "/vyko2.txt", "old results\n");
+    const std::map<std::string, std::string> before = folder_bytes(project);
+
+    run_from_the_solver_page();
+    if (HasFatalFailure()) return;
+    Window run_box = 0;
+    ASSERT_TRUE(wait_for_named("vykr", main_window, run_box)) << "the run's box never appeared";
+    bool ccx_works = false;
+    for (int tick = 0; tick < 600 && !ccx_works; ++tick) {
+        for (const std::string& stat : processes_working_in(bin, pid))
+            if (stat.find("(ccx)") != std::string::npos) ccx_works = true;
+        if (!ccx_works) usleep(50000);
+    }
+    ASSERT_TRUE(ccx_works) << "CalculiX never started: " << read_text_file(bin + "/vykr.log");
+    EXPECT_TRUE(fs::exists(project + "/vykproject.lock")) << "the open project is locked";
+
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+    // A few seconds at most: the kernel sends its signals at once.
+    std::vector<std::string> left;
+    for (int tick = 0; tick < 100; ++tick) {
+        left = processes_working_in(bin, -1);
+        if (left.empty()) break;
+        usleep(50000);
+    }
+    for (const std::string& stat : left) kill(static_cast<pid_t>(std::atol(stat.c_str())), SIGKILL);
+    EXPECT_TRUE(left.empty()) << left.front();
+    // The model and its results are as they were; only the settings RUN wrote before the
+    // solver started (the page's choices in vykmanage.txt and vyki3.txt) are new, and
+    // nothing half-written stands beside them.
+    const std::map<std::string, std::string> after = folder_bytes(project);
+    for (const auto& [name, bytes] : before) {
+        if (name == "vykmanage.txt" || name == "vyki3.txt") continue;
+        const auto found = after.find(name);
+        EXPECT_TRUE(found != after.end() && found->second == bytes) << name << " changed";
+    }
+    for (const auto& [name, bytes] : after) EXPECT_TRUE(before.count(name) || name == "vyki3.txt") << name << " is new";
+
+    // The next window: the example in the same project folder (with the lock the killed
+    // window left, which names a process that is gone), run to its end.
+    for (const auto& entry : fs::directory_iterator(project))
+        if (entry.path().filename() != "vykproject.lock") fs::remove_all(entry.path());
+    fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
+    fs::remove(root.file("output.txt"));
+    // The start dialog as at the first start: the killed window had noted its project.
+    write_text_file(bin + "/vykenviro.dyn", "WORKPATH   " + project + "\nFLAG   SCROLLER     150\n");
+    run_from_the_solver_page();
+    if (HasFatalFailure()) return;
+    const std::string output = wait_for_run_end();
+    EXPECT_NE(output.find("Vyk: Calculation finished!"), std::string::npos) << output;
+    for (const char* name : result_names) EXPECT_TRUE(fs::exists(project + "/" + name)) << name;
+    EXPECT_NE(read_text_file(project + "/vyko2.txt"), "old results\n");
 }
 
 }  // namespace

@@ -275,7 +275,7 @@ void on_menu_import_ansys(GtkWidget*, gpointer) {
             if (outcome.error_box) show_error_message(outcome.error_box);
             continue;
         }
-        const int result = reload_imported_model(false);
+        const int result = reload_imported_model(false, true);
         status(import_closing_text(ImportName::ansys, file, result));
         gtk_widget_destroy(dialog);
         return;

@@ -1,0 +1,41 @@
+// Every file a program of the suite reads comes through here first. A project folder
+// may arrive from anyone, so a name a reader opens may stand for a link to a device
+// that never ends (/dev/zero), a FIFO whose open would wait for a writer forever, or
+// a file far larger than any model the limits allow: all of them are refused before
+// a byte is read or memory is taken for them.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+// The largest file a reader takes when nobody set a limit (the console programs):
+// far beyond any model of the shipped limits, far below what would exhaust memory.
+constexpr std::uintmax_t default_input_size_limit = std::uintmax_t(8) << 30;
+
+// The largest file a reader takes from now on: the window sets it from the model
+// limits it sizes its arrays with. 0 sets the default back.
+void set_input_size_limit(std::uintmax_t bytes);
+std::uintmax_t input_size_limit();
+
+// Why `path` cannot be read as input, in English: "" for a regular file (after
+// links) of at most input_size_limit() bytes. A missing file gives "cannot be
+// opened". Never opens the file, so a FIFO is not waited for.
+std::string input_file_refusal(const std::string& path);
+
+// What a reader says of a file it could not open: the refusal above, or "cannot be
+// opened" (a missing file, one without read permission).
+std::string unreadable_input_text(const std::string& path);
+
+// fopen for reading ("r" or "rb") that takes a regular file within the limit only.
+// The file is opened without waiting (a FIFO would wait for a writer) and looked at
+// through its descriptor, so what is checked is what is read. Null with errno set
+// (EINVAL for a file of another kind, EFBIG for one beyond the limit) otherwise.
+std::FILE* open_input_file(const std::string& path, const char* mode = "rb");
+
+// The same as a descriptor (O_RDONLY | O_CLOEXEC), -1 with errno set.
+int open_input_descriptor(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,125 @@
+// Every reader takes its bytes through the input guard: a link to a device that never
+// ends, a FIFO nobody writes and a file beyond the size limit are refused at once,
+// before a byte is read or memory is taken for them.
+#include "platform/atomic_file.h"
+#include "platform/input_file.h"
+#include "platform/mapped_memory.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Ends the test program when a reader waits instead of refusing (a FIFO opened
+// without care waits for a writer forever): a hang becomes a failure here.
+class HangGuard {
+public:
+    HangGuard() { alarm(20); }
+    ~HangGuard() { alarm(0); }
+};
+
+struct InputKind {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    bool accepted;
+    const char* refusal;  // what input_file_refusal says ("" when accepted)
+};
+std::ostream& operator<<(std::ostream& out, const InputKind& k) { return out << k.name; }
+
+// The size limit of these cases: the regular file stays below it, the large one above.
+constexpr std::uintmax_t small_limit = 4096;
+
+const InputKind kinds[] = {
+    {"regular_file", [](const std::string& p) { write_text_file(p, "1 2 3\n"); }, true, ""},
+    {"link_to_a_regular_file",
+     [](const std::string& p) {
+         write_text_file(p + ".target", "1 2 3\n");
+         fs::create_symlink(p + ".target", p);
+     },
+     true, ""},
+    {"link_to_dev_zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, false,
+     "is not a regular file"},
+    {"link_to_dev_urandom", [](const std::string& p) { fs::create_symlink("/dev/urandom", p); }, false,
+     "is not a regular file"},
+    {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, false, "is not a regular file"},
+    {"folder", [](const std::string& p) { fs::create_directory(p); }, false, "is not a regular file"},
+    {"beyond_the_size_limit",
+     [](const std::string& p) {
+         // Sparse: its size is all that counts, and nothing of it is read.
+         std::FILE* f = std::fopen(p.c_str(), "wb");
+         ASSERT_NE(f, nullptr);
+         ASSERT_EQ(ftruncate(fileno(f), static_cast<off_t>(small_limit + 1)), 0);
+         std::fclose(f);
+     },
+     false, "is larger than any model of the limits needs"},
+    {"missing", [](const std::string&) {}, false, "cannot be opened"},
+};
+
+class InputGuard : public ::testing::TestWithParam<InputKind> {
+protected:
+    void SetUp() override { platform::set_input_size_limit(small_limit); }
+    void TearDown() override { platform::set_input_size_limit(0); }
+    TempFolder folder;
+};
+
+TEST_P(InputGuard, EveryWayOfReadingTakesOnlyARegularFileWithinTheLimit) {
+    const InputKind& k = GetParam();
+    const std::string path = folder.file("vyki1.txt");
+    k.make(path);
+    if (HasFatalFailure()) return;
+    const HangGuard guard;
+
+    const std::string refusal = platform::input_file_refusal(path);
+    if (k.accepted) {
+        EXPECT_EQ(refusal, "");
+    } else {
+        EXPECT_EQ(refusal.rfind(k.refusal, 0), 0u) << refusal;
+    }
+    EXPECT_EQ(platform::unreadable_input_text(path), k.accepted ? "cannot be opened" : refusal);
+
+    std::FILE* file = platform::open_input_file(path, "rb");
+    EXPECT_EQ(file != nullptr, k.accepted);
+    if (file) std::fclose(file);
+
+    std::string text = "untouched";
+    EXPECT_EQ(read_whole_file(path, text), k.accepted);
+    if (k.accepted) {
+        EXPECT_EQ(text, "1 2 3\n");
+    }
+
+    const platform::MappedFile mapped(path);
+    EXPECT_EQ(mapped.ok(), k.accepted);
+    if (k.accepted) {
+        EXPECT_EQ(std::string(mapped.begin(), mapped.end()), "1 2 3\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, InputGuard, ::testing::ValuesIn(kinds),
+                         [](const ::testing::TestParamInfo<InputKind>& info) { return std::string(info.param.name); });
+
+TEST(InputGuardLimit, TheDefaultTakesLargeModelsAndZeroRestoresIt) {
+    platform::set_input_size_limit(0);
+    EXPECT_EQ(platform::input_size_limit(), platform::default_input_size_limit);
+    EXPECT_GE(platform::default_input_size_limit, std::uintmax_t(1) << 30);
+}
+
+TEST(InputGuardLimit, ARefusedOpenSaysWhyThroughErrno) {
+    TempFolder folder;
+    fs::create_symlink("/dev/zero", folder.file("zero"));
+    errno = 0;
+    EXPECT_EQ(platform::open_input_descriptor(folder.file("zero")), -1);
+    EXPECT_EQ(errno, EINVAL);
+}
+
+}  // namespace
