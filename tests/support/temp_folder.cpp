@@ -20,6 +20,21 @@ TempFolder::TempFolder() {
     fs::current_path(path_);
 }
 
+void enter_process_folder() {
+    static std::string own;
+    if (fs::current_path().filename().string().rfind("vyktest-", 0) == 0) return;
+    if (own.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "vyktest-process-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+        own = pattern;
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(own, ec);
+        });
+    }
+    fs::current_path(own);
+}
+
 TempFolder::~TempFolder() {
     std::error_code ec;
     fs::current_path(previous_, ec);

@@ -21,6 +21,14 @@ private:
     std::string previous_;
 };
 
+// Makes a folder of this process's own the current folder, unless a TempFolder is
+// current already. The groups of a test program run side by side in processes that
+// share the program's build folder as their working folder: the settings and model
+// files a test writes there by relative name ("vyk.dyn", "vyki1.txt") would be cut
+// or replaced by another process between its write and its read. The folder goes
+// when the process ends.
+void enter_process_folder();
+
 // Writes `text` into `path`, replacing it.
 void write_text_file(const std::string& path, const std::string& text);
 

@@ -14,6 +14,7 @@
 void set_up_view_model(long maxk, long maxe, long maxkoi, long maxote) {
     const std::string extra = "MAXK " + std::to_string(maxk) + "\nMAXE " + std::to_string(maxe) + "\nMAXKOI " +
         std::to_string(maxkoi) + "\nMAXOTE " + std::to_string(maxote) + "\n";
+    enter_process_folder();
     write_text_file("vyk.dyn", dimension_file_text("ENGLISH", 1000, extra));
     g_language = language_english;
     ASSERT_EQ(open_log_and_read_language(), 0);
