@@ -827,7 +827,14 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
     }
     // More eigenvalues than the model has free degrees of freedom are not to be had:
     // CalculiX would search for them at length and end without an answer.
-    const long free_count = free_freedom_count(run.model);
+    // Each beam and shaft goes into the frequency deck as segments whose inner nodes
+    // add their own: those of a plane beam (type 13) stay in its plane.
+    long free_count = free_freedom_count(run.model);
+    for (int32_t e = 1; e <= run.model.header.element_count; ++e) {
+        const int32_t type = run.model.element_type[e];
+        if (!vykaexp::is_beam_type(type) && !vykaexp::is_shaft_type(type)) continue;
+        free_count += (vykaexp::beam_segments - 1) * (type == 13 ? 3 : 6);
+    }
     if (eigen_count > free_count) {
         log.say({"### EIGNUM " + std::to_string(eigen_count) + " ist groesser als die Zahl der freien Freiheitsgrade " +
                      std::to_string(free_count) + " des Modells",

@@ -162,18 +162,20 @@ TEST(FreeVibration, BeamCantileverFollowsEulerBernoulli) {
     }
 }
 
-// More eigenvalues than the model's free degrees of freedom: refused before CalculiX
-// starts, with both numbers; a run that fails leaves none of CalculiX's files.
+// More eigenvalues than the deck's free degrees of freedom: refused before CalculiX
+// starts, with both numbers; a run that fails leaves none of CalculiX's files. The
+// two plane beams of the cantilever have two free nodes of 3 each, and each member
+// goes into the deck as 16 segments whose 15 inner nodes keep 3 each: 6 + 90.
 TEST(FreeVibration, EigenvalueCountAboveTheFreeDegreesOfFreedomIsRefused) {
     SolverModel model = beam_cantilever(13, 2, 1000, "100 0 0 833.3 5 0 0");
     TempFolder folder;
-    write_solver_model(folder.path(), model, 7);
+    write_solver_model(folder.path(), model, 97);
     EXPECT_EQ(vykr::vykei_main({}, {folder.path(), VYK_CCX_PROGRAM}), vykr::exit_input);
     const std::string log = read_text_file(folder.file("vykei.log"));
-    EXPECT_NE(log.find("### EIGNUM 7 is above the model's 6 free degrees of freedom"), std::string::npos) << log;
+    EXPECT_NE(log.find("### EIGNUM 97 is above the model's 96 free degrees of freedom"), std::string::npos) << log;
     EXPECT_EQ(read_text_file(folder.file("vykr_ccx.inp")), "<missing>");
 
-    write_solver_model(folder.path(), model, 6);
+    write_solver_model(folder.path(), model, 96);
     EXPECT_EQ(vykr::vykei_main({}, {folder.path(), "/bin/false"}), vykr::exit_calculix);
     for (const char* name : {"vykr_ccx.inp", "vykr_ccx.dat", "vykr_ccx.frd", "vykr_ccx.sta", "vykr_ccx.log"})
         EXPECT_EQ(read_text_file(folder.file(name)), "<missing>") << name;

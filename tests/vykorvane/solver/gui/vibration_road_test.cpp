@@ -4,8 +4,9 @@
 // assigned, the clamp is applied in the condition panel, and RUN on the solver page,
 // as it opens, starts the real add-on vykei with CalculiX. The frequencies are checked
 // against beam theory, the first mode shape against the view, the processor count
-// against the options. A project without a type opened after a linear one asks for
-// its type through the same menus.
+// against the options. A beam cantilever made in the rod and beam creation takes the
+// same road. A project without a type opened after a linear one asks for its type
+// through the same menus.
 #include "dialog_test_support.h"
 #include "gl_test_window.h"
 #include "platform/process.h"
@@ -28,6 +29,9 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/solver/gui/solver_page.h"
+#include "vykorvane/structure/gui/creation_panels.h"
+#include "vykorvane/structure/gui/cross_section_dialog.h"
+#include "vykorvane/structure/gui/element_parameter_page.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
@@ -174,6 +178,13 @@ GtkWidget* entry_beside(GtkWidget* root, const std::string& label) {
     return nullptr;
 }
 
+// Types `texts` into the first entries of `root`, in reading order.
+void type_into(GtkWidget* root, const std::vector<std::string>& texts) {
+    const std::vector<GtkWidget*> entries = widgets_of(root, GTK_TYPE_ENTRY);
+    ASSERT_GE(entries.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) gtk_entry_set_text(GTK_ENTRY(entries[i]), texts[i].c_str());
+}
+
 class VibrationRoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { start_dialog_tests(); }
@@ -206,6 +217,7 @@ protected:
     }
 
     void TearDown() override {
+        close_element_parameter_page();
         g_display_mode = display_shaded;
         g_structure_view_mode = view_undeformed;
         g_selected_loadcase = no_loadcase_chosen;
@@ -397,6 +409,135 @@ TEST_F(VibrationRoad, ANewSolidCantileverRunsFromThePageAsItOpensAndMatchesBeamT
                 rest_across, rest_up, bent_across, bent_up);
     EXPECT_NEAR((bent_up - rest_up) / rest_across, mode_shape_fraction, 0.2 * mode_shape_fraction)
         << "at rest " << rest_across << " x " << rest_up << " pixels, bent " << bent_across << " x " << bent_up;
+}
+
+// A cantilever of one plane beam in the x-y plane, made in Create Rods/Beams of a new
+// free-vibration project, with a rectangle from the cross-section calculator: the
+// plane beam bends in its plane with Izz = B H^3 / 12, so the height H is the depth
+// that counts and a section turned the other way would be off by the factor H / B.
+// Its first two frequencies are Euler-Bernoulli's first two bending modes.
+TEST_F(VibrationRoad, ABeamCantileverMadeInTheProgramVibratesAsEulerBernoulliSays) {
+    constexpr double beam_length = 1000, section_width = 20, section_height = 40;
+    const std::string project = install.make_folder("vibrating beam");
+    {
+        ScriptedAnswers answers({[&](GtkDialog* dialog) {
+            const std::vector<GtkWidget*> lists = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT);
+            EXPECT_FALSE(lists.empty());
+            if (lists.empty()) return static_cast<gint>(GTK_RESPONSE_CANCEL);
+            choose_entry_text(lists.back(), "Free vibration analysis");
+            return choose_folder(project)(dialog);
+        }});
+        activate(menu_item("New"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+    ASSERT_EQ(g_project_dir, project);
+    ASSERT_EQ(g_simulation_type, simulation_free_vibration);
+
+    // Root and tip along x, one plane beam between them.
+    activate(menu_item("Create: Rods/Beams"));
+    ASSERT_NE(current_tool_panel(), nullptr);
+    for (double x : {0.0, beam_length}) {
+        type_into(current_tool_panel(), {std::to_string(x), "0", "0"});
+        click(find_button(current_tool_panel(), "add"));
+        ASSERT_EQ(last_status(), "node created");
+    }
+    click(find_button(current_tool_panel(), "elements"));
+    GtkWidget* types = find_widget(current_tool_panel(), GTK_TYPE_COMBO_BOX);
+    ASSERT_NE(types, nullptr);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(types), 3);
+    type_into(current_tool_panel(), {"1", "2"});
+    click(find_button(current_tool_panel(), "create"));
+    ASSERT_EQ(last_status(), "created element");
+    {
+        ScriptedAnswers answers({[](GtkDialog* dialog) {
+            GtkWidget* save = find_button(GTK_WIDGET(dialog), "save");
+            EXPECT_NE(save, nullptr);
+            if (!save) return static_cast<gint>(GTK_RESPONSE_CANCEL);
+            gtk_button_clicked(GTK_BUTTON(save));
+            return static_cast<gint>(creation_response_save);
+        }});
+        click(find_button(current_tool_panel(), "close"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+
+    // The section from the calculator's rectangle B x H.
+    activate(menu_item("Apply parameters of elements"));
+    GtkWidget* page = element_parameter_page();
+    ASSERT_NE(page, nullptr);
+    type_into(page, {"1", "1"});
+    click(find_button(page, "Edit Entry Table - GO"));
+    ASSERT_EQ(last_status(), "Parameters for element(s) of type nr.13");
+    {
+        ScriptedAnswers answers({[&](GtkDialog*) {
+            const CrossSectionDialog& d = cross_section_dialog();
+            choose_entry_text(d.profile_list, "Rectangle");
+            gtk_button_clicked(GTK_BUTTON(d.apply));
+            gtk_entry_set_text(GTK_ENTRY(d.inputs[2]), std::to_string(section_width).c_str());
+            gtk_entry_set_text(GTK_ENTRY(d.inputs[4]), std::to_string(section_height).c_str());
+            gtk_button_clicked(GTK_BUTTON(d.calculate));
+            return static_cast<gint>(GTK_RESPONSE_OK);
+        }});
+        click(find_button(page, "Calculate Parameter of Elements"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+    click(find_button(page, "Add"));
+    ASSERT_EQ(last_status(), "Parameters of element(s) 1 to 1 added");
+    click(find_button(page, "Save"));
+    ASSERT_EQ(last_status(), "Parameters of elements saved");
+    click(find_button(page, "Close"));
+
+    // Steel of the database, whose density gives the beam its mass.
+    activate(menu_item("Select material"));
+    const MaterialAssignmentPageWidgets& materials = material_assignment_page_widgets();
+    ASSERT_NE(materials.page, nullptr);
+    select_material(materials.database_list, "S235JR");
+    click(materials.add);
+    ASSERT_EQ(last_status(), "Material added!");
+    click(materials.save);
+    ASSERT_EQ(last_status(), "Material saved");
+    click(materials.close);
+
+    // The root clamped through the condition panel.
+    ASSERT_EQ(show_preprocessor_panel(), 0);
+    click(find_button(g_side_panel_box, "Apply constraints"));
+    const ConditionPanelWidgets& w = condition_panel_widgets();
+    ASSERT_NE(w.panel, nullptr) << last_status();
+    choose_entry_text(w.kind, "Constraint (all directions)");
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w.distribution), 0);
+    gtk_entry_set_text(GTK_ENTRY(w.node), "1");
+    gtk_entry_set_text(GTK_ENTRY(w.value), "0");
+    click(w.apply);
+    click(w.unselect);
+    click(w.save);
+
+    // The solver page as it opens: RUN, OK in the start box.
+    click(main_toolbar_button("Solver"));
+    ASSERT_EQ(g_side_panel_kind, side_panel_solver);
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        click(find_button(g_side_panel_box, "RUN"));
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    ASSERT_EQ(last_status(), "Solver for free vibration analysis finished")
+        << read_text_file(install.program() + "/vykei.log");
+
+    // f_n = (beta_n L)^2 / (2 pi L^2) sqrt(E I / (rho A)) with I / A = H^2 / 12; the
+    // beam is 25 times as long as deep, so shear and rotary inertia lower the second
+    // mode by well under a percent.
+    click(main_toolbar_button("Postprocessor"));
+    ASSERT_EQ(g_side_panel_kind, side_panel_postprocessor);
+    const std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+    ASSERT_FALSE(lists.empty());
+    const std::vector<std::string> shown = tree_rows(lists[0], 1);
+    ASSERT_GE(shown.size(), 2u);
+    const double f1 = std::stod(shown[0]), f2 = std::stod(shown[1]);
+    const double inertia = section_width * std::pow(section_height, 3) / 12, area = section_width * section_height;
+    const double stiffness = std::sqrt(young * inertia / (density * area)) / (2 * M_PI * beam_length * beam_length);
+    const double f1_theory = std::pow(1.87510407, 2) * stiffness, f2_theory = std::pow(4.69409113, 2) * stiffness;
+    EXPECT_NEAR(f1 / f1_theory, 1.0, 0.02) << f1 << " Hz against " << f1_theory;
+    EXPECT_NEAR(f2 / f2_theory, 1.0, 0.02) << f2 << " Hz against " << f2_theory;
+    std::printf("beam: f1 = %.3f Hz (Euler-Bernoulli %.3f, %+.2f %%), f2 = %.3f Hz (Euler-Bernoulli %.3f, %+.2f %%)\n",
+                f1, f1_theory, 100 * (f1 / f1_theory - 1), f2, f2_theory, 100 * (f2 / f2_theory - 1));
 }
 
 // A project whose management file says SIMCASE 0, opened after a linear project,
