@@ -218,8 +218,8 @@ TEST_P(ExampleFigure, AgreesWithTheHandCalculation) {
     }
     const double reference = f.reference();
     std::printf("%s: %.5g, hand calculation %.5g (%+.2f %%)\n", f.name, measured, reference,
-                100 * (measured - reference) / std::fabs(reference));
-    record_figure(f.name, measured, reference, f.what);
+                100 * (measured - reference) / reference);
+    EXPECT_EQ("", record_figure(f.name, measured, reference, f.what));
     EXPECT_NEAR(measured / reference, 1.0, f.tolerance);
 }
 
@@ -282,7 +282,7 @@ TEST_P(ExampleBalance, SupportsCarryTheLoads) {
     // The reaction balances the load: equal and opposite.
     const double measured = sum[b.direction - 1], reference = -b.load();
     std::printf("%s: %.6g, minus the load %.6g, over %zu held nodes\n", b.name, measured, reference, held);
-    record_figure(b.name, measured, reference, b.what);
+    EXPECT_EQ("", record_figure(b.name, measured, reference, b.what));
     EXPECT_NEAR(measured / reference, 1.0, 0.002);
     // Across the load the supports carry nothing.
     for (int c = 0; c < 3; ++c)
@@ -316,8 +316,12 @@ TEST(ExamplesOnFinerMeshes, PistonDeflectionConverges) {
         std::printf("piston, fineness %d: %zu elements, centre deflection %.6g mm\n", fineness,
                     structure->element_total(), deflection[fineness]);
     }
-    record_figure("piston_deflection_coarse", deflection[1], deflection[3], "centre deflection on the coarsest mesh");
-    record_figure("piston_deflection", deflection[2], deflection[3], "centre deflection on the shipped mesh");
+    EXPECT_EQ("",
+              record_figure("piston_deflection_coarse", deflection[1], deflection[3],
+                            "centre deflection on the coarsest mesh", Against::finest_mesh));
+    EXPECT_EQ("",
+              record_figure("piston_deflection", deflection[2], deflection[3], "centre deflection on the shipped mesh",
+                            Against::finest_mesh));
     // The gas presses the crown down.
     EXPECT_LT(deflection[3], 0.0);
     EXPECT_LT(std::fabs(deflection[2] - deflection[3]), std::fabs(deflection[1] - deflection[3]));

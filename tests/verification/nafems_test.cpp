@@ -121,7 +121,8 @@ TEST(NafemsLe1, SigmaYyAtDWithin2PercentOnTheFinestMesh) {
                     study.structure().element_total(), sigma, 100 * (sigma - reference) / reference);
         finest = sigma;
     }
-    verification::record_figure("nafems_le1", finest, reference, "sigma_yy at D in MPa, 8-node plane stress");
+    EXPECT_EQ(
+        "", verification::record_figure("nafems_le1", finest, reference, "sigma_yy at D in MPa, 8-node plane stress"));
     EXPECT_NEAR(finest / reference, 1.0, 0.02);
 }
 
@@ -247,8 +248,9 @@ TEST(NafemsLe10, TetrahedraFromStepGeometryComeWithin2PercentOfSigmaYyAtD) {
         {"tetrahedra, edge 400/100", tetrahedra(400, {100, 300})},
         {"tetrahedra, edge 300/50", tetrahedra(300, {50, 150, 450})},
     });
-    verification::record_figure("nafems_le10_tetrahedra", finest, le10_reference,
-                                "sigma_yy at D in MPa, 10-node tetrahedra from STEP geometry");
+    EXPECT_EQ("",
+              verification::record_figure("nafems_le10_tetrahedra", finest, le10_reference,
+                                          "sigma_yy at D in MPa, 10-node tetrahedra from STEP geometry"));
     EXPECT_NEAR(finest / le10_reference, 1.0, 0.02);
 }
 
@@ -264,8 +266,9 @@ TEST(NafemsLe10, MappedHexahedraComeWithin2PercentOfSigmaYyAtD) {
         {"hexahedra 10x3x2x2", hexahedra(10, 3, 2, 2)},
         {"hexahedra 16x4x2x4", hexahedra(16, 4, 2, 4)},
     });
-    verification::record_figure("nafems_le10_hexahedra", finest, le10_reference,
-                                "sigma_yy at D in MPa, 20-node hexahedra from the mapped mesher");
+    EXPECT_EQ("",
+              verification::record_figure("nafems_le10_hexahedra", finest, le10_reference,
+                                          "sigma_yy at D in MPa, 20-node hexahedra from the mapped mesher"));
     EXPECT_NEAR(finest / le10_reference, 1.0, 0.02);
 }
 

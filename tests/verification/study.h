@@ -102,8 +102,26 @@ double force_sum(const std::string& folder, int dof, const Where& where);
 // Displacement component `dof` (1 to 3) of `node` from "vyko2.txt"; NaN when missing.
 double displacement(const std::string& folder, int node, int dof);
 
-// Keeps a measured figure for the documents: one line "name | measured | reference |
-// deviation in %" in the file of its name in the figures folder of the build tree.
-void record_figure(const std::string& name, double measured, double reference, const std::string& note = "");
+// What a figure of the documents is measured against: a hand calculation or a published
+// value, or the same model on the finest mesh of a convergence study.
+enum class Against { theory, finest_mesh };
+
+// A figure the documents print. It is written as one line "name | measured | reference |
+// deviation in % | against | note" to the file of its name in the figures folder of the
+// build tree, and compared with the line kept for it in docs/figures/ of the sources,
+// which the documents print. Returns "" when the kept measured value and reference
+// agree with these to the digits they print, otherwise what differs; after a change
+// that moves a figure, copy the build tree's file over the kept one.
+std::string record_figure(const std::string& name, double measured, double reference, const std::string& note = "",
+                          Against against = Against::theory);
+
+// The line `record_figure` writes: measured value and reference to four significant
+// digits, the deviation (measured - reference) / reference in per cent with its sign.
+std::string figure_line(const std::string& name, double measured, double reference, const std::string& note,
+                        Against against);
+
+// "" when `measured` lies within half a unit of the last printed digit of `printed`
+// (a number as "%.4g" writes it), otherwise why not.
+std::string agrees_to_printed_digits(double measured, const std::string& printed);
 
 }  // namespace verification
