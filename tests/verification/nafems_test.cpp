@@ -230,7 +230,7 @@ double le10_convergence(const std::vector<std::pair<std::string, MeshMaker>>& me
         std::size_t nodes = 0, elements = 0;
         sigma = le10_sigma_at_d(folder, make(folder), nodes, elements);
         std::printf("%-26s %8zu %9zu %10.4g %+9.2f\n", name.c_str(), nodes, elements, sigma,
-                    100 * (sigma - le10_reference) / std::fabs(le10_reference));
+                    100 * (sigma - le10_reference) / le10_reference);
     }
     return sigma;
 }
