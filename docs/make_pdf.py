@@ -9,8 +9,10 @@ computes: the measured value with its reference and the deviation (measured - re
 reference, or, for a figure measured against the finest mesh of a convergence study, with
 that mesh's value and the change. A figure that is not kept stops the build.
 Pictures are named relative to the Markdown file. The first level-one heading is the
-document's title; the level-two headings are the chapters, each on a new page, and the
-level-two and level-three headings make the contents where the text says [TOC].
+document's title. In a manual the level-two headings are the chapters, each on a new page;
+a worked example (a source under examples/) is one flowing text whose level-two headings
+are its sections. The level-two and level-three headings make the contents where the text
+says [TOC].
 """
 import os
 import re
@@ -61,8 +63,9 @@ def main(argv):
                                   extension_configs={"toc": {"toc_depth": "2-3"}})
     body = converter.convert(text)
     title = next((line[2:].strip() for line in text.splitlines() if line.startswith("# ")), os.path.basename(source))
-    html = ("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%s</title></head><body>%s</body></html>"
-            % (title, body))
+    kind = "example" if os.sep + "examples" + os.sep in os.path.abspath(source) else "manual"
+    html = ("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%s</title></head>"
+            "<body class=\"%s\">%s</body></html>" % (title, kind, body))
     base = os.path.dirname(os.path.abspath(source))
     # A picture that is missing would leave a hole silently: the build stops instead.
     missing = []
