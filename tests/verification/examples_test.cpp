@@ -66,6 +66,23 @@ double navier_centre_deflection(double q, double a, double b, double d) {
     return 16 * q / (std::pow(pi, 6) * d) * sum;
 }
 
+// The mean displacement along z of the skirt's mid-surface nodes at height z.
+double mean_uz_on_ring(const std::string& folder, double z) {
+    const ReadResult<StructureFile> read = read_structure_file(folder + "/vyki1.txt");
+    if (!read.ok()) return std::nan("");
+    const StructureFile& s = *read;
+    const double middle = piston::radius - piston::wall / 2;
+    double sum = 0;
+    int count = 0;
+    for (std::size_t n = 0; n < s.node_total(); ++n)
+        if (std::fabs(s.z[n] - z) < 1e-6 && std::fabs(std::hypot(s.x[n], s.y[n]) - middle) < bore_tolerance) {
+            sum += displacement(folder, static_cast<int>(n + 1), 3);
+            ++count;
+        }
+    return count > 0 ? sum / count : std::nan("");
+}
+constexpr double skirt_lower_ring = 12.5, skirt_upper_ring = 37.5;
+
 const Figure figures[] = {
     {"crane_girder_deflection", "crane_girder", crane_girder::span / 2, 0, 0, 2,
      [] {
@@ -121,6 +138,20 @@ const Figure figures[] = {
          return std::sqrt(3.0) * torque / (2 * mean * mean * wall);
      },
      0.02, "von Mises stress in a wall at mid-length in MPa, sqrt(3) T / (2 A_m t)"},
+    // The skirt carries the gas force as a tube in compression: between two rings of its
+    // mid-surface, away from the clamp and the crown, it shortens by F l / (E A). The
+    // mid-surface reads the wall's stretch without the bending the crown puts into it.
+    {"piston_skirt_shortening", "piston", 0, 0, 0, 0,
+     [] {
+         using namespace piston;
+         const double force = pressure * pi * radius * radius;
+         const double area = pi * (radius * radius - (radius - wall) * (radius - wall));
+         return -force * (skirt_upper_ring - skirt_lower_ring) / (young * area);
+     },
+     0.02, "shortening of the skirt between z = 12.5 mm and z = 37.5 mm in mm, F l / (E A)",
+     [](const std::string& folder) {
+         return mean_uz_on_ring(folder, skirt_upper_ring) - mean_uz_on_ring(folder, skirt_lower_ring);
+     }},
     {"piston_rod_shank_stress", "piston_rod", (piston_rod::straight_from + piston_rod::straight_to) / 2,
      piston_rod::shank_width / 8, 0, 0,
      [] {
