@@ -1,8 +1,8 @@
 // The NAFEMS linear-elastic benchmarks through the program's own road: LE1 on plane
 // stress elements from the mapped mesher, LE10 from STEP geometry through vykGeoCon
 // and the TetGen add-on. Conditions go on node sets chosen by position with the
-// condition panel's code; vykr solves on CalculiX; the figure is the corner stress
-// the postprocessor shows (the principal stress of largest magnitude, which at D is
+// condition panel's code; vykr solves on CalculiX; the figure is the corner stress at
+// D averaged over its elements (the principal stress of largest magnitude, which at D is
 // sigma_yy: the other normal stresses there are zero or the pressure, and the shears
 // vanish on the planes of symmetry).
 #include "le10_geometry.h"

@@ -85,14 +85,15 @@ private:
 bool solve(const std::string& folder, std::string& why);
 
 // The corner stress of node `node` from "vyko8.txt", averaged over the elements that
-// meet there (what the postprocessor shows at corner nodes); NaN when it is missing.
+// meet there; NaN when it is missing. The postprocessor's colour bands take the node's
+// last value in the file instead, which the documents say beside the figures.
 double corner_stress(const std::string& folder, int node);
 
 // The mean stress of element `element` from "vyko8.txt"; NaN when it is missing.
 double element_stress(const std::string& folder, int element);
 
-// The largest corner stress, averaged over the elements at each node as the
-// postprocessor shows it, among the nodes for which `where` holds; NaN when missing.
+// The largest corner stress, averaged over the elements at each node as
+// `corner_stress` does, among the nodes for which `where` holds; NaN when missing.
 double largest_corner_stress(const std::string& folder, const Where& where);
 
 // Component `dof` (1 to 3) of the solver's nodal forces "vyko4.txt" summed over the
