@@ -11,7 +11,12 @@ under docs/pictures/engl/ and docs/pictures/de/. The worked examples of Help > E
 named in EXAMPLES (or on the command line, which then shoots only them) go the same road,
 and their stresses (or the row of RESULT_ROWS) become docs/pictures/<language>/examples/<example>.png for their
 walk-throughs. Re-run it when the windows change. It needs Xvfb, xdotool,
-xwininfo and ImageMagick's import (scripts/install-deps.sh test) and Python's PIL.
+xwininfo and ImageMagick's import (scripts/install-deps.sh test), Python's PIL and
+unshare (util-linux).
+
+The status bar names the project's folder: the script runs in a mount namespace of its own
+(unshare) with an empty /home, where each project lies in /home/user/projects/, so that no
+folder of the machine that makes the pictures shows in them.
 """
 import os
 import shutil
@@ -122,13 +127,34 @@ LANGUAGES = {"engl": ("ENGLISH", "Choose project to be opened"), "de": ("GERMAN"
 
 
 # The worked examples whose walk-throughs show the program's stresses.
-EXAMPLES = ["piston_rod", "fork_wrench", "piston", "plate_segment", "motorcycle-crank", "pinion", "tooth_base_load"]
+EXAMPLES = ["piston_rod", "fork_wrench", "piston", "plate_segment", "motorcycle-crank", "pinion", "tooth_base_load",
+            "square_end_liner", "cycle_plate", "clamping_disc", "crane_girder", "crane", "electrical_tower"]
 # An example shown by another result row than the stresses, by its steps down the list.
-DISPLACEMENT_Z_ROW = 3
-RESULT_ROWS = {"plate_segment": DISPLACEMENT_Z_ROW}
+DISPLACEMENT_Y_ROW, DISPLACEMENT_Z_ROW, DISPLACEMENT_ROW = 2, 3, 4
+RESULT_ROWS = {"plate_segment": DISPLACEMENT_Z_ROW, "cycle_plate": DISPLACEMENT_Z_ROW,
+               "clamping_disc": DISPLACEMENT_Z_ROW, "crane_girder": DISPLACEMENT_Y_ROW, "crane": DISPLACEMENT_Y_ROW,
+               "electrical_tower": DISPLACEMENT_ROW}
+
+
+# Where the projects lie in the pictures.
+PROJECTS = "/home/user/projects"
+
+
+def in_own_namespace():
+    """Runs this script again in a user and mount namespace of its own with an empty /home;
+    False when it is already there."""
+    if os.environ.get("VYK_PICTURES_NAMESPACE") == "1":
+        subprocess.run(["mount", "-t", "tmpfs", "projects", "/home"], check=True)
+        os.makedirs(PROJECTS)
+        return False
+    env = dict(os.environ, VYK_PICTURES_NAMESPACE="1")
+    status = subprocess.run(["unshare", "--user", "--map-root-user", "--mount", "--", sys.executable,
+                             os.path.abspath(__file__)] + sys.argv[1:], env=env).returncode
+    sys.exit(status)
 
 
 def main():
+    in_own_namespace()
     dist = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "dist"))
     examples = sys.argv[2:]
     for language in LANGUAGES:
@@ -150,7 +176,7 @@ def shoot_language(dist, language, example=None):
     try:
         root = os.path.join(work, "root")
         shutil.copytree(dist, root, symlinks=True)
-        project = os.path.join(work, example or "cantilever")
+        project = os.path.join(PROJECTS, example or "cantilever")
         shutil.copytree(os.path.join(dist, "examples", example or "cantilever"), project)
         bin_folder = os.path.join(root, "bin", "linux64")
         settings = os.path.join(bin_folder, "vyk.dyn")
@@ -266,6 +292,7 @@ def shoot_language(dist, language, example=None):
                 except subprocess.TimeoutExpired:
                     process.kill()
         shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(os.path.join(PROJECTS, example or "cantilever"), ignore_errors=True)
 
 
 if __name__ == "__main__":

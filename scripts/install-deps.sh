@@ -39,6 +39,8 @@ test_packages=(
   locales
   # window tests on virtual displays
   xvfb xauth xdotool imagemagick x11-utils
+  # the installed documents read back as text
+  poppler-utils
 )
 fuzz_packages=(
   # the fuzz targets of the readers: clang, libFuzzer and the sanitizer runtimes, the symbolizer

@@ -2,7 +2,8 @@
 // fresh root, the desktop opener replaced by a stand-in that writes down where it was
 // started and what it was asked to open. Each Help item, in each language, must reach
 // the stand-in with a PDF that is there; the compatibility help must reach it with the
-// overview text.
+// overview text. The text of every installed PDF (pdftotext) prints measured figures
+// only and names no folder of the machine that made it.
 #include "dialog_test_support.h"
 #include "temp_folder.h"
 
@@ -189,6 +190,31 @@ TEST_F(InstalledDocuments, TheCompatibilityHelpOpensTheOverviewText) {
     const std::string text = read_text_file(install_.program() + "/" + lines[1]);
     for (const char* word : {"C3D8I", "C3D20R", "C3D10", "C3D4", "T3D2", "U1", "B31", "CPS8", "CAX8", "S8R", "S6"})
         EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
+// Every installed PDF, read back as text: each figure it prints is a measured one, and no
+// folder of the machine that built it shows (a picture's status bar, a build tree).
+TEST_F(InstalledDocuments, PrintMeasuredFiguresAndNoMachinePath) {
+    std::vector<std::string> pdfs;
+    for (const auto& entry : fs::recursive_directory_iterator(install_.root() + "/docu"))
+        if (entry.path().extension() == ".pdf") pdfs.push_back(entry.path().string());
+    ASSERT_FALSE(pdfs.empty());
+    const char* forbidden[] = {"not measured", "nicht gemessen", "/tmp/",        "/home/",     "/root/",
+                               "/work/",       "/build/",        VYK_SOURCE_DIR, VYK_BUILD_DIR};
+    for (const std::string& pdf : pdfs) {
+        const std::string text_file = install_.root() + "/document.txt";
+        const platform::ProgramRun extract{
+            "pdftotext", {"-enc", "UTF-8", pdf, text_file}, "", install_.root() + "/pdftotext.log"};
+        ASSERT_EQ(platform::run_program(extract), 0)
+            << pdf << ": " << read_text_file(install_.root() + "/pdftotext.log");
+        const std::string text = read_text_file(text_file);
+        EXPECT_GT(text.size(), 500u) << pdf;
+        for (const char* word : forbidden) {
+            const std::size_t at = text.find(word);
+            EXPECT_EQ(at, std::string::npos) << pdf << " prints \"" << word << "\": ..."
+                                             << text.substr(at == std::string::npos ? 0 : (at < 60 ? 0 : at - 60), 120);
+        }
+    }
 }
 
 }  // namespace

@@ -66,6 +66,23 @@ double navier_centre_deflection(double q, double a, double b, double d) {
     return 16 * q / (std::pow(pi, 6) * d) * sum;
 }
 
+// The mean displacement along z of the skirt's mid-surface nodes at height z.
+double mean_uz_on_ring(const std::string& folder, double z) {
+    const ReadResult<StructureFile> read = read_structure_file(folder + "/vyki1.txt");
+    if (!read.ok()) return std::nan("");
+    const StructureFile& s = *read;
+    const double middle = piston::radius - piston::wall / 2;
+    double sum = 0;
+    int count = 0;
+    for (std::size_t n = 0; n < s.node_total(); ++n)
+        if (std::fabs(s.z[n] - z) < 1e-6 && std::fabs(std::hypot(s.x[n], s.y[n]) - middle) < bore_tolerance) {
+            sum += displacement(folder, static_cast<int>(n + 1), 3);
+            ++count;
+        }
+    return count > 0 ? sum / count : std::nan("");
+}
+constexpr double skirt_lower_ring = 12.5, skirt_upper_ring = 37.5;
+
 const Figure figures[] = {
     {"crane_girder_deflection", "crane_girder", crane_girder::span / 2, 0, 0, 2,
      [] {
@@ -121,6 +138,20 @@ const Figure figures[] = {
          return std::sqrt(3.0) * torque / (2 * mean * mean * wall);
      },
      0.02, "von Mises stress in a wall at mid-length in MPa, sqrt(3) T / (2 A_m t)"},
+    // The skirt carries the gas force as a tube in compression: between two rings of its
+    // mid-surface, away from the clamp and the crown, it shortens by F l / (E A). The
+    // mid-surface reads the wall's stretch without the bending the crown puts into it.
+    {"piston_skirt_shortening", "piston", 0, 0, 0, 0,
+     [] {
+         using namespace piston;
+         const double force = pressure * pi * radius * radius;
+         const double area = pi * (radius * radius - (radius - wall) * (radius - wall));
+         return -force * (skirt_upper_ring - skirt_lower_ring) / (young * area);
+     },
+     0.02, "shortening of the skirt between z = 12.5 mm and z = 37.5 mm in mm, F l / (E A)",
+     [](const std::string& folder) {
+         return mean_uz_on_ring(folder, skirt_upper_ring) - mean_uz_on_ring(folder, skirt_lower_ring);
+     }},
     {"piston_rod_shank_stress", "piston_rod", (piston_rod::straight_from + piston_rod::straight_to) / 2,
      piston_rod::shank_width / 8, 0, 0,
      [] {
@@ -218,8 +249,8 @@ TEST_P(ExampleFigure, AgreesWithTheHandCalculation) {
     }
     const double reference = f.reference();
     std::printf("%s: %.5g, hand calculation %.5g (%+.2f %%)\n", f.name, measured, reference,
-                100 * (measured - reference) / std::fabs(reference));
-    record_figure(f.name, measured, reference, f.what);
+                100 * (measured - reference) / reference);
+    EXPECT_EQ("", record_figure(f.name, measured, reference, f.what));
     EXPECT_NEAR(measured / reference, 1.0, f.tolerance);
 }
 
@@ -282,7 +313,7 @@ TEST_P(ExampleBalance, SupportsCarryTheLoads) {
     // The reaction balances the load: equal and opposite.
     const double measured = sum[b.direction - 1], reference = -b.load();
     std::printf("%s: %.6g, minus the load %.6g, over %zu held nodes\n", b.name, measured, reference, held);
-    record_figure(b.name, measured, reference, b.what);
+    EXPECT_EQ("", record_figure(b.name, measured, reference, b.what));
     EXPECT_NEAR(measured / reference, 1.0, 0.002);
     // Across the load the supports carry nothing.
     for (int c = 0; c < 3; ++c)
@@ -316,8 +347,12 @@ TEST(ExamplesOnFinerMeshes, PistonDeflectionConverges) {
         std::printf("piston, fineness %d: %zu elements, centre deflection %.6g mm\n", fineness,
                     structure->element_total(), deflection[fineness]);
     }
-    record_figure("piston_deflection_coarse", deflection[1], deflection[3], "centre deflection on the coarsest mesh");
-    record_figure("piston_deflection", deflection[2], deflection[3], "centre deflection on the shipped mesh");
+    EXPECT_EQ("",
+              record_figure("piston_deflection_coarse", deflection[1], deflection[3],
+                            "centre deflection on the coarsest mesh", Against::finest_mesh));
+    EXPECT_EQ("",
+              record_figure("piston_deflection", deflection[2], deflection[3], "centre deflection on the shipped mesh",
+                            Against::finest_mesh));
     // The gas presses the crown down.
     EXPECT_LT(deflection[3], 0.0);
     EXPECT_LT(std::fabs(deflection[2] - deflection[3]), std::fabs(deflection[1] - deflection[3]));

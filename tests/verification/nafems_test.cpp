@@ -1,8 +1,8 @@
 // The NAFEMS linear-elastic benchmarks through the program's own road: LE1 on plane
 // stress elements from the mapped mesher, LE10 from STEP geometry through vykGeoCon
 // and the TetGen add-on. Conditions go on node sets chosen by position with the
-// condition panel's code; vykr solves on CalculiX; the figure is the corner stress
-// the postprocessor shows (the principal stress of largest magnitude, which at D is
+// condition panel's code; vykr solves on CalculiX; the figure is the corner stress at
+// D averaged over its elements (the principal stress of largest magnitude, which at D is
 // sigma_yy: the other normal stresses there are zero or the pressure, and the shears
 // vanish on the planes of symmetry).
 #include "le10_geometry.h"
@@ -121,7 +121,8 @@ TEST(NafemsLe1, SigmaYyAtDWithin2PercentOnTheFinestMesh) {
                     study.structure().element_total(), sigma, 100 * (sigma - reference) / reference);
         finest = sigma;
     }
-    verification::record_figure("nafems_le1", finest, reference, "sigma_yy at D in MPa, 8-node plane stress");
+    EXPECT_EQ(
+        "", verification::record_figure("nafems_le1", finest, reference, "sigma_yy at D in MPa, 8-node plane stress"));
     EXPECT_NEAR(finest / reference, 1.0, 0.02);
 }
 
@@ -229,7 +230,7 @@ double le10_convergence(const std::vector<std::pair<std::string, MeshMaker>>& me
         std::size_t nodes = 0, elements = 0;
         sigma = le10_sigma_at_d(folder, make(folder), nodes, elements);
         std::printf("%-26s %8zu %9zu %10.4g %+9.2f\n", name.c_str(), nodes, elements, sigma,
-                    100 * (sigma - le10_reference) / std::fabs(le10_reference));
+                    100 * (sigma - le10_reference) / le10_reference);
     }
     return sigma;
 }
@@ -247,8 +248,9 @@ TEST(NafemsLe10, TetrahedraFromStepGeometryComeWithin2PercentOfSigmaYyAtD) {
         {"tetrahedra, edge 400/100", tetrahedra(400, {100, 300})},
         {"tetrahedra, edge 300/50", tetrahedra(300, {50, 150, 450})},
     });
-    verification::record_figure("nafems_le10_tetrahedra", finest, le10_reference,
-                                "sigma_yy at D in MPa, 10-node tetrahedra from STEP geometry");
+    EXPECT_EQ("",
+              verification::record_figure("nafems_le10_tetrahedra", finest, le10_reference,
+                                          "sigma_yy at D in MPa, 10-node tetrahedra from STEP geometry"));
     EXPECT_NEAR(finest / le10_reference, 1.0, 0.02);
 }
 
@@ -264,8 +266,9 @@ TEST(NafemsLe10, MappedHexahedraComeWithin2PercentOfSigmaYyAtD) {
         {"hexahedra 10x3x2x2", hexahedra(10, 3, 2, 2)},
         {"hexahedra 16x4x2x4", hexahedra(16, 4, 2, 4)},
     });
-    verification::record_figure("nafems_le10_hexahedra", finest, le10_reference,
-                                "sigma_yy at D in MPa, 20-node hexahedra from the mapped mesher");
+    EXPECT_EQ("",
+              verification::record_figure("nafems_le10_hexahedra", finest, le10_reference,
+                                          "sigma_yy at D in MPa, 20-node hexahedra from the mapped mesher"));
     EXPECT_NEAR(finest / le10_reference, 1.0, 0.02);
 }
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -306,16 +307,63 @@ double displacement(const std::string& folder, int node, int dof) {
     return dof == 1 ? b.x[i] : dof == 2 ? b.y[i] : b.z[i];
 }
 
-void record_figure(const std::string& name, double measured, double reference, const std::string& note) {
-    const std::string folder = std::string(VYK_FIGURES_DIR);
-    std::filesystem::create_directories(folder);
+std::string figure_line(const std::string& name, double measured, double reference, const std::string& note,
+                        Against against) {
     // Below half a hundredth of a per cent the deviation reads 0.00, never -0.00.
-    double deviation = 100.0 * (measured - reference) / std::fabs(reference);
+    double deviation = 100.0 * (measured - reference) / reference;
     if (std::fabs(deviation) < 0.005) deviation = 0.0;
     char line[512];
-    std::snprintf(line, sizeof line, "%s | %.4g | %.4g | %+.2f %%%s%s\n", name.c_str(), measured, reference, deviation,
-                  note.empty() ? "" : " | ", note.c_str());
+    std::snprintf(line, sizeof line, "%s | %.4g | %.4g | %+.2f %% | %s%s%s\n", name.c_str(), measured, reference,
+                  deviation, against == Against::theory ? "theory" : "finest mesh", note.empty() ? "" : " | ",
+                  note.c_str());
+    return line;
+}
+
+std::string agrees_to_printed_digits(double measured, const std::string& printed) {
+    char* end = nullptr;
+    const double kept = std::strtod(printed.c_str(), &end);
+    if (end == printed.c_str() || !std::isfinite(kept)) return "\"" + printed + "\" is no number";
+    // The unit of the last printed digit: the digits after the point of the mantissa.
+    const std::size_t e = printed.find_first_of("eE");
+    const std::string mantissa = printed.substr(0, e);
+    const std::size_t point = mantissa.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    const int exponent = e == std::string::npos ? 0 : std::atoi(printed.c_str() + e + 1);
+    const double unit = std::pow(10.0, exponent - decimals);
+    // Half a unit, and the last bits of a solver that sums in another order elsewhere.
+    if (std::fabs(measured - kept) <= 0.5 * unit + 1e-9 * std::fabs(kept)) return "";
+    char why[160];
+    std::snprintf(why, sizeof why, "%.6g differs from the kept %s by more than its printed digits", measured,
+                  printed.c_str());
+    return why;
+}
+
+std::string record_figure(const std::string& name, double measured, double reference, const std::string& note,
+                          Against against) {
+    const std::string folder = std::string(VYK_FIGURES_DIR);
+    std::filesystem::create_directories(folder);
+    const std::string line = figure_line(name, measured, reference, note, against);
     std::ofstream(folder + "/" + name + ".txt") << line;
+    const std::string kept_path = std::string(VYK_SOURCE_DIR) + "/docs/figures/" + name + ".txt";
+    std::ifstream in(kept_path);
+    std::string kept;
+    if (!in || !std::getline(in, kept)) return "no figure kept in " + kept_path + " (the new one: " + line + ")";
+    std::vector<std::string> fields;
+    std::stringstream split(kept);
+    for (std::string field; std::getline(split, field, '|');) {
+        const std::size_t first = field.find_first_not_of(' '), last = field.find_last_not_of(' ');
+        fields.push_back(first == std::string::npos ? "" : field.substr(first, last - first + 1));
+    }
+    if (fields.size() < 5) return kept_path + " is no figure line";
+    const char* names[] = {"measured value", "reference"};
+    const double values[] = {measured, reference};
+    for (int k = 0; k < 2; ++k) {
+        const std::string why = agrees_to_printed_digits(values[k], fields[static_cast<std::size_t>(k + 1)]);
+        if (!why.empty()) return name + ", " + names[k] + ": " + why + " (" + kept_path + ")";
+    }
+    if (fields[4] != (against == Against::theory ? "theory" : "finest mesh"))
+        return kept_path + " names another comparison: " + fields[4];
+    return "";
 }
 
 }  // namespace verification

@@ -85,14 +85,15 @@ private:
 bool solve(const std::string& folder, std::string& why);
 
 // The corner stress of node `node` from "vyko8.txt", averaged over the elements that
-// meet there (what the postprocessor shows at corner nodes); NaN when it is missing.
+// meet there; NaN when it is missing. The postprocessor's colour bands take the node's
+// last value in the file instead, which the documents say beside the figures.
 double corner_stress(const std::string& folder, int node);
 
 // The mean stress of element `element` from "vyko8.txt"; NaN when it is missing.
 double element_stress(const std::string& folder, int element);
 
-// The largest corner stress, averaged over the elements at each node as the
-// postprocessor shows it, among the nodes for which `where` holds; NaN when missing.
+// The largest corner stress, averaged over the elements at each node as
+// `corner_stress` does, among the nodes for which `where` holds; NaN when missing.
 double largest_corner_stress(const std::string& folder, const Where& where);
 
 // Component `dof` (1 to 3) of the solver's nodal forces "vyko4.txt" summed over the
@@ -102,8 +103,26 @@ double force_sum(const std::string& folder, int dof, const Where& where);
 // Displacement component `dof` (1 to 3) of `node` from "vyko2.txt"; NaN when missing.
 double displacement(const std::string& folder, int node, int dof);
 
-// Keeps a measured figure for the documents: one line "name | measured | reference |
-// deviation in %" in the file of its name in the figures folder of the build tree.
-void record_figure(const std::string& name, double measured, double reference, const std::string& note = "");
+// What a figure of the documents is measured against: a hand calculation or a published
+// value, or the same model on the finest mesh of a convergence study.
+enum class Against { theory, finest_mesh };
+
+// A figure the documents print. It is written as one line "name | measured | reference |
+// deviation in % | against | note" to the file of its name in the figures folder of the
+// build tree, and compared with the line kept for it in docs/figures/ of the sources,
+// which the documents print. Returns "" when the kept measured value and reference
+// agree with these to the digits they print, otherwise what differs; after a change
+// that moves a figure, copy the build tree's file over the kept one.
+std::string record_figure(const std::string& name, double measured, double reference, const std::string& note = "",
+                          Against against = Against::theory);
+
+// The line `record_figure` writes: measured value and reference to four significant
+// digits, the deviation (measured - reference) / reference in per cent with its sign.
+std::string figure_line(const std::string& name, double measured, double reference, const std::string& note,
+                        Against against);
+
+// "" when `measured` lies within half a unit of the last printed digit of `printed`
+// (a number as "%.4g" writes it), otherwise why not.
+std::string agrees_to_printed_digits(double measured, const std::string& printed);
 
 }  // namespace verification

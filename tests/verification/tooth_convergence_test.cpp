@@ -29,8 +29,9 @@ TEST(ToothBaseLoad, RootStressSettlesAtTheShippedMesh) {
         std::printf("%10d %12.4g\n", divisions[k], root[k]);
     }
     for (int k = 0; k < 3; ++k)
-        record_figure("tooth_base_load_mesh" + std::to_string(divisions[k]), root[k], root[2],
-                      "largest principal stress at the root in MPa against the finest mesh");
+        EXPECT_EQ("",
+                  record_figure("tooth_base_load_mesh" + std::to_string(divisions[k]), root[k], root[2],
+                                "largest principal stress at the root in MPa", Against::finest_mesh));
     // The coarse mesh misses the fillet's peak; the shipped one is within 2 % of the fine.
     EXPECT_LT(root[0], root[1]);
     EXPECT_NEAR(root[1] / root[2], 1.0, 0.02);
