@@ -44,8 +44,10 @@ bool g_reading = false;
 bool g_frame_waits = false;
 
 void run_reading_step() {
-    // The step under way redraws when it is done if it changed anything.
-    if (g_reading) return;
+    // The step under way redraws when it is done if it changed anything. A view with
+    // nothing to draw reads nothing either, as its frame does: the request that gives
+    // it a model schedules the step again.
+    if (g_reading || g_view_draw_state == view_nothing_to_draw || model_being_filled()) return;
     g_reading = true;
     // The second view may have drawn last with its own display mode.
     take_display_mode_for_view(main_view_number);
