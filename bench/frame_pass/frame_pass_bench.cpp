@@ -161,6 +161,7 @@ void set_corner_stresses() {
     }
     g_corner_stress_count = corner;
     g_o8_stresses_state = o8_stresses_loaded;
+    claim_loaded_results();
 }
 
 void set_displacements() {
@@ -172,6 +173,7 @@ void set_displacements() {
             std::sqrt(g_disp_x[n] * g_disp_x[n] + g_disp_y[n] * g_disp_y[n] + g_disp_z[n] * g_disp_z[n]);
     }
     g_displacements_state = displacements_loaded;
+    claim_loaded_results();
 }
 
 void set_display_settings() {
@@ -202,7 +204,11 @@ void start_view(int display) {
     g_drag_kind = drag_rotate;
     g_mouse_drag_state = drag_started;
     rotate_a_little(0);
-    render_main_view(width, height);
+    // A frame that found its results not ready would time the cleared view.
+    if (!render_main_view(width, height)) {
+        std::fprintf(stderr, "frame_pass_bench: the start view was not drawn\n");
+        std::exit(1);
+    }
     glFinish();
 }
 

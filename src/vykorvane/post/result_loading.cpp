@@ -572,17 +572,68 @@ bool forget_results_of_other_structures() {
     return true;
 }
 
+namespace {
+
+// The outcome of the last preparation: false while a file the display cannot do
+// without was missing.
+bool g_display_prepared = true;
+
+// Results drawn as bands: the constraint symbols are never shown over them.
+bool bands_hide_constraints() {
+    const int mode = g_display_mode;
+    return (mode >= display_stress_corner_nodes && mode <= display_displacement_z) ||
+        mode == display_displacement_magnitude;
+}
+
+// What a preparation may change and the frame draws by.
+struct PreparedDisplay {
+    bool prepared;
+    int display_mode, structure_view_mode, constraints_shown;
+    int displacements, o8_stresses, gauss_stresses, nodal_forces, constraints, surface_loads;
+    std::int32_t topology_view, topology_state;
+    bool operator==(const PreparedDisplay& other) const {
+        return prepared == other.prepared && display_mode == other.display_mode &&
+            structure_view_mode == other.structure_view_mode && constraints_shown == other.constraints_shown &&
+            displacements == other.displacements && o8_stresses == other.o8_stresses &&
+            gauss_stresses == other.gauss_stresses && nodal_forces == other.nodal_forces &&
+            constraints == other.constraints && surface_loads == other.surface_loads &&
+            topology_view == other.topology_view && topology_state == other.topology_state;
+    }
+};
+
+PreparedDisplay prepared_display() {
+    return {g_display_prepared,    g_display_mode,        g_structure_view_mode,  g_constraints_shown,
+            g_displacements_state, g_o8_stresses_state,   g_gauss_stresses_state, g_nodal_forces_state,
+            g_constraints_state,   g_surface_loads_state, g_topology_view,        g_topology_state};
+}
+
+}  // namespace
+
 bool prepare_displayed_results() {
-    if (!read_stale_data()) return false;
+    g_display_prepared = read_stale_data();
+    if (!g_display_prepared) return false;
     prepare_topology_view();
     divert_topology_passes();
-    // Condition symbols are never shown over stresses or displacements: results drawn
-    // as bands hide the constraint symbols.
-    const int mode = g_display_mode;
-    if ((mode >= display_stress_corner_nodes && mode <= display_displacement_z) ||
-        mode == display_displacement_magnitude)
-        g_constraints_shown = constraints_hidden;
+    if (bands_hide_constraints()) g_constraints_shown = constraints_hidden;
     return true;
+}
+
+bool refresh_displayed_results() {
+    const PreparedDisplay before = prepared_display();
+    prepare_displayed_results();
+    return !(prepared_display() == before);
+}
+
+bool displayed_results_ready() {
+    if (!g_display_prepared) return false;
+    // What the arrays hold of another project or structure must not pass for its own.
+    const bool held_elsewhere =
+        g_result_owner.project_dir != g_project_dir || g_result_owner.structure != g_structure_generation;
+    if (held_elsewhere && (shows_results() || g_constraints_shown == constraints_shown)) return false;
+    if (!model_present() && shows_results()) return false;
+    if (g_simulation_type == simulation_free_vibration && is_stress_display_mode(g_display_mode)) return false;
+    if (needs_results() || topology_view_due()) return false;
+    return !(bands_hide_constraints() && g_constraints_shown == constraints_shown);
 }
 
 namespace {

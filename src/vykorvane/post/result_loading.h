@@ -113,8 +113,23 @@ void claim_loaded_results();
 // results drawn as bands. A stress file that holds no stresses, or a nodal-force file
 // cut short, sets the shaded display and says so on the status bar. False when a file
 // the display cannot do without is missing (the displacements and the stresses also
-// raise their error box): the view then shows only its background.
+// raise their error box): the view then shows only its background. Runs where the
+// display or its files change (the reading step before the next frame), never in the
+// frame; the outcome is kept for displayed_results_ready.
 bool prepare_displayed_results();
+
+// prepare_displayed_results, and whether it changed what the frame draws: a data set
+// read, a display mode given up, the outcome turned. A frame that came too early asks
+// for this and is drawn again only when it is true, so a file that stays missing does
+// not make the view redraw itself for ever.
+bool refresh_displayed_results();
+
+// Whether the frame may draw what the arrays hold, reading nothing: the last
+// preparation found what it needed, and nothing the display shows has become stale
+// since (results or condition symbols held for another project or structure, a data
+// set marked stale, results asked for without a model, a topology view due,
+// constraint symbols over bands).
+bool displayed_results_ready();
 
 // A result display chosen by a command: reads the result `mode` shows for the chosen
 // case (the first case when none is chosen) of the open project before the mode is

@@ -58,10 +58,24 @@ int read_topology_densities() {
     return 0;
 }
 
+namespace {
+
+bool optimised_topology_view() {
+    return g_simulation_type == simulation_topology_optimisation && g_topology_view == topology_optimised;
+}
+
+bool densities_due() {
+    return optimised_topology_view() && g_topology_state == topology_to_read && g_topology_read_once == flag_off;
+}
+
+bool diversion_due() { return optimised_topology_view() && g_display_mode == display_topology; }
+
+}  // namespace
+
+bool topology_view_due() { return densities_due() || diversion_due(); }
+
 bool divert_topology_passes() {
-    if (g_simulation_type != simulation_topology_optimisation || g_topology_view != topology_optimised ||
-        g_display_mode != display_topology)
-        return false;
+    if (!diversion_due()) return false;
     say_unavailable();
     user_interface().push_status_text(unavailable_text());
     back_to_unoptimised();
@@ -69,9 +83,7 @@ bool divert_topology_passes() {
 }
 
 void prepare_topology_view() {
-    if (g_simulation_type != simulation_topology_optimisation || g_topology_view != topology_optimised ||
-        g_topology_state != topology_to_read || g_topology_read_once != flag_off)
-        return;
+    if (!densities_due()) return;
     read_topology_densities();
     g_topology_state = topology_read;
     g_topology_read_once = flag_on;

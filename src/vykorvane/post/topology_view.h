@@ -46,6 +46,10 @@ void prepare_topology_view();
 // did.
 bool divert_topology_passes();
 
+// Whether prepare_topology_view or divert_topology_passes would act on the display as
+// it stands: the frame draws no densities or diversion before they have.
+bool topology_view_due();
+
 // The number of optimisation steps from the first line of the project's result
 // file "vykto0.txt": false, with "Keine Ergebnisse gefunden" / "no results were
 // found" on the status bar, when it cannot be read.

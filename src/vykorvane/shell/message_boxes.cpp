@@ -115,10 +115,13 @@ void gtk_destroy_main_notebook() {
 bool gtk_main_view_exists() { return g_main_gl_widget != nullptr; }
 
 // The whole main window is invalidated, children included; the GL area then gets an
-// expose event. Nothing happens before the main window is realised.
+// expose event after the step that reads what the display needs. Nothing is drawn
+// before the main window is realised.
 void gtk_redraw_main_view() {
-    // Whatever asked for this frame may have changed more than the camera.
+    // Whatever asked for this frame may have changed more than the camera, and the
+    // results the display shows.
     forget_camera_step();
+    read_results_before_next_frame();
     if (!g_main_window) return;
     GdkWindow* window = gtk_widget_get_window(g_main_window);
     if (window) gdk_window_invalidate_rect(window, nullptr, TRUE);

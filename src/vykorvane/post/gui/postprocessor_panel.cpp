@@ -262,7 +262,7 @@ void on_view_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
         break;
     default: break;
     }
-    redraw_main_view();
+    show_chosen_results();
 }
 
 void on_result_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
@@ -290,7 +290,7 @@ void on_result_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
         for (int item = 0; item < 11; ++item) set_check(result_menu_items[item], item == result.menu_item);
         g_result_menu_guard = flag_off;
         compute_histogram_classes();
-        redraw_main_view();
+        show_chosen_results();
         if (result.display_mode == display_stress_corner_nodes || result.display_mode == display_stress_per_element ||
             result.display_mode == display_stress_gauss_points)
             user_interface().rebuild_statistics_page();
@@ -306,7 +306,7 @@ void on_result_loadcase_changed(GtkTreeSelection* selection, gpointer /*data*/) 
     gtk_tree_model_get(model, &iter, 2, &number, -1);
     choose_result_loadcase(number);
     user_interface().show_main_window_without_side_frame();
-    redraw_main_view();
+    show_chosen_results();
     // The histogram reads the stresses of the new case at its next expose.
     g_stats_reload_pending = flag_on;
     if (g_simulation_type == simulation_linear_strength) redraw_stats_view();

@@ -138,7 +138,7 @@ void on_topology_display_changed(GtkTreeSelection* selection, gpointer /*data*/)
         // The view and the step stay; the optimised view outlines the original mesh too.
         g_topology_show_both = flag_on;
     }
-    if (take_limits()) redraw_main_view();
+    if (take_limits()) show_chosen_results();
 }
 
 void on_topology_result_changed(GtkTreeSelection* selection, gpointer /*data*/) {
@@ -147,7 +147,7 @@ void on_topology_result_changed(GtkTreeSelection* selection, gpointer /*data*/) 
         if (text.find("orginal") != std::string::npos) {
             g_topology_view = topology_unoptimised;
             g_display_mode = display_shaded;
-            redraw_main_view();
+            show_chosen_results();
             return;
         }
         const std::string prefix = "Schritt ";
@@ -157,7 +157,7 @@ void on_topology_result_changed(GtkTreeSelection* selection, gpointer /*data*/) 
     g_display_mode = display_topology;
     g_topology_view = topology_optimised;
     g_topology_state = topology_to_read;
-    redraw_main_view();
+    show_chosen_results();
 }
 
 void on_topology_switch_clicked(GtkButton* /*button*/, gpointer /*data*/) {
@@ -170,7 +170,7 @@ void on_topology_switch_clicked(GtkButton* /*button*/, gpointer /*data*/) {
         g_display_mode = display_topology;
     }
     g_topology_state = topology_to_read;
-    redraw_main_view();
+    show_chosen_results();
 }
 
 void on_topology_limit_changed(GtkRange* range, gpointer /*data*/) {

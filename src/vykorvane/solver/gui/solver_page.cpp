@@ -326,7 +326,7 @@ void ask_for_simulation_type(bool dialog_texts) {
 void after_run(const SolverRunReport& report) {
     if (report.outcome != SolverRunOutcome::finished) return;
     if (g_results_label) gtk_label_set_text(GTK_LABEL(g_results_label), results_line_text());
-    user_interface().redraw_main_view();
+    show_chosen_results();
 }
 
 }  // namespace

@@ -30,11 +30,59 @@ namespace {
 bool g_camera_step_pending = false;
 bool g_other_redraw_pending = false;
 
+// The idle step that reads before the next frame, while one is due.
+guint g_reading_source = 0;
+
+// Before the toolkit's redraw (GDK_PRIORITY_REDRAW is G_PRIORITY_HIGH_IDLE + 20).
+constexpr int reading_priority = G_PRIORITY_HIGH_IDLE + 10;
+
+// True while a step reads: a box it raises runs the main loop, whose frames may ask
+// for a step again.
+bool g_reading = false;
+
+// A frame found the results not ready and showed the cleared view.
+bool g_frame_waits = false;
+
+void run_reading_step() {
+    // The step under way redraws when it is done if it changed anything. A view with
+    // nothing to draw reads nothing either, as its frame does: the request that gives
+    // it a model schedules the step again.
+    if (g_reading || g_view_draw_state == view_nothing_to_draw || model_being_filled()) return;
+    g_reading = true;
+    // The second view may have drawn last with its own display mode.
+    take_display_mode_for_view(main_view_number);
+    // Any redraw already asked for follows this step; a frame that came too early is
+    // drawn again only when something changed, so a missing file ends the round.
+    const bool changed = refresh_displayed_results();
+    g_reading = false;
+    const bool frame_waits = g_frame_waits;
+    g_frame_waits = false;
+    if (changed && frame_waits) redraw_main_view();
+}
+
+gboolean on_reading_step(gpointer /*data*/) {
+    g_reading_source = 0;
+    run_reading_step();
+    return FALSE;
+}
+
 }  // namespace
+
+void read_results_before_next_frame() {
+    if (g_reading_source == 0) g_reading_source = g_idle_add_full(reading_priority, on_reading_step, nullptr, nullptr);
+}
 
 void redraw_main_view() {
     forget_camera_step();
+    read_results_before_next_frame();
     user_interface().redraw_main_view();
+}
+
+void show_chosen_results() {
+    redraw_main_view();
+    if (g_reading_source != 0) g_source_remove(g_reading_source);
+    g_reading_source = 0;
+    run_reading_step();
 }
 
 void forget_camera_step() { g_other_redraw_pending = true; }
@@ -57,7 +105,11 @@ bool render_main_view(int width, int height) {
     // A model being filled behind a run box is not drawn half filled.
     if (g_view_draw_state == view_nothing_to_draw || model_being_filled()) return false;
     if (g_extent_state == extent_to_compute) compute_model_extent();
-    if (!prepare_displayed_results()) return false;
+    if (!displayed_results_ready()) {
+        g_frame_waits = true;
+        read_results_before_next_frame();
+        return false;
+    }
     // A step of a drag under way, asked for by a pointer motion alone; the first frame
     // of a drag draws everything anew.
     const bool only_camera_moved =

@@ -14,9 +14,21 @@ constexpr int gl_depth_size_index = 8;
 extern GtkWidget* g_main_gl_widget;
 
 // Asks the user interface to redraw the main view (the GTK one invalidates the whole
-// main window, so the GL area gets an expose event). Draws nothing itself, so several
-// requests before the next idle time give one pass.
+// main window, so the GL area gets an expose event), after the reading step. Draws
+// nothing itself, so several requests before the next idle time give one pass.
 void redraw_main_view();
+
+// Whoever changes what the main view shows, or the files it shows, asks for this
+// (every redraw request does): before the toolkit's next redraw, one idle step reads
+// what the display needs (prepare_displayed_results), so the frame only draws. Several
+// requests give one step.
+void read_results_before_next_frame();
+
+// A redraw request from a handler that chose what the view shows (a result, a load
+// case, the deformed view, a display mode) or ended a run: the reading step runs at
+// once instead of at the next idle time, so what the reading says (a status text, a
+// box, a display given up) comes with the choice, before any later event.
+void show_chosen_results();
 
 // Every request to redraw but that of a pointer motion of a drag calls it: the next
 // frame computes everything anew instead of taking it for a step of the camera alone,
@@ -40,10 +52,11 @@ gboolean on_main_window_delete(GtkWidget* widget, GdkEvent* event, gpointer data
 
 // One frame of the main view into the back buffer of the current GL context, without
 // the buffer swap: clears the view; unless it has nothing to draw, computes a stale
-// model extent, reads what the display needs (prepare_displayed_results), carries a
-// drag on (advance_pointer_drag), draws the scene and runs the box pass of a box drag
-// under way. False when the frame ended at the cleared view (nothing to draw, or a
-// missing result file).
+// model extent, carries a drag on (advance_pointer_drag), draws the scene and runs the
+// box pass of a box drag under way. It reads no file: a frame that finds the display's
+// results not ready (displayed_results_ready) ends at the cleared view and asks for
+// the reading step, which redraws when it changed anything. False when the frame ended
+// at the cleared view (nothing to draw, results not ready or a file missing).
 bool render_main_view(int width, int height);
 
 // The GL area's "expose_event": renders the view from the current state and swaps.

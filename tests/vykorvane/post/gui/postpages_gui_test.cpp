@@ -497,9 +497,14 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseAtItsNextExpose) {
     EXPECT_EQ(sum, g_corner_stress_count);
 
     // A stress file that does not open: the page tries again at its next expose.
+    // The main view reads the chosen case at once and says that the file is missing.
     fs::rename(project + "/vyko8.txt", project + "/vyko8.away");
-    choose_row(lists.front(), "loadcase 1");
-    process_events();
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        choose_row(lists.front(), "loadcase 1");
+        process_events();
+        EXPECT_EQ(answers.answered(), 1u);
+    }
     EXPECT_EQ(g_stats_reload_pending, flag_on);
     fs::rename(project + "/vyko8.away", project + "/vyko8.txt");
     redraw_stats_view();
@@ -857,20 +862,19 @@ TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {
 
     // With a density file of step 1 the view says once that it cannot show it, goes
     // back to the unoptimised model and the program runs on.
+    // The step is read as it is chosen, before the view draws again.
     write_text_file(project + "/vyktoo1_1.txt", "0.5\n");
     gtk_entry_set_text(GTK_ENTRY(entries[0]), "0.9");
     g_topology_read_once = flag_off;
-    choose_row(lists[1], "Schritt 1");
-    EXPECT_EQ(g_display_mode, display_topology);
-    EXPECT_EQ(g_topology_view, topology_optimised);
-    EXPECT_DOUBLE_EQ(g_topology_upper_limit, 0.9);
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
-    ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
-    render_main_view(400, 300);
+    choose_row(lists[1], "Schritt 1");
+    EXPECT_DOUBLE_EQ(g_topology_upper_limit, 0.9);
     EXPECT_EQ(answers.answered(), 1u);
     EXPECT_EQ(g_topology_view, topology_unoptimised);
     EXPECT_EQ(g_display_mode, display_shaded);
     EXPECT_EQ(g_topology_read_once, flag_on);
+    ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+    EXPECT_TRUE(render_main_view(400, 300));
     render_main_view(400, 300);
     EXPECT_EQ(answers.unexpected(), 0);
     g_simulation_type = simulation_linear_strength;
@@ -1162,27 +1166,25 @@ TEST_F(PostPages, TopologySwitchSaysTheOptimisedViewIsNotAvailable) {
     EXPECT_EQ(tooltip_of(switch_button), "change viewing");
     EXPECT_TRUE(has_label(g_side_panel_box, "boarder for visualisation"));
 
+    // The switch asks for the optimised view, which is answered as it is asked for.
     g_topology_view = topology_unoptimised;
     g_topology_read_once = flag_on;
-    gtk_button_clicked(GTK_BUTTON(switch_button));
-    EXPECT_EQ(g_topology_view, topology_optimised);
-    EXPECT_EQ(g_topology_state, topology_to_read);
-    EXPECT_EQ(g_display_mode, display_topology);
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
-    ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
-    EXPECT_TRUE(render_main_view(400, 300));
+    gtk_button_clicked(GTK_BUTTON(switch_button));
     EXPECT_EQ(status_text(), "Optimizing of topology not available! STOP !");
     EXPECT_EQ(g_topology_view, topology_unoptimised);
     EXPECT_EQ(g_display_mode, display_shaded);
-    // The unoptimised model is drawn in the same pass.
+    // The unoptimised model is drawn in the next pass.
+    ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+    EXPECT_TRUE(render_main_view(400, 300));
     EXPECT_GT(coverage(read_back(400, 300), 400).pixels, 1000);
     // Switched back and forth: the status line again, no second box, the program runs on.
     gtk_button_clicked(GTK_BUTTON(switch_button));
     gtk_button_clicked(GTK_BUTTON(switch_button));
     EXPECT_EQ(g_topology_view, topology_unoptimised);
     EXPECT_EQ(g_display_mode, display_shaded);
-    gtk_button_clicked(GTK_BUTTON(switch_button));
     gtk_statusbar_push(GTK_STATUSBAR(g_status_bar), 0, "-");
+    gtk_button_clicked(GTK_BUTTON(switch_button));
     render_main_view(400, 300);
     EXPECT_EQ(status_text(), "Optimizing of topology not available! STOP !");
     EXPECT_LE(answers.answered(), 1u);
@@ -1426,7 +1428,12 @@ TEST_F(PostPages, TopologySliderAndBothModelsChooseWhatTheDensityViewDraws) {
         gtk_range_set_value(GTK_RANGE(slider), r.slider);
         EXPECT_DOUBLE_EQ(g_topology_display_limit, r.slider / 100) << r.step;
         if (*r.display_row) {
+            // The optimised view is answered as it is chosen: not available (its box
+            // comes once a run).
+            ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
             choose_row(lists[0], r.display_row);
+            EXPECT_LE(answers.answered(), 1u) << r.step;
+            EXPECT_EQ(answers.unexpected(), 0) << r.step;
             if (std::string(r.display_row) == "beides") {
                 EXPECT_EQ(g_topology_view, view);
                 EXPECT_EQ(g_display_mode, mode);

@@ -594,9 +594,12 @@ TEST_F(PostPanel, ChoosingTheLoadCaseMarksItsResultsStale) {
     show_postprocessor_panel();
     choose_row(result_list(), "Stress at corner nodes");
     render();  // without a chosen case nothing is read
+    // The choice marks the case's results stale and reads at once what the display
+    // shows: the stresses; the results it does not show stay stale.
     choose_row(panel_lists().front(), "loadcase 1");
     EXPECT_EQ(g_selected_loadcase, 1);
-    EXPECT_EQ(g_o8_stresses_state, o8_stresses_stale);
+    EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
+    EXPECT_EQ(g_corner_stress_count, 320);
     EXPECT_EQ(g_displacements_state, displacements_stale);
     EXPECT_EQ(g_nodal_forces_state, nodal_forces_stale);
     render();

@@ -53,6 +53,14 @@ constexpr int view_height = 300;
 
 GtkWidget* g_test_window = nullptr;
 
+// A frame as a change asks for it: the redraw request, the main loop with the step
+// that reads what the display needs, then the frame.
+void requested_frame() {
+    redraw_main_view();
+    for (int step = 0; step < 1000 && gtk_events_pending(); ++step) gtk_main_iteration();
+    render_main_view(view_width, view_height);
+}
+
 using Picture = std::vector<unsigned char>;
 
 struct Difference {
@@ -215,7 +223,7 @@ protected:
     }
 
     static Picture render() {
-        render_main_view(view_width, view_height);
+        requested_frame();
         return read_back_buffer(view_width, view_height);
     }
 
@@ -356,10 +364,10 @@ TEST_F(KeptDrawing, TheSurfaceViewDrawsWhatTheElementPassesDraw) {
 // of the model.
 Difference compare_culling() {
     set_kept_culling(false);
-    render_main_view(view_width, view_height);
+    requested_frame();
     const Picture all = read_back_buffer(view_width, view_height);
     set_kept_culling(true);
-    render_main_view(view_width, view_height);
+    requested_frame();
     const Picture culled = read_back_buffer(view_width, view_height);
     Difference d;
     for (int y = 0; y < view_height; ++y)
@@ -608,7 +616,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"magnified", display_stress_corner_nodes,
                                [] {
                                    g_structure_view_mode = view_deformed;
-                                   render_main_view(view_width, view_height);
+                                   requested_frame();
                                    g_magnification[1] = 300;
                                },
                                false},
@@ -626,7 +634,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    g_user_range_enabled = flag_on;
                                    g_user_range_min = -50;
                                    g_user_range_max = 50;
-                                   render_main_view(view_width, view_height);
+                                   requested_frame();
                                    g_user_range_max = 80;
                                },
                                true},
@@ -635,7 +643,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    g_user_range_enabled = flag_on;
                                    g_user_range_min = -50;
                                    g_user_range_max = 50;
-                                   render_main_view(view_width, view_height);
+                                   requested_frame();
                                    g_user_range_enabled = flag_off;
                                },
                                true},

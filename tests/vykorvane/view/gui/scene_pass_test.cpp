@@ -131,6 +131,8 @@ protected:
         set_colour(g_material_diffuse, {0.3f, 0.5f, 0.9f, 1});
         set_colour(g_material_specular, {0, 0, 0, 1});
         g_material_shininess = 0;
+        // A structure just loaded asks for a redraw, as opening a project does.
+        request_frame();
     }
     void TearDown() override {
         if (g_surface_view_state == surface_view_surface) switch_surface_set();
@@ -138,6 +140,20 @@ protected:
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         install_user_interface(console_user_interface());
         close_program_log();
+    }
+
+    // The main loop's pending work, such as the reading step a redraw request or a
+    // frame that came too early asked for. Bounded: a step that asked for itself again
+    // and again would be a fault of its own.
+    static void run_main_loop() {
+        for (int turn = 0; turn < 1000 && gtk_events_pending(); ++turn) gtk_main_iteration();
+    }
+
+    // What follows a handler that changed the display: its redraw request, and the
+    // main loop, which reads what the display needs before the frame.
+    static void request_frame() {
+        redraw_main_view();
+        run_main_loop();
     }
 
     // One pass, read back from the back buffer before any swap.
@@ -289,6 +305,7 @@ TEST_P(ScenePassStress, ReadsOrReportsTheStressesOfTheDisplay) {
     install_user_interface(ui);
     g_status_texts.clear();
     g_display_mode = c.display_mode;
+    request_frame();
     bool drawn = false;
     const Pixels p = render(&drawn);
     EXPECT_EQ(drawn, c.drawn);
@@ -301,7 +318,9 @@ TEST_P(ScenePassStress, ReadsOrReportsTheStressesOfTheDisplay) {
         expect_model_shown(p);
     else
         EXPECT_EQ(pixels_unlike(p, background), 0) << "a cleared view";
-    // The next pass draws a model whatever happened.
+    // The next pass draws a model whatever happened: a frame that found the view not
+    // ready asked for the reading step itself.
+    run_main_loop();
     expect_model_shown(render());
 }
 
@@ -316,6 +335,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, ScenePassStress,
 TEST_F(ScenePass, GaussStressesWithoutTheirFileClearTheViewAndFallBackToShaded) {
     g_selected_loadcase = 1;
     g_display_mode = display_stress_gauss_points;
+    request_frame();
     bool drawn = true;
     const Pixels p = render(&drawn);
     EXPECT_FALSE(drawn);
@@ -327,6 +347,7 @@ TEST_F(ScenePass, GaussStressesWithoutTheirFileClearTheViewAndFallBackToShaded) 
 TEST_F(ScenePass, NodalForcesWithoutTheirFileStayEmptyOnEveryPass) {
     g_display_mode = display_nodal_force_y;
     for (int pass = 0; pass < 2; ++pass) {
+        request_frame();
         bool drawn = true;
         const Pixels p = render(&drawn);
         EXPECT_FALSE(drawn);
@@ -366,6 +387,7 @@ TEST_P(ScenePassForces, ReadsTheForcesOrFallsBackToTheShadedModel) {
     install_user_interface(ui);
     g_status_texts.clear();
     g_display_mode = display_nodal_force_y;
+    request_frame();
     bool drawn = false;
     const Pixels p = render(&drawn);
     EXPECT_TRUE(drawn);
@@ -427,6 +449,7 @@ TEST_F(ScenePass, CaptionsLieBesideACentredModelAndStandOutFromTheBackground) {
         g_zoom_scale = row.zoom;
         g_display_mode = display_nodal_force_magnitude;
         g_language = language_english;
+        request_frame();
         const Pixels english = render();
         ASSERT_EQ(g_display_mode, display_nodal_force_magnitude) << row.name;
         g_language = language_german;
@@ -458,6 +481,7 @@ TEST_F(ScenePass, CaptionsLieBesideACentredModelAndStandOutFromTheBackground) {
 TEST_F(ScenePass, DeformedViewWithoutDisplacementsClearsTheViewAndGoesBackToUndeformed) {
     g_structure_view_mode = view_deformed;
     g_display_mode = display_hidden_line;
+    request_frame();
     bool drawn = true;
     render(&drawn);
     EXPECT_FALSE(drawn);
@@ -487,6 +511,7 @@ TEST_F(ScenePass, DisplacementsAreReadOnceAndColouredWithTheLegend) {
     EXPECT_EQ(legend_pixels(render()), 0);
     g_selected_loadcase = 1;
     g_display_mode = display_displacement_z;
+    request_frame();
     bool drawn = false;
     const Pixels p = render(&drawn);
     EXPECT_TRUE(drawn);
@@ -494,9 +519,87 @@ TEST_F(ScenePass, DisplacementsAreReadOnceAndColouredWithTheLegend) {
     expect_model_shown(p);
     EXPECT_GT(legend_pixels(p), 200) << "the eleven band boxes";
     EXPECT_NEAR(g_disp_z[g_node_count], g_node_x[g_node_count] / 1000.0, 1e-9);
-    // A second pass reads nothing again: the file may go.
+    // A second request and pass read nothing again: the file may go.
     std::remove("vyko2.txt");
+    request_frame();
     render(&drawn);
+    EXPECT_TRUE(drawn);
+}
+
+// Displacements in z of every node: its x times `factor` / 1000.
+std::string displacement_z_file(double factor) {
+    std::string text = "header\nheader\nLoadcase 1\nheader\nheader\n";
+    for (int n = 1; n <= g_node_count; ++n)
+        text += std::to_string(n) + " 0 0 " + std::to_string(g_node_x[n] * factor / 1000.0) + "\n";
+    return text;
+}
+
+int g_redraw_requests = 0;
+void count_redraw_request() { ++g_redraw_requests; }
+
+// The frame reads no file. A display changed without a redraw request shows the
+// cleared view and asks for the reading step, which reads and asks for the frame
+// again; a file that changes under loaded results is read only once they are marked
+// stale (as the end of a run does) and the next request's step runs.
+TEST_F(ScenePass, TheFrameReadsNoFileTheStepBeforeItDoes) {
+    UserInterface ui = console_user_interface();
+    ui.redraw_main_view = count_redraw_request;
+    install_user_interface(ui);
+    write_text_file("vyko2.txt", displacement_z_file(1.0));
+    g_selected_loadcase = 1;
+    g_display_mode = display_displacement_z;
+    g_redraw_requests = 0;
+    bool drawn = true;
+    const Pixels early = render(&drawn);
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(pixels_unlike(early, background), 0);
+    EXPECT_EQ(g_displacements_state, displacements_stale) << "the frame read the file";
+    EXPECT_EQ(g_redraw_requests, 0);
+
+    run_main_loop();
+    EXPECT_EQ(g_displacements_state, displacements_loaded);
+    EXPECT_NEAR(g_disp_z[g_node_count], g_node_x[g_node_count] / 1000.0, 1e-9);
+    EXPECT_EQ(g_redraw_requests, 1) << "the step asks for the frame that came too early";
+    expect_model_shown(render(&drawn));
+    EXPECT_TRUE(drawn);
+
+    write_text_file("vyko2.txt", displacement_z_file(2.0));
+    render(&drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_NEAR(g_disp_z[g_node_count], g_node_x[g_node_count] / 1000.0, 1e-9) << "a frame read the new file";
+    mark_case_data_stale();
+    render(&drawn);
+    EXPECT_FALSE(drawn) << "stale results are not drawn";
+    EXPECT_EQ(g_displacements_state, displacements_stale);
+    request_frame();
+    EXPECT_NEAR(g_disp_z[g_node_count], 2.0 * g_node_x[g_node_count] / 1000.0, 1e-9);
+    render(&drawn);
+    EXPECT_TRUE(drawn);
+}
+
+// A file that stays missing ends the round: the step that finds it missing again asks
+// for no frame, so the view does not redraw itself for ever.
+TEST_F(ScenePass, AFileThatStaysMissingAsksForNoFurtherFrame) {
+    UserInterface ui = console_user_interface();
+    ui.redraw_main_view = count_redraw_request;
+    install_user_interface(ui);
+    g_display_mode = display_nodal_force_x;
+    request_frame();
+    g_redraw_requests = 0;
+    bool drawn = true;
+    render(&drawn);
+    EXPECT_FALSE(drawn);
+    run_main_loop();
+    EXPECT_EQ(g_redraw_requests, 0);
+    EXPECT_EQ(g_nodal_forces_state, nodal_forces_stale);
+    // Once the file is there, the step the next frame asks for reads it and redraws.
+    write_text_file("vyko4.txt", nodal_force_text(100000));
+    render(&drawn);
+    EXPECT_FALSE(drawn);
+    run_main_loop();
+    EXPECT_EQ(g_nodal_forces_state, nodal_forces_loaded);
+    EXPECT_EQ(g_redraw_requests, 1);
+    expect_model_shown(render(&drawn));
     EXPECT_TRUE(drawn);
 }
 
@@ -507,6 +610,7 @@ TEST_F(ScenePass, TheDeformedViewMovesTheModel) {
     g_selected_loadcase = 1;
     const Pixels undeformed = render();
     g_structure_view_mode = view_deformed;
+    request_frame();
     const Pixels deformed = render();
     EXPECT_GT(pixels_differing(undeformed, deformed), 100);
     expect_model_shown(deformed);
@@ -619,6 +723,7 @@ TEST_F(ScenePass, DeformedOverUndeformedDrawsBothShapes) {
     g_selected_loadcase = 1;
     const Pixels undeformed = render();
     g_structure_view_mode = view_deformed_over_undeformed;
+    request_frame();
     bool drawn = false;
     const Pixels both = render(&drawn);
     EXPECT_TRUE(drawn);
@@ -809,12 +914,15 @@ TEST_F(ScenePass, ConditionSymbolsGoAwayOverResultsAndStayAway) {
     g_selected_loadcase = 1;
     g_constraints_shown = constraints_shown;
     g_display_mode = display_nodal_force_y;  // nodal forces keep them
+    request_frame();
     render();
     EXPECT_EQ(g_constraints_shown, constraints_shown);
     g_display_mode = display_displacement_x;
+    request_frame();
     render();
     EXPECT_EQ(g_constraints_shown, constraints_hidden);
     g_display_mode = display_shaded;
+    request_frame();
     render();
     EXPECT_EQ(g_constraints_shown, constraints_hidden);
 }
@@ -1070,6 +1178,8 @@ protected:
         g_constraint_filter = constraint_filter_all;
         g_axis_triad_shown = triad_hidden;
         g_display_mode = display_wire_frame;
+        // The load case chosen asks for a redraw: the condition files are read before it.
+        request_frame();
     }
     void TearDown() override {
         g_constraint_filter = constraint_filter_all;

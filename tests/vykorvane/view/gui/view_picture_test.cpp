@@ -158,7 +158,11 @@ protected:
         g_gauss_stresses_state = gauss_stresses_stale;
     }
 
+    // A frame as a change asks for it: the redraw request, the main loop with the step
+    // that reads what the display needs, then the frame.
     Picture render() {
+        redraw_main_view();
+        for (int step = 0; step < 1000 && gtk_events_pending(); ++step) gtk_main_iteration();
         render_main_view(view_width, view_height);
         Picture p;
         read_back_buffer(view_width, view_height, p.data());
