@@ -56,9 +56,13 @@ ElementTypeFacts facts(ElementShape shape, int dofs, int alone, int mixed, const
 std::vector<ElementTypeFacts> build_facts() {
     using S = ElementShape;
     std::vector<ElementTypeFacts> t(slots);
+    // CalculiX's element: the 8-node brick with incompatible modes (the plain one locks
+    // in bending); bars and beams as its two-node user element U1, which a static deck
+    // does not expand into solids (a frequency deck takes bars as T3D2 and beams as
+    // rows of B31); the ring CAX8 with x as its radius and y as its axis.
     //                     layout             DOF  orders  CalculiX  imported from
     t[hexahedron8] = facts(S::hexahedron8, 3, 2, 2, "C3D8I", "C3D8 CHEXA");
-    t[beam_space] = facts(S::line2, 6, 1, 1, "U1");  // bars and beams: CalculiX's user element
+    t[beam_space] = facts(S::line2, 6, 1, 1, "U1");
     t[plane_triangle6] = facts(S::triangle6, 2, 1, 1, "");
     t[truss_space] = facts(S::line2, 3, 1, 1, "U1");
     t[shaft] = facts(S::line2, 6, 1, 1, "U1");
