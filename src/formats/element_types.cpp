@@ -1,5 +1,6 @@
 #include "formats/element_types.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -97,6 +98,22 @@ std::vector<ElementTypeFacts> build_facts() {
 const ElementTypeFacts& element_type_facts(int type) {
     static const std::vector<ElementTypeFacts> table = build_facts();
     return is_element_type(type) ? table[static_cast<std::size_t>(type)] : table[0];
+}
+
+bool is_imported_as(std::string_view name, int type) {
+    const auto same_letter = [](char a, char b) {
+        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        return upper(a) == upper(b);
+    };
+    std::string_view names = element_type_facts(type).import_names;
+    while (!names.empty()) {
+        const std::size_t space = names.find(' ');
+        const std::string_view one = names.substr(0, space);
+        if (!one.empty() && one.size() == name.size() && std::equal(one.begin(), one.end(), name.begin(), same_letter))
+            return true;
+        names = space == std::string_view::npos ? std::string_view() : names.substr(space + 1);
+    }
+    return false;
 }
 
 int solver_gauss_point_count(int type, int integration_order) {
