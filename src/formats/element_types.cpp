@@ -1,5 +1,6 @@
 #include "formats/element_types.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -56,9 +57,13 @@ ElementTypeFacts facts(ElementShape shape, int dofs, int alone, int mixed, const
 std::vector<ElementTypeFacts> build_facts() {
     using S = ElementShape;
     std::vector<ElementTypeFacts> t(slots);
+    // CalculiX's element: the 8-node brick with incompatible modes (the plain one locks
+    // in bending); bars and beams as its two-node user element U1, which a static deck
+    // does not expand into solids (a frequency deck takes bars as T3D2 and beams as
+    // rows of B31); the ring CAX8 with x as its radius and y as its axis.
     //                     layout             DOF  orders  CalculiX  imported from
     t[hexahedron8] = facts(S::hexahedron8, 3, 2, 2, "C3D8I", "C3D8 CHEXA");
-    t[beam_space] = facts(S::line2, 6, 1, 1, "U1");  // bars and beams: CalculiX's user element
+    t[beam_space] = facts(S::line2, 6, 1, 1, "U1");
     t[plane_triangle6] = facts(S::triangle6, 2, 1, 1, "");
     t[truss_space] = facts(S::line2, 3, 1, 1, "U1");
     t[shaft] = facts(S::line2, 6, 1, 1, "U1");
@@ -93,6 +98,22 @@ std::vector<ElementTypeFacts> build_facts() {
 const ElementTypeFacts& element_type_facts(int type) {
     static const std::vector<ElementTypeFacts> table = build_facts();
     return is_element_type(type) ? table[static_cast<std::size_t>(type)] : table[0];
+}
+
+bool is_imported_as(std::string_view name, int type) {
+    const auto same_letter = [](char a, char b) {
+        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        return upper(a) == upper(b);
+    };
+    std::string_view names = element_type_facts(type).import_names;
+    while (!names.empty()) {
+        const std::size_t space = names.find(' ');
+        const std::string_view one = names.substr(0, space);
+        if (!one.empty() && one.size() == name.size() && std::equal(one.begin(), one.end(), name.begin(), same_letter))
+            return true;
+        names = space == std::string_view::npos ? std::string_view() : names.substr(space + 1);
+    }
+    return false;
 }
 
 int solver_gauss_point_count(int type, int integration_order) {

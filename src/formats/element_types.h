@@ -5,6 +5,7 @@
 // the table below and the rules that really differ for it.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 namespace element_type {
@@ -108,6 +109,10 @@ inline bool is_solid_type(int type) { return element_type_facts(type).solid; }
 
 // The two-node members: trusses, beams and shafts.
 inline bool is_line_type(int type) { return element_family(type) == ElementFamily::line; }
+
+// true when `name`, one element name of another program's file in any case, is among
+// those that imports bring in as `type` ("CTETRA" for both tetrahedra).
+bool is_imported_as(std::string_view name, int type);
 
 // Nodes of an element of `type`, or 0 for a number that is no element type.
 inline int element_node_count(int type) { return element_type_facts(type).node_count; }

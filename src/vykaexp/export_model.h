@@ -58,13 +58,11 @@ enum DofState : uint8_t {
     dof_force = 3,
 };
 
-// Solid element types that the deck can express.
-enum ElementType : int32_t {
-    hexahedron8 = 1,
-    hexahedron20 = 10,
-    tetrahedron10 = 16,
-    tetrahedron4 = 17,
-};
+// The solid element types, which the exported deck expresses.
+using element_type::hexahedron20;
+using element_type::hexahedron8;
+using element_type::tetrahedron10;
+using element_type::tetrahedron4;
 
 // The elastic material of elements in the deck.
 struct DeckElasticity {

@@ -473,21 +473,21 @@ int convert_surface_loads_to_nodal_forces(ExportModel& model) {
             p *= into_element_sign(model, element, face, 3);
             result = integrate_tri6_face_load(face, p, n, load);
             break;
-        case 7:
-        case 8:
-        case 14:
-        case 15:
+        case element_type::plane_stress8:
+        case element_type::torus8:
+        case element_type::plane_stress_triangle6:
+        case element_type::torus_triangle6:
             components = 2;
             result = integrate_edge3_load(face, p, t1, n, load);
             break;
-        case 11:
-        case 12:
+        case element_type::plane_stress12:
+        case element_type::torus12:
             components = 2;
             result = integrate_edge4_load(face, p, t1, n, load);
             break;
-        case 18: result = integrate_plate6_pressure(face, p, n, load); break;
-        case 19: result = integrate_plate16_pressure(face, p, n, load); break;
-        case 20: result = integrate_plate8_pressure(face, p, n, load); break;
+        case element_type::plate6: result = integrate_plate6_pressure(face, p, n, load); break;
+        case element_type::plate16: result = integrate_plate16_pressure(face, p, n, load); break;
+        case element_type::plate8: result = integrate_plate8_pressure(face, p, n, load); break;
         default: continue;
         }
         if (result != face_load_ok) {

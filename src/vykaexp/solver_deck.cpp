@@ -17,15 +17,15 @@ bool line_directions(const ExportModel& model, int32_t e, double direction1[3], 
 
 namespace {
 
-constexpr int32_t beam_space = 2;
-constexpr int32_t truss_space = 4;
-constexpr int32_t shaft = 5;
-constexpr int32_t plane_stress8 = 7;
-constexpr int32_t torus8 = 8;
-constexpr int32_t truss_plane = 9;
-constexpr int32_t beam_plane = 13;
-constexpr int32_t plate6 = 18;
-constexpr int32_t plate8 = 20;
+using element_type::beam_plane;
+using element_type::beam_space;
+using element_type::plane_stress8;
+using element_type::plate6;
+using element_type::plate8;
+using element_type::shaft;
+using element_type::torus8;
+using element_type::truss_plane;
+using element_type::truss_space;
 
 constexpr double two_pi = 6.283185307179586;
 
@@ -223,7 +223,7 @@ struct UserElementSection {
 
 UserElementSection user_element_section(int32_t type, const DeckSection& section, const DeckMaterial& material) {
     UserElementSection u;
-    if (type == truss_space || type == truss_plane) {
+    if (is_truss_type(type)) {
         u.area = section.value;
         return u;
     }
@@ -281,7 +281,7 @@ void write_user_element_sections(std::FILE* out, const ExportModel& model, const
     const int32_t n = model.header.element_count;
     const std::string own = "MATERIAL" + std::to_string(section.material + 1);
     const std::string partner = "TORSION" + std::to_string(section.material + 1);
-    const bool bar = type == truss_space || type == truss_plane;
+    const bool bar = is_truss_type(type);
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const BeamFrame& f = frames[g];
         if (bar) {
@@ -351,28 +351,11 @@ void write_segment_sections(std::FILE* out, const ExportModel& model, const Beam
 }  // namespace
 
 const char* calculix_element_type(int32_t type, int32_t integration_order) {
-    switch (type) {
-    // Incompatible modes: the plain 8-node brick locks in bending.
-    case hexahedron8: return "C3D8I";
+    const char* name = element_type_facts(type).calculix_name;
+    if (*name == '\0') return nullptr;
     // Reduced 2x2x2 integration for orders 1 and 2, the full 3x3x3 rule otherwise.
-    case hexahedron20: return (integration_order == 1 || integration_order == 2) ? "C3D20R" : "C3D20";
-    case tetrahedron10: return "C3D10";
-    case tetrahedron4: return "C3D4";
-    // Bars and beams are CalculiX's user element U1 in a static deck (see
-    // beam_segments); a frequency step takes bars as T3D2.
-    case truss_space:
-    case truss_plane: return "U1";
-    case plane_stress8: return "CPS8";
-    // Two-node beams that CalculiX does not expand (see beam_segments).
-    case beam_space:
-    case beam_plane:
-    case shaft: return "U1";
-    // x is the radius and y the axis, as in CalculiX.
-    case torus8: return "CAX8";
-    case plate8: return "S8R";
-    case plate6: return "S6";
-    default: return nullptr;
-    }
+    if (type == hexahedron20 && (integration_order == 1 || integration_order == 2)) return "C3D20R";
+    return name;
 }
 
 bool element_needs_section_value(int32_t type) {
@@ -383,6 +366,14 @@ bool element_needs_section_value(int32_t type) {
 bool is_beam_type(int32_t type) { return type == beam_space || type == beam_plane; }
 
 bool is_shaft_type(int32_t type) { return type == shaft; }
+
+bool is_truss_type(int32_t type) { return type == truss_space || type == truss_plane; }
+
+bool is_plate_type(int32_t type) { return type == plate6 || type == plate8; }
+
+bool is_expanded_into_solids(int32_t type) {
+    return calculix_element_type(type, 2) != nullptr && !is_solid_type(type) && !is_line_type(type);
+}
 
 bool beam_directions(const ExportModel& model, int32_t e, double direction1[3], double direction2[3]) {
     const int32_t type = model.element_type[e];
@@ -540,22 +531,7 @@ int calculix_node_count(int32_t type) {
 }
 
 int element_corner_count(int32_t type) {
-    switch (type) {
-    case hexahedron8:
-    case hexahedron20: return 8;
-    case tetrahedron10:
-    case tetrahedron4: return 4;
-    case truss_space:
-    case truss_plane: return 2;
-    case plane_stress8:
-    case torus8:
-    case plate8: return 4;
-    case plate6: return 3;
-    case beam_space:
-    case beam_plane:
-    case shaft: return 2;
-    default: return 0;
-    }
+    return calculix_element_type(type, 2) == nullptr ? 0 : element_type_facts(type).corner_count;
 }
 
 int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeckOptions& options, int32_t& bad_type) {
@@ -583,9 +559,7 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
     const bool frequency = options.analysis == DeckAnalysis::frequency;
     const BeamSegments segments = beam_segments_of(model);
     const auto is_line_beam = [&](int32_t e) { return segments.member_of[static_cast<std::size_t>(e)] >= 0; };
-    const auto is_bar = [&](int32_t e) {
-        return model.element_type[e] == truss_space || model.element_type[e] == truss_plane;
-    };
+    const auto is_bar = [&](int32_t e) { return is_truss_type(model.element_type[e]); };
 
     std::fputs("*HEADING\nvykr: linear elastic model of the structure files\n", out);
     std::fputs("*NODE, NSET=NALL\n", out);

@@ -80,6 +80,16 @@ bool is_beam_type(int32_t type);
 // True for the shaft (type 5): a beam of circular section.
 bool is_shaft_type(int32_t type);
 
+// True for the bars (types 4 and 9), which carry an axial force alone.
+bool is_truss_type(int32_t type);
+
+// True for the plates the deck solves as CalculiX's shells S6 and S8R (types 18 and 20).
+bool is_plate_type(int32_t type);
+
+// True for the plane, ring and plate elements of the deck (CPS8, CAX8, S6, S8R), which
+// CalculiX builds out of solid elements.
+bool is_expanded_into_solids(int32_t type);
+
 // A static deck solves every beam and shaft as CalculiX's two-node user element U1,
 // which is not expanded into solids: one element per member gives beam theory's
 // answer for nodal loads. The element is made shear-rigid (its shear term stiffens

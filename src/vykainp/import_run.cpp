@@ -30,6 +30,12 @@ const ElementKind* element_kind_for_nodes(int nodes) {
     return nullptr;
 }
 
+const ElementKind* element_kind_named(std::string_view name) {
+    for (const ElementKind& kind : element_kinds)
+        if (is_imported_as(name, kind.structure_type)) return &kind;
+    return nullptr;
+}
+
 ImportRun::ImportRun(std::string folder, std::ostream& console) : folder_(std::move(folder)), console_(console) {}
 
 ImportRun::~ImportRun() { close_log(); }

@@ -101,6 +101,10 @@ struct ElementKind {
 // The kind for a node count, or nullptr.
 const ElementKind* element_kind_for_nodes(int nodes);
 
+// The kind whose structure-file type imports bring in under a deck's element name
+// ("C3D10", any case), or nullptr.
+const ElementKind* element_kind_named(std::string_view name);
+
 class ImportRun {
 public:
     ImportRun(std::string folder, std::ostream& console);

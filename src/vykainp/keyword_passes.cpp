@@ -414,13 +414,14 @@ int solid_nodes(std::string_view type) {
 
 bool is_wedge(int nodes) { return nodes == 6 || nodes == 15; }
 
-// The structure file's kind a deck's element type becomes ("C3D20R" is a C3D20; a
-// wedge, C3D6 or C3D15, is split into tetrahedra of four or ten nodes), or nullptr
-// for a type that is none of these.
+// The structure file's kind a deck's element type becomes ("C3D20R" is a C3D20: the
+// letters after the node count choose an integration or a formulation; a wedge, C3D6
+// or C3D15, is split into tetrahedra of four or ten nodes), or nullptr for a type that
+// is none of these.
 const ElementKind* solid_kind(std::string_view type) {
     const int nodes = solid_nodes(type);
     if (is_wedge(nodes)) return element_kind_for_nodes(nodes == 6 ? 4 : 10);
-    return element_kind_for_nodes(nodes);
+    return element_kind_named("C3D" + std::to_string(nodes));
 }
 
 // Splits wedges into tetrahedra as the NASTRAN conversion does, so that the two

@@ -81,10 +81,20 @@ private:
     std::unordered_map<std::int32_t, std::int32_t> hashed_;
 };
 
+// Per element type of the model (its ET line), whether imports bring it in as a
+// tetrahedron: the ET line names ANSYS's element by its number ("92" for SOLID92).
+std::vector<bool> tetrahedral_types(const AnsysModel& model) {
+    std::vector<bool> taken;
+    for (const AnsysElementType& type : model.element_types)
+        taken.push_back(is_imported_as("SOLID" + type.name, element_type::tetrahedron10));
+    return taken;
+}
+
 // Whether and how an element becomes a tetrahedron of the structure file.
-Conversion conversion_of(const AnsysModel& model, const AnsysElement& element, const NumberPositions& nodes) {
+Conversion conversion_of(const AnsysModel& model, const std::vector<bool>& tetrahedral, const AnsysElement& element,
+                         const NumberPositions& nodes) {
     if (element.type == no_entry) return Conversion::not_converted;
-    if (model.element_types[static_cast<std::size_t>(element.type)].name != "92") return Conversion::not_converted;
+    if (!tetrahedral[static_cast<std::size_t>(element.type)]) return Conversion::not_converted;
     int needed = 0;
     Conversion kind = Conversion::not_converted;
     if (element.node_count == 10) {
@@ -153,9 +163,10 @@ Conversions plan_conversions(const AnsysModel& model, std::FILE* console) {
     // Elements left out are counted by their type (and node count), so that the
     // console names what the model lost.
     std::map<std::string, long> left_out;
+    const std::vector<bool> tetrahedral = tetrahedral_types(model);
     for (std::size_t i = 0; i < model.elements.size(); ++i) {
         const AnsysElement& e = model.elements[i];
-        const Conversion kind = conversion_of(model, e, c.nodes);
+        const Conversion kind = conversion_of(model, tetrahedral, e, c.nodes);
         if (kind == Conversion::not_converted) {
             const std::string type =
                 e.type == no_entry ? std::string("?") : model.element_types[static_cast<std::size_t>(e.type)].name;
@@ -210,10 +221,10 @@ bool write_structure_file(const std::string& path, const AnsysModel& model, cons
         ++number;
         if (Conversions::kind_of(e) == Conversion::tetrahedron10) {
             for (int i = 0; i < 10; ++i) nodes[i] = c.node_of(e, order[static_cast<std::size_t>(i)] + 1);
-            file.element(number, 16, nodes, 10);
+            file.element(number, element_type::tetrahedron10, nodes, 10);
         } else {
             for (int i = 0; i < 4; ++i) nodes[i] = c.node_of(e, i + 1);
-            file.element(number, 17, nodes, 4);
+            file.element(number, element_type::tetrahedron4, nodes, 4);
         }
     }
     // One element group for the whole model, modulus and Poisson's ratio 0.
@@ -379,8 +390,8 @@ SurfaceLoadModel surface_load_model(const AnsysModel& model, const Conversions& 
     m.element_type = [&c](long element) {
         return Conversions::kind_of(c.element(c.written[static_cast<std::size_t>(element - 1)])) ==
                 Conversion::tetrahedron10
-            ? 16
-            : 17;
+            ? element_type::tetrahedron10
+            : element_type::tetrahedron4;
     };
     return m;
 }

@@ -44,6 +44,37 @@ TEST(ElementTypeFacts, EveryTypeIsDescribedWhole) {
     }
 }
 
+// An import takes another program's element as a type by its whole name in any case;
+// one name may stand for several types (the model decides between them).
+TEST(ElementTypeFacts, ImportsKnowATypeByAnyOfItsWholeNames) {
+    struct Case {
+        const char* name;
+        int type;
+        bool imported;
+    };
+    const Case cases[] = {
+        {"C3D10", element_type::tetrahedron10, true},
+        {"c3d10", element_type::tetrahedron10, true},
+        {"CTETRA", element_type::tetrahedron10, true},
+        {"CTETRA", element_type::tetrahedron4, true},
+        {"SOLID92", element_type::tetrahedron4, true},
+        {"CHEXA", element_type::hexahedron20, true},
+        {"CQUAD4", element_type::plate8, true},
+        {"C3D10", element_type::tetrahedron4, false},
+        {"C3D1", element_type::tetrahedron10, false},      // the start of a name is no name
+        {"C3D10R", element_type::tetrahedron10, false},    // nor is a name with more behind it
+        {"C3D8 CHEXA", element_type::hexahedron8, false},  // nor are two names
+        {"", element_type::hexahedron8, false},
+        {"CQUAD4", element_type::plate16, false},  // a type that no import brings in
+        {"C3D4", 0, false},
+        {"C3D4", element_type::last + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " as type " + std::to_string(c.type));
+        EXPECT_EQ(is_imported_as(c.name, c.type), c.imported);
+    }
+}
+
 TEST(ElementTypeFacts, ANumberThatIsNoTypeHasNoFacts) {
     for (int number : {0, -1, element_type::last + 1, 100}) {
         SCOPED_TRACE(number);

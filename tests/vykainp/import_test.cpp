@@ -96,6 +96,11 @@ std::vector<ErrorRow> error_rows() {
     DeckParts shell = parts;
     shell.elements = "*Element, type=S4R\n1, 1, 2, 3, 4\n";
     rows.push_back({"ShellElements", shell.deck(), elements_error, "S4R"});
+    // A solid of a node count that no element type has.
+    DeckParts unknown_solid = parts;
+    unknown_solid.elements = "*Element, type=C3D27\n1, 1, 2, 3, 4\n";
+    rows.push_back(
+        {"SolidOfNoTypesNodeCount", unknown_solid.deck(), elements_error, "Elementtyp C3D27 wird nicht unterstuetzt"});
     DeckParts gap = parts;
     gap.nodes = "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n3, 0., 0., 1.\n";
     rows.push_back({"NodeNumberTwice", gap.deck(), nodes_error, "Zeile 7: Knoten 3 ist doppelt definiert"});
@@ -1129,6 +1134,15 @@ std::vector<TakenCase> taken_cases() {
                     "3 20 1 60 1 0 0 0 0\n",
                     {"Warnung: vyk.inp, Zeile 22: *ELEMENT type=C3D20R wird als C3D20 mit voller Integration "
                      "uebernommen\n"}});
+    // The element name in small letters, with the letters of a formulation behind its
+    // node count, is the brick of eight nodes.
+    rows.push_back({"SmallLettersAndAFormulation",
+                    "*NODE\n1,0,0,0\n2,1,0,0\n3,1,1,0\n4,0,1,0\n5,0,0,1\n6,1,0,1\n7,1,1,1\n8,0,1,1\n"
+                    "*ELEMENT,TYPE=c3d8i,ELSET=Eall\n1,1,2,3,4,5,6,7,8\n" +
+                        sets + calculix_tail,
+                    "3 8 1 24 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 1 1 0\n4 3 0 1 0\n5 3 0 0 1\n6 3 1 0 1\n"
+                    "7 3 1 1 1\n8 3 0 1 1\n1 1\n",
+                    {}});
     // A geometrically nonlinear step becomes the linear one of the structure files.
     rows.push_back({"GeometricallyNonlinearStep",
                     "*NODE\n" + tet_nodes + "*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n" + sets +

@@ -86,19 +86,19 @@ int shape_values(int super_type, double xi, double eta, double zeta, double* n) 
     }
 }
 
-bool is_solid_target(int target) { return target == 1 || target == 10; }
+bool is_solid_target(int target) { return target == element_type::hexahedron8 || target == element_type::hexahedron20; }
 
 // The 16-node shell spans the thickness with one layer of elements.
-bool is_shell_target(int target) { return target == 21; }
+bool is_shell_target(int target) { return target == element_type::shell16; }
 
 // The grid factor of a target type in local direction d: how many fine steps one
 // element spans there.
 int grid_factor(int target, int d) {
     switch (target) {
-    case 1: return 1;
-    case 19: return 3;
-    case 21: return d < 2 ? 2 : 1;
-    default: return 2;  // 10, 7, 8, 20
+    case element_type::hexahedron8: return 1;
+    case element_type::plate16: return 3;
+    case element_type::shell16: return d < 2 ? 2 : 1;
+    default: return 2;  // the 20-node brick and the 8-node plane, ring and plate elements
     }
 }
 
@@ -107,30 +107,30 @@ std::vector<std::array<int, 3>> target_offsets(int target) {
     std::vector<std::array<int, 3>> out;
     auto signed_offset = [](int s, int factor) { return s < 0 ? 0 : s == 0 ? factor / 2 : factor; };
     switch (target) {
-    case 1:
+    case element_type::hexahedron8:
         for (const auto& c : hex_corner)
             out.push_back({signed_offset(c[0], 1), signed_offset(c[1], 1), signed_offset(c[2], 1)});
         break;
-    case 10:
+    case element_type::hexahedron20:
         for (const auto& c : hex_corner)
             out.push_back({signed_offset(c[0], 2), signed_offset(c[1], 2), signed_offset(c[2], 2)});
         for (const auto& e : hex_edge)
             out.push_back({signed_offset(e[0], 2), signed_offset(e[1], 2), signed_offset(e[2], 2)});
         break;
-    case 7:
-    case 8:
-    case 20:
+    case element_type::plane_stress8:
+    case element_type::torus8:
+    case element_type::plate8:
         for (const auto& c : quad_corner) out.push_back({signed_offset(c[0], 2), signed_offset(c[1], 2), 0});
         for (const auto& m : quad_mid) out.push_back({signed_offset(m[0], 2), signed_offset(m[1], 2), 0});
         break;
-    case 21:
+    case element_type::shell16:
         // Nodes 1 to 8 on the upper side (zeta = +1), 9 to 16 below, as the superelement.
         for (int side = 1; side >= 0; --side) {
             for (const auto& c : quad_corner) out.push_back({signed_offset(c[0], 2), signed_offset(c[1], 2), side});
             for (const auto& m : quad_mid) out.push_back({signed_offset(m[0], 2), signed_offset(m[1], 2), side});
         }
         break;
-    case 19:
+    case element_type::plate16:
         // Node 4 (a - 1) + b at (c_a, c_b) of the cubic grid.
         for (int a = 0; a < 4; ++a)
             for (int b = 0; b < 4; ++b) out.push_back({a, b, 0});

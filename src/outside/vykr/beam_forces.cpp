@@ -9,8 +9,6 @@ namespace vykr {
 
 namespace {
 
-constexpr int32_t truss_space = 4, truss_plane = 9;
-
 bool is_line_beam(int32_t type) { return vykaexp::is_beam_type(type) || vykaexp::is_shaft_type(type); }
 
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -180,7 +178,7 @@ std::vector<int32_t> put_beam_forces(const vykaexp::ExportModel& model, const vy
     for (int32_t e = 1; e <= model.header.element_count; ++e) {
         const int32_t type = model.element_type[e];
         const bool beam = beams.present.size() > static_cast<std::size_t>(e) && beams.present[e];
-        const bool truss = type == truss_space || type == truss_plane;
+        const bool truss = vykaexp::is_truss_type(type);
         if (!beam && !truss) {
             const int count = vykaexp::calculix_node_count(type);
             for (int k = 1; k <= count; ++k) other_node[static_cast<std::size_t>(model.element_node(e, k))] = 1;
@@ -232,7 +230,7 @@ void add_beam_stress_rows(const vykaexp::ExportModel& model, const vykaexp::Solv
             ++next;
         }
         const int32_t type = model.element_type[e];
-        const bool bar = type == truss_space || type == truss_plane;
+        const bool bar = vykaexp::is_truss_type(type);
         const bool beam = static_cast<std::size_t>(e) < beams.present.size() && beams.present[e];
         if (!bar && !beam) continue;
         const vykaexp::DeckSection* section = section_of(options, e);

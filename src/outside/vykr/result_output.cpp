@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "formats/element_types.h"
 #include "platform/atomic_file.h"
 #include "vykaexp/solver_deck.h"
 #include "vykr/stress_measures.h"
@@ -78,11 +79,12 @@ int fibre_offsets(const vykaexp::ExportModel& model, int32_t e, const vykaexp::S
         return 1;
     }
     const vykaexp::DeckSection& section = options->sections[static_cast<std::size_t>(s)];
-    if ((type == 20 || type == 18) && section.value > 0.0) {
+    if (vykaexp::is_plate_type(type) && section.value > 0.0) {
         // The normal of the corner quadrilateral, from its diagonals; a triangle's
         // from two of its sides (its "fourth corner" is its first).
         const int32_t n1 = model.element_node(e, 1), n2 = model.element_node(e, 2);
-        const int32_t n3 = model.element_node(e, 3), n4 = model.element_node(e, type == 18 ? 1 : 4);
+        const int32_t n3 = model.element_node(e, 3),
+                      n4 = model.element_node(e, element_family(type) == ElementFamily::triangle ? 1 : 4);
         const double a[3] = {model.x[n3] - model.x[n1], model.y[n3] - model.y[n1], model.z[n3] - model.z[n1]};
         const double b[3] = {model.x[n4] - model.x[n2], model.y[n4] - model.y[n2], model.z[n4] - model.z[n2]};
         double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
@@ -335,7 +337,7 @@ PreparedInputFile prepared_input_results(const vykaexp::ExportModel& model, cons
                    {de ? "Elemente" : "elements", h.element_count},
                    {de ? "Integrationsordnung" : "integration order", labels.integration_order}};
     file.element_type_title = de ? "Elementtyp  Anzahl  CalculiX" : "element type  count  CalculiX";
-    for (int32_t type = 1; type <= 24; ++type) {
+    for (int32_t type = element_type::first; type <= element_type::last; ++type) {
         long count = 0;
         for (int32_t e = 1; e <= h.element_count; ++e) {
             count += model.element_type[e] == type ? 1 : 0;

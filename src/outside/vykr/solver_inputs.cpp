@@ -17,6 +17,7 @@
 
 #include "formats/constraints_file.h"
 #include "formats/dimension_file.h"
+#include "formats/element_types.h"
 #include "formats/element_parameters_file.h"
 #include "formats/management_file.h"
 #include "formats/material_assignment_file.h"
@@ -316,10 +317,11 @@ bool assign_sections(const vykaexp::ExportModel& model, const std::vector<Materi
         }
         // Beams and plates keep their own sections: their cards differ from those
         // of solids, trusses and plane elements.
-        const bool own_card = vykaexp::is_beam_type(type) || vykaexp::is_shaft_type(type) || type == 20 || type == 18;
+        const bool own_card =
+            vykaexp::is_beam_type(type) || vykaexp::is_shaft_type(type) || vykaexp::is_plate_type(type);
         if (vykaexp::is_beam_type(type)) {
             const double* v = sections[static_cast<std::size_t>(s)].values;
-            const bool space = type == 2;
+            const bool space = type == element_type::beam_space;
             if (!(v[3] > 0.0) || (space && !(v[1] > 0.0))) {
                 const std::string which = space ? "Iyy und Izz" : "Izz";
                 error = {"### Element " + std::to_string(e) + " (Typ " + std::to_string(type) + ") hat kein " + which +

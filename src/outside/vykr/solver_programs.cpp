@@ -13,6 +13,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "formats/element_types.h"
 #include "formats/project_file_names.h"
 #include "formats/run_record.h"
 #include "platform/file_commands.h"
@@ -266,8 +267,8 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
         int32_t line = 0, sheet = 0;
         for (int32_t e = 1; e <= model.header.element_count; ++e) {
             const int32_t type = model.element_type[e];
-            if (line == 0 && (type == 2 || type == 4 || type == 5 || type == 9 || type == 13)) line = e;
-            if (sheet == 0 && (type == 7 || type == 8 || type == 18 || type == 20)) sheet = e;
+            if (line == 0 && is_line_type(type)) line = e;
+            if (sheet == 0 && vykaexp::is_expanded_into_solids(type)) sheet = e;
         }
         if (line != 0 && sheet != 0) {
             log.say({"### Element " + std::to_string(line) + " (Stab oder Balken) und Element " +
@@ -564,7 +565,7 @@ bool take_beam_results(const PreparedRun& run, int32_t criterion, CalculixResult
     bool any = false;
     for (int32_t e = 1; e <= run.model.header.element_count; ++e) {
         const int32_t type = run.model.element_type[e];
-        any = any || beams.present[static_cast<std::size_t>(e)] != 0 || type == 4 || type == 9;
+        any = any || beams.present[static_cast<std::size_t>(e)] != 0 || vykaexp::is_truss_type(type);
     }
     if (!any) return true;
     lines = true;
@@ -841,12 +842,13 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
     // More eigenvalues than the model has free degrees of freedom are not to be had:
     // CalculiX would search for them at length and end without an answer.
     // Each beam and shaft goes into the frequency deck as segments whose inner nodes
-    // add their own: those of a plane beam (type 13) stay in its plane.
+    // add their own: those of a plane beam (type 13) stay in its plane and have its
+    // three.
     long free_count = free_freedom_count(run.model);
     for (int32_t e = 1; e <= run.model.header.element_count; ++e) {
         const int32_t type = run.model.element_type[e];
         if (!vykaexp::is_beam_type(type) && !vykaexp::is_shaft_type(type)) continue;
-        free_count += (vykaexp::beam_segments - 1) * (type == 13 ? 3 : 6);
+        free_count += (vykaexp::beam_segments - 1) * element_type_facts(type).dofs_per_node;
     }
     if (eigen_count > free_count) {
         log.say({"### EIGNUM " + std::to_string(eigen_count) + " ist groesser als die Zahl der freien Freiheitsgrade " +

@@ -261,27 +261,52 @@ TEST(SectionOrientation, InclinedBeamBendsAboutTheDocumentedAxes) {
     EXPECT_NEAR(dot(tip, z), across_z, 1e-3 * std::fabs(across_z));
 }
 
-// CalculiX refuses its user element beside plates and plane elements: such a model
-// ends before CalculiX with both elements named.
+// CalculiX refuses its user element beside plates, plane and ring elements, which it
+// builds out of solids: such a model ends before CalculiX with both elements named.
 TEST(BeamsBesidePlates, AreRefusedWithBothElements) {
-    SolverModel model = cantilever(2, {1, 0, 0}, 100, 1, {0, 0, 0});
-    model.nodes.push_back({0, 100, 0});
-    model.nodes.push_back({100, 100, 0});
-    model.nodes.push_back({50, 0, 0});
-    model.nodes.push_back({100, 50, 0});
-    model.nodes.push_back({50, 100, 0});
-    model.nodes.push_back({0, 50, 0});
-    model.elements.push_back({20, {1, 2, 4, 3, 5, 6, 7, 8}});
-    model.conditions.push_back({2, 3, 1, 10.0});
-    model.elp = "1\n" + elp_row(1, 2, rectangle);
-    TempFolder folder;
-    write_solver_model(folder.path(), model);
-    EXPECT_EQ(run_vykr(folder), vykr::exit_input);
-    EXPECT_NE(read_text_file(folder.file("vykr.log"))
-                  .find("### Element 1 (bar or beam) and element 2 (plane, ring or plate element) cannot be "
-                        "computed together in one model"),
-              std::string::npos)
-        << read_text_file(folder.file("vykr.log"));
+    struct Case {
+        const char* name;
+        SolverModel model;
+    };
+    std::vector<Case> cases;
+    // A beam in space and an 8-node plate on its nodes.
+    SolverModel plate8 = cantilever(2, {1, 0, 0}, 100, 1, {0, 0, 0});
+    for (const ModelNode& n :
+         std::vector<ModelNode>{{0, 100, 0}, {100, 100, 0}, {50, 0, 0}, {100, 50, 0}, {50, 100, 0}, {0, 50, 0}})
+        plate8.nodes.push_back(n);
+    plate8.elements.push_back({20, {1, 2, 4, 3, 5, 6, 7, 8}});
+    plate8.conditions.push_back({2, 3, 1, 10.0});
+    plate8.elp = "1\n" + elp_row(1, 2, rectangle);
+    cases.push_back({"beam and plate", plate8});
+    // A shaft and a 6-node plate.
+    SolverModel plate6 = cantilever(5, {1, 0, 0}, 100, 1, {0, 0, 0});
+    for (const ModelNode& n : std::vector<ModelNode>{{0, 100, 0}, {50, 0, 0}, {50, 50, 0}, {0, 50, 0}})
+        plate6.nodes.push_back(n);
+    plate6.elements.push_back({18, {1, 2, 3, 4, 5, 6}});
+    plate6.conditions.push_back({2, 3, 1, 10.0});
+    plate6.elp = "1\n" + elp_row(1, 2, circle);
+    cases.push_back({"shaft and plate", plate6});
+    // A bar in the plane and a plane element in a plane model.
+    SolverModel plane;
+    plane.dimension = 2;
+    plane.dofs_per_node = 2;
+    plane.nodes = {{0, 0, 0},  {100, 0, 0},  {100, 100, 0}, {0, 100, 0},
+                   {50, 0, 0}, {100, 50, 0}, {50, 100, 0},  {0, 50, 0}};
+    plane.elements = {{9, {1, 2}}, {7, {1, 2, 3, 4, 5, 6, 7, 8}}};
+    plane.conditions = {{1, 1, 2, 0.0}, {1, 2, 2, 0.0}, {4, 1, 2, 0.0}, {4, 2, 2, 0.0}, {2, 2, 1, 10.0}};
+    plane.elp = "1\n1 2 100 0 0 0 0 0 0\n";
+    cases.push_back({"bar and plane element", plane});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        write_solver_model(folder.path(), c.model);
+        EXPECT_EQ(run_vykr(folder), vykr::exit_input);
+        EXPECT_NE(read_text_file(folder.file("vykr.log"))
+                      .find("### Element 1 (bar or beam) and element 2 (plane, ring or plate element) cannot be "
+                            "computed together in one model"),
+                  std::string::npos)
+            << read_text_file(folder.file("vykr.log"));
+    }
 }
 
 // Clamped at both ends with a force at mid-span: by symmetry each clamp carries half
