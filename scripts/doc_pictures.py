@@ -8,10 +8,10 @@ For each language a copy of the installation runs on a virtual display of its ow
 the main window shot, the solver runs it from the solver page (the page and RUN's start box
 shot), the postprocessor shows the stresses at the corner nodes of its load case, and the
 rest of the user manual's road is shot on the solved project: the import/export and
-preprocessor panels, the node table, the statistics page, the material page, the condition panel, the
-options and the free mesher on the crank's surface shipped beside its example ("manual" on the command
-line shoots the user manual's pictures alone). The pictures replace those under docs/pictures/engl/ and
-docs/pictures/de/. The worked examples of Help > Examples
+preprocessor panels, the node table, the statistics page, the material page, the condition panel and the
+options ("manual" on
+the command line shoots the user manual's pictures alone). The pictures replace those
+under docs/pictures/engl/ and docs/pictures/de/. The worked examples of Help > Examples
 named in EXAMPLES (or on the command line, which then shoots only them) go the same road,
 and their stresses (or the row of RESULT_ROWS) become docs/pictures/<language>/examples/<example>.png for their
 walk-throughs. Re-run it when the windows change. It needs Xvfb, xdotool,
@@ -54,12 +54,7 @@ NOTEBOOK_TABS_Y, THREE_D_TAB_X = 107, 30
 STATISTICS_TAB_X = {"engl": 107, "de": 160}
 # The menus of the menu bar from the left: Help, the last, ends with Options; the
 # postprocessor's rows counted without separators (the keys pass over them).
-FILE_MENU, PREPROCESSOR_MENU, POSTPROCESSOR_MENU, HELP_MENU = 0, 2, 4, 5
-# File > Import (its row, and the STL row of its submenu); Preprocessor > Mesh: Tetrahedrons.
-IMPORT_ROW, STL_IMPORT_ROW, FREE_MESHER_ROW = 5, 1, 1
-# The geometry the free mesher is shown on: the crank's surface shipped beside the example.
-GEOMETRY = ("motorcycle-crank", "motorcycle-crank.stl")
-GEOMETRY_CHOOSER = {"engl": "geometry file", "de": "Geometriedatei"}
+POSTPROCESSOR_MENU, HELP_MENU = 4, 5
 NODE_INFORMATION_ROW = 7
 # The node table panel below the view: its node entry and its Show.
 NODE_TABLE_ENTRY = {"engl": (625, 758), "de": (735, 743)}
@@ -136,26 +131,6 @@ def menu_row(window, menu, row=None, last=False):
     key(window, "Return")
 
 
-def submenu_row(window, menu, row, sub_row):
-    """Opens row `sub_row` of the submenu at `row` of a menu of the menu bar: Right opens
-    the submenu on its first row."""
-    key(window, "F10")
-    time.sleep(0.3)
-    for _ in range(menu):
-        key(window, "Right")
-        time.sleep(0.2)
-    for _ in range(row + 1):
-        key(window, "Down")
-        time.sleep(0.1)
-    key(window, "Right")
-    time.sleep(0.3)
-    for _ in range(sub_row):
-        key(window, "Down")
-        time.sleep(0.1)
-    time.sleep(0.2)
-    key(window, "Return")
-
-
 def new_windows(known, seconds=5):
     """The visible windows that were not there before, once one shows."""
     end = time.time() + seconds
@@ -225,34 +200,6 @@ def shoot_road(main_window, keep, statistics_tab, node_entry, node_show):
     press(*LOAD_CASE_ROW)
     press(*APPLY_CONSTRAINTS_BUTTON, "condition_panel.png")
     shoot_dialog(main_window, lambda: menu_row(main_window, HELP_MENU, last=True), keep("options.png"))
-
-
-def shoot_free_mesher(main_window, keep, language):
-    """The free mesher on the crank's shipped surface: File > Import > STL, the file typed
-    into the chooser, then Preprocessor > Mesh: Tetrahedrons with TetGen chosen."""
-    geometry = os.path.join(PROJECTS, GEOMETRY[1])
-    submenu_row(main_window, FILE_MENU, IMPORT_ROW, STL_IMPORT_ROW)
-    chooser = wait_for(lambda: visible_windows(GEOMETRY_CHOOSER[language]), 10, "the geometry chooser")[0]
-    key(chooser, "ctrl+l")
-    time.sleep(0.3)
-    tool("xdotool", "type", "--window", chooser, geometry)
-    time.sleep(0.3)
-    key(chooser, "Return")
-    wait_for(lambda: not visible_windows(GEOMETRY_CHOOSER[language]), 10, "closing the geometry chooser")
-    time.sleep(2)
-    menu_row(main_window, PREPROCESSOR_MENU, FREE_MESHER_ROW)
-    time.sleep(1.5)
-    # The mesher list is the panel's white field below the view; its first row is TetGen.
-    picture = shoot_when_still(main_window, keep("free_mesher.png"))
-    gx, gy, gw, gh = gl_area(main_window)
-    lists = white_runs(picture, (gx, gy + gh, min(gw, 200), picture.height - gy - gh), share=0.5, min_height=30)
-    if not lists:
-        raise SystemExit("doc_pictures: the free mesher's list did not show")
-    x, y, width, _ = lists[0]
-    click(x + width // 2, y + 26)
-    tool("xdotool", "mousemove", "1270", "1015")
-    time.sleep(1.5)
-    shoot_when_still(main_window, keep("free_mesher.png"))
 
 
 def gl_area(main):
@@ -346,8 +293,6 @@ def shoot_language(dist, language, example=None):
         shutil.copytree(dist, root, symlinks=True)
         project = os.path.join(PROJECTS, example or "cantilever")
         shutil.copytree(os.path.join(dist, "examples", example or "cantilever"), project)
-        if example is None:
-            shutil.copy(os.path.join(dist, "examples", *GEOMETRY), PROJECTS)
         bin_folder = os.path.join(root, "bin", "linux64")
         settings = os.path.join(bin_folder, "vyk.dyn")
         with open(settings, encoding="latin-1") as f:
@@ -455,7 +400,6 @@ def shoot_language(dist, language, example=None):
             shoot_when_still(main_window, keep("stresses.png"))
             shoot_road(main_window, keep, STATISTICS_TAB_X[language], NODE_TABLE_ENTRY[language],
                        NODE_TABLE_SHOW[language])
-            shoot_free_mesher(main_window, keep, language)
             print("doc_pictures: the user manual's pictures in docs/pictures/%s/" % language)
         else:
             shoot_when_still(main_window, os.path.join(pictures, "examples", example + ".png"))
@@ -470,8 +414,6 @@ def shoot_language(dist, language, example=None):
                     process.kill()
         shutil.rmtree(work, ignore_errors=True)
         shutil.rmtree(os.path.join(PROJECTS, example or "cantilever"), ignore_errors=True)
-        if example is None and os.path.exists(os.path.join(PROJECTS, GEOMETRY[1])):
-            os.remove(os.path.join(PROJECTS, GEOMETRY[1]))
 
 
 if __name__ == "__main__":

@@ -6,7 +6,9 @@
 
 #include "formats/result_files.h"
 #include "platform/file_commands.h"
+#include "platform/process.h"
 #include "temp_folder.h"
+#include "vykorvane/mesh/free_mesher_run.h"
 
 #include <gtest/gtest.h>
 
@@ -391,7 +393,8 @@ TEST(ExampleFolders, AreWhatTheGeneratorWrites) {
 // direction by the triangles beside it, and encloses the arm: by the divergence theorem
 // its volume is the thickness times the profile, the squares of the eyes less their
 // bores (16-sided, as the mesh's corners draw them), the straight run and both tapers.
-TEST(ExampleGeometry, TheCrankSurfaceIsClosedAndEnclosesTheArm) {
+// The TetGen add-on, started as the free mesher's panel starts it, fills that volume.
+TEST(ExampleGeometry, TheCrankSurfaceIsClosedEnclosesTheArmAndMeshes) {
     using namespace motorcycle_crank;
     std::istringstream in(
         read_text_file(std::string(VYK_SOURCE_DIR) + "/examples/motorcycle-crank/motorcycle-crank.stl"));
@@ -425,6 +428,37 @@ TEST(ExampleGeometry, TheCrankSurfaceIsClosedAndEnclosesTheArm) {
     const double profile = 4 * journal_half * journal_half - polygon(journal_bore) + 4 * pin_half * pin_half -
         polygon(pin_bore) + arm_width * (straight_to - straight_from) + taper_to_run + run_to_pin;
     EXPECT_NEAR(volume, thickness * profile, 1e-9 * thickness * profile);
+
+    TempFolder folder;
+    std::filesystem::copy_file(std::string(VYK_SOURCE_DIR) + "/examples/motorcycle-crank/motorcycle-crank.stl",
+                               folder.file("vyki1.stl"));
+    FreeMeshRequest request;
+    request.size = 6;
+    platform::ProgramRun tetgen;
+    tetgen.program = VYK_TETGEN_ADAPTER;
+    tetgen.args = free_mesher_arguments(request);
+    tetgen.working_folder = folder.path();
+    tetgen.output_file = folder.file("tetgen.log");
+    ASSERT_EQ(platform::run_program(tetgen), 0) << read_text_file(tetgen.output_file);
+    const ReadResult<StructureFile> mesh = read_structure_file(folder.file("vyki1.txt"));
+    ASSERT_TRUE(mesh.ok()) << mesh.error().text();
+    double filled = 0;
+    for (std::size_t e = 0; e < mesh->element_total(); ++e) {
+        ASSERT_EQ(mesh->element_type[e], 17);
+        std::array<double, 3> p[4];
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t n = static_cast<std::size_t>(
+                mesh->connectivity[static_cast<std::size_t>(mesh->element_start[e]) + static_cast<std::size_t>(k)] - 1);
+            p[k] = {mesh->x[n], mesh->y[n], mesh->z[n]};
+        }
+        const double a[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+        const double b[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+        const double c[3] = {p[3][0] - p[0][0], p[3][1] - p[0][1], p[3][2] - p[0][2]};
+        filled += std::fabs(a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                            a[2] * (b[0] * c[1] - b[1] * c[0])) /
+            6;
+    }
+    EXPECT_NEAR(filled, volume, 1e-6 * volume);
 }
 
 }  // namespace
