@@ -174,13 +174,19 @@ struct Load {
 
 // Two eyes meshed with two divisions on each side that blocks share, `taper` and
 // `along` along the tapers and the straight run, held in all directions where `held`
-// and carrying `load`, written as a project.
+// and carrying `load`, written as a project; with a `name`, the bare mesh also as the
+// ABAQUS deck "<name>.inp" beside it, from which a user builds the example anew, and
+// its surface as "<name>.stl" for the free mesher.
 bool two_eyes_project(const std::string& folder, const TwoEyes& d, int taper, int along, const Where& held,
-                      const Load& load, std::string& why) {
+                      const Load& load, std::string& why, const std::string& name = "") {
     Part part;
     two_eyes(part, d);
     StructureFile mesh;
     if (!mesh_two_eyes(folder, part, 2, taper, along, mesh, why)) return false;
+    if (!name.empty() &&
+        (!write_mesh_deck(folder + "/" + name + ".inp", mesh, {}, why) ||
+         !write_surface_stl(folder + "/" + name + ".stl", mesh, why)))
+        return false;
     Study study(mesh);
     if (!study.apply("Constraint (all directions)", held, 0.0, why) ||
         !study.apply(load.row, load.where, load.value, why))
@@ -210,7 +216,8 @@ bool build_motorcycle_crank(const std::string& folder, std::string& why) {
         folder,
         {journal_bore, journal_half, pin_bore, pin_half, throw_, arm_width / 2, straight_from, straight_to, thickness},
         2, 6, bore({0, 0}, journal_bore, -journal_bore, journal_bore),
-        {"Force DOF 2 (y-direction)", bore({throw_, 0}, pin_bore, throw_ - pin_bore, throw_ + pin_bore), -force}, why);
+        {"Force DOF 2 (y-direction)", bore({throw_, 0}, pin_bore, throw_ - pin_bore, throw_ + pin_bore), -force}, why,
+        "motorcycle-crank");
 }
 
 bool write_piston(const std::string& folder, int fineness, std::string& why) {

@@ -6,13 +6,18 @@
 
 #include "formats/result_files.h"
 #include "platform/file_commands.h"
+#include "platform/process.h"
 #include "temp_folder.h"
+#include "vykorvane/mesh/free_mesher_run.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -382,6 +387,78 @@ TEST(ExampleFolders, AreWhatTheGeneratorWrites) {
         for (const auto& entry : std::filesystem::directory_iterator(shipped)) (void)entry, ++shipped_files;
         EXPECT_EQ(shipped_files, files) << name;
     }
+}
+
+// The crank's surface shipped for the free mesher is closed, each edge met once in each
+// direction by the triangles beside it, and encloses the arm: by the divergence theorem
+// its volume is the thickness times the profile, the squares of the eyes less their
+// bores (16-sided, as the mesh's corners draw them), the straight run and both tapers.
+// The TetGen add-on, started as the free mesher's panel starts it, fills that volume.
+TEST(ExampleGeometry, TheCrankSurfaceIsClosedEnclosesTheArmAndMeshes) {
+    using namespace motorcycle_crank;
+    std::istringstream in(
+        read_text_file(std::string(VYK_SOURCE_DIR) + "/examples/motorcycle-crank/motorcycle-crank.stl"));
+    std::vector<std::array<double, 3>> vertices;
+    std::string word;
+    while (in >> word)
+        if (word == "vertex") {
+            std::array<double, 3> v{};
+            ASSERT_TRUE(in >> v[0] >> v[1] >> v[2]);
+            vertices.push_back(v);
+        }
+    ASSERT_FALSE(vertices.empty());
+    ASSERT_EQ(vertices.size() % 3, 0u);
+    std::map<std::pair<std::array<double, 3>, std::array<double, 3>>, int> edges;
+    double volume = 0;
+    for (std::size_t t = 0; t < vertices.size(); t += 3) {
+        const auto &a = vertices[t], &b = vertices[t + 1], &c = vertices[t + 2];
+        for (int k = 0; k < 3; ++k) ++edges[{vertices[t + k], vertices[t + (k + 1) % 3]}];
+        volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                   a[2] * (b[0] * c[1] - b[1] * c[0])) /
+            6;
+    }
+    for (const auto& edge : edges) {
+        EXPECT_EQ(edge.second, 1) << "an edge met twice in one direction";
+        const auto reverse = edges.find({edge.first.second, edge.first.first});
+        EXPECT_TRUE(reverse != edges.end() && reverse->second == 1) << "an open edge";
+    }
+    const auto polygon = [](double r) { return 8 * r * r * std::sin(2 * pi / 16); };
+    const double taper_to_run = (2 * journal_half + arm_width) / 2 * (straight_from - journal_half);
+    const double run_to_pin = (arm_width + 2 * pin_half) / 2 * (throw_ - pin_half - straight_to);
+    const double profile = 4 * journal_half * journal_half - polygon(journal_bore) + 4 * pin_half * pin_half -
+        polygon(pin_bore) + arm_width * (straight_to - straight_from) + taper_to_run + run_to_pin;
+    EXPECT_NEAR(volume, thickness * profile, 1e-9 * thickness * profile);
+
+    TempFolder folder;
+    std::filesystem::copy_file(std::string(VYK_SOURCE_DIR) + "/examples/motorcycle-crank/motorcycle-crank.stl",
+                               folder.file("vyki1.stl"));
+    FreeMeshRequest request;
+    request.size = 6;
+    platform::ProgramRun tetgen;
+    tetgen.program = VYK_TETGEN_ADAPTER;
+    tetgen.args = free_mesher_arguments(request);
+    tetgen.working_folder = folder.path();
+    tetgen.output_file = folder.file("tetgen.log");
+    ASSERT_EQ(platform::run_program(tetgen), 0) << read_text_file(tetgen.output_file);
+    const ReadResult<StructureFile> mesh = read_structure_file(folder.file("vyki1.txt"));
+    ASSERT_TRUE(mesh.ok()) << mesh.error().text();
+    double filled = 0;
+    for (std::size_t e = 0; e < mesh->element_total(); ++e) {
+        ASSERT_EQ(mesh->element_type[e], 17);
+        std::array<double, 3> p[4];
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t n = static_cast<std::size_t>(
+                mesh->connectivity[static_cast<std::size_t>(mesh->element_start[e]) + static_cast<std::size_t>(k)] - 1);
+            p[k] = {mesh->x[n], mesh->y[n], mesh->z[n]};
+        }
+        const double a[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+        const double b[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+        const double c[3] = {p[3][0] - p[0][0], p[3][1] - p[0][1], p[3][2] - p[0][2]};
+        filled += std::fabs(a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                            a[2] * (b[0] * c[1] - b[1] * c[0])) /
+            6;
+    }
+    EXPECT_NEAR(filled, volume, 1e-6 * volume);
 }
 
 }  // namespace

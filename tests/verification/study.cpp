@@ -1,9 +1,11 @@
 #include "study.h"
 
+#include "formats/element_orders.h"
 #include "formats/element_parameters_file.h"
 #include "formats/element_types.h"
 #include "formats/management_file.h"
 #include "formats/mapped_mesher_input.h"
+#include "formats/numbers.h"
 #include "formats/material_assignment_file.h"
 #include "formats/material_file.h"
 #include "formats/project_file_names.h"
@@ -20,12 +22,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -196,6 +201,113 @@ bool Study::apply(const std::string& row, const Where& where, double value, std:
     }
     if (result != applied) {
         why = "\"" + row + "\" refused with " + std::to_string(result);
+        return false;
+    }
+    return true;
+}
+
+bool write_mesh_deck(const std::string& path, const StructureFile& mesh, const Material& material, std::string& why) {
+    std::string deck = "*Heading\n" + std::filesystem::path(path).stem().string() + "\n*Node\n";
+    for (std::size_t n = 0; n < mesh.node_total(); ++n)
+        deck += std::to_string(n + 1) + ", " + format_double(mesh.x[n]) + ", " + format_double(mesh.y[n]) + ", " +
+            format_double(mesh.z[n]) + "\n";
+    for (std::size_t e = 0; e < mesh.element_total(); ++e) {
+        const int type = mesh.element_type[e];
+        const char* keyword = type == element_type::hexahedron20 ? "C3D20"
+            : type == element_type::hexahedron8                  ? "C3D8"
+            : type == element_type::tetrahedron10                ? "C3D10"
+            : type == element_type::tetrahedron4                 ? "C3D4"
+                                                                 : nullptr;
+        const std::vector<int>& order = foreign_from_structure(ForeignOrder::abaqus, type);
+        if (!keyword || order.empty()) {
+            why = "element " + std::to_string(e + 1) + " of type " + std::to_string(type) + " is no solid";
+            return false;
+        }
+        // One block for each run of elements of one type, all in the one set of the material.
+        if (e == 0 || mesh.element_type[e - 1] != type)
+            deck += std::string("*Element, type=") + keyword + ", elset=PART\n";
+        deck += std::to_string(e + 1);
+        // A data line holds at most 16 entries: the rest of a 20-node element goes on a second.
+        for (std::size_t k = 0; k < order.size(); ++k)
+            deck += (k == 15 ? ",\n" : ", ") +
+                std::to_string(mesh.connectivity[static_cast<std::size_t>(mesh.element_start[e]) +
+                                                 static_cast<std::size_t>(order[k])]);
+        deck += "\n";
+    }
+    deck += "*Solid Section, elset=PART, material=STEEL\n*Material, name=STEEL\n*Elastic\n" +
+        format_double(material.young) + ", " + format_double(material.poisson) + "\n";
+    std::ofstream out(path, std::ios::binary);
+    out << deck;
+    if (!out.flush()) {
+        why = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool write_surface_stl(const std::string& path, const StructureFile& mesh, std::string& why) {
+    // The six faces of a hexahedron by its corners in the structure file's order.
+    const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    struct Face {
+        std::array<std::int32_t, 4> corners;
+        std::size_t element;
+    };
+    std::map<std::array<std::int32_t, 4>, std::vector<Face>> seen;
+    for (std::size_t e = 0; e < mesh.element_total(); ++e) {
+        const int type = mesh.element_type[e];
+        if (type != element_type::hexahedron8 && type != element_type::hexahedron20) {
+            why = "element " + std::to_string(e + 1) + " of type " + std::to_string(type) + " is no hexahedron";
+            return false;
+        }
+        const std::int32_t* n = &mesh.connectivity[static_cast<std::size_t>(mesh.element_start[e])];
+        for (const auto& f : faces) {
+            Face face{{n[f[0]], n[f[1]], n[f[2]], n[f[3]]}, e};
+            std::array<std::int32_t, 4> key = face.corners;
+            std::sort(key.begin(), key.end());
+            seen[key].push_back(face);
+        }
+    }
+    auto point = [&](std::int32_t node) {
+        const std::size_t i = static_cast<std::size_t>(node - 1);
+        return std::array<double, 3>{mesh.x[i], mesh.y[i], mesh.z[i]};
+    };
+    std::string text = "solid " + std::filesystem::path(path).stem().string() + "\n";
+    for (const auto& entry : seen) {
+        if (entry.second.size() != 1) continue;  // shared by two elements: inside
+        const Face& face = entry.second.front();
+        // The element's centre lies behind an outward face.
+        const std::size_t e = face.element;
+        std::array<double, 3> centre{};
+        for (int k = 0; k < 8; ++k) {
+            const auto p = point(mesh.connectivity[static_cast<std::size_t>(mesh.element_start[e]) + k]);
+            for (int d = 0; d < 3; ++d) centre[d] += p[d] / 8;
+        }
+        for (const auto& triangle : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+            std::array<std::array<double, 3>, 3> v;
+            for (int k = 0; k < 3; ++k) v[k] = point(face.corners[triangle[k]]);
+            const double a[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
+            const double b[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
+            double normal[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+            const double outward = (v[0][0] - centre[0]) * normal[0] + (v[0][1] - centre[1]) * normal[1] +
+                (v[0][2] - centre[2]) * normal[2];
+            if (outward < 0) {
+                std::swap(v[1], v[2]);
+                for (double& c : normal) c = -c;
+            }
+            const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+            text += "  facet normal " + format_double(normal[0] / length) + " " + format_double(normal[1] / length) +
+                " " + format_double(normal[2] / length) + "\n    outer loop\n";
+            for (const auto& p : v)
+                text += "      vertex " + format_double(p[0]) + " " + format_double(p[1]) + " " + format_double(p[2]) +
+                    "\n";
+            text += "    endloop\n  endfacet\n";
+        }
+    }
+    text += "endsolid " + std::filesystem::path(path).stem().string() + "\n";
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out.flush()) {
+        why = "cannot write " + path;
         return false;
     }
     return true;

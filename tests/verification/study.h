@@ -82,6 +82,17 @@ private:
     std::vector<ElementFaceLoadRecord> elements_;
 };
 
+// Writes `mesh` as an ABAQUS deck that a user brings into a new project with File >
+// Import > ABAQUS: its nodes, its solid elements in the deck's node order and one
+// isotropic material over them, and nothing else: the conditions go on through the
+// condition panel. False with the reason for an element that is no solid.
+bool write_mesh_deck(const std::string& path, const StructureFile& mesh, const Material& material, std::string& why);
+
+// Writes the outer surface of a mesh of hexahedra as an ASCII STL, each outer face
+// as two triangles through its corners, turned outwards: the geometry a user meshes
+// with the free mesher. False with the reason for an element that is no hexahedron.
+bool write_surface_stl(const std::string& path, const StructureFile& mesh, std::string& why);
+
 // Solves the project in `folder` as RUN on the solver page does (the window's own run:
 // the working copies in a program folder, vykr "-t" then "-c" there, the results copied
 // back), with Cholesky and the project's stress criterion and integration order; false

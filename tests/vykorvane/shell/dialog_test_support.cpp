@@ -28,11 +28,11 @@ namespace {
 
 bool g_started = false;
 
-std::string small_dimension_file() {
+std::string small_dimension_file(int limit) {
     std::string text = "DYNAMIC START\nLanguage\n(GERMAN or ENGLISH)\nENGLISH\n  COMMON START\n";
     int count = 0;
     const DimensionKey* keys = dimension_keys(count);
-    for (int k = 0; k < count; ++k) text += "\t" + std::string(keys[k].name) + "   2000\n";
+    for (int k = 0; k < count; ++k) text += "\t" + std::string(keys[k].name) + "   " + std::to_string(limit) + "\n";
     text += "  COMMON END\nDYNAMIC END\n";
     return text;
 }
@@ -77,13 +77,13 @@ const char* const cube_structure =
     "1 1\n1 2 3 4 5 6 7 8\n"
     "1 1 206000 0.3 2\n";
 
-void start_dialog_tests() {
+void start_dialog_tests(int limit) {
     if (g_started) return;
     int argc = 0;
     char** argv = nullptr;
     ASSERT_TRUE(start_toolkit(&argc, &argv)) << "the GUI tests need a display (xvfb-run)";
     TempFolder settings;
-    write_text_file("vyk.dyn", small_dimension_file());
+    write_text_file("vyk.dyn", small_dimension_file(limit));
     ASSERT_EQ(open_log_and_read_language(), 0);
     ASSERT_EQ(read_dimension_file(), 0);
     ASSERT_EQ(alloc_scene_memory(0), 0);

@@ -15,8 +15,9 @@
 extern const char* const cube_structure;
 
 // Starts the toolkit once (the tests run under xvfb-run) and allocates a small
-// model, so that structures can be loaded.
-void start_dialog_tests();
+// model, so that structures can be loaded: `limit` of every dimension (nodes,
+// elements, their node lists, ...), as the first call of the process says.
+void start_dialog_tests(int limit = 2000);
 
 // An installation root in a temporary folder: the current folder is its program
 // folder bin/linux64, so "../../data/" and "../../ico/" resolve inside it.
