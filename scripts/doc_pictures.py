@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Makes the pictures of the user manual with the installed program itself.
 
-    python3 scripts/doc_pictures.py [INSTALLATION_ROOT [EXAMPLE ... | manual]]      (default: build/dist)
+    python3 scripts/doc_pictures.py [INSTALLATION_ROOT [EXAMPLE ... | manual | mesher]]      (default: build/dist)
 
 For each language a copy of the installation runs on a virtual display of its own
 (Xvfb, no window manager): the start dialog is shot, the cantilever example is opened through it and
@@ -9,8 +9,9 @@ the main window shot, the solver runs it from the solver page (the page and RUN'
 shot), the postprocessor shows the stresses at the corner nodes of its load case, and the
 rest of the user manual's road is shot on the solved project: the import/export and
 preprocessor panels, the node table, the statistics page, the material page, the condition panel and the
-options ("manual" on
-the command line shoots the user manual's pictures alone). The pictures replace those
+options. A second start makes a new project, reads the motorcycle crank's surface through the STL
+import's file chooser and meshes it with TetGen in the free mesher's panel (both shot; "mesher" on the
+command line shoots these two alone, "manual" all of the user manual's pictures). The pictures replace those
 under docs/pictures/engl/ and docs/pictures/de/. The worked examples of Help > Examples
 named in EXAMPLES (or on the command line, which then shoots only them) go the same road,
 and their stresses (or the row of RESULT_ROWS) become docs/pictures/<language>/examples/<example>.png for their
@@ -47,6 +48,15 @@ POSTPROCESSOR_BUTTON = (183, 43)
 MATERIAL_DEFINE_BUTTON = (960, 438)
 LOAD_CASE_ROW = (960, 665)
 APPLY_CONSTRAINTS_BUTTON = (960, 510)
+# The import/export panel's STL import and the preprocessor panel's free mesher.
+STL_IMPORT_BUTTON = (893, 220)
+TETRAHEDRON_BUTTON = (893, 260)
+# The free mesher's panel below the view: TetGen's row of its list.
+FREE_MESHER_TETGEN_ROW = (40, 712)
+FREE_MESHER_SIZE_ENTRY = (470, 718)
+FREE_MESHER_CREATE_BUTTON = (625, 720)
+# The largest edge the crank's mesh is made with (millimetres).
+FREE_MESHER_SIZE = "6"
 MATERIAL_PAGE_CLOSE = (678, 560)
 # The main notebook's tabs: the 3-D view first, the postprocessor's statistics beside it
 # (its place follows the width of the first tab's text in each language).
@@ -202,6 +212,18 @@ def shoot_road(main_window, keep, statistics_tab, node_entry, node_show):
     shoot_dialog(main_window, lambda: menu_row(main_window, HELP_MENU, last=True), keep("options.png"))
 
 
+def turn_model(main_window):
+    """A turn with the right button shows the model in space rather than edge-on."""
+    gx, gy, gw, gh = gl_area(main_window)
+    cx, cy = gx + gw // 2, gy + gh // 2
+    tool("xdotool", "mousemove", str(cx), str(cy), "mousedown", "3")
+    for step in range(1, 9):
+        tool("xdotool", "mousemove", str(cx + 10 * step), str(cy + 6 * step))
+        time.sleep(0.05)
+    tool("xdotool", "mouseup", "3")
+    time.sleep(1)
+
+
 def gl_area(main):
     """The largest child window of the main window: the GL area (x, y, width, height)."""
     best = (0, 0, 0, 0)
@@ -234,8 +256,10 @@ def white_runs(picture, area, share=0.6, min_height=40):
     return runs
 
 
-# Per language: the word of "vyk.dyn" and the title of the folder chooser of Open.
-LANGUAGES = {"engl": ("ENGLISH", "Choose project to be opened"), "de": ("GERMAN", "Zu oeffnende Projektmappe waehlen")}
+# Per language: the word of "vyk.dyn", the titles of the folder choosers of Open and New and the
+# title of the STL import's file chooser.
+LANGUAGES = {"engl": ("ENGLISH", "Choose project to be opened", "Choose empty project", "geometry file"),
+             "de": ("GERMAN", "Zu oeffnende Projektmappe waehlen", "Leere Projektmappe waehlen", "Geometriedatei")}
 
 
 # The worked examples whose walk-throughs show the program's stresses.
@@ -265,45 +289,116 @@ def in_own_namespace():
     sys.exit(status)
 
 
+def shoot_free_mesher(dist, language):
+    """The user manual's road from a surface to a mesh: a new project, the crank's surface read
+    through the STL import's file chooser (shot with the import/export panel), then the free
+    mesher's panel with TetGen's mesh of it."""
+    _, _, new_title, geometry_title = LANGUAGES[language]
+    pictures = os.path.join(PICTURES, language)
+    work = tempfile.mkdtemp(prefix="vyk-pictures-")
+    session = Session(work)
+    project = os.path.join(PROJECTS, "free_mesher")
+    surface_folder = os.path.join(PROJECTS, "motorcycle-crank")
+    try:
+        os.makedirs(project)
+        os.makedirs(surface_folder)
+        surface = os.path.join(surface_folder, "motorcycle-crank.stl")
+        shutil.copy(os.path.join(dist, "examples", "motorcycle-crank", "motorcycle-crank.stl"), surface)
+        session.start(dist, language)
+        main_window = session.main_window
+        # New: the start dialog's first button.
+        session.choose_project(new_title, project, 0)
+        click(*IMPORT_EXPORT_BUTTON)
+        time.sleep(1.5)
+        click(*STL_IMPORT_BUTTON)
+        chooser = wait_for(lambda: visible_windows(geometry_title), 10, "the STL import's file chooser")[0]
+        time.sleep(1)
+        # The chooser's location entry takes the file's path; Return chooses it.
+        key(chooser, "ctrl+l")
+        time.sleep(0.3)
+        tool("xdotool", "type", "--window", chooser, surface)
+        time.sleep(0.3)
+        key(chooser, "Return")
+        wait_for(lambda: not visible_windows(geometry_title), 30, "the STL import")
+        # The pointer leaves the window, so that no tooltip covers the shot.
+        tool("xdotool", "mousemove", "1270", "1015")
+        time.sleep(2)
+        shoot_when_still(main_window, os.path.join(pictures, "stl_import.png"))
+        click(*PREPROCESSOR_BUTTON)
+        time.sleep(1.5)
+        click(*TETRAHEDRON_BUTTON)
+        time.sleep(1.5)
+        click(*FREE_MESHER_TETGEN_ROW)
+        time.sleep(1.5)
+        click(*FREE_MESHER_SIZE_ENTRY)
+        key(main_window, "ctrl+a")
+        tool("xdotool", "type", "--window", main_window, FREE_MESHER_SIZE)
+        known = set(visible_windows(".*"))
+        click(*FREE_MESHER_CREATE_BUTTON)
+        box = new_windows(known, 10)
+        if not box:
+            raise SystemExit("doc_pictures: Create mesh asked nothing")
+        time.sleep(1)
+        key(box[0], "Return")
+        # The box closes once the mesh is read.
+        wait_for(lambda: box[0] not in visible_windows(".*"), 300, "the mesh")
+        time.sleep(2)
+        # The panel's statistics beside its parameters take the screen's width.
+        tool("xdotool", "windowsize", main_window, "1280", str(size_of(main_window)[1]))
+        time.sleep(2)
+        turn_model(main_window)
+        tool("xdotool", "mousemove", "1270", "1015")
+        shoot_when_still(main_window, os.path.join(pictures, "free_mesher.png"))
+        print("doc_pictures: stl_import.png and free_mesher.png in docs/pictures/%s/" % language)
+    finally:
+        session.close()
+        shutil.rmtree(work, ignore_errors=True)
+        for folder in (project, surface_folder):
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     in_own_namespace()
     dist = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "dist"))
     examples = sys.argv[2:]
     manual = examples == ["manual"]
+    mesher = examples == ["mesher"]
     for language in LANGUAGES:
         if not examples or manual:
             shoot_language(dist, language)
-        if manual:
+        if not examples or manual or mesher:
+            shoot_free_mesher(dist, language)
+        if manual or mesher:
             continue
         for example in examples or EXAMPLES:
             shoot_language(dist, language, example)
 
 
-def shoot_language(dist, language, example=None):
-    """The cantilever's three pictures, or with `example` that example's stresses alone."""
-    word, chooser_title = LANGUAGES[language]
-    pictures = os.path.join(PICTURES, language)
-    os.makedirs(os.path.join(pictures, "examples"), exist_ok=True)
-    work = tempfile.mkdtemp(prefix="vyk-pictures-")
-    # What is shot but not kept lands in the scratch folder.
-    keep = (lambda name: os.path.join(pictures, name)) if example is None else (lambda name: os.path.join(work, name))
-    xvfb = program = None
-    try:
+class Session:
+    """A copy of the installation in `language` on a virtual display of its own, its program
+    started as a fresh installation starts it: the main window and the start dialog."""
+
+    def __init__(self, work):
+        self.work, self.xvfb, self.program = work, None, None
+        self.output = os.path.join(work, "output.txt")
+        self.start_dialog = self.main_window = None
+
+    def start(self, dist, language):
+        work = self.work
         root = os.path.join(work, "root")
         shutil.copytree(dist, root, symlinks=True)
-        project = os.path.join(PROJECTS, example or "cantilever")
-        shutil.copytree(os.path.join(dist, "examples", example or "cantilever"), project)
         bin_folder = os.path.join(root, "bin", "linux64")
         settings = os.path.join(bin_folder, "vyk.dyn")
+        word = LANGUAGES[language][0]
         with open(settings, encoding="latin-1") as f:
             text = f.read()
         with open(settings, "w", encoding="latin-1") as f:
             f.write(text.replace("\nENGLISH\n", "\n%s\n" % word).replace("\nGERMAN\n", "\n%s\n" % word))
         # The server picks a free display itself and names it: no other program's display is touched.
         read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                                 "-nolisten", "tcp"], pass_fds=(write_end,),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], pass_fds=(write_end,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as names:
             number = names.readline().strip()
@@ -312,46 +407,72 @@ def shoot_language(dist, language, example=None):
         os.environ["DISPLAY"] = ":" + number
         # A fresh installation's environment file, as the run command writes it.
         subprocess.run(["./vykenviro"], cwd=bin_folder, check=True, stdout=subprocess.DEVNULL)
-        output = open(os.path.join(work, "output.txt"), "w")
-        program = subprocess.Popen(["./vykorvane"], cwd=bin_folder, stdout=output, stderr=subprocess.STDOUT)
-
+        with open(self.output, "w") as output:
+            self.program = subprocess.Popen(["./vykorvane"], cwd=bin_folder, stdout=output,
+                                            stderr=subprocess.STDOUT)
         windows = wait_for(lambda: (lambda w: w if len(w) >= 2 else None)(visible_windows(TITLE)), 60,
                            "the main window and the start dialog")
         windows.sort(key=lambda w: size_of(w)[0] * size_of(w)[1])
-        start_dialog, main_window = windows[0], windows[-1]
+        self.start_dialog, self.main_window = windows[0], windows[-1]
         time.sleep(1)
-        shoot_when_still(start_dialog, keep("start_dialog.png"))
 
-        # Open: the button after New; the folder chooser takes the typed folder.
+    def printed(self):
+        """What the program has written to its console so far."""
+        with open(self.output, encoding="latin-1") as f:
+            return f.read()
+
+    def choose_project(self, title, folder, tabs):
+        """New (no Tab) or Open (one Tab) of the start dialog; the folder chooser takes the typed folder."""
         chooser = None
         for _ in range(10):
-            key(start_dialog, "Tab")
-            key(start_dialog, "space")
+            for _ in range(tabs):
+                key(self.start_dialog, "Tab")
+            key(self.start_dialog, "space")
             try:
-                chooser = wait_for(lambda: visible_windows(chooser_title), 3, "the folder chooser")[0]
+                chooser = wait_for(lambda: visible_windows(title), 3, "the folder chooser")[0]
                 break
             except SystemExit:
                 continue
         if chooser is None:
-            raise SystemExit("doc_pictures: Open did not open the folder chooser")
+            raise SystemExit("doc_pictures: the start dialog did not open the folder chooser")
         key(chooser, "ctrl+l")
         time.sleep(0.3)
-        tool("xdotool", "type", "--window", chooser, project + "/")
+        tool("xdotool", "type", "--window", chooser, folder + "/")
         time.sleep(0.3)
         key(chooser, "Return")
         time.sleep(0.5)
         key(chooser, "Return")
-        wait_for(lambda: not visible_windows(chooser_title), 10, "closing the folder chooser")
+        wait_for(lambda: not visible_windows(title), 10, "closing the folder chooser")
         time.sleep(2)
-        # A turn with the right button shows the model in space rather than edge-on.
-        gx, gy, gw, gh = gl_area(main_window)
-        cx, cy = gx + gw // 2, gy + gh // 2
-        tool("xdotool", "mousemove", str(cx), str(cy), "mousedown", "3")
-        for step in range(1, 9):
-            tool("xdotool", "mousemove", str(cx + 10 * step), str(cy + 6 * step))
-            time.sleep(0.05)
-        tool("xdotool", "mouseup", "3")
-        time.sleep(1)
+
+    def close(self):
+        for process in (self.program, self.xvfb):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+
+
+def shoot_language(dist, language, example=None):
+    """The cantilever's three pictures, or with `example` that example's stresses alone."""
+    chooser_title = LANGUAGES[language][1]
+    pictures = os.path.join(PICTURES, language)
+    os.makedirs(os.path.join(pictures, "examples"), exist_ok=True)
+    work = tempfile.mkdtemp(prefix="vyk-pictures-")
+    # What is shot but not kept lands in the scratch folder.
+    keep = (lambda name: os.path.join(pictures, name)) if example is None else (lambda name: os.path.join(work, name))
+    session = Session(work)
+    try:
+        project = os.path.join(PROJECTS, example or "cantilever")
+        shutil.copytree(os.path.join(dist, "examples", example or "cantilever"), project)
+        session.start(dist, language)
+        start_dialog, main_window = session.start_dialog, session.main_window
+        shoot_when_still(start_dialog, keep("start_dialog.png"))
+        # Open: the button after New.
+        session.choose_project(chooser_title, project, 1)
+        turn_model(main_window)
         shoot_when_still(main_window, keep("main_window.png"))
 
         # The solver page, RUN by its key, the start box answered with OK.
@@ -370,8 +491,8 @@ def shoot_language(dist, language, example=None):
                 key(boxes[0], "Return")
                 break
         # The program's last line of a run: "Vyk: Calculation ..." or "Vyk: Berechnung ...".
-        wait_for(lambda: any(w in open(os.path.join(work, "output.txt"), encoding="latin-1").read()
-                             for w in ("Vyk: Calculation", "Vyk: Berechnung")), 300, "the run")
+        wait_for(lambda: any(w in session.printed() for w in ("Vyk: Calculation", "Vyk: Berechnung")), 300,
+                 "the run")
         time.sleep(1)
 
         # The postprocessor: the load case, then the corner-node stresses by their row.
@@ -405,13 +526,7 @@ def shoot_language(dist, language, example=None):
             shoot_when_still(main_window, os.path.join(pictures, "examples", example + ".png"))
             print("doc_pictures: examples/%s.png in docs/pictures/%s/" % (example, language))
     finally:
-        for process in (program, xvfb):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
+        session.close()
         shutil.rmtree(work, ignore_errors=True)
         shutil.rmtree(os.path.join(PROJECTS, example or "cantilever"), ignore_errors=True)
 
