@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Makes the pictures of the user manual with the installed program itself.
 
-    python3 scripts/doc_pictures.py [INSTALLATION_ROOT [EXAMPLE ... | manual | mesher]]      (default: build/dist)
+    python3 scripts/doc_pictures.py [INSTALLATION_ROOT [EXAMPLE ... | manual | mesher | parameters]]
+                                                                                   (default: build/dist)
 
 For each language a copy of the installation runs on a virtual display of its own
 (Xvfb, no window manager): the start dialog is shot, the cantilever example is opened through it and
@@ -11,7 +12,8 @@ rest of the user manual's road is shot on the solved project: the import/export 
 preprocessor panels, the node table, the statistics page, the material page, the condition panel and the
 options. A second start makes a new project, reads the motorcycle crank's surface through the STL
 import's file chooser and meshes it with TetGen in the free mesher's panel (both shot; "mesher" on the
-command line shoots these two alone, "manual" all of the user manual's pictures). The pictures replace those
+command line shoots these two alone), and a third opens the crane girder for its element-parameter page
+("parameters" shoots it alone; "manual" all of the user manual's pictures). The pictures replace those
 under docs/pictures/engl/ and docs/pictures/de/. The worked examples of Help > Examples
 named in EXAMPLES (or on the command line, which then shoots only them) go the same road,
 and their stresses (or the row of RESULT_ROWS) become docs/pictures/<language>/examples/<example>.png for their
@@ -51,6 +53,7 @@ APPLY_CONSTRAINTS_BUTTON = (960, 510)
 # The import/export panel's STL import and the preprocessor panel's free mesher.
 STL_IMPORT_BUTTON = (893, 220)
 TETRAHEDRON_BUTTON = (893, 260)
+ELEMENT_PARAMETERS_BUTTON = (960, 330)
 # The free mesher's panel below the view: TetGen's row of its list.
 FREE_MESHER_TETGEN_ROW = (40, 712)
 FREE_MESHER_SIZE_ENTRY = (470, 718)
@@ -357,17 +360,48 @@ def shoot_free_mesher(dist, language):
             shutil.rmtree(folder, ignore_errors=True)
 
 
+def shoot_element_parameters(dist, language):
+    """The element-parameter page of a beam model: the crane girder opened, Define of the
+    preprocessor panel's element parameters."""
+    open_title = LANGUAGES[language][1]
+    work = tempfile.mkdtemp(prefix="vyk-pictures-")
+    session = Session(work)
+    project = os.path.join(PROJECTS, "crane_girder")
+    try:
+        shutil.copytree(os.path.join(dist, "examples", "crane_girder"), project)
+        session.start(dist, language)
+        main_window = session.main_window
+        session.choose_project(open_title, project, 1)
+        click(*PREPROCESSOR_BUTTON)
+        time.sleep(1.5)
+        click(*ELEMENT_PARAMETERS_BUTTON)
+        tool("xdotool", "mousemove", "1270", "1015")
+        time.sleep(2)
+        shoot_when_still(main_window, os.path.join(PICTURES, language, "element_parameters.png"))
+        print("doc_pictures: element_parameters.png in docs/pictures/%s/" % language)
+    finally:
+        session.close()
+        shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(project, ignore_errors=True)
+
+
 def main():
     in_own_namespace()
     dist = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "dist"))
     examples = sys.argv[2:]
     manual = examples == ["manual"]
     mesher = examples == ["mesher"]
+    if examples == ["parameters"]:
+        for language in LANGUAGES:
+            shoot_element_parameters(dist, language)
+        return
     for language in LANGUAGES:
         if not examples or manual:
             shoot_language(dist, language)
         if not examples or manual or mesher:
             shoot_free_mesher(dist, language)
+        if not examples or manual:
+            shoot_element_parameters(dist, language)
         if manual or mesher:
             continue
         for example in examples or EXAMPLES:
