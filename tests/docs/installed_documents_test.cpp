@@ -21,7 +21,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -214,6 +217,78 @@ TEST_F(InstalledDocuments, PrintMeasuredFiguresAndNoMachinePath) {
             EXPECT_EQ(at, std::string::npos) << pdf << " prints \"" << word << "\": ..."
                                              << text.substr(at == std::string::npos ? 0 : (at < 60 ? 0 : at - 60), 120);
         }
+    }
+}
+
+// The user manual's road from a structure to its results, step by step, with the shots of
+// the real window each step shows (scripts/doc_pictures.py makes them).
+struct RoadStep {
+    const char* english;
+    const char* german;
+    std::vector<std::string> pictures;
+};
+
+const RoadStep road[] = {
+    {"The window", "Das Fenster", {"main_window.png", "start_dialog.png"}},
+    {"1. A structure", "1. Eine Struktur", {"import_panel.png", "stl_import.png", "free_mesher.png"}},
+    {"2. Element parameters", "2. Elementparameter", {"element_parameters.png"}},
+    {"3. Materials", "3. Werkstoffe", {"materials.png"}},
+    {"4. Conditions and load cases", "4. Randbedingungen und Lastfälle", {"load_cases.png", "condition_panel.png"}},
+    {"5. The solver", "5. Der Solver", {"solver_page.png", "run_box.png"}},
+    {"6. The postprocessor", "6. Der Postprozessor", {"stresses.png"}},
+    {"7. Node tables and statistics", "7. Knotentabellen und Statistik", {"node_table.png", "statistics.png"}},
+    {"The options", "Die Optionen", {"options.png"}},
+};
+
+// The pictures a Markdown source names, by the heading they stand under, and how many it names.
+std::map<std::string, std::set<std::string>> pictures_by_heading(const std::string& source, int& named) {
+    std::map<std::string, std::set<std::string>> found;
+    std::istringstream in(read_text_file(source));
+    std::string heading;
+    named = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## ", 0) == 0 || line.rfind("### ", 0) == 0) heading = line.substr(line.find(' ') + 1);
+        if (line.rfind("![", 0) != 0) continue;
+        ++named;
+        const std::size_t open = line.rfind("](");
+        const std::size_t close = line.find(')', open);
+        if (open != std::string::npos && close != std::string::npos)
+            found[heading].insert(fs::path(line.substr(open + 2, close - open - 2)).filename().string());
+    }
+    return found;
+}
+
+// Each step of the road shows its pictures in both languages, and every picture the source
+// names reaches the installed PDF (pdfimages lists the images it holds).
+TEST_F(InstalledDocuments, TheUserManualShowsEveryStepOfItsRoad) {
+    struct Manual {
+        const char* folder;
+        const char* name;
+        bool german;
+    };
+    for (const Manual m : {Manual{"engl", "userguide", false}, Manual{"de", "benutzerhandbuch", true}}) {
+        int named = 0;
+        const auto pictures =
+            pictures_by_heading(std::string(VYK_SOURCE_DIR) + "/docs/" + m.folder + "/" + m.name + ".md", named);
+        for (const RoadStep& step : road) {
+            const std::string heading = m.german ? step.german : step.english;
+            const auto under = pictures.find(heading);
+            for (const std::string& picture : step.pictures)
+                EXPECT_TRUE(under != pictures.end() && under->second.count(picture) == 1)
+                    << m.name << ": \"" << heading << "\" shows no " << picture;
+        }
+        const std::string pdf = install_.root() + "/docu/" + m.folder + "/" + m.name + ".pdf";
+        const std::string list = install_.root() + "/images.txt";
+        ASSERT_EQ(platform::run_program({"pdfimages", {"-list", pdf}, "", list}), 0) << read_text_file(list);
+        // Two header lines, then one line per image ("page num type ..."; a mask is of type smask).
+        std::istringstream rows(read_text_file(list));
+        int images = 0, row = 0;
+        for (std::string line; std::getline(rows, line); ++row) {
+            std::istringstream fields(line);
+            std::string page, number, type;
+            if (row >= 2 && fields >> page >> number >> type && type == "image") ++images;
+        }
+        EXPECT_EQ(images, named) << pdf;
     }
 }
 
