@@ -19,7 +19,7 @@ the converter's output, so that each can become a test. Not run by CI:
 
   python3 scripts/mutation_run.py [--build build] [--count 200] [--jobs 3] [--limit 30]
 
-With --endless every file each converter (and vykr, vykh) reads is replaced in turn
+With --endless every file each converter (and vykr, vykh, vykei, the TetGen adapter) reads is replaced in turn
 by a link to /dev/zero and by a FIFO nobody writes: inputs that never end. Each must
 be refused at once: counted are crashes, runs past the limit, and runs that ended
 with status 0 (named, to be judged: an optional file refused reads as a missing one).
@@ -159,10 +159,17 @@ def endless_converters(build, converters):
     files, each with one folder of real inputs."""
     prog = lambda *parts: os.path.join(build, *parts)
     example = folder_files(os.path.join(ROOT, "examples", "cantilever"))
+    # The free mesher's adapter on the surface the crank example ships, with the limits beside it.
+    surface = {"vyki1.stl": read(os.path.join(ROOT, "examples", "motorcycle-crank", "motorcycle-crank.stl")),
+               "vyk.dyn": read(os.path.join(ROOT, "resources", "program", "vyk.dyn"))}
     extra = [Converter("vykr", prog("src", "outside", "vykr", "vykr"), ["-t", "-choly"], [example],
                        lambda files: sorted(files), set(), log="vykr.log"),
              Converter("vykh", prog("src", "outside", "vykh", "vykh"), [], [example],
-                       lambda files: sorted(files), set(), log="vykh.log")]
+                       lambda files: sorted(files), set(), log="vykh.log"),
+             Converter("vykei", prog("src", "outside", "vykei", "vykei"), [], [example],
+                       lambda files: sorted(files), set(), log="vykei.log"),
+             Converter("tetgen", prog("src", "outside", "tetgen", "tetgen"), ["-pa50", "vyki1.stl"], [surface],
+                       lambda files: sorted(files), set())]
     return [(c, c.seeds[0]) for c in converters + extra if c.seeds]
 
 

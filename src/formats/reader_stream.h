@@ -1,6 +1,7 @@
 // A project file opened for a reader that takes it through a FILE* the program keeps
 // (the structure and result readers fill the model from such a handle): rewound, and
-// closed again however the reader ends.
+// closed again however the reader ends. `bound` is what the model the reader fills
+// can need at most: a larger file is not opened.
 #pragma once
 
 #include "platform/input_file.h"
@@ -10,8 +11,9 @@
 
 class ReaderStream {
 public:
-    ReaderStream(FILE*& handle, const std::string& path, const char* mode = "r") : handle_(handle) {
-        handle_ = platform::open_input_file(path, mode);
+    ReaderStream(FILE*& handle, const std::string& path, const char* mode = "r", const platform::InputBound& bound = {})
+        : handle_(handle) {
+        handle_ = platform::open_input_file(path, mode, bound);
         if (handle_) std::rewind(handle_);
     }
     ~ReaderStream() {

@@ -3,6 +3,7 @@
 #include "platform/input_file.h"
 
 #include "formats/element_types.h"
+#include "formats/input_bounds.h"
 #include "formats/numbers.h"
 #include "formats/text_lines.h"
 
@@ -131,8 +132,9 @@ StructureReadStatus fault(StructureFault kind, const std::string& name, long lin
     return {kind, FormatError{name, line, std::move(message)}};
 }
 
+// `input_bytes`: the size of the whole input, SIZE_MAX when it is not known (a pipe).
 template <typename Lines>
-StructureReadStatus read_records(Lines& source, const std::string& name, StructureSink& sink) {
+StructureReadStatus read_records(Lines& source, const std::string& name, StructureSink& sink, std::size_t input_bytes) {
     std::string_view line;
     if (!source.next(line)) return fault(StructureFault::bad_header, name, 1, "the file is empty");
 
@@ -142,6 +144,15 @@ StructureReadStatus read_records(Lines& source, const std::string& name, Structu
     if (fields < 3)
         return fault(StructureFault::bad_header, name, 1,
                      "the header line needs the dimension and the node and element counts");
+    // Before a sink makes room for the counts: a file far larger than they can fill
+    // is no model of them.
+    if (input_bytes != SIZE_MAX) {
+        platform::InputBound bound =
+            input_bounds::structure_file_bound(h.node_count, h.element_count, h.material_set_count);
+        bound.expected = "the header's " + bound.expected;
+        const std::string refusal = platform::input_size_refusal(input_bytes, bound);
+        if (!refusal.empty()) return fault(StructureFault::bad_header, name, 1, "the file " + refusal);
+    }
     if (!sink.on_header(h, fields, ihflag)) return {StructureFault::stopped, {}};
     if (h.node_count < 0 || h.element_count < 0 || h.material_set_count < 0)
         return fault(StructureFault::bad_header, name, 1, "the header line holds a negative count");
@@ -431,8 +442,9 @@ std::string structure_header_text(const StructureHeader& header, std::optional<s
 namespace {}  // namespace
 
 StructureReadStatus read_structure_file(std::FILE* file, const std::string& name, StructureSink& sink) {
+    const std::size_t input_bytes = bytes_left(file);
     LineSource source(file);
-    return read_records(source, name, sink);
+    return read_records(source, name, sink, input_bytes);
 }
 
 StructureReadStatus read_structure_file(const std::string& path, StructureSink& sink) {
@@ -461,7 +473,7 @@ ReadResult<StructureFile> read_structure_file(std::FILE* file, const std::string
 ReadResult<StructureFile> parse_structure_file(std::string_view text, const std::string& name) {
     ValueSink sink(text.size());
     TextLines lines(text);
-    const StructureReadStatus status = read_records(lines, name, sink);
+    const StructureReadStatus status = read_records(lines, name, sink, text.size());
     return value_or_error(sink, status);
 }
 

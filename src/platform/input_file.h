@@ -20,14 +20,26 @@ constexpr std::uintmax_t default_input_size_limit = std::uintmax_t(8) << 30;
 void set_input_size_limit(std::uintmax_t bytes);
 std::uintmax_t input_size_limit();
 
+// The most bytes one reader's input can need: a reader that knows the counts of its
+// model (the structure's nodes and elements, the limits of vyk.dyn) refuses a larger
+// file before it takes memory for it, and says what it expected. A bound of 0 bytes
+// leaves the process limit above alone; a bound never raises that limit.
+struct InputBound {
+    std::uintmax_t bytes = 0;
+    std::string expected;  // what the bound stands for, e.g. "12 nodes and 5 elements"
+};
+
+// Why a file of `size` bytes is beyond `bound` or the process limit: "" when within.
+std::string input_size_refusal(std::uintmax_t size, const InputBound& bound = {});
+
 // Why `path` cannot be read as input, in English: "" for a regular file (after
-// links) of at most input_size_limit() bytes. A missing file gives "cannot be
+// links) of at most input_size_limit() bytes and within `bound`. A missing file gives "cannot be
 // opened". Never opens the file, so a FIFO is not waited for.
-std::string input_file_refusal(const std::string& path);
+std::string input_file_refusal(const std::string& path, const InputBound& bound = {});
 
 // What a reader says of a file it could not open: the refusal above, or "cannot be
 // opened" (a missing file, one without read permission).
-std::string unreadable_input_text(const std::string& path);
+std::string unreadable_input_text(const std::string& path, const InputBound& bound = {});
 
 // Whether an optional input stands in its folder at all: any name, whatever it is or
 // points at (a dangling link included). A name that is there but refused above is no
@@ -38,9 +50,9 @@ bool input_present(const std::string& path);
 // The file is opened without waiting (a FIFO would wait for a writer) and looked at
 // through its descriptor, so what is checked is what is read. Null with errno set
 // (EINVAL for a file of another kind, EFBIG for one beyond the limit) otherwise.
-std::FILE* open_input_file(const std::string& path, const char* mode = "rb");
+std::FILE* open_input_file(const std::string& path, const char* mode = "rb", const InputBound& bound = {});
 
 // The same as a descriptor (O_RDONLY | O_CLOEXEC), -1 with errno set.
-int open_input_descriptor(const std::string& path);
+int open_input_descriptor(const std::string& path, const InputBound& bound = {});
 
 }  // namespace platform

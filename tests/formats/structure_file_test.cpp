@@ -1,4 +1,5 @@
 #include "formats/element_types.h"
+#include "formats/input_bounds.h"
 #include "formats/structure_file.h"
 #include "platform/atomic_file.h"
 #include "temp_folder.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -453,6 +455,85 @@ TEST(StructureFileEdges, AnnouncedCountsClaimNoRoomTheFileCannotHold) {
     EXPECT_EXIT(refused_within_limit([&] { return read_structure_file(path); }), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(refused_within_limit([&] { return parse(text); }), ::testing::ExitedWithCode(0), "");
 #endif
+}
+
+// A file larger than its header's counts can need is no model of them: it is refused
+// at the header line, naming what the header counts, before a sink makes room; text
+// behind the sets up to the bound is read as before. Each model is padded to exactly
+// its bound by a line of text behind its sets, and then to one byte more.
+struct BoundCase {
+    const char* name;
+    const char* model;
+    std::int64_t nodes, elements, sets;
+    const char* expected;
+};
+
+const BoundCase bound_cases[] = {
+    {"one_hexahedron",
+     "3 8 1 24 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 1 1 0\n4 3 0 1 0\n5 3 0 0 1\n6 3 1 0 1\n7 3 1 1 1\n"
+     "8 3 0 1 1\n1 1\n1 2 3 4 5 6 7 8\n1 1 210000 0.3 2\n",
+     8, 1, 1, "the header's 8 nodes, 1 element and 1 material set"},
+    {"nodes_alone", "3 1 0 3 0 0 0 0 0\n1 3 0 0 0\n", 1, 0, 0, "the header's 1 node, 0 elements and 0 material sets"},
+};
+
+class StructureBound : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(StructureBound, AFileBeyondWhatItsHeaderCountsCanNeedIsRefusedAtTheHeader) {
+    const BoundCase& c = GetParam();
+    const std::uintmax_t bound = input_bounds::structure_file_bound(c.nodes, c.elements, c.sets).bytes;
+    const std::string model = c.model;
+    ASSERT_LT(model.size() + 2, bound);
+    TempFolder folder;
+    const std::string path = folder.file("vyki1.txt");
+    for (const std::uintmax_t size : {bound, bound + 1}) {
+        SCOPED_TRACE(size);
+        const std::string text = model + std::string(size - model.size() - 1, 'x') + "\n";
+        ASSERT_TRUE(write_file_atomically(path, text));
+        const bool within = size == bound;
+        for (const ReadResult<StructureFile>& read : {read_structure_file(path), parse(text)}) {
+            EXPECT_EQ(read.ok(), within) << (read.ok() ? "" : read.error().text());
+            if (read.ok()) {
+                EXPECT_EQ(read->node_total(), static_cast<std::size_t>(c.nodes));
+                EXPECT_EQ(read->element_total(), static_cast<std::size_t>(c.elements));
+            } else {
+                EXPECT_EQ(read.error().line, 1);
+                EXPECT_EQ(read.error().message,
+                          "the file is larger than " + std::string(c.expected) + " can need (" + std::to_string(size) +
+                              " bytes, at most " + std::to_string(bound) + ")");
+            }
+        }
+        // A sink hears of nothing of a refused file: it makes no room for its counts.
+        class CountingSink : public NullSink {
+        public:
+            int headers = 0;
+            bool on_header(const StructureHeader&, int, std::optional<std::int32_t>) override {
+                ++headers;
+                return true;
+            }
+        } sink;
+        const StructureReadStatus status = read_structure_file(path, sink);
+        EXPECT_EQ(status.ok(), within);
+        EXPECT_EQ(sink.headers, within ? 1 : 0);
+        if (!within) {
+            EXPECT_EQ(status.fault, StructureFault::bad_header);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, StructureBound, ::testing::ValuesIn(bound_cases),
+                         [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+
+// Every structure the suite ships stays within the bound its header sets.
+TEST(StructureBound, EveryShippedExampleIsWithinItsBound) {
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(fixture("examples"))) {
+        const std::filesystem::path path = entry.path() / "vyki1.txt";
+        if (!std::filesystem::exists(path)) continue;
+        const ReadResult<StructureFile> file = read_structure_file(path.string());
+        EXPECT_TRUE(file.ok()) << file.error().text();
+        ++read;
+    }
+    EXPECT_GT(read, 0);
 }
 
 }  // namespace

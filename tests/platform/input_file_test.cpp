@@ -124,4 +124,61 @@ TEST(InputGuardLimit, ARefusedOpenSaysWhyThroughErrno) {
     EXPECT_EQ(errno, EINVAL);
 }
 
+// A reader that knows its model's counts sets a bound of its own below the process
+// limit: a file of exactly the bound is taken, one byte more is refused with what the
+// reader expected, and a bound above the process limit never raises that limit.
+struct BoundCase {
+    const char* name;
+    std::uintmax_t file_bytes;
+    std::uintmax_t bound_bytes;
+    const char* refusal;  // "" when taken
+};
+std::ostream& operator<<(std::ostream& out, const BoundCase& c) { return out << c.name; }
+
+const BoundCase bound_cases[] = {
+    {"just_inside_the_bound", 1000, 1000, ""},
+    {"one_byte_beyond_the_bound", 1001, 1000,
+     "is larger than 3 nodes and 1 element can need (1001 bytes, at most 1000)"},
+    {"no_bound_of_its_own", 4000, 0, ""},
+    {"a_bound_beyond_the_process_limit", small_limit + 1, small_limit * 2,
+     "is larger than any model of the limits needs"},
+};
+
+class ReaderBound : public ::testing::TestWithParam<BoundCase> {
+protected:
+    void SetUp() override { platform::set_input_size_limit(small_limit); }
+    void TearDown() override { platform::set_input_size_limit(0); }
+    TempFolder folder;
+};
+
+TEST_P(ReaderBound, AFileLargerThanItsModelCanNeedIsRefusedBeforeItIsRead) {
+    const BoundCase& c = GetParam();
+    const std::string path = folder.file("vyko2.txt");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), static_cast<off_t>(c.file_bytes)), 0);
+    std::fclose(f);
+    const platform::InputBound bound{c.bound_bytes, "3 nodes and 1 element"};
+
+    const std::string refusal = platform::input_file_refusal(path, bound);
+    EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+    EXPECT_EQ(refusal.empty(), *c.refusal == '\0') << refusal;
+    EXPECT_EQ(platform::input_size_refusal(c.file_bytes, bound), refusal);
+
+    errno = 0;
+    std::FILE* file = platform::open_input_file(path, "rb", bound);
+    EXPECT_EQ(file != nullptr, refusal.empty());
+    if (file) {
+        std::fclose(file);
+    } else {
+        EXPECT_EQ(errno, EFBIG);
+    }
+    const int fd = platform::open_input_descriptor(path, bound);
+    EXPECT_EQ(fd >= 0, refusal.empty());
+    if (fd >= 0) ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, ReaderBound, ::testing::ValuesIn(bound_cases),
+                         [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

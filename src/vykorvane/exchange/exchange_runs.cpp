@@ -23,6 +23,7 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/project_upgrade.h"
 #include "vykorvane/solver/run_support.h"
@@ -505,6 +506,9 @@ int reload_imported_model(bool vykg_import, bool converter_assignment) {
     // The pressure flag says what this import's structure carries, not an earlier one's.
     g_group_line_pressures = flag_off;
     int result = load_project_structure();
+    // A structure the converter wrote that does not read (its box named file and line)
+    // is no imported model: the import must not close with its success text.
+    if (result == 0 && g_structure_loaded != flag_on) result = 1;
     upgrade_project_files(converter_assignment);
     // The conditions of the model before name its nodes; the case count is the new file's.
     reset_condition_state();

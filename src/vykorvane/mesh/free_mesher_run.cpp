@@ -5,6 +5,7 @@
 #include "formats/project_file_names.h"
 #include "formats/reader_stream.h"
 #include "platform/file_commands.h"
+#include "platform/input_file.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/display_state.h"
@@ -25,7 +26,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <cstdio>
 
@@ -180,10 +180,14 @@ bool project_holds(const std::string& name) {
     const std::string path = platform::in_folder(g_project_dir, name);
     if (!platform::file_exists(path)) return false;
     if (name != file_name::material_assignment) return true;
-    std::ifstream in(path);
-    std::string first;
-    in >> first;
-    return !first.empty() && first != "0";
+    // Only a regular file is read: a FIFO would hold the window until a writer came and
+    // a link to /dev/zero would be read on without end. Anything else there is held.
+    std::FILE* in = platform::open_input_file(path, "r");
+    if (!in) return true;
+    char first[64] = "";
+    const bool read = std::fscanf(in, "%63s", first) == 1;
+    std::fclose(in);
+    return read && std::string(first) != "0";
 }
 
 }  // namespace
@@ -257,7 +261,7 @@ int reload_stl_geometry_file() {
     g_geometry_loaded = flag_on;
     int result = 0;
     {
-        ReaderStream file(g_structure_file, project_file(file_name::stl_structure));
+        ReaderStream file(g_structure_file, project_file(file_name::stl_structure), "r", structure_input_bound());
         if (!file.is_open()) {
             log_message(0, 4220);
             show_error_message(3050);

@@ -2,9 +2,11 @@
 
 #include "platform/input_file.h"
 
+#include "formats/input_bounds.h"
 #include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
 #include "vykorvane/model/language.h"
+#include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 
 #include <algorithm>
@@ -102,4 +104,13 @@ int write_dimension_limits(const DimensionLimits& limits) {
     // Without a limits block the file is left as it is rather than cut short.
     if (!set_dimension_limits(file, limits)) return 2;
     return save_dimension_file(dimension_file, file, dimension_temp) ? 0 : 1;
+}
+
+platform::InputBound structure_input_bound() {
+    const DimensionLimits& limits = allocated_limits();
+    // Before the arrays are allocated nothing is read into them: no bound of their own.
+    if (limits.MAXK <= 0 || limits.MAXE <= 0) return {};
+    platform::InputBound bound = input_bounds::structure_file_bound(limits.MAXK, limits.MAXE, limits.MAXNEG);
+    bound.expected = "the limits' " + bound.expected;
+    return bound;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "formats/dimension_file.h"
+#include "platform/input_file.h"
 
 #include <cstdint>
 
@@ -23,3 +24,7 @@ int write_language_setting();
 // the file cannot be read or rewritten, 2 when it has no "COMMON START" line (it is
 // then left as it is).
 int write_dimension_limits(const DimensionLimits& limits);
+
+// The largest structure file the model arrays can take: the nodes, elements and
+// material sets of the limits they were allocated with.
+platform::InputBound structure_input_bound();

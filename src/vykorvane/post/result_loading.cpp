@@ -3,6 +3,7 @@
 #include "platform/input_file.h"
 
 #include "formats/element_types.h"
+#include "formats/input_bounds.h"
 #include "formats/project_file_names.h"
 #include "formats/state_files.h"
 #include "formats/reader_stream.h"
@@ -121,6 +122,16 @@ void say_damaged(const FormatError& error) {
     user_interface().show_message_box(MessageBoxKind::error, in_language("Fehler", "Error"), text.c_str());
 }
 
+// A result file that is there but refused before reading (a device, a FIFO, a size
+// its structure cannot need) is named in the box with why: true when it was.
+bool said_refused(int slot) {
+    const std::string& path = g_project_paths[slot];
+    const std::string refusal = platform::input_file_refusal(path, result_input_bound(slot));
+    if (refusal.empty() || refusal == "cannot be opened") return false;
+    say_damaged(FormatError{path, 0, refusal});
+    return true;
+}
+
 int displacements_not_found(long n) {
     clear_displacements(n);
     displacements_found = false;
@@ -171,6 +182,23 @@ bool modification_time(const std::string& path, struct timespec& time) {
 
 }  // namespace
 
+platform::InputBound result_input_bound(int slot) {
+    const DimensionLimits& limits = allocated_limits();
+    if (g_node_count <= 0 || g_simulation_type == simulation_nonlinear_strength) return {};
+    // A block per load case and per combination of them, or per eigenmode.
+    const std::int64_t blocks = 2 * std::int64_t(std::max(limits.MAXLASTF, 1)) + std::max(limits.MAXFREQ, 1);
+    const std::int64_t elements = std::max<std::int64_t>(g_element_count, 0);
+    switch (slot) {
+    case path_displacements:
+    case path_nodal_forces: return input_bounds::node_result_bound(g_node_count, blocks);
+    case path_displacements_binary: return input_bounds::displacement_binary_bound(g_node_count, blocks);
+    case path_gauss_stresses:
+        return input_bounds::gauss_stress_bound(elements * input_bounds::most_gauss_points_per_element, blocks);
+    case path_stresses: return input_bounds::corner_stress_bound(elements * max_element_nodes, elements, blocks);
+    default: return {};
+    }
+}
+
 FILE* open_displacement_binary_twin(const std::string& text_path, const std::string& binary_path, int simulation_type) {
     if (simulation_type != 1) return nullptr;
     struct timespec text_time {
@@ -181,7 +209,7 @@ FILE* open_displacement_binary_twin(const std::string& text_path, const std::str
             (binary_time.tv_sec == text_time.tv_sec && binary_time.tv_nsec < text_time.tv_nsec);
         if (older) return nullptr;
     }
-    return platform::open_input_file(binary_path, "rb");
+    return platform::open_input_file(binary_path, "rb", result_input_bound(path_displacements_binary));
 }
 
 int read_displacements(int binary, const ResultContext& context) {
@@ -428,9 +456,9 @@ bool read_stale_displacements(const ResultContext& context, bool error_box) {
         g_displacements_state = displacements_loaded;
         return true;
     }
-    ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r");
+    ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r", result_input_bound(path_displacements));
     if (!text.is_open()) {
-        if (!error_box) return false;
+        if (!error_box || said_refused(path_displacements)) return false;
         show_error_message(3060);
         log_message(0, 4230);
         return false;
@@ -517,8 +545,9 @@ bool read_stale_data() {
         }
     }
     if (g_o8_stresses_state == o8_stresses_stale && shows_o8_stresses()) {
-        ReaderStream file(g_o8_file, g_project_paths[path_stresses], "r");
+        ReaderStream file(g_o8_file, g_project_paths[path_stresses], "r", result_input_bound(path_stresses));
         if (!file.is_open()) {
+            if (said_refused(path_stresses)) return false;
             show_error_message(3070);
             log_message(0, 4240);
             return false;
@@ -529,8 +558,10 @@ bool read_stale_data() {
             g_o8_stresses_state = o8_stresses_loaded;
     }
     if (g_gauss_stresses_state == gauss_stresses_stale && shows_gauss_stresses()) {
-        ReaderStream file(g_o5_file, g_project_paths[path_gauss_stresses], "r");
+        ReaderStream file(g_o5_file, g_project_paths[path_gauss_stresses], "r",
+                          result_input_bound(path_gauss_stresses));
         if (!file.is_open()) {
+            if (said_refused(path_gauss_stresses)) return false;
             show_error_message(3075);
             log_message(0, 4245);
             return false;
@@ -541,8 +572,12 @@ bool read_stale_data() {
             g_gauss_stresses_state = gauss_stresses_loaded;
     }
     if (g_nodal_forces_state == nodal_forces_stale && shows_nodal_forces()) {
-        ReaderStream file(g_o4_file, g_project_paths[path_nodal_forces], "r");
-        if (!file.is_open()) return false;  // no message: the view stays empty until the mode changes
+        ReaderStream file(g_o4_file, g_project_paths[path_nodal_forces], "r", result_input_bound(path_nodal_forces));
+        // No message for a missing file: the view stays empty until the mode changes.
+        if (!file.is_open()) {
+            said_refused(path_nodal_forces);
+            return false;
+        }
         // A file cut short holds no forces: bands of zeros would pass for a result.
         if (read_nodal_forces() != result_read) {
             user_interface().push_status_text(in_language("keine Knotenkraefte gefunden", "no force nodes found"));

@@ -12,6 +12,7 @@
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/result_context.h"
+#include "platform/input_file.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,13 @@ extern std::int32_t g_corner_stress_count;
 constexpr int result_read = 0;
 constexpr int result_case_missing = 11;       // the chosen case is not in the file (or it is cut short)
 constexpr int result_no_gauss_points = 3045;  // the solver ran with integration order 0
+
+// The largest result file of project path slot `slot` (path_displacements,
+// path_displacements_binary, path_nodal_forces, path_gauss_stresses, path_stresses)
+// the loaded structure can need: its nodes and elements, a block per load case,
+// combination or eigenmode of the allocated limits. A stepped run's steps have no
+// limit of their own, and other slots have no bound: the process limit holds there.
+platform::InputBound result_input_bound(int slot);
 
 // Opens the binary twin of the displacements for reading, or gives nullptr: it is
 // taken only for simulation type 1 and only when it is not older than the text

@@ -7,6 +7,7 @@
 #include "formats/project_file_names.h"
 #include "formats/solver_parameters_file.h"
 #include "platform/file_commands.h"
+#include "platform/input_file.h"
 
 namespace {
 
@@ -40,9 +41,11 @@ std::optional<FormatError> damage_of(const ReadResult<T>& read) {
 }  // namespace
 
 std::optional<FormatError> first_damaged_project_file(const std::string& folder, const SurfaceLoadModel* loads_model) {
+    // A name that is there but no regular file (a link to /dev/zero, a FIFO) is no
+    // missing file: its reader refuses it, and the box names it with why.
     const auto present = [&](const char* name) {
         const std::string path = platform::in_folder(folder, name);
-        return platform::file_exists(path) ? std::optional<std::string>(path) : std::nullopt;
+        return platform::input_present(path) ? std::optional<std::string>(path) : std::nullopt;
     };
     if (const auto path = present(file_name::management))
         if (auto damage = management_damage(*path)) return damage;
@@ -59,7 +62,7 @@ std::optional<FormatError> first_damaged_project_file(const std::string& folder,
             // A name that leaves the folder is the solver's to refuse, not read here.
             if (line.material_file.find('/') != std::string::npos) continue;
             const std::string material = platform::in_folder(folder, line.material_file);
-            if (!platform::file_exists(material)) continue;
+            if (!platform::input_present(material)) continue;
             if (auto damage = damage_of(read_material_file(material))) return damage;
         }
     }

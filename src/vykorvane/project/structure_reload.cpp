@@ -2,6 +2,7 @@
 
 #include "formats/reader_stream.h"
 
+#include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
@@ -41,8 +42,16 @@ int reload_structure() {
     reset_structure_state();
     int result = 0;
     {
-        ReaderStream file(g_structure_file, g_project_paths[path_structure]);
-        if (!file.is_open()) return structure_file_missing;
+        const platform::InputBound bound = structure_input_bound();
+        ReaderStream file(g_structure_file, g_project_paths[path_structure], "r", bound);
+        if (!file.is_open()) {
+            // A file that is there but no model the arrays can take (a device, a giant)
+            // is named with why; only an absent one is left to the caller.
+            const std::string refusal = platform::input_file_refusal(g_project_paths[path_structure], bound);
+            if (refusal.empty() || refusal == "cannot be opened") return structure_file_missing;
+            show_error_message(structure_file_damaged, FormatError{g_project_paths[path_structure], 0, refusal}.text());
+            return structure_file_damaged;
+        }
         result = read_structure_file();
     }
     if (result != 0) {

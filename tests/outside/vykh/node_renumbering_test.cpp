@@ -17,6 +17,8 @@
 #include <tuple>
 #include <vector>
 
+#include "formats/input_bounds.h"
+#include "formats/structure_file.h"
 #include "platform/process.h"
 #include "solver_models.h"
 #include "temp_folder.h"
@@ -280,6 +282,38 @@ TEST(Renumbering, AnInputThatNeverEndsIsNamedNotTakenAsMissing) {
         const std::string log = read_text_file(folder.file("vykh.log"));
         EXPECT_NE(log.find(std::string("### ") + row.file + ": is not a regular file"), std::string::npos) << log;
         EXPECT_EQ(read_text_file(folder.file("vyki1.txt")), structure);
+    }
+}
+
+// An outside program reads the structure file within what its header's counts can
+// need: a file of exactly that size is renumbered, one byte more is named with both
+// sizes and stops the run before anything is read or written.
+TEST(Renumbering, AStructureFileBeyondWhatItsHeaderCanNeedIsNamed) {
+    for (const bool beyond : {false, true}) {
+        SCOPED_TRACE(beyond ? "beyond" : "at the bound");
+        TempFolder folder;
+        scrambled_cantilever(folder);
+        const std::string model = read_text_file(folder.file("vyki1.txt"));
+        const ReadResult<StructureHeaderLine> header = read_structure_header(folder.file("vyki1.txt"));
+        ASSERT_TRUE(header.ok());
+        const std::uintmax_t bound =
+            input_bounds::structure_file_bound(header->header.node_count, header->header.element_count,
+                                               header->header.material_set_count)
+                .bytes;
+        const std::uintmax_t size = bound + (beyond ? 1 : 0);
+        // The model with a line of text behind its sets, up to the size.
+        const std::string padded = model + std::string(size - model.size() - 1, 'x') + "\n";
+        write_text_file(folder.file("vyki1.txt"), padded);
+        platform::ProgramRun run{VYKH_PROGRAM, {}, folder.path(), folder.file("out.txt")};
+        EXPECT_EQ(platform::run_program(run), beyond ? 2 : 0);
+        const std::string log = read_text_file(folder.file("vykh.log"));
+        if (beyond) {
+            EXPECT_NE(log.find("### vyki1.txt: the file is larger than the header's " +
+                               std::to_string(header->header.node_count) + " nodes"),
+                      std::string::npos)
+                << log;
+            EXPECT_EQ(read_text_file(folder.file("vyki1.txt")), padded);
+        }
     }
 }
 

@@ -17,10 +17,14 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -187,6 +191,36 @@ TEST_F(FreeMesherRun, StaleFilesGoAndTheMaterialAssignmentIsEmptied) {
     EXPECT_EQ(read_text_file(work + "/vykmat.txt"), "0\n");
     EXPECT_EQ(read_text_file(project + "/vyki1_stl.txt"), "geometry");
     EXPECT_EQ(read_text_file(project + "/vykmanage.txt"), "keys");
+}
+
+// Before a mesh replaces the model the user is told which project data goes; the
+// material assignment counts only with rows in it. A FIFO or a link to /dev/zero in its
+// place is no assignment and is never read (the first would hold the window for a
+// writer, the second read on without end): the answer comes at once.
+TEST_F(FreeMesherRun, TheClearedDataNamesAnAssignmentWithRowsAndReadsNoInputThatNeverEnds) {
+    struct Row {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool named;
+    };
+    const Row rows[] = {
+        {"no_rows", [](const std::string& p) { write_text_file(p, "0\n"); }, false},
+        {"rows", [](const std::string& p) { write_text_file(p, "1\n1 1 mat1.csv\n"); }, true},
+        {"empty", [](const std::string& p) { write_text_file(p, ""); }, false},
+        {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, false},
+        {"dev_zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string path = project + "/vykmat.txt";
+        fs::remove(path);
+        r.make(path);
+        alarm(20);  // a read that waits or runs on ends the test program here
+        const std::string text = project_data_cleared_text({"vykmat.txt"});
+        alarm(0);
+        EXPECT_EQ(text.find("vykmat.txt") != std::string::npos, r.named) << text;
+    }
+    fs::remove(project + "/vykmat.txt");
 }
 
 // A structure file of cells^3 hexahedra: the mesh a mesher leaves, large enough that

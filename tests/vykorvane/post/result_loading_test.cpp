@@ -768,4 +768,60 @@ TEST_F(IncompleteResults, AResultFileThatNeverEndsIsRefusedAtOnce) {
     }
 }
 
+// Each result file is bounded by what the loaded structure can need (its nodes and
+// elements, a block per case of the limits): a file of one byte more is refused before
+// it is read, and a box names the file with both sizes; one of exactly the bound is
+// read (and judged by its lines, here the zeros of a sparse file).
+TEST_F(IncompleteResults, AResultFileBeyondWhatTheStructureCanNeedIsRefusedByName) {
+    struct Mode {
+        int mode;
+        const char* file;
+        int slot;
+    };
+    for (const Mode& m : {Mode{display_stress_corner_nodes, "vyko8.txt", path_stresses},
+                          Mode{display_stress_gauss_points, "vyko5.txt", path_gauss_stresses},
+                          Mode{display_displacement_magnitude, "vyko2.txt", path_displacements},
+                          Mode{display_nodal_force_magnitude, "vyko4.txt", path_nodal_forces}}) {
+        const platform::InputBound bound = result_input_bound(m.slot);
+        ASSERT_GT(bound.bytes, 0u) << m.file;
+        ASSERT_LT(bound.bytes, platform::input_size_limit()) << m.file;
+        const std::string path = folder.file(m.file);
+        const std::string kept = read_text_file(path);
+        for (const std::uintmax_t size : {bound.bytes, bound.bytes + 1}) {
+            std::filesystem::remove(path);
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(ftruncate(fileno(f), static_cast<off_t>(size)), 0);
+            std::fclose(f);
+            make_stale();
+            boxes().clear();
+            const bool loaded = load_result_for_display(m.mode);
+            if (size > bound.bytes) {
+                EXPECT_FALSE(loaded) << m.file;
+            }
+            const bool refused = std::any_of(boxes().begin(), boxes().end(), [&](const std::string& box) {
+                return box.find(path + ": is larger than " + bound.expected + " can need (" + std::to_string(size) +
+                                " bytes, at most " + std::to_string(bound.bytes) + ")") != std::string::npos;
+            });
+            EXPECT_EQ(refused, size > bound.bytes) << m.file << " of " << size << " bytes";
+        }
+        std::filesystem::remove(path);
+        write_text_file(path, kept);
+    }
+}
+
+// The bound follows the structure: more nodes, a larger displacement file.
+TEST_F(IncompleteResults, TheBoundGrowsWithTheStructuresNodes) {
+    const std::uintmax_t twelve = result_input_bound(path_displacements).bytes;
+    const auto kept = g_node_count;
+    g_node_count = 6;
+    const std::uintmax_t six = result_input_bound(path_displacements).bytes;
+    g_node_count = kept;
+    EXPECT_LT(six, twelve);
+    EXPECT_NE(result_input_bound(path_displacements).expected.find("12 nodes"), std::string::npos);
+    g_simulation_type = simulation_nonlinear_strength;
+    EXPECT_EQ(result_input_bound(path_displacements).bytes, 0u);  // steps have no limit of their own
+    g_simulation_type = simulation_linear_strength;
+}
+
 }  // namespace

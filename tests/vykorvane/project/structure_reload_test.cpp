@@ -1,11 +1,14 @@
 #include "model_test_support.h"
 #include "project_test_support.h"
+#include "formats/input_bounds.h"
+#include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
+#include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/structure_reload.h"
 #include "vykorvane/solver/solver_run.h"
@@ -14,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +103,63 @@ TEST(ReloadStructure, AMissingFileLeavesNoStructureLoaded) {
     EXPECT_EQ(g_structure_loaded, flag_off);
     EXPECT_EQ(g_displacements_state, displacements_stale);
     EXPECT_EQ(g_constraints_state, constraints_stale);
+    close_program_log();
+}
+
+// The structure file is bounded twice: by the limits the model arrays were allocated
+// with (a file larger than their nodes and elements can need is refused before it is
+// opened, its box naming the file and both sizes) and by its own header's counts (a
+// file within the limits but larger than its header can need is refused at line 1).
+// A file within both loads as before; neither refused file leaves a structure loaded.
+TEST(ReloadStructure, AFileBeyondWhatTheLimitsOrItsHeaderCanNeedIsRefusedByName) {
+    ProjectFolderTest folder;
+    set_up_small_model();
+    static std::vector<std::string> boxes;
+    const UserInterface saved = user_interface();
+    UserInterface ui = saved;
+    ui.show_message_box = [](MessageBoxKind, const char*, const char* text) { boxes.emplace_back(text); };
+    install_user_interface(ui);
+    const platform::InputBound limits = structure_input_bound();
+    ASSERT_GT(limits.bytes, 0u);
+    EXPECT_NE(limits.expected.find("the limits' 1000 nodes, 1000 elements"), std::string::npos) << limits.expected;
+    const std::string model = read_text_file(fixture_path("project/beam_sections/input/vyki1.txt"));
+    const std::uintmax_t header = input_bounds::structure_file_bound(3, 2, 2).bytes;
+    ASSERT_LT(header, limits.bytes);
+    const std::string path = folder.project_file("vyki1.txt");
+    const struct {
+        const char* name;
+        std::uintmax_t size;  // the model padded behind its sets to this size; 0 as it is
+        const char* says;     // what the box says behind the file's name, "" for no box
+    } rows[] = {
+        {"the_model", 0, ""},
+        {"beyond_its_header", header + 1, ":1: the file is larger than the header's 3 nodes, 2 elements"},
+        {"beyond_the_limits", limits.bytes + 1, ": is larger than the limits' 1000 nodes, 1000 elements"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.size == 0) {
+            write_text_file(path, model);
+        } else {
+            // Sparse: the size is all that counts, and nothing of it is read.
+            write_text_file(path, model);
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(row.size)), 0);
+        }
+        g_project_paths[path_structure] = path;
+        boxes.clear();
+        const int result = reload_structure();
+        if (*row.says == '\0') {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(g_node_count, 3);
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        EXPECT_EQ(result, structure_file_damaged);
+        EXPECT_EQ(g_structure_loaded, flag_off);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(path + row.says), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("(" + std::to_string(row.size) + " bytes, at most "), std::string::npos) << boxes[0];
+    }
+    install_user_interface(saved);
     close_program_log();
 }
 

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -319,6 +322,46 @@ TEST_F(ProjectDialogs, ADamagedStructureIsNamedWithItsLineAndNotCalledLoaded) {
         EXPECT_FALSE(pushed(g_shell.status, "Project loaded"));
         EXPECT_TRUE(pushed(g_shell.status, "Project opened, structure not loaded"));
         close_project();
+    }
+}
+
+// Every project file the Open reads, replaced by an input that never ends (a link to
+// /dev/zero, a FIFO nobody writes): the project opens at once, and a box names the
+// file and why it is not read, where it used to be taken in silence for a missing one.
+TEST_F(ProjectDialogs, OpenRefusesProjectFilesThatNeverEnd) {
+    const char* const names[] = {"vyki1.txt",     "vyki2.txt",  "vyki3.txt", "vyki5.txt",
+                                 "vykmanage.txt", "vykmat.txt", "mat1.csv"};
+    int row_number = 0;
+    for (const char* name : names) {
+        for (const bool fifo : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (fifo ? " as a FIFO" : " linked to /dev/zero"));
+            const std::string folder = install.make_folder("endless" + std::to_string(++row_number), example_project);
+            const std::string path = folder + "/" + name;
+            fs::remove(path);
+            if (fifo)
+                ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            else
+                fs::create_symlink("/dev/zero", path);
+            g_shell = ShellRecord{};
+            std::string said;
+            const DialogAnswer read_box = [&](GtkDialog* dialog) {
+                for (const std::string& text : label_texts(GTK_WIDGET(dialog))) said += text + "\n";
+                return static_cast<gint>(GTK_RESPONSE_OK);
+            };
+            alarm(30);  // an open that waits or reads on ends the test program here
+            {
+                ScriptedAnswers answers({choose_folder(folder), read_box, read_box, read_box});
+                on_menu_open_project(nullptr, nullptr);
+            }
+            alarm(0);
+            EXPECT_EQ(g_project_open, flag_on);
+            EXPECT_NE(said.find(path + ": is not a regular file"), std::string::npos) << said;
+            if (std::string(name) == "vyki1.txt") {
+                EXPECT_EQ(g_structure_loaded, flag_off);
+                EXPECT_FALSE(pushed(g_shell.status, "Project loaded"));
+            }
+            close_project();
+        }
     }
 }
 

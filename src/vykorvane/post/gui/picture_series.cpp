@@ -52,7 +52,7 @@ void on_picture_area_realize(GtkWidget* widget, gpointer /*data*/) {
 void read_series_displacements() {
     if (g_displacements_state != displacements_stale) return;
     const ResultContext context = current_result_context();
-    ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r");
+    ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r", result_input_bound(path_displacements));
     if (!text.is_open()) return;
     g_o2_binary_file = open_displacement_binary_twin(
         g_project_paths[path_displacements], g_project_paths[path_displacements_binary], context.simulation_type);

@@ -51,7 +51,7 @@ void push_status(const std::string& text) { user_interface().push_status_text(te
 // A stress file of the project read into the model when it opens; a file that
 // does not open is passed over.
 bool read_o8_file() {
-    ReaderStream file(g_o8_file, g_project_paths[path_stresses]);
+    ReaderStream file(g_o8_file, g_project_paths[path_stresses], "r", result_input_bound(path_stresses));
     if (!file.is_open()) return false;
     if (read_o8_stresses(current_result_context()) == result_read) g_o8_stresses_state = o8_stresses_loaded;
     return true;
@@ -74,7 +74,8 @@ void read_stale_stresses() {
         (g_display_mode == display_stress_corner_nodes || g_display_mode == display_stress_per_element))
         read_o8_file();
     if (g_gauss_stresses_state == gauss_stresses_stale && g_display_mode == display_stress_gauss_points) {
-        ReaderStream file(g_o5_file, g_project_paths[path_gauss_stresses]);
+        ReaderStream file(g_o5_file, g_project_paths[path_gauss_stresses], "r",
+                          result_input_bound(path_gauss_stresses));
         if (!file.is_open()) return;
         std::int32_t points = 0;
         if (read_o5_stresses(current_result_context(), points) == result_read) {

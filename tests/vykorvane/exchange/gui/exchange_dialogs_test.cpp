@@ -149,6 +149,60 @@ TEST_F(ExchangeDialogs, AbaqusImportThroughTheMenuLoadsTheModelAndShowsSkippedKe
     EXPECT_EQ(g_shell.status.back(), "FE-structure loaded -> open empty project");
 }
 
+// A converter that ends well but writes a structure that does not read: the import
+// closes with the error box naming the file and line and the failure text on the
+// status bar, never with its success text, and no structure counts as loaded.
+TEST_F(ExchangeDialogs, AnImportWhoseStructureDoesNotReadClosesWithItsError) {
+    const std::string damaged = std::string("3 8 1 24 1 0 0 0 0\n1 3 1 1 1\n2 3 0 1 1\n3 3 0 zero 1\n");
+    const std::string write = "printf '" + damaged + "' > vyki1.txt\n";
+    struct Row {
+        const char* item;
+        std::string ExchangeSetup::*slot;
+        const char* program;
+        std::string body;
+        const char* deck;
+        std::vector<DialogAnswer> (*answers)(const std::string& file, std::vector<std::string>& box);
+        const char* failure;
+    };
+    const Row rows[] = {
+        {"ABAQUS-files (*.INP)", &ExchangeSetup::vykainp, "vykainp", write + "echo Start > vykainp.log\n", "cube.inp",
+         [](const std::string& file, std::vector<std::string>& box) {
+             return std::vector<DialogAnswer>{choose_file(file), keep_box(box)};
+         },
+         "error in Abaqus-file: "},
+        {"ANSYS-files (*.ANS*)", &ExchangeSetup::vykans, "vykans", write, "cube.ans",
+         [](const std::string& file, std::vector<std::string>& box) {
+             return std::vector<DialogAnswer>{choose_file(file), keep_box(box)};
+         },
+         "error in ANSYS-file: "},
+        {"NASTRAN-files (*.BDF, *.NAS)", &ExchangeSetup::vykg, "vykg",
+         write + "echo '1 tetrahed. detected' > vykg.log\n", "cube.nas",
+         [](const std::string& file, std::vector<std::string>& box) {
+             return std::vector<DialogAnswer>{choose_file(file, 0), keep_box(box)};
+         },
+         "error in Nastran-file: "},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.item);
+        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"}) fs::remove(project + "/" + name);
+        load_project_structure();
+        setup.*r.slot = program(r.program, r.body);
+        set_exchange_setup(setup);
+        const std::string file = chosen(r.deck, "deck\n");
+        std::vector<std::string> box;
+        {
+            ScriptedAnswers answers(r.answers(file, box));
+            activate(r.item, "Import");
+            EXPECT_EQ(answers.unexpected(), 0);
+        }
+        EXPECT_TRUE(contains_text(box, project + "/vyki1.txt:4:")) << ::testing::PrintToString(box);
+        EXPECT_EQ(g_structure_loaded, flag_off);
+        ASSERT_FALSE(g_shell.status.empty());
+        EXPECT_EQ(g_shell.status.back(), r.failure + file);
+        EXPECT_FALSE(contains_text(g_shell.status, file + " chosen")) << ::testing::PrintToString(g_shell.status);
+    }
+}
+
 TEST_F(ExchangeDialogs, EveryImportWithItsConverterMissingOrSilentEndsInItsFailure) {
     // Outputs of an earlier run lie in the working folder; none may pass as this run's.
     const std::string silent = program("silent", "exit 0\n");
