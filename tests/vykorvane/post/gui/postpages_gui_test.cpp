@@ -149,6 +149,18 @@ protected:
         process_events();
     }
 
+    // The corner stresses of load case 1 chosen in the postprocessor panel, and the
+    // statistics page the shown page.
+    static void show_corner_stress_histogram() {
+        show_postprocessor_panel();
+        std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+        choose_row(lists.front(), "loadcase 1");
+        choose_row(lists.back(), "Stress at corner nodes");
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook),
+                                      gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page));
+        process_events();
+    }
+
     // The GL area of the statistics page.
     GtkWidget* stats_area() {
         for (GtkWidget* w : widgets_of(g_statistics_page, GTK_TYPE_GL_AREA)) return w;
@@ -523,13 +535,7 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseBeforeItsNextFrame) {
 // asks for the reading step, which reads the new file before the next frame; a stress
 // file that stays missing ends the round instead of redrawing the page for ever.
 TEST_F(PostPages, TheHistogramFrameReadsNoFileTheStepBeforeItDoes) {
-    show_postprocessor_panel();
-    std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
-    choose_row(lists.front(), "loadcase 1");
-    choose_row(lists.back(), "Stress at corner nodes");
-    gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook),
-                                  gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page));
-    process_events();
+    show_corner_stress_histogram();
     GtkWidget* area = stats_area();
     ASSERT_NE(area, nullptr);
     ASSERT_TRUE(gtk_widget_get_realized(area));
@@ -573,13 +579,7 @@ TEST_F(PostPages, HistogramDrawsElevenBarsInTheBandColoursAndTheMainViewKeepsIts
     const Pixels text_before = main_view_text();
     EXPECT_GT(pixels_like(text_before, {0, 0, 0}), 20);
 
-    show_postprocessor_panel();
-    std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
-    choose_row(lists.front(), "loadcase 1");
-    choose_row(lists.back(), "Stress at corner nodes");
-    gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook),
-                                  gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page));
-    process_events();
+    show_corner_stress_histogram();
     // Stresses spread over the whole range, so each of the 11 classes holds values.
     for (int i = 1; i <= g_corner_stress_count; ++i) g_node_stress[i] = 100.0 * i / g_corner_stress_count;
     GtkWidget* area = stats_area();

@@ -165,6 +165,24 @@ protected:
         set_exchange_setup({});
     }
 
+    // File > New on the empty folder `project`, the free-vibration type chosen in its
+    // dialog.
+    static void new_vibration_project(const std::string& project) {
+        {
+            ScriptedAnswers answers({[&](GtkDialog* dialog) {
+                const std::vector<GtkWidget*> lists = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT);
+                EXPECT_FALSE(lists.empty());
+                if (lists.empty()) return static_cast<gint>(GTK_RESPONSE_CANCEL);
+                choose_entry_text(lists.back(), "Free vibration analysis");
+                return choose_folder(project)(dialog);
+            }});
+            activate(menu_item("New"));
+            ASSERT_EQ(answers.unexpected(), 0);
+        }
+        ASSERT_EQ(g_project_dir, project);
+        ASSERT_EQ(g_simulation_type, simulation_free_vibration);
+    }
+
     // The main view drawn by its own pass and read back.
     Pixels render() {
         process_events();
@@ -342,19 +360,7 @@ TEST_F(VibrationRoad, ANewSolidCantileverRunsFromThePageAsItOpensAndMatchesBeamT
 TEST_F(VibrationRoad, ABeamCantileverMadeInTheProgramVibratesAsEulerBernoulliSays) {
     constexpr double beam_length = 1000, section_width = 20, section_height = 40;
     const std::string project = install.make_folder("vibrating beam");
-    {
-        ScriptedAnswers answers({[&](GtkDialog* dialog) {
-            const std::vector<GtkWidget*> lists = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT);
-            EXPECT_FALSE(lists.empty());
-            if (lists.empty()) return static_cast<gint>(GTK_RESPONSE_CANCEL);
-            choose_entry_text(lists.back(), "Free vibration analysis");
-            return choose_folder(project)(dialog);
-        }});
-        activate(menu_item("New"));
-        ASSERT_EQ(answers.unexpected(), 0);
-    }
-    ASSERT_EQ(g_project_dir, project);
-    ASSERT_EQ(g_simulation_type, simulation_free_vibration);
+    ASSERT_NO_FATAL_FAILURE(new_vibration_project(project));
 
     // Root and tip along x, one plane beam between them.
     ASSERT_NO_FATAL_FAILURE(create_beam_chain({{0, 0, 0}, {beam_length, 0, 0}}, 3));
@@ -553,19 +559,7 @@ std::vector<double> plane_frame_frequencies(const std::vector<std::array<double,
 TEST_F(VibrationRoad, ThePortalFrameBuiltInTheProgramVibratesAsTheFrameTheorySays) {
     constexpr double frame_height = 6000, frame_width = 4000, diameter = 10;
     const std::string project = install.make_folder("vibrating portal");
-    {
-        ScriptedAnswers answers({[&](GtkDialog* dialog) {
-            const std::vector<GtkWidget*> lists = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT);
-            EXPECT_FALSE(lists.empty());
-            if (lists.empty()) return static_cast<gint>(GTK_RESPONSE_CANCEL);
-            choose_entry_text(lists.back(), "Free vibration analysis");
-            return choose_folder(project)(dialog);
-        }});
-        activate(menu_item("New"));
-        ASSERT_EQ(answers.unexpected(), 0);
-    }
-    ASSERT_EQ(g_project_dir, project);
-    ASSERT_EQ(g_simulation_type, simulation_free_vibration);
+    ASSERT_NO_FATAL_FAILURE(new_vibration_project(project));
 
     // The feet, the corners at the top, and a plane beam along each member.
     const std::vector<std::array<double, 2>> corners = {
