@@ -160,47 +160,53 @@ std::vector<ElementFace> quad_faces(bool cubic) {
             edge(3, 3, {2, 3, 8, 9}), edge(4, 3, {0, 3, 10, 11})};
 }
 
+// The edges of a solid by their two corners, each with its middle node in the
+// quadratic twin of the type: the linear type takes the corners alone. They are
+// numbered after the faces.
+struct SolidEdge {
+    int from, to, middle;
+};
+const SolidEdge hexahedron_edges[] = {{0, 1, 8},  {0, 3, 11}, {1, 2, 9},  {0, 4, 16}, {2, 3, 10}, {1, 5, 17},
+                                      {2, 6, 18}, {4, 5, 12}, {3, 7, 19}, {4, 7, 15}, {5, 6, 13}, {6, 7, 14}};
+const SolidEdge tetrahedron_edges[] = {{0, 1, 4}, {0, 2, 6}, {0, 3, 9}, {1, 2, 5}, {1, 3, 7}, {2, 3, 8}};
+
+template <std::size_t N>
+std::vector<ElementFace> with_solid_edges(std::vector<ElementFace> faces, const SolidEdge (&edges)[N], bool quadratic) {
+    int number = static_cast<int>(faces.size());
+    for (const SolidEdge& e : edges)
+        faces.push_back(quadratic ? edge(number++, 2, {e.from, e.to, e.middle}) : edge(number++, 1, {e.from, e.to}));
+    return faces;
+}
+
+// The tetrahedra's faces: the three corners, and in the quadratic type the three
+// middle nodes of its edges after them.
+std::vector<ElementFace> tetrahedron_faces(bool quadratic) {
+    const int corners[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
+    const int middles[4][3] = {{6, 5, 4}, {4, 7, 9}, {5, 8, 7}, {9, 8, 6}};
+    std::vector<ElementFace> faces;
+    for (int f = 0; f < 4; ++f) {
+        std::vector<int> nodes(corners[f], corners[f] + 3);
+        if (quadratic) nodes.insert(nodes.end(), middles[f], middles[f] + 3);
+        faces.push_back(face(f, quadratic ? 2 : 1, 3, nodes));
+    }
+    return with_solid_edges(faces, tetrahedron_edges, quadratic);
+}
+
 std::map<ElementShape, std::vector<ElementFace>> build_faces() {
     using S = ElementShape;
     std::map<ElementShape, std::vector<ElementFace>> t;
-    t[S::hexahedron8] = {face(0, 1, 4, {0, 1, 5, 4}), face(1, 1, 4, {4, 5, 6, 7}), face(2, 1, 4, {2, 6, 5, 1}),
-                         face(3, 1, 4, {0, 3, 2, 1}), face(4, 1, 4, {0, 4, 7, 3}), face(5, 1, 4, {7, 6, 2, 3}),
-                         edge(6, 1, {0, 1}),          edge(7, 1, {0, 3}),          edge(8, 1, {1, 2}),
-                         edge(9, 1, {0, 4}),          edge(10, 1, {2, 3}),         edge(11, 1, {1, 5}),
-                         edge(12, 1, {2, 6}),         edge(13, 1, {4, 5}),         edge(14, 1, {3, 7}),
-                         edge(15, 1, {4, 7}),         edge(16, 1, {5, 6}),         edge(17, 1, {6, 7})};
-    t[S::hexahedron20] = {face(0, 2, 4, {0, 4, 5, 1, 16, 12, 17, 8}),
-                          face(1, 2, 4, {4, 7, 6, 5, 15, 14, 13, 12}),
-                          face(2, 2, 4, {2, 1, 5, 6, 9, 17, 13, 18}),
-                          face(3, 2, 4, {0, 1, 2, 3, 8, 9, 10, 11}),
-                          face(4, 2, 4, {0, 3, 7, 4, 11, 19, 15, 16}),
-                          face(5, 2, 4, {7, 3, 2, 6, 19, 10, 18, 14}),
-                          edge(6, 2, {0, 1, 8}),
-                          edge(7, 2, {0, 3, 11}),
-                          edge(8, 2, {1, 2, 9}),
-                          edge(9, 2, {0, 4, 16}),
-                          edge(10, 2, {2, 3, 10}),
-                          edge(11, 2, {1, 5, 17}),
-                          edge(12, 2, {2, 6, 18}),
-                          edge(13, 2, {4, 5, 12}),
-                          edge(14, 2, {3, 7, 19}),
-                          edge(15, 2, {4, 7, 15}),
-                          edge(16, 2, {5, 6, 13}),
-                          edge(17, 2, {6, 7, 14})};
-    t[S::tetrahedron4] = {face(0, 1, 3, {0, 2, 1}), face(1, 1, 3, {0, 1, 3}), face(2, 1, 3, {1, 2, 3}),
-                          face(3, 1, 3, {0, 3, 2}), edge(4, 1, {0, 1}),       edge(5, 1, {0, 2}),
-                          edge(6, 1, {0, 3}),       edge(7, 1, {1, 2}),       edge(8, 1, {1, 3}),
-                          edge(9, 1, {2, 3})};
-    t[S::tetrahedron10] = {face(0, 2, 3, {0, 2, 1, 6, 5, 4}),
-                           face(1, 2, 3, {0, 1, 3, 4, 7, 9}),
-                           face(2, 2, 3, {1, 2, 3, 5, 8, 7}),
-                           face(3, 2, 3, {0, 3, 2, 9, 8, 6}),
-                           edge(4, 2, {0, 1, 4}),
-                           edge(5, 2, {0, 2, 6}),
-                           edge(6, 2, {0, 3, 9}),
-                           edge(7, 2, {1, 2, 5}),
-                           edge(8, 2, {1, 3, 7}),
-                           edge(9, 2, {2, 3, 8})};
+    // The faces of the 20-node brick run the other way round from the 8-node brick's.
+    t[S::hexahedron8] =
+        with_solid_edges({face(0, 1, 4, {0, 1, 5, 4}), face(1, 1, 4, {4, 5, 6, 7}), face(2, 1, 4, {2, 6, 5, 1}),
+                          face(3, 1, 4, {0, 3, 2, 1}), face(4, 1, 4, {0, 4, 7, 3}), face(5, 1, 4, {7, 6, 2, 3})},
+                         hexahedron_edges, false);
+    t[S::hexahedron20] =
+        with_solid_edges({face(0, 2, 4, {0, 4, 5, 1, 16, 12, 17, 8}), face(1, 2, 4, {4, 7, 6, 5, 15, 14, 13, 12}),
+                          face(2, 2, 4, {2, 1, 5, 6, 9, 17, 13, 18}), face(3, 2, 4, {0, 1, 2, 3, 8, 9, 10, 11}),
+                          face(4, 2, 4, {0, 3, 7, 4, 11, 19, 15, 16}), face(5, 2, 4, {7, 3, 2, 6, 19, 10, 18, 14})},
+                         hexahedron_edges, true);
+    t[S::tetrahedron4] = tetrahedron_faces(false);
+    t[S::tetrahedron10] = tetrahedron_faces(true);
     t[S::triangle3] = triangle_faces(false);
     t[S::triangle6] = triangle_faces(true);
     t[S::quadrilateral8] = quad_faces(false);

@@ -21,7 +21,8 @@ extern double g_stats_min;                   // lower end of class 1
 extern double g_stats_max;                   // upper end of class n
 extern double g_stats_class_width;           // (max - min) / n
 // The class values (class k in entry k - 1) are g_histogram_classes of the model.
-// 1: the next expose of the histogram reads the stresses of the chosen load case.
+// 1: the step before the histogram's next frame reads the stresses of the chosen load
+// case.
 extern std::int32_t g_stats_reload_pending;
 
 // A value below the upper end of a class plus this tolerance (in stress units)

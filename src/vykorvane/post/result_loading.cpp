@@ -601,8 +601,12 @@ void forget_loaded_results() {
 
 void claim_loaded_results() { g_result_owner = {g_project_dir, g_structure_generation}; }
 
+bool results_held_elsewhere() {
+    return g_result_owner.project_dir != g_project_dir || g_result_owner.structure != g_structure_generation;
+}
+
 bool forget_results_of_other_structures() {
-    if (g_result_owner.project_dir == g_project_dir && g_result_owner.structure == g_structure_generation) return false;
+    if (!results_held_elsewhere()) return false;
     forget_loaded_results();
     return true;
 }
@@ -662,9 +666,7 @@ bool refresh_displayed_results() {
 bool displayed_results_ready() {
     if (!g_display_prepared) return false;
     // What the arrays hold of another project or structure must not pass for its own.
-    const bool held_elsewhere =
-        g_result_owner.project_dir != g_project_dir || g_result_owner.structure != g_structure_generation;
-    if (held_elsewhere && (shows_results() || g_constraints_shown == constraints_shown)) return false;
+    if (results_held_elsewhere() && (shows_results() || g_constraints_shown == constraints_shown)) return false;
     if (!model_present() && shows_results()) return false;
     if (g_simulation_type == simulation_free_vibration && is_stress_display_mode(g_display_mode)) return false;
     if (needs_results() || topology_view_due()) return false;

@@ -107,6 +107,10 @@ int add_displacements_to_nodes();
 // when something was forgotten.
 bool forget_results_of_other_structures();
 
+// Whether the held results belong to another project or structure than the open one,
+// which forget_results_of_other_structures would forget; reads and changes nothing.
+bool results_held_elsewhere();
+
 // Marks every result and condition data set as not loaded and the summed forces of a
 // selection as gone; the owner becomes the open project and structure.
 void forget_loaded_results();

@@ -5,6 +5,13 @@
 #include <algorithm>
 
 #include "dialog_test_support.h"
+#include "vykorvane/conditions/gui/condition_panel.h"
+#include "vykorvane/material/gui/material_pages.h"
+#include "vykorvane/shell/main_window.h"
+#include "vykorvane/structure/gui/creation_panels.h"
+#include "vykorvane/structure/gui/cross_section_dialog.h"
+#include "vykorvane/structure/gui/element_parameter_page.h"
+#include "vykorvane/view/gui/tool_panel_place.h"
 
 void click(GtkWidget* button) {
     ASSERT_NE(button, nullptr);
@@ -68,4 +75,95 @@ void choose_entry_text(GtkWidget* combo, const std::string& text) {
     ASSERT_NE(at, texts.end()) << text;
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), static_cast<gint>(at - texts.begin()));
     process_events();
+}
+
+void create_beam_chain(const std::vector<std::array<double, 3>>& points, int type_entry) {
+    activate(menu_item("Create: Rods/Beams"));
+    GtkWidget* panel = current_tool_panel();
+    ASSERT_NE(panel, nullptr);
+    for (const auto& point : points) {
+        type_into(panel, {std::to_string(point[0]), std::to_string(point[1]), std::to_string(point[2])});
+        click(find_button(panel, "add"));
+        ASSERT_EQ(last_status(), "node created");
+    }
+    click(find_button(panel, "elements"));
+    for (std::size_t e = 1; e < points.size(); ++e) {
+        GtkWidget* types = find_widget(panel, GTK_TYPE_COMBO_BOX);
+        ASSERT_NE(types, nullptr);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(types), type_entry);
+        type_into(panel, {std::to_string(e), std::to_string(e + 1)});
+        click(find_button(panel, "create"));
+        ASSERT_EQ(last_status(), "created element");
+    }
+    ScriptedAnswers answers({[](GtkDialog* dialog) {
+        GtkWidget* save = find_button(GTK_WIDGET(dialog), "save");
+        EXPECT_NE(save, nullptr);
+        if (!save) return static_cast<gint>(GTK_RESPONSE_CANCEL);
+        gtk_button_clicked(GTK_BUTTON(save));
+        return static_cast<gint>(creation_response_save);
+    }});
+    click(find_button(panel, "close"));
+    ASSERT_EQ(answers.unexpected(), 0);
+}
+
+void section_from_calculator(int count, int type, const std::string& profile,
+                             const std::vector<std::pair<int, std::string>>& inputs) {
+    activate(menu_item("Apply parameters of elements"));
+    GtkWidget* page = element_parameter_page();
+    ASSERT_NE(page, nullptr);
+    type_into(page, {"1", std::to_string(count)});
+    click(find_button(page, "Edit Entry Table - GO"));
+    ASSERT_EQ(last_status(), "Parameters for element(s) of type nr." + std::to_string(type));
+    {
+        ScriptedAnswers answers({[&](GtkDialog*) {
+            const CrossSectionDialog& d = cross_section_dialog();
+            choose_entry_text(d.profile_list, profile);
+            gtk_button_clicked(GTK_BUTTON(d.apply));
+            for (const auto& [index, text] : inputs) gtk_entry_set_text(GTK_ENTRY(d.inputs[index]), text.c_str());
+            gtk_button_clicked(GTK_BUTTON(d.calculate));
+            return static_cast<gint>(GTK_RESPONSE_OK);
+        }});
+        click(find_button(page, "Calculate Parameter of Elements"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+    click(find_button(page, "Add"));
+    ASSERT_EQ(last_status(), "Parameters of element(s) 1 to " + std::to_string(count) + " added");
+    click(find_button(page, "Save"));
+    ASSERT_EQ(last_status(), "Parameters of elements saved");
+    click(find_button(page, "Close"));
+}
+
+void assign_database_material(const std::string& name) {
+    activate(menu_item("Select material"));
+    const MaterialAssignmentPageWidgets& materials = material_assignment_page_widgets();
+    ASSERT_NE(materials.page, nullptr);
+    select_row(materials.database_list, 0, name);
+    click(materials.add);
+    ASSERT_EQ(last_status(), "Material added!");
+    click(materials.save);
+    ASSERT_EQ(last_status(), "Material saved");
+    click(materials.close);
+}
+
+void apply_node_conditions(const std::vector<NodeCondition>& conditions) {
+    click(find_button(g_side_panel_box, "Apply constraints"));
+    const ConditionPanelWidgets& w = condition_panel_widgets();
+    ASSERT_NE(w.panel, nullptr) << last_status();
+    for (const NodeCondition& condition : conditions) {
+        ASSERT_NO_FATAL_FAILURE(choose_entry_text(w.kind, condition.kind));
+        gtk_combo_box_set_active(GTK_COMBO_BOX(w.distribution), 0);
+        gtk_entry_set_text(GTK_ENTRY(w.node), std::to_string(condition.node).c_str());
+        gtk_entry_set_text(GTK_ENTRY(w.value), condition.value.c_str());
+        click(w.apply);
+        // The applied node stays chosen until the selection is cleared.
+        click(w.unselect);
+    }
+    click(w.save);
+}
+
+void make_portal_frame(double width, double height, int type_entry, int type, double diameter) {
+    ASSERT_NO_FATAL_FAILURE(
+        create_beam_chain({{0, 0, 0}, {0, height, 0}, {width, height, 0}, {width, 0, 0}}, type_entry));
+    ASSERT_NO_FATAL_FAILURE(section_from_calculator(3, type, "Circle", {{0, std::to_string(diameter)}}));
+    ASSERT_NO_FATAL_FAILURE(assign_database_material("S235JR"));
 }

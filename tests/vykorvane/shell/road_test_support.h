@@ -5,7 +5,9 @@
 
 #include <gtk/gtk.h>
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Clicks the button and lets its handlers run; a failure of the test when there is none.
@@ -26,3 +28,34 @@ std::vector<std::string> list_entries(GtkWidget* combo);
 // Chooses the entry `text` of a text list, as a click does; a failure of the test when
 // the list has no such entry.
 void choose_entry_text(GtkWidget* combo, const std::string& text);
+
+// The steps of a frame of beams made in the open project, each through the program's
+// own controls; a failure of the test where a step does not end as it should.
+
+// Create: Rods/Beams: the nodes at `points` (x, y, z) in order, an element of the type
+// at entry `type_entry` of the panel's type list between each node and the next, and
+// the panel closed with "save".
+void create_beam_chain(const std::vector<std::array<double, 3>>& points, int type_entry);
+// Apply parameters of elements: elements 1 to `count`, whose type `type` the page names,
+// get the section the cross-section calculator gives for its profile `profile` with the
+// inputs `inputs` (index of the input, text); added, saved and the page closed.
+void section_from_calculator(int count, int type, const std::string& profile,
+                             const std::vector<std::pair<int, std::string>>& inputs);
+// Select material: `name` of the material database for every element, saved and the
+// page closed.
+void assign_database_material(const std::string& name);
+// One condition of the condition panel: its kind by the text of the kind list, the node
+// and the value.
+struct NodeCondition {
+    int node;
+    std::string kind;
+    std::string value;
+};
+// Apply constraints of the preprocessor panel: each condition applied to its node (the
+// node unselected after it), then saved.
+void apply_node_conditions(const std::vector<NodeCondition>& conditions);
+// A portal frame of one element per member made with the three steps above: nodes 1
+// to 4 from the foot (0, 0) up to (0, height), across to (width, height) and down to the
+// foot (width, 0); the type at entry `type_entry` of the type list (type `type`); the
+// calculator's circle of `diameter`; steel S235JR of the database.
+void make_portal_frame(double width, double height, int type_entry, int type, double diameter);

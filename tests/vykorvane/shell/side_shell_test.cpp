@@ -364,19 +364,10 @@ TEST_F(SideShell, AToolbarOffAtStartIsShownByItsItem) {
 
 // --- text views ---
 
+// The rows of the page's list; none when it has no list.
 std::vector<std::string> view_rows(GtkWidget* page) {
-    std::vector<std::string> rows;
     GtkWidget* tree = find_widget(page, GTK_TYPE_TREE_VIEW);
-    if (!tree) return rows;
-    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(tree));
-    GtkTreeIter iter;
-    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
-        gchar* text = nullptr;
-        gtk_tree_model_get(model, &iter, 0, &text, -1);
-        rows.push_back(text ? text : "");
-        g_free(text);
-    }
-    return rows;
+    return tree ? tree_rows(tree) : std::vector<std::string>{};
 }
 
 TEST_F(SideShell, TheSameTextViewTwiceKeepsOnePage) {

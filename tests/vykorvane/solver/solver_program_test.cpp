@@ -144,6 +144,11 @@ protected:
                                root.file("tool.txt")});
     }
 
+    // The project holds a box of 20-node hexahedra that CalculiX works on for seconds,
+    // and old results; `before` takes its files, the run is started from the solver page,
+    // and this returns with its box up (`run_box`) and CalculiX at work.
+    void start_large_run(Window& run_box, std::map<std::string, std::string>& before);
+
     // From the start to the run: the project opened through the start dialog, the
     // solver page through its toolbar button, RUN by its key, the start box answered with OK.
     void run_from_the_solver_page() {
@@ -495,13 +500,7 @@ std::vector<std::string> processes_working_in(const std::string& folder, pid_t e
     return found;
 }
 
-// A run of a box of 20-node hexahedra that CalculiX works on for seconds, cancelled with
-// Escape in its box once CalculiX is at work: every process of the run ends, the project's
-// files stay byte for byte as they were, the status bar says so, the window drew its new
-// size while the solver ran and RUN asks to start again at once.
-TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWindowAnswers) {
-    read_program_colours();
-    if (HasFatalFailure()) return;
+void SolverProgram::start_large_run(Window& run_box, std::map<std::string, std::string>& before) {
     for (const auto& entry : fs::directory_iterator(project)) fs::remove(entry.path());
     SolverModel box = make_box(10, 480, 30, 30, 120, 8, 8);
     clamp_end(box);
@@ -509,11 +508,10 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
     write_solver_model(project, box);
     fs::remove(project + "/vyk.dyn");
     write_text_file(project + "/vyko2.txt", "old results\n");
-    const std::map<std::string, std::string> before = folder_bytes(project);
+    before = folder_bytes(project);
 
     run_from_the_solver_page();
     if (HasFatalFailure()) return;
-    Window run_box = 0;
     ASSERT_TRUE(wait_for_named("vykr", main_window, run_box)) << "the run's box never appeared";
     bool ccx_works = false;
     for (int tick = 0; tick < 600 && !ccx_works; ++tick) {
@@ -522,6 +520,19 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
         if (!ccx_works) usleep(50000);
     }
     ASSERT_TRUE(ccx_works) << "CalculiX never started: " << read_text_file(bin + "/vykr.log");
+}
+
+// A run of a box of 20-node hexahedra that CalculiX works on for seconds, cancelled with
+// Escape in its box once CalculiX is at work: every process of the run ends, the project's
+// files stay byte for byte as they were, the status bar says so, the window drew its new
+// size while the solver ran and RUN asks to start again at once.
+TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWindowAnswers) {
+    read_program_colours();
+    if (HasFatalFailure()) return;
+    Window run_box = 0;
+    std::map<std::string, std::string> before;
+    start_large_run(run_box, before);
+    if (HasFatalFailure()) return;
     // The computing pass runs behind the box of the check pass: it is up still, and no
     // second box of vykr came.
     Window second_box = 0;
@@ -603,26 +614,10 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
 // project file stays as it was, and a new window opens the project (taking over the
 // lock the killed one left) and runs the example cleanly.
 TEST_F(SolverProgram, AWindowKilledDuringARunLeavesNoSolverAndTheNextRunStartsCleanly) {
-    for (const auto& entry : fs::directory_iterator(project)) fs::remove(entry.path());
-    SolverModel box = make_box(10, 480, 30, 30, 120, 8, 8);
-    clamp_end(box);
-    load_end(box, 480, 2, -1000);
-    write_solver_model(project, box);
-    fs::remove(project + "/vyk.dyn");
-    write_text_file(project + "/vyko2.txt", "old results\n");
-    const std::map<std::string, std::string> before = folder_bytes(project);
-
-    run_from_the_solver_page();
-    if (HasFatalFailure()) return;
     Window run_box = 0;
-    ASSERT_TRUE(wait_for_named("vykr", main_window, run_box)) << "the run's box never appeared";
-    bool ccx_works = false;
-    for (int tick = 0; tick < 600 && !ccx_works; ++tick) {
-        for (const std::string& stat : processes_working_in(bin, pid))
-            if (stat.find("(ccx)") != std::string::npos) ccx_works = true;
-        if (!ccx_works) usleep(50000);
-    }
-    ASSERT_TRUE(ccx_works) << "CalculiX never started: " << read_text_file(bin + "/vykr.log");
+    std::map<std::string, std::string> before;
+    start_large_run(run_box, before);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(fs::exists(project + "/vykproject.lock")) << "the open project is locked";
 
     kill(pid, SIGKILL);

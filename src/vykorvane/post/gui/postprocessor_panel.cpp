@@ -307,7 +307,7 @@ void on_result_loadcase_changed(GtkTreeSelection* selection, gpointer /*data*/) 
     choose_result_loadcase(number);
     user_interface().show_main_window_without_side_frame();
     show_chosen_results();
-    // The histogram reads the stresses of the new case at its next expose.
+    // The histogram reads the stresses of the new case in the step before its next frame.
     g_stats_reload_pending = flag_on;
     if (g_simulation_type == simulation_linear_strength) redraw_stats_view();
 }

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -67,9 +68,18 @@ bool is_stress_mode(int mode) {
         mode == display_stress_gauss_points;
 }
 
+// The display whose stresses the histogram shows: the main view's when it shows
+// stresses, else the last stress display chosen.
+int shown_histogram_mode() { return is_stress_mode(g_display_mode) ? g_display_mode : histogram_mode; }
+
+// Only a strength or temperature analysis leaves stresses to count.
+bool counts_stresses() {
+    return g_simulation_type == simulation_linear_strength || g_simulation_type == simulation_static_temperature;
+}
+
 void read_stale_stresses() {
     forget_results_of_other_structures();
-    if (g_simulation_type != simulation_linear_strength && g_simulation_type != simulation_static_temperature) return;
+    if (!counts_stresses()) return;
     if (g_o8_stresses_state == o8_stresses_stale &&
         (g_display_mode == display_stress_corner_nodes || g_display_mode == display_stress_per_element))
         read_o8_file();
@@ -87,18 +97,81 @@ void read_stale_stresses() {
     }
 }
 
+// Runs `step` with the histogram's display mode in place of the view's.
+template <typename Step>
+void as_histogram_mode(Step step) {
+    if (is_stress_mode(g_display_mode)) histogram_mode = g_display_mode;
+    const int shown = g_display_mode;
+    if (histogram_mode != 0) g_display_mode = histogram_mode;
+    step();
+    g_display_mode = shown;
+}
+
+// The classes of the stresses the histogram shows, from what the arrays hold (no
+// classes while they are stale).
+void compute_shown_classes() { as_histogram_mode(compute_histogram_classes); }
+
 // The classes of the stresses the histogram shows, read first when they are stale.
 void compute_shown_histogram() {
-    if (is_stress_mode(g_display_mode)) histogram_mode = g_display_mode;
-    if (histogram_mode == 0) {
+    as_histogram_mode([] {
+        if (histogram_mode != 0) read_stale_stresses();
         compute_histogram_classes();
-        return;
+    });
+}
+
+// Whether the frame may draw the histogram from what the arrays hold, reading
+// nothing: no load case chosen since the last reading, and the stresses of its display
+// read for the open project and structure.
+bool histogram_ready() {
+    if (g_stats_reload_pending == flag_on) return false;
+    const int mode = shown_histogram_mode();
+    if (!counts_stresses() || !is_stress_mode(mode)) return true;
+    if (results_held_elsewhere()) return false;
+    return mode == display_stress_gauss_points ? g_gauss_stresses_state != gauss_stresses_stale
+                                               : g_o8_stresses_state != o8_stresses_stale;
+}
+
+// The idle step that reads what the histogram needs before the page's next frame,
+// while one is due, and whether a frame found the histogram not ready meanwhile.
+guint g_histogram_step = 0;
+bool g_histogram_frame_waits = false;
+
+// Before the toolkit's redraw (GDK_PRIORITY_REDRAW is G_PRIORITY_HIGH_IDLE + 20).
+constexpr int histogram_step_priority = G_PRIORITY_HIGH_IDLE + 10;
+
+// What the histogram needs, read where no frame draws: the stresses of a load case
+// chosen since (then the classes and the table anew with the page's kind and count; a
+// file that does not open is tried again at the next step), and stale stresses of its
+// display. True when it read anything.
+bool read_histogram_stresses() {
+    const auto state = [] {
+        return std::make_tuple(g_stats_reload_pending, g_o8_stresses_state, g_gauss_stresses_state,
+                               results_held_elsewhere());
+    };
+    const auto before = state();
+    if (g_stats_reload_pending == flag_on && read_o8_file()) {
+        g_stats_reload_pending = flag_off;
+        apply_statistics_settings();
     }
-    const int shown = g_display_mode;
-    g_display_mode = histogram_mode;
-    read_stale_stresses();
-    compute_histogram_classes();
-    g_display_mode = shown;
+    compute_shown_histogram();
+    return state() != before;
+}
+
+gboolean on_histogram_step(gpointer /*data*/) {
+    g_histogram_step = 0;
+    if (!g_stats_gl_area) return FALSE;
+    const bool changed = read_histogram_stresses();
+    const bool frame_waits = g_histogram_frame_waits;
+    g_histogram_frame_waits = false;
+    // A frame that came too early is drawn again only when something changed, so a
+    // file that stays missing does not make the page redraw itself for ever.
+    if (changed && frame_waits) redraw_stats_view();
+    return FALSE;
+}
+
+void read_histogram_before_next_frame() {
+    if (g_histogram_step == 0)
+        g_histogram_step = g_idle_add_full(histogram_step_priority, on_histogram_step, nullptr, nullptr);
 }
 
 const char* frequency_header() {
@@ -246,6 +319,7 @@ GtkWidget* build_statistics_page() {
 
 void redraw_stats_view() {
     if (!g_stats_gl_area) return;
+    read_histogram_before_next_frame();
     GdkWindow* window = gtk_widget_get_window(g_stats_gl_area);
     if (window) gdk_window_invalidate_rect(window, nullptr, TRUE);
 }
@@ -350,8 +424,8 @@ gboolean on_stats_view_configure(GtkWidget* widget, GdkEventConfigure* /*event*/
     return TRUE;
 }
 
-gboolean on_stats_view_expose(GtkWidget* widget, GdkEventExpose* /*event*/, gpointer /*data*/) {
-    if (!gtk_gl_area_make_current(GTK_GL_AREA(widget))) return TRUE;
+bool render_histogram_view(GtkWidget* area) {
+    if (!area || !gtk_gl_area_make_current(GTK_GL_AREA(area))) return false;
     glClearColor(g_background_color[0], g_background_color[1], g_background_color[2], g_background_color[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
@@ -360,13 +434,19 @@ gboolean on_stats_view_expose(GtkWidget* widget, GdkEventExpose* /*event*/, gpoi
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     draw_logo_image(g_logo_image, g_logo_width, g_logo_height, 75, 55, 0);
-    if (g_stats_reload_pending == flag_on && read_o8_file()) {
-        // Tried again at the next expose while the file does not open.
-        g_stats_reload_pending = flag_off;
-        apply_statistics_settings();
+    if (!histogram_ready()) {
+        g_histogram_frame_waits = true;
+        read_histogram_before_next_frame();
+        return false;
     }
-    compute_shown_histogram();
+    compute_shown_classes();
     draw_histogram();
+    return true;
+}
+
+gboolean on_stats_view_expose(GtkWidget* widget, GdkEventExpose* /*event*/, gpointer /*data*/) {
+    if (!gtk_gl_area_make_current(GTK_GL_AREA(widget))) return TRUE;
+    render_histogram_view(widget);
     gtk_gl_area_swap_buffers(GTK_GL_AREA(widget));
     glFlush();
     return TRUE;

@@ -12,7 +12,8 @@
 // on standard output, when the display offers no OpenGL.
 GtkWidget* build_statistics_page();
 
-// Asks for an expose of the histogram area while the page exists; draws nothing.
+// Asks for an expose of the histogram area while the page exists, after the step that
+// reads what the histogram needs; draws nothing. Several requests give one step.
 void redraw_stats_view();
 
 // The apply button's work: the frequency kind and class count of the page, the
@@ -23,6 +24,14 @@ int apply_statistics_settings();
 // Draws the diagram of the current classes into the current GL context, whose
 // projection is the histogram's (x -100 to 100, y from the display settings).
 void draw_histogram();
+
+// One frame of the histogram into the back buffer of `area`'s context, without the
+// buffer swap: the background and the logo, then the diagram of the classes of what
+// the arrays hold. It reads no file: a frame that finds the stresses not ready (a load
+// case chosen since, stresses marked stale or held for another project) ends there and
+// asks for the reading step, which redraws when it read anything. False when the
+// frame ended without the diagram.
+bool render_histogram_view(GtkWidget* area);
 
 // The signal handlers of the page.
 void on_stats_view_realize(GtkWidget* widget, gpointer data);

@@ -177,14 +177,7 @@ TEST_F(SolidWalkThrough, MotorcycleCrankAsTheExamplePrintsIt) {
     ASSERT_EQ(g_node_count, 915);
     ASSERT_EQ(g_element_count, 104);
 
-    activate(menu_item("Select material"));
-    const MaterialAssignmentPageWidgets& materials = material_assignment_page_widgets();
-    ASSERT_NE(materials.page, nullptr);
-    select_row(materials.database_list, 0, "S235JR");
-    click(materials.add);
-    click(materials.save);
-    ASSERT_EQ(last_status(), "Material saved");
-    click(materials.close);
+    ASSERT_NO_FATAL_FAILURE(assign_database_material("S235JR"));
 
     ASSERT_EQ(show_preprocessor_panel(), 0);
     {

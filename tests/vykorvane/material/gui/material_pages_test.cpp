@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialog_test_support.h"
+#include "road_test_support.h"
 #include "temp_folder.h"
 #include "vykorvane/material/project_materials.h"
 #include "vykorvane/model/dimension_limits.h"
@@ -33,45 +34,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The texts of column 0 of a list, in the order shown.
-std::vector<std::string> first_column(GtkWidget* view) {
-    std::vector<std::string> texts;
-    if (!view) return texts;
-    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-    GtkTreeIter iter;
-    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
-        gchar* text = nullptr;
-        gtk_tree_model_get(model, &iter, 0, &text, -1);
-        texts.push_back(text ? text : "");
-        g_free(text);
-    }
-    return texts;
-}
-
-// Selects the first row whose column 0 is `text`, as a click would.
-void select_row(GtkWidget* view, const std::string& text) {
-    ASSERT_NE(view, nullptr);
-    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-    GtkTreeIter iter;
-    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
-        gchar* value = nullptr;
-        gtk_tree_model_get(model, &iter, 0, &value, -1);
-        const bool match = value && text == value;
-        g_free(value);
-        if (match) {
-            gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), &iter);
-            return;
-        }
-    }
-    FAIL() << "no row " << text;
-}
-
-void click(GtkWidget* button) {
-    ASSERT_NE(button, nullptr);
-    gtk_button_clicked(GTK_BUTTON(button));
-    process_events();
-}
 
 // An answer that types `texts` into the dialog's entries (nullptr keeps an entry).
 DialogAnswer type_into(std::vector<const char*> texts, gint response = GTK_RESPONSE_OK) {
@@ -128,19 +90,19 @@ TEST_F(MaterialPages, S235JRForAllElementsSavedPassesTheSolversMaterialCheck) {
     const MaterialAssignmentPageWidgets& page = material_assignment_page_widgets();
     ASSERT_NE(page.page, nullptr);
     // The project's own row, read from its "vykmat.txt", goes first.
-    EXPECT_EQ(first_column(page.assignment_list), std::vector<std::string>{"Unknown"});
-    select_row(page.assignment_list, "Unknown");
+    EXPECT_EQ(tree_rows(page.assignment_list), std::vector<std::string>{"Unknown"});
+    select_row(page.assignment_list, 0, "Unknown");
     click(page.remove);
     EXPECT_EQ(last_status(), "Material deleted.");
-    EXPECT_TRUE(first_column(page.assignment_list).empty());
+    EXPECT_TRUE(tree_rows(page.assignment_list).empty());
 
-    select_row(page.database_list, "S235JR");
+    select_row(page.database_list, 0, "S235JR");
     EXPECT_EQ(last_status(), "Material S235JR selected.");
     EXPECT_TRUE(has_label(page.info, "210000"));
     ASSERT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(page.all_elements)));
     click(page.add);
     EXPECT_EQ(last_status(), "Material added!");
-    EXPECT_EQ(first_column(page.assignment_list), std::vector<std::string>{"S235JR"});
+    EXPECT_EQ(tree_rows(page.assignment_list), std::vector<std::string>{"S235JR"});
     click(page.save);
     EXPECT_EQ(last_status(), "Material saved");
 
@@ -181,16 +143,16 @@ TEST_F(MaterialPages, InformationPanelKeepsTheBlockOfTheListNotTouched) {
     const MaterialAssignmentPageWidgets& page = material_assignment_page_widgets();
     ASSERT_NE(page.page, nullptr);
     EXPECT_EQ(page.info, nullptr);
-    select_row(page.database_list, "Cu-ETP");
+    select_row(page.database_list, 0, "Cu-ETP");
     EXPECT_EQ(info_values(page.info), (std::vector<std::string>{"117000", "0.34", "8.93e-9", "--", "--", "--"}));
     // The project's own material: its file in the project folder.
     write_text_file(project + "/mat1.csv", "1000;0.25;1e-9\n");
-    select_row(page.assignment_list, "Unknown");
+    select_row(page.assignment_list, 0, "Unknown");
     EXPECT_EQ(last_status(), "Added material: Unknown selected");
     EXPECT_EQ(info_values(page.info), (std::vector<std::string>{"117000", "0.34", "8.93e-9", "1000", "0.25", "1e-9"}));
     // A database material whose file went away shows "?"; the other block stays.
     fs::remove(data("mat/1.csv"));
-    select_row(page.database_list, "S235JR");
+    select_row(page.database_list, 0, "S235JR");
     EXPECT_EQ(info_values(page.info), (std::vector<std::string>{"?", "?", "?", "1000", "0.25", "1e-9"}));
     // A rebuild clears both choices and takes the panel away.
     gtk_tree_view_column_clicked(gtk_tree_view_get_column(GTK_TREE_VIEW(page.database_list), 1));
@@ -229,7 +191,7 @@ TEST_F(MaterialPages, AddRefusesAnElementRangeThatIsNoWholeNumber) {
     click(button);
     const MaterialAssignmentPageWidgets& page = material_assignment_page_widgets();
     ASSERT_NE(page.page, nullptr);
-    select_row(page.database_list, "Cu-ETP");
+    select_row(page.database_list, 0, "Cu-ETP");
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(page.all_elements), FALSE);
     gtk_entry_set_text(GTK_ENTRY(page.from), "-");
     gtk_entry_set_text(GTK_ENTRY(page.through), "2x");
@@ -243,7 +205,7 @@ TEST_F(MaterialPages, EditRightAfterAddEditsTheAddedMaterial) {
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
     ASSERT_NE(page.page, nullptr);
-    select_row(page.list, "S235JR");
+    select_row(page.list, 0, "S235JR");
     EXPECT_TRUE(has_label(page.linear_frame, "210000"));
     const std::string s235 = read_text_file(data("mat/1.csv"));
     {
@@ -252,7 +214,7 @@ TEST_F(MaterialPages, EditRightAfterAddEditsTheAddedMaterial) {
         click(page.add);
         EXPECT_EQ(answers.answered(), 2u);
     }
-    EXPECT_EQ(first_column(page.list).size(), 8u);
+    EXPECT_EQ(tree_rows(page.list).size(), 8u);
     {
         ScriptedAnswers answers({[](GtkDialog* dialog) {
             const std::vector<GtkWidget*> entries = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
@@ -272,7 +234,7 @@ TEST_F(MaterialPages, ActivatingARowOpensTheEditDialogOfThatMaterial) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, "Ti-6Al-4V");
+    select_row(page.list, 0, "Ti-6Al-4V");
     std::string shown;
     ScriptedAnswers answers({[&shown](GtkDialog* dialog) {
         shown = gtk_entry_get_text(GTK_ENTRY(widgets_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY).at(4)));
@@ -294,7 +256,7 @@ TEST_F(MaterialPages, DeleteAfterReopeningThePageDeletesNothing) {
     click(database);
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
     ASSERT_NE(page.page, nullptr);
-    select_row(page.list, "EN AW-6082");
+    select_row(page.list, 0, "EN AW-6082");
     click(page.close);
     EXPECT_EQ(material_database_page_widgets().page, nullptr);
 
@@ -306,9 +268,9 @@ TEST_F(MaterialPages, DeleteAfterReopeningThePageDeletesNothing) {
     EXPECT_EQ(read_text_file(data("vykmat.csv")), index);
     EXPECT_TRUE(fs::exists(data("mat/3.csv")));
 
-    select_row(page.list, "EN AW-6082");
+    select_row(page.list, 0, "EN AW-6082");
     click(page.remove);
-    EXPECT_EQ(first_column(page.list).size(), 6u);
+    EXPECT_EQ(tree_rows(page.list).size(), 6u);
     EXPECT_FALSE(fs::exists(data("mat/3.csv")));
     // The deleted material is no longer the chosen one: Edit has nothing to edit.
     click(page.edit);
@@ -322,24 +284,24 @@ TEST_F(MaterialPages, HeaderClicksSortBothListsByOneMode) {
     gtk_tree_view_column_clicked(name);
     process_events();
     EXPECT_EQ(g_material_sort_mode, 5);
-    EXPECT_EQ(first_column(material_database_page_widgets().list),
+    EXPECT_EQ(tree_rows(material_database_page_widgets().list),
               (std::vector<std::string>{"X5CrNi18-10", "Ti-6Al-4V", "S235JR", "EN-GJL-250", "EN AW-7075", "EN AW-6082",
                                         "Cu-ETP"}));
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Select material")));
     process_events();
-    EXPECT_EQ(first_column(material_assignment_page_widgets().database_list).front(), "X5CrNi18-10");
+    EXPECT_EQ(tree_rows(material_assignment_page_widgets().database_list).front(), "X5CrNi18-10");
     gtk_tree_view_column_clicked(
         gtk_tree_view_get_column(GTK_TREE_VIEW(material_assignment_page_widgets().database_list), 0));
     process_events();
     EXPECT_EQ(g_material_sort_mode, 0);
-    EXPECT_EQ(first_column(material_assignment_page_widgets().database_list).front(), "Cu-ETP");
+    EXPECT_EQ(tree_rows(material_assignment_page_widgets().database_list).front(), "Cu-ETP");
 }
 
 TEST_F(MaterialPages, TemperatureEditorWritesThePairsEnteredOnOk) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, "S235JR");
+    select_row(page.list, 0, "S235JR");
     {
         ScriptedAnswers answers({
             [](GtkDialog* dialog) {
@@ -372,7 +334,7 @@ TEST_F(MaterialPages, OgdenLawOfTwoPairsReachesTheFileOnOk) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, "Cu-ETP");
+    select_row(page.list, 0, "Cu-ETP");
     const std::string before = read_text_file(data("mat/7.csv"));
     auto pair = [](const char* mue, const char* alpha) -> DialogAnswer {
         return [=](GtkDialog* dialog) {
@@ -419,7 +381,7 @@ TEST_F(MaterialPages, HelpButtonsOfTheLawChoiceOpenTheOverviewOfTheLaws) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, "Cu-ETP");
+    select_row(page.list, 0, "Cu-ETP");
     {
         ScriptedAnswers answers({[](GtkDialog* dialog) {
             gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "Help")));
@@ -443,8 +405,8 @@ TEST_F(MaterialPages, GoTakesTheComboLawIntoTheNonlinearFrame) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, "Cu-ETP");
-    auto parameters = [&page] { return first_column(widgets_of(page.nonlinear_frame, GTK_TYPE_TREE_VIEW).at(0)); };
+    select_row(page.list, 0, "Cu-ETP");
+    auto parameters = [&page] { return tree_rows(widgets_of(page.nonlinear_frame, GTK_TYPE_TREE_VIEW).at(0)); };
     EXPECT_TRUE(parameters().empty());
     gtk_combo_box_set_active(GTK_COMBO_BOX(page.law_combo), 4);
     process_events();
@@ -474,13 +436,13 @@ TEST_F(MaterialPages, EditOfANumberAboveTheDatabaseLimitEndsTheProgram) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, "Last");
+    select_row(page.list, 0, "Last");
     {
         ScriptedAnswers answers({respond_titled("Material paramter", GTK_RESPONSE_CANCEL)});
         click(page.edit);
         EXPECT_EQ(answers.answered(), 1u);
     }
-    select_row(page.list, "Beyond");
+    select_row(page.list, 0, "Beyond");
     EXPECT_EXIT(
         {
             UserInterface ui = console_user_interface();
@@ -521,7 +483,7 @@ TEST_F(MaterialPages, PairEntriesBeyondTheirLimitsEndTheProgram) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, "Cu-ETP");
+    select_row(page.list, 0, "Cu-ETP");
     EXPECT_EXIT(
         {
             lower_limit_and_report_on_console(&DimensionLimits::MAXMAPAR, 10);
@@ -563,8 +525,8 @@ TEST_F(MaterialPages, OgdenValuesBeyondTheLimitEndTheProgramWhenListed) {
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
     gtk_combo_box_set_active(GTK_COMBO_BOX(page.law_combo), 4);
-    select_row(page.list, "Cu-ETP");  // nine values fit the start's limit
-    EXPECT_EQ(first_column(widgets_of(page.nonlinear_frame, GTK_TYPE_TREE_VIEW).at(0)).size(), 9u);
+    select_row(page.list, 0, "Cu-ETP");  // nine values fit the start's limit
+    EXPECT_EQ(tree_rows(widgets_of(page.nonlinear_frame, GTK_TYPE_TREE_VIEW).at(0)).size(), 9u);
     EXPECT_EXIT(
         {
             lower_limit_and_report_on_console(&DimensionLimits::MAXMAPAR, 11);
@@ -578,7 +540,7 @@ TEST_F(MaterialPages, PlotAndImportSayTheyAreNotAvailable) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, "S235JR");
+    select_row(page.list, 0, "S235JR");
     const std::string file = read_text_file(data("mat/1.csv"));
     ASSERT_NE(g_status_bar, nullptr);
     for (GtkWidget* button : {find_button(page.thermal_frame, "Plot"), find_button(page.nonlinear_frame, "Import")}) {

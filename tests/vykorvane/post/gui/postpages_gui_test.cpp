@@ -59,6 +59,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,27 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// The one load case of a stress file `text` as case `loadcase`, every stress times `factor`.
+std::string scaled_stress_case(const std::string& text, double factor, int loadcase) {
+    const std::vector<std::string> lines = lines_of(text);
+    std::string scaled;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::istringstream in(lines[i]);
+        std::vector<std::string> fields;
+        for (std::string f; in >> f;) fields.push_back(f);
+        if (i == 0) {
+            scaled += fields[0] + " " + fields[1] + " LOADCASE " + std::to_string(loadcase) + "\n";
+        } else if (fields.size() == 3) {
+            scaled += fields[0] + " " + fields[1] + " " + c_format_general(factor * std::stod(fields[2])) + "\n";
+        } else if (fields.size() == 2) {
+            scaled += fields[0] + " " + c_format_general(factor * std::stod(fields[1])) + "\n";
+        } else {
+            scaled += lines[i] + "\n";
+        }
+    }
+    return scaled;
+}
+
 class PostPages : public CantileverWindow {
 protected:
     void set_start_state() override {
@@ -124,6 +146,18 @@ protected:
         GtkWidget* b = find_button(current_tool_panel(), button);
         ASSERT_NE(b, nullptr) << button;
         gtk_button_clicked(GTK_BUTTON(b));
+        process_events();
+    }
+
+    // The corner stresses of load case 1 chosen in the postprocessor panel, and the
+    // statistics page the shown page.
+    static void show_corner_stress_histogram() {
+        show_postprocessor_panel();
+        std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+        choose_row(lists.front(), "loadcase 1");
+        choose_row(lists.back(), "Stress at corner nodes");
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook),
+                                      gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page));
         process_events();
     }
 
@@ -430,28 +464,12 @@ TEST_F(PostPages, StatisticsPageComesWithThePanelAndRefusesBadClassCounts) {
 }
 
 // Choosing another load case in the postprocessor's list while the statistics page is
-// the visible page: the histogram area's own expose reads that case's stresses,
-// rebuilds the table with the current kind and count and draws.
-TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseAtItsNextExpose) {
+// the visible page: the step before the histogram's next frame reads that case's
+// stresses and rebuilds the table with the current kind and count.
+TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseBeforeItsNextFrame) {
     // A second case with every stress doubled.
-    const std::vector<std::string> first = lines_of(read_text_file(project + "/vyko8.txt"));
-    std::string text;
-    for (const std::string& line : first) text += line + "\n";
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        std::istringstream in(first[i]);
-        std::vector<std::string> fields;
-        for (std::string f; in >> f;) fields.push_back(f);
-        if (i == 0) {
-            text += fields[0] + " " + fields[1] + " LOADCASE 2\n";
-        } else if (fields.size() == 3) {
-            text += fields[0] + " " + fields[1] + " " + c_format_general(2 * std::stod(fields[2])) + "\n";
-        } else if (fields.size() == 2) {
-            text += fields[0] + " " + c_format_general(2 * std::stod(fields[1])) + "\n";
-        } else {
-            text += first[i] + "\n";
-        }
-    }
-    write_text_file(project + "/vyko8.txt", text);
+    const std::string first = read_text_file(project + "/vyko8.txt");
+    write_text_file(project + "/vyko8.txt", first + scaled_stress_case(first, 2, 2));
     set_manage_value("LOADCASE", "2");
 
     gtk_button_clicked(GTK_BUTTON(main_toolbar_button("Postprocessor")));
@@ -480,7 +498,6 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseAtItsNextExpose) {
     choose_row(lists.front(), "loadcase 2");
     EXPECT_EQ(g_selected_loadcase, 2);
     EXPECT_EQ(g_stats_reload_pending, flag_on);
-    // The statistics page is shown: the histogram area alone is exposed, and reads.
     process_events();
     EXPECT_EQ(g_stats_reload_pending, flag_off);
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
@@ -496,7 +513,7 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseAtItsNextExpose) {
     }
     EXPECT_EQ(sum, g_corner_stress_count);
 
-    // A stress file that does not open: the page tries again at its next expose.
+    // A stress file that does not open: the page tries again at its next step.
     // The main view reads the chosen case at once and says that the file is missing.
     fs::rename(project + "/vyko8.txt", project + "/vyko8.away");
     {
@@ -513,17 +530,56 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseAtItsNextExpose) {
     EXPECT_DOUBLE_EQ(g_stats_max, 100);
 }
 
+// The histogram's frame reads no file. Once the files change under loaded stresses (the
+// end of a run marks them stale), a frame draws no diagram, leaves the file unread and
+// asks for the reading step, which reads the new file before the next frame; a stress
+// file that stays missing ends the round instead of redrawing the page for ever.
+TEST_F(PostPages, TheHistogramFrameReadsNoFileTheStepBeforeItDoes) {
+    show_corner_stress_histogram();
+    GtkWidget* area = stats_area();
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(gtk_widget_get_realized(area));
+    ASSERT_DOUBLE_EQ(g_stats_max, 100);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(area, &allocation);
+    auto bar_pixels = [&] {
+        const Pixels p = read_back(allocation.width, allocation.height);
+        int n = 0;
+        for (int band = 1; band <= 11; ++band) n += pixels_like(p, band_colours[band]);
+        return n;
+    };
+    ASSERT_TRUE(render_histogram_view(area));
+    EXPECT_GT(bar_pixels(), 50);
+
+    write_text_file(project + "/vyko8.txt", scaled_stress_case(read_text_file(project + "/vyko8.txt"), 2, 1));
+    mark_case_data_stale();
+    EXPECT_FALSE(render_histogram_view(area));
+    EXPECT_EQ(bar_pixels(), 0) << "stale stresses are not drawn";
+    EXPECT_EQ(g_o8_stresses_state, o8_stresses_stale) << "the frame read the file";
+    process_events();
+    EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
+    EXPECT_DOUBLE_EQ(g_stats_max, 200);
+    EXPECT_TRUE(render_histogram_view(area));
+    EXPECT_GT(bar_pixels(), 50);
+
+    fs::rename(project + "/vyko8.txt", project + "/vyko8.away");
+    mark_case_data_stale();
+    EXPECT_FALSE(render_histogram_view(area));
+    for (int turn = 0; turn < 1000 && gtk_events_pending(); ++turn) gtk_main_iteration();
+    EXPECT_FALSE(gtk_events_pending()) << "the page asks for frames for ever";
+    EXPECT_EQ(g_o8_stresses_state, o8_stresses_stale);
+    fs::rename(project + "/vyko8.away", project + "/vyko8.txt");
+    redraw_stats_view();
+    process_events();
+    EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
+    EXPECT_TRUE(render_histogram_view(area));
+}
+
 TEST_F(PostPages, HistogramDrawsElevenBarsInTheBandColoursAndTheMainViewKeepsItsTexts) {
     const Pixels text_before = main_view_text();
     EXPECT_GT(pixels_like(text_before, {0, 0, 0}), 20);
 
-    show_postprocessor_panel();
-    std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
-    choose_row(lists.front(), "loadcase 1");
-    choose_row(lists.back(), "Stress at corner nodes");
-    gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook),
-                                  gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page));
-    process_events();
+    show_corner_stress_histogram();
     // Stresses spread over the whole range, so each of the 11 classes holds values.
     for (int i = 1; i <= g_corner_stress_count; ++i) g_node_stress[i] = 100.0 * i / g_corner_stress_count;
     GtkWidget* area = stats_area();
@@ -638,6 +694,29 @@ TEST_F(PostPages, PictureSeriesWritesTwoPicturesOfTheDeformedModel) {
     // The picture windows built font lists in their own contexts: the main view's texts
     // still draw, glyph for glyph.
     EXPECT_EQ(main_view_text(), text_before);
+}
+
+// The picture windows' frames read no file: the series reads the displacements of the
+// chosen case when it starts, and a frame of a picture window drawn before it, or after
+// the files changed, leaves them unread.
+TEST_F(PostPages, PictureFramesReadNoFileTheSeriesReadsWhenItStarts) {
+    g_selected_loadcase = 1;
+    ASSERT_EQ(g_displacements_state, displacements_stale);
+    ASSERT_TRUE(open_picture_window());
+    redraw_picture_window();
+    process_events();
+    EXPECT_EQ(g_displacements_state, displacements_stale) << "a picture's frame read the file";
+
+    ASSERT_EQ(run_picture_series(), 2);
+    EXPECT_EQ(g_displacements_state, displacements_loaded);
+    double largest = 0;
+    for (int n = 1; n <= g_node_count; ++n) largest = std::max(largest, std::fabs(g_disp_y[n]));
+    EXPECT_GT(largest, 0) << "the series read the displacements";
+
+    mark_case_data_stale();
+    redraw_picture_window();
+    process_events();
+    EXPECT_EQ(g_displacements_state, displacements_stale) << "a picture's frame read the file";
 }
 
 // The series as the program runs it on the example project: its results computed by

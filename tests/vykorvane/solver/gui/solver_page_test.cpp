@@ -3,6 +3,7 @@
 // runs start the real vykr (with CalculiX) or a stand-in that fails, in a working
 // folder of the test.
 #include "dialog_test_support.h"
+#include "road_test_support.h"
 #include "run_watch_support.h"
 #include "temp_folder.h"
 #include "back_buffer.h"
@@ -48,20 +49,6 @@ namespace {
 
 const char* const result_names[] = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt", "vyko4.txt",
                                     "vyko5.txt", "vyko8.txt", "vykr.log",  "vykr.dyn"};
-
-// The texts of a text list, in order.
-std::vector<std::string> list_entries(GtkWidget* combo) {
-    std::vector<std::string> texts;
-    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
-    GtkTreeIter iter;
-    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
-        gchar* text = nullptr;
-        gtk_tree_model_get(model, &iter, 0, &text, -1);
-        texts.push_back(text ? text : "");
-        g_free(text);
-    }
-    return texts;
-}
 
 int active(GtkWidget* combo) { return gtk_combo_box_get_active(GTK_COMBO_BOX(combo)); }
 

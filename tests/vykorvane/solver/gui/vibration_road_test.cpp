@@ -14,7 +14,6 @@
 #include "temp_folder.h"
 #include "back_buffer.h"
 #include "vykorvane/conditions/condition_tables.h"
-#include "vykorvane/conditions/gui/condition_panel.h"
 #include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/material/gui/material_pages.h"
 #include "vykorvane/model/display_appearance.h"
@@ -30,8 +29,6 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/solver/gui/solver_page.h"
-#include "vykorvane/structure/gui/creation_panels.h"
-#include "vykorvane/structure/gui/cross_section_dialog.h"
 #include "vykorvane/structure/gui/element_parameter_page.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/gui/gl_area.h"
@@ -168,6 +165,24 @@ protected:
         set_exchange_setup({});
     }
 
+    // File > New on the empty folder `project`, the free-vibration type chosen in its
+    // dialog.
+    static void new_vibration_project(const std::string& project) {
+        {
+            ScriptedAnswers answers({[&](GtkDialog* dialog) {
+                const std::vector<GtkWidget*> lists = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT);
+                EXPECT_FALSE(lists.empty());
+                if (lists.empty()) return static_cast<gint>(GTK_RESPONSE_CANCEL);
+                choose_entry_text(lists.back(), "Free vibration analysis");
+                return choose_folder(project)(dialog);
+            }});
+            activate(menu_item("New"));
+            ASSERT_EQ(answers.unexpected(), 0);
+        }
+        ASSERT_EQ(g_project_dir, project);
+        ASSERT_EQ(g_simulation_type, simulation_free_vibration);
+    }
+
     // The main view drawn by its own pass and read back.
     Pixels render() {
         process_events();
@@ -248,18 +263,9 @@ TEST_F(VibrationRoad, ANewSolidCantileverRunsFromThePageAsItOpensAndMatchesBeamT
 
     // The clamp on the end face x = 0, node by node through the condition panel.
     ASSERT_EQ(show_preprocessor_panel(), 0);
-    click(find_button(g_side_panel_box, "Apply constraints"));
-    const ConditionPanelWidgets& w = condition_panel_widgets();
-    ASSERT_NE(w.panel, nullptr) << last_status();
-    for (int node : clamped) {
-        choose_entry_text(w.kind, "Constraint (all directions)");
-        gtk_combo_box_set_active(GTK_COMBO_BOX(w.distribution), 0);
-        gtk_entry_set_text(GTK_ENTRY(w.node), std::to_string(node).c_str());
-        gtk_entry_set_text(GTK_ENTRY(w.value), "0");
-        click(w.apply);
-        click(w.unselect);
-    }
-    click(w.save);
+    std::vector<NodeCondition> clamps;
+    for (int node : clamped) clamps.push_back({node, "Constraint (all directions)", "0"});
+    ASSERT_NO_FATAL_FAILURE(apply_node_conditions(clamps));
 
     // The solver page as it opens: RUN, OK in the start box.
     click(main_toolbar_button("Solver"));
@@ -354,96 +360,18 @@ TEST_F(VibrationRoad, ANewSolidCantileverRunsFromThePageAsItOpensAndMatchesBeamT
 TEST_F(VibrationRoad, ABeamCantileverMadeInTheProgramVibratesAsEulerBernoulliSays) {
     constexpr double beam_length = 1000, section_width = 20, section_height = 40;
     const std::string project = install.make_folder("vibrating beam");
-    {
-        ScriptedAnswers answers({[&](GtkDialog* dialog) {
-            const std::vector<GtkWidget*> lists = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT);
-            EXPECT_FALSE(lists.empty());
-            if (lists.empty()) return static_cast<gint>(GTK_RESPONSE_CANCEL);
-            choose_entry_text(lists.back(), "Free vibration analysis");
-            return choose_folder(project)(dialog);
-        }});
-        activate(menu_item("New"));
-        ASSERT_EQ(answers.unexpected(), 0);
-    }
-    ASSERT_EQ(g_project_dir, project);
-    ASSERT_EQ(g_simulation_type, simulation_free_vibration);
+    ASSERT_NO_FATAL_FAILURE(new_vibration_project(project));
 
     // Root and tip along x, one plane beam between them.
-    activate(menu_item("Create: Rods/Beams"));
-    ASSERT_NE(current_tool_panel(), nullptr);
-    for (double x : {0.0, beam_length}) {
-        type_into(current_tool_panel(), {std::to_string(x), "0", "0"});
-        click(find_button(current_tool_panel(), "add"));
-        ASSERT_EQ(last_status(), "node created");
-    }
-    click(find_button(current_tool_panel(), "elements"));
-    GtkWidget* types = find_widget(current_tool_panel(), GTK_TYPE_COMBO_BOX);
-    ASSERT_NE(types, nullptr);
-    gtk_combo_box_set_active(GTK_COMBO_BOX(types), 3);
-    type_into(current_tool_panel(), {"1", "2"});
-    click(find_button(current_tool_panel(), "create"));
-    ASSERT_EQ(last_status(), "created element");
-    {
-        ScriptedAnswers answers({[](GtkDialog* dialog) {
-            GtkWidget* save = find_button(GTK_WIDGET(dialog), "save");
-            EXPECT_NE(save, nullptr);
-            if (!save) return static_cast<gint>(GTK_RESPONSE_CANCEL);
-            gtk_button_clicked(GTK_BUTTON(save));
-            return static_cast<gint>(creation_response_save);
-        }});
-        click(find_button(current_tool_panel(), "close"));
-        ASSERT_EQ(answers.unexpected(), 0);
-    }
-
+    ASSERT_NO_FATAL_FAILURE(create_beam_chain({{0, 0, 0}, {beam_length, 0, 0}}, 3));
     // The section from the calculator's rectangle B x H.
-    activate(menu_item("Apply parameters of elements"));
-    GtkWidget* page = element_parameter_page();
-    ASSERT_NE(page, nullptr);
-    type_into(page, {"1", "1"});
-    click(find_button(page, "Edit Entry Table - GO"));
-    ASSERT_EQ(last_status(), "Parameters for element(s) of type nr.13");
-    {
-        ScriptedAnswers answers({[&](GtkDialog*) {
-            const CrossSectionDialog& d = cross_section_dialog();
-            choose_entry_text(d.profile_list, "Rectangle");
-            gtk_button_clicked(GTK_BUTTON(d.apply));
-            gtk_entry_set_text(GTK_ENTRY(d.inputs[2]), std::to_string(section_width).c_str());
-            gtk_entry_set_text(GTK_ENTRY(d.inputs[4]), std::to_string(section_height).c_str());
-            gtk_button_clicked(GTK_BUTTON(d.calculate));
-            return static_cast<gint>(GTK_RESPONSE_OK);
-        }});
-        click(find_button(page, "Calculate Parameter of Elements"));
-        ASSERT_EQ(answers.unexpected(), 0);
-    }
-    click(find_button(page, "Add"));
-    ASSERT_EQ(last_status(), "Parameters of element(s) 1 to 1 added");
-    click(find_button(page, "Save"));
-    ASSERT_EQ(last_status(), "Parameters of elements saved");
-    click(find_button(page, "Close"));
-
+    ASSERT_NO_FATAL_FAILURE(section_from_calculator(
+        1, 13, "Rectangle", {{2, std::to_string(section_width)}, {4, std::to_string(section_height)}}));
     // Steel of the database, whose density gives the beam its mass.
-    activate(menu_item("Select material"));
-    const MaterialAssignmentPageWidgets& materials = material_assignment_page_widgets();
-    ASSERT_NE(materials.page, nullptr);
-    select_row(materials.database_list, 0, "S235JR");
-    click(materials.add);
-    ASSERT_EQ(last_status(), "Material added!");
-    click(materials.save);
-    ASSERT_EQ(last_status(), "Material saved");
-    click(materials.close);
-
+    ASSERT_NO_FATAL_FAILURE(assign_database_material("S235JR"));
     // The root clamped through the condition panel.
     ASSERT_EQ(show_preprocessor_panel(), 0);
-    click(find_button(g_side_panel_box, "Apply constraints"));
-    const ConditionPanelWidgets& w = condition_panel_widgets();
-    ASSERT_NE(w.panel, nullptr) << last_status();
-    choose_entry_text(w.kind, "Constraint (all directions)");
-    gtk_combo_box_set_active(GTK_COMBO_BOX(w.distribution), 0);
-    gtk_entry_set_text(GTK_ENTRY(w.node), "1");
-    gtk_entry_set_text(GTK_ENTRY(w.value), "0");
-    click(w.apply);
-    click(w.unselect);
-    click(w.save);
+    ASSERT_NO_FATAL_FAILURE(apply_node_conditions({{1, "Constraint (all directions)", "0"}}));
 
     // The solver page as it opens: RUN, OK in the start box.
     click(main_toolbar_button("Solver"));
@@ -631,100 +559,17 @@ std::vector<double> plane_frame_frequencies(const std::vector<std::array<double,
 TEST_F(VibrationRoad, ThePortalFrameBuiltInTheProgramVibratesAsTheFrameTheorySays) {
     constexpr double frame_height = 6000, frame_width = 4000, diameter = 10;
     const std::string project = install.make_folder("vibrating portal");
-    {
-        ScriptedAnswers answers({[&](GtkDialog* dialog) {
-            const std::vector<GtkWidget*> lists = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX_TEXT);
-            EXPECT_FALSE(lists.empty());
-            if (lists.empty()) return static_cast<gint>(GTK_RESPONSE_CANCEL);
-            choose_entry_text(lists.back(), "Free vibration analysis");
-            return choose_folder(project)(dialog);
-        }});
-        activate(menu_item("New"));
-        ASSERT_EQ(answers.unexpected(), 0);
-    }
-    ASSERT_EQ(g_project_dir, project);
-    ASSERT_EQ(g_simulation_type, simulation_free_vibration);
+    ASSERT_NO_FATAL_FAILURE(new_vibration_project(project));
 
     // The feet, the corners at the top, and a plane beam along each member.
     const std::vector<std::array<double, 2>> corners = {
         {0, 0}, {0, frame_height}, {frame_width, frame_height}, {frame_width, 0}};
-    activate(menu_item("Create: Rods/Beams"));
-    ASSERT_NE(current_tool_panel(), nullptr);
-    for (const auto& corner : corners) {
-        type_into(current_tool_panel(), {std::to_string(corner[0]), std::to_string(corner[1]), "0"});
-        click(find_button(current_tool_panel(), "add"));
-        ASSERT_EQ(last_status(), "node created");
-    }
-    click(find_button(current_tool_panel(), "elements"));
-    for (int e = 1; e <= 3; ++e) {
-        GtkWidget* types = find_widget(current_tool_panel(), GTK_TYPE_COMBO_BOX);
-        ASSERT_NE(types, nullptr);
-        gtk_combo_box_set_active(GTK_COMBO_BOX(types), 3);
-        type_into(current_tool_panel(), {std::to_string(e), std::to_string(e + 1)});
-        click(find_button(current_tool_panel(), "create"));
-        ASSERT_EQ(last_status(), "created element");
-    }
-    {
-        ScriptedAnswers answers({[](GtkDialog* dialog) {
-            GtkWidget* save = find_button(GTK_WIDGET(dialog), "save");
-            EXPECT_NE(save, nullptr);
-            if (!save) return static_cast<gint>(GTK_RESPONSE_CANCEL);
-            gtk_button_clicked(GTK_BUTTON(save));
-            return static_cast<gint>(creation_response_save);
-        }});
-        click(find_button(current_tool_panel(), "close"));
-        ASSERT_EQ(answers.unexpected(), 0);
-    }
-
     // The section of all three from the calculator's circle.
-    activate(menu_item("Apply parameters of elements"));
-    GtkWidget* page = element_parameter_page();
-    ASSERT_NE(page, nullptr);
-    type_into(page, {"1", "3"});
-    click(find_button(page, "Edit Entry Table - GO"));
-    ASSERT_EQ(last_status(), "Parameters for element(s) of type nr.13");
-    {
-        ScriptedAnswers answers({[&](GtkDialog*) {
-            const CrossSectionDialog& d = cross_section_dialog();
-            choose_entry_text(d.profile_list, "Circle");
-            gtk_button_clicked(GTK_BUTTON(d.apply));
-            gtk_entry_set_text(GTK_ENTRY(d.inputs[0]), std::to_string(diameter).c_str());
-            gtk_button_clicked(GTK_BUTTON(d.calculate));
-            return static_cast<gint>(GTK_RESPONSE_OK);
-        }});
-        click(find_button(page, "Calculate Parameter of Elements"));
-        ASSERT_EQ(answers.unexpected(), 0);
-    }
-    click(find_button(page, "Add"));
-    ASSERT_EQ(last_status(), "Parameters of element(s) 1 to 3 added");
-    click(find_button(page, "Save"));
-    ASSERT_EQ(last_status(), "Parameters of elements saved");
-    click(find_button(page, "Close"));
-
-    activate(menu_item("Select material"));
-    const MaterialAssignmentPageWidgets& materials = material_assignment_page_widgets();
-    ASSERT_NE(materials.page, nullptr);
-    select_row(materials.database_list, 0, "S235JR");
-    click(materials.add);
-    ASSERT_EQ(last_status(), "Material added!");
-    click(materials.save);
-    ASSERT_EQ(last_status(), "Material saved");
-    click(materials.close);
-
+    ASSERT_NO_FATAL_FAILURE(make_portal_frame(frame_width, frame_height, 3, 13, diameter));
     // Both feet clamped through the condition panel.
     ASSERT_EQ(show_preprocessor_panel(), 0);
-    click(find_button(g_side_panel_box, "Apply constraints"));
-    const ConditionPanelWidgets& w = condition_panel_widgets();
-    ASSERT_NE(w.panel, nullptr) << last_status();
-    for (const char* foot : {"1", "4"}) {
-        choose_entry_text(w.kind, "Constraint (all directions)");
-        gtk_combo_box_set_active(GTK_COMBO_BOX(w.distribution), 0);
-        gtk_entry_set_text(GTK_ENTRY(w.node), foot);
-        gtk_entry_set_text(GTK_ENTRY(w.value), "0");
-        click(w.apply);
-        click(w.unselect);
-    }
-    click(w.save);
+    ASSERT_NO_FATAL_FAILURE(
+        apply_node_conditions({{1, "Constraint (all directions)", "0"}, {4, "Constraint (all directions)", "0"}}));
 
     click(main_toolbar_button("Solver"));
     ASSERT_EQ(g_side_panel_kind, side_panel_solver);

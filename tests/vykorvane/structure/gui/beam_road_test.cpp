@@ -9,6 +9,7 @@
 // prints and reaches the deflection it prints.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +21,6 @@
 #include "platform/process.h"
 #include "solver_models.h"
 #include "temp_folder.h"
-#include "vykorvane/conditions/gui/condition_panel.h"
 #include "vykorvane/conditions/loadcase_state.h"
 #include "vykorvane/material/gui/material_pages.h"
 #include "vykorvane/model/language.h"
@@ -31,8 +31,6 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/solver/gui/solver_page.h"
-#include "vykorvane/structure/gui/creation_panels.h"
-#include "vykorvane/structure/gui/cross_section_dialog.h"
 #include "vykorvane/structure/gui/element_parameter_page.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 
@@ -40,28 +38,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The answer to the creation's save question: the button with `label`, as a user clicks it.
-DialogAnswer click_in_dialog(const std::string& label) {
-    return [label](GtkDialog* dialog) {
-        GtkWidget* button = find_button(GTK_WIDGET(dialog), label);
-        EXPECT_NE(button, nullptr) << label;
-        if (button) gtk_button_clicked(GTK_BUTTON(button));
-        return button && label == "save" ? creation_response_save : GTK_RESPONSE_CANCEL;
-    };
-}
-
 struct BeamRoadCase {
     const char* name;
     int type;
-    int type_entry;     // entry of the panel's type list
-    int clamp_entry;    // "Constraint (all directions)" in the condition panel's kind list
-    int force_y_entry;  // "Force DOF 2 (y-direction)"
+    int type_entry;  // entry of the panel's type list
 };
 
 const BeamRoadCase road_cases[] = {
-    {"plane_beam", 13, 3, 3, 1},
-    {"space_beam", 2, 4, 6, 1},
-    {"shaft", 5, 5, 6, 1},
+    {"plane_beam", 13, 3},
+    {"space_beam", 2, 4},
+    {"shaft", 5, 5},
 };
 
 void PrintTo(const BeamRoadCase& c, std::ostream* out) { *out << c.name; }
@@ -104,6 +90,34 @@ protected:
     std::string work;
 };
 
+// The preprocessor panel with a new load case, chosen in its list.
+void add_load_case() {
+    ASSERT_EQ(show_preprocessor_panel(), 0);
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        click(find_button(g_side_panel_box, "Add"));
+    }
+    GtkWidget* cases = find_widget(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+    ASSERT_NE(cases, nullptr);
+    GtkTreePath* first = gtk_tree_path_new_from_indices(1, -1);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(cases)), first);
+    gtk_tree_path_free(first);
+    process_events();
+}
+
+// RUN on the solver page, OK in the start box, and the run finished (vykr's log of the
+// working folder `work` says why not).
+void run_the_solver(const std::string& work) {
+    ASSERT_EQ(show_solver_page(), 0);
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        click(find_button(g_side_panel_box, "RUN"));
+    }
+    ASSERT_EQ(last_status(), "Vyk: Calculation finished!") << read_text_file(work + "/vykr.log");
+}
+
+const char* const clamp = "Constraint (all directions)";
+
 class BeamRoad : public InstalledProgramRoad, public ::testing::WithParamInterface<BeamRoadCase> {};
 
 TEST_P(BeamRoad, TheCantileverBuiltInTheProgramSolvesToBeamTheory) {
@@ -121,100 +135,18 @@ TEST_P(BeamRoad, TheCantileverBuiltInTheProgramSolvesToBeamTheory) {
     ASSERT_EQ(g_project_dir, project);
 
     // Nodes along x, then the elements of the chosen type between them.
-    activate(menu_item("Create: Rods/Beams"));
-    ASSERT_NE(current_tool_panel(), nullptr);
-    for (int i = 0; i <= elements; ++i) {
-        type_into(current_tool_panel(), {std::to_string(length * i / elements), "0", "0"});
-        click(find_button(current_tool_panel(), "add"));
-        ASSERT_EQ(last_status(), "node created");
-    }
-    click(find_button(current_tool_panel(), "elements"));
-    for (int e = 1; e <= elements; ++e) {
-        GtkWidget* combo = find_widget(current_tool_panel(), GTK_TYPE_COMBO_BOX);
-        ASSERT_NE(combo, nullptr);
-        gtk_combo_box_set_active(GTK_COMBO_BOX(combo), c.type_entry);
-        type_into(current_tool_panel(), {std::to_string(e), std::to_string(e + 1)});
-        click(find_button(current_tool_panel(), "create"));
-        ASSERT_EQ(last_status(), "created element");
-    }
-    {
-        ScriptedAnswers answers({click_in_dialog("save")});
-        click(find_button(current_tool_panel(), "close"));
-        ASSERT_EQ(answers.unexpected(), 0);
-    }
-
+    std::vector<std::array<double, 3>> points;
+    for (int i = 0; i <= elements; ++i) points.push_back({length * i / elements, 0, 0});
+    ASSERT_NO_FATAL_FAILURE(create_beam_chain(points, c.type_entry));
     // The section values of every element from the calculator's circle D = 10.
-    activate(menu_item("Apply parameters of elements"));
-    GtkWidget* page = element_parameter_page();
-    ASSERT_NE(page, nullptr);
-    type_into(page, {"1", std::to_string(elements)});
-    click(find_button(page, "Edit Entry Table - GO"));
-    ASSERT_EQ(last_status(), "Parameters for element(s) of type nr." + std::to_string(c.type));
-    {
-        ScriptedAnswers answers({[](GtkDialog*) {
-            const CrossSectionDialog& d = cross_section_dialog();
-            gtk_combo_box_set_active(GTK_COMBO_BOX(d.profile_list), 1);
-            gtk_button_clicked(GTK_BUTTON(d.apply));
-            gtk_entry_set_text(GTK_ENTRY(d.inputs[0]), "10");
-            gtk_button_clicked(GTK_BUTTON(d.calculate));
-            return GTK_RESPONSE_OK;
-        }});
-        click(find_button(page, "Calculate Parameter of Elements"));
-    }
-    click(find_button(page, "Add"));
-    ASSERT_EQ(last_status(), "Parameters of element(s) 1 to " + std::to_string(elements) + " added");
-    click(find_button(page, "Save"));
-    ASSERT_EQ(last_status(), "Parameters of elements saved");
-    click(find_button(page, "Close"));
-
+    ASSERT_NO_FATAL_FAILURE(section_from_calculator(elements, c.type, "Circle", {{0, "10"}}));
     // Steel of the database for every element.
-    activate(menu_item("Select material"));
-    const MaterialAssignmentPageWidgets& materials = material_assignment_page_widgets();
-    ASSERT_NE(materials.page, nullptr);
-    select_row(materials.database_list, 0, "S235JR");
-    click(materials.add);
-    ASSERT_EQ(last_status(), "Material added!");
-    click(materials.save);
-    ASSERT_EQ(last_status(), "Material saved");
-    click(materials.close);
-
+    ASSERT_NO_FATAL_FAILURE(assign_database_material("S235JR"));
     // A load case, the clamp at node 1 and the force at the tip.
-    ASSERT_EQ(show_preprocessor_panel(), 0);
-    {
-        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
-        click(find_button(g_side_panel_box, "Add"));
-    }
-    GtkWidget* cases = find_widget(g_side_panel_box, GTK_TYPE_TREE_VIEW);
-    ASSERT_NE(cases, nullptr);
-    GtkTreePath* first = gtk_tree_path_new_from_indices(1, -1);
-    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(cases)), first);
-    gtk_tree_path_free(first);
-    process_events();
-    click(find_button(g_side_panel_box, "Apply constraints"));
-    const ConditionPanelWidgets& w = condition_panel_widgets();
-    ASSERT_NE(w.panel, nullptr);
-    const struct {
-        int node, kind;
-        const char* value;
-    } conditions[] = {{1, c.clamp_entry, "0"}, {elements + 1, c.force_y_entry, "-100"}};
-    for (const auto& condition : conditions) {
-        gtk_combo_box_set_active(GTK_COMBO_BOX(w.kind), condition.kind);
-        gtk_combo_box_set_active(GTK_COMBO_BOX(w.distribution), 0);
-        gtk_entry_set_text(GTK_ENTRY(w.node), std::to_string(condition.node).c_str());
-        gtk_entry_set_text(GTK_ENTRY(w.value), condition.value);
-        click(w.apply);
-        // The applied node stays chosen until the selection is cleared.
-        click(w.unselect);
-    }
-    click(w.save);
-
-    // RUN on the solver page.
-    ASSERT_EQ(show_solver_page(), 0);
-    {
-        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
-        click(find_button(g_side_panel_box, "RUN"));
-    }
-    ASSERT_EQ(last_status(), "Vyk: Calculation finished!") << read_text_file(work + "/vykr.log");
+    ASSERT_NO_FATAL_FAILURE(add_load_case());
+    ASSERT_NO_FATAL_FAILURE(
+        apply_node_conditions({{1, clamp, "0"}, {elements + 1, "Force DOF 2 (y-direction)", "-100"}}));
+    ASSERT_NO_FATAL_FAILURE(run_the_solver(work));
 
     const int nodes = elements + 1;
     NodeValues u, f;
@@ -244,94 +176,11 @@ TEST_P(BeamRoad, ThePortalFrameBuiltInTheProgramSwaysAsTheStiffnessMethodSays) {
         activate(menu_item("New"));
         ASSERT_EQ(answers.unexpected(), 0);
     }
-    activate(menu_item("Create: Rods/Beams"));
-    ASSERT_NE(current_tool_panel(), nullptr);
-    const double corners[4][2] = {{0, 0}, {0, height}, {width, height}, {width, 0}};
-    for (const auto& corner : corners) {
-        type_into(current_tool_panel(), {std::to_string(corner[0]), std::to_string(corner[1]), "0"});
-        click(find_button(current_tool_panel(), "add"));
-        ASSERT_EQ(last_status(), "node created");
-    }
-    click(find_button(current_tool_panel(), "elements"));
-    for (int e = 1; e <= 3; ++e) {
-        GtkWidget* combo = find_widget(current_tool_panel(), GTK_TYPE_COMBO_BOX);
-        ASSERT_NE(combo, nullptr);
-        gtk_combo_box_set_active(GTK_COMBO_BOX(combo), c.type_entry);
-        type_into(current_tool_panel(), {std::to_string(e), std::to_string(e + 1)});
-        click(find_button(current_tool_panel(), "create"));
-        ASSERT_EQ(last_status(), "created element");
-    }
-    {
-        ScriptedAnswers answers({click_in_dialog("save")});
-        click(find_button(current_tool_panel(), "close"));
-        ASSERT_EQ(answers.unexpected(), 0);
-    }
-
-    activate(menu_item("Apply parameters of elements"));
-    GtkWidget* page = element_parameter_page();
-    ASSERT_NE(page, nullptr);
-    type_into(page, {"1", "3"});
-    click(find_button(page, "Edit Entry Table - GO"));
-    {
-        ScriptedAnswers answers({[](GtkDialog*) {
-            const CrossSectionDialog& d = cross_section_dialog();
-            gtk_combo_box_set_active(GTK_COMBO_BOX(d.profile_list), 1);
-            gtk_button_clicked(GTK_BUTTON(d.apply));
-            gtk_entry_set_text(GTK_ENTRY(d.inputs[0]), "10");
-            gtk_button_clicked(GTK_BUTTON(d.calculate));
-            return GTK_RESPONSE_OK;
-        }});
-        click(find_button(page, "Calculate Parameter of Elements"));
-    }
-    click(find_button(page, "Add"));
-    click(find_button(page, "Save"));
-    ASSERT_EQ(last_status(), "Parameters of elements saved");
-    click(find_button(page, "Close"));
-
-    activate(menu_item("Select material"));
-    const MaterialAssignmentPageWidgets& materials = material_assignment_page_widgets();
-    ASSERT_NE(materials.page, nullptr);
-    select_row(materials.database_list, 0, "S235JR");
-    click(materials.add);
-    click(materials.save);
-    ASSERT_EQ(last_status(), "Material saved");
-    click(materials.close);
-
-    ASSERT_EQ(show_preprocessor_panel(), 0);
-    {
-        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
-        click(find_button(g_side_panel_box, "Add"));
-    }
-    GtkWidget* cases = find_widget(g_side_panel_box, GTK_TYPE_TREE_VIEW);
-    ASSERT_NE(cases, nullptr);
-    GtkTreePath* first = gtk_tree_path_new_from_indices(1, -1);
-    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(cases)), first);
-    gtk_tree_path_free(first);
-    process_events();
-    click(find_button(g_side_panel_box, "Apply constraints"));
-    const ConditionPanelWidgets& w = condition_panel_widgets();
-    ASSERT_NE(w.panel, nullptr);
-    const int force_x_entry = c.force_y_entry - 1;  // "Force DOF 1 (x-direction)"
-    const struct {
-        int node, kind;
-        std::string value;
-    } conditions[] = {{1, c.clamp_entry, "0"}, {4, c.clamp_entry, "0"}, {2, force_x_entry, std::to_string(sway)}};
-    for (const auto& condition : conditions) {
-        gtk_combo_box_set_active(GTK_COMBO_BOX(w.kind), condition.kind);
-        gtk_combo_box_set_active(GTK_COMBO_BOX(w.distribution), 0);
-        gtk_entry_set_text(GTK_ENTRY(w.node), std::to_string(condition.node).c_str());
-        gtk_entry_set_text(GTK_ENTRY(w.value), condition.value.c_str());
-        click(w.apply);
-        click(w.unselect);
-    }
-    click(w.save);
-
-    ASSERT_EQ(show_solver_page(), 0);
-    {
-        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
-        click(find_button(g_side_panel_box, "RUN"));
-    }
-    ASSERT_EQ(last_status(), "Vyk: Calculation finished!") << read_text_file(work + "/vykr.log");
+    ASSERT_NO_FATAL_FAILURE(make_portal_frame(width, height, c.type_entry, c.type, 10));
+    ASSERT_NO_FATAL_FAILURE(add_load_case());
+    ASSERT_NO_FATAL_FAILURE(apply_node_conditions(
+        {{1, clamp, "0"}, {4, clamp, "0"}, {2, "Force DOF 1 (x-direction)", std::to_string(sway)}}));
+    ASSERT_NO_FATAL_FAILURE(run_the_solver(work));
 
     NodeValues u, f;
     long load_case = 0;
@@ -369,27 +218,9 @@ TEST_F(WalkThrough, CraneGirderAsTheExamplePrintsIt) {
         activate(menu_item("New"));
         ASSERT_EQ(answers.unexpected(), 0);
     }
-    activate(menu_item("Create: Rods/Beams"));
-    ASSERT_NE(current_tool_panel(), nullptr);
-    for (int i = 0; i <= 16; ++i) {
-        type_into(current_tool_panel(), {std::to_string(500 * i), "0", "0"});
-        click(find_button(current_tool_panel(), "add"));
-        ASSERT_EQ(last_status(), "node created");
-    }
-    click(find_button(current_tool_panel(), "elements"));
-    for (int e = 1; e <= 16; ++e) {
-        GtkWidget* combo = find_widget(current_tool_panel(), GTK_TYPE_COMBO_BOX);
-        ASSERT_NE(combo, nullptr);
-        gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 4);  // "Beam No. 2 (3D)"
-        type_into(current_tool_panel(), {std::to_string(e), std::to_string(e + 1)});
-        click(find_button(current_tool_panel(), "create"));
-        ASSERT_EQ(last_status(), "created element");
-    }
-    {
-        ScriptedAnswers answers({click_in_dialog("save")});
-        click(find_button(current_tool_panel(), "close"));
-        ASSERT_EQ(answers.unexpected(), 0);
-    }
+    std::vector<std::array<double, 3>> points;
+    for (int i = 0; i <= 16; ++i) points.push_back({500.0 * i, 0, 0});
+    ASSERT_NO_FATAL_FAILURE(create_beam_chain(points, 4));  // "Beam No. 2 (3D)"
 
     activate(menu_item("Apply parameters of elements"));
     GtkWidget* page = element_parameter_page();
@@ -404,56 +235,19 @@ TEST_F(WalkThrough, CraneGirderAsTheExamplePrintsIt) {
     ASSERT_EQ(last_status(), "Parameters of elements saved");
     click(find_button(page, "Close"));
 
-    activate(menu_item("Select material"));
-    const MaterialAssignmentPageWidgets& materials = material_assignment_page_widgets();
-    ASSERT_NE(materials.page, nullptr);
-    select_row(materials.database_list, 0, "S235JR");
-    click(materials.add);
-    click(materials.save);
-    ASSERT_EQ(last_status(), "Material saved");
-    click(materials.close);
-
-    ASSERT_EQ(show_preprocessor_panel(), 0);
-    {
-        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
-        click(find_button(g_side_panel_box, "Add"));
-    }
-    GtkWidget* cases = find_widget(g_side_panel_box, GTK_TYPE_TREE_VIEW);
-    ASSERT_NE(cases, nullptr);
-    GtkTreePath* first = gtk_tree_path_new_from_indices(1, -1);
-    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(cases)), first);
-    gtk_tree_path_free(first);
-    process_events();
-    click(find_button(g_side_panel_box, "Apply constraints"));
-    const ConditionPanelWidgets& w = condition_panel_widgets();
-    ASSERT_NE(w.panel, nullptr);
-    // The rows of the walk-through, chosen in the kind list by their text.
-    const struct {
-        int node;
-        const char* kind;
-        const char* value;
-    } conditions[] = {
-        {1, "Constraint DOF 1 (x-direction)", "0"},  {1, "Constraint DOF 2 (y-direction)", "0"},
-        {1, "Constraint DOF 3 (z-direction)", "0"},  {1, "Torsion  DOF 4 (x-axis)", "0"},
-        {17, "Constraint DOF 2 (y-direction)", "0"}, {17, "Constraint DOF 3 (z-direction)", "0"},
+    ASSERT_NO_FATAL_FAILURE(assign_database_material("S235JR"));
+    ASSERT_NO_FATAL_FAILURE(add_load_case());
+    // The rows of the walk-through.
+    ASSERT_NO_FATAL_FAILURE(apply_node_conditions({
+        {1, "Constraint DOF 1 (x-direction)", "0"},
+        {1, "Constraint DOF 2 (y-direction)", "0"},
+        {1, "Constraint DOF 3 (z-direction)", "0"},
+        {1, "Torsion  DOF 4 (x-axis)", "0"},
+        {17, "Constraint DOF 2 (y-direction)", "0"},
+        {17, "Constraint DOF 3 (z-direction)", "0"},
         {9, "Force DOF 2 (y-direction)", "-50000"},
-    };
-    for (const auto& condition : conditions) {
-        ASSERT_NO_FATAL_FAILURE(choose_entry_text(w.kind, condition.kind));
-        gtk_combo_box_set_active(GTK_COMBO_BOX(w.distribution), 0);
-        gtk_entry_set_text(GTK_ENTRY(w.node), std::to_string(condition.node).c_str());
-        gtk_entry_set_text(GTK_ENTRY(w.value), condition.value);
-        click(w.apply);
-        click(w.unselect);
-    }
-    click(w.save);
-
-    ASSERT_EQ(show_solver_page(), 0);
-    {
-        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
-        click(find_button(g_side_panel_box, "RUN"));
-    }
-    ASSERT_EQ(last_status(), "Vyk: Calculation finished!") << read_text_file(work + "/vykr.log");
+    }));
+    ASSERT_NO_FATAL_FAILURE(run_the_solver(work));
 
     NodeValues u;
     long load_case = 0;
