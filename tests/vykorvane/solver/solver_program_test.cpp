@@ -568,7 +568,16 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
     EXPECT_FALSE(processes_working_in(bin, pid).empty()) << "the run went on meanwhile";
 
     key(run_box, "Escape");
-    const bool box_gone = wait_until_gone(run_box, 3000);
+    // A run that has worked for more than a few seconds asks before Escape throws it
+    // away, and on a busy machine this one has: the question is answered with Yes.
+    bool box_gone = false;
+    Window question = 0;
+    for (int waited = 0; waited < 30000 && !box_gone; waited += 500) {
+        box_gone = wait_until_gone(run_box, 500);
+        if (!box_gone && !question &&
+            wait_for_map([](Window, const std::string& n) { return n == "Cancel the run?"; }, question, 50))
+            key(question, "alt+y");
+    }
     std::vector<std::string> left;
     for (int tick = 0; tick < 40; ++tick) {
         left = processes_working_in(bin, pid);
@@ -579,7 +588,14 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
     for (const std::string& stat : left) kill(static_cast<pid_t>(std::atol(stat.c_str())), SIGKILL);
     ASSERT_TRUE(box_gone) << "the run's box stayed";
     EXPECT_TRUE(left.empty()) << left.front();
-    EXPECT_EQ(folder_bytes(project), before) << "the project is as it was";
+    // File by file: the model is megabytes, and a printed difference of the whole folders
+    // would take more memory than the machine has.
+    const std::map<std::string, std::string> after = folder_bytes(project);
+    for (const auto& [name, bytes] : before) {
+        const auto found = after.find(name);
+        EXPECT_TRUE(found != after.end() && found->second == bytes) << name << " changed";
+    }
+    for (const auto& [name, bytes] : after) EXPECT_TRUE(before.count(name)) << name << " is new";
 
     // RUN holds the focus still and asks to start again.
     Window start_box = 0;
