@@ -1,6 +1,6 @@
 #include "vykans/ansys_command_file.h"
 
-#include "platform/mapped_memory.h"
+#include "platform/large_vector.h"
 #include "platform/input_file.h"
 
 #include <cctype>
@@ -75,7 +75,7 @@ public:
 
 private:
     int fd_;
-    std::vector<char> buffer_;
+    platform::LargeVector<char> buffer_;
     std::size_t begin_ = 0, end_ = 0;
     bool ended_ = false, failed_ = false;
 };
@@ -87,28 +87,27 @@ void to_upper(char* line, std::size_t length) {
         if (line[i] >= 'a' && line[i] <= 'z') line[i] = static_cast<char>(line[i] - 'a' + 'A');
 }
 
-// The fields of a line as views into it, with the rules of split_tokens.
+// The fields of a line as views into it, with the rules of split_tokens: one sweep
+// over the line, as a command file is mostly lines of a few short numbers.
 void split_fields(std::string_view line, std::vector<std::string_view>& tokens) {
     tokens.clear();
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        const std::string_view field =
-            line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (;;) {
         bool field_has_word = false;
-        std::size_t i = 0;
-        while (i < field.size()) {
-            while (i < field.size() && is_word_break(field[i])) ++i;
-            const std::size_t begin = i;
-            while (i < field.size() && !is_word_break(field[i])) ++i;
-            if (i > begin) {
-                tokens.push_back(field.substr(begin, i - begin));
-                field_has_word = true;
+        while (p != end && *p != ',') {
+            if (is_word_break(*p)) {
+                ++p;
+                continue;
             }
+            const char* const word = p;
+            while (p != end && *p != ',' && !is_word_break(*p)) ++p;
+            tokens.emplace_back(word, static_cast<std::size_t>(p - word));
+            field_has_word = true;
         }
         if (!field_has_word) tokens.emplace_back();
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
+        if (p == end) break;
+        ++p;  // the comma
     }
     while (!tokens.empty() && tokens.back().empty()) tokens.pop_back();
 }
@@ -121,6 +120,14 @@ std::int32_t clamp32(long long value) {
 
 // strtoll's reading of a token: a plain one without the copy to a terminated string.
 std::int32_t integer_of(std::string_view token) {
+    // Most tokens are node and element numbers: plain digits, read as from_chars would.
+    if (!token.empty() && token.size() <= 18) {
+        long long digits = 0;
+        std::size_t i = 0;
+        while (i < token.size() && static_cast<unsigned char>(token[i] - '0') < 10)
+            digits = digits * 10 + (token[i++] - '0');
+        if (i == token.size()) return clamp32(digits);
+    }
     long long value = 0;
     const std::from_chars_result r = std::from_chars(token.data(), token.data() + token.size(), value);
     if (r.ec == std::errc() && r.ptr != token.data()) return clamp32(value);
@@ -486,12 +493,6 @@ void reserve_for(std::size_t bytes, AnsysModel* model) {
         model->elements.reserve(bytes / 12 + 1);
         // A node number takes two bytes and more with its comma.
         model->element_nodes.reserve(bytes / 2 + 1);
-        // Pages a large file fills are taken two megabytes at a time: a fresh page
-        // costs more than reading the line that fills it.
-        platform::advise_huge_pages(model->nodes.data(), model->nodes.capacity() * sizeof(AnsysNode));
-        platform::advise_huge_pages(model->elements.data(), model->elements.capacity() * sizeof(AnsysElement));
-        platform::advise_huge_pages(model->element_nodes.data(),
-                                    model->element_nodes.capacity() * sizeof(std::int32_t));
     } catch (const std::bad_alloc&) {
         model->nodes.shrink_to_fit();
         model->elements.shrink_to_fit();
