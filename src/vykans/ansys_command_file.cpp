@@ -3,6 +3,7 @@
 #include "platform/large_vector.h"
 #include "platform/input_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -173,14 +174,13 @@ void fill_slots(AnsysModel* model, const std::vector<std::string_view>& tokens, 
 
 std::int32_t count_of(std::size_t n) { return n > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(n); }
 
-// An element of the EN line (number first) or of the E line, which takes the number
-// after the highest one defined so far, with the type and material in force.
-void read_element(const std::vector<std::string_view>& t, std::size_t first_node, std::int32_t number,
-                  AnsysModel* model) {
+// Adds an element of `node_count` nodes with the type and material in force; the
+// numbers of its first nodes (at most eight) fill its first slots.
+void add_element_with_nodes(std::int32_t number, std::size_t node_count, const std::int32_t* nodes, AnsysModel* model) {
     AnsysElement e;
     e.number = number;
     if (number > g_highest_element_number) g_highest_element_number = number;
-    e.node_count = count_of(t.size() - first_node);
+    e.node_count = count_of(node_count);
     if (g_current_element_type == no_entry) {
         // An element without a type cannot be converted: it counts twice, and
         // takes neither type nor material.
@@ -190,7 +190,49 @@ void read_element(const std::vector<std::string_view>& t, std::size_t first_node
         e.material = g_current_material;
     }
     add_element(model, &e);
-    fill_slots(model, t, first_node, 1);
+    const int stored = static_cast<int>(std::min<std::size_t>(node_count, 8));
+    for (int slot = 1; slot <= stored; ++slot) model->set_last_slot(slot, nodes[slot - 1]);
+}
+
+// An element of the EN line (number first) or of the E line, which takes the number
+// after the highest one defined so far, with the type and material in force.
+void read_element(const std::vector<std::string_view>& t, std::size_t first_node, std::int32_t number,
+                  AnsysModel* model) {
+    std::int32_t nodes[8];
+    const std::size_t node_count = t.size() - first_node;
+    for (std::size_t k = 0; k < node_count && k < 8; ++k) nodes[k] = integer_of(t[first_node + k]);
+    add_element_with_nodes(number, node_count, nodes, model);
+}
+
+// An EN line of plain numbers ("EN,12,1,2,3,4" in any letter case), most of the lines
+// of a mesh, read in one sweep without splitting it into tokens. Any other line (with
+// blanks, signs, empty fields or too few of them) is left to the reader of every
+// command, which makes the same element of it.
+bool read_plain_element_line(const char* line, std::size_t length, AnsysModel* model) {
+    if (length < 3 || (line[0] != 'E' && line[0] != 'e') || (line[1] != 'N' && line[1] != 'n') || line[2] != ',')
+        return false;
+    const char* p = line + 3;
+    const char* end = line + length;
+    if (end[-1] == '\r') --end;
+    std::int32_t number = 0;
+    std::int32_t nodes[8];
+    std::size_t fields = 0;
+    for (;;) {
+        const char* const start = p;
+        long long value = 0;
+        while (p != end && static_cast<unsigned char>(*p - '0') < 10) value = value * 10 + (*p++ - '0');
+        if (p == start || p - start > 18) return false;
+        if (fields == 0)
+            number = clamp32(value);
+        else if (fields <= 8)
+            nodes[fields - 1] = clamp32(value);
+        ++fields;
+        if (p == end) break;
+        if (*p != ',' || ++p == end) return false;
+    }
+    if (fields < 2) return false;  // the command needs the element's number and a node
+    add_element_with_nodes(number, fields - 1, nodes, model);
+    return true;
 }
 
 void read_command(std::string_view command, const std::vector<std::string_view>& t, long line, AnsysModel* model,
@@ -537,6 +579,10 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
     long line_number = 0;
     while (lines.next(line, length)) {
         ++line_number;
+        if (!blocks.open() && read_plain_element_line(line, length, model)) {
+            recognised = true;
+            continue;
+        }
         to_upper(line, length);
         if (blocks.open()) {
             blocks.line(std::string_view(line, length), line_number, model);
