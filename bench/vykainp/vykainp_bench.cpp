@@ -5,7 +5,9 @@
 //     line by line (this program started again with --read-lines). Target at most 4.0.
 //  2. A deck of 160,000 nodes whose *Boundary names every node on a line of its own
 //     against the same deck fixing them through one node set. Target at most 2.0.
-// The decks live in a temporary folder that is removed at the end.
+// The decks live in a temporary folder that is removed at the end. "--write FOLDER [N]"
+// only writes the decks (FOLDER/vyk.inp, FOLDER/lines/vyk.inp, FOLDER/set/vyk.inp), for
+// a look with a profiler.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +130,15 @@ bench::ProcessRun run_import(const fs::path& folder) {
 
 int main(int argc, char** argv) {
     if (const int status = bench::read_lines_when_asked(argc, argv); status >= 0) return status;
+    if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) {
+        const fs::path folder(argv[2]);
+        fs::create_directories(folder / "lines");
+        fs::create_directories(folder / "set");
+        write_deck(folder / "vyk.inp", argc > 3 ? std::atoi(argv[3]) : 56);
+        write_boundary_deck(folder / "lines" / "vyk.inp", true);
+        write_boundary_deck(folder / "set" / "vyk.inp", false);
+        return 0;
+    }
     const int n = argc > 1 ? std::atoi(argv[1]) : 56;  // 56^3 * 6 = 1,053,696 tetrahedra
     char pattern[] = "/tmp/vykainp_bench_XXXXXX";
     if (mkdtemp(pattern) == nullptr) {

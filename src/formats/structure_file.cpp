@@ -545,6 +545,9 @@ constexpr std::size_t writer_block = 1 << 20;
 bool StructureFileWriter::open(const std::string& path, const StructureHeader& header,
                                std::optional<std::int32_t> ihflag, const StructureLayout& layout) {
     text_.restart(layout);
+    // The block is taken at once: grown by doubling, its copies would cost more fresh
+    // pages than the block itself.
+    text_.reserve(writer_block + (std::size_t(1) << 16));
     layout_ = layout;
     if (!out_.open(path)) return false;
     text_.header(header, ihflag);

@@ -60,15 +60,18 @@ struct Numbering {
     std::vector<std::int32_t> position;  // deck number -> position, 0 for none; empty: the same
     // Spread numbers: (deck number, position) in ascending number; empty: none.
     std::vector<std::pair<std::int64_t, std::int32_t>> sorted;
-    // The deck's element numbers in file order, and the run of them each element block
-    // taken holds, by the block's keyword offset: a block's elset= defines a set of them.
-    std::vector<long long> numbers;
+    // The deck's element numbers in file order (empty while they run 1, 2, 3 ...), and
+    // the run of them each element block taken holds, by the block's keyword offset: a
+    // block's elset= defines a set of them.
+    LargeVector<long long> numbers;
     struct Block {
         std::size_t offset = 0;
         std::size_t begin = 0, end = 0;  // its numbers are numbers[begin, end)
     };
     std::vector<Block> blocks;
     bool renumbered() const { return !position.empty() || !sorted.empty(); }
+    // The deck's number of the element at file position k (from 0).
+    long long number_at(std::size_t k) const { return numbers.empty() ? static_cast<long long>(k) + 1 : numbers[k]; }
     // The position of a deck number; false when the deck defines no such number.
     bool to_position(long long number, long long& at) const {
         if (!sorted.empty()) {

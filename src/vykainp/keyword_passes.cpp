@@ -231,7 +231,7 @@ bool collect_set_members(const AbaqusDeck& deck, std::string_view keyword, std::
                 return false;
             }
             for (std::size_t k = taken->begin; k < taken->end; ++k)
-                if (!member_position(deck, definition->offset, numbering.numbers[k], numbering, members, problem))
+                if (!member_position(deck, definition->offset, numbering.number_at(k), numbering, members, problem))
                     return false;
             continue;
         }
@@ -271,27 +271,76 @@ bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword, std::
 
 namespace {
 
+// The numbers of the deck's nodes or elements in file order, with the byte offsets of
+// their lines. A deck numbered 1, 2, 3 ... (as meshers write them) needs neither list:
+// they are only written from the first number that breaks the run on, so that a large
+// deck does not pay the fresh memory of two arrays it never reads.
+class FileOrderNumbers {
+public:
+    // `most`: the most numbers the blocks can hold, the room a list takes at once.
+    explicit FileOrderNumbers(std::size_t most) : most_(most) {}
+    void add(long long number, std::size_t offset) {
+        if (!listed_) {
+            if (number == static_cast<long long>(count_) + 1) {
+                ++count_;
+                return;
+            }
+            list_the_run();
+        }
+        numbers_.push_back(number);
+        offsets_.push_back(offset);
+        ++count_;
+    }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // False while every number equals its position.
+    bool listed() const { return listed_; }
+    long long number(std::size_t k) const { return listed_ ? numbers_[k] : static_cast<long long>(k) + 1; }
+    // The offset of a listed number's line; a number of the run before the first one
+    // out of order is never named in a message (it can clash with none of the later).
+    std::size_t offset(std::size_t k) const { return listed_ ? offsets_[k] : 0; }
+    LargeVector<long long> take_numbers() { return std::move(numbers_); }
+
+private:
+    void list_the_run() {
+        listed_ = true;
+        const std::size_t room = std::max(most_, count_ + 1);
+        numbers_.reserve(room);
+        offsets_.reserve(room);
+        for (std::size_t k = 1; k <= count_; ++k) numbers_.push_back(static_cast<long long>(k));
+        offsets_.assign(count_, 0);
+    }
+    std::size_t most_;
+    std::size_t count_ = 0;
+    bool listed_ = false;
+    LargeVector<long long> numbers_;
+    LargeVector<std::size_t> offsets_;
+};
+
 // The numbering of the deck's nodes or elements, given in file order: numbers that
 // run 1, 2, 3 ... stay; any others (gaps, another start, another order) become their
 // positions, and the log lists every number that changes.
 bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* german_word, const char* english_word,
-                          const std::vector<long long>& numbers, const std::vector<std::size_t>& offsets,
-                          Numbering& numbering, std::string& problem) {
+                          const FileOrderNumbers& list, Numbering& numbering, std::string& problem) {
     const char* const word = said(german_word, english_word);
-    numbering.count = static_cast<long long>(numbers.size());
+    numbering.count = static_cast<long long>(list.size());
     numbering.position.clear();
     numbering.sorted.clear();
+    if (!list.listed()) return true;
+    const auto numbers = [&list](std::size_t k) { return list.number(k); };
+    const auto offsets = [&list](std::size_t k) { return list.offset(k); };
+    const std::size_t count = list.size();
     bool in_order = true;
     long long largest = 0;
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-        in_order = in_order && numbers[k] == static_cast<long long>(k) + 1;
-        if (numbers[k] < 1 || numbers[k] > INT32_MAX) {
+    for (std::size_t k = 0; k < count; ++k) {
+        in_order = in_order && numbers(k) == static_cast<long long>(k) + 1;
+        if (numbers(k) < 1 || numbers(k) > INT32_MAX) {
             problem = text_printf(german() ? "Zeile %zu: %s %lld: Nummern liegen zwischen 1 und %d.\n"
                                            : "Line %zu: %s %lld: numbers lie between 1 and %d.\n",
-                                  deck.line_number(offsets[k]), word, numbers[k], INT32_MAX);
+                                  deck.line_number(offsets(k)), word, numbers(k), INT32_MAX);
             return false;
         }
-        largest = std::max(largest, numbers[k]);
+        largest = std::max(largest, numbers(k));
     }
     if (in_order) return true;
     std::string map = text_printf(
@@ -299,30 +348,29 @@ bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* ge
     const auto defined_twice = [&](std::size_t k) {
         problem = text_printf(
             german() ? "Zeile %zu: %s %lld ist doppelt definiert.\n" : "Line %zu: %s %lld is defined twice.\n",
-            deck.line_number(offsets[k]), word, numbers[k]);
+            deck.line_number(offsets(k)), word, numbers(k));
         return false;
     };
     // A table indexed by number costs its largest number in memory and time: it is
     // taken only while that stays within a few times the count.
     if (largest <= 4 * numbering.count + 65536) {
         numbering.position.assign(static_cast<std::size_t>(largest) + 1, 0);
-        for (std::size_t k = 0; k < numbers.size(); ++k) {
-            std::int32_t& at = numbering.position[static_cast<std::size_t>(numbers[k])];
+        for (std::size_t k = 0; k < count; ++k) {
+            std::int32_t& at = numbering.position[static_cast<std::size_t>(numbers(k))];
             if (at != 0) return defined_twice(k);
             at = static_cast<std::int32_t>(k + 1);
         }
     } else {
-        numbering.sorted.resize(numbers.size());
-        for (std::size_t k = 0; k < numbers.size(); ++k)
-            numbering.sorted[k] = {numbers[k], static_cast<std::int32_t>(k + 1)};
+        numbering.sorted.resize(count);
+        for (std::size_t k = 0; k < count; ++k) numbering.sorted[k] = {numbers(k), static_cast<std::int32_t>(k + 1)};
         std::sort(numbering.sorted.begin(), numbering.sorted.end());
         for (std::size_t k = 1; k < numbering.sorted.size(); ++k)
             if (numbering.sorted[k].first == numbering.sorted[k - 1].first)
                 return defined_twice(static_cast<std::size_t>(numbering.sorted[k].second) - 1);
     }
-    for (std::size_t k = 0; k < numbers.size(); ++k)
-        if (numbers[k] != static_cast<long long>(k) + 1)
-            map += text_printf("%s %lld -> %zu\n", word, numbers[k], k + 1);
+    for (std::size_t k = 0; k < count; ++k)
+        if (numbers(k) != static_cast<long long>(k) + 1)
+            map += text_printf("%s %lld -> %zu\n", word, numbers(k), k + 1);
     run.log(map);
     return true;
 }
@@ -362,10 +410,7 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
     // hold, so that none moves while it fills.
     const std::size_t most = data_line_bound(deck, blocks);
     run.coordinates.reserve(3 * most);
-    std::vector<long long> numbers;
-    std::vector<std::size_t> offsets;
-    numbers.reserve(most);
-    offsets.reserve(most);
+    FileOrderNumbers numbers(most);
     for (const Keyword* block : blocks) {
         DataLines data(deck, *block);
         std::string_view data_line;
@@ -386,14 +431,13 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
                                                      : "Line %zu: the node line is wrong.\n",
                                             deck.line_number(i)));
             run.coordinates.insert(run.coordinates.end(), xyz, xyz + 3);
-            numbers.push_back(number);
-            offsets.push_back(i);
+            numbers.add(number, i);
         }
     }
     if (numbers.empty())
         return run.fail(import_error_nodes, said("vyk.inp: keine Knoten (*Node).\n", "vyk.inp: no nodes (*Node).\n"));
     std::string problem;
-    if (!number_in_file_order(run, deck, "Knoten", "Node", numbers, offsets, run.nodes, problem))
+    if (!number_in_file_order(run, deck, "Knoten", "Node", numbers, run.nodes, problem))
         return run.fail(import_error_nodes, problem);
     run.node_count = static_cast<long long>(numbers.size());
     return PassOutcome::success();
@@ -513,7 +557,7 @@ void WedgeSplitter::split(const std::int32_t* abaqus, bool quadratic) {
 // Reads the element records of one block into numbers and connectivity (node
 // positions); false with the reason in problem.
 bool read_element_block(ImportRun& run, const Keyword& block, int nodes, WedgeSplitter& wedges,
-                        std::vector<long long>& numbers, std::vector<std::size_t>& offsets, std::string& problem) {
+                        FileOrderNumbers& numbers, std::string& problem) {
     const AbaqusDeck& deck = run.deck;
     // The fields of one element may run over several lines.
     long long record[21];
@@ -586,8 +630,7 @@ bool read_element_block(ImportRun& run, const Keyword& block, int nodes, WedgeSp
             wedges.split(positions, nodes == 15);
         else
             run.connectivity.insert(run.connectivity.end(), positions, positions + nodes);
-        numbers.push_back(record[0]);
-        offsets.push_back(element_line);
+        numbers.add(record[0], element_line);
         have = 0;
     }
     if (have != 0) {
@@ -667,20 +710,15 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
     for (const Keyword* block : blocks)
         run.wedges_split = run.wedges_split || is_wedge(solid_nodes(*block->option("type")));
     WedgeSplitter wedges(run);
-    std::vector<long long> numbers;
-    std::vector<std::size_t> offsets;
-    {
-        // An element takes at least one line: the arrays are reserved for the lines of
-        // the blocks taken, so that none moves while it fills.
-        std::vector<const Keyword*> taken;
-        for (const Keyword* block : blocks)
-            if (solid_kind(*block->option("type")) != nullptr) taken.push_back(block);
-        const std::size_t most = data_line_bound(deck, taken);
-        // A wedge gives three tetrahedra.
-        run.connectivity.reserve(most * static_cast<std::size_t>(kind->nodes) * (run.wedges_split ? 3 : 1));
-        numbers.reserve(most);
-        offsets.reserve(most);
-    }
+    // An element takes at least one line: the arrays are reserved for the lines of
+    // the blocks taken, so that none moves while it fills.
+    std::vector<const Keyword*> taken;
+    for (const Keyword* block : blocks)
+        if (solid_kind(*block->option("type")) != nullptr) taken.push_back(block);
+    const std::size_t most = data_line_bound(deck, taken);
+    // A wedge gives three tetrahedra.
+    run.connectivity.reserve(most * static_cast<std::size_t>(kind->nodes) * (run.wedges_split ? 3 : 1));
+    FileOrderNumbers numbers(most);
     std::string problem;
     for (const Keyword* block : blocks) {
         const std::string_view type = *block->option("type");
@@ -703,15 +741,15 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
             run.report(warning + "\n");
         }
         const std::size_t before = numbers.size();
-        if (!read_element_block(run, *block, solid_nodes(type), wedges, numbers, offsets, problem))
+        if (!read_element_block(run, *block, solid_nodes(type), wedges, numbers, problem))
             return run.fail(import_error_elements, problem);
         run.elements.blocks.push_back({block->offset, before, numbers.size()});
     }
     if (numbers.empty()) return PassOutcome::error(import_error_elements);
-    if (!number_in_file_order(run, deck, "Element", "Element", numbers, offsets, run.elements, problem))
+    if (!number_in_file_order(run, deck, "Element", "Element", numbers, run.elements, problem))
         return run.fail(import_error_elements, problem);
     // Kept for the element blocks' sets and for the messages that name an element.
-    run.elements.numbers = std::move(numbers);
+    run.elements.numbers = numbers.take_numbers();
     run.element_count = static_cast<long long>(run.connectivity.size() / static_cast<std::size_t>(kind->nodes));
     if (run.wedges_split) {
         run.element_first.push_back(run.element_count + 1);

@@ -58,7 +58,7 @@ bool append_face_elements(const ImportRun& run, const std::vector<long long>& me
                                        "Lasten auf seinen Seiten werden nicht unterstuetzt.\n"
                                      : "Surface load on %s: element %lld is a wedge split into tetrahedra; "
                                        "loads on its faces are not supported.\n",
-                            std::string(target).c_str(), run.elements.numbers[static_cast<std::size_t>(member - 1)]);
+                            std::string(target).c_str(), run.elements.number_at(static_cast<std::size_t>(member - 1)));
             return false;
         }
         append_int(out, first);

@@ -1,8 +1,9 @@
 #include "vykans/ansys_command_file.h"
 
-#include "platform/mapped_memory.h"
+#include "platform/large_vector.h"
 #include "platform/input_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -75,7 +76,7 @@ public:
 
 private:
     int fd_;
-    std::vector<char> buffer_;
+    platform::LargeVector<char> buffer_;
     std::size_t begin_ = 0, end_ = 0;
     bool ended_ = false, failed_ = false;
 };
@@ -87,28 +88,27 @@ void to_upper(char* line, std::size_t length) {
         if (line[i] >= 'a' && line[i] <= 'z') line[i] = static_cast<char>(line[i] - 'a' + 'A');
 }
 
-// The fields of a line as views into it, with the rules of split_tokens.
+// The fields of a line as views into it, with the rules of split_tokens: one sweep
+// over the line, as a command file is mostly lines of a few short numbers.
 void split_fields(std::string_view line, std::vector<std::string_view>& tokens) {
     tokens.clear();
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        const std::string_view field =
-            line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (;;) {
         bool field_has_word = false;
-        std::size_t i = 0;
-        while (i < field.size()) {
-            while (i < field.size() && is_word_break(field[i])) ++i;
-            const std::size_t begin = i;
-            while (i < field.size() && !is_word_break(field[i])) ++i;
-            if (i > begin) {
-                tokens.push_back(field.substr(begin, i - begin));
-                field_has_word = true;
+        while (p != end && *p != ',') {
+            if (is_word_break(*p)) {
+                ++p;
+                continue;
             }
+            const char* const word = p;
+            while (p != end && *p != ',' && !is_word_break(*p)) ++p;
+            tokens.emplace_back(word, static_cast<std::size_t>(p - word));
+            field_has_word = true;
         }
         if (!field_has_word) tokens.emplace_back();
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
+        if (p == end) break;
+        ++p;  // the comma
     }
     while (!tokens.empty() && tokens.back().empty()) tokens.pop_back();
 }
@@ -121,6 +121,14 @@ std::int32_t clamp32(long long value) {
 
 // strtoll's reading of a token: a plain one without the copy to a terminated string.
 std::int32_t integer_of(std::string_view token) {
+    // Most tokens are node and element numbers: plain digits, read as from_chars would.
+    if (!token.empty() && token.size() <= 18) {
+        long long digits = 0;
+        std::size_t i = 0;
+        while (i < token.size() && static_cast<unsigned char>(token[i] - '0') < 10)
+            digits = digits * 10 + (token[i++] - '0');
+        if (i == token.size()) return clamp32(digits);
+    }
     long long value = 0;
     const std::from_chars_result r = std::from_chars(token.data(), token.data() + token.size(), value);
     if (r.ec == std::errc() && r.ptr != token.data()) return clamp32(value);
@@ -166,14 +174,13 @@ void fill_slots(AnsysModel* model, const std::vector<std::string_view>& tokens, 
 
 std::int32_t count_of(std::size_t n) { return n > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(n); }
 
-// An element of the EN line (number first) or of the E line, which takes the number
-// after the highest one defined so far, with the type and material in force.
-void read_element(const std::vector<std::string_view>& t, std::size_t first_node, std::int32_t number,
-                  AnsysModel* model) {
+// Adds an element of `node_count` nodes with the type and material in force; the
+// numbers of its first nodes (at most eight) fill its first slots.
+void add_element_with_nodes(std::int32_t number, std::size_t node_count, const std::int32_t* nodes, AnsysModel* model) {
     AnsysElement e;
     e.number = number;
     if (number > g_highest_element_number) g_highest_element_number = number;
-    e.node_count = count_of(t.size() - first_node);
+    e.node_count = count_of(node_count);
     if (g_current_element_type == no_entry) {
         // An element without a type cannot be converted: it counts twice, and
         // takes neither type nor material.
@@ -183,7 +190,49 @@ void read_element(const std::vector<std::string_view>& t, std::size_t first_node
         e.material = g_current_material;
     }
     add_element(model, &e);
-    fill_slots(model, t, first_node, 1);
+    const int stored = static_cast<int>(std::min<std::size_t>(node_count, 8));
+    for (int slot = 1; slot <= stored; ++slot) model->set_last_slot(slot, nodes[slot - 1]);
+}
+
+// An element of the EN line (number first) or of the E line, which takes the number
+// after the highest one defined so far, with the type and material in force.
+void read_element(const std::vector<std::string_view>& t, std::size_t first_node, std::int32_t number,
+                  AnsysModel* model) {
+    std::int32_t nodes[8];
+    const std::size_t node_count = t.size() - first_node;
+    for (std::size_t k = 0; k < node_count && k < 8; ++k) nodes[k] = integer_of(t[first_node + k]);
+    add_element_with_nodes(number, node_count, nodes, model);
+}
+
+// An EN line of plain numbers ("EN,12,1,2,3,4" in any letter case), most of the lines
+// of a mesh, read in one sweep without splitting it into tokens. Any other line (with
+// blanks, signs, empty fields or too few of them) is left to the reader of every
+// command, which makes the same element of it.
+bool read_plain_element_line(const char* line, std::size_t length, AnsysModel* model) {
+    if (length < 3 || (line[0] != 'E' && line[0] != 'e') || (line[1] != 'N' && line[1] != 'n') || line[2] != ',')
+        return false;
+    const char* p = line + 3;
+    const char* end = line + length;
+    if (end[-1] == '\r') --end;
+    std::int32_t number = 0;
+    std::int32_t nodes[8];
+    std::size_t fields = 0;
+    for (;;) {
+        const char* const start = p;
+        long long value = 0;
+        while (p != end && static_cast<unsigned char>(*p - '0') < 10) value = value * 10 + (*p++ - '0');
+        if (p == start || p - start > 18) return false;
+        if (fields == 0)
+            number = clamp32(value);
+        else if (fields <= 8)
+            nodes[fields - 1] = clamp32(value);
+        ++fields;
+        if (p == end) break;
+        if (*p != ',' || ++p == end) return false;
+    }
+    if (fields < 2) return false;  // the command needs the element's number and a node
+    add_element_with_nodes(number, fields - 1, nodes, model);
+    return true;
 }
 
 void read_command(std::string_view command, const std::vector<std::string_view>& t, long line, AnsysModel* model,
@@ -486,12 +535,6 @@ void reserve_for(std::size_t bytes, AnsysModel* model) {
         model->elements.reserve(bytes / 12 + 1);
         // A node number takes two bytes and more with its comma.
         model->element_nodes.reserve(bytes / 2 + 1);
-        // Pages a large file fills are taken two megabytes at a time: a fresh page
-        // costs more than reading the line that fills it.
-        platform::advise_huge_pages(model->nodes.data(), model->nodes.capacity() * sizeof(AnsysNode));
-        platform::advise_huge_pages(model->elements.data(), model->elements.capacity() * sizeof(AnsysElement));
-        platform::advise_huge_pages(model->element_nodes.data(),
-                                    model->element_nodes.capacity() * sizeof(std::int32_t));
     } catch (const std::bad_alloc&) {
         model->nodes.shrink_to_fit();
         model->elements.shrink_to_fit();
@@ -536,6 +579,10 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
     long line_number = 0;
     while (lines.next(line, length)) {
         ++line_number;
+        if (!blocks.open() && read_plain_element_line(line, length, model)) {
+            recognised = true;
+            continue;
+        }
         to_upper(line, length);
         if (blocks.open()) {
             blocks.line(std::string_view(line, length), line_number, model);

@@ -77,7 +77,7 @@ public:
     }
 
 private:
-    std::vector<std::int32_t> dense_;
+    platform::LargeVector<std::int32_t> dense_;
     std::unordered_map<std::int32_t, std::int32_t> hashed_;
 };
 
@@ -133,14 +133,50 @@ int force_dof(const std::string& label) {
     return 0;
 }
 
+// Ascending indexes into the model's elements. While they run 0, 1, 2 ... (every
+// element converted, as in a mesh of tetrahedra) the list holds only their count: a
+// list of a million would cost its fresh pages for nothing.
+class AscendingIndexes {
+public:
+    void reserve(std::size_t most) { most_ = most; }
+    void push_back(std::uint32_t index) {
+        if (!listed_) {
+            if (index == count_) {
+                ++count_;
+                return;
+            }
+            listed_ = true;
+            list_.reserve(std::max<std::size_t>(most_, count_ + 1));
+            for (std::uint32_t k = 0; k < count_; ++k) list_.push_back(k);
+        }
+        list_.push_back(index);
+        ++count_;
+    }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    std::uint32_t operator[](std::size_t k) const { return listed_ ? list_[k] : static_cast<std::uint32_t>(k); }
+    // The place of `index` among them from 1, 0 when it is not among them.
+    std::int32_t place(std::size_t index) const {
+        if (!listed_) return index < count_ ? static_cast<std::int32_t>(index + 1) : 0;
+        const auto at = std::lower_bound(list_.begin(), list_.end(), static_cast<std::uint32_t>(index));
+        return at != list_.end() && *at == index ? static_cast<std::int32_t>(at - list_.begin() + 1) : 0;
+    }
+
+private:
+    std::size_t count_ = 0;
+    std::size_t most_ = 0;
+    bool listed_ = false;
+    platform::LargeVector<std::uint32_t> list_;
+};
+
 // What is converted: the elements written, in read order (their position is their
-// number in the structure file), and the positions of the nodes. Four bytes per
-// element written and per node number: a model of millions is held once, in the
+// number in the structure file), and the positions of the nodes. At most four bytes
+// per element written and per node number: a model of millions is held once, in the
 // model itself.
 struct Conversions {
     explicit Conversions(const AnsysModel& m) : model(m), nodes(m.nodes) {}
     const AnsysModel& model;
-    std::vector<std::uint32_t> written;  // indexes into the model's elements, ascending
+    AscendingIndexes written;  // indexes into the model's elements
     // The structure-file number of each node number (0: no node has it).
     NumberPositions nodes;
 
@@ -150,10 +186,7 @@ struct Conversions {
         return e.node_count == 10 ? Conversion::tetrahedron10 : Conversion::tetrahedron4;
     }
     // The structure-file number of the element at `index`, 0 when it is not written.
-    std::int32_t position(std::size_t index) const {
-        const auto at = std::lower_bound(written.begin(), written.end(), static_cast<std::uint32_t>(index));
-        return at != written.end() && *at == index ? static_cast<std::int32_t>(at - written.begin() + 1) : 0;
-    }
+    std::int32_t position(std::size_t index) const { return written.place(index); }
     std::int32_t node(std::int32_t number) const { return nodes(number); }
     std::int32_t node_of(const AnsysElement& e, int slot) const { return node(*model.slot(e, slot)); }
 };
@@ -164,6 +197,7 @@ Conversions plan_conversions(const AnsysModel& model, std::FILE* console) {
     // console names what the model lost.
     std::map<std::string, long> left_out;
     const std::vector<bool> tetrahedral = tetrahedral_types(model);
+    c.written.reserve(model.elements.size());
     for (std::size_t i = 0; i < model.elements.size(); ++i) {
         const AnsysElement& e = model.elements[i];
         const Conversion kind = conversion_of(model, tetrahedral, e, c.nodes);
@@ -216,8 +250,8 @@ bool write_structure_file(const std::string& path, const AnsysModel& model, cons
     const std::vector<int>& order = structure_from_foreign(ForeignOrder::ansys, element_type::tetrahedron10);
     std::int32_t nodes[10];
     std::int32_t number = 0;
-    for (const std::uint32_t w : c.written) {
-        const AnsysElement& e = c.element(w);
+    for (std::size_t k = 0; k < c.written.size(); ++k) {
+        const AnsysElement& e = c.element(c.written[k]);
         ++number;
         if (Conversions::kind_of(e) == Conversion::tetrahedron10) {
             for (int i = 0; i < 10; ++i) nodes[i] = c.node_of(e, order[static_cast<std::size_t>(i)] + 1);
@@ -346,7 +380,7 @@ SurfaceLoads surface_load_file(const AnsysLoads& loads, const Conversions& c) {
     std::vector<SurfaceLoadRow>& rows = file.blocks.back().rows;
     // The first element of each number (its index + 1): found by halving where the
     // numbers ascend, as a mesh's do, else from a table made for the purpose.
-    const std::vector<AnsysElement>& elements = c.model.elements;
+    const platform::LargeVector<AnsysElement>& elements = c.model.elements;
     const bool ascending =
         std::adjacent_find(elements.begin(), elements.end(), [](const AnsysElement& a, const AnsysElement& b) {
             return !(a.number < b.number);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/large_vector.h"
+
 namespace vykans {
 
 // Index of a list entry; entries are referred to by index so that a reference stays
@@ -84,9 +86,10 @@ struct AnsysModel {
     std::vector<AnsysMaterial> materials;  // in the order their numbers first occur on MP lines
     std::vector<AnsysProperty> properties;
     std::vector<AnsysElementType> element_types;
-    std::vector<AnsysNode> nodes;
-    std::vector<AnsysElement> elements;
-    std::vector<std::int32_t> element_nodes;  // the slots of the elements, one after the other
+    // The three lists that grow with the model lie on huge pages (see large_vector.h).
+    platform::LargeVector<AnsysNode> nodes;
+    platform::LargeVector<AnsysElement> elements;
+    platform::LargeVector<std::int32_t> element_nodes;  // the slots of the elements, one after the other
 
     // Slot n (1 to 16) of an element: its node number, or nothing when none was given.
     std::optional<std::int32_t> slot(const AnsysElement& e, int n) const {

@@ -104,6 +104,16 @@ std::vector<ErrorRow> error_rows() {
     DeckParts gap = parts;
     gap.nodes = "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n3, 0., 0., 1.\n";
     rows.push_back({"NodeNumberTwice", gap.deck(), nodes_error, "Zeile 7: Knoten 3 ist doppelt definiert"});
+    // A number that breaks the run 1, 2, 3 ... after a few is named with its own line,
+    // and a number of the run given again with the line that repeats it.
+    DeckParts zero = parts;
+    zero.nodes = "1, 0., 0., 0.\n2, 1., 0., 0.\n0, 0., 1., 0.\n4, 0., 0., 1.\n";
+    rows.push_back({"NodeNumberZeroAfterTheRun", zero.deck(), nodes_error,
+                    "Zeile 6: Knoten 0: Nummern liegen zwischen 1 und 2147483647"});
+    DeckParts element_twice = parts;
+    element_twice.elements = "*Element, type=C3D4\n1, 1, 2, 3, 4\n2, 1, 2, 4, 3\n1, 4, 3, 2, 1\n";
+    rows.push_back({"ElementNumberOfTheRunTwice", element_twice.deck(), elements_error,
+                    "Zeile 11: Element 1 ist doppelt definiert"});
     DeckParts foreign_node = parts;
     foreign_node.elements = "*Element, type=C3D4\n1, 1, 2, 3, 9\n";
     rows.push_back({"ElementOnAMissingNode", foreign_node.deck(), elements_error, "Knoten 9"});

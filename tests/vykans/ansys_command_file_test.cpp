@@ -58,6 +58,38 @@ Read read_text(const std::string& text) {
     return r;
 }
 
+// Plain EN lines are read in one sweep, any other form by the reader of every
+// command: each pair of lines must give one element, number, count and slots alike.
+TEST(ReadAnsysFile, PlainElementLinesReadAsTheirSpelledOutForm) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"EN,5,1,2,3,4", "EN, 5, 1, 2, 3, 4"},
+        {"en,6,4,3,2,1\r", "EN , 6 , 4 , 3 , 2 , 1"},
+        {"EN,7,1,2,3,4,5,6,7,8,9,10", "EN,7, 1,2,3,4,5,6,7,8, 9,10"},
+        {"EN,8,000000000000000009,1,1,1", "EN, 8, 9, 1, 1, 1"},
+        {"EN,99999999999,1,2,3,4", "EN, 2147483647, 1, 2, 3, 4"},
+        {"EN,9,1", "EN, 9, 1"},
+    };
+    for (const auto& [plain, spelled] : pairs) {
+        const std::string head = "ET,1,92\nMP,EX,1,1\nTYPE,1\nMAT,1\n";
+        const Read fast = read_text(head + plain + "\n");
+        const Read full = read_text(head + spelled + "\n");
+        ASSERT_EQ(fast.result, 0) << plain;
+        ASSERT_EQ(full.result, 0) << spelled;
+        ASSERT_EQ(fast.model.elements.size(), 1u) << plain;
+        ASSERT_EQ(full.model.elements.size(), 1u) << spelled;
+        const AnsysElement& a = fast.model.elements[0];
+        const AnsysElement& b = full.model.elements[0];
+        EXPECT_EQ(a.number, b.number) << plain;
+        EXPECT_EQ(a.node_count, b.node_count) << plain;
+        EXPECT_EQ(a.type, b.type) << plain;
+        EXPECT_EQ(a.material, b.material) << plain;
+        for (int slot = 1; slot <= ansys_node_slots; ++slot)
+            EXPECT_EQ(fast.model.slot(a, slot), full.model.slot(b, slot)) << plain << " slot " << slot;
+    }
+    // Without a type in force the element still counts twice as an error.
+    EXPECT_EQ(read_text("ET,1,92\nEN,1,1,2,3,4\n").result, 2);
+}
+
 TEST(ReadAnsysFile, ReadsEveryCommandOfTheTable) {
     const Read r = read_text(
         "ET,1,92\nMP,EX,1,210000\nN,7,1.5,-2,3E2\nTYPE,1\nMAT,1\nEN,4,1,2,3,4\n"

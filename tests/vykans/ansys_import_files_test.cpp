@@ -187,6 +187,21 @@ TEST(StructureFile, ElementsNotConvertedAreLeftOutOfTheCountsAndNamed) {
     EXPECT_EQ(c.file("vyki5.txt"), "1\n2 7.000000 4 3 1");
 }
 
+// Elements converted up to one that is not keep their numbers, the ones after it
+// move up by one, and a face load finds each by its new number.
+TEST(StructureFile, ElementsAfterOneLeftOutMoveUp) {
+    Conversion c(
+        "ET,1,92\nET,2,45\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nMAT,1\n"
+        "TYPE,1\nEN,1,1,2,3,4\nEN,2,4,3,2,1\nTYPE,2\nEN,3,1,2,3,4\nTYPE,1\nEN,4,2,1,3,4\n"
+        "SFE,2,1,PRES,,5\nSFE,3,1,PRES,,6\nSFE,4,2,PRES,,7\n");
+    ASSERT_EQ(c.read_result, 0);
+    EXPECT_EQ(c.write(), 1);
+    EXPECT_EQ(c.file("vyki1.txt"),
+              "3 4 3 12 1 0 0 0 1\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n"
+              "1 17\n1 2 3 4\n2 17\n4 3 2 1\n3 17\n2 1 3 4\n1 3 0 0 5 0");
+    EXPECT_EQ(c.file("vyki5.txt"), "2\n2 5.000000 4 2 3\n3 7.000000 2 1 4");
+}
+
 // A node count can reach 10 through a short EN line and EMORE lines; the open slots
 // have no node to write.
 TEST(StructureFile, ElementWithOpenSlotsIsAnError) {
