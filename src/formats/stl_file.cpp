@@ -263,25 +263,27 @@ char* put_integer(char* p, long value) { return std::to_chars(p, p + 24, value).
 // nearest float: the digits of that decimal, without trailing zeros, are then the
 // shortest form, and only where std::to_chars puts the point is left to choose. Such
 // values are written from those digits; every other value by std::to_chars.
-constexpr double exact_double_powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+// 10^-11 to 10^11 (those below 1 rounded): they only guess the digits, which the
+// reading's own rounding then confirms.
+constexpr double double_powers_of_ten[] = {1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
+                                           1e1,   1e2,   1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11};
 
 // The decimal digits * 10^exponent of at most six digits, no trailing zero, whose
 // nearest float is `magnitude` (positive); false for a value that has none (or
 // lies outside 1e-5 to 1e16, where the test needs powers of ten beyond 10^10).
 bool short_decimal(float magnitude, std::uint32_t& digits, int& exponent) {
     if (!(magnitude >= 1e-5f && magnitude < 1e16f)) return false;
-    // The decimal exponent of the leading digit: from the binary one, then corrected.
+    // The decimal exponent of the leading digit: from the binary one (1233 / 4096 is
+    // log10(2) closely enough for these exponents), then corrected.
     std::uint32_t bits;
     std::memcpy(&bits, &magnitude, sizeof bits);
     const int binary = static_cast<int>((bits >> 23) & 0xFF) - 127;
-    int lead = static_cast<int>(std::floor(binary * 0.30102999566398120));
+    int lead = (binary * 1233 + 4096 * 64) / 4096 - 64;
     const double m = magnitude;
-    auto power = [](int e) { return e >= 0 ? exact_double_powers_of_ten[e] : 1.0 / exact_double_powers_of_ten[-e]; };
-    if (lead + 1 <= 10 && lead + 1 >= -10 && m >= power(lead + 1)) ++lead;
+    if (lead + 1 <= 11 && m >= double_powers_of_ten[lead + 12]) ++lead;
     int shift = 5 - lead;  // six digits before the point
     if (shift > 10 || shift < -10) return false;
-    const double scaled = shift >= 0 ? m * exact_double_powers_of_ten[shift] : m / exact_double_powers_of_ten[-shift];
-    std::uint64_t d = static_cast<std::uint64_t>(scaled + 0.5);
+    std::uint64_t d = static_cast<std::uint64_t>(m * double_powers_of_ten[shift + 11] + 0.5);
     if (d >= 1000000) {
         d = (d + 5) / 10;
         --shift;
