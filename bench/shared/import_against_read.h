@@ -29,6 +29,17 @@ struct ProcessRun {
     double peak_mb = 0;  // the largest resident set, in MiB
 };
 
+// A child started by posix_spawn runs in this process's memory until its exec, and the
+// kernel counts this process's peak resident set into the child's largest one: the peak
+// is set back to what this process holds now (kernels since 4.0), so that a benchmark
+// that read or wrote a large file before does not lend the program under test its
+// memory. What the benchmark still holds while it starts a program counts for that
+// program; a benchmark keeps little while it times.
+inline void forget_own_peak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
 // `program` with `args` in `folder`, its standard output and error into `log`, waited for.
 inline ProcessRun run_fresh_process(const std::string& program, const std::vector<std::string>& args,
                                     const std::filesystem::path& folder, const std::filesystem::path& log) {
@@ -43,6 +54,7 @@ inline ProcessRun run_fresh_process(const std::string& program, const std::vecto
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     ProcessRun run;
+    forget_own_peak();
     const auto start = std::chrono::steady_clock::now();
     pid_t child = -1;
     if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {

@@ -38,28 +38,37 @@ int main(int argc, char** argv) {
         fs::remove_all(work);
         return 1;
     }
-    const ReadResult<StructureFile> grid = read_structure_file((work / "vyki1.txt").string());
-    const double array_mb = grid.ok()
-        ? (grid->node_total() * (2 * sizeof(std::int32_t) + 3 * sizeof(double)) +
-           grid->element_total() * 3 * sizeof(std::int32_t) + grid->connectivity.size() * sizeof(std::int32_t)) /
-            (1024.0 * 1024.0)
-        : 0;
-    const StructureFile original = grid.ok() ? *grid : StructureFile{};
-    fs::remove(work / "vyki1.txt");
+    // The grid is read again only after the timings: held by the benchmark while the
+    // import runs, its arrays would count as the import's memory (see forget_own_peak).
+    double array_mb = 0;
+    std::size_t node_total = 0, element_total = 0;
+    {
+        const ReadResult<StructureFile> grid = read_structure_file((work / "vyki1.txt").string());
+        if (grid.ok()) {
+            node_total = grid->node_total();
+            element_total = grid->element_total();
+            array_mb = (node_total * (2 * sizeof(std::int32_t) + 3 * sizeof(double)) +
+                        element_total * 3 * sizeof(std::int32_t) + grid->connectivity.size() * sizeof(std::int32_t)) /
+                (1024.0 * 1024.0);
+        }
+    }
+    fs::rename(work / "vyki1.txt", work / "original.txt");
 
     const bench::ImportAgainstRead times =
         bench::time_import_against_line_read(vykx, {"-i1fx"}, work, work / "vykx.dxf");
     const bool failed = !times.ok();
     const ReadResult<StructureFile> back = read_structure_file((work / "vyki1.txt").string());
-    const bool same = back.ok() && back->x == original.x && back->connectivity == original.connectivity;
+    const ReadResult<StructureFile> original = read_structure_file((work / "original.txt").string());
+    const bool same =
+        back.ok() && original.ok() && back->x == original->x && back->connectivity == original->connectivity;
     const double drawing_mb = static_cast<double>(fs::file_size(work / "vykx.dxf")) / (1024.0 * 1024.0);
     fs::remove_all(work);
     if (failed || !same) {
         std::fprintf(stderr, "vykx_dxf_import_bench: an import failed or read back another structure\n");
         return 1;
     }
-    std::printf("vykx_dxf_import: %zu nodes, %zu hexahedra, drawing %.0f MB, structure arrays %.0f MB\n",
-                original.node_total(), original.element_total(), drawing_mb, array_mb);
+    std::printf("vykx_dxf_import: %zu nodes, %zu hexahedra, drawing %.0f MB, structure arrays %.0f MB\n", node_total,
+                element_total, drawing_mb, array_mb);
     std::printf(
         "vykx_dxf_import: import %.2f s, peak %.0f MB; line-by-line read %.2f s (fresh processes, medians "
         "of five)\n",

@@ -257,7 +257,106 @@ char* put_integer(char* p, long value) { return std::to_chars(p, p + 24, value).
 // A single-precision value in its shortest form that reads back to the same float:
 // "0.000353553", "1e-07", "-25.5". Six fixed decimals lost the digits of a part
 // modelled in metres.
-char* put_float(char* p, float value) { return std::to_chars(p, p + 48, value).ptr; }
+//
+// Most coordinates of an STL are the nearest floats of decimals of at most six
+// significant digits ("1.250000e+01"), and no two such decimals have the same
+// nearest float: the digits of that decimal, without trailing zeros, are then the
+// shortest form, and only where std::to_chars puts the point is left to choose. Such
+// values are written from those digits; every other value by std::to_chars.
+// 10^-11 to 10^11 (those below 1 rounded): they only guess the digits, which the
+// reading's own rounding then confirms.
+constexpr double double_powers_of_ten[] = {1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
+                                           1e1,   1e2,   1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11};
+
+// The decimal digits * 10^exponent of at most six digits, no trailing zero, whose
+// nearest float is `magnitude` (positive); false for a value that has none (or
+// lies outside 1e-5 to 1e16, where the test needs powers of ten beyond 10^10).
+bool short_decimal(float magnitude, std::uint32_t& digits, int& exponent) {
+    if (!(magnitude >= 1e-5f && magnitude < 1e16f)) return false;
+    // The decimal exponent of the leading digit: from the binary one (1233 / 4096 is
+    // log10(2) closely enough for these exponents), then corrected.
+    std::uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binary = static_cast<int>((bits >> 23) & 0xFF) - 127;
+    int lead = (binary * 1233 + 4096 * 64) / 4096 - 64;
+    const double m = magnitude;
+    if (lead + 1 <= 11 && m >= double_powers_of_ten[lead + 12]) ++lead;
+    int shift = 5 - lead;  // six digits before the point
+    if (shift > 10 || shift < -10) return false;
+    std::uint64_t d = static_cast<std::uint64_t>(m * double_powers_of_ten[shift + 11] + 0.5);
+    if (d >= 1000000) {
+        d = (d + 5) / 10;
+        --shift;
+        if (shift < -10) return false;
+    }
+    if (d < 100000 || d > 999999) return false;
+    // Both operands are exact floats: the operation rounds as the reading does.
+    const float back = shift >= 0 ? static_cast<float>(d) / exact_powers_of_ten[shift]
+                                  : static_cast<float>(d) * exact_powers_of_ten[-shift];
+    if (back != magnitude) return false;
+    exponent = -shift;
+    while (d % 10 == 0) {
+        d /= 10;
+        ++exponent;
+    }
+    digits = static_cast<std::uint32_t>(d);
+    return true;
+}
+
+// The digits * 10^exponent as std::to_chars writes a value without a format: fixed
+// or scientific, whichever is shorter, fixed where both are as long.
+char* put_decimal(char* p, bool negative, std::uint32_t digits, int exponent) {
+    char text[8];
+    const int count = static_cast<int>(std::to_chars(text, text + sizeof text, digits).ptr - text);
+    const int lead = exponent + count - 1;  // the exponent of the scientific form
+    const int scientific = count + (count > 1 ? 1 : 0) + 2 + (lead <= -100 || lead >= 100 ? 3 : 2);
+    const int fixed = exponent >= 0 ? count + exponent : lead >= 0 ? count + 1 : count + 1 - lead;
+    if (negative) *p++ = '-';
+    if (fixed <= scientific) {
+        if (exponent >= 0) {
+            std::memcpy(p, text, static_cast<std::size_t>(count));
+            p += count;
+            for (int k = 0; k < exponent; ++k) *p++ = '0';
+        } else if (lead >= 0) {
+            std::memcpy(p, text, static_cast<std::size_t>(lead + 1));
+            p += lead + 1;
+            *p++ = '.';
+            std::memcpy(p, text + lead + 1, static_cast<std::size_t>(count - lead - 1));
+            p += count - lead - 1;
+        } else {
+            *p++ = '0';
+            *p++ = '.';
+            for (int k = 0; k < -lead - 1; ++k) *p++ = '0';
+            std::memcpy(p, text, static_cast<std::size_t>(count));
+            p += count;
+        }
+        return p;
+    }
+    *p++ = text[0];
+    if (count > 1) {
+        *p++ = '.';
+        std::memcpy(p, text + 1, static_cast<std::size_t>(count - 1));
+        p += count - 1;
+    }
+    *p++ = 'e';
+    *p++ = lead < 0 ? '-' : '+';
+    const int size = lead < 0 ? -lead : lead;
+    if (size >= 100) *p++ = static_cast<char>('0' + size / 100);
+    *p++ = static_cast<char>('0' + size / 10 % 10);
+    *p++ = static_cast<char>('0' + size % 10);
+    return p;
+}
+
+char* put_float(char* p, float value) {
+    std::uint32_t digits;
+    int exponent;
+    // Whole numbers from 2^24 on are written in fixed form with their exact digits
+    // ("67108896", not "67108900"): those are left to std::to_chars.
+    const float magnitude = std::fabs(value);
+    if (short_decimal(magnitude, digits, exponent) && (exponent <= 0 || magnitude < 16777216.0f))
+        return put_decimal(p, std::signbit(value), digits, exponent);
+    return std::to_chars(p, p + 48, value).ptr;
+}
 
 // A positive number written again and again, one more each time, without dividing.
 class Counter {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <filesystem>
@@ -298,6 +302,60 @@ TEST(StlReader, NodeCoordinatesReadBackToTheSameValue) {
         const std::string x = node.substr(4, node.find(' ', 4) - 4);
         EXPECT_EQ(x, r.written) << r.stl;
         EXPECT_EQ(std::strtof(x.c_str(), nullptr), solid->facets[0].vertex[0][0]) << r.stl;
+    }
+}
+
+// Every coordinate is written as std::to_chars writes the float: short decimals of
+// every size and sign on both sides of where the fixed and the scientific form
+// change over, whole numbers past 2^24, values next to powers of ten and
+// pseudo-random floats of every exponent.
+TEST(StlReader, NodeCoordinatesAreWrittenAsToCharsWritesThem) {
+    std::vector<float> values = {0.0f,      -0.0f,       1e-5f,       9.99999e-6f, 0.00001f,   999999.94f,
+                                 9.999995f, 16777215.0f, 16777216.0f, 16777218.0f, 67108900.f, 268439000.f,
+                                 1e15f,     9.99999e15f, 1e16f,       1.5e16f,     3.4e38f,    1.17549435e-38f};
+    for (int e = -12; e <= 17; ++e)
+        for (float mantissa : {1.0f, 1.5f, 2.25f, 9.99999f, 1.23456f, 1.00001f, 1.234567f, 5.0f})
+            values.push_back(mantissa * std::pow(10.0f, static_cast<float>(e)));
+    std::uint32_t state = 12345;
+    for (int k = 0; k < 3000; ++k) {
+        state = state * 1664525u + 1013904223u;
+        const std::uint32_t bits = state & 0x7F7FFFFFu;
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+        values.push_back(static_cast<float>(state % 2000000) / 1000.0f);
+    }
+    StlSolid solid;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        StlFacet f;
+        f.normal[2] = 1;
+        const float v = k % 2 == 0 ? values[k] : -values[k];
+        f.vertex[0][0] = v;
+        f.vertex[1][1] = v;
+        f.vertex[2][0] = v;
+        f.vertex[2][2] = v;
+        solid.facets.push_back(f);
+    }
+    const std::vector<std::string> lines = stl_lines(stl_geometry_text(solid));
+    for (std::size_t k = 0; k < solid.facets.size(); ++k) {
+        const float v = solid.facets[k].vertex[0][0];
+        // The apex, then the corners (the first two exchanged or not) of facet k, whose
+        // coordinates are v or 0.
+        for (int node = 0; node < 4; ++node) {
+            std::istringstream line(lines.at(1 + 4 * k + static_cast<std::size_t>(node)));
+            std::string number, freedoms, text;
+            line >> number >> freedoms;
+            for (int c = 0; c < 3; ++c) {
+                line >> text;
+                const float value = std::strtof(text.c_str(), nullptr);
+                char expected[64];
+                const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+                ASSERT_EQ(text, std::string(expected, end)) << "facet " << k;
+                if (node > 0) {
+                    ASSERT_TRUE(value == v || text == "0") << text << " for " << v;
+                }
+            }
+        }
     }
 }
 

@@ -426,10 +426,22 @@ std::vector<std::size_t> faces_off_the_plane(const DxfDrawing& d, double& plane)
     return off;
 }
 
-}  // namespace
+// Whether the polylines hold the vertices one after the other, as the reader leaves
+// them: then the vertices, each replaced by its node, are the connectivity itself.
+bool polylines_in_vertex_order(const DxfDrawing& d) {
+    std::size_t next = 0;
+    for (const auto& line : d.elements) {
+        if (line.first != next) return false;
+        next += line.count;
+    }
+    return next == d.vertices.size();
+}
 
-bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFile& s, std::string& why,
-                          std::string* said) {
+// structure_of_drawing; with `taken` (the drawing itself) the points, polylines and
+// vertices are handed over or dropped as soon as they are used, so that a drawing of
+// a million elements and its structure are not held whole side by side.
+bool build_structure(const DxfDrawing& d, DxfDrawing* taken, bool faces_as_plane, StructureFile& s, std::string& why,
+                     std::string* said) {
     if (faces_as_plane) {
         double plane = 0;
         const std::vector<std::size_t> off = faces_off_the_plane(d, plane);
@@ -454,11 +466,18 @@ bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFil
     // would hold up to twice their memory while they are copied.
     for (auto* array : {&s.node_number, &s.node_dofs}) array->reserve(d.nodes.size());
     for (auto* array : {&s.x, &s.y, &s.z}) array->reserve(d.nodes.size());
-    for (auto* array : {&s.element_number, &s.element_type, &s.element_start}) array->reserve(d.elements.size());
-    s.connectivity.reserve(d.vertices.size());
+    // Each node's colour waits in its degrees of freedom until the elements are known.
     for (std::size_t i = 0; i < d.nodes.size(); ++i) {
-        s.add_node(static_cast<std::int32_t>(i + 1), 0, d.nodes[i].x, d.nodes[i].y, d.nodes[i].z);
+        s.add_node(static_cast<std::int32_t>(i + 1), d.nodes[i].colour, d.nodes[i].x, d.nodes[i].y, d.nodes[i].z);
     }
+    if (taken) std::vector<DxfDrawing::Point>().swap(taken->nodes);
+    for (auto* array : {&s.element_number, &s.element_type, &s.element_start}) array->reserve(d.elements.size());
+    const bool in_place = taken && polylines_in_vertex_order(d);
+    if (in_place)
+        s.connectivity.swap(taken->vertices);
+    else
+        s.connectivity.reserve(d.vertices.size());
+    const std::vector<std::int32_t>& vertices = in_place ? s.connectivity : d.vertices;
     NodeFinder finder(s);
     std::int32_t nodes[max_element_nodes];
     for (std::size_t e = 0; e < d.elements.size(); ++e) {
@@ -476,7 +495,7 @@ bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFil
             return false;
         }
         for (int k = 0; k < count; ++k) {
-            const std::int32_t at = d.vertices[line.first + static_cast<std::size_t>(k)];
+            const std::int32_t at = vertices[line.first + static_cast<std::size_t>(k)];
             nodes[k] = at > 0 ? at : finder.find(d.loose_vertices[static_cast<std::size_t>(-at - 1)]);
             if (nodes[k] == 0) {
                 why = "Element " + std::to_string(e + 1) + " Punkt / vertex " + std::to_string(k + 1) +
@@ -484,7 +503,19 @@ bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFil
                 return false;
             }
         }
-        s.add_element(static_cast<std::int32_t>(e + 1), line.type, nodes, count);
+        if (in_place) {
+            s.element_number.push_back(static_cast<std::int32_t>(e + 1));
+            s.element_type.push_back(line.type);
+            s.element_start.push_back(static_cast<std::int32_t>(line.first));
+            std::copy(nodes, nodes + count, s.connectivity.begin() + static_cast<std::ptrdiff_t>(line.first));
+        } else {
+            s.add_element(static_cast<std::int32_t>(e + 1), line.type, nodes, count);
+        }
+    }
+    if (taken) {
+        std::vector<DxfDrawing::Polyline>().swap(taken->elements);
+        std::vector<std::int32_t>().swap(taken->vertices);
+        std::vector<DxfDrawing::Point>().swap(taken->loose_vertices);
     }
     if (faces_as_plane) {
         // A quadrilateral 3DFACE is a plane superelement of type 7; a triangle (fourth
@@ -537,7 +568,7 @@ bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFil
         }
     }
     for (std::size_t i = 0; i < s.node_total(); ++i) {
-        const int colour = i < d.nodes.size() ? d.nodes[i].colour : 0;
+        const int colour = s.node_dofs[i];
         s.node_dofs[i] = colour >= 1 && colour <= 6 ? colour : need[i] > 0 ? need[i] : (plane ? 2 : 3);
     }
     StructureHeader header;
@@ -570,6 +601,18 @@ bool structure_of_drawing(const DxfDrawing& d, bool faces_as_plane, StructureFil
     s.header.dof_count = static_cast<std::int32_t>(dofs);
     s.header.material_set_count = static_cast<std::int32_t>(s.material_sets.size());
     return true;
+}
+
+}  // namespace
+
+bool structure_of_drawing(const DxfDrawing& drawing, bool faces_as_plane, StructureFile& structure, std::string& why,
+                          std::string* said) {
+    return build_structure(drawing, nullptr, faces_as_plane, structure, why, said);
+}
+
+bool take_structure_of_drawing(DxfDrawing& drawing, bool faces_as_plane, StructureFile& structure, std::string& why,
+                               std::string* said) {
+    return build_structure(drawing, &drawing, faces_as_plane, structure, why, said);
 }
 
 }  // namespace vykx

@@ -75,4 +75,10 @@ DxfDrawing drawing_of_structure(const StructureFile& structure);
 bool structure_of_drawing(const DxfDrawing& drawing, bool faces_as_plane, StructureFile& structure, std::string& why,
                           std::string* said = nullptr);
 
+// The same, taking the drawing's points, polylines and vertices over as it goes (the
+// vertices become the connectivity): only the faces and texts are left in `drawing`.
+// The import's peak memory stays near the structure's own arrays.
+bool take_structure_of_drawing(DxfDrawing& drawing, bool faces_as_plane, StructureFile& structure, std::string& why,
+                               std::string* said = nullptr);
+
 }  // namespace vykx

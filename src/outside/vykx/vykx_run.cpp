@@ -138,13 +138,9 @@ int Run::import_drawing() {
     StructureFile structure;
     std::string why;
     std::string said;
-    if (!structure_of_drawing(drawing, option_ == "-nifx", structure, why, &said)) return fail(why);
+    // The geometry becomes the structure's as it is converted: its memory goes before the files are written.
+    if (!take_structure_of_drawing(drawing, option_ == "-nifx", structure, why, &said)) return fail(why);
     log_ += said;
-    // The geometry is the structure's now: its memory goes before the files are written.
-    std::vector<DxfDrawing::Point>().swap(drawing.nodes);
-    std::vector<DxfDrawing::Point>().swap(drawing.loose_vertices);
-    std::vector<DxfDrawing::Polyline>().swap(drawing.elements);
-    std::vector<std::int32_t>().swap(drawing.vertices);
     if (option_ == "-nifx") {
         // Each rule pair names one element; the order of the pairs is kept.
         std::vector<MeshRuleText> rules;

@@ -181,6 +181,80 @@ TEST(VykxRoundTrip, CoordinatesKeepEveryDigit) {
     EXPECT_EQ(back.connectivity, s.connectivity);
 }
 
+// The import takes the drawing's geometry over as it converts: on our own drawings,
+// vertices off every point, faces as superelements, polylines not in vertex order and
+// drawings it refuses, it gives what the converter that leaves the drawing alone gives,
+// and leaves only the faces and texts behind.
+TEST(VykxDrawingToStructure, TakingTheGeometryOverGivesTheSameStructure) {
+    const std::string square = dxf_point(0, 0, 0) + dxf_point(1, 0, 0) + dxf_point(1, 1, 0) + dxf_point(0, 1, 0);
+    const std::string coloured = "  0\nPOINT\n  8\nVYK_NODES\n 62\n6\n 10\n2\n 20\n0\n 30\n0\n";
+    const std::string set = "  0\nTEXT\n  8\nVYK_SETS\n 10\n0\n 20\n0\n 30\n0\n 40\n1\n  1\n1 2 210000 0.3 2\n";
+    const struct {
+        const char* name;
+        std::string entities;
+        bool faces_as_plane;
+        bool accepted;
+    } rows[] = {
+        {"bars on their points",
+         square + coloured + dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}}) +
+             dxf_polyline("VYK_E9", {{1, 0, 0}, {2, 0, 0}}) + set,
+         false, true},
+        {"vertices beside the points and a point behind the polylines",
+         dxf_point(0, 0, 0) + dxf_polyline("VYK_E9", {{0, 0, 0}, {1.0000000000001, 0, 0}}) + dxf_point(1, 0, 0), false,
+         true},
+        {"faces beside a mesh",
+         square + dxf_polyline("VYK_E9", {{0, 0, 0}, {0, 1, 0}}) +
+             dxf_face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
+         false, true},
+        {"faces as superelements on the points",
+         square + dxf_face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) +
+             dxf_face({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}),
+         true, true},
+        {"a vertex that meets no node",
+         square + dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}}) + dxf_polyline("VYK_E9", {{0, 0, 0}, {5, 5, 5}}),
+         false, false},
+        {"a polyline with a vertex too many", square + dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), false,
+         false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempFolder folder;
+        write_text_file(folder.file("a.dxf"), dxf_with_entities(r.entities));
+        vykx::DxfDrawing drawing;
+        ASSERT_TRUE(vykx::read_dxf(folder.file("a.dxf"), drawing));
+        const vykx::DxfDrawing read = drawing;
+        StructureFile left, taken;
+        std::string left_why, taken_why, left_said, taken_said;
+        const bool left_ok = vykx::structure_of_drawing(read, r.faces_as_plane, left, left_why, &left_said);
+        const bool taken_ok = vykx::take_structure_of_drawing(drawing, r.faces_as_plane, taken, taken_why, &taken_said);
+        EXPECT_EQ(left_ok, r.accepted) << left_why;
+        EXPECT_EQ(taken_ok, left_ok);
+        EXPECT_EQ(taken_why, left_why);
+        EXPECT_EQ(taken_said, left_said);
+        if (left_ok) {
+            EXPECT_TRUE(taken == left);
+            EXPECT_EQ(taken.connectivity, left.connectivity);
+            EXPECT_EQ(taken.node_dofs, left.node_dofs);
+            EXPECT_TRUE(drawing.nodes.empty() && drawing.elements.empty() && drawing.vertices.empty() &&
+                        drawing.loose_vertices.empty());
+        }
+        EXPECT_EQ(drawing.faces.size(), read.faces.size());
+        EXPECT_EQ(drawing.sets, read.sets);
+    }
+    // Polylines built by hand whose vertices do not follow one another are converted too.
+    vykx::DxfDrawing hand;
+    hand.nodes = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}};
+    hand.vertices = {2, 3, 1, 2};
+    hand.elements = {{9, 2, 2}, {9, 0, 2}};
+    const vykx::DxfDrawing copy = hand;
+    StructureFile left, taken;
+    std::string why;
+    ASSERT_TRUE(vykx::structure_of_drawing(copy, false, left, why)) << why;
+    ASSERT_TRUE(vykx::take_structure_of_drawing(hand, false, taken, why)) << why;
+    EXPECT_EQ(left.connectivity, (std::vector<std::int32_t>{1, 2, 2, 3}));
+    EXPECT_TRUE(taken == left);
+}
+
 // Line ends of another system and blank lines behind the closing group are no cut.
 TEST(VykxForeignDrawings, ReturnsAndBlankLinesAfterEofAreWhole) {
     std::string dxf =
