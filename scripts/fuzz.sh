@@ -30,7 +30,11 @@ fi
 # Ninja when the tree is new (a tree made with another generator keeps it).
 generator=()
 if [ ! -f build-fuzz/CMakeCache.txt ]; then generator=(-G Ninja); fi
-CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" -DVYK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Line tables only: a finding's stack still names file and line, and the tree builds in
+# less time than with full debug information.
+opt="-O2 -g1 -DNDEBUG"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" -DVYK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt" >/dev/null
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 if command -v llvm-symbolizer-14 >/dev/null; then

@@ -11,6 +11,9 @@ what=${1:-run}
 packages=(
   # build
   build-essential cmake ninja-build pkg-config
+  # a linker many times faster than GNU ld on the test programs (CMake falls back to lld
+  # or the default linker where it is missing)
+  mold
   # GTK 2 with the GL area, OpenGL and GLU
   libgtk2.0-dev libgtkgl2.0-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   # STEP/IGES geometry
