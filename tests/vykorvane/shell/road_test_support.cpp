@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dialog_test_support.h"
+#include "temp_folder.h"
 #include "vykorvane/conditions/gui/condition_panel.h"
 #include "vykorvane/material/gui/material_pages.h"
 #include "vykorvane/shell/main_window.h"
@@ -166,4 +167,12 @@ void make_portal_frame(double width, double height, int type_entry, int type, do
         create_beam_chain({{0, 0, 0}, {0, height, 0}, {width, height, 0}, {width, 0, 0}}, type_entry));
     ASSERT_NO_FATAL_FAILURE(section_from_calculator(3, type, "Circle", {{0, std::to_string(diameter)}}));
     ASSERT_NO_FATAL_FAILURE(assign_database_material("S235JR"));
+}
+
+std::string printed_figure(const std::string& name) {
+    const std::string line = read_text_file(std::string(VYK_SOURCE_DIR) + "/docs/figures/" + name + ".txt");
+    const std::size_t from = line.find('|'), to = line.find('|', from + 1);
+    if (from == std::string::npos || to == std::string::npos) return "";
+    const std::string field = line.substr(from + 1, to - from - 1);
+    return field.substr(field.find_first_not_of(' '), field.find_last_not_of(' ') - field.find_first_not_of(' ') + 1);
 }

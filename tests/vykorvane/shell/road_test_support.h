@@ -59,3 +59,6 @@ void apply_node_conditions(const std::vector<NodeCondition>& conditions);
 // foot (width, 0); the type at entry `type_entry` of the type list (type `type`); the
 // calculator's circle of `diameter`; steel S235JR of the database.
 void make_portal_frame(double width, double height, int type_entry, int type, double diameter);
+// The measured value a worked example prints: the second field of its kept figure line
+// in docs/figures ("name | measured | reference | ..."); "" when the line has no such field.
+std::string printed_figure(const std::string& name);

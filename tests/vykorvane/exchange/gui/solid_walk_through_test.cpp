@@ -46,16 +46,6 @@ namespace {
 
 using namespace verification::motorcycle_crank;
 
-// The kept figure's measured value as the walk-through prints it: the second field of
-// "name | measured | reference | ...".
-std::string printed_figure(const std::string& name) {
-    const std::string line = read_text_file(std::string(VYK_SOURCE_DIR) + "/docs/figures/" + name + ".txt");
-    const std::size_t from = line.find('|'), to = line.find('|', from + 1);
-    if (from == std::string::npos || to == std::string::npos) return "";
-    const std::string field = line.substr(from + 1, to - from - 1);
-    return field.substr(field.find_first_not_of(' '), field.find_last_not_of(' ') - field.find_first_not_of(' ') + 1);
-}
-
 // The nodes of the loaded model on the bore of radius `radius` about (cx, 0).
 std::vector<int> bore_nodes(double cx, double radius) {
     std::vector<int> out;

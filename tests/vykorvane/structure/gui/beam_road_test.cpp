@@ -197,16 +197,6 @@ TEST_P(BeamRoad, ThePortalFrameBuiltInTheProgramSwaysAsTheStiffnessMethodSays) {
 INSTANTIATE_TEST_SUITE_P(PanelTypes, BeamRoad, ::testing::ValuesIn(road_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The measured value a worked example prints: the second field of its kept figure line
-// ("name | measured | reference | ...").
-std::string printed_figure(const std::string& name) {
-    const std::string line = read_text_file(std::string(VYK_SOURCE_DIR) + "/docs/figures/" + name + ".txt");
-    const std::size_t from = line.find('|'), to = line.find('|', from + 1);
-    if (from == std::string::npos || to == std::string::npos) return "";
-    const std::string field = line.substr(from + 1, to - from - 1);
-    return field.substr(field.find_first_not_of(' '), field.find_last_not_of(' ') - field.find_first_not_of(' ') + 1);
-}
-
 using WalkThrough = InstalledProgramRoad;
 
 // The crane girder's "Building it yourself", step by step with the values it prints,
