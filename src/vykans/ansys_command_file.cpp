@@ -220,8 +220,12 @@ bool read_plain_element_line(const char* line, std::size_t length, AnsysModel* m
     for (;;) {
         const char* const start = p;
         long long value = 0;
-        while (p != end && static_cast<unsigned char>(*p - '0') < 10) value = value * 10 + (*p++ - '0');
-        if (p == start || p - start > 18) return false;
+        // Longer digit runs would overflow here; the reader of every command clamps them.
+        while (p != end && static_cast<unsigned char>(*p - '0') < 10) {
+            if (p - start == 18) return false;
+            value = value * 10 + (*p++ - '0');
+        }
+        if (p == start) return false;
         if (fields == 0)
             number = clamp32(value);
         else if (fields <= 8)

@@ -76,6 +76,8 @@ bool parse_trimmed_int(std::string_view field, long& value) {
         i = 1;
     }
     if (i == field.size()) return false;
+    // Past 18 digits a number overflows a long: no card's number is that long.
+    if (field.size() - i > 18) return false;
     long v = 0;
     for (; i < field.size(); ++i) {
         const char c = field[i];
@@ -198,6 +200,12 @@ public:
     }
 
 private:
+    // A THRU range is read number by number. One over more numbers than any model of
+    // this converter holds is a broken card: read, it would fill the memory.
+    static constexpr long longest_range = 10000000;
+    static constexpr const char* range_too_long = "a THRU range over more than 10000000 numbers";
+    static bool range_fits(long from, long to) { return to - from <= longest_range; }
+
     void fault(const Card& c, const char* what) {
         model_.faults.push_back(std::string(c.name) + " " + std::string(c.at(0)) + ": " + what);
     }
@@ -339,6 +347,7 @@ private:
                     if (!parse_int(c.at(k - 1), from) || !parse_int(c.at(k + 1), to)) {
                         return fault(c, "a THRU range without its ends");
                     }
+                    if (!range_fits(from, to)) return fault(c, range_too_long);
                     for (long g = from + 1; g <= to; ++g) grid.push_back({g, g < to});
                     ++k;
                     continue;
@@ -372,6 +381,7 @@ private:
             if (equals_upper(c.at(6), "THRU")) {
                 long last = element;
                 parse_int(c.at(7), last);
+                if (!range_fits(element, last)) return fault(c, range_too_long);
                 for (long e = element; e <= last; ++e) model_.pressures.push_back({e, p, 0, 0, 0});
             } else {
                 model_.pressures.push_back({element, p, c.integer(6), c.integer(7), 0});
@@ -394,6 +404,7 @@ private:
                     if (!parse_int(c.at(k - 1), from) || !parse_int(c.at(k + 1), to)) {
                         return fault(c, "a THRU range without its ends");
                     }
+                    if (!range_fits(from, to)) return fault(c, range_too_long);
                     for (long g = from + 1; g <= to; ++g) model_.pressures.push_back({g, p, 0, 0, 0});
                     ++k;
                 } else if (parse_int(c.at(k), e)) {

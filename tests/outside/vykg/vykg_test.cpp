@@ -496,6 +496,39 @@ TEST(NastranLargeFiles, NumbersBeyond32BitsAndMixedNodeCountsAreKept) {
     EXPECT_EQ(m.element_nodes[m.element_start[3]], 1);
 }
 
+// Numbers too long for any card and ranges that would fill the memory are faults
+// named with their card; the cards beside them are read.
+TEST(NastranLargeFiles, OverlongNumbersAndRangesAreFaultsAndNotACrash) {
+    const struct {
+        const char* name;
+        std::string bad;
+        const char* fault;
+    } rows[] = {
+        // Free fields: a small field holds no number this long.
+        {"grid number of 30 digits", "GRID,123456789012345678901234567890,,0.,0.,0.\n", "no grid number"},
+        {"SPC1 range to 99999999999", "SPC1,1,123,1,THRU,99999999999\n",
+         "a THRU range over more than 10000000 numbers"},
+        {"SPC1 range end of 19 digits", "SPC1,1,123,1,THRU,9999999999999999999\n", "a THRU range without its ends"},
+        {"PLOAD2 range to 99999999999", "PLOAD2,1,2.5,1,THRU,99999999999\n",
+         "a THRU range over more than 10000000 numbers"},
+        {"PLOAD4 range to 99999999999", "PLOAD4,1,1,2.5,,,,THRU,99999999999\n",
+         "a THRU range over more than 10000000 numbers"},
+    };
+    for (const auto& r : rows) {
+        std::string text = "BEGIN BULK\n";
+        for (int i = 1; i <= 4; ++i) text += card({"GRID", std::to_string(i), "", std::to_string(i), "0.", "0."});
+        text += r.bad;
+        text += card({"CTETRA", "1", "5", "1", "2", "3", "4"});
+        text += card({"SPC1", "1", "123", "1", "THRU", "3"});
+        vykg::ForeignModel m;
+        vykg::read_nastran_text(text, m);
+        ASSERT_EQ(m.faults.size(), 1u) << r.name;
+        EXPECT_NE(m.faults[0].find(r.fault), std::string::npos) << r.name << ": " << m.faults[0];
+        EXPECT_EQ(m.element_total(), 1u) << r.name;
+        EXPECT_EQ(m.loads.size(), 9u) << r.name;  // the good range: three grid points, three directions each
+    }
+}
+
 // A large file is read in parts side by side: what it gives must be what one pass
 // over its text gives, with cards of every layout, continuations, comments,
 // properties and materials given again later, ring triangles that fail beside the
