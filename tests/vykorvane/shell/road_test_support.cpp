@@ -7,8 +7,14 @@
 #include "dialog_test_support.h"
 #include "temp_folder.h"
 #include "vykorvane/conditions/gui/condition_panel.h"
+#include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/material/gui/material_pages.h"
+#include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/project/project_commands.h"
 #include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/side_panels.h"
+#include "vykorvane/solver/gui/solver_page.h"
 #include "vykorvane/structure/gui/creation_panels.h"
 #include "vykorvane/structure/gui/cross_section_dialog.h"
 #include "vykorvane/structure/gui/element_parameter_page.h"
@@ -167,6 +173,18 @@ void make_portal_frame(double width, double height, int type_entry, int type, do
         create_beam_chain({{0, 0, 0}, {0, height, 0}, {width, height, 0}, {width, 0, 0}}, type_entry));
     ASSERT_NO_FATAL_FAILURE(section_from_calculator(3, type, "Circle", {{0, std::to_string(diameter)}}));
     ASSERT_NO_FATAL_FAILURE(assign_database_material("S235JR"));
+}
+
+void close_road_window() {
+    close_element_parameter_page();
+    close_material_pages();
+    if (current_tool_panel()) close_tool_panel();
+    remove_side_panel();
+    if (g_project_open == flag_on) close_project();
+    if (g_main_window) gtk_widget_destroy(g_main_window);
+    process_events();
+    set_solver_page_run_setup({});
+    set_exchange_setup({});
 }
 
 std::string printed_figure(const std::string& name) {

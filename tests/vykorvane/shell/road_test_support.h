@@ -62,3 +62,7 @@ void make_portal_frame(double width, double height, int type_entry, int type, do
 // The measured value a worked example prints: the second field of its kept figure line
 // in docs/figures ("name | measured | reference | ..."); "" when the line has no such field.
 std::string printed_figure(const std::string& name);
+// Ends a road test's window: closes its pages and panels, the project and the main
+// window, and forgets the programs set for its runs and imports, so that the next test
+// starts from nothing.
+void close_road_window();

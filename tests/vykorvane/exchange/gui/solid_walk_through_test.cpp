@@ -101,16 +101,9 @@ protected:
     }
 
     void TearDown() override {
-        close_material_pages();
-        if (current_tool_panel()) close_tool_panel();
         g_display_mode = display_shaded;
         g_selected_loadcase = no_loadcase_chosen;
-        remove_side_panel();
-        if (g_project_open == flag_on) close_project();
-        if (g_main_window) gtk_widget_destroy(g_main_window);
-        process_events();
-        set_solver_page_run_setup({});
-        set_exchange_setup({});
+        close_road_window();
     }
 
     // One pass of the main view as its expose draws it.

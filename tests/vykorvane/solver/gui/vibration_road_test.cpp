@@ -149,20 +149,12 @@ protected:
     }
 
     void TearDown() override {
-        close_element_parameter_page();
         g_display_mode = display_shaded;
         g_structure_view_mode = view_undeformed;
         g_selected_loadcase = no_loadcase_chosen;
-        close_material_pages();
-        if (current_tool_panel()) close_tool_panel();
-        remove_side_panel();
-        if (g_project_open == flag_on) close_project();
-        if (g_main_window) gtk_widget_destroy(g_main_window);
-        process_events();
+        close_road_window();
         g_side_panel_kind = side_panel_none;
         g_language = language_english;
-        set_solver_page_run_setup({});
-        set_exchange_setup({});
     }
 
     // File > New on the empty folder `project`, the free-vibration type chosen in its
