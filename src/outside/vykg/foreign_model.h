@@ -66,6 +66,17 @@ struct ForeignLoad {
     bool from_range = false;
 };
 
+// A THRU range too long to spell out while the file is read: the numbers strictly
+// between `from` and `to` that a grid point (an element, for a pressure) has become
+// loads of `dofs` or pressures of `value` once the whole file is read.
+struct ForeignRange {
+    long from = 0;
+    long to = 0;
+    bool pressure = false;
+    std::string dofs;
+    double value = 0.0;
+};
+
 // A pressure on one element. `face_node_a` and `face_node_b` pick the face of a
 // solid: a corner on it and the opposite corner of a quadrilateral face (hexahedra,
 // wedges), or the corner off the face (tetrahedra); both 0 load the whole element
@@ -244,6 +255,7 @@ struct ForeignModel {
     std::unordered_map<long, ForeignMaterial> materials;
     std::vector<ForeignLoad> loads;
     std::vector<ForeignPressure> pressures;
+    std::vector<ForeignRange> long_ranges;  // empty once a file is read
 
     // NASTRAN leaves it to the user whether CQUAD and CTRIA cards are plane-stress
     // elements, plates or shells; a COSMOS shell group is never plane.

@@ -200,11 +200,10 @@ public:
     }
 
 private:
-    // A THRU range is read number by number. One over more numbers than any model of
-    // this converter holds is a broken card: read, it would fill the memory.
-    static constexpr long longest_range = 10000000;
-    static constexpr const char* range_too_long = "a THRU range over more than 10000000 numbers";
-    static bool range_fits(long from, long to) { return to - from <= longest_range; }
+    // A THRU range is spelled out number by number as it is read when it is short. A
+    // longer one may span numbers no grid point or element has, up to the largest a
+    // field holds: it is kept and takes the numbers the model has once the file is read.
+    static constexpr long longest_spelled_range = 1000;
 
     void fault(const Card& c, const char* what) {
         model_.faults.push_back(std::string(c.name) + " " + std::string(c.at(0)) + ": " + what);
@@ -347,8 +346,12 @@ private:
                     if (!parse_int(c.at(k - 1), from) || !parse_int(c.at(k + 1), to)) {
                         return fault(c, "a THRU range without its ends");
                     }
-                    if (!range_fits(from, to)) return fault(c, range_too_long);
-                    for (long g = from + 1; g <= to; ++g) grid.push_back({g, g < to});
+                    if (to - from > longest_spelled_range) {
+                        model_.long_ranges.push_back({from, to, false, std::string(dofs), 0.0});
+                        grid.push_back({to, false});
+                    } else {
+                        for (long g = from + 1; g <= to; ++g) grid.push_back({g, g < to});
+                    }
                     ++k;
                     continue;
                 }
@@ -381,8 +384,13 @@ private:
             if (equals_upper(c.at(6), "THRU")) {
                 long last = element;
                 parse_int(c.at(7), last);
-                if (!range_fits(element, last)) return fault(c, range_too_long);
-                for (long e = element; e <= last; ++e) model_.pressures.push_back({e, p, 0, 0, 0});
+                if (last - element > longest_spelled_range) {
+                    model_.pressures.push_back({element, p, 0, 0, 0});
+                    model_.long_ranges.push_back({element, last, true, {}, p});
+                    model_.pressures.push_back({last, p, 0, 0, 0});
+                } else {
+                    for (long e = element; e <= last; ++e) model_.pressures.push_back({e, p, 0, 0, 0});
+                }
             } else {
                 model_.pressures.push_back({element, p, c.integer(6), c.integer(7), 0});
             }
@@ -404,8 +412,12 @@ private:
                     if (!parse_int(c.at(k - 1), from) || !parse_int(c.at(k + 1), to)) {
                         return fault(c, "a THRU range without its ends");
                     }
-                    if (!range_fits(from, to)) return fault(c, range_too_long);
-                    for (long g = from + 1; g <= to; ++g) model_.pressures.push_back({g, p, 0, 0, 0});
+                    if (to - from > longest_spelled_range) {
+                        model_.long_ranges.push_back({from, to, true, {}, p});
+                        model_.pressures.push_back({to, p, 0, 0, 0});
+                    } else {
+                        for (long g = from + 1; g <= to; ++g) model_.pressures.push_back({g, p, 0, 0, 0});
+                    }
                     ++k;
                 } else if (parse_int(c.at(k), e)) {
                     model_.pressures.push_back({e, p, 0, 0, 0});
@@ -549,6 +561,36 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The numbers inside the long THRU ranges that a grid point (an element for a
+// pressure) has, in the order of the numbers.
+void take_long_ranges(ForeignModel& model) {
+    if (model.long_ranges.empty()) return;
+    std::vector<long> grids(model.node_id);
+    std::vector<long> elements(model.element_total());
+    for (std::size_t e = 0; e < elements.size(); ++e) elements[e] = model.element_id[e];
+    for (std::vector<long>* ids : {&grids, &elements}) {
+        std::sort(ids->begin(), ids->end());
+        ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+    }
+    for (const ForeignRange& r : model.long_ranges) {
+        const std::vector<long>& ids = r.pressure ? elements : grids;
+        for (auto it = std::upper_bound(ids.begin(), ids.end(), r.from); it != ids.end() && *it < r.to; ++it) {
+            if (r.pressure) {
+                model.pressures.push_back({*it, r.value, 0, 0, 0});
+                continue;
+            }
+            for (char d : r.dofs) {
+                if (d >= '1' && d <= '6') model.loads.push_back({*it, d - '0', 2, 0.0, true});
+            }
+        }
+    }
+    model.long_ranges.clear();
+}
+
+}  // namespace
+
 void read_nastran_text(std::string_view text, ForeignModel& model) {
     // Executive and case control stand before "BEGIN BULK" when the file has it.
     std::size_t pos = 0;
@@ -565,6 +607,7 @@ void read_nastran_text(std::string_view text, ForeignModel& model) {
     BulkReader bulk(model);
     model.ended = !bulk.lines(text.substr(std::min(pos, text.size())));
     bulk.finish();
+    take_long_ranges(model);
 }
 
 namespace {
@@ -726,6 +769,7 @@ void join_part(ForeignModel& model, ForeignModel& part, const PartLog& log) {
     model.element_nodes.insert(model.element_nodes.end(), part.element_nodes.begin(), part.element_nodes.end());
     model.loads.insert(model.loads.end(), part.loads.begin(), part.loads.end());
     model.pressures.insert(model.pressures.end(), part.pressures.begin(), part.pressures.end());
+    model.long_ranges.insert(model.long_ranges.end(), part.long_ranges.begin(), part.long_ranges.end());
     model.known_cards += part.known_cards;
     for (const auto& [name, count] : part.unknown_cards) model.unknown_cards[name] += count;
     model.faults.insert(model.faults.end(), part.faults.begin(), part.faults.end());
@@ -829,6 +873,7 @@ bool read_nastran_file(const std::string& path, ForeignModel& model) {
         }
     }
     ::close(fd);
+    take_long_ranges(model);
     return ok;
 }
 

@@ -496,23 +496,17 @@ TEST(NastranLargeFiles, NumbersBeyond32BitsAndMixedNodeCountsAreKept) {
     EXPECT_EQ(m.element_nodes[m.element_start[3]], 1);
 }
 
-// Numbers too long for any card and ranges that would fill the memory are faults
-// named with their card; the cards beside them are read.
-TEST(NastranLargeFiles, OverlongNumbersAndRangesAreFaultsAndNotACrash) {
+// A number too long for any card is a fault named with its card; the cards beside it
+// are read.
+TEST(NastranLargeFiles, OverlongNumbersAreFaultsOfTheirCard) {
     const struct {
-        const char* name;
-        std::string bad;
+        const char* bad;
         const char* fault;
     } rows[] = {
         // Free fields: a small field holds no number this long.
-        {"grid number of 30 digits", "GRID,123456789012345678901234567890,,0.,0.,0.\n", "no grid number"},
-        {"SPC1 range to 99999999999", "SPC1,1,123,1,THRU,99999999999\n",
-         "a THRU range over more than 10000000 numbers"},
-        {"SPC1 range end of 19 digits", "SPC1,1,123,1,THRU,9999999999999999999\n", "a THRU range without its ends"},
-        {"PLOAD2 range to 99999999999", "PLOAD2,1,2.5,1,THRU,99999999999\n",
-         "a THRU range over more than 10000000 numbers"},
-        {"PLOAD4 range to 99999999999", "PLOAD4,1,1,2.5,,,,THRU,99999999999\n",
-         "a THRU range over more than 10000000 numbers"},
+        {"GRID,123456789012345678901234567890,,0.,0.,0.\n", "no grid number"},
+        {"SPC1,1,123,1,THRU,9999999999999999999\n", "a THRU range without its ends"},
+        {"PLOAD2,2.5,1,THRU,9999999999999999999\n", "a THRU range without its ends"},
     };
     for (const auto& r : rows) {
         std::string text = "BEGIN BULK\n";
@@ -522,10 +516,49 @@ TEST(NastranLargeFiles, OverlongNumbersAndRangesAreFaultsAndNotACrash) {
         text += card({"SPC1", "1", "123", "1", "THRU", "3"});
         vykg::ForeignModel m;
         vykg::read_nastran_text(text, m);
-        ASSERT_EQ(m.faults.size(), 1u) << r.name;
-        EXPECT_NE(m.faults[0].find(r.fault), std::string::npos) << r.name << ": " << m.faults[0];
-        EXPECT_EQ(m.element_total(), 1u) << r.name;
-        EXPECT_EQ(m.loads.size(), 9u) << r.name;  // the good range: three grid points, three directions each
+        ASSERT_EQ(m.faults.size(), 1u) << r.bad;
+        EXPECT_NE(m.faults[0].find(r.fault), std::string::npos) << r.bad << m.faults[0];
+        EXPECT_EQ(m.element_total(), 1u) << r.bad;
+        EXPECT_EQ(m.loads.size(), 9u) << r.bad;  // the good range: three grid points, three directions each
+    }
+}
+
+// A THRU range may reach far past the numbers a model has (up to the largest a field
+// holds): it loads the grid points and elements that are there, as if they had been
+// named one by one, without spelling out the numbers that are not.
+TEST(NastranLargeFiles, LongRangesTakeTheNumbersTheModelHas) {
+    std::string model = "BEGIN BULK\nPSHELL,1,7,.5\nMAT1,7,210000.,,.3\n";
+    for (int i = 1; i <= 4; ++i) model += "GRID," + std::to_string(i) + ",," + std::to_string(i) + ".,0.,0.\n";
+    model += "GRID,2000,,0.,1.,0.\nCTRIA3,1,1,1,2,3\nCTRIA3,1500,1,2,3,4\nCTRIA3,5000,1,3,4,2000\n";
+    const struct {
+        const char* range;
+        const char* named;
+    } rows[] = {
+        {"SPC1,1,345,1,THRU,3000\n", "SPC1,1,345,1,2,3,4,2000,3000\n"},
+        {"SPC1,1,345,2,THRU,99999999999\n", "SPC1,1,345,2,3,4,2000,99999999999\n"},
+        {"PLOAD2,1.5,1,THRU,6000\n", "PLOAD2,1.5,1,1500,5000,6000\n"},
+        {"PLOAD4,1,1,2.5,,,,THRU,99999999999\n",
+         "PLOAD4,1,1,2.5\nPLOAD4,1,1500,2.5\nPLOAD4,1,5000,2.5\nPLOAD4,1,99999999999,2.5\n"},
+    };
+    for (const auto& r : rows) {
+        vykg::ForeignModel by_range, by_name;
+        vykg::read_nastran_text(model + r.range + "ENDDATA\n", by_range);
+        vykg::read_nastran_text(model + r.named + "ENDDATA\n", by_name);
+        EXPECT_TRUE(by_range.faults.empty()) << r.range << by_range.faults[0];
+        EXPECT_TRUE(by_range.long_ranges.empty()) << r.range;
+        const vykg::Conversion a = vykg::convert_model(by_range, vykg::Kind::plate, "NASTRAN");
+        const vykg::Conversion b = vykg::convert_model(by_name, vykg::Kind::plate, "NASTRAN");
+        ASSERT_TRUE(a.ok) << a.log;
+        ASSERT_TRUE(b.ok) << b.log;
+        EXPECT_EQ(a.constraints.blocks[0].lines, b.constraints.blocks[0].lines) << r.range;
+        const auto& ra = a.surface_loads.blocks[0].rows;
+        const auto& rb = b.surface_loads.blocks[0].rows;
+        ASSERT_EQ(ra.size(), rb.size()) << r.range;
+        for (std::size_t k = 0; k < ra.size(); ++k) {
+            EXPECT_EQ(ra[k].element, rb[k].element) << r.range;
+            EXPECT_EQ(ra[k].nodes, rb[k].nodes) << r.range;
+        }
+        EXPECT_FALSE(a.constraints.blocks[0].lines.empty() && ra.empty()) << r.range;
     }
 }
 
