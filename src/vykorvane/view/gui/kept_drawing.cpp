@@ -21,9 +21,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -832,6 +834,30 @@ void keep_frame_memory() {
     // freed; set here, they hold from the first frame on.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+}
+
+std::size_t heap_bytes_in_use() { return mallinfo2().uordblks; }
+
+void make_room_for_frames(std::size_t frame_bytes) {
+    // Pieces below the mmap threshold, so that they come from the heap GL's blocks come
+    // from; all of them within the trim threshold, so that the room stays.
+    constexpr std::size_t piece = 1024 * 1024;
+    constexpr std::size_t most = 256 * 1024 * 1024;
+    const std::size_t room = std::min(most, 2 * frame_bytes);
+    // A small model's frames fit in what the heap holds anyway.
+    if (room < 4 * piece || mallinfo2().fordblks >= room) return;
+    keep_frame_memory();
+    std::vector<char*> pieces;
+    pieces.reserve(room / piece);
+    for (std::size_t taken = 0; taken < room; taken += piece) {
+        char* memory = static_cast<char*>(std::malloc(piece));
+        if (!memory) break;
+        // A write to each page brings it in now; volatile, so that the compiler keeps it.
+        volatile char* pages = memory;
+        for (std::size_t at = 0; at < piece; at += 4096) pages[at] = 0;
+        pieces.push_back(memory);
+    }
+    for (char* memory : pieces) std::free(memory);
 }
 
 void draw_elements_shaded_kept() {
