@@ -17,11 +17,12 @@
 //     drag over its median step (median over the drags; the worst drag printed too):
 //     a step that stutters shows however late in the drag it comes. Target at most
 //     1.5, for the shaded hexahedra in both views, the hexahedra in hidden lines and
-//     the tetrahedra with corner stresses. Printed with them: the page faults of the
-//     steps (memory taken fresh from the kernel, a stutter of its own on a virtual
-//     machine) and how long the longest step's threads waited for a core that other
-//     programs held. VYK_BENCH_STEPS in the environment prints every step, split into
-//     the scene handed to GL and the wait for GL to fill it.
+//     the tetrahedra with corner stresses; and the same ratio of the first drag alone,
+//     which a user meets right after the model is drawn. Printed with them: the page
+//     faults of the steps (memory taken fresh from the kernel, a stutter of its own on
+//     a virtual machine) and how long the longest step's threads waited for a core
+//     that other programs held. VYK_BENCH_STEPS in the environment prints every step,
+//     split into the scene handed to GL and the wait for GL to fill it.
 // Every time is the median of five, printed in milliseconds with the ratio; a redraw and
 // its floor are timed in turns, so that both see the same load of the machine. With a
 // result shown, how many mesh edges and band faces the last rotated frame drew (those
@@ -410,6 +411,9 @@ void report_drags(const char* name, int display, bool surface_view) {
         longest_waits.push_back(longest_step.waited);
     }
     const double worst = *std::max_element(ratios.begin(), ratios.end());
+    // The first drag after the drawing was built meets whatever the frames take for the
+    // first time; the median over the drags would not see it.
+    const double first_drag = ratios.front();
     std::sort(ratios.begin(), ratios.end());
     std::sort(longest_steps.begin(), longest_steps.end());
     std::sort(median_steps.begin(), median_steps.end());
@@ -425,6 +429,7 @@ void report_drags(const char* name, int display, bool surface_view) {
         "(median of five drags)\n",
         name, faults, most_faults, longest_waits[2]);
     bench::ratio_at_most(name, ratios[2], 1.5);
+    bench::ratio_at_most(std::string(name) + "_first_drag", first_drag, 1.5);
     if (surface_view) switch_surface_set();
     g_surface_view_state = surface_view_not_built;
     g_drag_kind = drag_rotate;
