@@ -383,6 +383,9 @@ void report_drags(const char* name, int display, bool surface_view) {
         g_mouse_drag_state = drag_idle;
         render_main_view(width, height);
         glFinish();
+        // The main loop runs idle until the button goes down (the user moves the pointer
+        // to where the drag starts): what the program leaves for idle time is done then.
+        for (int step = 0; step < 1000 && gtk_events_pending(); ++step) gtk_main_iteration();
         double x = width / 2 - 200 + 80 * drag, y = height / 2 - 150 + 50 * drag;
         std::vector<double> steps;
         DragStep longest_step;

@@ -16,6 +16,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glx.h>
+#include <glib.h>
 
 #include <malloc.h>
 
@@ -843,7 +844,7 @@ void make_room_for_frames(std::size_t frame_bytes) {
     // from; all of them within the trim threshold, so that the room stays.
     constexpr std::size_t piece = 1024 * 1024;
     constexpr std::size_t most = 256 * 1024 * 1024;
-    const std::size_t room = std::min(most, 2 * frame_bytes);
+    const std::size_t room = std::min(most, frame_bytes);
     // A small model's frames fit in what the heap holds anyway.
     if (room < 4 * piece || mallinfo2().fordblks >= room) return;
     keep_frame_memory();
@@ -858,6 +859,26 @@ void make_room_for_frames(std::size_t frame_bytes) {
         pieces.push_back(memory);
     }
     for (char* memory : pieces) std::free(memory);
+}
+
+namespace {
+
+std::size_t g_room_asked = 0;
+guint g_room_source = 0;
+
+gboolean on_room_idle(gpointer /*data*/) {
+    g_room_source = 0;
+    const std::size_t asked = g_room_asked;
+    g_room_asked = 0;
+    make_room_for_frames(asked);
+    return FALSE;
+}
+
+}  // namespace
+
+void make_room_for_frames_when_idle(std::size_t frame_bytes) {
+    g_room_asked = std::max(g_room_asked, frame_bytes);
+    if (g_room_source == 0) g_room_source = g_idle_add_full(G_PRIORITY_LOW, on_room_idle, nullptr, nullptr);
 }
 
 void draw_elements_shaded_kept() {

@@ -52,14 +52,18 @@ void keep_frame_memory();
 std::size_t heap_bytes_in_use();
 
 // GL (Mesa's llvmpipe) bins each frame into blocks it takes from the heap and frees once
-// the frame is filled. While one frame is filled the next one bins, so two or three
-// frames' worth may be held at once, as many as the timing of the two happens to give.
-// The first time the heap grows that far, its pages come fresh from the kernel, a fault
-// each (on a virtual machine tens of microseconds each): the first turn of a large model
-// stutters for a tenth of a second and more. After a frame that built the drawing anew
-// and handed `frame_bytes` to GL, the heap is grown once and touched so that it holds
-// room for two more such frames; keep_frame_memory keeps it from frame to frame.
+// the frame is filled. While one frame is filled the next one bins, so two frames' worth
+// may be held at once, whenever the timing of the two happens to give it. The first time
+// the heap grows that far, its pages come fresh from the kernel, a fault each (on a
+// virtual machine tens of microseconds each): the first turn of a large model stutters
+// for a tenth of a second and more. make_room_for_frames grows the heap once and touches
+// it so that it holds room for one more frame that hands `frame_bytes` to GL;
+// keep_frame_memory keeps the room from frame to frame.
 void make_room_for_frames(std::size_t frame_bytes);
+// The same once the main loop has nothing else to do: after a frame that built the
+// drawing anew, so that the frame is shown first and neither its time nor the memory
+// of a load grows by the room; a turn starts later than that.
+void make_room_for_frames_when_idle(std::size_t frame_bytes);
 
 // Builds everything again on the next frame: for code that rewrites the connectivity
 // in place without a structure load.

@@ -463,7 +463,7 @@ void draw_main_view_scene(bool only_camera_moved) {
     if (g_structure_view_mode == view_deformed_over_undeformed) draw_deformed_overlay();
     if (!only_camera_moved && kept_geometry_builds() != builds) {
         const std::size_t holding = heap_bytes_in_use();
-        if (holding > held) make_room_for_frames(holding - held);
+        if (holding > held) make_room_for_frames_when_idle(holding - held);
     }
     if ((g_label_mode == label_nodes || g_label_mode == label_all) &&
         (g_display_mode == display_wire_frame || (g_display_mode == display_hidden_line && g_dimension == space_model)))
