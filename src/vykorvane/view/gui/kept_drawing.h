@@ -57,12 +57,14 @@ std::size_t heap_bytes_in_use();
 // the heap grows that far, its pages come fresh from the kernel, a fault each (on a
 // virtual machine tens of microseconds each): the first turn of a large model stutters
 // for a tenth of a second and more. make_room_for_frames grows the heap once and touches
-// it so that it holds room for one more frame that hands `frame_bytes` to GL;
-// keep_frame_memory keeps the room from frame to frame.
+// it so that it holds room for two frames that hand `frame_bytes` each to GL;
+// keep_frame_memory keeps the room from frame to frame. A room as large or larger made
+// before is not made again.
 void make_room_for_frames(std::size_t frame_bytes);
-// The same once the main loop has nothing else to do: after a frame that built the
-// drawing anew, so that the frame is shown first and neither its time nor the memory
-// of a load grows by the room; a turn starts later than that.
+// The same once the main loop has nothing else to do, a few megabytes at a time: after a
+// frame that built the drawing anew, so that the frame is shown first and neither its
+// time nor the memory of a load grows by the room, and a drag that starts meanwhile
+// waits for one small step only.
 void make_room_for_frames_when_idle(std::size_t frame_bytes);
 
 // Builds everything again on the next frame: for code that rewrites the connectivity
