@@ -17,7 +17,12 @@
 //     drag over its median step (median over the drags; the worst drag printed too):
 //     a step that stutters shows however late in the drag it comes. Target at most
 //     1.5, for the shaded hexahedra in both views, the hexahedra in hidden lines and
-//     the tetrahedra with corner stresses.
+//     the tetrahedra with corner stresses; and the same ratio of the first drag alone,
+//     which a user meets right after the model is drawn. Printed with them: the page
+//     faults of the steps (memory taken fresh from the kernel, a stutter of its own on
+//     a virtual machine) and how long the longest step's threads waited for a core
+//     that other programs held. VYK_BENCH_STEPS in the environment prints every step,
+//     split into the scene handed to GL and the wait for GL to fill it.
 // Every time is the median of five, printed in milliseconds with the ratio; a redraw and
 // its floor are timed in turns, so that both see the same load of the machine. With a
 // result shown, how many mesh edges and band faces the last rotated frame drew (those
@@ -51,6 +56,8 @@
 #include <GL/glu.h>
 #include <gtk/gtk.h>
 #include <gtkgl/gtkglarea.h>
+#include <dirent.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -58,7 +65,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,7 +76,8 @@ constexpr int width = 1600;
 constexpr int height = 1200;
 // Further rotated frames after the timed ones, for a profiler (second argument).
 int g_extra_frames = 0;
-// Every step of every drag printed (VYK_BENCH_STEPS in the environment), to find a slow one.
+// Every step of every drag printed, split into its parts (VYK_BENCH_STEPS in the
+// environment), to find a slow one and what held it up.
 const bool g_print_steps = std::getenv("VYK_BENCH_STEPS") != nullptr;
 
 double milliseconds(const std::function<void()>& work) {
@@ -291,19 +301,72 @@ void report_surface_view(long elements) {
     g_surface_view_state = surface_view_not_built;
 }
 
+// A frame of a drag, split into its parts: the whole step, the scene handed to GL
+// (our own work and GL's binning on this thread, wall and processor time of this
+// thread), the wait for GL's threads to fill the pixels, the page faults of the process
+// during the step (memory taken fresh from the kernel) and how long its threads were
+// ready to run but waited for a core (other programs on the same cores).
+struct DragStep {
+    double total = 0, scene = 0, scene_processor = 0, finish = 0, waited = 0;
+    long minor_faults = 0;
+};
+
+double thread_processor_milliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
+}
+
+long process_minor_faults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The time all threads of the process waited, ready to run, for a core, in
+// milliseconds (the second figure of each thread's schedstat).
+double process_run_queue_milliseconds() {
+    double total = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return 0;
+    while (const dirent* task = readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        const std::string path = std::string("/proc/self/task/") + task->d_name + "/schedstat";
+        if (FILE* file = std::fopen(path.c_str(), "r")) {
+            unsigned long long running = 0, waiting = 0;
+            if (std::fscanf(file, "%llu %llu", &running, &waiting) == 2) total += 1e-6 * static_cast<double>(waiting);
+            std::fclose(file);
+        }
+    }
+    closedir(tasks);
+    return total;
+}
+
 // A frame of a drag: the pointer moved on with the rotating button held, as the GL
-// area's motion handler gets it, the scene drawn, the time in milliseconds.
-double drag_frame(double x, double y) {
+// area's motion handler gets it, the scene drawn.
+DragStep drag_frame(double x, double y) {
     GdkEventMotion motion{};
     motion.type = GDK_MOTION_NOTIFY;
     motion.x = x;
     motion.y = y;
     motion.state = GDK_BUTTON3_MASK;
     on_gl_area_motion(g_main_gl_widget, &motion, nullptr);
-    return milliseconds([] {
-        render_main_view(width, height);
-        glFinish();
-    });
+    DragStep step;
+    const double waited = process_run_queue_milliseconds();
+    const long faults = process_minor_faults();
+    const double processor = thread_processor_milliseconds();
+    const auto start = std::chrono::steady_clock::now();
+    render_main_view(width, height);
+    const auto handed = std::chrono::steady_clock::now();
+    step.scene_processor = thread_processor_milliseconds() - processor;
+    glFinish();
+    const auto end = std::chrono::steady_clock::now();
+    step.minor_faults = process_minor_faults() - faults;
+    step.waited = process_run_queue_milliseconds() - waited;
+    step.scene = std::chrono::duration<double, std::milli>(handed - start).count();
+    step.finish = std::chrono::duration<double, std::milli>(end - handed).count();
+    step.total = std::chrono::duration<double, std::milli>(end - start).count();
+    return step;
 }
 
 void report_drags(const char* name, int display, bool surface_view) {
@@ -312,22 +375,33 @@ void report_drags(const char* name, int display, bool surface_view) {
         std::fprintf(stderr, "frame_pass_bench: no surface set\n");
         std::exit(1);
     }
-    std::vector<double> ratios, longest_steps, median_steps;
+    std::vector<double> ratios, longest_steps, median_steps, longest_waits;
+    long faults = 0, most_faults = 0;
     for (int drag = 0; drag < 5; ++drag) {
         // The view at rest after the last drag, drawn once as after the button went up.
         g_drag_kind = 0;
         g_mouse_drag_state = drag_idle;
         render_main_view(width, height);
         glFinish();
+        // The main loop runs idle until the button goes down (the user moves the pointer
+        // to where the drag starts): what the program leaves for idle time is done then.
+        for (int step = 0; step < 1000 && gtk_events_pending(); ++step) gtk_main_iteration();
         double x = width / 2 - 200 + 80 * drag, y = height / 2 - 150 + 50 * drag;
         std::vector<double> steps;
+        DragStep longest_step;
         for (int step = 0; step < 24; ++step) {
             const long builds = kept_geometry_builds();
-            steps.push_back(drag_frame(x, y));
+            const DragStep timed = drag_frame(x, y);
+            steps.push_back(timed.total);
+            if (timed.total > longest_step.total) longest_step = timed;
+            faults += timed.minor_faults;
+            most_faults = std::max(most_faults, timed.minor_faults);
             if (g_print_steps)
-                std::printf("%s: drag %d step %d %.1f ms, %ld geometry builds, %ld faces and %ld edges drawn\n", name,
-                            drag, step, steps.back(), kept_geometry_builds() - builds, kept_band_faces_drawn(),
-                            kept_mesh_edges_drawn());
+                std::printf(
+                    "%s: drag %d step %d %.1f ms (scene %.1f ms, %.1f ms of it processor; finish %.1f ms; %ld page "
+                    "faults; threads waited %.1f ms for a core), %ld geometry builds, %ld faces and %ld edges drawn\n",
+                    name, drag, step, timed.total, timed.scene, timed.scene_processor, timed.finish, timed.minor_faults,
+                    timed.waited, kept_geometry_builds() - builds, kept_band_faces_drawn(), kept_mesh_edges_drawn());
             x += 6;
             y += 4;
         }
@@ -337,16 +411,28 @@ void report_drags(const char* name, int display, bool surface_view) {
         ratios.push_back(longest / middle);
         longest_steps.push_back(longest);
         median_steps.push_back(middle);
+        longest_waits.push_back(longest_step.waited);
     }
     const double worst = *std::max_element(ratios.begin(), ratios.end());
+    // The first drag after the drawing was built meets whatever the frames take for the
+    // first time; the median over the drags would not see it.
+    const double first_drag = ratios.front();
     std::sort(ratios.begin(), ratios.end());
     std::sort(longest_steps.begin(), longest_steps.end());
     std::sort(median_steps.begin(), median_steps.end());
+    std::sort(longest_waits.begin(), longest_waits.end());
     std::printf(
         "%s: longest step of a drag %.1f ms, median step %.1f ms (24 steps, medians of five drags); worst drag's "
         "longest/median %.2f\n",
         name, longest_steps[2], median_steps[2], worst);
+    // A step that takes pages fresh from the kernel stutters by the fault; one whose
+    // threads waited for a core was held up by other programs on the machine.
+    std::printf(
+        "%s: %ld page faults in all steps, at most %ld in one; the longest step's threads waited %.1f ms for a core "
+        "(median of five drags)\n",
+        name, faults, most_faults, longest_waits[2]);
     bench::ratio_at_most(name, ratios[2], 1.5);
+    bench::ratio_at_most(std::string(name) + "_first_drag", first_drag, 1.5);
     if (surface_view) switch_surface_set();
     g_surface_view_state = surface_view_not_built;
     g_drag_kind = drag_rotate;

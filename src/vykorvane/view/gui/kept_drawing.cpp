@@ -16,14 +16,17 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glx.h>
+#include <glib.h>
 
 #include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -832,6 +835,72 @@ void keep_frame_memory() {
     // freed; set here, they hold from the first frame on.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+}
+
+std::size_t heap_bytes_in_use() { return mallinfo2().uordblks; }
+
+namespace {
+
+// Pieces below the mmap threshold, so that they come from the heap GL's blocks come
+// from; all of them within the trim threshold, so that the room stays.
+constexpr std::size_t room_piece = 1024 * 1024;
+constexpr std::size_t most_room = 256 * 1024 * 1024;
+
+// The room being made: how much, and the pieces taken for it so far. They are freed
+// together once all are in, so that each piece is new memory, not a freed one again.
+std::size_t g_room = 0;
+std::vector<char*> g_room_pieces;
+guint g_room_source = 0;
+
+void ask_room(std::size_t frame_bytes) {
+    // Two frames held at once.
+    const std::size_t room = std::min(most_room, 2 * frame_bytes);
+    // A small model's frames fit in what the heap holds anyway.
+    if (room < 4 * room_piece || room <= g_room || mallinfo2().fordblks >= room) return;
+    g_room = room;
+}
+
+// Takes up to `pieces` more pieces; true once the room is made (or none is asked).
+bool take_room(std::size_t pieces) {
+    if (g_room == 0) return true;
+    keep_frame_memory();
+    bool exhausted = false;
+    for (std::size_t k = 0; k < pieces && g_room_pieces.size() * room_piece < g_room; ++k) {
+        char* memory = static_cast<char*>(std::malloc(room_piece));
+        if (!memory) {
+            exhausted = true;
+            break;
+        }
+        // A write to each page brings it in now; volatile, so that the compiler keeps it.
+        volatile char* pages = memory;
+        for (std::size_t at = 0; at < room_piece; at += 4096) pages[at] = 0;
+        g_room_pieces.push_back(memory);
+    }
+    if (!exhausted && g_room_pieces.size() * room_piece < g_room) return false;
+    for (char* memory : g_room_pieces) std::free(memory);
+    g_room_pieces.clear();
+    g_room = 0;
+    return true;
+}
+
+gboolean on_room_idle(gpointer /*data*/) {
+    // A few megabytes a step, so that a drag starting meanwhile waits for one step only.
+    if (!take_room(8)) return TRUE;
+    g_room_source = 0;
+    return FALSE;
+}
+
+}  // namespace
+
+void make_room_for_frames(std::size_t frame_bytes) {
+    ask_room(frame_bytes);
+    while (!take_room(64)) {}
+}
+
+void make_room_for_frames_when_idle(std::size_t frame_bytes) {
+    ask_room(frame_bytes);
+    if (g_room != 0 && g_room_source == 0)
+        g_room_source = g_idle_add_full(G_PRIORITY_LOW, on_room_idle, nullptr, nullptr);
 }
 
 void draw_elements_shaded_kept() {

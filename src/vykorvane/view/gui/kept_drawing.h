@@ -10,6 +10,8 @@
 // bands. A change of result or range alone builds the colours again, not the geometry.
 #pragma once
 
+#include <cstddef>
+
 // On by default. Off, every routine calls its element-by-element counterpart: the
 // pictures of the two paths can be compared.
 void set_kept_drawing(bool on);
@@ -45,6 +47,25 @@ void forget_kept_buffers();
 // Keeps the memory GL takes for each frame in the process from one frame to the
 // next instead of handing it back to the kernel (the realize handler calls it).
 void keep_frame_memory();
+
+// The bytes of the heap in use now, to measure what a frame's drawing hands to GL.
+std::size_t heap_bytes_in_use();
+
+// GL (Mesa's llvmpipe) bins each frame into blocks it takes from the heap and frees once
+// the frame is filled. While one frame is filled the next one bins, so two frames' worth
+// may be held at once, whenever the timing of the two happens to give it. The first time
+// the heap grows that far, its pages come fresh from the kernel, a fault each (on a
+// virtual machine tens of microseconds each): the first turn of a large model stutters
+// for a tenth of a second and more. make_room_for_frames grows the heap once and touches
+// it so that it holds room for two frames that hand `frame_bytes` each to GL;
+// keep_frame_memory keeps the room from frame to frame. A room as large or larger made
+// before is not made again.
+void make_room_for_frames(std::size_t frame_bytes);
+// The same once the main loop has nothing else to do, a few megabytes at a time: after a
+// frame that built the drawing anew, so that the frame is shown first and neither its
+// time nor the memory of a load grows by the room, and a drag that starts meanwhile
+// waits for one small step only.
+void make_room_for_frames_when_idle(std::size_t frame_bytes);
 
 // Builds everything again on the next frame: for code that rewrites the connectivity
 // in place without a structure load.

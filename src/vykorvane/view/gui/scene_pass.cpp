@@ -455,8 +455,16 @@ void draw_main_view_scene(bool only_camera_moved) {
         glEnable(GL_NORMALIZE);
         glEnable(GL_LIGHTING);
     }
+    // A frame that may build the drawing measures what the model hands to GL; a step of
+    // a drag builds nothing but the faces a cut opens, and must not stop to make room.
+    const long builds = kept_geometry_builds();
+    const std::size_t held = only_camera_moved ? 0 : heap_bytes_in_use();
     draw_model();
     if (g_structure_view_mode == view_deformed_over_undeformed) draw_deformed_overlay();
+    if (!only_camera_moved && kept_geometry_builds() != builds) {
+        const std::size_t holding = heap_bytes_in_use();
+        if (holding > held) make_room_for_frames_when_idle(holding - held);
+    }
     if ((g_label_mode == label_nodes || g_label_mode == label_all) &&
         (g_display_mode == display_wire_frame || (g_display_mode == display_hidden_line && g_dimension == space_model)))
         draw_node_labels();

@@ -36,9 +36,12 @@
 #include <gtk/gtk.h>
 #include <gtkgl/gtkglarea.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -697,6 +700,52 @@ TEST_F(KeptDrawing, TurningAMillionHexahedraBuildsNothing) {
     EXPECT_EQ(kept_geometry_builds(), geometry);
     EXPECT_EQ(kept_colour_builds(), colours);
     EXPECT_NE(first, turned);
+}
+
+long thread_minor_faults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// A frame that built a large drawing makes room for the two frames GL may hold after it
+// once the main loop is idle: the blocks GL takes (64 KiB each) then find their pages already
+// brought in instead of faulting them in one by one while the view turns; made once,
+// the room is not made again.
+TEST(FrameMemory, RoomForTheNextFramesIsBroughtInOnceTheLoopIsIdle) {
+    constexpr std::size_t mebibyte = 1024 * 1024, block = 64 * 1024, page = 4096;
+    // The frame alone is more than the heap holds free: the room must be made.
+    const std::size_t frame = mallinfo2().fordblks + 16 * mebibyte;
+    ASSERT_LE(2 * frame, 256 * mebibyte) << "the heap of the test holds too much free memory to see the room made";
+    const std::size_t arena = mallinfo2().arena;
+    make_room_for_frames_when_idle(frame);
+    EXPECT_EQ(mallinfo2().arena, arena) << "the room is made before the loop is idle";
+    for (int step = 0; step < 1000 && g_main_context_iteration(nullptr, FALSE); ++step) {}
+    const std::size_t grown = mallinfo2().arena;
+    EXPECT_GT(grown, arena);
+    make_room_for_frames(frame);
+    EXPECT_EQ(mallinfo2().arena, grown);
+
+    std::vector<char*> blocks;
+    blocks.reserve(2 * frame / block);
+    const long before = thread_minor_faults();
+    for (std::size_t taken = 0; taken + block <= 2 * frame; taken += block) {
+        volatile char* memory = static_cast<char*>(std::malloc(block));
+        ASSERT_NE(memory, nullptr);
+        for (std::size_t at = 0; at < block; at += page) memory[at] = 1;
+        blocks.push_back(const_cast<char*>(memory));
+    }
+    const long faults = thread_minor_faults() - before;
+    for (char* memory : blocks) std::free(memory);
+    EXPECT_LT(faults, static_cast<long>(2 * frame / page / 20));
+}
+
+// The frames of a small model fit in what the heap holds anyway: it does not grow.
+TEST(FrameMemory, ASmallFrameLeavesTheHeapAlone) {
+    keep_frame_memory();
+    const std::size_t arena = mallinfo2().arena;
+    make_room_for_frames(1024 * 1024);
+    EXPECT_EQ(mallinfo2().arena, arena);
 }
 
 }  // namespace
