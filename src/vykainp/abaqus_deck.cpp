@@ -1,6 +1,7 @@
 #include "vykainp/abaqus_deck.h"
 
 #include "platform/input_file.h"
+#include "platform/mapped_memory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,6 +154,9 @@ void AbaqusDeck::release() {
     release_large(large_, large_size_);
     large_ = nullptr;
     large_size_ = 0;
+    platform::unmap_zero_ended(mapped_, mapped_size_);
+    mapped_ = nullptr;
+    mapped_size_ = 0;
     owned_.clear();
     data_ = "";
     size_ = 0;
@@ -166,6 +170,16 @@ bool AbaqusDeck::load(const std::string& path) {
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         const std::size_t size = static_cast<std::size_t>(info.st_size);
+        if (const char* mapped = platform::map_zero_ended(fd, size)) {
+            close(fd);
+            mapped_ = mapped;
+            mapped_size_ = size;
+            data_ = mapped;
+            size_ = size;
+            index_keywords();
+            read_includes(folder_of(path));
+            return true;
+        }
         // One byte more for the closing zero that text() promises.
         char* buffer = static_cast<char*>(allocate_large(size + 1));
         if (buffer == nullptr) {
