@@ -90,6 +90,14 @@ private:
     std::size_t large_size_ = 0;
     std::string owned_;
     std::vector<Keyword> keywords_;
+    // The last line number given, where the next count may go on from.
+    struct Counted {
+        bool valid = false;
+        std::size_t piece_begin = 0;
+        std::size_t offset = 0;
+        std::size_t line = 0;
+    };
+    mutable Counted counted_;
 };
 
 // Walks the data lines of a keyword, passing over comment lines ("**") and blank

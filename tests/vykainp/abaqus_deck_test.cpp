@@ -116,6 +116,40 @@ TEST(AbaqusDeck, LoadsDeckFilesOfEverySizeWhole) {
     }
 }
 
+// A line is counted within the file that holds it, the deck or an included file, and
+// the answer does not depend on the order of the questions.
+TEST(AbaqusDeck, NamesTheLineWithinTheFileThatHoldsIt) {
+    vykainp_test::TempFolder folder;
+    vykainp_test::write_text(folder.path() / "vyk.inp",
+                             "*Heading\n*Include, input=mesh.inp\n*Material, name=Steel\n*Elastic\n210000., 0.3\n");
+    vykainp_test::write_text(folder.path() / "mesh.inp", "** mesh\n*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n");
+    AbaqusDeck deck;
+    ASSERT_TRUE(deck.load((folder.path() / "vyk.inp").string()));
+    ASSERT_TRUE(deck.include_problem().empty()) << deck.include_problem();
+    const std::string_view text = deck.text();
+    struct Row {
+        const char* what;  // the start of the line asked for
+        const char* file;
+        std::size_t line;
+    };
+    const Row rows[] = {{"*Heading", "vyk.inp", 1},
+                        {"** mesh", "mesh.inp", 1},
+                        {"2, 1.", "mesh.inp", 4},
+                        {"*Material", "vyk.inp", 3},
+                        {"210000.", "vyk.inp", 5}};
+    for (const bool backwards : {false, true}) {
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            const Row& row = rows[backwards ? std::size(rows) - 1 - i : i];
+            const std::size_t offset = text.find(row.what);
+            ASSERT_NE(offset, std::string_view::npos) << row.what;
+            EXPECT_EQ(deck.file_of(offset), row.file) << row.what;
+            EXPECT_EQ(deck.line_number(offset), row.line) << row.what << (backwards ? ", asked backwards" : "");
+        }
+    }
+    // Past the end: the last line.
+    EXPECT_EQ(deck.line_number(text.size() + 100), 6u);
+}
+
 TEST(AbaqusDeck, LoadsAnEmptyFileAndRefusesAMissingOne) {
     vykainp_test::TempFolder folder;
     vykainp_test::write_text(folder.path() / "vyk.inp", "");
