@@ -66,36 +66,6 @@ void populate_for_writing(const void* data, std::size_t bytes) {
     if (data != nullptr && end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, populate_write);
 }
 
-namespace {
-
-// The mapping of map_zero_ended: the file's pages and at least one byte after them.
-std::size_t zero_ended_length(std::size_t bytes) { return round_up(bytes + 1, page_size); }
-
-}  // namespace
-
-const char* map_zero_ended(int fd, std::size_t bytes) {
-    if (bytes == 0 || bytes > (std::size_t(1) << 46)) return nullptr;
-    const std::size_t length = zero_ended_length(bytes);
-    // Anonymous pages that are only read share the kernel's zero page: the file is
-    // mapped over their front, and the bytes of its last page beyond its end read as
-    // zeros too, so the zero is there whether or not the size is a multiple of a page.
-    void* room = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (room == MAP_FAILED) return nullptr;
-    void* text = ::mmap(room, bytes, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0);
-    struct stat status;
-    // Pages of a file cut shorter than the mapping fault when read: such a file is
-    // left to a reader that copies it.
-    if (text == MAP_FAILED || ::fstat(fd, &status) != 0 || static_cast<std::size_t>(status.st_size) != bytes) {
-        ::munmap(room, length);
-        return nullptr;
-    }
-    return static_cast<const char*>(text);
-}
-
-void unmap_zero_ended(const char* text, std::size_t bytes) {
-    if (text != nullptr) ::munmap(const_cast<char*>(text), zero_ended_length(bytes));
-}
-
 MappedFile::MappedFile(const std::string& path) {
     const int fd = open_input_descriptor(path);
     if (fd < 0) return;

@@ -38,15 +38,6 @@ bool drop_pages(void* memory, std::size_t bytes);
 // pages); a kernel older than 5.14 refuses, and the pages then fault as before.
 void populate_for_writing(const void* data, std::size_t bytes);
 
-// The first `bytes` (more than 0) of the regular file open as `fd`, mapped for reading
-// from the page cache and followed by a zero byte, or nullptr when it cannot be mapped
-// or the file's size changed meanwhile. A copy of a large file would fault in and zero
-// as many fresh pages as the file is long; the mapping shares the cached pages. The
-// zero after the last byte costs at most one page of its own. Given back with
-// unmap_zero_ended(text, bytes).
-const char* map_zero_ended(int fd, std::size_t bytes);
-void unmap_zero_ended(const char* text, std::size_t bytes);
-
 // A file mapped for reading. An empty file is read (ok, no bytes); a file that
 // cannot be opened or mapped is not ok.
 class MappedFile {

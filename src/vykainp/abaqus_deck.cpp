@@ -1,7 +1,6 @@
 #include "vykainp/abaqus_deck.h"
 
 #include "platform/input_file.h"
-#include "platform/mapped_memory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -156,9 +155,6 @@ void AbaqusDeck::release() {
     large_ = nullptr;
     large_size_ = 0;
     counted_ = {};
-    platform::unmap_zero_ended(mapped_, mapped_size_);
-    mapped_ = nullptr;
-    mapped_size_ = 0;
     owned_.clear();
     data_ = "";
     size_ = 0;
@@ -172,16 +168,6 @@ bool AbaqusDeck::load(const std::string& path) {
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         const std::size_t size = static_cast<std::size_t>(info.st_size);
-        if (const char* mapped = platform::map_zero_ended(fd, size)) {
-            close(fd);
-            mapped_ = mapped;
-            mapped_size_ = size;
-            data_ = mapped;
-            size_ = size;
-            index_keywords();
-            read_includes(folder_of(path));
-            return true;
-        }
         // One byte more for the closing zero that text() promises.
         char* buffer = static_cast<char*>(allocate_large(size + 1));
         if (buffer == nullptr) {

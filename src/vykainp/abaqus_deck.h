@@ -79,13 +79,11 @@ private:
     std::string include_problem_;
     std::vector<std::string> include_chain_;  // the files being included, outermost first
 
-    // A deck file is mapped from the page cache (mapped_), so that its text costs no
-    // fresh memory; one that cannot be mapped is copied into huge-page backed memory
-    // (large_). Text set by hand lives in owned_.
+    // A deck file is read into huge-page backed memory: a file mapping costs a
+    // fault for every small page on first touch, and on a virtual machine with
+    // shadow page tables that is dearer than the copy. Text set by hand lives in owned_.
     const char* data_ = "";
     std::size_t size_ = 0;
-    const char* mapped_ = nullptr;
-    std::size_t mapped_size_ = 0;
     char* large_ = nullptr;
     std::size_t large_size_ = 0;
     std::string owned_;

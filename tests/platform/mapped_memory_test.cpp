@@ -1,12 +1,10 @@
 #include "platform/mapped_memory.h"
-#include "platform/input_file.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-#include <unistd.h>
 #include <string>
 
 namespace {
@@ -112,47 +110,6 @@ TEST(MappedFileRead, RefusesAFolder) {
     const platform::MappedFile file(folder.path());
     EXPECT_FALSE(file.ok());
     EXPECT_EQ(file.size(), 0u);
-}
-
-// A file mapped with a zero after its last byte: scanners stop at the zero instead of
-// testing for the end, so it must be there whether the file ends inside a page, on a
-// page bound or beyond a huge page, and whatever the file holds.
-TEST(MappedZeroEnded, HoldsTheFileAndAZeroAfterIt) {
-    const std::size_t page = 4096;
-    for (const std::size_t bytes : {std::size_t(1), page - 1, page, 2 * page, huge + 1, 3 * huge}) {
-        TempFolder folder;
-        std::string content(bytes, 'x');
-        for (std::size_t i = 0; i < bytes; i += 97) content[i] = static_cast<char>('a' + i % 26);
-        content.back() = '9';
-        write_text_file(folder.file("deck.inp"), content);
-        const int fd = platform::open_input_descriptor(folder.file("deck.inp"));
-        ASSERT_GE(fd, 0);
-        const char* text = platform::map_zero_ended(fd, bytes);
-        ::close(fd);
-        ASSERT_NE(text, nullptr) << bytes;
-        EXPECT_EQ(std::memcmp(text, content.data(), bytes), 0) << bytes;
-        EXPECT_EQ(text[bytes], '\0') << bytes;
-        platform::unmap_zero_ended(text, bytes);
-    }
-}
-
-// A size that is not the file's (it changed between the look and the mapping) and a
-// file of nothing are left to a reader that copies.
-TEST(MappedZeroEnded, RefusesASizeThatIsNotTheFiles) {
-    TempFolder folder;
-    write_text_file(folder.file("deck.inp"), "*Node\n1, 0, 0, 0\n");
-    const int fd = platform::open_input_descriptor(folder.file("deck.inp"));
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(platform::map_zero_ended(fd, 10), nullptr);
-    EXPECT_EQ(platform::map_zero_ended(fd, 5000), nullptr);
-    EXPECT_EQ(platform::map_zero_ended(fd, 0), nullptr);
-    const char* text = platform::map_zero_ended(fd, 17);
-    ::close(fd);
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(std::string(text, 17), "*Node\n1, 0, 0, 0\n");
-    platform::unmap_zero_ended(text, 17);
-    // Unmapping nothing is harmless.
-    platform::unmap_zero_ended(nullptr, 17);
 }
 
 }  // namespace
