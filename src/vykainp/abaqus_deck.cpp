@@ -257,9 +257,11 @@ std::size_t count_line_breaks(const char* p, const char* end) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
         // A byte of x is 0 where the text holds a line break: its high bit in
-        // ~(((x & low7) + low7) | x) is set there and nowhere else.
+        // ~(((x & low7) + low7) | x) is set there and nowhere else. The multiply adds
+        // the eight flags up in the top byte (no bit count instruction is assumed).
         const std::uint64_t x = word ^ breaks;
-        count += static_cast<std::size_t>(__builtin_popcountll(~(((x & low7) + low7) | x) & high));
+        const std::uint64_t flags = (~(((x & low7) + low7) | x) & high) >> 7;
+        count += static_cast<std::size_t>((flags * 0x0101010101010101ULL) >> 56);
     }
     for (; p != end; ++p) count += *p == '\n';
     return count;
