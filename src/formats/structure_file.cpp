@@ -539,15 +539,18 @@ bool write_structure_file(const std::string& path, const StructureFile& file, co
 }
 
 namespace {
-constexpr std::size_t writer_block = 1 << 20;
-}
+// Small enough for the heap: a block above malloc's threshold for a mapping of its own
+// would be mapped fresh, zeroed and faulted in page by page at every open, which on a
+// virtual machine costs more than all the writes of a large model in small blocks.
+constexpr std::size_t writer_block = 1 << 16;
+}  // namespace
 
 bool StructureFileWriter::open(const std::string& path, const StructureHeader& header,
                                std::optional<std::int32_t> ihflag, const StructureLayout& layout) {
     text_.restart(layout);
-    // The block is taken at once: grown by doubling, its copies would cost more fresh
-    // pages than the block itself.
-    text_.reserve(writer_block + (std::size_t(1) << 16));
+    // The block and room for the longest line are taken at once: grown by doubling,
+    // its copies would cost more fresh pages than the block itself.
+    text_.reserve(writer_block + (std::size_t(1) << 14));
     layout_ = layout;
     if (!out_.open(path)) return false;
     text_.header(header, ihflag);

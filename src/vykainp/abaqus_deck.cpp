@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <charconv>
 #include <cstring>
@@ -153,6 +154,7 @@ void AbaqusDeck::release() {
     release_large(large_, large_size_);
     large_ = nullptr;
     large_size_ = 0;
+    counted_ = {};
     owned_.clear();
     data_ = "";
     size_ = 0;
@@ -243,21 +245,49 @@ void AbaqusDeck::set_text(std::string text) {
     index_keywords();
 }
 
+namespace {
+
+// The line breaks in [p, end), eight bytes at a time: the messages of a pass name the
+// lines of keywords near the end of decks of a million lines.
+std::size_t count_line_breaks(const char* p, const char* end) {
+    constexpr std::uint64_t breaks = 0x0a0a0a0a0a0a0a0aULL, low7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr std::uint64_t high = 0x8080808080808080ULL;
+    std::size_t count = 0;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        // A byte of x is 0 where the text holds a line break: its high bit in
+        // ~(((x & low7) + low7) | x) is set there and nowhere else. The multiply adds
+        // the eight flags up in the top byte (no bit count instruction is assumed).
+        const std::uint64_t x = word ^ breaks;
+        const std::uint64_t flags = (~(((x & low7) + low7) | x) & high) >> 7;
+        count += static_cast<std::size_t>((flags * 0x0101010101010101ULL) >> 56);
+    }
+    for (; p != end; ++p) count += *p == '\n';
+    return count;
+}
+
+}  // namespace
+
 std::size_t AbaqusDeck::line_number(std::size_t offset) const {
-    std::size_t line = 1;
-    const char* p = data_;
+    if (offset > size_) offset = size_;
+    std::size_t piece_begin = 0, line = 1;
     if (!pieces_.empty()) {
         const auto piece = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
                                             [](std::size_t at, const Piece& q) { return at < q.begin; }) -
             1;
         line = piece->first_line;
-        p = data_ + piece->begin;
+        piece_begin = piece->begin;
     }
-    const char* end = p + (offset < size_ ? offset : size_);
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
-        ++line;
-        ++p;
+    // Most questions come in deck order: the count goes on from the last answer when
+    // that lies in the same piece before the offset.
+    std::size_t from = piece_begin;
+    if (counted_.valid && counted_.piece_begin == piece_begin && counted_.offset <= offset) {
+        line = counted_.line;
+        from = counted_.offset;
     }
+    line += count_line_breaks(data_ + from, data_ + offset);
+    counted_ = {true, piece_begin, offset, line};
     return line;
 }
 
@@ -334,6 +364,7 @@ void AbaqusDeck::read_includes(const std::string& folder) {
     std::string problem = std::move(include_problem_);
     set_text(std::move(text));
     pieces_ = std::move(pieces);
+    counted_ = {};
     include_problem_ = std::move(problem);
 }
 

@@ -80,13 +80,22 @@ private:
     std::vector<std::string> include_chain_;  // the files being included, outermost first
 
     // A deck file is read into huge-page backed memory: a file mapping costs a
-    // fault for every small page on first touch. Text set by hand lives in owned_.
+    // fault for every small page on first touch, and on a virtual machine with
+    // shadow page tables that is dearer than the copy. Text set by hand lives in owned_.
     const char* data_ = "";
     std::size_t size_ = 0;
     char* large_ = nullptr;
     std::size_t large_size_ = 0;
     std::string owned_;
     std::vector<Keyword> keywords_;
+    // The last line number given, where the next count may go on from.
+    struct Counted {
+        bool valid = false;
+        std::size_t piece_begin = 0;
+        std::size_t offset = 0;
+        std::size_t line = 0;
+    };
+    mutable Counted counted_;
 };
 
 // Walks the data lines of a keyword, passing over comment lines ("**") and blank

@@ -800,13 +800,15 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
         }
         const bool elastic = block.is("Elastic");
         if (!elastic && !block.is("Density")) continue;
-        const std::size_t keyword_line = deck.line_number(block.offset);
+        // Counted only for a message: the materials stand after the mesh, a million
+        // lines into a large deck.
+        const auto keyword_line = [&deck, &block] { return deck.line_number(block.offset); };
         std::size_t i = 0;
         if (!first_data_line(deck, block, fields, i))
             return run.fail(import_error_materials,
                             text_printf(german() ? "vyk.inp, Zeile %zu: *%.*s ohne Werte.\n"
                                                  : "vyk.inp, line %zu: *%.*s without values.\n",
-                                        keyword_line, static_cast<int>(block.name.size()), block.name.data()));
+                                        keyword_line(), static_cast<int>(block.name.size()), block.name.data()));
         if (!elastic) {
             double density = 0.0;
             if (fields.empty() || !parse_real(fields[0], density) || density < 0.0)
@@ -827,7 +829,7 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
                     german()
                         ? "vyk.inp, Zeile %zu: *Elastic, type=%s wird nicht unterstuetzt, nur isotrope Werkstoffe.\n"
                         : "vyk.inp, line %zu: *Elastic, type=%s is not supported, only isotropic materials are.\n",
-                    keyword_line, quoted(*type).c_str()));
+                    keyword_line(), quoted(*type).c_str()));
         DeckMaterial material;
         material.name = current_material;
         if (fields.size() < 2 || !parse_real(fields[0], material.young) || !parse_real(fields[1], material.poisson))
@@ -869,14 +871,14 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
     std::vector<long long> members;
     std::string problem;
     for (const Keyword* section : sections) {
-        const std::size_t line = deck.line_number(section->offset);
+        const auto line = [&deck, section] { return deck.line_number(section->offset); };
         const std::string_view* elset = section->option("elset");
         const std::string_view* name = section->option("material");
         if (elset == nullptr || name == nullptr)
             return run.fail(import_error_materials,
                             text_printf(german() ? "vyk.inp, Zeile %zu: *Solid Section braucht elset= und material=.\n"
                                                  : "vyk.inp, line %zu: *Solid Section needs elset= and material=.\n",
-                                        line));
+                                        line()));
         int found = -1;
         for (std::size_t m = 0; m < materials.size() && found < 0; ++m)
             if (equal_ignoring_case(materials[m].name, *name)) found = static_cast<int>(m);
@@ -884,10 +886,10 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
             return run.fail(import_error_materials,
                             text_printf(german() ? "vyk.inp, Zeile %zu: Material %s hat keine Werte (*Elastic).\n"
                                                  : "vyk.inp, line %zu: material %s has no *Elastic.\n",
-                                        line, quoted(*name).c_str()));
+                                        line(), quoted(*name).c_str()));
         if (!resolve_set_members(deck, "Elset", "elset", *elset, run.elements, members, problem))
             return run.fail(import_error_materials,
-                            text_printf(german() ? "vyk.inp, Zeile %zu: " : "vyk.inp, line %zu: ", line) + problem);
+                            text_printf(german() ? "vyk.inp, Zeile %zu: " : "vyk.inp, line %zu: ", line()) + problem);
         for (long long e : members) {
             long long first = 0, last = 0;
             run.output_elements(e, first, last);

@@ -1,6 +1,8 @@
 // vykainp: converts the ABAQUS deck "vyk.inp" of the current folder into the
 // structure, constraints and surface-load files. It takes no arguments: a call with
 // any is refused before a file is touched.
+#include <malloc.h>
+
 #include <iostream>
 
 #include "formats/console_frame.h"
@@ -8,6 +10,12 @@
 #include "vykainp/import_frame.h"
 
 int main(int argc, char** argv) {
+    // The passes after the structure each take and give back arrays of a few hundred
+    // kilobytes. Above malloc's own threshold each would be a fresh mapping, faulted in
+    // page by page and returned at once; kept in the heap, the next pass reuses the
+    // pages the last one touched. A run is short, and what it frees stays its own.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     // No word but "--help": a call with any other is refused before a file is touched.
     static const console_frame::Words words{};
     const console_frame::Program program{

@@ -1,12 +1,11 @@
 #include "vykainp/text_output.h"
 
-#include "vykainp/large_buffer.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <new>
 
 namespace vykainp {
 
@@ -178,18 +177,18 @@ void append_code_zero_padded(std::string& out, long long node, int dof) {
 
 namespace {
 
-constexpr std::size_t pending_capacity = std::size_t(1) << 20;
+// Small enough for the heap: a run opens a writer for every metafile, and a block of
+// huge pages each would cost two megabytes of fresh zeroed memory per file, most of
+// them for a few lines. The heap hands the block of a closed writer to the next one.
+constexpr std::size_t pending_capacity = std::size_t(1) << 16;
 
 }  // namespace
 
-TextFileWriter::~TextFileWriter() {
-    out_.discard();
-    release_large(pending_, pending_capacity);
-}
+TextFileWriter::~TextFileWriter() { out_.discard(); }
 
 bool TextFileWriter::open(const std::string& path) {
     out_.discard();
-    if (pending_ == nullptr) pending_ = static_cast<char*>(allocate_large(pending_capacity));
+    if (pending_ == nullptr) pending_.reset(new (std::nothrow) char[pending_capacity]);
     used_ = 0;
     if (pending_ == nullptr) return false;
     return out_.open(path);
@@ -197,7 +196,7 @@ bool TextFileWriter::open(const std::string& path) {
 
 void TextFileWriter::flush() {
     if (used_ == 0 || !out_.is_open()) return;
-    out_.write(pending_, used_);
+    out_.write(pending_.get(), used_);
     used_ = 0;
 }
 
@@ -206,7 +205,7 @@ void TextFileWriter::write(std::string_view text) {
     while (!text.empty()) {
         if (used_ == pending_capacity) flush();
         std::size_t part = std::min(text.size(), pending_capacity - used_);
-        std::memcpy(pending_ + used_, text.data(), part);
+        std::memcpy(pending_.get() + used_, text.data(), part);
         used_ += part;
         text.remove_prefix(part);
     }

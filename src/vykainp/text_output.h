@@ -116,7 +116,7 @@ public:
 private:
     void flush();
     AtomicFileWriter out_;
-    char* pending_ = nullptr;  // huge-page backed: fresh small pages cost a fault each
+    std::unique_ptr<char[]> pending_;
     std::size_t used_ = 0;
 };
 

@@ -334,9 +334,12 @@ bool parse_block_format(std::string_view line, BlockFormat& format) {
 
 // Field k of a fixed-width line, blanks around it taken away; false past the line's end.
 bool block_field(std::string_view line, const BlockFormat& format, std::size_t k, std::string_view& field) {
+    // A format of fewer fields than the line asks for (a node block of integers only)
+    // has no field k: its widths end before it.
+    if (k >= format.fields.size()) return false;
     std::size_t at = 0;
     for (std::size_t i = 0; i < k; ++i) at += static_cast<std::size_t>(format.fields[i].second);
-    if (k >= format.fields.size() || at >= line.size()) return false;
+    if (at >= line.size()) return false;
     field = trimmed(line.substr(at, static_cast<std::size_t>(format.fields[k].second)));
     return !field.empty();
 }

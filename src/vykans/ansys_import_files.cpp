@@ -325,6 +325,9 @@ Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std:
     Constraints file;
     file.blocks.emplace_back();
     std::vector<ConstraintLine>& lines = file.blocks.back().lines;
+    // At most three lines a constraint (ALL) and one a force: grown by doubling, the
+    // copies of a model's tens of thousands of lines would fault in fresh pages each.
+    lines.reserve(3 * d.size() + f.size());
     auto write = [&](const AnsysNodeLoad& load, int dof, int kind) {
         if (dof == 0) {
             std::fprintf(console, "\nData error: line %ld: %s,%d,%s cannot be converted; the labels are %s.\n",

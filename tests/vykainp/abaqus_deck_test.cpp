@@ -76,7 +76,8 @@ TEST(FieldReader, SplitsAtCommasAndTrims) {
 }
 
 // Decks from a few bytes to several huge pages are read whole, to their last byte,
-// whether or not their size is a multiple of a page.
+// whether or not their size is a multiple of a page, with the zero after their last byte
+// that the scanners stop at.
 TEST(AbaqusDeck, LoadsDeckFilesOfEverySizeWhole) {
     struct Row {
         const char* name;
@@ -86,21 +87,67 @@ TEST(AbaqusDeck, LoadsDeckFilesOfEverySizeWhole) {
     const Row rows[] = {{"one node", 1, true},
                         {"below the large-memory threshold", 20000, true},
                         {"several huge pages", 150000, true},
-                        {"several huge pages, no closing newline", 150001, false}};
+                        {"several huge pages, no closing newline", 150001, false},
+                        {"ending on a page bound", 200, true},
+                        {"ending on a page bound, no closing newline", 200, false}};
     for (const Row& row : rows) {
         vykainp_test::TempFolder folder;
         std::string text = "*Heading\n*Node\n";
         for (std::size_t n = 1; n <= row.node_lines; ++n) text += std::to_string(n) + ", 1.5, -2.25, 3.\n";
+        if (std::string_view(row.name).find("page bound") != std::string_view::npos) {
+            // A comment line fills the deck to a whole number of pages: no byte of the
+            // file's last page is left over for the closing zero.
+            const std::size_t rest = 9 + (row.final_newline ? 1 : 0) + 3;
+            text += "**" + std::string((4096 - (text.size() + rest) % 4096) % 4096, '-') + "\n";
+        }
         text += "*End Step";
         if (row.final_newline) text += "\n";
+        if (std::string_view(row.name).find("page bound") != std::string_view::npos) {
+            ASSERT_EQ(text.size() % 4096, 0u) << row.name;
+        }
         vykainp_test::write_text(folder.path() / "vyk.inp", text);
         AbaqusDeck deck;
         ASSERT_TRUE(deck.load((folder.path() / "vyk.inp").string())) << row.name;
         EXPECT_TRUE(deck.text() == text) << row.name;
+        EXPECT_EQ(deck.text().data()[deck.text().size()], '\0') << row.name;
         ASSERT_EQ(deck.keywords().size(), 3u) << row.name;
         EXPECT_EQ(deck.keywords()[2].name, "End Step") << row.name;
         EXPECT_EQ(deck.keywords()[1].data_end, text.size() - (row.final_newline ? 10 : 9)) << row.name;
     }
+}
+
+// A line is counted within the file that holds it, the deck or an included file, and
+// the answer does not depend on the order of the questions.
+TEST(AbaqusDeck, NamesTheLineWithinTheFileThatHoldsIt) {
+    vykainp_test::TempFolder folder;
+    vykainp_test::write_text(folder.path() / "vyk.inp",
+                             "*Heading\n*Include, input=mesh.inp\n*Material, name=Steel\n*Elastic\n210000., 0.3\n");
+    vykainp_test::write_text(folder.path() / "mesh.inp", "** mesh\n*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n");
+    AbaqusDeck deck;
+    ASSERT_TRUE(deck.load((folder.path() / "vyk.inp").string()));
+    ASSERT_TRUE(deck.include_problem().empty()) << deck.include_problem();
+    const std::string_view text = deck.text();
+    struct Row {
+        const char* what;  // the start of the line asked for
+        const char* file;
+        std::size_t line;
+    };
+    const Row rows[] = {{"*Heading", "vyk.inp", 1},
+                        {"** mesh", "mesh.inp", 1},
+                        {"2, 1.", "mesh.inp", 4},
+                        {"*Material", "vyk.inp", 3},
+                        {"210000.", "vyk.inp", 5}};
+    for (const bool backwards : {false, true}) {
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            const Row& row = rows[backwards ? std::size(rows) - 1 - i : i];
+            const std::size_t offset = text.find(row.what);
+            ASSERT_NE(offset, std::string_view::npos) << row.what;
+            EXPECT_EQ(deck.file_of(offset), row.file) << row.what;
+            EXPECT_EQ(deck.line_number(offset), row.line) << row.what << (backwards ? ", asked backwards" : "");
+        }
+    }
+    // Past the end: the last line.
+    EXPECT_EQ(deck.line_number(text.size() + 100), 6u);
 }
 
 TEST(AbaqusDeck, LoadsAnEmptyFileAndRefusesAMissingOne) {

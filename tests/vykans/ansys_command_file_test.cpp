@@ -344,6 +344,18 @@ TEST(ReadAnsysBlocks, TheNodesAfterTheEighthFollowOnTheNextLine) {
     for (int s = 1; s <= 10; ++s) EXPECT_EQ(*r.model.slot(e, s), 10 + s) << "slot " << s;
 }
 
+// A node block of integer fields only gives no coordinates: they are 0, as for a line
+// that leaves them off, and nothing is read beyond the widths the format gives.
+TEST(ReadAnsysBlocks, ANodeFormatOfIntegersOnlyLeavesTheCoordinatesAtZero) {
+    const Read r = read_text("NBLOCK,6,SOLID\n(3i9)\n        5        0        0   1.5   2.5\nN,R5.3,LOC,-1,\n");
+    ASSERT_EQ(r.result, 0) << r.console;
+    ASSERT_EQ(r.model.nodes.size(), 1u);
+    EXPECT_EQ(r.model.nodes[0].number, 5);
+    EXPECT_EQ(r.model.nodes[0].x, 0.0);
+    EXPECT_EQ(r.model.nodes[0].y, 0.0);
+    EXPECT_EQ(r.model.nodes[0].z, 0.0);
+}
+
 // A block that cannot be read is refused with its line and the reason, and its lines
 // are never taken for commands.
 TEST(ReadAnsysBlocks, WhatCannotBeReadIsNamedWithItsLine) {
@@ -370,6 +382,9 @@ TEST(ReadAnsysBlocks, WhatCannotBeReadIsNamedWithItsLine) {
          "line 3: the coordinate \"X.25\" of node 1 is no finite number."},
         {"undefined_type", "EBLOCK,19,SOLID\n(19i9)\n" + eblock_element(1, 5, 1, {1, 2, 3, 4}) + "       -1\nET,1,92\n",
          "line 3: element 1 names the element type 5, which no ET line defines."},
+        // The format's widths end before the fields an element line needs.
+        {"format_of_fewer_fields", "ET,1,92\nEBLOCK,19,SOLID\n(3i9)\n" + tetrahedron + "       -1\n",
+         "lacks field 4 of 11 before its nodes."},
     };
     for (const auto& row : rows) {
         const Read r = read_text(row.text);
