@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <pthread.h>
 #include <string_view>
 #include <ctime>
 #include <spawn.h>
@@ -153,20 +154,31 @@ pid_t spawn(const ProgramRun& run, bool own_group) {
     if (executable.empty()) return -1;
     std::vector<char*> argv = argv_of(run.program, run.args);
     std::vector<char*> env = environment_of(run);
-    const int output_flags = O_WRONLY | O_CREAT | O_CLOEXEC | (run.append_output ? O_APPEND : O_TRUNC);
     const pid_t parent = getpid();
 
     // The child reports a failed start through this pipe; it closes on exec.
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return -1;
-    const pid_t pid = fork();
+    // The child borrows this process's memory until it executes the program (vfork):
+    // copying the page tables of a large process (a window with its GL driver, or any
+    // process under AddressSanitizer with its shadow memory) for a child that keeps
+    // none of them costs more than the start of the program itself. This thread waits
+    // meanwhile. Every signal stays blocked until the child has set each handler of
+    // this process back to the default, so that no handler runs in the child on the
+    // borrowed memory.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = vfork();
     if (pid < 0) {
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         close(report[0]);
         close(report[1]);
         return -1;
     }
     if (pid == 0) {
-        // Only async-signal-safe calls from here to exec.
+        // Only async-signal-safe calls from here to exec, and nothing written to
+        // memory but this frame's own variables.
         const auto fail = [&](int error) {
             ssize_t written = write(report[1], &error, sizeof error);
             (void)written;
@@ -176,21 +188,28 @@ pid_t spawn(const ProgramRun& run, bool own_group) {
         // The parent may have ended before the signal was asked for.
         if (getppid() != parent) _exit(program_not_started);
         if (own_group && setpgid(0, 0) != 0) fail(errno);
-        // Signals this process ignores or blocks must not pass on to the program.
+        // Signals this process ignores or blocks must not pass on to the program, and
+        // a signal this process catches ends the child as it would end the program.
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+            struct sigaction current {};
+            if (sigaction(signal_number, nullptr, &current) != 0) continue;
+            const bool caught = current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN;
+            const bool reset = signal_number == SIGTERM || signal_number == SIGINT || signal_number == SIGHUP ||
+                signal_number == SIGPIPE || signal_number == SIGCHLD;
+            if (caught || reset) sigaction(signal_number, &plain, nullptr);
+        }
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD}) {
-            struct sigaction plain {};
-            plain.sa_handler = SIG_DFL;
-            sigaction(signal_number, &plain, nullptr);
-        }
         if (!run.working_folder.empty() && chdir(run.working_folder.c_str()) != 0) fail(errno);
         // The outside programs are never interactive: their standard input is empty.
         const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (in < 0 || dup2(in, STDIN_FILENO) < 0) fail(errno);
         if (!run.output_file.empty()) {
-            const int out = open(run.output_file.c_str(), output_flags, 0644);
+            const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (run.append_output ? O_APPEND : O_TRUNC);
+            const int out = open(run.output_file.c_str(), flags, 0644);
             if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) fail(errno);
         }
         for (const std::atomic<int>& entry : g_handed_down) {
@@ -200,6 +219,7 @@ pid_t spawn(const ProgramRun& run, bool own_group) {
         execve(executable.c_str(), argv.data(), env.data());
         fail(errno);
     }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     close(report[1]);
     int error = 0;
     ssize_t got;
