@@ -713,6 +713,9 @@ long thread_minor_faults() {
 // brought in instead of faulting them in one by one while the view turns; made once,
 // the room is not made again.
 TEST(FrameMemory, RoomForTheNextFramesIsBroughtInOnceTheLoopIsIdle) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the room is made in the C library's heap, which AddressSanitizer's allocator replaces";
+#endif
     constexpr std::size_t mebibyte = 1024 * 1024, block = 64 * 1024, page = 4096;
     // The frame alone is more than the heap holds free: the room must be made.
     const std::size_t frame = mallinfo2().fordblks + 16 * mebibyte;
