@@ -75,16 +75,7 @@ protected:
         ASSERT_TRUE(build_main_window());
     }
 
-    void TearDown() override {
-        close_element_parameter_page();
-        close_material_pages();
-        if (current_tool_panel()) close_tool_panel();
-        remove_side_panel();
-        if (g_project_open == flag_on) close_project();
-        if (g_main_window) gtk_widget_destroy(g_main_window);
-        process_events();
-        set_solver_page_run_setup({});
-    }
+    void TearDown() override { close_road_window(); }
 
     InstallationFolder install;
     std::string work;
