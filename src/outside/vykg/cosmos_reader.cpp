@@ -5,6 +5,7 @@
 #include "vykg/nastran_reader.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -26,9 +27,11 @@ std::string upper(std::string_view s) {
     return u;
 }
 
+// A number is whole only while a double holds it exactly; past that, or for a value no long can hold,
+// the field is no number and the card becomes a fault instead of converting out of range.
 bool integer(std::string_view s, long& v) {
     double d = 0;
-    if (!parse_nastran_real(s, d) || d != static_cast<double>(static_cast<long>(d))) return false;
+    if (!parse_nastran_real(s, d) || !(std::fabs(d) <= 9.0e15) || d != std::trunc(d)) return false;
     v = static_cast<long>(d);
     return true;
 }

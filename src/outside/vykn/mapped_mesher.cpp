@@ -169,7 +169,14 @@ public:
     }
 
 private:
-    std::int64_t cell(double v) const { return static_cast<std::int64_t>(std::floor(v / tol_)); }
+    // Coordinates far outside the model (or not numbers at all) share the outermost cells: the
+    // search still compares them exactly, and no cell index leaves the range of its type.
+    std::int64_t cell(double v) const {
+        const double c = std::floor(v / tol_);
+        if (!(c > -4.0e18)) return -4000000000000000000;
+        if (!(c < 4.0e18)) return 4000000000000000000;
+        return static_cast<std::int64_t>(c);
+    }
     static std::uint64_t key(std::int64_t i, std::int64_t j, std::int64_t k) {
         return static_cast<std::uint64_t>(i) * 73856093u ^ static_cast<std::uint64_t>(j) * 19349663u ^
             static_cast<std::uint64_t>(k) * 83492791u;

@@ -451,6 +451,27 @@ TEST(VykgCosmos, GroupsBecomeTheTypesOfTheKind) {
     }
 }
 
+// A number no long holds, or one a double no longer holds exactly, is no number:
+// the card is a fault named in the log and the rest of the file still reads.
+TEST(VykgCosmos, NumbersTooLargeForACardMakeItAFault) {
+    const struct {
+        const char* card;
+        const char* fault;
+    } rows[] = {{"ND,8.88889e30,0,0,0", "ND 8.88889e30: no node number or coordinates"},
+                {"ND,-1e300,0,0,0", "ND -1e300: no node number or coordinates"},
+                {"ND,9007199254740993,0,0,0", "ND 9007199254740993: no node number or coordinates"},
+                {"EL,1,VL,1,4,1,2,3,1e19", "EL 1: a node is no number"},
+                {"EL,1,VL,1e25,4,1,2,3,4", "EL 1: no element number, group or nodes"},
+                {"PEL,1,4e20,1.5", "PEL 1: no element, face or pressure"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.card);
+        vykg::ForeignModel m;
+        vykg::read_cosmos_text(std::string("EGROUP,1,TETRA4\nND,1,0,0,0\n") + r.card + "\nND,2,1,0,0\n", m);
+        EXPECT_EQ(m.faults, (std::vector<std::string>{r.fault}));
+        EXPECT_EQ(m.node_id, (std::vector<long>{1, 2}));
+    }
+}
+
 TEST(VykgCosmos, ShellsAreCountedUnderElementsDone) {
     const std::string text =
         "EGROUP,3,SHELL4\nMPROP,3,EX,1000\nRCONST,3,1,1,1,0.2\n"
