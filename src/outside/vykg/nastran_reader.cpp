@@ -468,8 +468,10 @@ void populate_large(const void* data, std::size_t bytes) {
 
 bool parse_nastran_real(std::string_view field, double& value) {
     field = trim(field);
-    if (field.empty() || field.size() > 40) return false;
-    char buffer[48];
+    constexpr std::size_t longest = 40;
+    if (field.empty() || field.size() > longest) return false;
+    // Every character but the first may gain an "E" before it.
+    char buffer[2 * longest + 1];
     std::size_t used = 0;
     for (std::size_t i = 0; i < field.size(); ++i) {
         char c = field[i];

@@ -69,9 +69,20 @@ TEST(NastranReals, ExponentsWithoutTheirLetter) {
         const char* text;
         bool ok;
         double value;
-    } rows[] = {{"7.-3", true, 7e-3}, {"1.5+2", true, 150.0},  {"-2.D-1", true, -0.2},  {" 3 ", true, 3.0},
-                {".3", true, 0.3},    {"2.1E+5", true, 2.1e5}, {"-1.e-3", true, -1e-3}, {"", false, 0},
-                {"abc", false, 0},    {"1.2.3", false, 0},     {"THRU", false, 0}};
+    } rows[] = {{"7.-3", true, 7e-3},
+                {"1.5+2", true, 150.0},
+                {"-2.D-1", true, -0.2},
+                {" 3 ", true, 3.0},
+                {".3", true, 0.3},
+                {"2.1E+5", true, 2.1e5},
+                {"-1.e-3", true, -1e-3},
+                {"", false, 0},
+                {"abc", false, 0},
+                {"1.2.3", false, 0},
+                {"THRU", false, 0},
+                // Forty signs each gain an exponent letter: the longest field doubles in length.
+                {"----------------------------------------", false, 0},
+                {"1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1", false, 0}};
     for (const auto& r : rows) {
         double v = -99;
         EXPECT_EQ(vykg::parse_nastran_real(r.text, v), r.ok) << r.text;
