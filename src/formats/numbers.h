@@ -19,6 +19,11 @@ void append_double(std::string& out, double value);
 // returns the end of what it wrote (for writers of very large files).
 char* put_double(char* out, double value);
 
+// Writes `value` in decimal as std::to_chars does ("0", "-17", "123456789") at
+// `out`, which must have room for 24 bytes (bytes after the number may be
+// overwritten), and returns the end of the number.
+char* put_integer(char* out, long value);
+
 // "%f" (six decimals in fixed notation) when that text reads back to exactly
 // `value`, else the shortest round-trip form: layouts that have always carried six
 // decimals keep them for 2.5 ("2.500000"), and a small value never becomes
