@@ -9,28 +9,6 @@
 
 namespace {
 
-// The digits of `value` (below 10^8) with leading zeros, one a byte (0 to 9, not yet
-// characters), the first digit in the lowest byte: eight of them written in one
-// store. Each step splits every lane of the word at once by multiplying with a
-// scaled reciprocal, exact for the lanes' ranges (below 10^4, then below 100).
-std::uint64_t eight_digits(std::uint32_t value) {
-    const std::uint64_t halves = value / 10000 | static_cast<std::uint64_t>(value % 10000) << 32;
-    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Fu;
-    const std::uint64_t quarters = hundreds | (halves - 100 * hundreds) << 16;
-    const std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000Fu;
-    return tens | (quarters - 10 * tens) << 8;
-}
-
-// A value below 10^8 (above 0) in its digits, ending at the end of eight bytes of room.
-char* put_below_10_8(char* out, std::uint32_t value) {
-    const std::uint64_t digits = eight_digits(value);
-    // The leading zeros are the low bytes that are 0; the value has a digit that is not.
-    const int zeros = __builtin_ctzll(digits) / 8;
-    const std::uint64_t text = (digits >> (8 * zeros)) + 0x3030303030303030u;
-    std::memcpy(out, &text, sizeof text);
-    return out + 8 - zeros;
-}
-
 // 10^0 to 10^22: every one of them is a double exactly.
 constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -135,10 +113,7 @@ char* put_decimal(char* p, bool negative, std::uint64_t digits, int exponent) {
 
 }  // namespace
 
-char* put_integer(char* out, long value) {
-    // Node and element numbers are mostly positive and of a few digits: those are
-    // written without dividing digit by digit; the rest as the library writes them.
-    if (value > 0 && value < 100000000) return put_below_10_8(out, static_cast<std::uint32_t>(value));
+char* number_text::put_other_integer(char* out, long value) {
     if (value == 0) {
         *out = '0';
         return out + 1;

@@ -70,6 +70,10 @@ TEST(ReadAnsysFile, PlainElementLinesReadAsTheirSpelledOutForm) {
         {"EN,10,1,2,3,2000000000000000000000000000000", "EN, 10, 1, 2, 3, 2147483647"},
         {"EN,11111111111111111111111111111111,1,2,3,4", "EN, 2147483647, 1, 2, 3, 4"},
         {"EN,9,1", "EN, 9, 1"},
+        // Numbers of seven to nine digits, read eight digits at a time and then on.
+        {"EN,12345678,87654321,123456789,1234567,99999999", "EN, 12345678, 87654321, 123456789, 1234567, 99999999"},
+        {"EN,123456789012345678,10000000,2,3,4", "EN, 2147483647, 10000000, 2, 3, 4"},
+        {"EN,1234567890123456789,1,2,3,4", "EN, 2147483647, 1, 2, 3, 4"},
     };
     for (const auto& [plain, spelled] : pairs) {
         const std::string head = "ET,1,92\nMP,EX,1,1\nTYPE,1\nMAT,1\n";
