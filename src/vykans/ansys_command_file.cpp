@@ -9,6 +9,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -263,6 +264,81 @@ bool read_plain_element_line(const char* line, std::size_t length, const char* r
     }
     if (fields < 2) return false;  // the command needs the element's number and a node
     add_element_with_nodes(number, fields - 1, nodes, model);
+    return true;
+}
+
+// 10^0 to 10^22: every one of them is a double exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A real in one of the plain forms coordinates are written in ("0.5", "-12",
+// "1.25E-3", ".5"), read up to `end` or the next comma, when its digits without the
+// point make an integer below 2^53 and its power of ten lies within 10^-22 to
+// 10^22: both are then doubles exactly, and one multiplication or division rounds
+// them as from_chars rounds the text. false for any other form or size, which
+// real_of reads.
+bool plain_real(const char*& p, const char* end, double& value) {
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int count = 0;     // digits read into `digits`, at most 19 (no overflow)
+    int decimals = 0;  // of them after the point
+    bool point = false;
+    for (; p != end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p - '0');
+        if (d < 10) {
+            if (++count > 19) return false;
+            digits = digits * 10 + d;
+            if (point) ++decimals;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (count == 0) return false;
+    int exponent = 0;
+    if (p != end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        const bool below = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+')) ++p;
+        const char* const first = p;
+        while (p != end && static_cast<unsigned char>(*p - '0') < 10 && p - first < 4)
+            exponent = exponent * 10 + (*p++ - '0');
+        if (p == first) return false;
+        if (below) exponent = -exponent;
+    }
+    if (p != end && *p != ',') return false;
+    exponent -= decimals;
+    if (digits >= (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22) return false;
+    const double exact = static_cast<double>(digits);
+    value = exponent >= 0 ? exact * exact_powers_of_ten[exponent] : exact / exact_powers_of_ten[-exponent];
+    if (negative) value = -value;
+    return true;
+}
+
+// An N line of a plain node number and three plain reals ("N,12,0.5,-1,2.25E3" in
+// any letter case), read without splitting it into tokens. Any other line is left to
+// the reader of every command, which makes the same node of it.
+bool read_plain_node_line(const char* line, std::size_t length, AnsysModel* model) {
+    if (length < 2 || (line[0] != 'N' && line[0] != 'n') || line[1] != ',') return false;
+    const char* p = line + 2;
+    const char* end = line + length;
+    if (end[-1] == '\r') --end;
+    const char* const start = p;
+    long long number = 0;
+    while (p != end && static_cast<unsigned char>(*p - '0') < 10 && p - start < 18) number = number * 10 + (*p++ - '0');
+    if (p == start || p == end || *p != ',') return false;
+    AnsysNode node;
+    node.number = clamp32(number);
+    double* const xyz[3] = {&node.x, &node.y, &node.z};
+    for (double* c : xyz) {
+        if (p == end || *p != ',') return false;
+        ++p;
+        if (!plain_real(p, end, *c)) return false;
+    }
+    if (p != end) return false;
+    add_node(model, &node);
     return true;
 }
 
@@ -613,7 +689,9 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
     long line_number = 0;
     while (lines.next(line, length)) {
         ++line_number;
-        if (!blocks.open() && read_plain_element_line(line, length, lines.room_end(), model)) {
+        if (!blocks.open() &&
+            (read_plain_element_line(line, length, lines.room_end(), model) ||
+             read_plain_node_line(line, length, model))) {
             recognised = true;
             continue;
         }
