@@ -100,7 +100,9 @@ struct AnsysModel {
     // most 16) at once: the nodes of an element line.
     void set_first_slots(const std::int32_t* nodes, int count) {
         AnsysElement& e = elements.back();
-        element_nodes.insert(element_nodes.end(), nodes, nodes + count);
+        // One at a time: the room is reserved, and an insert of a range costs a call
+        // and more checks than the few numbers of an element.
+        for (int k = 0; k < count; ++k) element_nodes.push_back(nodes[k]);
         e.stored = static_cast<std::uint8_t>(count);
         e.given = static_cast<std::uint16_t>((1u << count) - 1);
     }
