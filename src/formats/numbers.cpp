@@ -1,11 +1,135 @@
 #include "formats/numbers.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 
+namespace {
+
+// 10^0 to 10^22: every one of them is a double exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Most numbers of a model are decimals of a few digits ("27.5", "0.3", "210000")
+// held as their nearest double, and no two decimals of at most 15 significant digits
+// have the same nearest double. When the value rounded to 15 digits reads back to the
+// value, those digits without their trailing zeros are therefore the shortest that
+// do, and only where std::to_chars puts the point is left to choose. The reading back
+// is one division or multiplication of two exact doubles, rounded as a reader rounds.
+//
+// The decimal digits * 10^exponent (no trailing zero) whose nearest double is
+// `magnitude` (positive), or false where there is none of 15 digits or the value
+// lies outside 1e-8 to 2^53 (beyond it whole numbers are written with all their
+// exact digits in fixed form, below it the powers of ten run out of exact doubles).
+bool short_decimal(double magnitude, std::uint64_t& digits, int& exponent) {
+    if (!(magnitude >= 1e-8 && magnitude < 9007199254740992.0)) return false;
+    // The decimal exponent of the leading digit: from the binary one (1233 / 4096 is
+    // log10(2) closely enough here), one too small at times, which the digit count
+    // below mends.
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binary = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    const int lead = (binary * 1233 + 4096 * 64) / 4096 - 64;
+    int shift = 14 - lead;  // fifteen digits before the point
+    if (shift < 0 || shift > 22) return false;
+    double scaled = magnitude * exact_powers_of_ten[shift];
+    if (scaled >= 1e15) {
+        if (shift == 0) return false;
+        --shift;
+        scaled = magnitude * exact_powers_of_ten[shift];
+    }
+    // Only a guess: the product is rounded, so the digits may be one off, which the
+    // reading back then refuses.
+    std::uint64_t d = static_cast<std::uint64_t>(scaled + 0.5);
+    if (d < 100000000000000u || d >= 1000000000000000u) return false;
+    if (static_cast<double>(d) / exact_powers_of_ten[shift] != magnitude) return false;
+    exponent = -shift;
+    if (d % 100000000 == 0) {
+        d /= 100000000;
+        exponent += 8;
+    }
+    if (d % 10000 == 0) {
+        d /= 10000;
+        exponent += 4;
+    }
+    if (d % 100 == 0) {
+        d /= 100;
+        exponent += 2;
+    }
+    if (d % 10 == 0) {
+        d /= 10;
+        exponent += 1;
+    }
+    digits = d;
+    return true;
+}
+
+// The digits * 10^exponent as std::to_chars writes a value without a format: fixed
+// or scientific, whichever is shorter, fixed where both are as long.
+char* put_decimal(char* p, bool negative, std::uint64_t digits, int exponent) {
+    char text[24];
+    const int count = static_cast<int>(put_integer(text, static_cast<long>(digits)) - text);
+    const int lead = exponent + count - 1;  // the exponent of the scientific form
+    const int scientific = count + (count > 1 ? 1 : 0) + 2 + (lead <= -100 || lead >= 100 ? 3 : 2);
+    const int fixed = exponent >= 0 ? count + exponent : lead >= 0 ? count + 1 : count + 1 - lead;
+    if (negative) *p++ = '-';
+    if (fixed <= scientific) {
+        if (exponent >= 0) {
+            std::memcpy(p, text, static_cast<std::size_t>(count));
+            p += count;
+            for (int k = 0; k < exponent; ++k) *p++ = '0';
+        } else if (lead >= 0) {
+            std::memcpy(p, text, static_cast<std::size_t>(lead + 1));
+            p += lead + 1;
+            *p++ = '.';
+            std::memcpy(p, text + lead + 1, static_cast<std::size_t>(count - lead - 1));
+            p += count - lead - 1;
+        } else {
+            *p++ = '0';
+            *p++ = '.';
+            for (int k = 0; k < -lead - 1; ++k) *p++ = '0';
+            std::memcpy(p, text, static_cast<std::size_t>(count));
+            p += count;
+        }
+        return p;
+    }
+    *p++ = text[0];
+    if (count > 1) {
+        *p++ = '.';
+        std::memcpy(p, text + 1, static_cast<std::size_t>(count - 1));
+        p += count - 1;
+    }
+    *p++ = 'e';
+    *p++ = lead < 0 ? '-' : '+';
+    const int size = lead < 0 ? -lead : lead;
+    if (size >= 100) *p++ = static_cast<char>('0' + size / 100);
+    *p++ = static_cast<char>('0' + size / 10 % 10);
+    *p++ = static_cast<char>('0' + size % 10);
+    return p;
+}
+
+}  // namespace
+
+char* number_text::put_other_integer(char* out, long value) {
+    if (value == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    return std::to_chars(out, out + 24, value).ptr;
+}
+
 char* put_double(char* out, double value) {
+    if (value == 0.0) {
+        if (std::signbit(value)) *out++ = '-';
+        *out++ = '0';
+        return out;
+    }
+    std::uint64_t digits;
+    int exponent;
+    if (short_decimal(std::fabs(value), digits, exponent)) return put_decimal(out, value < 0, digits, exponent);
     // 32 bytes hold the longest shortest form ("-2.2250738585072014e-308" is 24).
     return std::to_chars(out, out + 32, value).ptr;
 }

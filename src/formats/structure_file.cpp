@@ -285,10 +285,9 @@ ReadResult<StructureFile> value_or_error(ValueSink& sink, const StructureReadSta
 // Writes an integer right-aligned in `width` columns.
 char* put_int(char* p, long value, int width = 0) {
     // Most numbers go without a width: straight into the line, no copy.
-    if (width <= 0) return std::to_chars(p, p + 24, value).ptr;
+    if (width <= 0) return put_integer(p, value);
     char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    const int length = static_cast<int>(result.ptr - digits);
+    const int length = static_cast<int>(put_integer(digits, value) - digits);
     for (int k = length; k < width; ++k) *p++ = ' ';
     for (int k = 0; k < length; ++k) *p++ = digits[k];
     return p;

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -73,6 +74,9 @@ public:
         }
     }
     bool failed() const { return failed_; }
+    // The end of the block that holds the lines: the bytes after a line up to here may
+    // be read, though they belong to no line.
+    const char* room_end() const { return buffer_.data() + buffer_.size(); }
 
 private:
     int fd_;
@@ -191,7 +195,7 @@ void add_element_with_nodes(std::int32_t number, std::size_t node_count, const s
     }
     add_element(model, &e);
     const int stored = static_cast<int>(std::min<std::size_t>(node_count, 8));
-    for (int slot = 1; slot <= stored; ++slot) model->set_last_slot(slot, nodes[slot - 1]);
+    model->set_first_slots(nodes, stored);
 }
 
 // An element of the EN line (number first) or of the E line, which takes the number
@@ -204,11 +208,36 @@ void read_element(const std::vector<std::string_view>& t, std::size_t first_node
     add_element_with_nodes(number, node_count, nodes, model);
 }
 
+// The digits at `p` up to the first other byte, at most eight and none at or past
+// `end`, read from one load of the eight bytes at p (which must all be readable):
+// their count, and their value in `value`. Most numbers of a mesh have fewer than
+// eight digits.
+int leading_digits(const char* p, const char* end, long long& value) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    // Each byte less '0': a digit gives 0 to 9. A byte below '0' borrows from the bytes
+    // after it only, which the first byte that is no digit ends anyway.
+    const std::uint64_t digits = word - 0x3030303030303030u;
+    const std::uint64_t others = (digits | (digits + 0x7676767676767676u)) & 0x8080808080808080u;
+    int count = others ? __builtin_ctzll(others) / 8 : 8;
+    if (count > end - p) count = static_cast<int>(end - p);
+    if (count == 0) return 0;
+    // The digits moved to the top, zeros in front, then joined in pairs, fours and eights.
+    std::uint64_t v = digits << (8 * (8 - count));
+    v = v * 10 + (v >> 8);
+    v = ((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +
+         ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >>
+        32;
+    value = static_cast<long long>(v & 0xFFFFFFFFu);
+    return count;
+}
+
 // An EN line of plain numbers ("EN,12,1,2,3,4" in any letter case), most of the lines
 // of a mesh, read in one sweep without splitting it into tokens. Any other line (with
 // blanks, signs, empty fields or too few of them) is left to the reader of every
-// command, which makes the same element of it.
-bool read_plain_element_line(const char* line, std::size_t length, AnsysModel* model) {
+// command, which makes the same element of it. The bytes from the line up to
+// `readable_end` may be read (those past the line are not used).
+bool read_plain_element_line(const char* line, std::size_t length, const char* readable_end, AnsysModel* model) {
     if (length < 3 || (line[0] != 'E' && line[0] != 'e') || (line[1] != 'N' && line[1] != 'n') || line[2] != ',')
         return false;
     const char* p = line + 3;
@@ -220,12 +249,11 @@ bool read_plain_element_line(const char* line, std::size_t length, AnsysModel* m
     for (;;) {
         const char* const start = p;
         long long value = 0;
+        if (readable_end - p >= 8) p += leading_digits(p, end, value);
         // Longer digit runs would overflow here; the reader of every command clamps them.
-        while (p != end && static_cast<unsigned char>(*p - '0') < 10) {
-            if (p - start == 18) return false;
-            value = value * 10 + (*p++ - '0');
-        }
-        if (p == start) return false;
+        const char* const limit = end - start > 18 ? start + 18 : end;
+        while (p != limit && static_cast<unsigned char>(*p - '0') < 10) value = value * 10 + (*p++ - '0');
+        if (p == start || (p != end && static_cast<unsigned char>(*p - '0') < 10)) return false;
         if (fields == 0)
             number = clamp32(value);
         else if (fields <= 8)
@@ -236,6 +264,81 @@ bool read_plain_element_line(const char* line, std::size_t length, AnsysModel* m
     }
     if (fields < 2) return false;  // the command needs the element's number and a node
     add_element_with_nodes(number, fields - 1, nodes, model);
+    return true;
+}
+
+// 10^0 to 10^22: every one of them is a double exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A real in one of the plain forms coordinates are written in ("0.5", "-12",
+// "1.25E-3", ".5"), read up to `end` or the next comma, when its digits without the
+// point make an integer below 2^53 and its power of ten lies within 10^-22 to
+// 10^22: both are then doubles exactly, and one multiplication or division rounds
+// them as from_chars rounds the text. false for any other form or size, which
+// real_of reads.
+bool plain_real(const char*& p, const char* end, double& value) {
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int count = 0;     // digits read into `digits`, at most 19 (no overflow)
+    int decimals = 0;  // of them after the point
+    bool point = false;
+    for (; p != end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p - '0');
+        if (d < 10) {
+            if (++count > 19) return false;
+            digits = digits * 10 + d;
+            if (point) ++decimals;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (count == 0) return false;
+    int exponent = 0;
+    if (p != end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        const bool below = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+')) ++p;
+        const char* const first = p;
+        while (p != end && static_cast<unsigned char>(*p - '0') < 10 && p - first < 4)
+            exponent = exponent * 10 + (*p++ - '0');
+        if (p == first) return false;
+        if (below) exponent = -exponent;
+    }
+    if (p != end && *p != ',') return false;
+    exponent -= decimals;
+    if (digits >= (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22) return false;
+    const double exact = static_cast<double>(digits);
+    value = exponent >= 0 ? exact * exact_powers_of_ten[exponent] : exact / exact_powers_of_ten[-exponent];
+    if (negative) value = -value;
+    return true;
+}
+
+// An N line of a plain node number and three plain reals ("N,12,0.5,-1,2.25E3" in
+// any letter case), read without splitting it into tokens. Any other line is left to
+// the reader of every command, which makes the same node of it.
+bool read_plain_node_line(const char* line, std::size_t length, AnsysModel* model) {
+    if (length < 2 || (line[0] != 'N' && line[0] != 'n') || line[1] != ',') return false;
+    const char* p = line + 2;
+    const char* end = line + length;
+    if (end[-1] == '\r') --end;
+    const char* const start = p;
+    long long number = 0;
+    while (p != end && static_cast<unsigned char>(*p - '0') < 10 && p - start < 18) number = number * 10 + (*p++ - '0');
+    if (p == start || p == end || *p != ',') return false;
+    AnsysNode node;
+    node.number = clamp32(number);
+    double* const xyz[3] = {&node.x, &node.y, &node.z};
+    for (double* c : xyz) {
+        if (p == end || *p != ',') return false;
+        ++p;
+        if (!plain_real(p, end, *c)) return false;
+    }
+    if (p != end) return false;
+    add_node(model, &node);
     return true;
 }
 
@@ -514,7 +617,7 @@ private:
         }
         elements_.push_back({model->elements.size(), head[1], head[0], number});
         add_element(model, &e);
-        for (int s = 1; s <= first; ++s) model->set_last_slot(s, nodes[s - 1]);
+        model->set_first_slots(nodes, first);
         pending_nodes_ = count - first;
         next_slot_ = first + 1;
     }
@@ -586,7 +689,9 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
     long line_number = 0;
     while (lines.next(line, length)) {
         ++line_number;
-        if (!blocks.open() && read_plain_element_line(line, length, model)) {
+        if (!blocks.open() &&
+            (read_plain_element_line(line, length, lines.room_end(), model) ||
+             read_plain_node_line(line, length, model))) {
             recognised = true;
             continue;
         }

@@ -108,10 +108,11 @@ Conversion conversion_of(const AnsysModel& model, const std::vector<bool>& tetra
     }
     // A node count can reach 10 or 4 with slots left open (a short EN line followed by
     // EMORE lines); such an element has no node line to write.
-    for (int s = 1; s <= needed; ++s)
-        if (!model.slot(element, s)) return Conversion::nodes_missing;
-    for (int s = 1; s <= needed; ++s)
-        if (nodes(*model.slot(element, s)) == 0) return Conversion::node_undefined;
+    const unsigned all = (1u << needed) - 1;
+    if (element.stored < needed || (element.given & all) != all) return Conversion::nodes_missing;
+    const std::int32_t* slots = &model.element_nodes[element.first];
+    for (int s = 0; s < needed; ++s)
+        if (nodes(slots[s]) == 0) return Conversion::node_undefined;
     return kind;
 }
 
@@ -188,7 +189,11 @@ struct Conversions {
     // The structure-file number of the element at `index`, 0 when it is not written.
     std::int32_t position(std::size_t index) const { return written.place(index); }
     std::int32_t node(std::int32_t number) const { return nodes(number); }
-    std::int32_t node_of(const AnsysElement& e, int slot) const { return node(*model.slot(e, slot)); }
+    // The structure-file number of slot `slot` (1 to 16) of an element written, whose
+    // slots are all given.
+    std::int32_t node_of(const AnsysElement& e, int slot) const {
+        return node(model.element_nodes[e.first + static_cast<std::uint32_t>(slot - 1)]);
+    }
 };
 
 Conversions plan_conversions(const AnsysModel& model, std::FILE* console) {

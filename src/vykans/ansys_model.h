@@ -96,6 +96,16 @@ struct AnsysModel {
         if (n < 1 || n > e.stored || !((e.given >> (n - 1)) & 1u)) return std::nullopt;
         return element_nodes[e.first + static_cast<std::uint32_t>(n - 1)];
     }
+    // Gives the last element, just added and without slots, slots 1 to `count` (at
+    // most 16) at once: the nodes of an element line.
+    void set_first_slots(const std::int32_t* nodes, int count) {
+        AnsysElement& e = elements.back();
+        // One at a time: the room is reserved, and an insert of a range costs a call
+        // and more checks than the few numbers of an element.
+        for (int k = 0; k < count; ++k) element_nodes.push_back(nodes[k]);
+        e.stored = static_cast<std::uint8_t>(count);
+        e.given = static_cast<std::uint16_t>((1u << count) - 1);
+    }
     // Gives slot n (1 to 16) of the last element, whose slots end element_nodes.
     void set_last_slot(int n, std::int32_t node) {
         AnsysElement& e = elements.back();

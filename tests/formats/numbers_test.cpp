@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +50,81 @@ TEST(ShortestNumber, AppendAndPutGiveTheSameText) {
     EXPECT_EQ(line, "x 0.1");
     char buffer[32];
     EXPECT_EQ(std::string(buffer, put_double(buffer, -2.2250738585072014e-308)), "-2.2250738585072014e-308");
+}
+
+// Every double is written as std::to_chars writes it: decimals of 1 to 17 digits
+// on both sides of where the fixed and the scientific form change over and of the
+// ends of the range written from their digits (1e-8, 2^53), their neighbours, whole
+// numbers past 2^53 and pseudo-random doubles of every exponent.
+TEST(ShortestNumber, PutDoubleWritesWhatToCharsWrites) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1e-8,
+                                  9.99999999e-9,
+                                  1e-9,
+                                  9007199254740991.0,
+                                  9007199254740992.0,
+                                  9007199254740994.0,
+                                  1e15,
+                                  999999999999999.0,
+                                  1e16,
+                                  1e21,
+                                  1e22,
+                                  1e23,
+                                  123456789012345e5,
+                                  0.1 + 0.2,
+                                  1.0 / 3.0,
+                                  5e-324,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(53);
+    for (int e = -12; e <= 22; ++e) {
+        for (const char* digits : {"1", "15", "25", "123456", "1234567", "99999999", "123456789012345",
+                                   "999999999999999", "1234567890123456", "12345678901234567"}) {
+            const std::string text = std::string(digits) + "e" + std::to_string(e);
+            const double value = std::strtod(text.c_str(), nullptr);
+            values.insert(values.end(), {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)});
+        }
+    }
+    for (int k = 0; k < 20000; ++k) {
+        const std::uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+        // Coordinates as a mesh gives them: a few decimals, and the same in metres.
+        const double decimal = static_cast<double>(random() % 2000000) / 1000.0;
+        values.insert(values.end(), {decimal, decimal / 1000.0, decimal * 1e6});
+    }
+    for (const double v : values) {
+        for (const double value : {v, -v}) {
+            char expected[64];
+            const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+            char written[32];
+            ASSERT_EQ(std::string(written, put_double(written, value)), std::string(expected, end));
+        }
+    }
+}
+
+// Integers are written as std::to_chars writes them, at every digit count and sign.
+TEST(IntegerText, PutIntegerWritesWhatToCharsWrites) {
+    std::vector<long> values = {0, LONG_MIN, LONG_MAX, INT_MIN, INT_MAX, 4294967295L, 4294967296L};
+    long power = 1;  // 10^0 to 10^18
+    for (int k = 0; k <= 18; ++k, power = k <= 18 ? power * 10 : power)
+        values.insert(values.end(), {power - 1, power, power + 1, 7 * power});
+    std::mt19937_64 random(8);
+    for (int k = 0; k < 100000; ++k) {
+        values.push_back(static_cast<long>(random() % 100000000));
+        values.push_back(static_cast<long>(random() >> (random() % 64)));
+    }
+    for (const long v : values) {
+        for (const long value : {v, v == LONG_MIN ? v : -v}) {
+            char expected[32];
+            const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+            char written[24];
+            ASSERT_EQ(std::string(written, put_integer(written, value)), std::string(expected, end));
+        }
+    }
 }
 
 // Layouts of six decimals keep them where they carry the value exactly and fall

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "test_folder.h"
 
 namespace vykans {
@@ -70,6 +72,10 @@ TEST(ReadAnsysFile, PlainElementLinesReadAsTheirSpelledOutForm) {
         {"EN,10,1,2,3,2000000000000000000000000000000", "EN, 10, 1, 2, 3, 2147483647"},
         {"EN,11111111111111111111111111111111,1,2,3,4", "EN, 2147483647, 1, 2, 3, 4"},
         {"EN,9,1", "EN, 9, 1"},
+        // Numbers of seven to nine digits, read eight digits at a time and then on.
+        {"EN,12345678,87654321,123456789,1234567,99999999", "EN, 12345678, 87654321, 123456789, 1234567, 99999999"},
+        {"EN,123456789012345678,10000000,2,3,4", "EN, 2147483647, 10000000, 2, 3, 4"},
+        {"EN,1234567890123456789,1,2,3,4", "EN, 2147483647, 1, 2, 3, 4"},
     };
     for (const auto& [plain, spelled] : pairs) {
         const std::string head = "ET,1,92\nMP,EX,1,1\nTYPE,1\nMAT,1\n";
@@ -90,6 +96,43 @@ TEST(ReadAnsysFile, PlainElementLinesReadAsTheirSpelledOutForm) {
     }
     // Without a type in force the element still counts twice as an error.
     EXPECT_EQ(read_text("ET,1,92\nEN,1,1,2,3,4\n").result, 2);
+}
+
+// Plain N lines are read in one sweep, any other form by the reader of every command:
+// each pair of lines must give one node, its number and coordinates to the last bit.
+TEST(ReadAnsysFile, PlainNodeLinesReadAsTheirSpelledOutForm) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"N,7,1.5,-2,3E2", "N, 7, 1.5, -2, 3E2"},
+        {"n,8,.5,5.,-0\r", "N , 8 , .5 , 5. , -0"},
+        {"N,9,0.1,1e-22,1e+22", "N, 9, 0.1, 1e-22, 1e+22"},
+        // Digits and powers of ten beyond the exact doubles, read as from_chars reads them.
+        {"N,10,0.30000000000000004,123456789012345678901,1e23",
+         "N, 10, 0.30000000000000004, 123456789012345678901, 1e23"},
+        {"N,11,9007199254740993,-9007199254740991,1e-23", "N, 11, 9007199254740993, -9007199254740991, 1e-23"},
+        {"N,12,0.000000000000000000001,2.5e0003,7.85E-09", "N, 12, 0.000000000000000000001, 2.5e0003, 7.85E-09"},
+        {"N,99999999999,1,2,3", "N, 2147483647, 1, 2, 3"},
+    };
+    for (const auto& [plain, spelled] : pairs) {
+        const Read fast = read_text(std::string(plain) + "\n");
+        const Read full = read_text(std::string(spelled) + "\n");
+        ASSERT_EQ(fast.result, 0) << plain;
+        ASSERT_EQ(full.result, 0) << spelled;
+        ASSERT_EQ(fast.model.nodes.size(), 1u) << plain;
+        ASSERT_EQ(full.model.nodes.size(), 1u) << spelled;
+        const AnsysNode& a = fast.model.nodes[0];
+        const AnsysNode& b = full.model.nodes[0];
+        EXPECT_EQ(a.number, b.number) << plain;
+        for (const auto& [u, v] : {std::pair{a.x, b.x}, std::pair{a.y, b.y}, std::pair{a.z, b.z}}) {
+            EXPECT_EQ(u, v) << plain;
+            EXPECT_EQ(std::signbit(u), std::signbit(v)) << plain;
+        }
+    }
+    // The values themselves, where the text names them exactly.
+    const Read r = read_text("N,3,0.1,-0,2.5E-3\n");
+    ASSERT_EQ(r.model.nodes.size(), 1u);
+    EXPECT_EQ(r.model.nodes[0].x, 0.1);
+    EXPECT_TRUE(std::signbit(r.model.nodes[0].y));
+    EXPECT_EQ(r.model.nodes[0].z, 2.5e-3);
 }
 
 TEST(ReadAnsysFile, ReadsEveryCommandOfTheTable) {
