@@ -2,6 +2,7 @@
 
 #include "platform/input_file.h"
 
+#include <climits>
 #include <cstdio>
 #include <string_view>
 
@@ -52,7 +53,7 @@ long MaterialIndex::next_number() const {
     long highest = 0;
     for (const MaterialIndexLine& line : lines)
         if (line.is_record && line.record.number > highest) highest = line.record.number;
-    return highest + 1;
+    return highest < LONG_MAX ? highest + 1 : 0;
 }
 
 void MaterialIndex::append(const MaterialIndexRecord& record) {

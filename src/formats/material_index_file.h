@@ -36,7 +36,8 @@ struct MaterialIndex {
     std::vector<MaterialIndexRecord> records() const;
     // The first record of `number`, or null.
     const MaterialIndexRecord* find(long number) const;
-    // One more than the highest number; 1 for an index without records.
+    // One more than the highest number; 1 for an index without records; 0 when the
+    // highest is the largest long and no number is left.
     long next_number() const;
     // Appends a record line for `record` (its number as given).
     void append(const MaterialIndexRecord& record);

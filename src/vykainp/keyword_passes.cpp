@@ -167,8 +167,14 @@ bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_vi
                                 deck.line_number(i));
                 return false;
             }
-            for (long long n = first; n <= last; n += step)
+            // The step past the last member is not taken: near the largest number it
+            // would overflow. The distance is exact unsigned, as first <= n <= last.
+            for (long long n = first; n <= last; n += step) {
                 if (!member_position(deck, i, n, numbering, members, problem)) return false;
+                if (static_cast<unsigned long long>(step) >
+                    static_cast<unsigned long long>(last) - static_cast<unsigned long long>(n))
+                    break;
+            }
             continue;
         }
         for (std::string_view field : fields) {

@@ -58,6 +58,9 @@ TEST(MaterialIndex, AppendTakesTheNextNumberAfterTheHighest) {
     // Numbers need not be consecutive: with 18 gone, 18 is the next one again.
     EXPECT_EQ(index.remove(18), 1);
     EXPECT_EQ(index.next_number(), 18);
+    // After the largest long no number is left (not one past it, wrapped round).
+    write_text_file("vykmat.csv", "9223372036854775807;a;b;;c;d;\n");
+    EXPECT_EQ(read_material_index("vykmat.csv")->next_number(), 0);
 }
 
 TEST(MaterialIndex, ReplaceAndRemoveTouchEveryLineOfTheNumberAndNothingElse) {

@@ -592,6 +592,27 @@ TEST(Mended, ConstraintsAndForcesKeepTheirNodesAndDofs) {
               "      12        2        2 0\n");
 }
 
+// A generated set whose step would pass the largest number ends at its last member
+// within the range instead of wrapping round to numbers below the first.
+TEST(Mended, GeneratedSetsEndBeforeTheLargestNumber) {
+    DeckParts parts;
+    parts.nodes = node_lines(12);
+    parts.elements = "*Element, type=C3D4\n1, 1, 2, 3, 4\n";
+    parts.assembly =
+        "*Nset, nset=Far, internal, instance=P-1, generate\n 1, 9223372036854775807, 9223372036854775807\n"
+        "*Nset, nset=Near, internal, instance=P-1, generate\n 12, 9223372036854775807, "
+        "9223372036854775800\n";
+    parts.step = "*Boundary\nFar, 1, 3\nNear, 1, 1\n**\n";
+    ImportResult result = import_deck(parts.deck());
+    ASSERT_EQ(result.status, 0) << result.log;
+    EXPECT_EQ(result.constraints,
+              "4\n"
+              "       1        1        2 0\n"
+              "       1        2        2 0\n"
+              "       1        3        2 0\n"
+              "      12        1        2 0\n");
+}
+
 // Lines of one block naming the same node again, between other nodes, add to that
 // node's fixed DOFs.
 TEST(Mended, BoundaryLinesOfOneNodeMergeWhereverTheyStand) {

@@ -52,6 +52,9 @@ public:
             }
             double real = 0;  // written as a real number after all
             if (next(real)) {
+                // One beyond a long (or no number at all, "nan") is no count and no
+                // number of a node or element: the line does not hold what it should.
+                if (!(real > -9223372036854775808.0 && real < 9223372036854775808.0)) return false;
                 value = static_cast<long>(real);
                 return true;
             }
@@ -86,6 +89,23 @@ private:
 
 using platform::MappedFile;
 
+// The place of `number` in a numbering that starts at `first` and holds `count`
+// (above 0) items; false when it lies outside. Both numbers are read from the
+// engine's files as they stand, so their difference is taken where it cannot
+// overflow.
+bool place_of(long number, long first, long count, long& place) {
+    if (number < first) return false;
+    const unsigned long offset = static_cast<unsigned long>(number) - static_cast<unsigned long>(first);
+    if (offset >= static_cast<unsigned long>(count)) return false;
+    place = static_cast<long>(offset);
+    return true;
+}
+
+// The least bytes a line of `numbers` numbers takes: a digit and a blank or line end
+// each. A count beyond what the file could hold is refused before anything is
+// allocated for it.
+constexpr std::size_t least_line_bytes(std::size_t numbers) { return 2 * numbers; }
+
 // Reads "<base>.node" into the mesh's coordinates: "" or why it failed.
 std::string read_engine_nodes(const std::string& path, tetmesh::TetMesh& mesh, long& first) {
     const MappedFile text(path);
@@ -94,7 +114,9 @@ std::string read_engine_nodes(const std::string& path, tetmesh::TetMesh& mesh, l
     long points = 0, dimension = 0, attributes = 0, markers = 0;
     if (!in.next(points) || !in.next(dimension) || !in.next(attributes) || !in.next(markers))
         return "TetGen wrote no node file";
-    if (points <= 0 || attributes < 0 || markers < 0) return "the node file of TetGen is cut short";
+    if (points <= 0 || attributes < 0 || markers < 0 ||
+        static_cast<unsigned long>(points) > text.size() / least_line_bytes(4))
+        return "the node file of TetGen is cut short";
     mesh.x.resize(points);
     mesh.y.resize(points);
     mesh.z.resize(points);
@@ -105,8 +127,8 @@ std::string read_engine_nodes(const std::string& path, tetmesh::TetMesh& mesh, l
         if (!in.next(number) || !in.next(p[0]) || !in.next(p[1]) || !in.next(p[2]))
             return "the node file of TetGen is cut short";
         if (i == 0) first = number;  // 0 or 1: the numbering of the engine
-        const long index = number - first;
-        if (index < 0 || index >= points) return "the node file of TetGen numbers a node out of range";
+        long index = 0;
+        if (!place_of(number, first, points, index)) return "the node file of TetGen numbers a node out of range";
         mesh.x[index] = p[0];
         mesh.y[index] = p[1];
         mesh.z[index] = p[2];
@@ -126,8 +148,8 @@ std::string parse_element_lines(const MappedFile& text, std::size_t from, std::s
     double skipped = 0;
     seen = 0;
     while (in.next(value)) {
-        const long e = value - first;
-        if (e < 0 || e >= elements) return "the element file of TetGen numbers an element out of range";
+        long e = 0;
+        if (!place_of(value, first, elements, e)) return "the element file of TetGen numbers an element out of range";
         std::int32_t* out = &mesh.connectivity[static_cast<std::size_t>(e * nodes)];
         for (long k = 0; k < nodes; ++k) {
             if (!in.next(value) || value < INT32_MIN || value > INT32_MAX)
@@ -158,7 +180,9 @@ std::string read_engine_elements(const std::string& path, tetmesh::TetMesh& mesh
         return "TetGen wrote no element file";
     if (elements <= 0) return "TetGen made no tetrahedron";
     if (nodes != 4 && nodes != 10) return "TetGen wrote elements of " + std::to_string(nodes) + " nodes";
-    if (attributes < 0) return "the element file of TetGen is cut short";
+    if (attributes < 0 ||
+        static_cast<unsigned long>(elements) > text.size() / least_line_bytes(static_cast<std::size_t>(1 + nodes)))
+        return "the element file of TetGen is cut short";
     mesh.nodes_per_element = static_cast<int>(nodes);
     mesh.connectivity.assign(static_cast<std::size_t>(elements * nodes), 0);
     // The element numbers count from the number of the first line.
@@ -204,8 +228,8 @@ bool read_engine_mesh(const std::string& base, tetmesh::TetMesh& mesh, std::stri
     if (!why.empty()) return false;
     const long points = static_cast<long>(mesh.x.size());
     for (std::int32_t& n : mesh.connectivity) {
-        const long index = n - first;
-        if (index < 0 || index >= points) return why = "an element of TetGen names a node out of range", false;
+        long index = 0;
+        if (!place_of(n, first, points, index)) return why = "an element of TetGen names a node out of range", false;
         n = static_cast<std::int32_t>(index);
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -206,6 +207,27 @@ double model_extent(const StructureFile& in) {
     return extent > 0 ? extent : 1;
 }
 
+// Whether the grid a rule makes of one superelement (its cells and fine-grid
+// points, as mesh_superelement lays them out) stays within what a structure numbers
+// (a 32-bit int); `cells` gets its element count. The counts of a rule may be any
+// int: they are multiplied here in 64 bits, each step checked, before any grid is
+// made for them.
+bool grid_fits(const MeshRuleLine& rule, std::uint64_t& cells) {
+    const int target = rule.target_type;
+    const bool solid = is_solid_target(target);
+    const int dims = solid || is_shell_target(target) ? 3 : 2;
+    constexpr std::uint64_t most = INT32_MAX;
+    std::uint64_t points = 1;
+    cells = 1;
+    for (int d = 0; d < dims; ++d) {
+        const std::uint64_t count = d == 2 && !solid ? 1 : static_cast<std::uint64_t>(rule.count[d]);
+        cells *= count;
+        points *= count * static_cast<std::uint64_t>(grid_factor(target, d)) + 1;
+        if (cells > most || points > most) return false;
+    }
+    return true;
+}
+
 // Meshes one superelement by its rule; elements are appended to `out`.
 void mesh_superelement(const StructureFile& in, std::size_t e, const MeshRuleLine& rule, NodeMerger& nodes,
                        StructureFile& out) {
@@ -331,6 +353,19 @@ bool mesh(const MappedMesherInput& input, StructureFile& out, std::string& why, 
             why = german
                 ? "Element " + n + " vom Typ " + type + " kann nicht in Elemente vom Typ " + target + " vernetzt werden"
                 : "element " + n + " of type " + type + " cannot be meshed into elements of type " + target;
+            return false;
+        }
+    }
+    std::uint64_t new_elements = elements;
+    for (std::size_t e = 0; e < elements; ++e) {
+        std::uint64_t cells = 0;
+        if (rule_of[e] < 0) continue;
+        if (!grid_fits(input.rules[rule_of[e]], cells) || (new_elements += cells) > INT32_MAX) {
+            const std::string n = std::to_string(e + 1);
+            why = german ? "Die Teilungen der Regel von Element " + n +
+                    " ergeben mehr Elemente oder Knoten, als eine Struktur zaehlen kann"
+                         : "the divisions of the rule of element " + n +
+                    " make more elements or nodes than a structure can number";
             return false;
         }
     }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,7 +130,10 @@ public:
         char* end = nullptr;
         const long type = std::strtol(name.c_str() + prefix, &end, 10);
         if (*end != '\0') return;
-        d_.elements.push_back({static_cast<int>(type), static_cast<std::uint32_t>(d_.vertices.size()), 0});
+        // A type beyond an int is no type (0): its element is named as of an unknown
+        // type instead of taking the type its lower bits spell.
+        const int known = type >= INT_MIN && type <= INT_MAX ? static_cast<int>(type) : 0;
+        d_.elements.push_back({known, static_cast<std::uint32_t>(d_.vertices.size()), 0});
         current_ = static_cast<long>(d_.elements.size()) - 1;
     }
     void addVertex(const DL_VertexData& v) override {
@@ -227,6 +231,15 @@ private:
     double tolerance_ = 0;
 };
 
+// An element number or integration order of a material-set line, written as a
+// real number: false when it lies beyond what the structure file holds there
+// (or is no number, "nan").
+bool whole_field(double value, std::int32_t& field) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return false;
+    field = static_cast<std::int32_t>(value);
+    return true;
+}
+
 // A material-set line: the numbers it holds, as the structure file's reader takes them.
 bool parse_set_line(const std::string& text, MaterialSetLine& line) {
     std::vector<double> values;
@@ -242,11 +255,11 @@ bool parse_set_line(const std::string& text, MaterialSetLine& line) {
     if (values.empty() || *p != '\0') return false;
     line = MaterialSetLine{};
     line.fields = static_cast<int>(values.size());
-    line.first_element = static_cast<std::int32_t>(values[0]);
-    if (values.size() > 1) line.last_element = static_cast<std::int32_t>(values[1]);
+    if (!whole_field(values[0], line.first_element)) return false;
+    if (values.size() > 1 && !whole_field(values[1], line.last_element)) return false;
     if (values.size() > 2) line.young = values[2];
     if (values.size() > 3) line.poisson = values[3];
-    if (values.size() > 4) line.integration_order = static_cast<std::int32_t>(values[4]);
+    if (values.size() > 4 && !whole_field(values[4], line.integration_order)) return false;
     for (std::size_t k = 5; k < values.size(); ++k) line.more.push_back(values[k]);
     return true;
 }

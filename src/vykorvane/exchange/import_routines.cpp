@@ -215,10 +215,11 @@ int convert_group_pressures() {
     if (!structure) return 1;
     const StructureFile& s = *structure;
     std::unordered_map<std::int32_t, std::size_t> index;
-    long largest_number = 0;
+    long largest_number = 0, smallest_number = 0;
     for (std::size_t i = 0; i < s.element_total(); ++i) {
         index[s.element_number[i]] = i;
         largest_number = std::max<long>(largest_number, s.element_number[i]);
+        smallest_number = i == 0 ? s.element_number[i] : std::min<long>(smallest_number, s.element_number[i]);
     }
     // The first element's type stands for the whole model: vykg writes one kind.
     const int type = s.element_total() ? s.element_type[0] : 0;
@@ -229,7 +230,10 @@ int convert_group_pressures() {
     loads.blocks.push_back({1, "case_1", {}});
     for (const MaterialSetLine& set : s.material_sets) {
         if (!pressed || set.fields < 7) continue;
-        for (long e = set.first_element; e <= set.last_element; ++e) {
+        // Only the numbers the elements span are looked up: a set may name the whole
+        // range of an int, four billion numbers.
+        const long last = std::min<long>(set.last_element, largest_number);
+        for (long e = std::max<long>(set.first_element, smallest_number); e <= last; ++e) {
             const auto found = index.find(static_cast<std::int32_t>(e));
             if (found == index.end()) continue;
             SurfaceLoadRow row;

@@ -42,6 +42,9 @@ std::string database_change_text(DatabaseChange change, int language) {
     case DatabaseChange::file_unwritable:
         return german ? "Materialdatenbank nicht geaendert: die Materialdatei kann nicht geschrieben werden"
                       : "Material database not changed: the material file cannot be written";
+    case DatabaseChange::no_number_left:
+        return german ? "Materialdatenbank nicht geaendert: keine Materialnummer ist mehr frei"
+                      : "Material database not changed: no material number is left";
     }
     return "";
 }
@@ -61,6 +64,7 @@ AddedMaterial append_material(const std::string& folder, const MaterialTexts& te
     if (!index) return {DatabaseChange::index_unreadable, 0};
     MaterialIndexRecord record;
     record.number = index->next_number();
+    if (record.number == 0) return {DatabaseChange::no_number_left, 0};
     record.short_name = or_minus(texts.short_name);
     record.designation = or_minus(texts.designation);
     record.notice = texts.notice;

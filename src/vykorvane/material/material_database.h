@@ -47,6 +47,7 @@ enum class DatabaseChange {
     no_such_material,  // no record carries the number: nothing changed
     index_unwritable,  // the new index could not be written: nothing changed
     file_unwritable,   // the material's file could not be written: nothing changed
+    no_number_left,    // the highest number is the largest there is: nothing changed
 };
 
 // The status text of a change that did not happen, in the language.

@@ -13,6 +13,7 @@
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/surface_model.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -369,8 +370,16 @@ struct MaterialLine {
     std::string first, last, order, part, law, file;
 };
 
-// "%ld" of a field: a field that is not a number leaves `value` as it was.
-void read_long(const std::string& text, long& value) { std::sscanf(text.c_str(), "%ld", &value); }
+// The leading integer of a field (beyond a long: the nearest long); a field that
+// is not a number leaves `value` as it was.
+void read_long(const std::string& text, long& value) {
+    char* end = nullptr;
+    const long read = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str()) value = read;
+}
+
+// Element numbers are 32-bit throughout; one beyond is no element of the model.
+bool element_number(long value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
 void push_material(int result, long element) {
     switch (result) {
@@ -435,6 +444,7 @@ int walk_material_chain(const std::vector<MaterialLine>& rows, long element_coun
         for (const MaterialLine& row : rows) {
             read_long(row.first, first);
             read_long(row.last, last);
+            if (!element_number(first) || !element_number(last)) return 9;
             if (first != next) continue;
             read_long(row.order, order);
             read_long(row.part, part);

@@ -281,6 +281,24 @@ TEST(TetgenFailures, DamagedEngineFilesAreRefused) {
         {"nodes_cut_short", "5 3 0 0\n1 0 0 0\n2 1 0 0\n", "2 4 0\n1 1 2 3 4\n2 2 3 5 4\n",
          "### tetgen: the node file of TetGen is cut short"},
         {"no_element_file", nodes, "", "### tetgen: TetGen wrote no element file"},
+        // Counts and numbers no engine writes: refused before anything is allocated for
+        // them, and without a difference of two numbers that would overflow.
+        {"element_count_beyond_the_file", nodes, "2000000000000000000 10 0\n1 1 2 3 4 5 1 2 3 4 5\n",
+         "### tetgen: the element file of TetGen is cut short"},
+        {"node_count_beyond_the_file", "9000000000000000000 3 0 0\n1 0 0 0\n", "1 4 0\n1 1 2 3 4\n",
+         "### tetgen: the node file of TetGen is cut short"},
+        {"element_number_beyond_a_long", nodes, "2 4 0\n1 1 2 3 4\n1e300 2 3 5 4\n",
+         "### tetgen: the element file of TetGen is cut short"},
+        {"element_number_nan", nodes, "2 4 0\n1 1 2 3 4\nnan 2 3 5 4\n",
+         "### tetgen: the element file of TetGen is cut short"},
+        {"element_numbers_far_apart", nodes, "2 4 0\n-9000000000000000000 1 2 3 4\n9000000000000000000 2 3 5 4\n",
+         "### tetgen: the element file of TetGen numbers an element out of range"},
+        {"node_numbers_far_apart", "2 3 0 0\n-9000000000000000000 0 0 0\n9000000000000000000 1 0 0\n",
+         "1 4 0\n1 1 2 3 4\n", "### tetgen: the node file of TetGen numbers a node out of range"},
+        {"nodes_from_the_least_long",
+         "4 3 0 0\n-9223372036854775808 0 0 0\n-9223372036854775807 1 0 0\n"
+         "-9223372036854775806 0 1 0\n-9223372036854775805 0 0 1\n",
+         "1 4 0\n1 1 2 3 4\n", "### tetgen: an element of TetGen names a node out of range"},
     };
     for (const auto& r : rows) {
         TempFolder folder;

@@ -323,6 +323,11 @@ TEST(VyknRun, EachRefusalLeavesAHashLineAndNoMesh) {
         {"no_element", cube + "5 1\n2 E 2 E 2 E\n", "the rule names element 5"},
         {"missing_division_line", cube + "1 1\n", "division line is missing"},
         {"cut_short", "3 8 1 24 1 0 0 0 0\n1 3 0 0 0\n", "### vykn: "},
+        // Counts whose grid no structure can number are refused before any grid is made.
+        {"more_elements_than_an_int", cube + "1 1\n100000 E 100000 E 100000 E\n",
+         "### vykn: the divisions of the rule of element 1 make more elements or nodes than a structure can number"},
+        {"more_grid_points_than_an_int", cube + "1 10\n1000 E 1000 E 1000 E\n",
+         "### vykn: the divisions of the rule of element 1 make more elements"},
     };
     for (const auto& row : rows) {
         TempFolder folder;

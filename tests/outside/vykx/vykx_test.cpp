@@ -48,6 +48,10 @@ std::string dxf_polyline(const std::string& layer, const std::vector<std::vector
     return text + "  0\nSEQEND\n  8\n" + layer + "\n";
 }
 
+std::string dxf_text(const char* layer, const std::string& text) {
+    return "  0\nTEXT\n  8\n" + std::string(layer) + "\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 40\n1.0\n  1\n" + text + "\n";
+}
+
 std::string dxf_face(const std::vector<std::vector<double>>& corners) {
     std::string text = "  0\n3DFACE\n  8\n0\n";
     for (int k = 0; k < 4; ++k) {
@@ -397,6 +401,7 @@ TEST(VykxRefusals, BadDrawingsAndMissingFilesFail) {
         dxf_with_entities(square + dxf_point(2, 0, 0) + dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}}) +
                           dxf_polyline("VYK_E9", {{1, 0, 0}, {2, 0, 0}}));
     const std::string one_bar = bars.substr(0, bars.rfind("  0\nPOLYLINE"));
+    const std::string bar = square + dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}});
     const struct {
         const char* name;
         const char* option;
@@ -413,6 +418,21 @@ TEST(VykxRefusals, BadDrawingsAndMissingFilesFail) {
          "vyki1.txt", "trifft keinen Knoten / meets no node"},
         {"an unknown type", "-i1fx", dxf_with_entities(square + dxf_polyline("VYK_E99", {{0, 0, 0}, {1, 0, 0}})),
          "vyki1.txt", "unbekannten Typ / has the unknown type 99"},
+        // Numbers beyond what the structure file holds there are refused, not taken
+        // for the number their lower bits spell.
+        {"an element type beyond an int", "-i1fx",
+         dxf_with_entities(square + dxf_polyline("VYK_E4294967305", {{0, 0, 0}, {1, 0, 0}})), "vyki1.txt",
+         "unbekannten Typ / has the unknown type 0"},
+        {"a set's last element beyond an int", "-i1fx",
+         dxf_with_entities(bar + dxf_text("VYK_SETS", "1 1e300 210000 0.3 2")), "vyki1.txt",
+         "material set line '1 1e300 210000 0.3 2' ist unlesbar / cannot be read"},
+        {"a set's first element below an int", "-i1fx",
+         dxf_with_entities(bar + dxf_text("VYK_SETS", "-3e9 1 210000 0.3 2")), "vyki1.txt",
+         "material set line '-3e9 1 210000 0.3 2' ist unlesbar"},
+        {"a set's integration order nan", "-i1fx", dxf_with_entities(bar + dxf_text("VYK_SETS", "1 1 210000 0.3 nan")),
+         "vyki1.txt", "material set line '1 1 210000 0.3 nan' ist unlesbar"},
+        {"a set's first element inf", "-i1fx", dxf_with_entities(bar + dxf_text("VYK_SETS", "inf 1 210000 0.3")),
+         "vyki1.txt", "material set line 'inf 1 210000 0.3' ist unlesbar"},
         {"no drawing", "-i1fx", "", "vyki1.txt", "### vykx.dxf nicht lesbar"},
         {"a code that is no number", "-i1fx",
          dxf_with_entities(square + "  8\nVYK_NODES\nVYK_NODES\n" + dxf_polyline("VYK_E9", {{0, 0, 0}, {1, 0, 0}})),

@@ -126,6 +126,10 @@ TEST_F(ImportRoutines, GroupPressuresBecomeLoadCaseOne) {
          "2  1 case_1\n1 -1.5 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n"
          "2 -1.5 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32\n"},
         {"six_values_add_nothing", 20, 8, "1 3 206000 0.3 2 10\n", "0  1 case_1\n"},
+        {"a_set_over_every_int", 20, 8, "-2147483648 2147483647 206000 0.3 2 10 0.5\n",
+         "3  1 case_1\n1 0.5 1 2 3 4 5 6 7 8\n2 0.5 9 10 11 12 13 14 15 16\n3 0.5 17 18 19 20 21 22 23 24\n"},
+        {"a_set_beyond_the_elements", 20, 8, "3 2147483647 206000 0.3 2 10 0.5\n",
+         "1  1 case_1\n3 0.5 17 18 19 20 21 22 23 24\n"},
         {"type_1_gives_an_empty_case", 1, 8, "1 3 206000 0.3 2 10 0.5\n", "0  1 case_1\n"},
     };
     for (const auto& r : rows) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "material_test_support.h"
 
 namespace {
@@ -125,6 +127,16 @@ INSTANTIATE_TEST_SUITE_P(MaterialDatabase, UnwritableDatabase,
                          ::testing::Values(BlockedCase{"WholeDataFolder", true, true},
                                            BlockedCase{"IndexOnly", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MaterialDatabase, AnIndexAtTheLargestNumberTakesNoMoreAndSaysSo) {
+    const std::string index_text = "9223372036854775807;St;1.0038;;Stahl;Steel;\n";
+    DatabaseFolder db(index_text);
+    const AddedMaterial added = append_material(db.data(), {"Neu", "", "", "", "1", "0.3", ""});
+    EXPECT_EQ(added.result, DatabaseChange::no_number_left);
+    EXPECT_EQ(database_change_text(added.result, 2), "Material database not changed: no material number is left");
+    EXPECT_EQ(read_text_file(db.index()), index_text);
+    EXPECT_TRUE(std::filesystem::is_empty(db.data() + "/mat")) << "no material file is written";
+}
 
 TEST(MaterialDatabase, UnwritableMaterialFilesStopEditAndAppendBeforeTheIndex) {
     const std::string index_text = "1;St;1.0038;;Stahl;Steel;\n";

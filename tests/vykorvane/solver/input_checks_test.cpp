@@ -209,6 +209,13 @@ const MaterialCase material_cases[] = {
     // A range that ends before it starts must not send the walk round for ever.
     {"backward_range_loops_to_the_limit", 10, 1, "1\n1 0 2 1 0 m.csv\n", 9, "File VYKMAT.TXT is wrong!",
      "Datei VYKMAT.TXT fehlerhaft!"},
+    // Element numbers beyond an int are no elements of the model, wherever the row stands.
+    {"last_beyond_a_long", 10, 1, "1\n1 99999999999999999999 2 1 0 m.csv\n", 9, "File VYKMAT.TXT is wrong!",
+     "Datei VYKMAT.TXT fehlerhaft!"},
+    {"last_beyond_an_int", 10, 1, "1\n1 4294967306 2 1 0 m.csv\n", 9, "File VYKMAT.TXT is wrong!",
+     "Datei VYKMAT.TXT fehlerhaft!"},
+    {"a_row_below_an_int_beside_a_good_one", 10, 1, "2\n-4294967295 10 2 1 0 m.csv\n1 10 2 1 0 m.csv\n", 9,
+     "File VYKMAT.TXT is wrong!", "Datei VYKMAT.TXT fehlerhaft!"},
 };
 
 class MaterialFileCheckTest : public ::testing::TestWithParam<MaterialCase> {};
