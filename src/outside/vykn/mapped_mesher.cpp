@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 namespace vykn {
@@ -202,9 +203,11 @@ double model_extent(const StructureFile& in) {
         const double p[3] = {in.x[i], in.y[i], in.z[i]};
         for (int d = 0; d < 3; ++d) lo[d] = std::min(lo[d], p[d]), hi[d] = std::max(hi[d], p[d]);
     }
-    const double extent = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
-                                    (hi[2] - lo[2]) * (hi[2] - lo[2]));
-    return extent > 0 ? extent : 1;
+    // hypot does not overflow where the squares would; a span beyond the largest double
+    // is taken as the largest, so that the merge tolerance stays a finite part of it.
+    const double extent = std::hypot(std::hypot(hi[0] - lo[0], hi[1] - lo[1]), hi[2] - lo[2]);
+    if (!(extent > 0)) return 1;
+    return std::min(extent, std::numeric_limits<double>::max());
 }
 
 // Whether the grid a rule makes of one superelement (its cells and fine-grid

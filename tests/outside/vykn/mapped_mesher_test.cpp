@@ -138,6 +138,37 @@ TEST(VyknRun, ACubeWithFourFourTwoAscendingGivesThirtyTwoHexahedra) {
     EXPECT_EQ(r.log.find("###"), std::string::npos);
 }
 
+// Nodes are merged within a small part of the model's extent. A cube whose span
+// squares, or even its span, lie beyond the largest double keeps its grid points
+// apart all the same, each once.
+TEST(VyknRun, ACubeAsWideAsTheDoublesReachKeepsItsGridPointsApart) {
+    for (const double half : {1e200, 1.7e308}) {
+        SCOPED_TRACE(half);
+        std::string nodes;
+        const double c[8][3] = {{1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1},
+                                {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+        for (int k = 0; k < 8; ++k) {
+            char line[128];
+            std::snprintf(line, sizeof line, "%d 3 %.17g %.17g %.17g\n", k + 1, c[k][0] * half, c[k][1] * half,
+                          c[k][2] * half);
+            nodes += line;
+        }
+        TempFolder folder;
+        const VyknOutcome r = run_vykn(
+            folder, "3 8 1 24 1 0 0 0 0\n" + nodes + "1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n1 1\n2 E 2 E 2 E\n");
+        ASSERT_EQ(r.status, 0) << r.log;
+        ASSERT_TRUE(r.written);
+        EXPECT_EQ(r.mesh.element_total(), 8u);
+        EXPECT_EQ(r.mesh.node_total(), 27u);
+        // Each coordinate at one of the three levels, to the rounding of the mapping.
+        for (std::size_t n = 0; n < r.mesh.node_total(); ++n)
+            for (const double v : {r.mesh.x[n], r.mesh.y[n], r.mesh.z[n]}) {
+                const double level = std::round(v / half);
+                EXPECT_LE(std::fabs(v - level * half), 1e-12 * half) << n + 1;
+            }
+    }
+}
+
 // The 20 nodes of a hexahedron over [x0, x0 + 1] x [0, 1] x [0, 1], corners then edges.
 std::string hex20_nodes(double x0, int first) {
     const int corner[8][3] = {{1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1},
