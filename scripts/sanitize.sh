@@ -47,13 +47,9 @@ cmake --build build-sanitize -j "$jobs" --target vyk_tests
 cd build-sanitize
 # A test that fails is run once more: a real finding fails both times, and a fault of
 # the sanitizer itself at a test's exit (its tracer crashing on a thread that ends at
-# that moment) does not fail the suite.
-# A tree that registered no test fails rather than passing with nothing run.
-listed=$(ctest -N)
-if ! grep -q '^Total Tests: [1-9]' <<<"$listed"; then
-  echo "sanitize: the tree registered no test" >&2
-  exit 1
-fi
+# that moment) does not fail the suite. A tree that registered no test fails rather than
+# passing with nothing run.
 bash ../scripts/with-displays.sh "$jobs" displays.json \
-  ctest --output-on-failure -j "$jobs" --resource-spec-file displays.json --repeat until-pass:2
+  ctest --output-on-failure -j "$jobs" --resource-spec-file displays.json --repeat until-pass:2 \
+  --no-tests=error
 

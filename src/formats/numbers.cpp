@@ -67,9 +67,9 @@ bool short_decimal(double magnitude, std::uint64_t& digits, int& exponent) {
     return true;
 }
 
-// The digits * 10^exponent as std::to_chars writes a value without a format: fixed
-// or scientific, whichever is shorter, fixed where both are as long.
-char* put_decimal(char* p, bool negative, std::uint64_t digits, int exponent) {
+}  // namespace
+
+char* number_text::put_decimal(char* p, bool negative, std::uint64_t digits, int exponent) {
     char text[24];
     const int count = static_cast<int>(put_integer(text, static_cast<long>(digits)) - text);
     const int lead = exponent + count - 1;  // the exponent of the scientific form
@@ -111,8 +111,6 @@ char* put_decimal(char* p, bool negative, std::uint64_t digits, int exponent) {
     return p;
 }
 
-}  // namespace
-
 char* number_text::put_other_integer(char* out, long value) {
     if (value == 0) {
         *out = '0';
@@ -129,7 +127,8 @@ char* put_double(char* out, double value) {
     }
     std::uint64_t digits;
     int exponent;
-    if (short_decimal(std::fabs(value), digits, exponent)) return put_decimal(out, value < 0, digits, exponent);
+    if (short_decimal(std::fabs(value), digits, exponent))
+        return number_text::put_decimal(out, value < 0, digits, exponent);
     // 32 bytes hold the longest shortest form ("-2.2250738585072014e-308" is 24).
     return std::to_chars(out, out + 32, value).ptr;
 }

@@ -38,6 +38,11 @@ inline std::uint64_t eight_digits(std::uint32_t value) {
 // put_integer of the values it leaves to the library.
 char* put_other_integer(char* out, long value);
 
+// The decimal `digits` * 10^exponent (digits below 10^15, no trailing zero), signed, as
+// std::to_chars writes a value without a format: fixed or scientific, whichever is
+// shorter, fixed where both are as long. Returns the end of what it wrote.
+char* put_decimal(char* p, bool negative, std::uint64_t digits, int exponent);
+
 }  // namespace number_text
 
 // Writes `value` in decimal as std::to_chars does ("0", "-17", "123456789") at

@@ -1,5 +1,7 @@
 #include "formats/stl_file.h"
 
+#include "formats/numbers.h"
+
 #include "platform/input_file.h"
 
 #include "platform/atomic_file.h"
@@ -303,50 +305,6 @@ bool short_decimal(float magnitude, std::uint32_t& digits, int& exponent) {
     return true;
 }
 
-// The digits * 10^exponent as std::to_chars writes a value without a format: fixed
-// or scientific, whichever is shorter, fixed where both are as long.
-char* put_decimal(char* p, bool negative, std::uint32_t digits, int exponent) {
-    char text[8];
-    const int count = static_cast<int>(std::to_chars(text, text + sizeof text, digits).ptr - text);
-    const int lead = exponent + count - 1;  // the exponent of the scientific form
-    const int scientific = count + (count > 1 ? 1 : 0) + 2 + (lead <= -100 || lead >= 100 ? 3 : 2);
-    const int fixed = exponent >= 0 ? count + exponent : lead >= 0 ? count + 1 : count + 1 - lead;
-    if (negative) *p++ = '-';
-    if (fixed <= scientific) {
-        if (exponent >= 0) {
-            std::memcpy(p, text, static_cast<std::size_t>(count));
-            p += count;
-            for (int k = 0; k < exponent; ++k) *p++ = '0';
-        } else if (lead >= 0) {
-            std::memcpy(p, text, static_cast<std::size_t>(lead + 1));
-            p += lead + 1;
-            *p++ = '.';
-            std::memcpy(p, text + lead + 1, static_cast<std::size_t>(count - lead - 1));
-            p += count - lead - 1;
-        } else {
-            *p++ = '0';
-            *p++ = '.';
-            for (int k = 0; k < -lead - 1; ++k) *p++ = '0';
-            std::memcpy(p, text, static_cast<std::size_t>(count));
-            p += count;
-        }
-        return p;
-    }
-    *p++ = text[0];
-    if (count > 1) {
-        *p++ = '.';
-        std::memcpy(p, text + 1, static_cast<std::size_t>(count - 1));
-        p += count - 1;
-    }
-    *p++ = 'e';
-    *p++ = lead < 0 ? '-' : '+';
-    const int size = lead < 0 ? -lead : lead;
-    if (size >= 100) *p++ = static_cast<char>('0' + size / 100);
-    *p++ = static_cast<char>('0' + size / 10 % 10);
-    *p++ = static_cast<char>('0' + size % 10);
-    return p;
-}
-
 char* put_float(char* p, float value) {
     std::uint32_t digits;
     int exponent;
@@ -354,7 +312,7 @@ char* put_float(char* p, float value) {
     // ("67108896", not "67108900"): those are left to std::to_chars.
     const float magnitude = std::fabs(value);
     if (short_decimal(magnitude, digits, exponent) && (exponent <= 0 || magnitude < 16777216.0f))
-        return put_decimal(p, std::signbit(value), digits, exponent);
+        return number_text::put_decimal(p, std::signbit(value), digits, exponent);
     return std::to_chars(p, p + 48, value).ptr;
 }
 
