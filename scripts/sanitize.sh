@@ -25,11 +25,6 @@ export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppres
 # thread storage is static TLS and still scanned.
 export ASAN_OPTIONS="abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Mesa's software GL driver rasterises on a thread per core and starts and ends
-# threads of its own while a window test exits, while LeakSanitizer stops every thread
-# for its check at exit. With the rasteriser on the drawing thread the window tests
-# end with one thread.
-export LP_NUM_THREADS=0
 # The tree builds only what the tests run (no benchmarks, no documents, no installation). -O1 with
 # line tables only: the sanitizers' reports still name file and line, and building
 # and running the suite costs less than at -O2 with full debug information.
@@ -45,11 +40,9 @@ cmake -S . -B build-sanitize "${generator[@]}" -DVYK_SANITIZE=ON -DVYK_TESTS=ON 
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt -DNDEBUG"
 cmake --build build-sanitize -j "$jobs" --target vyk_tests
 cd build-sanitize
-# A test that fails is run once more: a real finding fails both times, and a fault of
-# the sanitizer itself at a test's exit (its tracer crashing on a thread that ends at
-# that moment) does not fail the suite. A tree that registered no test fails rather than
-# passing with nothing run.
-bash ../scripts/with-displays.sh "$jobs" displays.json \
-  ctest --output-on-failure -j "$jobs" --resource-spec-file displays.json --repeat until-pass:2 \
-  --no-tests=error
+# A test whose only fault is the sanitizer's own (its tracer crashing on a thread that
+# ends at the process's exit) runs once more, named in the output and counted in
+# Testing/retried.txt; every other failure fails the suite at once. A tree that
+# registered no test fails rather than passing with nothing run.
+bash ../scripts/with-displays.sh "$jobs" displays.json bash ../scripts/run-suite.sh "$jobs" --retry-tracer-faults
 

@@ -8,5 +8,5 @@ VYK_TESTS=ON bash scripts/build.sh
 # VYK_JOBS sets the number of parallel jobs (default: one per core).
 jobs=${VYK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cd build
-bash ../scripts/with-displays.sh "$jobs" displays.json \
-  ctest --output-on-failure -j "$jobs" --resource-spec-file displays.json
+# The slowest window groups are listed at the end (scripts/run-suite.sh).
+bash ../scripts/with-displays.sh "$jobs" displays.json bash ../scripts/run-suite.sh "$jobs"

@@ -17,6 +17,16 @@ shift 2
 # and gains nothing, since every test process starts once, and that thread ending at
 # exit now and then crashed LeakSanitizer's tracer in the sanitizer tree.
 export MESA_SHADER_CACHE_DISABLE=true
+# Mesa's software GL driver rasterises on a thread per core of the machine in every
+# window test: eight tests side by side on eight cores held 64 of them, and threads that
+# wait for each other on a crowded machine stretch a test far beyond its share. On the
+# drawing thread alone a test costs the same on any machine, and it ends with one
+# thread, which LeakSanitizer's check at exit (the sanitizer tree) needs.
+export LP_NUM_THREADS=0
+# Every program a test starts (solver, meshers, CalculiX) uses at most two threads:
+# a test's cost does not grow with the machine's cores, and the suite's jobs, not the
+# programs, fill the machine.
+export VYK_THREADS=2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vyk-displays.XXXXXX")
 pids=()

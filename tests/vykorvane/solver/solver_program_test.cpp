@@ -23,8 +23,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -91,10 +93,21 @@ protected:
         return text;
     }
 
-    // Waits up to `ms` for a window of the program that `wanted` accepts to be mapped.
-    bool wait_for_map(const std::function<bool(Window, const std::string&)>& wanted, Window& window, int ms = 20000) {
+    // What the test does, with the seconds since it began, on standard error: a test
+    // that runs long says which step took the time.
+    void note(const std::string& step) { std::fprintf(stderr, "[%6.1f s] %s\n", seconds_since(began), step.c_str()); }
+    static double seconds_since(std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // Waits up to `ms` of real time for a window of the program that `wanted` accepts to
+    // be mapped; a wait that gives up says what it waited for (`what`, "" for a wait
+    // whose failure is the expected outcome) and how long.
+    bool wait_for_map(const std::function<bool(Window, const std::string&)>& wanted, Window& window,
+                      const std::string& what, int ms = 20000) {
         const int fd = ConnectionNumber(display);
-        for (int waited = 0; waited < ms; waited += 50) {
+        const auto start = std::chrono::steady_clock::now();
+        while (seconds_since(start) * 1000 < ms) {
             while (XPending(display)) {
                 XEvent event;
                 XNextEvent(display, &event);
@@ -111,24 +124,48 @@ protected:
             select(fd + 1, &fds, nullptr, nullptr, &tv);
             if (waitpid(pid, nullptr, WNOHANG) == pid) {
                 pid = -1;
+                if (!what.empty()) note("the program ended while waiting for " + what);
                 return false;
             }
         }
+        if (!what.empty()) note("gave up waiting for " + what + " after " + std::to_string(ms / 1000.0) + " s");
         return false;
     }
 
-    // Waits up to `ms` for a window to be unmapped or destroyed.
-    bool wait_until_gone(Window window, int ms) {
-        for (int waited = 0; waited <= ms; waited += 50) {
+    // Waits up to `ms` of real time for a window to be unmapped or destroyed.
+    bool wait_until_gone(Window window, int ms, const std::string& what) {
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
             XWindowAttributes attributes;
             if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return true;
+            if (seconds_since(start) * 1000 > ms) break;
             usleep(50000);
         }
+        if (!what.empty()) note("gave up waiting for " + what + " to go after " + std::to_string(ms / 1000.0) + " s");
         return false;
     }
 
-    bool wait_for_named(const std::string& name, Window other, Window& window) {
-        return wait_for_map([&](Window w, const std::string& n) { return w != other && n == name; }, window);
+    bool wait_for_named(const std::string& name, Window other, Window& window, const std::string& what) {
+        return wait_for_map([&](Window w, const std::string& n) { return w != other && n == name; }, window, what);
+    }
+
+    // Whether the window says it is a dialog (GTK marks every GtkDialog so): the start
+    // box has no title, and the tooltip of the toolbar button under the pointer, which a
+    // busy program may show meanwhile, is a window of the program without a title too.
+    bool is_dialog(Window window) {
+        const Atom property = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+        const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(display, window, property, 0, 8, False, XA_ATOM, &type, &format, &count, &left, &data) ==
+                Success &&
+            data && format == 32)
+            for (unsigned long i = 0; i < count; ++i) found |= reinterpret_cast<Atom*>(data)[i] == dialog;
+        if (data) XFree(data);
+        return found;
     }
 
     void key(Window window, const std::string& keys) {
@@ -154,8 +191,9 @@ protected:
     void run_from_the_solver_page() {
         start();
         Window start_dialog = 0, chooser = 0, start_box = 0;
-        ASSERT_TRUE(wait_for_named(title, 0, main_window)) << "the main window never appeared";
-        ASSERT_TRUE(wait_for_named(title, main_window, start_dialog)) << "the start dialog never appeared";
+        ASSERT_TRUE(wait_for_named(title, 0, main_window, "the main window")) << "the main window never appeared";
+        ASSERT_TRUE(wait_for_named(title, main_window, start_dialog, "the start dialog"))
+            << "the start dialog never appeared";
         bool chosen = false;
         for (int attempt = 0; attempt < 10 && !chosen; ++attempt) {
             // New holds the focus; Open is the next button. The dialog gets the keyboard
@@ -172,7 +210,7 @@ protected:
                     [](Window, const std::string& n) {
                         return n == "Choose project to be opened" || n == "Choose empty project";
                     },
-                    opened, 5000))
+                    opened, "the folder chooser", 5000))
                 continue;
             if (window_name(opened) == "Choose project to be opened") {
                 chooser = opened;
@@ -180,8 +218,8 @@ protected:
             } else {
                 // Cancel brings a new start dialog.
                 key(opened, "Escape");
-                wait_until_gone(opened, 3000);
-                wait_for_named(title, main_window, start_dialog);
+                wait_until_gone(opened, 3000, "the chooser of New");
+                wait_for_named(title, main_window, start_dialog, "the start dialog once more");
             }
         }
         ASSERT_TRUE(chosen) << "Open did not open the folder chooser";
@@ -193,7 +231,8 @@ protected:
         key(chooser, "Return");
         usleep(500000);
         key(chooser, "Return");
-        ASSERT_TRUE(wait_until_gone(chooser, 10000)) << "the folder chooser stayed open";
+        ASSERT_TRUE(wait_until_gone(chooser, 10000, "the folder chooser")) << "the folder chooser stayed open";
+        note("the project is open");
         bool asked = false;
         for (int attempt = 0; attempt < 10 && !asked; ++attempt) {
             // The toolbar's solver button: the window sits at the origin without a window
@@ -206,21 +245,35 @@ protected:
             key(main_window, "space");
             // The start box has no title of its own.
             asked = wait_for_map(
-                [&](Window w, const std::string&) { return w != main_window && w != chooser && w != start_dialog; },
-                start_box, 3000);
+                [&](Window w, const std::string&) {
+                    if (w == main_window || w == chooser || w == start_dialog) return false;
+                    if (is_dialog(w)) return true;
+                    note("a window of the program that is no dialog came up (a tooltip) and is passed over");
+                    return false;
+                },
+                start_box, "the start box", 3000);
         }
         ASSERT_TRUE(asked) << "RUN did not ask to start";
+        note("the start box is up: OK");
         key(start_box, "Return");
     }
 
-    // Waits until the program prints the run's last line; returns the output.
+    // Waits up to two minutes of real time (within the test's own bound, below ctest's)
+    // until the program prints the run's last line; returns the output.
     std::string wait_for_run_end() {
+        const auto start = std::chrono::steady_clock::now();
+        note("waiting for the run's last line");
         std::string output;
-        for (int tick = 0; tick < 1200; ++tick) {
+        for (;;) {
             output = read_text_file(root.file("output.txt"));
-            if (output.find("Vyk: Calculation") != std::string::npos) break;
+            if (output.find("Vyk: Calculation") != std::string::npos) {
+                note("the run ended");
+                return output;
+            }
+            if (seconds_since(start) > 120) break;
             usleep(100000);
         }
+        note("gave up waiting for the run's last line after 120 s");
         return output;
     }
 
@@ -297,6 +350,7 @@ protected:
     }
 
     TempFolder root;
+    const std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
     std::string bin, project;
     Display* display = nullptr;
     pid_t pid = -1;
@@ -512,7 +566,8 @@ void SolverProgram::start_large_run(Window& run_box, std::map<std::string, std::
 
     run_from_the_solver_page();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(wait_for_named("vykr", main_window, run_box)) << "the run's box never appeared";
+    ASSERT_TRUE(wait_for_named("vykr", main_window, run_box, "the run's box")) << "the run's box never appeared";
+    note("the run's box is up");
     bool ccx_works = false;
     for (int tick = 0; tick < 600 && !ccx_works; ++tick) {
         for (const std::string& stat : processes_working_in(bin, pid))
@@ -520,6 +575,7 @@ void SolverProgram::start_large_run(Window& run_box, std::map<std::string, std::
         if (!ccx_works) usleep(50000);
     }
     ASSERT_TRUE(ccx_works) << "CalculiX never started: " << read_text_file(bin + "/vykr.log");
+    note("CalculiX is at work");
 }
 
 // A run of a box of 20-node hexahedra that CalculiX works on for seconds, cancelled with
@@ -537,7 +593,7 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
     // second box of vykr came.
     Window second_box = 0;
     EXPECT_FALSE(
-        wait_for_map([&](Window w, const std::string& n) { return w != run_box && n == "vykr"; }, second_box, 1000))
+        wait_for_map([&](Window w, const std::string& n) { return w != run_box && n == "vykr"; }, second_box, "", 1000))
         << "the computing pass has a box of its own";
     XWindowAttributes box_state;
     ASSERT_TRUE(XGetWindowAttributes(display, run_box, &box_state) && box_state.map_state == IsViewable)
@@ -573,9 +629,9 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
     bool box_gone = false;
     Window question = 0;
     for (int waited = 0; waited < 30000 && !box_gone; waited += 500) {
-        box_gone = wait_until_gone(run_box, 500);
+        box_gone = wait_until_gone(run_box, 500, "");
         if (!box_gone && !question &&
-            wait_for_map([](Window, const std::string& n) { return n == "Cancel the run?"; }, question, 50))
+            wait_for_map([](Window, const std::string& n) { return n == "Cancel the run?"; }, question, "", 50))
             key(question, "alt+y");
     }
     std::vector<std::string> left;
@@ -602,13 +658,14 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
     bool asked = false;
     for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
         key(main_window, "space");
-        asked = wait_for_map([&](Window w, const std::string&) { return w != main_window && w != run_box; }, start_box,
-                             3000);
+        asked =
+            wait_for_map([&](Window w, const std::string&) { return w != main_window && w != run_box && is_dialog(w); },
+                         start_box, "the start box of the next run", 3000);
     }
     EXPECT_TRUE(asked) << "RUN did not ask to start again";
     // Closing the start box starts nothing and leaves the status bar as it was.
     key(start_box, "Escape");
-    EXPECT_TRUE(wait_until_gone(start_box, 3000));
+    EXPECT_TRUE(wait_until_gone(start_box, 3000, "the start box"));
 
     // GTK in this process (for the status bar picture) takes over X errors: no more
     // waits for windows of the program after this.
