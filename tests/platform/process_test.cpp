@@ -90,7 +90,9 @@ TEST(ProgramGroups, TheRunEndsWithItsStarterOrOnRequest) {
             platform::install_child_termination();
             if (!c.own_group) _exit(platform::run_program(run));
             const int pid = platform::start_program_group(run);
-            while (!std::filesystem::exists(folder.file("child"))) usleep(10000);
+            // Until the child's number stands in its file, not only the file: a group
+            // ended between the shell's opening of the file and its write left it empty.
+            while (std::atol(read_text_file(folder.file("child")).c_str()) <= 0) usleep(10000);
             if (c.ending == 1) std::exit(0);
             if (c.ending == 2) {
                 platform::end_program_group(pid, 1000);
@@ -99,7 +101,8 @@ TEST(ProgramGroups, TheRunEndsWithItsStarterOrOnRequest) {
             _exit(platform::wait_for_program_group(pid));
         }
         long child = 0, grandchild = 0;
-        for (int i = 0; i < 500 && (child <= 0 || grandchild <= 0); ++i) {
+        // Up to 30 s: the shell starts late on a busy machine.
+        for (int i = 0; i < 3000 && (child <= 0 || grandchild <= 0); ++i) {
             child = std::atol(read_text_file(folder.file("child")).c_str());
             grandchild = std::atol(read_text_file(folder.file("grandchild")).c_str());
             if (child <= 0 || grandchild <= 0) usleep(10000);
