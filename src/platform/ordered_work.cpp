@@ -1,5 +1,7 @@
 #include "platform/ordered_work.h"
 
+#include "platform/processors.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -96,7 +98,4 @@ std::size_t run_in_order(std::size_t count, int threads, std::size_t slots,
     return OrderedRun(count, slots, make, use).run(threads);
 }
 
-int worker_threads(int most) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<int>(std::min<unsigned>(cores, static_cast<unsigned>(std::max(1, most))));
-}
+int worker_threads(int most) { return std::min(platform::usable_processors(), std::max(1, most)); }

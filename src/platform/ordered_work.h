@@ -17,5 +17,6 @@ std::size_t run_in_order(std::size_t count, int threads, std::size_t slots,
                          const std::function<bool(std::size_t task, std::size_t slot)>& make,
                          const std::function<void(std::size_t task, std::size_t slot)>& use);
 
-// The threads for work on a large input: the machine's processors, at most `most`.
+// The threads for work on a large input: the processors this process may use
+// (platform::usable_processors()), at most `most`.
 int worker_threads(int most);

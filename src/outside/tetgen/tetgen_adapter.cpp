@@ -7,6 +7,7 @@
 #include "platform/file_commands.h"
 #include "platform/mapped_memory.h"
 #include "platform/process.h"
+#include "platform/processors.h"
 #include "tetmesh/tet_mesh.h"
 
 #include <charconv>
@@ -190,7 +191,7 @@ std::string read_engine_elements(const std::string& path, tetmesh::TetMesh& mesh
     NumberScanner first_line(text.begin() + header_end, text.end());
     if (!first_line.next(first)) return "the element file of TetGen is cut short";
 
-    const std::size_t parts = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const std::size_t parts = static_cast<std::size_t>(std::min(8, platform::usable_processors()));
     std::vector<std::size_t> bounds = {header_end};
     for (std::size_t k = 1; k < parts; ++k) {
         std::size_t at = header_end + (text.size() - header_end) * k / parts;

@@ -4,6 +4,7 @@
 #include "formats/stl_file.h"
 #include "formats/structure_file.h"
 #include "platform/atomic_file.h"
+#include "platform/processors.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -96,7 +97,7 @@ bool write_structure_file(const std::string& path, const TetMesh& mesh) {
     // numbers into text: the records go in waves, each formatted in pieces side by
     // side and written in order. The pieces' buffers serve every wave, so the memory
     // they take is touched once.
-    const std::size_t workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const std::size_t workers = static_cast<std::size_t>(std::min(8, platform::usable_processors()));
     const std::size_t piece = 20000;
     std::vector<std::unique_ptr<StructureTextWriter>> pieces;
     for (std::size_t k = 0; k < workers; ++k) pieces.push_back(std::make_unique<StructureTextWriter>());

@@ -66,16 +66,16 @@ bool read_manage_int(const std::string& folder, const std::string& key, int32_t&
     return true;
 }
 
-int solver_cpu_count(const std::string& icore, int online) {
+int solver_cpu_count(const std::string& icore, int usable) {
     const std::size_t start = icore.find_first_not_of(" \t");
     long long count = 0;
     for (std::size_t i = start; i != std::string::npos && i < icore.size() && icore[i] >= '0' && icore[i] <= '9'; ++i) {
         count = count * 10 + (icore[i] - '0');
-        if (count > online) break;
+        if (count > usable) break;
     }
-    if (online < 1) online = 1;
+    if (usable < 1) usable = 1;
     if (count < 1) return 1;
-    return count > online ? online : static_cast<int>(count);
+    return count > usable ? usable : static_cast<int>(count);
 }
 
 bool read_manage_text(const std::string& folder, const std::string& key, std::string& value) {

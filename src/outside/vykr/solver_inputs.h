@@ -33,8 +33,9 @@ bool read_solver_parameters(const std::string& folder, SolverParameters& paramet
 bool read_manage_int(const std::string& folder, const std::string& key, int32_t& value);
 
 // The processors for CalculiX from ICORE's text: its leading whole number ("4x" is
-// 4), kept within 1 and `online`; 1 when the text starts with no number.
-int solver_cpu_count(const std::string& icore, int online);
+// 4), kept within 1 and `usable` (the processors this process may use); 1 when the
+// text starts with no number.
+int solver_cpu_count(const std::string& icore, int usable);
 
 // The text of a key of the working copy of "vykmanage.txt"; false when it has none.
 bool read_manage_text(const std::string& folder, const std::string& key, std::string& value);

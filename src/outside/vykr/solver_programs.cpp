@@ -18,6 +18,7 @@
 #include "formats/run_record.h"
 #include "platform/file_commands.h"
 #include "platform/process.h"
+#include "platform/processors.h"
 #include "vykaexp/deck_writer.h"
 #include "vykaexp/face_loads.h"
 #include "vykaexp/model_readers.h"
@@ -423,10 +424,11 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
     }
 
     // The processors go to CalculiX's own environment; this process keeps its own.
+    // ICORE is the user's request; more threads than this process may use would
+    // only take turns on the same processors.
     std::string icore;
     const bool has_icore = read_manage_text(folder, "ICORE", icore);
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    const int cpus = solver_cpu_count(icore, online > 0 ? static_cast<int>(online) : 1);
+    const int cpus = solver_cpu_count(icore, platform::usable_processors());
     log.say({"Prozessoren fuer CalculiX: " + std::to_string(cpus) + " (ICORE " + (has_icore ? icore : "-") + ")",
              "processors for CalculiX: " + std::to_string(cpus) + " (ICORE " + (has_icore ? icore : "-") + ")"});
     std::string unused;
@@ -450,6 +452,13 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
     ccx.program = environment.ccx_program;
     ccx.args = {"-i", deck_name};
     ccx.environment = {"OMP_NUM_THREADS=" + std::to_string(cpus), "CCX_NPROC_EQUATION_SOLVER=" + std::to_string(cpus)};
+    // Debian's CalculiX starts plain threads and reads no wait policy, but one
+    // built with OpenMP (as for PARDISO or PaStiX, or linked to an OpenMP BLAS)
+    // lets a waiting thread spin before it sleeps, hundreds of thousands of
+    // rounds at every wait in libgomp; on a busy machine those rounds are taken
+    // from the threads doing the work. A sleeping thread costs a wake-up. A
+    // user's own wait policy stands.
+    if (!std::getenv("OMP_WAIT_POLICY")) ccx.environment.push_back("OMP_WAIT_POLICY=PASSIVE");
     ccx.working_folder = folder.empty() ? "." : folder;
     ccx.output_file = platform::in_folder(folder, std::string(deck_name) + ".log");
     const Clock::time_point start = Clock::now();

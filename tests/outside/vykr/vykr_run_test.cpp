@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/processors.h"
 #include "run_vykr.h"
 #include "solver_models.h"
 #include "temp_folder.h"
@@ -1149,18 +1150,55 @@ INSTANTIATE_TEST_SUITE_P(Meshes, EndPressure,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
-// Processors: ICORE's leading whole number, within 1 and the online CPUs, reaches
-// CalculiX through its own environment only.
+// Processors: ICORE's leading whole number, within 1 and the processors this
+// process may use, reaches CalculiX through its own environment only, with the
+// passive wait policy unless the user chose one.
 
 struct CpuCase {
     const char* name;
-    const char* icore;  // nullptr: the management file has no ICORE line
-    int wanted;         // before the online CPUs limit it
+    const char* icore;        // nullptr: the management file has no ICORE line
+    int wanted;               // before the usable processors limit it
+    const char* vyk_threads;  // nullptr: unset
+    const char* wait_policy;  // the user's OMP_WAIT_POLICY; nullptr: unset
 };
 
 const CpuCase cpu_cases[] = {
-    {"three", "3", 3},     {"trailing_letter", "4x", 4},       {"zero", "0", 1},
-    {"no_number", "x", 1}, {"more_than_online", "4096", 4096}, {"missing", nullptr, 1},
+    {"three", "3", 3, nullptr, nullptr},
+    {"trailing_letter", "4x", 4, nullptr, nullptr},
+    {"zero", "0", 1, nullptr, nullptr},
+    {"no_number", "x", 1, nullptr, nullptr},
+    {"more_than_usable", "4096", 4096, nullptr, nullptr},
+    {"missing", nullptr, 1, nullptr, nullptr},
+    {"bounded_by_vyk_threads", "4", 4, "1", nullptr},
+    {"vyk_threads_not_a_number", "4096", 4096, "many", nullptr},
+    {"users_wait_policy", "2", 2, nullptr, "ACTIVE"},
+};
+
+// Sets an environment variable for a test (unsets it for nullptr) and puts back
+// what was there before.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, const char* value) : name_(name) {
+        if (const char* before = std::getenv(name)) {
+            before_ = before;
+            had_ = true;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvironmentSetting() {
+        if (had_)
+            setenv(name_, before_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string before_;
+    bool had_ = false;
 };
 
 class SolverCpus : public ::testing::TestWithParam<CpuCase> {};
@@ -1178,18 +1216,20 @@ TEST_P(SolverCpus, CalculixSeesTheCountInItsOwnEnvironment) {
     // A CalculiX that writes down what it was given, then computes.
     const std::string recording_ccx = folder.file("recording_ccx.sh");
     write_text_file(recording_ccx,
-                    std::string("#!/bin/sh\necho \"OMP=$OMP_NUM_THREADS NPROC=$CCX_NPROC_EQUATION_SOLVER\""
-                                " > seen.txt\nexec ") +
+                    std::string("#!/bin/sh\necho \"OMP=$OMP_NUM_THREADS NPROC=$CCX_NPROC_EQUATION_SOLVER"
+                                " WAIT=$OMP_WAIT_POLICY\" > seen.txt\nexec ") +
                         VYK_CCX_PROGRAM + " \"$@\"\n");
     std::filesystem::permissions(recording_ccx, std::filesystem::perms::owner_all);
-    unsetenv("OMP_NUM_THREADS");
+    const EnvironmentSetting threads("OMP_NUM_THREADS", nullptr);
+    const EnvironmentSetting bound("VYK_THREADS", c.vyk_threads);
+    const EnvironmentSetting policy("OMP_WAIT_POLICY", c.wait_policy);
     ASSERT_EQ(run_vykr(folder, {"-c", "-choly"}, recording_ccx), vykr::exit_ok)
         << read_text_file(folder.file("vykr.log"));
 
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    const int expected = c.wanted > online ? static_cast<int>(online) : c.wanted;
+    const int expected = std::min(c.wanted, platform::usable_processors());
     EXPECT_EQ(read_text_file(folder.file("seen.txt")),
-              "OMP=" + std::to_string(expected) + " NPROC=" + std::to_string(expected) + "\n");
+              "OMP=" + std::to_string(expected) + " NPROC=" + std::to_string(expected) +
+                  " WAIT=" + (c.wait_policy ? c.wait_policy : "PASSIVE") + "\n");
     const std::string log = read_text_file(folder.file("vykr.log"));
     EXPECT_NE(log.find("processors for CalculiX: " + std::to_string(expected) + " (ICORE " + (c.icore ? c.icore : "-") +
                        ")\n"),
@@ -1198,12 +1238,16 @@ TEST_P(SolverCpus, CalculixSeesTheCountInItsOwnEnvironment) {
     EXPECT_NE(log.find("DUMPMAX and OUTPATH are not used: CalculiX solves in core\n"), std::string::npos) << log;
     // The run's own process keeps its environment.
     EXPECT_EQ(std::getenv("OMP_NUM_THREADS"), nullptr);
+    if (c.wait_policy)
+        EXPECT_STREQ(std::getenv("OMP_WAIT_POLICY"), c.wait_policy);
+    else
+        EXPECT_EQ(std::getenv("OMP_WAIT_POLICY"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SolverCpus, ::testing::ValuesIn(cpu_cases),
                          [](const ::testing::TestParamInfo<CpuCase>& info) { return std::string(info.param.name); });
 
-TEST(SolverCpuCount, LeadingNumberWithinOneAndOnline) {
+TEST(SolverCpuCount, LeadingNumberWithinOneAndUsable) {
     EXPECT_EQ(vykr::solver_cpu_count("4x", 8), 4);
     EXPECT_EQ(vykr::solver_cpu_count(" 2", 8), 2);
     EXPECT_EQ(vykr::solver_cpu_count("99999999999999999999", 8), 8);
