@@ -3,10 +3,17 @@
 // display number. When ctest hands this test a slot, the test and every program it
 // starts draw on that display alone; without one (a run by hand under xvfb-run) the
 // display of the environment stays.
+//
+// A watchdog ends the program when one test runs past a bound below ctest's smallest
+// time limit (a test alone has 180 s), so that the test itself says how long it ran
+// and which wait it was in, instead of ctest killing it without a word.
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include <gmock/gmock.h>
+
+#include "waits.h"
 
 namespace {
 
@@ -31,11 +38,35 @@ std::string allocated_display() {
     return "";
 }
 
+// The watchdog of each test, from its start to its end.
+class WatchEachTest : public testing::EmptyTestEventListener {
+public:
+    explicit WatchEachTest(std::chrono::milliseconds bound) : watchdog_(bound) {}
+
+private:
+    void OnTestStart(const testing::TestInfo& test) override {
+        forget_wait_steps();
+        watchdog_.start(std::string(test.test_suite_name()) + "." + test.name());
+    }
+    void OnTestEnd(const testing::TestInfo&) override { watchdog_.stop(); }
+
+    TestWatchdog watchdog_;
+};
+
+// 150 s; VYK_TEST_BOUND_SECONDS sets another bound, for a test run by hand in a
+// debugger for instance.
+std::chrono::milliseconds test_bound() {
+    const double seconds = std::atof(environment("VYK_TEST_BOUND_SECONDS").c_str());
+    return std::chrono::milliseconds(static_cast<long long>(1000 * (seconds > 0 ? seconds : 150)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string display = allocated_display();
     if (!display.empty()) setenv("DISPLAY", (":" + display).c_str(), 1);
     testing::InitGoogleMock(&argc, argv);
+    // The listeners own what they are given and delete it after the last test.
+    testing::UnitTest::GetInstance()->listeners().Append(new WatchEachTest(test_bound()));
     return RUN_ALL_TESTS();
 }
