@@ -1,9 +1,15 @@
 #include "waits.h"
 
 #include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -100,6 +106,32 @@ void forget_wait_steps() {
 
 namespace {
 
+// Kills the processes this one started, and theirs. A program a stuck test started
+// would outlive it holding the output ctest reads, and ctest would wait for its own
+// limit after all.
+void end_descendants() {
+    std::map<long, std::vector<long>> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) continue;
+        // "pid (name) state parent ...": the name may hold spaces and parentheses.
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 1));
+        char state = 0;
+        long parent = 0;
+        if (fields >> state >> parent) children[parent].push_back(std::atol(stat.c_str()));
+    }
+    std::vector<long> ending = {static_cast<long>(getpid())};
+    for (std::size_t next = 0; next < ending.size(); ++next)
+        for (long child : children[ending[next]]) {
+            kill(static_cast<pid_t>(child), SIGKILL);
+            ending.push_back(child);
+        }
+}
+
 // The watchdog whose test is running, for the fork handlers; guarded by `watching_mutex`,
 // which a fork holds from before to after, so no watch starts or stops in between.
 std::mutex watching_mutex;
@@ -156,11 +188,17 @@ void TestWatchdog::forget_in_child() {
 
 void TestWatchdog::watch() {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (changed_.wait_until(lock, start_ + bound_, [this] { return ended_; })) return;
+    const bool bounded = start_ + bound_ <= run_end_;
+    if (changed_.wait_until(lock, bounded ? start_ + bound_ : run_end_, [this] { return ended_; })) return;
     // Another thread's stack cannot be unwound from here: the report, then the end.
+    char bound[32];
+    std::snprintf(bound, sizeof bound, "%g", std::chrono::duration<double>(bound_).count());
+    const std::string limit =
+        bounded ? std::string("its bound of ") + bound + " s" : "the time left to the tests of this program";
     const std::string step = wait_step();
-    std::fprintf(stderr, "watchdog: %s ran %.1f s, past its bound of %g s; it was %s. The test program ends here.\n",
-                 test_.c_str(), seconds_since(start_), std::chrono::duration<double>(bound_).count(), step.c_str());
+    std::fprintf(stderr, "watchdog: %s ran %.1f s, past %s; it was %s. The test program ends here.\n", test_.c_str(),
+                 seconds_since(start_), limit.c_str(), step.c_str());
+    end_descendants();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(1);

@@ -60,8 +60,11 @@ void forget_wait_steps();
 
 // Ends the process when one test runs longer than its bound: a test stuck somewhere
 // reports its name, its time and its wait step before ctest's limit kills it without
-// a word. The watch runs on a thread of its own from start() to stop(); stop() joins
-// it, so none is left running at the process's end.
+// a word. ctest's limit covers a group of tests in one process as a whole: `run_end`
+// ends the test running then too, when the group is about to reach it. The processes
+// the test started end with it, or they would hold the output ctest reads until that
+// limit after all. The watch runs on a thread of its own from start() to stop();
+// stop() joins it, so none is left running at the process's end.
 //
 // A fork (a death test's child) copies a thread's mutex and condition but not the
 // thread: the child would hang in destroying them as it exits. So the watch pauses
@@ -69,7 +72,9 @@ void forget_wait_steps();
 // has none.
 class TestWatchdog {
 public:
-    explicit TestWatchdog(std::chrono::milliseconds bound) : bound_(bound) {}
+    explicit TestWatchdog(std::chrono::milliseconds bound,
+                          std::chrono::steady_clock::time_point run_end = std::chrono::steady_clock::time_point::max())
+        : bound_(bound), run_end_(run_end) {}
     ~TestWatchdog() { stop(); }
     TestWatchdog(const TestWatchdog&) = delete;
     TestWatchdog& operator=(const TestWatchdog&) = delete;
@@ -86,6 +91,7 @@ private:
     static void forget_in_child();
 
     std::chrono::milliseconds bound_;
+    std::chrono::steady_clock::time_point run_end_;
     std::string test_;
     std::chrono::steady_clock::time_point start_;
     std::mutex mutex_;

@@ -167,30 +167,56 @@ TEST(Waits, StepNamesTheOpenWaitsInnermostFirstThenTheLastOne) {
     EXPECT_EQ(wait_step(), "in none of the waits");
 }
 
-// Stays in a wait far longer than its watchdog allows; a child forked and ended on the
-// way does not stop the watch.
-const int stuck_line = __LINE__ + 9;
-void stuck_under_a_watchdog(bool fork_first) {
-    TestWatchdog watchdog(std::chrono::milliseconds(300));
+// How a test gets stuck under its watchdog.
+struct Stuck {
+    const char* name;
+    bool run_ends_first;  // the end of the whole run comes before the bound of the test
+    bool fork_first;      // a child forked and ended on the way must not stop the watch
+    bool with_helper;     // a program it started, holding its output, must end with it
+    const char* limit;    // as the report names it
+};
+
+// Stays in a wait far longer than its watchdog allows. The wait is made for `place`, as
+// a helper makes its waits for its caller.
+void stuck_under_a_watchdog(const Stuck& how, WaitPlace place) {
+    TestWatchdog watchdog(
+        std::chrono::milliseconds(how.run_ends_first ? 60000 : 300),
+        how.run_ends_first ? Clock::now() + std::chrono::milliseconds(300) : Clock::time_point::max());
     watchdog.start("Stuck.Test");
-    if (fork_first) {
+    if (how.fork_first) {
         const pid_t child = fork();
         if (child == 0) _exit(0);
         waitpid(child, nullptr, 0);
     }
-    Wait wait("the stand-in", 60000);
+    if (how.with_helper && fork() == 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        _exit(0);
+    }
+    Wait wait("the stand-in", 60000, place);
     std::this_thread::sleep_for(std::chrono::seconds(30));
     std::exit(0);
 }
 
-TEST(TestWatchdogDeathTest, EndsAStuckTestNamingItsWait) {
+TEST(TestWatchdogDeathTest, EndsAStuckTestNamingItsWaitAndEndingWhatItStarted) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string report =
-        "watchdog: Stuck\\.Test ran [0-9.]+ s, past its bound of 0\\.3 s; it was in the wait at "
-        "waits_test\\.cpp:" +
-        std::to_string(stuck_line) + " for the stand-in \\([0-9.]+ s so far\\)\\. The test program ends";
-    EXPECT_EXIT(stuck_under_a_watchdog(false), testing::ExitedWithCode(1), report);
-    EXPECT_EXIT(stuck_under_a_watchdog(true), testing::ExitedWithCode(1), report);
+    const Stuck cases[] = {
+        {"past its bound", false, false, false, "its bound of 0\\.3 s"},
+        {"past its bound after a fork", false, true, false, "its bound of 0\\.3 s"},
+        {"past the end of the run", true, false, false, "the time left to the tests of this program"},
+        {"with a helper program", false, false, true, "its bound of 0\\.3 s"},
+    };
+    for (const Stuck& how : cases) {
+        const WaitPlace here;
+        const Clock::time_point start = Clock::now();
+        EXPECT_EXIT(stuck_under_a_watchdog(how, here), testing::ExitedWithCode(1),
+                    std::string("watchdog: Stuck\\.Test ran [0-9.]+ s, past ") + how.limit +
+                        "; it was in the wait at waits_test\\.cpp:" + std::to_string(here.line) +
+                        " for the stand-in \\([0-9.]+ s so far\\)\\. The test program ends")
+            << how.name;
+        // The death test reads the output to its end, as ctest does: a helper left
+        // running would hold it for its minute.
+        EXPECT_LT(seconds_since(start), 30) << how.name;
+    }
 }
 
 // A death test's child is a fork of a process whose test is watched; it ends as the
