@@ -48,7 +48,7 @@ private:
 };
 
 // Asks `done` every `pause_ms` until it says yes or `ms` have passed; whether it said
-// yes. It is asked at least once, and once more at the end of the time.
+// yes. It is asked at least once, the last time when the time is up.
 bool wait_until(const std::function<bool()>& done, int ms, const std::string& what, int pause_ms = 100,
                 WaitPlace place = {});
 
