@@ -72,9 +72,15 @@ foreach(suite IN LISTS suites)
       endforeach()
     endif()
     math(EXPR limit "120 + ${seconds_per_test} * (${last} - ${first} + 1)")
+    # A window test's main ends the group itself shortly before this limit, and says
+    # in which test and wait.
+    set(limit_environment "")
+    if(gui)
+      set(limit_environment "ENVIRONMENT VYK_CTEST_TIMEOUT=${limit} ")
+    endif()
     string(APPEND text "add_test([==[${test_name}]==] [==[${program}]==] [==[--gtest_filter=${filter}]==])\n"
            "set_tests_properties([==[${test_name}]==] PROPERTIES WORKING_DIRECTORY [==[${folder}]==] "
-           "TIMEOUT ${limit} ${properties})\n")
+           "TIMEOUT ${limit} ${limit_environment}${properties})\n")
     math(EXPR first "${last} + 1")
   endwhile()
 endforeach()

@@ -6,6 +6,7 @@
 // only and names no folder of the machine that made it.
 #include "dialog_test_support.h"
 #include "temp_folder.h"
+#include "waits.h"
 
 #include "formats/environment_file.h"
 #include "platform/process.h"
@@ -17,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +26,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -121,15 +120,16 @@ protected:
     }
 
     // The lines the stand-in wrote since the last call, once it has written `count`.
-    std::vector<std::string> opened(std::size_t count) {
+    std::vector<std::string> opened(std::size_t count, WaitPlace place = {}) {
         std::vector<std::string> lines;
-        for (int waited = 0; waited < 10000; waited += 20) {
-            lines.clear();
-            std::ifstream in(record_);
-            for (std::string line; std::getline(in, line);) lines.push_back(line);
-            if (lines.size() >= count) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        wait_until(
+            [&] {
+                lines.clear();
+                std::ifstream in(record_);
+                for (std::string line; std::getline(in, line);) lines.push_back(line);
+                return lines.size() >= count;
+            },
+            10000, std::to_string(count) + " lines of the opener's stand-in", 20, place);
         fs::remove(record_);
         return lines;
     }

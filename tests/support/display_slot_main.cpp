@@ -3,10 +3,19 @@
 // display number. When ctest hands this test a slot, the test and every program it
 // starts draw on that display alone; without one (a run by hand under xvfb-run) the
 // display of the environment stays.
+//
+// A watchdog ends the program when one test runs past a bound below ctest's smallest
+// time limit (a test alone has 180 s), or when the group of tests in this process
+// comes near the limit ctest gives it (VYK_CTEST_TIMEOUT, set where the tests are
+// registered), so that the test itself says how long it ran and which wait it was in,
+// instead of ctest killing it without a word.
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include <gmock/gmock.h>
+
+#include "waits.h"
 
 namespace {
 
@@ -31,11 +40,45 @@ std::string allocated_display() {
     return "";
 }
 
+// The watchdog of each test, from its start to its end.
+class WatchEachTest : public testing::EmptyTestEventListener {
+public:
+    WatchEachTest(std::chrono::milliseconds bound, std::chrono::steady_clock::time_point run_end)
+        : watchdog_(bound, run_end) {}
+
+private:
+    void OnTestStart(const testing::TestInfo& test) override {
+        forget_wait_steps();
+        watchdog_.start(std::string(test.test_suite_name()) + "." + test.name());
+    }
+    void OnTestEnd(const testing::TestInfo&) override { watchdog_.stop(); }
+
+    TestWatchdog watchdog_;
+};
+
+// 150 s; VYK_TEST_BOUND_SECONDS sets another bound, for a test run by hand in a
+// debugger for instance.
+std::chrono::milliseconds test_bound() {
+    const double seconds = std::atof(environment("VYK_TEST_BOUND_SECONDS").c_str());
+    return std::chrono::milliseconds(static_cast<long long>(1000 * (seconds > 0 ? seconds : 150)));
+}
+
+// Half a minute before ctest's limit for the whole process, counted from `started`;
+// no end without a limit (a run by hand).
+std::chrono::steady_clock::time_point run_end(std::chrono::steady_clock::time_point started) {
+    const double limit = std::atof(environment("VYK_CTEST_TIMEOUT").c_str());
+    if (limit <= 0) return std::chrono::steady_clock::time_point::max();
+    return started + std::chrono::milliseconds(static_cast<long long>(1000 * (limit - 30)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     const std::string display = allocated_display();
     if (!display.empty()) setenv("DISPLAY", (":" + display).c_str(), 1);
     testing::InitGoogleMock(&argc, argv);
+    // The listeners own what they are given and delete it after the last test.
+    testing::UnitTest::GetInstance()->listeners().Append(new WatchEachTest(test_bound(), run_end(started)));
     return RUN_ALL_TESTS();
 }

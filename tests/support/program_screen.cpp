@@ -6,11 +6,12 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 int colour_distance(const Rgb& a, const Rgb& b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
@@ -68,25 +69,32 @@ Picture take_screenshot(unsigned long window, const std::string& scratch, const 
 }
 
 Picture wait_for_picture(const std::function<Picture()>& shoot, const std::function<bool(const Picture&)>& wanted,
-                         int ms) {
-    Picture picture;
-    for (int waited = 0; waited <= ms; waited += 100) {
-        picture = shoot();
-        if (picture.width > 0 && wanted(picture)) break;
-        usleep(100000);
+                         int ms, const std::string& what, WaitPlace place) {
+    Wait wait(what, ms, place);
+    while (true) {
+        Picture picture = shoot();
+        if (picture.width > 0 && wanted(picture)) return picture;
+        if (!wait.time_left()) {
+            wait.give_up();
+            return picture;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return picture;
 }
 
-Picture wait_until_still(const std::function<Picture()>& shoot, int ms) {
+Picture wait_until_still(const std::function<Picture()>& shoot, int ms, const std::string& what, WaitPlace place) {
+    Wait wait(what, ms, place);
     Picture last = shoot();
-    for (int waited = 0; waited <= ms; waited += 100) {
-        usleep(100000);
+    while (true) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         Picture next = shoot();
         if (next.width > 0 && next == last) return next;
         last = std::move(next);
+        if (!wait.time_left()) {
+            wait.give_up();
+            return last;
+        }
     }
-    return last;
 }
 
 std::vector<Area> colour_runs(const Picture& picture, const Area& area, const Rgb& colour, double share,
@@ -114,7 +122,8 @@ std::vector<Area> colour_runs(const Picture& picture, const Area& area, const Rg
     return runs;
 }
 
-Picture status_bar_picture(const std::string& text, int x, int y, const std::string& scratch, const std::string& log) {
+Picture status_bar_picture(const std::string& text, int x, int y, const std::string& scratch, const std::string& log,
+                           WaitPlace place) {
     static const bool started = gtk_init_check(nullptr, nullptr);
     if (!started) return {};
     GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
@@ -132,8 +141,8 @@ Picture status_bar_picture(const std::string& text, int x, int y, const std::str
         return take_screenshot(id, scratch, log);
     };
     wait_for_picture(
-        shoot, [](const Picture&) { return true; }, 5000);
-    Picture picture = wait_until_still(shoot, 3000);
+        shoot, [](const Picture&) { return true; }, 5000, "a picture of the status bar", place);
+    Picture picture = wait_until_still(shoot, 3000, "the status bar to stand still", place);
     gtk_widget_destroy(window);
     while (gtk_events_pending()) gtk_main_iteration();
     return picture;

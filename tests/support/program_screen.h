@@ -3,6 +3,8 @@
 // and a status-bar text drawn by GTK in this process for comparison with the program's.
 #pragma once
 
+#include "waits.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,13 +55,15 @@ Picture read_ppm(const std::string& path);
 // import; `scratch` is a file the picture passes through, `log` takes the tool's output.
 Picture take_screenshot(unsigned long window, const std::string& scratch, const std::string& log);
 
-// Takes screenshots until `wanted` accepts one or `ms` have passed; the last one.
+// Takes screenshots until `wanted` accepts one or `ms` of real time have passed; the
+// last one. Giving up, it names `what` it waited for and the caller's line on stderr.
 Picture wait_for_picture(const std::function<Picture()>& shoot, const std::function<bool(const Picture&)>& wanted,
-                         int ms);
+                         int ms, const std::string& what = "a picture", WaitPlace place = {});
 
 // Takes screenshots until two in a row are equal (nothing is drawn any more) or `ms`
-// have passed; the last one.
-Picture wait_until_still(const std::function<Picture()>& shoot, int ms);
+// of real time have passed; the last one. Giving up, it says so as wait_for_picture.
+Picture wait_until_still(const std::function<Picture()>& shoot, int ms,
+                         const std::string& what = "the picture to stand still", WaitPlace place = {});
 
 // The runs of rows of `area` in which at least `share` of the pixels have `colour` and
 // that are at least `min_height` rows high: in plain white the lists and entries of a
@@ -69,7 +73,8 @@ std::vector<Area> colour_runs(const Picture& picture, const Area& area, const Rg
 
 // `text` on a GtkStatusbar of this process, in a window of its own at `x`, `y` of the
 // display, as the screen shows it. GTK is started on first use.
-Picture status_bar_picture(const std::string& text, int x, int y, const std::string& scratch, const std::string& log);
+Picture status_bar_picture(const std::string& text, int x, int y, const std::string& scratch, const std::string& log,
+                           WaitPlace place = {});
 
 // The first and last column in which two pictures of one size differ; false when they
 // are equal or differ in size. Of a text and an empty text on the same widget: the letters.

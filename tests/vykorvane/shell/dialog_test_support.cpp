@@ -149,33 +149,34 @@ const std::vector<std::string>& ScriptedAnswers::titles() const { return g_scrip
 int ScriptedAnswers::unexpected() const { return g_script->unexpected; }
 std::size_t ScriptedAnswers::answered() const { return g_script->next; }
 
-void set_chooser_folder(GtkWidget* chooser, const std::string& folder) {
+void set_chooser_folder(GtkWidget* chooser, const std::string& folder, WaitPlace place) {
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.c_str());
     // The chooser looks the folder up asynchronously: let it finish, as it would
     // while the user looks at it.
-    for (int round = 0; round < 2000; ++round) {
-        gchar* shown = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
-        const bool there = shown && folder == shown;
-        g_free(shown);
-        if (there) break;
-        while (gtk_events_pending()) gtk_main_iteration();
-        g_usleep(1000);
-    }
-    while (gtk_events_pending()) gtk_main_iteration();
+    wait_until(
+        [&] {
+            gchar* shown = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+            const bool there = shown && folder == shown;
+            g_free(shown);
+            if (!there) process_events();
+            return there;
+        },
+        10000, "the chooser to show " + folder, 1, place);
+    process_events();
 }
 
-std::string chooser_folder(GtkWidget* chooser) {
-    for (int round = 0; round < 200; ++round) {
-        while (gtk_events_pending()) gtk_main_iteration();
-        gchar* shown = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
-        if (shown) {
-            std::string folder = shown;
+std::string chooser_folder(GtkWidget* chooser, WaitPlace place) {
+    std::string folder;
+    wait_until(
+        [&] {
+            process_events();
+            gchar* shown = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+            if (shown) folder = shown;
             g_free(shown);
-            return folder;
-        }
-        g_usleep(1000);
-    }
-    return {};
+            return shown != nullptr;
+        },
+        5000, "a folder in the chooser", 1, place);
+    return folder;
 }
 
 DialogAnswer respond(gint response) {
@@ -191,22 +192,21 @@ DialogAnswer respond_titled(const std::string& title, gint response) {
 
 namespace {
 
-bool wait_for_chosen(GtkWidget* chooser, const std::string& path) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
-        process_events();
-        gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-        const bool same = name && path == name;
-        g_free(name);
-        if (same) return true;
-        g_usleep(5000);
-    }
-    return false;
+bool wait_for_chosen(GtkWidget* chooser, const std::string& path, WaitPlace place) {
+    return wait_until(
+        [&] {
+            process_events();
+            gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+            const bool same = name && path == name;
+            g_free(name);
+            return same;
+        },
+        30000, "the chooser to choose " + path, 5, place);
 }
 
 }  // namespace
 
-DialogAnswer choose_file(const std::string& path, int kind, bool save) {
+DialogAnswer choose_file(const std::string& path, int kind, bool save, WaitPlace place) {
     return [=](GtkDialog* dialog) -> gint {
         GtkWidget* chooser = GTK_IS_FILE_CHOOSER(dialog)
             ? GTK_WIDGET(dialog)
@@ -221,7 +221,7 @@ DialogAnswer choose_file(const std::string& path, int kind, bool save) {
         } else {
             gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), path.c_str());
         }
-        EXPECT_TRUE(wait_for_chosen(chooser, path)) << path;
+        EXPECT_TRUE(wait_for_chosen(chooser, path, place)) << path;
         // The list of kinds stands last; the chooser has combo boxes of its own.
         if (kind >= 0)
             gtk_combo_box_set_active(GTK_COMBO_BOX(widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX).back()), kind);
@@ -229,24 +229,25 @@ DialogAnswer choose_file(const std::string& path, int kind, bool save) {
     };
 }
 
-DialogAnswer choose_folder(const std::string& folder) {
-    return [folder](GtkDialog* dialog) {
+DialogAnswer choose_folder(const std::string& folder, WaitPlace place) {
+    return [folder, place](GtkDialog* dialog) {
         GtkWidget* chooser = find_widget(GTK_WIDGET(dialog), GTK_TYPE_FILE_CHOOSER_WIDGET);
         EXPECT_NE(chooser, nullptr);
         if (chooser) {
-            set_chooser_folder(chooser, folder);
+            set_chooser_folder(chooser, folder, place);
             // A dialog that gets the keyboard focus (the pointer of the display may rest
             // on it) selects the first row of its list, which would make a subfolder the
             // answer: the folder itself is meant, so it is selected in its parent.
             gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), folder.c_str());
-            for (int round = 0; round < 2000; ++round) {
-                while (gtk_events_pending()) gtk_main_iteration();
-                gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-                const bool there = chosen && folder == chosen;
-                g_free(chosen);
-                if (there) break;
-                g_usleep(1000);
-            }
+            wait_until(
+                [&] {
+                    process_events();
+                    gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+                    const bool there = chosen && folder == chosen;
+                    g_free(chosen);
+                    return there;
+                },
+                10000, "the chooser to select " + folder, 1, place);
         }
         return static_cast<gint>(GTK_RESPONSE_OK);
     };

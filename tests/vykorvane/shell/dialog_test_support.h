@@ -4,6 +4,7 @@
 #pragma once
 
 #include "temp_folder.h"
+#include "waits.h"
 
 #include <gtk/gtk.h>
 
@@ -72,16 +73,16 @@ DialogAnswer respond(gint response);
 // Checks the dialog's title, then gives the response.
 DialogAnswer respond_titled(const std::string& title, gint response);
 // Shows `folder` in a folder chooser and waits until the chooser has taken it.
-void set_chooser_folder(GtkWidget* chooser, const std::string& folder);
+void set_chooser_folder(GtkWidget* chooser, const std::string& folder, WaitPlace place = {});
 // The folder a chooser shows once it has looked it up; "" when it shows none.
-std::string chooser_folder(GtkWidget* chooser);
+std::string chooser_folder(GtkWidget* chooser, WaitPlace place = {});
 // Puts the folder into the dialog's folder chooser, then answers OK.
-DialogAnswer choose_folder(const std::string& folder);
+DialogAnswer choose_folder(const std::string& folder, WaitPlace place = {});
 // Picks `path` in the dialog's file chooser (its own or an embedded one) and waits until
 // the chooser reports it (it looks folders up in the background, as it does for a
 // user); `save` names a new file in its folder instead. Sets the dialog's list of kinds
 // (its last combo box) to `kind` when one is given, then answers OK.
-DialogAnswer choose_file(const std::string& path, int kind = -1, bool save = false);
+DialogAnswer choose_file(const std::string& path, int kind = -1, bool save = false, WaitPlace place = {});
 
 // Every label text of a widget tree, in the order of the tree.
 std::vector<std::string> label_texts(GtkWidget* root);

@@ -2,6 +2,7 @@
 // button hands its command words to the detached start, in the user's language.
 #include "dialog_test_support.h"
 #include "temp_folder.h"
+#include "waits.h"
 
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
@@ -164,10 +165,13 @@ TEST_F(Launchers, AReaderThatStartsButFailsIsNamedWithItsReason) {
             on_toolbar_help(nullptr, nullptr);
         }
         // The reader's end reaches the window through its main loop.
-        for (int tick = 0; tick < 400 && g_shell.status.empty(); ++tick) {
-            process_events();
-            g_usleep(25000);
-        }
+        wait_until(
+            [] {
+                if (!g_shell.status.empty()) return true;
+                process_events();
+                return false;
+            },
+            10000, std::string("a status line after ") + c.name, 25);
         ASSERT_FALSE(g_shell.status.empty()) << c.name << ": nothing was said";
         EXPECT_EQ(g_shell.status.back(), c.status) << c.name;
     }

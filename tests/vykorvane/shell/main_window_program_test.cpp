@@ -77,27 +77,34 @@ protected:
     // Waits for the program's window to be mapped and stops the program right there, so
     // the window stays while the outside tools look at it. The server is held for the
     // moment between seeing the map and stopping, so the program cannot go on meanwhile.
-    bool stop_when_mapped(pid_t pid, Window& window) { return wait_for_map(pid, 0, true, title, window); }
+    bool stop_when_mapped(pid_t pid, Window& window, WaitPlace place = {}) {
+        return wait_for_map(pid, 0, true, title, window, "the main window", place);
+    }
 
     // Waits for another window of the program (not `other`) to be mapped.
-    bool wait_for_next_window(pid_t pid, Window other, Window& window) {
-        return wait_for_map(pid, other, false, title, window);
+    bool wait_for_next_window(pid_t pid, Window other, Window& window, WaitPlace place = {}) {
+        return wait_for_map(pid, other, false, title, window, "another window of the program", place);
     }
 
     // Waits for a window of the program with the title `name`.
-    bool wait_for_window(pid_t pid, const std::string& name, Window& window) {
-        return wait_for_map(pid, 0, false, name, window);
+    bool wait_for_window(pid_t pid, const std::string& name, Window& window, WaitPlace place = {}) {
+        return wait_for_map(pid, 0, false, name, window, "the window \"" + name + "\"", place);
     }
 
     // Waits up to `seconds` for the program to end, asking `window` (when given) to
     // close once a second: a request that arrives before the dialog listens is lost.
     // A program that never ends is killed; false then.
-    bool wait_for_end(pid_t pid, int seconds, Window window, int& status) {
-        for (int tick = 0; tick < seconds * 10; ++tick) {
-            if (window && tick % 10 == 0) send_close_request(window);
+    bool wait_for_end(pid_t pid, int seconds, Window window, int& status, WaitPlace place = {}) {
+        Wait wait("the program to end", seconds * 1000, place);
+        for (double asked = -1; wait.time_left();) {
+            if (window && wait.seconds() >= asked + 1) {
+                send_close_request(window);
+                asked = wait.seconds();
+            }
             if (waitpid(pid, &status, WNOHANG) == pid) return true;
             usleep(100000);
         }
+        wait.give_up();
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         return false;
@@ -116,9 +123,11 @@ protected:
         XFlush(display);
     }
 
-    bool wait_for_map(pid_t pid, Window other, bool stop, const std::string& wanted, Window& window) {
+    bool wait_for_map(pid_t pid, Window other, bool stop, const std::string& wanted, Window& window,
+                      const std::string& what, WaitPlace place) {
         const int fd = ConnectionNumber(display);
-        for (int waited_ms = 0; waited_ms < 20000;) {
+        Wait wait(what, 20000, place);
+        while (wait.time_left()) {
             while (XPending(display)) {
                 XEvent event;
                 XNextEvent(display, &event);
@@ -144,11 +153,10 @@ protected:
             FD_SET(fd, &fds);
             timeval tv{0, 50000};
             select(fd + 1, &fds, nullptr, nullptr, &tv);
-            waited_ms += 50;
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) return false;
         }
-        return false;
+        return wait.give_up();
     }
 
     // Runs an X tool for at most ten seconds; its output, error lines included.
@@ -163,15 +171,17 @@ protected:
     void check_start_dialog(Window dialog) {
         const std::string id = std::to_string(dialog);
         const std::string shot = root.file("start_dialog.ppm");
-        Picture picture;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            run_tool("import", {"-window", id, "-depth", "8", "ppm:" + shot});
-            picture = read_ppm(shot);
-            if (picture.count(
-                    [](const unsigned char* p) { return near(p, logo_blue[0], logo_blue[1], logo_blue[2], 3); }) > 1000)
-                break;
-            usleep(100000);
-        }
+        const Picture picture = wait_for_picture(
+            [&] {
+                run_tool("import", {"-window", id, "-depth", "8", "ppm:" + shot});
+                return read_ppm(shot);
+            },
+            [](const Picture& p) {
+                return p.count([](const unsigned char* c) {
+                    return near(c, logo_blue[0], logo_blue[1], logo_blue[2], 3);
+                }) > 1000;
+            },
+            5000, "the logo of the start dialog");
         ASSERT_GT(picture.width, 0) << read_text_file(root.file("tool.txt"));
         const std::string info = run_tool("xwininfo", {"-id", id});
         EXPECT_NE(info.find("\"Vyk Orvane V1c\""), std::string::npos) << info;
@@ -240,10 +250,12 @@ TEST_F(MainWindowProgram, WindowAppearsThenTheStartEndsWithoutAProject) {
         // destroys during the search makes xdotool give up, so it may take a few tries.
         const std::string id = std::to_string(window);
         std::string found;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            found = run_tool("xdotool", {"search", "--onlyvisible", "--name", title});
-            if (("\n" + found).find("\n" + id + "\n") != std::string::npos) break;
-        }
+        wait_until(
+            [&] {
+                found = run_tool("xdotool", {"search", "--onlyvisible", "--name", title});
+                return ("\n" + found).find("\n" + id + "\n") != std::string::npos;
+            },
+            10000, "the window in xdotool's search");
         EXPECT_NE(("\n" + found).find("\n" + id + "\n"), std::string::npos) << found;
         const std::string info = run_tool("xwininfo", {"-id", id});
         EXPECT_NE(info.find("\"Vyk Orvane V1c\""), std::string::npos) << info;
@@ -326,24 +338,28 @@ TEST_F(MainWindowProgram, NewOnAnEmptyFolderMakesItTheProject) {
     // New holds the focus of the start dialog. The keys go to the window itself, so
     // windows of other tests on the display cannot take them.
     const std::string management = folder + "/vykmanage.txt";
-    bool chosen = false;
-    for (int attempt = 0; attempt < 10 && !chosen; ++attempt) {
-        run_tool("xdotool", {"key", "--window", std::to_string(start_dialog), "space"});
-        chosen = wait_for_window(pid, "Choose empty project", chooser);
-    }
+    // A key that arrives before the dialog listens is lost: it is pressed again.
+    const bool chosen = wait_until(
+        [&] {
+            run_tool("xdotool", {"key", "--window", std::to_string(start_dialog), "space"});
+            return wait_for_window(pid, "Choose empty project", chooser);
+        },
+        60000, "New to open the folder chooser", 0);
     ASSERT_TRUE(chosen) << "New did not open the folder chooser";
     const std::string id = std::to_string(chooser);
-    for (int attempt = 0; attempt < 5 && !fs::exists(management); ++attempt) {
-        run_tool("xdotool", {"key", "--window", id, "ctrl+l"});
-        usleep(300000);
-        run_tool("xdotool", {"type", "--window", id, folder + "/"});
-        usleep(300000);
-        // The first Return takes the typed folder, the second answers OK.
-        run_tool("xdotool", {"key", "--window", id, "Return"});
-        usleep(500000);
-        run_tool("xdotool", {"key", "--window", id, "Return"});
-        for (int tick = 0; tick < 20 && !fs::exists(management); ++tick) usleep(100000);
-    }
+    wait_until(
+        [&] {
+            run_tool("xdotool", {"key", "--window", id, "ctrl+l"});
+            usleep(300000);
+            run_tool("xdotool", {"type", "--window", id, folder + "/"});
+            usleep(300000);
+            // The first Return takes the typed folder, the second answers OK.
+            run_tool("xdotool", {"key", "--window", id, "Return"});
+            usleep(500000);
+            run_tool("xdotool", {"key", "--window", id, "Return"});
+            return wait_until([&] { return fs::exists(management); }, 2000, "the management file after Return");
+        },
+        60000, "the management file of the new project", 0);
     EXPECT_TRUE(fs::exists(management)) << "no management file in the new project";
     const std::string environment = read_text_file(program_folder + "/vykenviro.dyn");
     EXPECT_NE(environment.find("WORKPATH   " + fs::canonical(folder).string() + "\n"), std::string::npos)
@@ -376,21 +392,23 @@ TEST_F(MainWindowProgram, EscapeInAFolderChooserOfTheStartDialogGoesBackToIt) {
     } rows[] = {{"space", "Choose empty project"}, {"Tab space", "Choose project to be opened"}};
     for (const Row& row : rows) {
         Window chooser = 0;
-        bool chosen = false;
-        for (int attempt = 0; attempt < 10 && !chosen; ++attempt) {
-            std::vector<std::string> args = {"key", "--window", std::to_string(start_dialog)};
-            for (const char* key : {"Tab", "space"})
-                if (std::string(row.button_key).find(key) != std::string::npos) args.push_back(key);
-            run_tool("xdotool", args);
-            chosen = wait_for_window(pid, row.chooser_title, chooser);
-        }
+        const bool chosen = wait_until(
+            [&] {
+                std::vector<std::string> args = {"key", "--window", std::to_string(start_dialog)};
+                for (const char* key : {"Tab", "space"})
+                    if (std::string(row.button_key).find(key) != std::string::npos) args.push_back(key);
+                run_tool("xdotool", args);
+                return wait_for_window(pid, row.chooser_title, chooser);
+            },
+            60000, std::string(row.chooser_title) + " to open", 0);
         ASSERT_TRUE(chosen) << row.chooser_title << " never opened";
         Window again = 0;
-        bool back = false;
-        for (int attempt = 0; attempt < 5 && !back; ++attempt) {
-            run_tool("xdotool", {"key", "--window", std::to_string(chooser), "Escape"});
-            back = wait_for_next_window(pid, main_window, again);
-        }
+        const bool back = wait_until(
+            [&] {
+                run_tool("xdotool", {"key", "--window", std::to_string(chooser), "Escape"});
+                return wait_for_next_window(pid, main_window, again);
+            },
+            60000, "the start dialog to come back", 0);
         int status = 0;
         EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << row.chooser_title << ": the program ended on Escape";
         ASSERT_TRUE(back) << row.chooser_title << ": the start dialog did not come back";

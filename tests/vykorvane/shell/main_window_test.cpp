@@ -2,6 +2,7 @@
 // both languages, the toolbar, the status bars, the layout and the GL area.
 #include "dialog_test_support.h"
 #include "temp_folder.h"
+#include "waits.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
@@ -274,13 +275,14 @@ GtkWidget* find_image(GtkWidget* widget) {
 // Runs the main loop until `condition` holds or 30 s have passed (a busy machine may take
 // long to draw; the wait ends as soon as the condition holds).
 template <class Condition>
-bool wait_for(Condition condition) {
-    const gint64 end = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
-    while (!condition() && g_get_monotonic_time() < end) {
-        process_events();
-        g_usleep(2000);
-    }
-    return condition();
+bool wait_for(Condition condition, const std::string& what, WaitPlace place = {}) {
+    return wait_until(
+        [&] {
+            if (condition()) return true;
+            process_events();
+            return false;
+        },
+        30000, what, 2, place);
 }
 
 class MainWindow : public ::testing::Test {
@@ -598,16 +600,18 @@ TEST_F(MainWindow, GlAreaFollowsResizesAndRedrawsInTheBackgroundColour) {
     g_background_color[3] = 1.0f;
     redraw_main_view();
     GtkAllocation a;
-    ASSERT_TRUE(wait_for([&] {
-        gtk_widget_get_allocation(g_main_gl_widget, &a);
-        return g_view_width == a.width && g_view_height == a.height && a.width > 1;
-    }));
+    ASSERT_TRUE(wait_for(
+        [&] {
+            gtk_widget_get_allocation(g_main_gl_widget, &a);
+            return g_view_width == a.width && g_view_height == a.height && a.width > 1;
+        },
+        "the view to take the size of its widget"));
     EXPECT_DOUBLE_EQ(g_ortho_top, g_ortho_top_base * a.height / a.width);
-    EXPECT_TRUE(wait_for([] { return centre_pixel() == 0xFF0000; })) << std::hex << centre_pixel();
+    EXPECT_TRUE(wait_for([] { return centre_pixel() == 0xFF0000; }, "a red centre")) << std::hex << centre_pixel();
 
     const int old_width = g_view_width;
     gtk_window_resize(GTK_WINDOW(g_main_window), 1400, 900);
-    ASSERT_TRUE(wait_for([&] { return g_view_width > old_width; }));
+    ASSERT_TRUE(wait_for([&] { return g_view_width > old_width; }, "a wider view"));
     gtk_widget_get_allocation(g_main_gl_widget, &a);
     EXPECT_EQ(g_view_width, a.width);
     EXPECT_EQ(g_view_height, a.height);
@@ -615,7 +619,7 @@ TEST_F(MainWindow, GlAreaFollowsResizesAndRedrawsInTheBackgroundColour) {
 
     g_background_color[1] = 1.0f;  // yellow
     redraw_main_view();
-    EXPECT_TRUE(wait_for([] { return centre_pixel() == 0xFFFF00; })) << std::hex << centre_pixel();
+    EXPECT_TRUE(wait_for([] { return centre_pixel() == 0xFFFF00; }, "a yellow centre")) << std::hex << centre_pixel();
 }
 
 TEST_F(MainWindow, ADepthBufferTheDisplayCannotGiveBuildsNoWindowAroundAGreyPage) {

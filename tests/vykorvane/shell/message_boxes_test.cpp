@@ -7,6 +7,7 @@
 #include "vykorvane/widgets/modal.h"
 
 #include "german_locale.h"
+#include "waits.h"
 
 #include <gtest/gtest.h>
 
@@ -169,11 +170,13 @@ TEST_F(MessageBoxes, BoxRaisedWhileTheViewDrawsIsShownAfterThePass) {
     gtk_container_add(GTK_CONTAINER(window), area);
     gtk_widget_show_all(window);
 
-    const gint64 until = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
-    while (g_painted.count == 0 && g_get_monotonic_time() < until) {
-        while (gtk_events_pending()) gtk_main_iteration();
-        g_usleep(10000);
-    }
+    wait_until(
+        [] {
+            if (g_painted.count > 0) return true;
+            while (gtk_events_pending()) gtk_main_iteration();
+            return false;
+        },
+        60000, "the box to be shown", 10);
     gtk_widget_destroy(window);
 
     ASSERT_TRUE(raised);

@@ -2,6 +2,7 @@
 // ways the program opens it and answered as a user would.
 #include "dialog_test_support.h"
 #include "temp_folder.h"
+#include "waits.h"
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/environment_settings.h"
@@ -295,14 +296,15 @@ TEST_F(OptionsDialog, MinimumValuesShowOnlyTheLastRead) {
     auto read = [&](const std::string& file) {
         GtkWidget* chooser = find_widget(page_widget(1), GTK_TYPE_FILE_CHOOSER_BUTTON);
         gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), (installation.program() + "/" + file).c_str());
-        for (int i = 0; i < 200; ++i) {
-            process_events();
-            gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-            const bool ready = name && std::string(name) == installation.program() + "/" + file;
-            g_free(name);
-            if (ready) break;
-            g_usleep(10000);
-        }
+        wait_until(
+            [&] {
+                process_events();
+                gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+                const bool ready = name && std::string(name) == installation.program() + "/" + file;
+                g_free(name);
+                return ready;
+            },
+            10000, "the chooser to take " + file, 10);
         gtk_button_clicked(GTK_BUTTON(find_button(page_widget(1), "Read")));
     };
     int headings = 0;
@@ -373,14 +375,15 @@ TEST_F(OptionsDialog, ProgramChoosersTakeExecutablesOnly) {
                                      seen.text_offered = offered(installation.program() + "/notes.txt");
                                      seen.folder_offered = offered(installation.root());
                                      gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), player.c_str());
-                                     for (int i = 0; i < 200; ++i) {
-                                         process_events();
-                                         gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-                                         const bool ready = name && player == name;
-                                         g_free(name);
-                                         if (ready) break;
-                                         g_usleep(10000);
-                                     }
+                                     wait_until(
+                                         [&] {
+                                             process_events();
+                                             gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+                                             const bool ready = name && player == name;
+                                             g_free(name);
+                                             return ready;
+                                         },
+                                         10000, "the chooser to take the player", 10);
                                      return GTK_RESPONSE_OK;
                                  },
                                  respond(GTK_RESPONSE_OK)});
