@@ -104,10 +104,10 @@ protected:
     // be mapped; a wait that gives up says what it waited for (`what`, "" for a wait
     // whose failure is the expected outcome) and how long.
     bool wait_for_map(const std::function<bool(Window, const std::string&)>& wanted, Window& window,
-                      const std::string& what, int ms = 20000) {
+                      const std::string& what, int ms = 20000, WaitPlace place = {}) {
         const int fd = ConnectionNumber(display);
-        const auto start = std::chrono::steady_clock::now();
-        while (seconds_since(start) * 1000 < ms) {
+        Wait wait(what.empty() ? "a window that should not come" : what, ms, place);
+        while (wait.time_left()) {
             while (XPending(display)) {
                 XEvent event;
                 XNextEvent(display, &event);
@@ -128,25 +128,25 @@ protected:
                 return false;
             }
         }
-        if (!what.empty()) note("gave up waiting for " + what + " after " + std::to_string(ms / 1000.0) + " s");
-        return false;
+        return what.empty() ? false : wait.give_up();
     }
 
     // Waits up to `ms` of real time for a window to be unmapped or destroyed.
-    bool wait_until_gone(Window window, int ms, const std::string& what) {
-        const auto start = std::chrono::steady_clock::now();
+    bool wait_until_gone(Window window, int ms, const std::string& what, WaitPlace place = {}) {
+        Wait wait(what.empty() ? "a window to go" : what + " to go", ms, place);
         for (;;) {
             XWindowAttributes attributes;
             if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return true;
-            if (seconds_since(start) * 1000 > ms) break;
+            if (!wait.time_left()) break;
             usleep(50000);
         }
-        if (!what.empty()) note("gave up waiting for " + what + " to go after " + std::to_string(ms / 1000.0) + " s");
-        return false;
+        return what.empty() ? false : wait.give_up();
     }
 
-    bool wait_for_named(const std::string& name, Window other, Window& window, const std::string& what) {
-        return wait_for_map([&](Window w, const std::string& n) { return w != other && n == name; }, window, what);
+    bool wait_for_named(const std::string& name, Window other, Window& window, const std::string& what,
+                        WaitPlace place = {}) {
+        return wait_for_map([&](Window w, const std::string& n) { return w != other && n == name; }, window, what,
+                            20000, place);
     }
 
     // Whether the window says it is a dialog (GTK marks every GtkDialog so): the start
@@ -260,20 +260,15 @@ protected:
 
     // Waits up to two minutes of real time (within the test's own bound, below ctest's)
     // until the program prints the run's last line; returns the output.
-    std::string wait_for_run_end() {
-        const auto start = std::chrono::steady_clock::now();
-        note("waiting for the run's last line");
+    std::string wait_for_run_end(WaitPlace place = {}) {
         std::string output;
-        for (;;) {
-            output = read_text_file(root.file("output.txt"));
-            if (output.find("Vyk: Calculation") != std::string::npos) {
-                note("the run ended");
-                return output;
-            }
-            if (seconds_since(start) > 120) break;
-            usleep(100000);
-        }
-        note("gave up waiting for the run's last line after 120 s");
+        wait_until(
+            [&] {
+                output = read_text_file(root.file("output.txt"));
+                return output.find("Vyk: Calculation") != std::string::npos;
+            },
+            120000, "the run's last line on standard output", 100, place);
+        note("the run ended or the wait for it did");
         return output;
     }
 
@@ -392,7 +387,7 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
     Picture picture;
     for (int attempt = 0; attempt < 3 && lists.size() < 3; ++attempt) {
         click(183, 43);
-        picture = wait_for_picture([&] { return shoot(); }, panel_is_up, 8000);
+        picture = wait_for_picture([&] { return shoot(); }, panel_is_up, 8000, "the postprocessor panel");
     }
     ASSERT_GE(lists.size(), 3u) << "the postprocessor panel did not open";
     const Area loadcases = lists.front(), results = lists.back();
@@ -406,7 +401,7 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
                          [&](const Picture& p) {
                              return colour_distance(p.colour(loadcase_x, loadcase_y), {255, 255, 255}) > 0;
                          },
-                         5000);
+                         5000, "the load case chosen");
     ASSERT_GT(colour_distance(chosen.colour(loadcase_x, loadcase_y), {255, 255, 255}), 0) << "no load case chosen";
     const Picture shaded = wait_until_still([&] { return shoot(); }, 5000);
 
@@ -422,7 +417,7 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
                          [&](const Picture& p) {
                              return colour_distance(p.colour(results_x, results_y), {255, 255, 255}) > 0;
                          },
-                         5000);
+                         5000, "the first result row chosen");
     // The chosen row is a band of rows in the selection colour, one list row high.
     const Rgb selection = first_row.colour(results_x, results_y);
     const std::vector<Area> first_band = colour_runs(first_row, results, selection, 0.3, 5);
@@ -438,7 +433,7 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
             return band.size() == 1 &&
                 std::lround(static_cast<double>(band[0].y - first_band[0].y) / first_band[0].height) == stress_row;
         },
-        5000);
+        5000, "the row of the corner-node stresses chosen");
     ASSERT_EQ(band.size(), 1u);
     EXPECT_EQ(std::lround(static_cast<double>(band[0].y - first_band[0].y) / first_band[0].height), stress_row)
         << "the chosen result row";
@@ -449,7 +444,7 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
             if (count_in(p, gl, bands[k], 1) < 100) return false;
         return true;
     };
-    wait_for_picture([&] { return shoot(); }, legend_is_drawn, 10000);
+    wait_for_picture([&] { return shoot(); }, legend_is_drawn, 10000, "the legend of the stresses");
     const Picture stresses = wait_until_still([&] { return shoot(); }, 5000);
     for (int k = 1; k <= 11; ++k) EXPECT_GE(count_in(stresses, gl, bands[k], 1), 100) << "legend box " << k;
     ASSERT_TRUE(stresses.width == shaded.width && stresses.height == shaded.height) << "the window changed its size";
@@ -521,7 +516,8 @@ TEST_F(SolverProgram, AFailingSolverLeavesTheOldResultsUntouched) {
     ASSERT_TRUE(differing_columns(finished, empty, finished_first, finished_last));
     auto bottom = [&](const Picture& p) { return Area{0, p.height - 3 * expected.height, 40, 3 * expected.height}; };
     auto shows_failure = [&](const Picture& p) { return shows_part(p, bottom(p), expected, first, last, 8); };
-    const Picture window = wait_for_picture([&] { return shoot(); }, shows_failure, 10000);
+    const Picture window =
+        wait_for_picture([&] { return shoot(); }, shows_failure, 10000, "the failure on the status bar");
     EXPECT_TRUE(shows_failure(window)) << "the failure on the status bar";
     EXPECT_FALSE(shows_part(window, bottom(window), finished, finished_first, finished_last, 8));
 }
@@ -569,11 +565,13 @@ void SolverProgram::start_large_run(Window& run_box, std::map<std::string, std::
     ASSERT_TRUE(wait_for_named("vykr", main_window, run_box, "the run's box")) << "the run's box never appeared";
     note("the run's box is up");
     bool ccx_works = false;
-    for (int tick = 0; tick < 600 && !ccx_works; ++tick) {
-        for (const std::string& stat : processes_working_in(bin, pid))
-            if (stat.find("(ccx)") != std::string::npos) ccx_works = true;
-        if (!ccx_works) usleep(50000);
-    }
+    wait_until(
+        [&] {
+            for (const std::string& stat : processes_working_in(bin, pid))
+                if (stat.find("(ccx)") != std::string::npos) ccx_works = true;
+            return ccx_works;
+        },
+        30000, "CalculiX to work", 50);
     ASSERT_TRUE(ccx_works) << "CalculiX never started: " << read_text_file(bin + "/vykr.log");
     note("CalculiX is at work");
 }
@@ -617,7 +615,7 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
                              return gl.width > old_gl.width &&
                                  colour_distance(p.colour(gl.x + gl.width - 2, gl.y + gl.height - 2), background) <= 1;
                          },
-                         10000);
+                         10000, "the GL area drawn at its new size");
     EXPECT_GT(gl.width, old_gl.width) << "the window took its new size during the run";
     EXPECT_LE(colour_distance(resized.colour(gl.x + gl.width - 2, gl.y + gl.height - 2), background), 1)
         << "the GL area drew its new size during the run";
@@ -628,18 +626,23 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
     // away, and on a busy machine this one has: the question is answered with Yes.
     bool box_gone = false;
     Window question = 0;
-    for (int waited = 0; waited < 30000 && !box_gone; waited += 500) {
-        box_gone = wait_until_gone(run_box, 500, "");
-        if (!box_gone && !question &&
-            wait_for_map([](Window, const std::string& n) { return n == "Cancel the run?"; }, question, "", 50))
-            key(question, "alt+y");
-    }
+    wait_until(
+        [&] {
+            box_gone = wait_until_gone(run_box, 500, "");
+            if (!box_gone && !question &&
+                wait_for_map([](Window, const std::string& n) { return n == "Cancel the run?"; }, question, "", 50))
+                key(question, "alt+y");
+            return box_gone;
+        },
+        30000, "the run's box to go after Escape", 0);
+    // The processes end when the scheduler gives them their turn, late on a busy machine.
     std::vector<std::string> left;
-    for (int tick = 0; tick < 40; ++tick) {
-        left = processes_working_in(bin, pid);
-        if (left.empty()) break;
-        usleep(50000);
-    }
+    wait_until(
+        [&] {
+            left = processes_working_in(bin, pid);
+            return left.empty();
+        },
+        10000, "the processes of the cancelled run to end", 50);
     // Nothing of a run that went on may outlive the test.
     for (const std::string& stat : left) kill(static_cast<pid_t>(std::atol(stat.c_str())), SIGKILL);
     ASSERT_TRUE(box_gone) << "the run's box stayed";
@@ -676,9 +679,9 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
     int first = 0, last = 0;
     ASSERT_TRUE(differing_columns(expected, empty, first, last));
     auto bottom = [&](const Picture& p) { return Area{0, p.height - 3 * expected.height, 40, 3 * expected.height}; };
-    const Picture window =
-        wait_for_picture([&] { return shoot(); },
-                         [&](const Picture& p) { return shows_part(p, bottom(p), expected, first, last, 8); }, 10000);
+    const Picture window = wait_for_picture(
+        [&] { return shoot(); }, [&](const Picture& p) { return shows_part(p, bottom(p), expected, first, last, 8); },
+        10000, "\"vykr cancelled\" on the status bar");
     EXPECT_TRUE(shows_part(window, bottom(window), expected, first, last, 8)) << "\"vykr cancelled\" on the status bar";
 }
 
@@ -696,13 +699,15 @@ TEST_F(SolverProgram, AWindowKilledDuringARunLeavesNoSolverAndTheNextRunStartsCl
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     pid = -1;
-    // A few seconds at most: the kernel sends its signals at once.
+    // The kernel sends its signals at once; the processes end when the scheduler gives
+    // them their turn, late on a busy machine.
     std::vector<std::string> left;
-    for (int tick = 0; tick < 100; ++tick) {
-        left = processes_working_in(bin, -1);
-        if (left.empty()) break;
-        usleep(50000);
-    }
+    wait_until(
+        [&] {
+            left = processes_working_in(bin, -1);
+            return left.empty();
+        },
+        10000, "the processes of the killed window's run to end", 50);
     for (const std::string& stat : left) kill(static_cast<pid_t>(std::atol(stat.c_str())), SIGKILL);
     EXPECT_TRUE(left.empty()) << left.front();
     // The model and its results are as they were; only the settings RUN wrote before the
