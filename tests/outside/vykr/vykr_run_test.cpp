@@ -666,7 +666,8 @@ TEST(Program, RunsInItsWorkingFolderAndReportsByStatus) {
 }
 
 // The run record and the log tell how long CalculiX ran and how long vykr spent
-// around it. A CalculiX that first idles half a second shows where the time goes.
+// around it. A CalculiX that first idles half a second shows where the time goes: a
+// split that counted CalculiX's time as vykr's would give vykr the larger share.
 std::string record_value(const std::string& record, const std::string& key) {
     std::istringstream lines(record);
     std::string line;
@@ -694,8 +695,10 @@ TEST(Timing, RecordAndLogSplitTheRunIntoCalculixAndTheRest) {
     ASSERT_NE(own, "<missing>") << record;
     EXPECT_GE(std::stod(ccx), 0.5);
     EXPECT_GE(std::stod(own), 0.0);
-    // The conversions of a twelve-element model take far less than the idle half second.
-    EXPECT_LT(std::stod(own), 0.5);
+    // The conversions of a twelve-element model take less than the idle half second and
+    // CalculiX's own work on it. Not less than a fixed time: on a crowded machine under
+    // the sanitizers they took 0.51 s, and CalculiX's work stretches with them.
+    EXPECT_LT(std::stod(own), std::stod(ccx));
     const std::string log = read_text_file(folder.file("vykr.log"));
     EXPECT_NE(log.find("time: CalculiX " + ccx + " s, vykr outside CalculiX " + own + " s\n"), std::string::npos)
         << log;
