@@ -234,7 +234,10 @@ protected:
         ASSERT_TRUE(wait_until_gone(chooser, 10000, "the folder chooser")) << "the folder chooser stayed open";
         note("the project is open");
         bool asked = false;
-        for (int attempt = 0; attempt < 10 && !asked; ++attempt) {
+        // A click or key the busy program has not taken yet stays queued: pressed again
+        // too soon, the toolbar button and RUN reach the page after the first press's
+        // start box was answered, and ask to start a second run. So each attempt waits long.
+        for (int attempt = 0; attempt < 4 && !asked; ++attempt) {
             // The toolbar's solver button: the window sits at the origin without a window
             // manager, and the button is the sixth of the toolbar.
             platform::run_program({"timeout",
@@ -251,7 +254,7 @@ protected:
                     note("a window of the program that is no dialog came up (a tooltip) and is passed over");
                     return false;
                 },
-                start_box, "the start box", 3000);
+                start_box, "the start box", 15000);
         }
         ASSERT_TRUE(asked) << "RUN did not ask to start";
         note("the start box is up: OK");
