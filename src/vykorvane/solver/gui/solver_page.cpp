@@ -374,7 +374,19 @@ SolverRunChoices solver_page_choices() {
 }
 
 void start_solver_run(GtkWidget* /*widget*/, gpointer /*data*/) {
+    // The window keeps drawing while a run is asked for, prepared and computed, so a
+    // second press of RUN (one that waited in the queue of a busy machine) reaches this
+    // handler inside the first run: it would close the first start box, ask anew over
+    // the first run and leave that run waiting below the new box.
+    static bool running = false;
+    if (running) {
+        user_interface().push_status_text(
+            in_language("Es laeuft bereits eine Berechnung", "A calculation is already running"));
+        return;
+    }
+    running = true;
     after_run(start_solver_run(solver_page_choices(), page_run_setup()));
+    running = false;
 }
 
 void set_solver_page_run_setup(const SolverRunSetup& setup) { page_run_setup() = setup; }

@@ -1276,6 +1276,26 @@ TEST_F(SolverPage, BothPassesRunBehindOneBoxThatCancelsEither) {
     }
 }
 
+// RUN pressed again while the start box asks (a press that waited in the queue of a
+// busy machine) starts no second run: the first box is answered, the first run ends as
+// it would, and the status bar says why the second press did nothing.
+TEST_F(SolverPage, RunPressedAgainDuringARunStartsNoSecondOne) {
+    set_solver_page_run_setup({work, failing_solver(), VYKH_PROGRAM, ""});
+    show_solver_page();
+    ScriptedAnswers answers({[&](GtkDialog*) {
+        gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
+        return static_cast<gint>(GTK_RESPONSE_OK);
+    }});
+    gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
+    EXPECT_EQ(answers.unexpected(), 0) << "a second start box came";
+    EXPECT_EQ(answers.answered(), 1u);
+    EXPECT_NE(std::find(g_shell.status.begin(), g_shell.status.end(), "A calculation is already running"),
+              g_shell.status.end());
+    ASSERT_FALSE(g_shell.status.empty());
+    EXPECT_EQ(g_shell.status.back(), "Calculation failed: vykr_fails: ### solver broke down");
+    EXPECT_EQ(shown_message_boxes(), 0);
+}
+
 TEST_F(SolverPage, AStartBoxAnsweredWithOkStaysUntilTheRunCloses) {
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
     EXPECT_TRUE(user_interface().ask_solver_start("Start calculation"));
