@@ -190,9 +190,8 @@ DialogAnswer respond_titled(const std::string& title, gint response) {
     };
 }
 
-namespace {
-
-bool wait_for_chosen(GtkWidget* chooser, const std::string& path, WaitPlace place) {
+bool wait_for_chosen(GtkWidget* chooser, const std::string& path, int ms, const std::string& what, int pause_ms,
+                     WaitPlace place) {
     return wait_until(
         [&] {
             process_events();
@@ -201,10 +200,8 @@ bool wait_for_chosen(GtkWidget* chooser, const std::string& path, WaitPlace plac
             g_free(name);
             return same;
         },
-        30000, "the chooser to choose " + path, 5, place);
+        ms, what, pause_ms, place);
 }
-
-}  // namespace
 
 DialogAnswer choose_file(const std::string& path, int kind, bool save, WaitPlace place) {
     return [=](GtkDialog* dialog) -> gint {
@@ -221,7 +218,7 @@ DialogAnswer choose_file(const std::string& path, int kind, bool save, WaitPlace
         } else {
             gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), path.c_str());
         }
-        EXPECT_TRUE(wait_for_chosen(chooser, path, place)) << path;
+        EXPECT_TRUE(wait_for_chosen(chooser, path, 30000, "the chooser to choose " + path, 5, place)) << path;
         // The list of kinds stands last; the chooser has combo boxes of its own.
         if (kind >= 0)
             gtk_combo_box_set_active(GTK_COMBO_BOX(widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX).back()), kind);
@@ -239,15 +236,7 @@ DialogAnswer choose_folder(const std::string& folder, WaitPlace place) {
             // on it) selects the first row of its list, which would make a subfolder the
             // answer: the folder itself is meant, so it is selected in its parent.
             gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), folder.c_str());
-            wait_until(
-                [&] {
-                    process_events();
-                    gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-                    const bool there = chosen && folder == chosen;
-                    g_free(chosen);
-                    return there;
-                },
-                10000, "the chooser to select " + folder, 1, place);
+            wait_for_chosen(chooser, folder, 10000, "the chooser to select " + folder, 1, place);
         }
         return static_cast<gint>(GTK_RESPONSE_OK);
     };

@@ -76,6 +76,10 @@ DialogAnswer respond_titled(const std::string& title, gint response);
 void set_chooser_folder(GtkWidget* chooser, const std::string& folder, WaitPlace place = {});
 // The folder a chooser shows once it has looked it up; "" when it shows none.
 std::string chooser_folder(GtkWidget* chooser, WaitPlace place = {});
+// Waits up to `ms` (asking every `pause_ms`) until the chooser reports `path` as its
+// file: it looks folders up in the background, as it does for a user.
+bool wait_for_chosen(GtkWidget* chooser, const std::string& path, int ms, const std::string& what, int pause_ms,
+                     WaitPlace place = {});
 // Puts the folder into the dialog's folder chooser, then answers OK.
 DialogAnswer choose_folder(const std::string& folder, WaitPlace place = {});
 // Picks `path` in the dialog's file chooser (its own or an embedded one) and waits until

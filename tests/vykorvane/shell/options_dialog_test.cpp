@@ -375,15 +375,8 @@ TEST_F(OptionsDialog, ProgramChoosersTakeExecutablesOnly) {
                                      seen.text_offered = offered(installation.program() + "/notes.txt");
                                      seen.folder_offered = offered(installation.root());
                                      gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), player.c_str());
-                                     wait_until(
-                                         [&] {
-                                             process_events();
-                                             gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-                                             const bool ready = name && player == name;
-                                             g_free(name);
-                                             return ready;
-                                         },
-                                         10000, "the chooser to take the player", 10);
+                                     wait_for_chosen(GTK_WIDGET(chooser), player, 10000,
+                                                     "the chooser to take the player", 10);
                                      return GTK_RESPONSE_OK;
                                  },
                                  respond(GTK_RESPONSE_OK)});
