@@ -41,6 +41,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* title = "Vyk Orvane V1c";
+// Each choice in the postprocessor's lists reads results and draws the model anew: a
+// few seconds each in a sanitizer build on a crowded machine. The waits end as soon as
+// the picture shows the choice; the bound only stops a program that never shows it.
+constexpr int result_choice_bound_ms = 30000;
 const char* const result_names[] = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko3.txt", "vyko4.txt",
                                     "vyko5.txt", "vyko8.txt", "vykr.log",  "vykr.dyn"};
 
@@ -404,9 +408,9 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
                          [&](const Picture& p) {
                              return colour_distance(p.colour(loadcase_x, loadcase_y), {255, 255, 255}) > 0;
                          },
-                         5000, "the load case chosen");
+                         result_choice_bound_ms, "the load case chosen");
     ASSERT_GT(colour_distance(chosen.colour(loadcase_x, loadcase_y), {255, 255, 255}), 0) << "no load case chosen";
-    const Picture shaded = wait_until_still([&] { return shoot(); }, 5000);
+    const Picture shaded = wait_until_still([&] { return shoot(); }, result_choice_bound_ms);
 
     // "Stress at corner nodes" by its row: the first row clicked, then down by keys.
     int stress_row = 0;
@@ -420,7 +424,7 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
                          [&](const Picture& p) {
                              return colour_distance(p.colour(results_x, results_y), {255, 255, 255}) > 0;
                          },
-                         5000, "the first result row chosen");
+                         result_choice_bound_ms, "the first result row chosen");
     // The chosen row is a band of rows in the selection colour, one list row high.
     const Rgb selection = first_row.colour(results_x, results_y);
     const std::vector<Area> first_band = colour_runs(first_row, results, selection, 0.3, 5);
@@ -436,7 +440,7 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
             return band.size() == 1 &&
                 std::lround(static_cast<double>(band[0].y - first_band[0].y) / first_band[0].height) == stress_row;
         },
-        5000, "the row of the corner-node stresses chosen");
+        result_choice_bound_ms, "the row of the corner-node stresses chosen");
     ASSERT_EQ(band.size(), 1u);
     EXPECT_EQ(std::lround(static_cast<double>(band[0].y - first_band[0].y) / first_band[0].height), stress_row)
         << "the chosen result row";
@@ -447,8 +451,8 @@ TEST_F(SolverProgram, ThePostprocessorShowsTheCornerNodeStressesOfTheNewResults)
             if (count_in(p, gl, bands[k], 1) < 100) return false;
         return true;
     };
-    wait_for_picture([&] { return shoot(); }, legend_is_drawn, 10000, "the legend of the stresses");
-    const Picture stresses = wait_until_still([&] { return shoot(); }, 5000);
+    wait_for_picture([&] { return shoot(); }, legend_is_drawn, result_choice_bound_ms, "the legend of the stresses");
+    const Picture stresses = wait_until_still([&] { return shoot(); }, result_choice_bound_ms);
     for (int k = 1; k <= 11; ++k) EXPECT_GE(count_in(stresses, gl, bands[k], 1), 100) << "legend box " << k;
     ASSERT_TRUE(stresses.width == shaded.width && stresses.height == shaded.height) << "the window changed its size";
 
