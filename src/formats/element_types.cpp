@@ -59,8 +59,9 @@ std::vector<ElementTypeFacts> build_facts() {
     std::vector<ElementTypeFacts> t(slots);
     // CalculiX's element: the 8-node brick with incompatible modes (the plain one locks
     // in bending); bars and beams as its two-node user element U1, which a static deck
-    // does not expand into solids (a frequency deck takes bars as T3D2 and beams as
-    // rows of B31); the ring CAX8 with x as its radius and y as its axis.
+    // does not expand into solids (CalculiX has no mass for it: a frequency deck writes
+    // their stiffness as springs and their mass as point masses); the ring CAX8 with x
+    // as its radius and y as its axis.
     //                     layout             DOF  orders  CalculiX  imported from
     t[hexahedron8] = facts(S::hexahedron8, 3, 2, 2, "C3D8I", "C3D8 CHEXA");
     t[beam_space] = facts(S::line2, 6, 1, 1, "U1");

@@ -4,9 +4,12 @@
 #include "platform/atomic_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "vykaexp/deck_writer.h"
@@ -178,13 +181,19 @@ bool same_direction(const double a[3], const double b[3]) {
     return std::fabs(a[0] - b[0]) < 1e-12 && std::fabs(a[1] - b[1]) < 1e-12 && std::fabs(a[2] - b[2]) < 1e-12;
 }
 
+// The two directions of a line element's section axes.
+struct SectionAxes {
+    double direction1[3] = {0.0, 0.0, -1.0};
+    double direction2[3] = {0.0, 1.0, 0.0};
+};
+
 // Beams of one section that share the directions of their section axes form one
 // element set: CalculiX takes the direction per section card.
 std::vector<std::vector<int32_t>> groups_by_direction(const ExportModel& model, const std::vector<int32_t>& members,
-                                                      std::vector<BeamFrame>& frames) {
+                                                      std::vector<SectionAxes>& frames) {
     std::vector<std::vector<int32_t>> groups;
     for (int32_t e : members) {
-        BeamFrame frame;
+        SectionAxes frame;
         line_directions(model, e, frame.direction1, frame.direction2);
         std::size_t g = 0;
         while (g < frames.size() &&
@@ -274,7 +283,7 @@ void write_user_section(std::FILE* out, const char* name, std::size_t s, std::si
 // element count + e). A bar is one element without second moments.
 void write_user_element_sections(std::FILE* out, const ExportModel& model, const DeckSection& section,
                                  const DeckMaterial& material, std::size_t s, const std::vector<int32_t>& members) {
-    std::vector<BeamFrame> frames;
+    std::vector<SectionAxes> frames;
     const std::vector<std::vector<int32_t>> groups = groups_by_direction(model, members, frames);
     const int32_t type = model.element_type[members.front()];
     const UserElementSection u = user_element_section(type, section, material);
@@ -283,7 +292,7 @@ void write_user_element_sections(std::FILE* out, const ExportModel& model, const
     const std::string partner = "TORSION" + std::to_string(section.material + 1);
     const bool bar = is_truss_type(type);
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        const BeamFrame& f = frames[g];
+        const SectionAxes& f = frames[g];
         if (bar) {
             write_user_section(out, "SECTION", s, g, groups[g], 0, own, u.area, 0.0, f.direction1);
             continue;
@@ -298,53 +307,272 @@ void write_user_element_sections(std::FILE* out, const ExportModel& model, const
     }
 }
 
-// The frequency deck's segments: member k (counted from 0 over the beams and shafts
-// in element order) has the inner nodes node count + k (segments - 1) + 1 .. and the
-// segment elements element count + k segments + 1 ...
-struct BeamSegments {
-    std::vector<int32_t> member_of;  // per element from entry 1: its member number, -1 for no beam
-    int32_t members = 0;
-    int32_t first_node(const ExportModel& model, int32_t e) const {
-        return model.header.node_count + member_of[static_cast<std::size_t>(e)] * (beam_segments - 1) + 1;
-    }
-    int32_t first_element(const ExportModel& model, int32_t e) const {
-        return model.header.element_count + member_of[static_cast<std::size_t>(e)] * beam_segments + 1;
-    }
-    // The deck node at position k (0 to beam_segments) along the member.
-    int32_t node(const ExportModel& model, int32_t e, int k) const {
+// The frequency deck's line members (see write_solver_deck). Its nodes follow the
+// structure's: first a rotation node for each structure node that a beam or shaft
+// meets, then per member in element order the translation nodes of its inner
+// stations, their rotation nodes (beams and shafts), and its mass points.
+struct LineLayout {
+    std::vector<int32_t> rotation;              // per structure node: its rotation node, 0 for none
+    std::vector<int32_t> segments;              // per element: its segments, 0 for no bar, beam or shaft
+    std::vector<int32_t> first_inner;           // per element: its first inner translation node
+    std::vector<int32_t> first_mass;            // per element: its first mass point
+    std::vector<std::array<double, 3>> places;  // of the nodes after the structure's, in order
+
+    // The translation and the rotation node of station k (0 to segments) of member e.
+    int32_t station(const ExportModel& model, int32_t e, int k) const {
+        const int32_t n = segments[static_cast<std::size_t>(e)];
         if (k == 0) return model.element_node(e, 1);
-        if (k == beam_segments) return model.element_node(e, 2);
-        return first_node(model, e) + k - 1;
+        if (k == n) return model.element_node(e, 2);
+        return first_inner[static_cast<std::size_t>(e)] + k - 1;
+    }
+    int32_t station_rotation(const ExportModel& model, int32_t e, int k) const {
+        const int32_t n = segments[static_cast<std::size_t>(e)];
+        if (k == 0) return rotation[static_cast<std::size_t>(model.element_node(e, 1))];
+        if (k == n) return rotation[static_cast<std::size_t>(model.element_node(e, 2))];
+        return first_inner[static_cast<std::size_t>(e)] + (n - 1) + k - 1;
     }
 };
 
-BeamSegments beam_segments_of(const ExportModel& model) {
-    BeamSegments b;
-    b.member_of.assign(static_cast<std::size_t>(model.header.element_count) + 1, -1);
-    for (int32_t e = 1; e <= model.header.element_count; ++e) {
-        const int32_t type = model.element_type[e];
-        if (is_beam_type(type) || is_shaft_type(type)) b.member_of[static_cast<std::size_t>(e)] = b.members++;
-    }
-    return b;
+bool turns(int32_t type) { return is_beam_type(type) || is_shaft_type(type); }
+
+// Mass points along a segment (place from 0 to 1, share of the segment's length). The
+// deflection is cubic and the stretch of a bar linear: Gauss's three and two points
+// integrate their consistent mass. The twist is linear, and its two points at
+// 1/2 -+ sqrt(2/3)/2 give the mean of the lumped and the consistent mass
+// (length / 12 [5 1; 1 5]), whose torsion frequencies err by the fourth power of the
+// segment's length rather than the second.
+struct MassPoint {
+    double place, share;
+};
+const std::vector<MassPoint>& moving_points(int32_t type) {
+    static const double a = 0.5 * std::sqrt(0.6), b = 0.5 * std::sqrt(1.0 / 3.0);
+    static const std::vector<MassPoint> beam = {{0.5 - a, 5.0 / 18}, {0.5, 8.0 / 18}, {0.5 + a, 5.0 / 18}};
+    static const std::vector<MassPoint> bar = {{0.5 - b, 0.5}, {0.5 + b, 0.5}};
+    return turns(type) ? beam : bar;
+}
+const std::vector<MassPoint>& twisting_points(int32_t type) {
+    static const double a = 0.5 * std::sqrt(2.0 / 3.0);
+    static const std::vector<MassPoint> twist = {{0.5 - a, 0.5}, {0.5 + a, 0.5}};
+    static const std::vector<MassPoint> none;
+    // A plane beam does not twist: the deck holds its turns out of the plane.
+    return type == beam_space || type == shaft ? twist : none;
 }
 
-void write_segment_sections(std::FILE* out, const ExportModel& model, const BeamSegments& segments,
-                            const DeckSection& section, std::size_t s, const std::vector<int32_t>& members) {
-    std::vector<BeamFrame> frames;
-    const std::vector<std::vector<int32_t>> groups = groups_by_direction(model, members, frames);
-    BeamFrame frame;
-    beam_section_frame(model, members.front(), section, frame);
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        std::vector<int32_t> numbers;
-        for (int32_t e : groups[g]) {
-            for (int k = 0; k < beam_segments; ++k) numbers.push_back(segments.first_element(model, e) + k);
+LineLayout line_layout(const ExportModel& model) {
+    const StructureHeader& h = model.header;
+    LineLayout l;
+    l.rotation.assign(static_cast<std::size_t>(h.node_count) + 1, 0);
+    l.segments.assign(static_cast<std::size_t>(h.element_count) + 1, 0);
+    l.first_inner.assign(l.segments.size(), 0);
+    l.first_mass.assign(l.segments.size(), 0);
+    int32_t next = h.node_count;
+    const auto place = [&](int32_t a, int32_t b, double s) {
+        l.places.push_back({model.x[a] + s * (model.x[b] - model.x[a]), model.y[a] + s * (model.y[b] - model.y[a]),
+                            model.z[a] + s * (model.z[b] - model.z[a])});
+        return ++next;
+    };
+    for (int32_t e = 1; e <= h.element_count; ++e) {
+        if (!turns(model.element_type[e])) continue;
+        for (int k = 1; k <= 2; ++k) {
+            const int32_t node = model.element_node(e, k);
+            int32_t& r = l.rotation[static_cast<std::size_t>(node)];
+            if (r == 0) r = place(node, node, 0.0);
         }
-        std::fprintf(out, "*ELSET, ELSET=SECTION%zu_%zu\n", s + 1, g + 1);
-        write_set_line_numbers(out, numbers);
-        std::fprintf(out, "*BEAM SECTION, ELSET=SECTION%zu_%zu, MATERIAL=BEAMMASS%zu, SECTION=RECT\n", s + 1, g + 1,
-                     s + 1);
-        std::fprintf(out, "%s, %s\n", deck_number(frame.thickness1).c_str(), deck_number(frame.thickness2).c_str());
-        write_direction(out, frames[g].direction1);
+    }
+    for (int32_t e = 1; e <= h.element_count; ++e) {
+        const int32_t type = model.element_type[e];
+        if (!turns(type) && !is_truss_type(type)) continue;
+        const int32_t n = turns(type) ? beam_segments : 1;
+        const int32_t a = model.element_node(e, 1), b = model.element_node(e, 2);
+        const std::size_t i = static_cast<std::size_t>(e);
+        l.segments[i] = n;
+        l.first_inner[i] = next + 1;
+        for (int copy = 0; copy < (turns(type) ? 2 : 1); ++copy) {
+            for (int k = 1; k < n; ++k) place(a, b, static_cast<double>(k) / n);
+        }
+        l.first_mass[i] = next + 1;
+        for (int k = 0; k < n; ++k) {
+            for (const MassPoint& p : moving_points(type)) place(a, b, (k + p.place) / n);
+            for (const MassPoint& p : twisting_points(type)) place(a, b, (k + p.place) / n);
+        }
+    }
+    return l;
+}
+
+// Beam theory's stiffness matrix of a segment in the member's frame. Each end has the
+// degrees of freedom u_t, u_1, u_2 (along the axis and directions 1 and 2) and r_t,
+// r_1, r_2 (turns about them); a turn r_2 tilts the axis towards direction 1
+// (du_1/ds = r_2), a turn r_1 away from direction 2 (du_2/ds = -r_1). A bar has the
+// axial term alone.
+using SegmentMatrix = std::array<std::array<double, 12>, 12>;
+SegmentMatrix segment_stiffness(int32_t type, const DeckSection& section, const DeckMaterial& material, double length) {
+    SegmentMatrix k{};
+    const auto couple = [&k](int a, int b, double value) {
+        k[a][a] += value;
+        k[b][b] += value;
+        k[a][b] -= value;
+        k[b][a] -= value;
+    };
+    if (!turns(type)) {
+        couple(0, 6, material.young * section.value / length);
+        return k;
+    }
+    BeamSection v;
+    beam_section_values(type, section, v);
+    const double shear = material.young / (2.0 * (1.0 + material.poisson));
+    couple(0, 6, material.young * v.area / length);
+    couple(3, 9, shear * v.it / length);
+    // The deflection w and the tilt dw/ds = sign r at both ends.
+    const auto bend = [&k, length](const int dofs[4], double stiffness, double sign) {
+        const double l = length;
+        const double m[4][4] = {{12, 6 * l, -12, 6 * l},
+                                {6 * l, 4 * l * l, -6 * l, 2 * l * l},
+                                {-12, -6 * l, 12, -6 * l},
+                                {6 * l, 2 * l * l, -6 * l, 4 * l * l}};
+        const double s[4] = {1.0, sign, 1.0, sign};
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) k[dofs[a]][dofs[b]] += stiffness / (l * l * l) * m[a][b] * s[a] * s[b];
+    };
+    const int along1[4] = {1, 5, 7, 11}, along2[4] = {2, 4, 8, 10};
+    bend(along1, material.young * v.iyy, 1.0);
+    bend(along2, material.young * v.izz, -1.0);
+    return k;
+}
+
+// A spring's stiffness: CalculiX takes a number without a decimal point on the line
+// after the degrees of freedom for one more degree of freedom.
+std::string spring_number(double value) {
+    char text[32];
+    for (int digits = 14;; --digits) {
+        std::snprintf(text, sizeof text, "%.*e", digits, value);
+        if (std::strlen(text) <= deck_field_width || digits == 1) return text;
+    }
+}
+
+// One equation: the dependent degree of freedom of a mass point equals the sum of the
+// terms, each (node, degree of freedom, factor).
+struct Term {
+    int32_t node;
+    int dof;
+    double factor;
+};
+void write_equation(std::FILE* out, int32_t point, int dof, const std::vector<Term>& terms) {
+    std::vector<Term> all = {{point, dof, 1.0}};
+    for (const Term& t : terms) {
+        if (std::fabs(t.factor) > 1e-14) all.push_back({t.node, t.dof, -t.factor});
+    }
+    std::fprintf(out, "%zu\n", all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        std::fprintf(out, "%ld, %d, %s%s", static_cast<long>(all[i].node), all[i].dof,
+                     deck_number(all[i].factor).c_str(), (i % 4 == 3 || i + 1 == all.size()) ? "\n" : ", ");
+    }
+}
+
+// The springs, point masses and equations of line member e (see write_solver_deck),
+// element numbers from `element` on.
+void write_line_member(std::FILE* out, const ExportModel& model, const LineLayout& layout, int32_t e,
+                       const DeckSection& section, const DeckMaterial& material, int32_t& element) {
+    const int32_t type = model.element_type[e];
+    const int32_t n = layout.segments[static_cast<std::size_t>(e)];
+    const int32_t a = model.element_node(e, 1), b = model.element_node(e, 2);
+    double axis[3] = {model.x[b] - model.x[a], model.y[b] - model.y[a], model.z[b] - model.z[a]};
+    const double member_length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    const double length = member_length / n;
+    for (double& v : axis) v /= member_length;
+    double d1[3], d2[3];
+    line_directions(model, e, d1, d2);
+
+    // The member's frame: x along the axis, y along direction 1, z along direction 2.
+    std::fprintf(out, "*ORIENTATION, NAME=LINE%ld, SYSTEM=RECTANGULAR\n%s, %s, %s, %s, %s, %s\n", static_cast<long>(e),
+                 deck_number(axis[0]).c_str(), deck_number(axis[1]).c_str(), deck_number(axis[2]).c_str(),
+                 deck_number(d1[0]).c_str(), deck_number(d1[1]).c_str(), deck_number(d1[2]).c_str());
+    // Degree of freedom j of a segment's matrix: its node and the direction there.
+    const auto node_of = [&](int k, int j) {
+        const int station = k + j / 6;
+        return j % 6 < 3 ? layout.station(model, e, station) : layout.station_rotation(model, e, station);
+    };
+    const SegmentMatrix k = segment_stiffness(type, section, material, length);
+    for (int i = 0; i < 12; ++i) {
+        double sum = 0.0;
+        for (int j = 0; j < 12; ++j) sum += k[i][j];
+        for (int j = i + 1; j < 12; ++j) {
+            if (k[i][j] == 0.0) continue;
+            std::fprintf(out, "*ELEMENT, TYPE=SPRING2, ELSET=LINE%ldP%d_%d\n", static_cast<long>(e), i, j);
+            for (int s = 0; s < n; ++s)
+                std::fprintf(out, "%ld, %ld, %ld\n", static_cast<long>(element++), static_cast<long>(node_of(s, i)),
+                             static_cast<long>(node_of(s, j)));
+            std::fprintf(out, "*SPRING, ELSET=LINE%ldP%d_%d, ORIENTATION=LINE%ld\n%d, %d\n%s\n", static_cast<long>(e),
+                         i, j, static_cast<long>(e), i % 3 + 1, j % 3 + 1, spring_number(-k[i][j]).c_str());
+        }
+        if (sum == 0.0) continue;
+        std::fprintf(out, "*ELEMENT, TYPE=SPRING1, ELSET=LINE%ldG%d\n", static_cast<long>(e), i);
+        for (int s = 0; s < n; ++s)
+            std::fprintf(out, "%ld, %ld\n", static_cast<long>(element++), static_cast<long>(node_of(s, i)));
+        std::fprintf(out, "*SPRING, ELSET=LINE%ldG%d, ORIENTATION=LINE%ld\n%d\n%s\n", static_cast<long>(e), i,
+                     static_cast<long>(e), i % 3 + 1, spring_number(sum).c_str());
+    }
+
+    // The mass points, each with its equations.
+    BeamSection v;
+    if (turns(type)) beam_section_values(type, section, v);
+    const double area = turns(type) ? v.area : section.value;
+    const std::vector<MassPoint>& moving = moving_points(type);
+    const std::vector<MassPoint>& twisting = twisting_points(type);
+    const std::size_t per_segment = moving.size() + twisting.size();
+    const auto mass_set = [&](const char* kind, std::size_t p, double mass) {
+        std::fprintf(out, "*ELEMENT, TYPE=MASS, ELSET=LINE%ld%s%zu\n", static_cast<long>(e), kind, p);
+        for (int s = 0; s < n; ++s) {
+            const int32_t point = layout.first_mass[static_cast<std::size_t>(e)] +
+                static_cast<int32_t>(static_cast<std::size_t>(s) * per_segment + p);
+            std::fprintf(out, "%ld, %ld\n", static_cast<long>(element++), static_cast<long>(point));
+        }
+        std::fprintf(out, "*MASS, ELSET=LINE%ld%s%zu\n%s\n", static_cast<long>(e), kind, p, deck_number(mass).c_str());
+    };
+    for (std::size_t p = 0; p < moving.size(); ++p)
+        mass_set("M", p, material.density * area * length * moving[p].share);
+    for (std::size_t p = 0; p < twisting.size(); ++p)
+        mass_set("T", moving.size() + p, material.density * (v.iyy + v.izz) * length * twisting[p].share);
+
+    std::fputs("*EQUATION\n", out);
+    for (int s = 0; s < n; ++s) {
+        const int32_t ua = layout.station(model, e, s), ub = layout.station(model, e, s + 1);
+        const int32_t ra = turns(type) ? layout.station_rotation(model, e, s) : 0;
+        const int32_t rb = turns(type) ? layout.station_rotation(model, e, s + 1) : 0;
+        int32_t point = layout.first_mass[static_cast<std::size_t>(e)] + static_cast<int32_t>(s * per_segment);
+        for (const MassPoint& p : moving) {
+            const double x = p.place;
+            // Along the axis linear, across it Hermite's cubic (a bar: linear too), the
+            // tilt at each end being the turn times the axis.
+            const bool cubic = turns(type);
+            const double n1 = cubic ? 1 - 3 * x * x + 2 * x * x * x : 1 - x;
+            const double n2 = cubic ? x - 2 * x * x + x * x * x : 0.0;
+            const double n3 = cubic ? 3 * x * x - 2 * x * x * x : x;
+            const double n4 = cubic ? -x * x + x * x * x : 0.0;
+            for (int c = 0; c < 3; ++c) {
+                std::vector<Term> terms;
+                for (int j = 0; j < 3; ++j) {
+                    const double along = axis[c] * axis[j], across = (c == j ? 1.0 : 0.0) - along;
+                    terms.push_back({ua, j + 1, (1 - x) * along + n1 * across});
+                    terms.push_back({ub, j + 1, x * along + n3 * across});
+                    if (!cubic) continue;
+                    // Component c of e_j x axis.
+                    const double tilt = c == j ? 0.0 : (j == (c + 1) % 3 ? 1.0 : -1.0) * axis[3 - c - j];
+                    terms.push_back({ra, j + 1, length * n2 * tilt});
+                    terms.push_back({rb, j + 1, length * n4 * tilt});
+                }
+                write_equation(out, point, c + 1, terms);
+            }
+            ++point;
+        }
+        for (const MassPoint& p : twisting) {
+            std::vector<Term> terms;
+            for (int j = 0; j < 3; ++j) {
+                terms.push_back({ra, j + 1, (1 - p.place) * axis[j]});
+                terms.push_back({rb, j + 1, p.place * axis[j]});
+            }
+            write_equation(out, point, 1, terms);
+            ++point;
+        }
     }
 }
 
@@ -410,44 +638,6 @@ bool line_directions(const ExportModel& model, int32_t e, double direction1[3], 
     return true;
 }
 
-bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section, BeamFrame& frame) {
-    frame = BeamFrame();
-    const int32_t type = model.element_type[e];
-    if (!beam_directions(model, e, frame.direction1, frame.direction2)) {
-        return false;
-    }
-    const double area = section.values[0], iyy = section.values[1], ymax = section.values[2];
-    const double izz = section.values[3], zmax = section.values[4];
-    if (type == shaft) {
-        if (!(area > 0.0)) {
-            return false;
-        }
-        // The square of the circle's second moment A^2 / (4 pi): a^4 / 12.
-        frame.thickness1 = frame.thickness2 = std::pow(3.0 * area * area / pi, 0.25);
-        frame.fibre1 = frame.fibre2 = std::sqrt(area / pi);
-        return true;
-    }
-    if (type == beam_space) {
-        if (!(area > 0.0 && iyy > 0.0 && izz > 0.0)) {
-            return false;
-        }
-        // Width B and height H with H B^3 / 12 = Iyy and B H^3 / 12 = Izz.
-        frame.thickness1 = std::pow(12.0 * iyy * std::sqrt(iyy / izz), 0.25);
-        frame.thickness2 = std::pow(12.0 * izz * std::sqrt(izz / iyy), 0.25);
-        frame.fibre1 = ymax > 0.0 ? ymax : 0.5 * frame.thickness1;
-    } else {
-        if (!(area > 0.0 && izz > 0.0)) {
-            return false;
-        }
-        // Height and width that keep both the area and Izz.
-        frame.thickness2 = std::sqrt(12.0 * izz / area);
-        frame.thickness1 = area / frame.thickness2;
-        frame.fibre1 = 0.5 * frame.thickness1;
-    }
-    frame.fibre2 = zmax > 0.0 ? zmax : 0.5 * frame.thickness2;
-    return true;
-}
-
 bool beam_section_values(int32_t type, const DeckSection& section, BeamSection& values) {
     values = BeamSection();
     const double* v = section.values;
@@ -465,19 +655,18 @@ bool beam_section_values(int32_t type, const DeckSection& section, BeamSection& 
         values.wt = values.it / radius;
         return true;
     }
+    if (missing_section_value(type, v) >= 0) return false;
     if (type == beam_space) {
-        if (!(v[1] > 0.0 && v[3] > 0.0)) return false;
         values.iyy = v[1];
         values.izz = v[3];
         values.ymax = v[2] > 0.0 ? v[2] : fibre(v[1]);
         values.zmax = v[4] > 0.0 ? v[4] : fibre(v[3]);
-        values.it = v[5] > 0.0 ? v[5] : values.iyy + values.izz;
+        values.it = v[5];
         values.wt = v[6] > 0.0 ? v[6] : values.it / std::max(values.ymax, values.zmax);
         return true;
     }
     if (type == beam_plane) {
         // Out of its plane the deck holds the beam; there it takes Izz as well.
-        if (!(v[3] > 0.0)) return false;
         values.iyy = values.izz = v[3];
         values.it = 2.0 * v[3];
         values.zmax = v[4] > 0.0 ? v[4] : fibre(v[3]);
@@ -486,6 +675,25 @@ bool beam_section_values(int32_t type, const DeckSection& section, BeamSection& 
         return true;
     }
     return false;
+}
+
+int missing_section_value(int32_t type, const double values[7]) {
+    std::vector<int> needed;
+    if (element_needs_section_value(type)) needed.push_back(0);
+    if (type == beam_space) needed.insert(needed.end(), {1, 3, 5});
+    if (type == beam_plane) needed.push_back(3);
+    for (int k : needed) {
+        if (!(values[k] > 0.0)) return k;
+    }
+    return -1;
+}
+
+int32_t zero_length_line_element(const ExportModel& model) {
+    for (int32_t e = 1; e <= model.header.element_count; ++e) {
+        double d1[3], d2[3];
+        if (is_line_type(model.element_type[e]) && !line_directions(model, e, d1, d2)) return e;
+    }
+    return 0;
 }
 
 double deck_torsion_constant(int32_t type, const DeckSection& section, const DeckMaterial& material) {
@@ -549,17 +757,24 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
             bad_type = type;
             return deck_element_type;
         }
-        BeamFrame frame;
-        if ((is_beam_type(type) || is_shaft_type(type)) && !beam_section_frame(model, e, options.sections[s], frame)) {
+        BeamSection values;
+        double d1[3], d2[3];
+        if ((is_beam_type(type) || is_shaft_type(type)) && !beam_section_values(type, options.sections[s], values)) {
+            bad_type = type;
+            return deck_element_type;
+        }
+        if (is_line_type(type) && !line_directions(model, e, d1, d2)) {
             bad_type = type;
             return deck_element_type;
         }
     }
     const std::vector<uint8_t> kinds = node_kinds(model);
     const bool frequency = options.analysis == DeckAnalysis::frequency;
-    const BeamSegments segments = beam_segments_of(model);
-    const auto is_line_beam = [&](int32_t e) { return segments.member_of[static_cast<std::size_t>(e)] >= 0; };
+    const auto is_line_beam = [&](int32_t e) { return turns(model.element_type[e]); };
     const auto is_bar = [&](int32_t e) { return is_truss_type(model.element_type[e]); };
+    bool any_line_beam = false;
+    for (int32_t e = 1; e <= h.element_count; ++e) any_line_beam = any_line_beam || is_line_beam(e);
+    const LineLayout layout = frequency ? line_layout(model) : LineLayout();
 
     std::fputs("*HEADING\nvykr: linear elastic model of the structure files\n", out);
     std::fputs("*NODE, NSET=NALL\n", out);
@@ -567,40 +782,22 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         std::fprintf(out, "%ld, %s, %s, %s\n", static_cast<long>(i), deck_number(model.x[i]).c_str(),
                      deck_number(model.y[i]).c_str(), deck_number(model.z[i]).c_str());
     }
-    if (frequency && segments.members > 0) {
-        std::fputs("*NODE, NSET=NSEGMENT\n", out);
-        for (int32_t e = 1; e <= h.element_count; ++e) {
-            if (!is_line_beam(e)) continue;
-            const int32_t a = model.element_node(e, 1), b = model.element_node(e, 2);
-            for (int k = 1; k < beam_segments; ++k) {
-                const double t = static_cast<double>(k) / beam_segments;
-                std::fprintf(out, "%ld, %s, %s, %s\n", static_cast<long>(segments.node(model, e, k)),
-                             deck_number(model.x[a] + t * (model.x[b] - model.x[a])).c_str(),
-                             deck_number(model.y[a] + t * (model.y[b] - model.y[a])).c_str(),
-                             deck_number(model.z[a] + t * (model.z[b] - model.z[a])).c_str());
-            }
+    if (!layout.places.empty()) {
+        std::fputs("*NODE, NSET=NLINE\n", out);
+        for (std::size_t k = 0; k < layout.places.size(); ++k) {
+            const std::array<double, 3>& p = layout.places[k];
+            std::fprintf(out, "%ld, %s, %s, %s\n", static_cast<long>(h.node_count + 1 + static_cast<int32_t>(k)),
+                         deck_number(p[0]).c_str(), deck_number(p[1]).c_str(), deck_number(p[2]).c_str());
         }
     }
 
-    // One keyword line for each run of elements of the same CalculiX type; the
-    // beams of a frequency step go as their segments.
+    // One keyword line for each run of elements of the same CalculiX type; the bars,
+    // beams and shafts of a frequency step go as their springs and masses.
     const char* current = nullptr;
     bool user_element_declared = false;
     for (int32_t e = 1; e <= h.element_count; ++e) {
-        if (frequency && is_line_beam(e)) {
-            if (current == nullptr || std::string(current) != "B31") {
-                std::fputs("*ELEMENT, TYPE=B31, ELSET=EALL\n", out);
-                current = "B31";
-            }
-            for (int k = 0; k < beam_segments; ++k) {
-                std::fprintf(out, "%ld, %ld, %ld\n", static_cast<long>(segments.first_element(model, e) + k),
-                             static_cast<long>(segments.node(model, e, k)),
-                             static_cast<long>(segments.node(model, e, k + 1)));
-            }
-            continue;
-        }
-        const char* keyword =
-            frequency && is_bar(e) ? "T3D2" : calculix_element_type(model.element_type[e], options.integration_order);
+        if (frequency && (is_line_beam(e) || is_bar(e))) continue;
+        const char* keyword = calculix_element_type(model.element_type[e], options.integration_order);
         if (current == nullptr || std::string(current) != keyword) {
             if (std::string(keyword) == "U1" && !user_element_declared) {
                 std::fputs("*USER ELEMENT, TYPE=U1, INTEGRATION POINTS=2, MAXDOF=6, NODES=2\n", out);
@@ -613,7 +810,7 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
     }
 
     // The second user element of every beam and shaft (see user_element_section).
-    if (!frequency && segments.members > 0) {
+    if (!frequency && any_line_beam) {
         std::fputs("*ELEMENT, TYPE=U1, ELSET=EACROSS\n", out);
         for (int32_t e = 1; e <= h.element_count; ++e) {
             if (!is_line_beam(e)) continue;
@@ -622,8 +819,10 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         }
     }
 
-    // One element set, section and material per section in use.
+    // One element set, section and material per section in use; the line members of a
+    // frequency step each with their springs and masses.
     std::vector<uint8_t> torsion_material(options.materials.size(), 0);
+    int32_t element = h.element_count + 1;
     for (std::size_t s = 0; s < options.sections.size(); ++s) {
         std::vector<int32_t> members;
         for (int32_t e = 1; e <= h.element_count; ++e) {
@@ -631,16 +830,24 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
                 members.push_back(e);
             }
         }
+        const DeckSection& section = options.sections[s];
+        if (frequency) {
+            std::vector<int32_t> rest;
+            for (int32_t e : members) {
+                if (!is_line_beam(e) && !is_bar(e)) {
+                    rest.push_back(e);
+                    continue;
+                }
+                write_line_member(out, model, layout, e, section,
+                                  options.materials[static_cast<std::size_t>(section.material)], element);
+            }
+            members = rest;
+        }
         if (members.empty()) {
             continue;
         }
-        const DeckSection& section = options.sections[s];
         if (is_beam_type(section.element_type) || is_shaft_type(section.element_type)) {
             const DeckMaterial& material = options.materials[static_cast<std::size_t>(section.material)];
-            if (frequency) {
-                write_segment_sections(out, model, segments, section, s, members);
-                continue;
-            }
             // The partners of these elements, before their sections name them.
             const UserElementSection u = user_element_section(section.element_type, section, material);
             if (u.partner) {
@@ -687,26 +894,6 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
                          deck_number(material.young).c_str(), deck_number(partner_poisson).c_str());
         }
     }
-    // A segment's rectangle keeps the bending stiffness; its density gives the
-    // member the mass of QPARA.
-    if (frequency) {
-        for (std::size_t s = 0; s < options.sections.size(); ++s) {
-            const DeckSection& section = options.sections[s];
-            if (!is_beam_type(section.element_type) && !is_shaft_type(section.element_type)) continue;
-            int32_t first = 0;
-            for (int32_t e = 1; e <= h.element_count && first == 0; ++e) {
-                if (options.element_section[e] == static_cast<int32_t>(s)) first = e;
-            }
-            BeamFrame frame;
-            if (first == 0 || !beam_section_frame(model, first, section, frame)) continue;
-            const DeckMaterial& material = options.materials[static_cast<std::size_t>(section.material)];
-            const double density = material.density * section.values[0] / (frame.thickness1 * frame.thickness2);
-            std::fprintf(out, "*MATERIAL, NAME=BEAMMASS%zu\n*ELASTIC\n%s, %s\n*DENSITY\n%s\n", s + 1,
-                         deck_number(material.young).c_str(), deck_number(material.poisson).c_str(),
-                         deck_number(density).c_str());
-        }
-    }
-
     // The beams' stresses come from their end forces; CalculiX prints those of the
     // other elements.
     std::vector<int32_t> printed;
@@ -718,6 +905,31 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
         write_set_line_numbers(out, printed);
     }
 
+    // CalculiX 2.20 searches the eigenvalues among five times as many vectors as it is
+    // asked for and stops (ARPACK's "info=-3") where the model has fewer free degrees
+    // of freedom: a small frame or truss gets nodes of no meaning, each held by stiff
+    // springs with a unit mass, whose frequencies (1e15 rad/s) lie far above the
+    // structure's and never among the lowest asked for.
+    if (frequency) {
+        const long missing = 5L * options.eigen_count - frequency_freedom_count(model);
+        if (missing > 0) {
+            const int32_t first = h.node_count + static_cast<int32_t>(layout.places.size()) + 1;
+            const int32_t count = static_cast<int32_t>((missing + 2) / 3);
+            std::fputs("*NODE, NSET=NPAD\n", out);
+            for (int32_t k = 0; k < count; ++k) std::fprintf(out, "%ld, 0, 0, 0\n", static_cast<long>(first + k));
+            std::fputs("*ELEMENT, TYPE=MASS, ELSET=PADMASS\n", out);
+            for (int32_t k = 0; k < count; ++k)
+                std::fprintf(out, "%ld, %ld\n", static_cast<long>(element++), static_cast<long>(first + k));
+            std::fputs("*MASS, ELSET=PADMASS\n1.\n", out);
+            for (int dof = 1; dof <= 3; ++dof) {
+                std::fprintf(out, "*ELEMENT, TYPE=SPRING1, ELSET=PADSPRING%d\n", dof);
+                for (int32_t k = 0; k < count; ++k)
+                    std::fprintf(out, "%ld, %ld\n", static_cast<long>(element++), static_cast<long>(first + k));
+                std::fprintf(out, "*SPRING, ELSET=PADSPRING%d\n%d\n%s\n", dof, dof, spring_number(1e30).c_str());
+            }
+        }
+    }
+
     std::fputs("*BOUNDARY\n", out);
     for (int32_t i = 1; i <= h.node_count; ++i) {
         const uint8_t kind = kinds[i];
@@ -725,8 +937,15 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
             const int32_t g = model.first_dof[i] + c - 1;
             const int d = calculix_dof(kind, c);
             if (model.dof_state[g] == dof_displacement && d > 0) {
-                // A frequency step takes the supports, not their values.
-                const double value = frequency ? 0.0 : dof_sign(kind, c) * model.dof_value[g];
+                if (frequency) {
+                    // A frequency step takes the supports, not their values; a beam
+                    // node's turns are those of its rotation node.
+                    const int32_t node = d > 3 ? layout.rotation[static_cast<std::size_t>(i)] : i;
+                    const int dof = d > 3 ? d - 3 : d;
+                    std::fprintf(out, "%ld, %d, %d, 0\n", static_cast<long>(node), dof, dof);
+                    continue;
+                }
+                const double value = dof_sign(kind, c) * model.dof_value[g];
                 std::fprintf(out, "%ld, %d, %d, %s\n", static_cast<long>(i), d, d, deck_number(value).c_str());
             }
         }
@@ -734,7 +953,10 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
     // A beam in the plane stays in it; a plate carries no load in its plane, which
     // holds its mid-surface there (bending and stretching of a flat plate do not mix).
     for (int32_t i = 1; i <= h.node_count; ++i) {
-        if (kinds[i] == node_plane_beam) {
+        if (kinds[i] == node_plane_beam && frequency) {
+            std::fprintf(out, "%ld, 3, 3, 0\n%ld, 1, 2, 0\n", static_cast<long>(i),
+                         static_cast<long>(layout.rotation[static_cast<std::size_t>(i)]));
+        } else if (kinds[i] == node_plane_beam) {
             std::fprintf(out, "%ld, 3, 5, 0\n", static_cast<long>(i));
         } else if (kinds[i] == node_plate) {
             std::fprintf(out, "%ld, 1, 2, 0\n", static_cast<long>(i));
@@ -758,9 +980,21 @@ int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeck
     }
     if (frequency) {
         for (int32_t e = 1; e <= h.element_count; ++e) {
-            if (model.element_type[e] != beam_plane) continue;
-            for (int k = 1; k < beam_segments; ++k)
-                std::fprintf(out, "%ld, 3, 5, 0\n", static_cast<long>(segments.node(model, e, k)));
+            const int32_t type = model.element_type[e];
+            const std::size_t i = static_cast<std::size_t>(e);
+            // The inner stations of a plane beam stay in its plane.
+            for (int k = 1; type == beam_plane && k < layout.segments[i]; ++k)
+                std::fprintf(out, "%ld, 3, 3, 0\n%ld, 1, 2, 0\n", static_cast<long>(layout.station(model, e, k)),
+                             static_cast<long>(layout.station_rotation(model, e, k)));
+            // A twisting point moves only in its first degree of freedom, the twist.
+            const std::size_t moving = moving_points(type).size(), twisting = twisting_points(type).size();
+            for (int32_t k = 0; k < layout.segments[i]; ++k) {
+                for (std::size_t p = 0; p < twisting; ++p) {
+                    const int32_t point = layout.first_mass[i] +
+                        static_cast<int32_t>(static_cast<std::size_t>(k) * (moving + twisting) + moving + p);
+                    std::fprintf(out, "%ld, 2, 3, 0\n", static_cast<long>(point));
+                }
+            }
         }
     }
     // A truss in the plane has no stiffness out of it: its nodes stay in the plane.
@@ -911,6 +1145,22 @@ DeckFreedoms deck_freedoms(const ExportModel& model) {
         }
     }
     return f;
+}
+
+long frequency_freedom_count(const ExportModel& model) {
+    const DeckFreedoms freedoms = deck_freedoms(model);
+    long count = 0;
+    for (std::size_t i = 1; i < freedoms.present.size(); ++i) {
+        for (int d = 0; d < 6; ++d) {
+            const unsigned bit = 1u << d;
+            if ((freedoms.present[i] & bit) && !(freedoms.held[i] & bit)) ++count;
+        }
+    }
+    for (int32_t e = 1; e <= model.header.element_count; ++e) {
+        const int32_t type = model.element_type[e];
+        if (turns(type)) count += (beam_segments - 1) * element_type_facts(type).dofs_per_node;
+    }
+    return count;
 }
 
 }  // namespace vykaexp

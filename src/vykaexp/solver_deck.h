@@ -30,44 +30,37 @@ struct DeckSection {
     double values[7] = {0, 0, 0, 0, 0, 0, 0};
 };
 
-// The rectangle that stands for a beam's section in a frequency step, where
-// CalculiX builds each segment of a beam out of solid elements, and the frame of the
-// section at one element: direction 1 across the width (the section's y, with Iyy
-// and ymax), direction 2 across the height (the section's z, with Izz and zmax).
-struct BeamFrame {
-    double thickness1 = 0.0;  // width along direction 1
-    double thickness2 = 0.0;  // height along direction 2
-    double fibre1 = 0.0;      // largest distance from the axis along direction 1
-    double fibre2 = 0.0;      // the same along direction 2
-    double direction1[3] = {0.0, 0.0, -1.0};
-    double direction2[3] = {0.0, 1.0, 0.0};
-};
-
-// The section of a beam element (types 2 and 13) or a shaft (type 5); false when its
-// values do not give one: type 2 needs QPARA, Iyy and Izz above 0, type 13 QPARA and
-// Izz, a shaft its cross-section area QPARA. The rectangle keeps the bending
-// stiffnesses (type 2: Iyy and Izz; type 13: QPARA and Izz; the shaft: the circle's
-// second moment, a square); the frequency deck gives it the mass of QPARA.
-// Direction 1 (the section's y) is global -z taken square to the beam axis (global
-// x for a beam along z); direction 2 (the section's z) is the axis times direction 1.
-// A beam along x thus has its section's z along global y and bends there with Izz,
-// as the plane beam does, and its section's y along global -z.
-bool beam_section_frame(const ExportModel& model, int32_t e, const DeckSection& section, BeamFrame& frame);
-// The two directions of that frame alone, which the section's values do not change;
-// false for an element that is no beam or shaft or has no length.
+// The frame of a beam's or shaft's section at one element: direction 1 (the section's
+// y, with Iyy and ymax) is global -z taken square to the beam axis (global x for a
+// beam along z); direction 2 (the section's z, with Izz and zmax) is the axis times
+// direction 1. A beam along x thus has its section's z along global y and bends there
+// with Izz, as the plane beam does, and its section's y along global -z. False for an
+// element that is no beam or shaft or has no length.
 bool beam_directions(const ExportModel& model, int32_t e, double direction1[3], double direction2[3]);
 
-// The section values a beam or shaft is solved with. Type 2 takes its entered values;
-// It 0 stands for Iyy + Izz, an fibre distance 0 for that of the rectangle of the same
-// area and moment, Wt 0 for It over the larger fibre distance. Type 13 bends in its
-// plane with Izz and zmax alone. The shaft is the circle of area QPARA: I = A^2 / (4 pi)
-// about both axes, It = 2 I, the radius as fibre distance and Wt = It / radius.
+// The section values a beam or shaft is solved with; false when its values do not give
+// one (see missing_section_value). Type 2 takes its entered values; a fibre distance 0
+// stands for that of the rectangle of the same area and moment, Wt 0 for It over the
+// larger fibre distance. Type 13 bends in its plane with Izz and zmax alone. The shaft
+// is the circle of area QPARA: I = A^2 / (4 pi) about both axes, It = 2 I, the radius as
+// fibre distance and Wt = It / radius.
 struct BeamSection {
     double area = 0.0;
     double iyy = 0.0, izz = 0.0, it = 0.0;
     double ymax = 0.0, zmax = 0.0, wt = 0.0;
 };
 bool beam_section_values(int32_t type, const DeckSection& section, BeamSection& values);
+
+// The first section value (index into QPARA, Iyy, ymax, Izz, zmax, It, Wt) that an
+// element of the type needs and that is not above 0, or -1 when none. Every type with
+// a section needs QPARA (area or thickness); a beam in space also Iyy, Izz and the
+// torsion constant It, without which a torque would turn it freely; a beam in the
+// plane Izz.
+int missing_section_value(int32_t type, const double values[7]);
+
+// The first bar, beam or shaft whose two nodes lie at the same place, or 0: such an
+// element has no direction and no stiffness.
+int32_t zero_length_line_element(const ExportModel& model);
 
 // The torsion constant the static deck gives a beam: the entered It, or Iyy + Izz
 // where no partner element can mend the user element's own torsion term (a
@@ -96,9 +89,13 @@ bool is_expanded_into_solids(int32_t type);
 // instead of softening), and it takes its torsion stiffness from Iyy + Izz: where
 // the entered It differs, a partner element on the same nodes with the torsion
 // difference and no other stiffness of its own is added, numbered element count + e.
-// A frequency step cannot take U1 (CalculiX has no mass for it): there each member
-// becomes `beam_segments` two-node beams B31 in a row, over nodes of its own
-// numbered after the structure's, with the mass of QPARA times the density.
+// A frequency step cannot take U1 (CalculiX has no mass for it), and CalculiX's own
+// beams are built out of bricks whose rectangle cannot carry a given area, second
+// moments and torsion constant at once. There each member is cut into
+// `beam_segments` segments over stations of its own, numbered after the structure's
+// nodes; each segment is beam theory's stiffness matrix, written as springs between
+// its stations, and beam theory's mass, written as point masses tied to its
+// stations (see write_solver_deck).
 constexpr int beam_segments = 16;
 
 // The first beam node whose rotation the structure prescribes other than 0, or 0:
@@ -164,9 +161,30 @@ struct DeckFreedoms {
 };
 DeckFreedoms deck_freedoms(const ExportModel& model);
 
+// The degrees of freedom a frequency deck leaves free and gives mass: those of the
+// structure's nodes that no support holds, and those of the inner stations of its
+// beams and shafts (a node's worth each, a plane beam's three).
+long frequency_freedom_count(const ExportModel& model);
+
 // Writes the deck (0 or deck_element_type, with the failing element's type in
 // bad_type). The node order of each element follows CalculiX; a plane element whose
 // nodes run clockwise is written the other way round.
+//
+// In a frequency step every station of a beam or shaft has a node for its translations
+// (the structure's own node at the member's ends) and one whose three degrees of
+// freedom stand for its rotations about x, y and z. A segment's stiffness is beam
+// theory's matrix in the member's frame, axial E QPARA, torsion G It, bending E Iyy and
+// E Izz, written as springs in that frame: one between each pair of degrees of freedom
+// the matrix couples (the coupling with the opposite sign) and one to the ground per
+// degree of freedom (its row's sum), which together are the matrix itself. Its mass is
+// beam theory's: density times QPARA moving with the segment's cubic deflection and
+// linear stretch (the consistent mass, at three Gauss points), and density times
+// (Iyy + Izz) turning with its twist (at two points that give the mean of the lumped
+// and the consistent mass, whose torsion frequencies are the closest); each point is a
+// node tied to the segment's stations by equations and carries a point mass. The rotary
+// inertia of bending is left out, as beam theory leaves it out. A bar is one segment
+// with its axial spring and its consistent mass. None of this is expanded into solids,
+// so CalculiX cannot take it beside plates, plane or ring elements.
 int write_solver_deck(std::FILE* out, const ExportModel& model, const SolverDeckOptions& options, int32_t& bad_type);
 
 // Writes the deck to path through path.tmp, so that a failed write leaves no half

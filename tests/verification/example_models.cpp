@@ -66,7 +66,7 @@ bool build_crane_girder(const std::string& folder, std::string& why) {
         ok = ok && study.apply(row, at(span, 0, 0), 0.0, why, single);
     ok = ok && study.apply("Force DOF 2 (y-direction)", at(span / 2, 0, 0), -load, why, single);
     if (!ok) return false;
-    study.write_project(folder, 1, {}, {area, i_weak, fibre, i_strong, fibre, 0, 0});
+    study.write_project(folder, 1, {}, {area, i_weak, fibre, i_strong, fibre, torsion, torsion_modulus});
     return true;
 }
 
@@ -87,7 +87,7 @@ bool build_crane(const std::string& folder, std::string& why) {
         ok = ok && study.apply(row, at(0, 0, 0), 0.0, why, single);
     ok = ok && study.apply("Force DOF 2 (y-direction)", at(reach, height, 0), -load, why, single);
     if (!ok) return false;
-    study.write_project(folder, 1, {}, {area, inertia, fibre, inertia, fibre, 0, 0});
+    study.write_project(folder, 1, {}, {area, inertia, fibre, inertia, fibre, torsion, torsion_modulus});
     return true;
 }
 

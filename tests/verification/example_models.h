@@ -23,10 +23,14 @@ bool write_example(const std::string& name, const std::string& folder, std::stri
 namespace crane_girder {
 constexpr double span = 8000, load = 50000;                                        // mm, N at mid-span
 constexpr double area = 14910, i_weak = 8.563e7, i_strong = 2.517e8, fibre = 150;  // HEB 300
+constexpr double torsion = 1.85e6, torsion_modulus = 9.74e4;                       // It, Wt
 }  // namespace crane_girder
 namespace crane {
 constexpr double height = 4000, reach = 3000, load = 10000;     // column, jib, N at the jib's end
 constexpr double area = 14375, inertia = 1.984e8, fibre = 150;  // square hollow section 300 x 12.5
+// The calculator's It and Wt of the hollow square: 2 Bm^2 Hm^2 / ((B + b) / (H - h) + (H + h) / (B - b)) and
+// 2 Bm Hm t, with the mid-wall sides Bm = Hm = 287.5 and the wall t = 12.5.
+constexpr double torsion = 2.971e8, torsion_modulus = 2.066e6;
 }  // namespace crane
 namespace electrical_tower {
 constexpr double width = 2000, panel = 2500, pull = 5000, weight = 10000, area = 1230;

@@ -17,7 +17,6 @@
 
 #include "formats/constraints_file.h"
 #include "formats/dimension_file.h"
-#include "formats/element_types.h"
 #include "formats/element_parameters_file.h"
 #include "formats/management_file.h"
 #include "formats/material_assignment_file.h"
@@ -255,6 +254,46 @@ bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& lim
     return true;
 }
 
+namespace {
+
+// A section value of an element-parameter row that an element of the row cannot do
+// without, with what the user has to enter: the value is never replaced by another,
+// which would compute a different structure than the one entered.
+Text missing_section_value_text(const SectionRow& row, int index, int32_t element, int32_t type) {
+    static const char* const names[7] = {"QPARA", "Iyy", "ymax", "Izz", "zmax", "It", "Wt"};
+    const std::string name = names[index];
+    std::string german_what, english_what, german_why, english_why;
+    if (index == 0) {
+        german_what =
+            "die Querschnittsflaeche QPARA (Flaeche eines Stabs oder Balkens, Dicke einer Scheibe oder Platte)";
+        english_what = "the cross-section value QPARA (area of a bar or beam, thickness of a plane element or plate)";
+        german_why = "ohne sie hat das Element weder Steifigkeit noch Masse";
+        english_why = "without it the element has neither stiffness nor mass";
+    } else if (index == 5) {
+        german_what = "das Torsionstraegheitsmoment It";
+        english_what = "the torsion constant It";
+        german_why = "ohne es dreht ein Torsionsmoment den Balken ohne Widerstand";
+        english_why = "without it a torque turns the beam without resistance";
+    } else {
+        german_what = "das Biegetraegheitsmoment " + name;
+        english_what = "the second moment of area " + name;
+        german_why = "ohne es biegt sich der Balken ohne Widerstand";
+        english_why = "without it the beam bends without resistance";
+    }
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", row.values[index]);
+    const std::string first = std::to_string(row.first), last = std::to_string(row.last);
+    const std::string e = std::to_string(element), t = std::to_string(type);
+    return {"### vykelp.txt, Elemente " + first + " bis " + last + ": " + name + " = " + value + ", aber Element " + e +
+                " (Typ " + t + ") braucht " + german_what + " groesser 0: " + german_why + "; " + name +
+                " fuer diese Elemente eingeben",
+            "### vykelp.txt, elements " + first + " to " + last + ": " + name + " = " + value + ", but element " + e +
+                " (type " + t + ") needs " + english_what + " above 0: " + english_why + "; enter " + name +
+                " for these elements"};
+}
+
+}  // namespace
+
 bool assign_sections(const vykaexp::ExportModel& model, const std::vector<MaterialRow>& materials,
                      const std::vector<SectionRow>& sections, vykaexp::SolverDeckOptions& options, Text& error) {
     const int32_t count = model.header.element_count;
@@ -307,11 +346,17 @@ bool assign_sections(const vykaexp::ExportModel& model, const std::vector<Materi
         int32_t s = -1;
         if (vykaexp::element_needs_section_value(type)) {
             s = section_of[e];
-            if (s < 0 || !(sections[static_cast<std::size_t>(s)].values[0] > 0.0)) {
+            if (s < 0) {
                 error = {"### Element " + std::to_string(e) + " (Typ " + std::to_string(type) +
                              ") hat keinen Querschnittswert QPARA in vykelp.txt",
                          "### Element " + std::to_string(e) + " (type " + std::to_string(type) +
                              ") has no cross-section value QPARA in vykelp.txt"};
+                return false;
+            }
+            const SectionRow& row = sections[static_cast<std::size_t>(s)];
+            const int missing = vykaexp::missing_section_value(type, row.values);
+            if (missing >= 0) {
+                error = missing_section_value_text(row, missing, e, type);
                 return false;
             }
         }
@@ -319,18 +364,6 @@ bool assign_sections(const vykaexp::ExportModel& model, const std::vector<Materi
         // of solids, trusses and plane elements.
         const bool own_card =
             vykaexp::is_beam_type(type) || vykaexp::is_shaft_type(type) || vykaexp::is_plate_type(type);
-        if (vykaexp::is_beam_type(type)) {
-            const double* v = sections[static_cast<std::size_t>(s)].values;
-            const bool space = type == element_type::beam_space;
-            if (!(v[3] > 0.0) || (space && !(v[1] > 0.0))) {
-                const std::string which = space ? "Iyy und Izz" : "Izz";
-                error = {"### Element " + std::to_string(e) + " (Typ " + std::to_string(type) + ") hat kein " + which +
-                             " in vykelp.txt",
-                         "### Element " + std::to_string(e) + " (type " + std::to_string(type) + ") has no " +
-                             (space ? "Iyy and Izz" : "Izz") + " in vykelp.txt"};
-                return false;
-            }
-        }
         const Key key{m, s, own_card ? type : 0};
         std::size_t index = 0;
         while (index < keys.size() && keys[index] != key) {

@@ -168,6 +168,19 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
         log.say({"### vyki1.txt enthaelt keine Elemente", "### vyki1.txt holds no elements"});
         return false;
     }
+    // A bar or beam between two nodes at one place has no direction and no stiffness.
+    const int32_t point = vykaexp::zero_length_line_element(model);
+    if (point != 0) {
+        const std::string e = std::to_string(point), t = std::to_string(model.element_type[point]);
+        const std::string a = std::to_string(model.element_node(point, 1));
+        const std::string b = std::to_string(model.element_node(point, 2));
+        log.say(
+            {"### Element " + e + " (Typ " + t + "): seine Knoten " + a + " und " + b +
+                 " liegen am selben Ort (Laenge 0); ein Stab oder Balken braucht zwei Knoten an verschiedenen Orten",
+             "### Element " + e + " (type " + t + "): its nodes " + a + " and " + b +
+                 " lie at the same place (length 0); a bar or beam needs two nodes at different places"});
+        return false;
+    }
 
     if (vykaexp::load_export_constraints(folder, model) != vykaexp::read_ok) {
         log.say({"### Datei vyki2.txt fehlt oder ist fehlerhaft", "### File vyki2.txt is missing or faulty"});
@@ -221,6 +234,24 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
         return false;
     }
 
+    // CalculiX builds plates, plane and ring elements out of solids and then refuses
+    // its user element beside them ("first thickness ... is zero"); the springs of a
+    // frequency step's bars and beams would meet such an element at its middle
+    // surface alone, without its turns.
+    int32_t line = 0, sheet = 0;
+    for (int32_t e = 1; e <= model.header.element_count; ++e) {
+        const int32_t type = model.element_type[e];
+        if (line == 0 && is_line_type(type)) line = e;
+        if (sheet == 0 && vykaexp::is_expanded_into_solids(type)) sheet = e;
+    }
+    if (line != 0 && sheet != 0) {
+        log.say({"### Element " + std::to_string(line) + " (Stab oder Balken) und Element " + std::to_string(sheet) +
+                     " (Scheibe, Ring oder Platte) sind in einem Modell nicht zusammen berechenbar",
+                 "### Element " + std::to_string(line) + " (bar or beam) and element " + std::to_string(sheet) +
+                     " (plane, ring or plate element) cannot be computed together in one model"});
+        return false;
+    }
+
     bool supported = false;
     for (int32_t g = 1; g <= model.limits.maxnfg && !supported; ++g) {
         supported = model.dof_state[g] == vykaexp::dof_displacement;
@@ -261,22 +292,6 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
             const std::string axis = axis_name(free_axis);
             log.say(not_held_text("Last in Richtung " + axis + ", aber kein Lager in dieser Richtung",
                                   "load along " + axis + " but no support along it"));
-            return false;
-        }
-        // CalculiX builds plates, plane and ring elements out of solids and then
-        // refuses its user element beside them ("first thickness ... is zero").
-        int32_t line = 0, sheet = 0;
-        for (int32_t e = 1; e <= model.header.element_count; ++e) {
-            const int32_t type = model.element_type[e];
-            if (line == 0 && is_line_type(type)) line = e;
-            if (sheet == 0 && vykaexp::is_expanded_into_solids(type)) sheet = e;
-        }
-        if (line != 0 && sheet != 0) {
-            log.say({"### Element " + std::to_string(line) + " (Stab oder Balken) und Element " +
-                         std::to_string(sheet) +
-                         " (Scheibe, Ring oder Platte) sind in einem Modell nicht zusammen berechenbar",
-                     "### Element " + std::to_string(line) + " (bar or beam) and element " + std::to_string(sheet) +
-                         " (plane, ring or plate element) cannot be computed together in one model"});
             return false;
         }
         const int32_t turned = vykaexp::beam_node_with_turned_support(model);
@@ -850,15 +865,9 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
     }
     // More eigenvalues than the model has free degrees of freedom are not to be had:
     // CalculiX would search for them at length and end without an answer.
-    // Each beam and shaft goes into the frequency deck as segments whose inner nodes
-    // add their own: those of a plane beam (type 13) stay in its plane and have its
-    // three.
-    long free_count = free_freedom_count(run.model);
-    for (int32_t e = 1; e <= run.model.header.element_count; ++e) {
-        const int32_t type = run.model.element_type[e];
-        if (!vykaexp::is_beam_type(type) && !vykaexp::is_shaft_type(type)) continue;
-        free_count += (vykaexp::beam_segments - 1) * element_type_facts(type).dofs_per_node;
-    }
+    // Each beam and shaft goes into the frequency deck as segments whose inner stations
+    // add their own.
+    const long free_count = vykaexp::frequency_freedom_count(run.model);
     if (eigen_count > free_count) {
         log.say({"### EIGNUM " + std::to_string(eigen_count) + " ist groesser als die Zahl der freien Freiheitsgrade " +
                      std::to_string(free_count) + " des Modells",

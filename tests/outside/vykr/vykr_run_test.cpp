@@ -367,7 +367,7 @@ const FailureCase failure_cases[] = {
      VYK_CCX_PROGRAM},
     {"beam_without_moments_of_area",
      vykr::exit_input,
-     "### Element 13 (type 2) has no Iyy and Izz",
+     "### vykelp.txt, elements 13 to 13: Iyy = 0, but element 13 (type 2) needs the second moment of area Iyy",
      [](SolverModel& m) {
          m.elements.push_back({2, {1, 2}});
          m.elp = "1\n13 13 4 0 0 0 0 0 0\n";
@@ -760,6 +760,9 @@ struct BeamCase {
 const double beam_length = 1000, beam_width = 10, beam_height = 20;
 const double beam_iyy = beam_height * beam_width * beam_width * beam_width / 12;
 const double beam_izz = beam_width * beam_height * beam_height * beam_height / 12;
+// The cross-section calculator's torsion values of that rectangle (B = 1, H = 2 gives
+// It 0.290664 and Wt 0.589287).
+const double beam_it = 2906.64, beam_wt = 589.287;
 
 const BeamCase beam_cases[] = {
     {"space_force_y", 2, 2, -100},  {"space_force_z", 2, 3, 50},      {"space_moment_z", 2, 6, 20000},
@@ -782,7 +785,8 @@ TEST_P(BeamCantilever, TipFollowsBeamTheoryAndTheSupportCarriesTheLoad) {
     model.conditions.push_back({tip, c.dof, 1, c.load});
     char elp[200];
     std::snprintf(elp, sizeof elp, "1\n1 %d %g %g %g %g %g %g %g\n", elements, beam_width * beam_height,
-                  space ? beam_iyy : 0.0, space ? beam_width / 2 : 0.0, beam_izz, beam_height / 2, 0.0, 0.0);
+                  space ? beam_iyy : 0.0, space ? beam_width / 2 : 0.0, beam_izz, beam_height / 2,
+                  space ? beam_it : 0.0, space ? beam_wt : 0.0);
     model.elp = elp;
     TempFolder folder;
     write_solver_model(folder.path(), model);
@@ -841,7 +845,7 @@ TEST(BeamClampedAtBothEnds, ReactionsTogetherCarryTheLoad) {
     model.conditions.push_back({4, 6, 1, 5000});
     char elp[200];
     std::snprintf(elp, sizeof elp, "1\n1 %d %g %g %g %g %g %g %g\n", elements, beam_width * beam_height, beam_iyy,
-                  beam_width / 2, beam_izz, beam_height / 2, 0.0, 0.0);
+                  beam_width / 2, beam_izz, beam_height / 2, beam_it, beam_wt);
     model.elp = elp;
     TempFolder folder;
     write_solver_model(folder.path(), model);

@@ -209,7 +209,7 @@ TEST_F(WalkThrough, CraneGirderAsTheExamplePrintsIt) {
     type_into(page, {"1", "16"});
     click(find_button(page, "Edit Entry Table - GO"));
     ASSERT_EQ(last_status(), "Parameters for element(s) of type nr.2");
-    type_into(page, {"1", "16", "14910", "85630000", "150", "251700000", "150", "0", "0"});
+    type_into(page, {"1", "16", "14910", "85630000", "150", "251700000", "150", "1850000", "97400"});
     click(find_button(page, "Add"));
     ASSERT_EQ(last_status(), "Parameters of element(s) 1 to 16 added");
     click(find_button(page, "Save"));
