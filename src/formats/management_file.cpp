@@ -5,6 +5,7 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -66,6 +67,15 @@ const KeyGroup key_groups[] = {
     {"STRESS", {"NINTO", "KSFLAG", "ISFLAG"}},
     {"VIBRATION", {"MAXITEI", "EIGNUM", "EIGEPS", "EIGDIFF", "EIGSTEP"}},
 };
+
+// Keys the run does not set but the solver section must hold for the program's own
+// check of the file: added with their neutral value where missing, kept where present.
+const char* const solver_keys_kept[] = {"MFLAG", "OOCFLAG"};
+
+std::string kept_solver_key_line(const std::string& key) {
+    if (key == "MFLAG") return "  MFLAG      0\t\t\t    //Paradiso FLAG\n";
+    return "  OOCFLAG    0\t\t\t//out-of-core mode (PARDISO)\n";
+}
 
 bool is_run_key(const std::string& word) {
     for (const KeyGroup& group : key_groups)
@@ -316,13 +326,14 @@ std::string full_manage_layout(const FullManageValues& v) {
     add_title(out, "LINEAR SOLVER");
     add_line(out, "");
     add_line(out, "SOLVER START");
-    add_line(out, "  ICFLAG     1\t\t\t\t//solvertype 1: SICC; 2: SOR; 3: PARDISO");
+    add_line(out, "  ICFLAG     " + format_long(v.ICFLAG) + "\t\t\t\t//solvertype 1: SICC; 2: SOR; 3: PARDISO");
     add_line(out, "  MFLAG     " + format_long(v.MFLAG) + "\t\t\t    //Paradiso FLAG");
     add_line(out, "  MAXIT      " + format_long(v.MAXIT) + "\t\t\t//maximum iterations");
     add_line(out, "  EPS        " + format_lg(v.EPS) + "\t\t\t//residuum epsilon");
     add_line(out, "  RALPHA     " + format_lg(v.RALPHA) + "\t\t\t//shifting factor alpha (SICC)");
     add_line(out, "  ROMEGA     " + format_lg(v.ROMEGA) + "\t\t\t//relaxation factor omega (SOR)");
     add_line(out, "  ICORE      " + format_long(v.ICORE) + "\t\t\t//number of cores to be used");
+    add_line(out, "  OOCFLAG    0\t\t\t//out-of-core mode (PARDISO)");
     add_line(out, "  OUTPATH    " + v.OUTPATH + "\t\t\t//directory for swapping (PARDISO)");
     add_line(out, "  DUMPMAX    " + format_long(v.DUMPMAX) + "\t\t\t//memory (mb) used in OOC mode (PARDISO)");
     add_line(out, "SOLVER END");
@@ -430,13 +441,21 @@ void set_vibration_run_keys(ManagementFile& file, long simulation_type, int solv
         for (int g = 0; g < 4; ++g)
             if (contains(line, std::string(key_groups[g].section) + " END")) section_end[g] = true;
     }
+    for (const std::string& line : lines) {
+        const std::string word = word_at(line, 0);
+        for (const char* key : solver_keys_kept)
+            if (word == key) present.push_back(word);
+    }
+    auto is_present = [&](const std::string& key) {
+        return std::find(present.begin(), present.end(), key) != present.end();
+    };
     auto missing_lines = [&](int g) {
         std::string out;
-        for (const std::string& key : key_groups[g].keys) {
-            bool found = false;
-            for (const std::string& word : present) found = found || word == key;
-            if (!found) out += vibration_manage_line(key, simulation_type, solver_type, fields, processors);
-        }
+        for (const std::string& key : key_groups[g].keys)
+            if (!is_present(key)) out += vibration_manage_line(key, simulation_type, solver_type, fields, processors);
+        if (std::string(key_groups[g].section) == "SOLVER")
+            for (const char* key : solver_keys_kept)
+                if (!is_present(key)) out += kept_solver_key_line(key);
         return out;
     };
 

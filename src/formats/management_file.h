@@ -51,6 +51,10 @@ struct FullManageValues {
     long IHFLAG = 0;
     long IQFLAG = 0;
     long LOADCASE = 0;
+    // The direct solver: it solves every model that is held. CalculiX's iterative
+    // Cholesky stops on a tolerance of its own that no deck can tighten, and on most
+    // free tetrahedral meshes it stops with reactions that miss the loads.
+    long ICFLAG = 0;
     long MFLAG = 0;
     long MAXIT = 10000;
     double EPS = 1e-7;

@@ -169,6 +169,16 @@ int upgrade_project_files(bool take_converter_assignment) {
     std::string cpu;
     values.ICORE = read_environment_flag("FLAG", "CPU ", cpu) == 0 ? std::atol(cpu.c_str()) : 1;
 
+    // The solver a project holds is its user's choice and outlives a new structure;
+    // a project without one (a new one, or one of the layouts before the management
+    // file) gets the default.
+    if (platform::file_exists(project_file(file_name::management))) {
+        std::string solver;
+        char* end = nullptr;
+        const long type = get_manage_value("ICFLAG", solver) == 0 ? std::strtol(solver.c_str(), &end, 10) : -1;
+        if (end != nullptr && end != solver.c_str() && type >= 0 && type <= 3) values.ICFLAG = type;
+    }
+
     // Without a structure file nothing is known of the model: a management file and
     // a material assignment that exist stay as they are, so that they still fit the
     // structure when it comes back. Only missing ones are made.

@@ -26,6 +26,49 @@ std::string say(const std::string& text) {
     return text;
 }
 
+namespace {
+
+// Characters, not bytes: the German texts handed to the toolkit are UTF-8.
+std::size_t characters(const std::string& text, std::size_t end) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < end && i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+}  // namespace
+
+std::string status_bar_line(const std::string& text, std::size_t limit) {
+    if (characters(text, text.size()) <= limit) return text;
+    const std::string more = " ...";
+    const std::size_t room = limit > more.size() ? limit - more.size() : 0;
+    // The first clause that may end the line: the failing program's own headline
+    // after its "###", else the clause after the run's own ("Calculation failed: ").
+    const std::size_t marker = text.find("### ");
+    std::size_t start = marker != std::string::npos ? marker + 4 : text.find(": ");
+    start = start == std::string::npos ? 0 : start + 1;
+    std::size_t cut = std::string::npos;
+    for (std::size_t p = text.find_first_of(":;", start); p != std::string::npos && characters(text, p) <= room;
+         p = text.find_first_of(":;", p + 1))
+        if (p + 1 < text.size() && text[p + 1] == ' ') cut = p;
+    if (cut == std::string::npos) {
+        // No clause fits: the words that do, or as many characters as fit.
+        std::size_t end = 0;
+        while (end < text.size() && characters(text, end + 1) <= room) ++end;
+        const std::size_t blank = text.rfind(' ', end);
+        cut = blank != std::string::npos && blank > 0 ? blank : end;
+    }
+    while (cut > 0 && text[cut - 1] == ' ') --cut;
+    return text.substr(0, cut) + more;
+}
+
+std::string say_failure(const std::string& text) {
+    const std::string line = say(status_bar_line(text));
+    if (line != text)
+        user_interface().show_message_box(MessageBoxKind::error, in_language("Fehler", "Error"), text.c_str());
+    return line;
+}
+
 bool copy_between(const std::string& from_folder, const std::string& to_folder, const std::string& name) {
     return platform::copy_file(platform::in_folder(from_folder, name), platform::in_folder(to_folder, name)).ok();
 }

@@ -3,6 +3,7 @@
 // of an outside program judged by its exit status, its log and its result files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,22 @@ namespace solver_run_support {
 // Pushes the text of the current language onto the status bar and returns it.
 std::string say(const char* german, const char* english);
 std::string say(const std::string& text);
+
+// The characters of one status-bar line: about 700 pixels in the toolkit's default
+// font, within the main window's default width for every screen setting from
+// 1024 x 768 up. The window's edge cuts off what is longer.
+constexpr std::size_t status_line_limit = 100;
+
+// `text` as one line of at most `limit` characters: the whole when it fits, otherwise
+// its first clauses (parted by ": " or "; ") that fit, and " ..." behind them. A text
+// that holds the "###" of a failing program keeps that program's first clause; a clause
+// longer than the line is cut at a blank.
+std::string status_bar_line(const std::string& text, std::size_t limit = status_line_limit);
+
+// Says why a run failed: the whole text on the status bar when it fits there,
+// otherwise status_bar_line of it there and the whole text in an error box. Returns
+// the line the status bar shows.
+std::string say_failure(const std::string& text);
 
 // Copies the named file of one folder into the other, replacing it.
 bool copy_between(const std::string& from_folder, const std::string& to_folder, const std::string& name);

@@ -49,7 +49,7 @@ SolverRunReport report(SolverRunOutcome outcome, std::string message) { return {
 
 SolverRunReport failure(const std::string& reason) {
     const std::string text =
-        say(std::string(in_language("Berechnung fehlgeschlagen: ", "Calculation failed: ")) + reason);
+        say_failure(std::string(in_language("Berechnung fehlgeschlagen: ", "Calculation failed: ")) + reason);
     return report(SolverRunOutcome::failed, text);
 }
 

@@ -142,9 +142,9 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     clean_up();
     if (!failed.empty())
         return {SolverRunOutcome::failed,
-                say(std::string(in_language("Solver fuer Eigenschwingungsanalyse fehlgeschlagen: ",
-                                            "Solver for free vibration analysis failed: ")) +
-                    failed)};
+                say_failure(std::string(in_language("Solver fuer Eigenschwingungsanalyse fehlgeschlagen: ",
+                                                    "Solver for free vibration analysis failed: ")) +
+                            failed)};
     return {SolverRunOutcome::finished,
             say("Solver fuer Eigenschwingungsanalyse beendet", "Solver for free vibration analysis finished")};
 }

@@ -122,7 +122,7 @@ TEST(ManageSections, GlobalAndSolverKeysAreRead) {
     EXPECT_EQ(s.NEG, 2);
     EXPECT_EQ(s.IQFLAG, 1);
     EXPECT_EQ(s.LOADCASE, 1);
-    EXPECT_EQ(s.ICFLAG, 1);
+    EXPECT_EQ(s.ICFLAG, 0);  // the direct solver the upgrade gives an old project
     EXPECT_EQ(s.MAXIT, 5000);
     EXPECT_DOUBLE_EQ(s.EPS, 1e-8);
     EXPECT_DOUBLE_EQ(s.RALPHA, 2e-4);

@@ -1,6 +1,7 @@
 #include "formats/element_types.h"
 #include "formats/material_assignment_file.h"
 #include "project_test_support.h"
+#include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/project/project_upgrade.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -145,6 +147,43 @@ TEST(UpgradeProjectFilesRules, WithoutAStructureFileTheExistingFilesAreKept) {
     EXPECT_EQ(upgrade_project_files(), 0);
     EXPECT_EQ(folder_files(folder.project()), before);
     EXPECT_EQ(g_project_paths[path_material_assignment], folder.project_file("vykmat.txt"));
+}
+
+// The solver type through an upgrade of a project with a structure (an import, a
+// mapped mesh): the one its management file holds stays; a project without a
+// management file, or with a type no solver has, gets the direct solver.
+TEST(UpgradeProjectFilesRules, TheProjectsSolverTypeStaysAndANewProjectGetsTheDirectSolver) {
+    const std::string fresh = read_text_file(fixture_path("project/empty/expected/vykmanage.txt"));
+    const std::string fresh_line = "  ICFLAG     0\t\t\t\t//solvertype 1: SICC; 2: SOR; 3: PARDISO\n";
+    ASSERT_NE(fresh.find(fresh_line), std::string::npos);
+    struct Case {
+        std::string name;
+        const char* held;  // the ICFLAG the project's file holds before; nullptr: no file
+        std::string after;
+    };
+    std::vector<Case> cases = {
+        {"no management file: File > New, or a project of the older layouts", nullptr, "0"},
+        {"a type that no solver has", "7", "0"},
+        {"no number", "x", "0"},
+    };
+    for (const char* type : {"0", "1", "2", "3"}) cases.push_back({std::string("type ") + type + " kept", type, type});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectFolderTest folder;
+        copy_fixture_files(fixture_path("project/beam_sections/input"), folder.project());
+        if (c.held) {
+            std::string text = fresh;
+            text.replace(text.find(fresh_line), fresh_line.size(), std::string("  ICFLAG     ") + c.held + "\n");
+            write_text_file(folder.project_file("vykmanage.txt"), text);
+        }
+        ASSERT_EQ(upgrade_project_files(), 0);
+        std::string value;
+        ASSERT_EQ(get_manage_value("ICFLAG", value), 0);
+        EXPECT_EQ(value, c.after);
+        // The rest of the file is the upgrade's own.
+        const std::string text = read_text_file(folder.project_file("vykmanage.txt"));
+        EXPECT_NE(text.find("   NEG              2\n"), std::string::npos) << text;
+    }
 }
 
 TEST(UpgradeProjectFilesRules, NoProjectFolderWritesNothing) {

@@ -3,6 +3,9 @@
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/solver/input_checks.h"
 
+#include "formats/management_file.h"
+#include "vykorvane/solver/vibration_run.h"
+
 #include "model_test_support.h"
 #include "solver_test_support.h"
 #include "temp_folder.h"
@@ -30,6 +33,13 @@ std::string set(const std::string& key, const std::string& value, std::string te
 }
 std::string vibration(const std::string& key, const std::string& value) {
     return before_dynamic_end(valid(), with_key_line(vibration_block, key, key + "\t" + value));
+}
+
+std::string full_layout(long simulation_type) {
+    FullManageValues values;
+    values.SIMCASE = simulation_type;
+    values.NEG = 1;  // as soon as a material is assigned
+    return full_manage_layout(values);
 }
 
 std::string retitled(std::string text, const std::string& from, const std::string& to) {
@@ -162,6 +172,43 @@ TEST(ManageFileCheck, MissingFileAndGermanTexts) {
     std::remove("vykmanage.txt");
     EXPECT_EQ(check_manage_file(0), 1);
     EXPECT_EQ(shown.status.back(), "No Vykmanage file found ");
+}
+
+// Every management file the program itself writes passes its own check: the layout
+// New and the upgrade of an old project write for each simulation type, the short
+// layout of the linear solver page, and the free-vibration run's rewrite of an old
+// project's file that lacks keys the check counts.
+TEST(ManageFileCheck, EveryFileTheProgramWritesPassesIt) {
+    ManageSettings with_material;
+    with_material.SIMCASE = 1;
+    with_material.NEG = 1;
+    with_material.OUTPATH = "\"./out_of_core/\"";
+    const std::string without_kept_keys = with_key_line(with_key_line(full_layout(3), "OOCFLAG", ""), "MFLAG", "");
+    ASSERT_EQ(without_kept_keys.find("OOCFLAG"), std::string::npos);
+    const struct {
+        const char* name;
+        int simulation_type;
+        std::string text;
+    } written[] = {
+        {"new_linear", 1, full_layout(1)},
+        {"new_vibration", 3, full_layout(3)},
+        {"solver_page", 1, short_manage_layout(with_material)},
+        {"vibration_run_of_a_new_project", 3,
+         vibration_manage_text(full_layout(3), 3, 1, {"5", "1e-6", "1e-6", "100", "10000"}, "2")},
+        {"vibration_run_of_an_old_project", 3,
+         vibration_manage_text(without_kept_keys, 3, 1, {"5", "1e-6", "1e-6", "100", "10000"}, "2")},
+    };
+    for (const auto& file : written) {
+        SCOPED_TRACE(file.name);
+        TempFolder folder;
+        ShownTexts& shown = capture_shown_texts();
+        g_language = language_english;
+        g_simulation_type = file.simulation_type;
+        write_text_file("vykmanage.txt", file.text);
+        EXPECT_EQ(check_manage_file(0), 0) << file.text;
+        EXPECT_EQ(shown.status, std::vector<std::string>{checked});
+    }
+    g_simulation_type = simulation_linear_strength;
 }
 
 // ---------------------------------------------------------------------------

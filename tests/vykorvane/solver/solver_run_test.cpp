@@ -248,6 +248,7 @@ TEST(VibrationManageFile, ReplacesTheKeyLinesByFirstWord) {
         "  OOCFLAG 0\n"
         "  OUTPATH       \"./out_of_core/\"\t\t\t//directory for swapping (PARDISO)\n"
         "  DUMPMAX    1000\t\t\t//memory (mb) used in OOC mode (PARDISO)\n"
+        "  MFLAG      0\t\t\t    //Paradiso FLAG\n"  // the check counts it; OOCFLAG was there
         "SOLVER END\n"
         "STRESS START\n"
         "  NINTO      0\t\t\t//order of integration\n"

@@ -188,6 +188,24 @@ void pack_solver_type_row(GtkWidget* panel, bool with_list) {
     pack(panel, table);
 }
 
+// When to leave the preselected direct solver. The iterative solvers of CalculiX stop
+// on criteria of their own: SICCG ends early on free tetrahedral meshes (the run then
+// refuses its unbalanced reactions), SORCG reaches the balance with a fraction of the
+// direct solver's memory but takes longer.
+void pack_solver_choice_note(GtkWidget* panel) {
+    GtkWidget* note = new_left_label(
+        in_language("Cholesky (direkt) loest jedes gehaltene Modell. Ein iterativer Loeser (SORCG) ist die "
+                    "bessere Wahl nur fuer ein sehr grosses Modell, dessen direkte Loesung mehr Speicher braucht, "
+                    "als der Rechner hat.",
+                    "Cholesky (direct) solves every model that is held. An iterative solver (SORCG) is the better "
+                    "choice only for a very large model whose direct solution needs more memory than the computer "
+                    "has."));
+    // The note breaks into lines: on one it would be wider than the page.
+    gtk_label_set_line_wrap(GTK_LABEL(note), TRUE);
+    gtk_widget_set_size_request(note, 200, -1);
+    pack(panel, note);
+}
+
 void pack_results_line(GtkWidget* panel) {
     GtkWidget* label = gtk_label_new(results_line_text());
     keep(label, &g_results_label);
@@ -206,6 +224,7 @@ void pack_run_row(GtkWidget* panel) {
 
 void build_linear_page(GtkWidget* panel) {
     pack_solver_type_row(panel, true);
+    pack_solver_choice_note(panel);
     pack(panel, gtk_hseparator_new());
 
     GtkWidget* heading = new_table(1, 2, 2, 5);

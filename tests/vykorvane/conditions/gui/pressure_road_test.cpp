@@ -30,12 +30,8 @@
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 
-#include <GL/gl.h>
-#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
-#include <gtkgl/gtkglarea.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -91,44 +87,6 @@ protected:
         set_exchange_setup({});
     }
 
-    // One pass of the main view as its expose draws it.
-    void draw() {
-        ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
-        render_main_view(g_main_gl_widget->allocation.width, g_main_gl_widget->allocation.height);
-        glFinish();
-    }
-
-    // The rubber band over `nodes` as a user draws it: the left Alt key held, the left
-    // button dragged from one corner to the other, the key let go.
-    void draw_band_over(const std::vector<int>& nodes) {
-        draw();
-        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
-        for (int n : nodes) {
-            double x = 0, y = 0;
-            drawn_node_pixel(n, x, y);
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-        GdkEventKey key{};
-        key.type = GDK_KEY_PRESS;
-        key.keyval = GDK_Alt_L;
-        on_main_window_key_press(g_main_window, &key, nullptr);
-        const double corners[2][2] = {{left - 6, top - 6}, {right + 6, bottom + 6}};
-        for (const auto& corner : corners) {
-            GdkEventMotion motion{};
-            motion.type = GDK_MOTION_NOTIFY;
-            motion.x = corner[0];
-            motion.y = corner[1];
-            motion.state = GDK_BUTTON1_MASK;
-            on_gl_area_motion(g_main_gl_widget, &motion, nullptr);
-            draw();
-        }
-        key.type = GDK_KEY_RELEASE;
-        on_main_window_key_release(g_main_window, &key, nullptr);
-    }
-
     std::vector<int> picked() const {
         std::vector<int> out;
         for (int n = 1; n <= g_node_count; ++n)
@@ -169,7 +127,7 @@ TEST_F(PressureRoad, APressureOnTheFreeEndReachesTheSolverAndTheExport) {
     const ConditionPanelWidgets& w = condition_panel_widgets();
     ASSERT_NE(w.panel, nullptr);
 
-    draw_band_over(end_nodes);
+    draw_pick_band_over(end_nodes, 6);
     ASSERT_EQ(picked(), end_nodes);
     gtk_combo_box_set_active(GTK_COMBO_BOX(w.kind), 0);  // "Pressure"
     gtk_entry_set_text(GTK_ENTRY(w.value), "1");

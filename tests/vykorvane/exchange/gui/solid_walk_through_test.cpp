@@ -7,9 +7,6 @@
 // CalculiX. The run reaches the bending stress the walk-through prints.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-#include <gtkgl/gtkglarea.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -106,28 +103,12 @@ protected:
         close_road_window();
     }
 
-    // One pass of the main view as its expose draws it.
-    static void draw() {
-        ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
-        render_main_view(g_main_gl_widget->allocation.width, g_main_gl_widget->allocation.height);
-        glFinish();
-    }
-
     // Ctrl+click on a corner of the bore's rim that the view shows: the first whose
     // click picks it alone (a click on a corner hidden behind the part picks the node in
     // front, which is let go again).
     static void ctrl_click_one_of(const std::vector<int>& corners) {
         for (int n : corners) {
-            draw();
-            double x = 0, y = 0;
-            drawn_node_pixel(n, x, y);
-            GdkEventButton event{};
-            event.type = GDK_BUTTON_PRESS;
-            event.button = 1;
-            event.x = x;
-            event.y = y;
-            event.state = GDK_CONTROL_MASK;
-            on_gl_area_button_press(g_main_gl_widget, &event, nullptr);
+            ctrl_click_drawn_node(n);
             process_events();
             if (picked_nodes() == std::vector<int>{n}) return;
             click(condition_panel_widgets().unselect);

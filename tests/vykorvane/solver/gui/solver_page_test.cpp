@@ -272,6 +272,14 @@ TEST_F(SolverPage, TheMenuItemAndTheToolbarButtonOpenThePage) {
     EXPECT_TRUE(has_label(page(), "RUN"));
 }
 
+// The note below the solver type: when to leave the direct solver.
+const char* const english_solver_note =
+    "Cholesky (direct) solves every model that is held. An iterative solver (SORCG) is the better choice only for a "
+    "very large model whose direct solution needs more memory than the computer has.";
+const char* const german_solver_note =
+    "Cholesky (direkt) loest jedes gehaltene Modell. Ein iterativer Loeser (SORCG) ist die bessere Wahl nur fuer ein "
+    "sehr grosses Modell, dessen direkte Loesung mehr Speicher braucht, als der Rechner hat.";
+
 struct LanguageCase {
     const char* name;
     int language;
@@ -288,19 +296,42 @@ TEST_P(SolverPageLanguage, TheLinearPageHasItsRowsInOrder) {
     EXPECT_EQ(layout_of(page()), GetParam().layout);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SolverPageLanguage,
-                         ::testing::Values(LanguageCase{"english",
-                                                        2,
-                                                        {"Solvertype", "[list]", "--", "Stress parameters", " ",
-                                                         "[list]", "Compute", "[list]", "--", "[button]",
-                                                         "Advanced options", "--", "No results", "[button]", "RUN"}},
-                                           LanguageCase{
-                                               "german",
-                                               1,
-                                               {"Solvertyp", "[list]", "--", "Spannungsparameter", " ", "[list]",
-                                                "Berechne", "[list]", "--", "[button]", "Erweiterte Optionen", "--",
-                                                "Keine Ergebnisse vorhanden", "[button]", "RUN"}}),
-                         [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
+// The note below the solver type breaks into lines within the page's width: on one
+// line it would widen the page.
+TEST_P(SolverPageLanguage, TheSolverNoteKeepsWithinThePage) {
+    g_language = GetParam().language;
+    show_solver_page();
+    gtk_widget_show_all(g_main_window);
+    process_events();
+    GtkWidget* note = nullptr;
+    for (GtkWidget* label : widgets_of(page(), GTK_TYPE_LABEL))
+        if (std::string(gtk_label_get_text(GTK_LABEL(label))).rfind("Cholesky (", 0) == 0) note = label;
+    ASSERT_NE(note, nullptr);
+    int widest_other = 0;
+    for (GtkWidget* child : children_of(page())) {
+        GtkRequisition asked{};
+        gtk_widget_size_request(child, &asked);
+        if (child != note) widest_other = std::max(widest_other, asked.width);
+    }
+    GtkRequisition asked{};
+    gtk_widget_size_request(note, &asked);
+    EXPECT_LE(asked.width, widest_other) << "the note widens the page";
+    EXPECT_GT(note->allocation.height, 2 * g_stress_criterion_combo->allocation.height) << "not broken into lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, SolverPageLanguage,
+    ::testing::Values(LanguageCase{"english",
+                                   2,
+                                   {"Solvertype", "[list]", english_solver_note, "--", "Stress parameters", " ",
+                                    "[list]", "Compute", "[list]", "--", "[button]", "Advanced options", "--",
+                                    "No results", "[button]", "RUN"}},
+                      LanguageCase{"german",
+                                   1,
+                                   {"Solvertyp", "[list]", german_solver_note, "--", "Spannungsparameter", " ",
+                                    "[list]", "Berechne", "[list]", "--", "[button]", "Erweiterte Optionen", "--",
+                                    "Keine Ergebnisse vorhanden", "[button]", "RUN"}}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
 
 struct NotebookCase {
     const char* name;
@@ -965,6 +996,38 @@ TEST_F(SolverPage, AFailingSolverLeavesTheOldResultsAndSaysSoOnTheStatusBar) {
     gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
     EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label))),
               "Calculation failed: vykr_fails: ### solver broke down");
+}
+
+// A reason longer than the status bar shows (vykr's refusal of an iterative solution
+// whose reactions miss the loads): the bar gets its headline on one line, an error box
+// the whole reason, and the solver's log keeps it.
+TEST_F(SolverPage, AFailureTooLongForTheStatusBarShowsItsWholeReasonInAnErrorBox) {
+    const std::string reason =
+        "### The iterative solution is not accurate enough: reactions and loads along z do not balance "
+        "(-0.723985 / 0); the direct solver (\"Cholesky: direct\", -choly) solves without iterations";
+    const std::string script = work + "/vykr";
+    write_text_file(script, "#!/bin/sh\n[ \"$1\" = -t ] && exit 0\necho '" + reason + "' > vykr.log\nexit 4\n");
+    fs::permissions(script, fs::perms::owner_all);
+    set_solver_page_run_setup({work, script, VYKH_PROGRAM, ""});
+    install_gtk_user_interface();
+    show_solver_page();
+    std::vector<std::string> boxes;
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK), [&boxes](GtkDialog* dialog) {
+                                     std::string text;
+                                     for (const std::string& line : label_texts(GTK_WIDGET(dialog))) text += line;
+                                     boxes.push_back(text);
+                                     return static_cast<gint>(GTK_RESPONSE_OK);
+                                 }});
+        gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    const std::string whole = "Calculation failed: vykr: " + reason;
+    const std::string line = "Calculation failed: vykr: ### The iterative solution is not accurate enough ...";
+    EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label))), line);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], whole + "OK") << "the box's text, then its button";
+    EXPECT_EQ(read_text_file(work + "/vykr.log"), reason + "\n");
 }
 
 TEST_F(SolverPage, ClosingTheStartBoxChangesNothing) {

@@ -13,11 +13,15 @@
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/picking.h"
+#include "vykorvane/widgets/dialog_support.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <gdk/gdkkeysyms.h>
 
 #include <gtkgl/gtkglarea.h>
+
+#include <algorithm>
 
 GtkWidget* open_main_view_window(int width, int height, int depth_bits) {
     if (!gtk_init_check(nullptr, nullptr) || !gdk_gl_query()) return nullptr;
@@ -53,6 +57,55 @@ void drawn_node_pixel(int n, double& x, double& y) {
     gluProject(g_draw_x[n], g_draw_y[n], g_draw_z[n], pass.modelview, pass.projection, pass.viewport, &wx, &wy, &wz);
     x = wx;
     y = pass.viewport[3] - wy;
+}
+
+void draw_main_view_pass() {
+    gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget));
+    render_main_view(g_main_gl_widget->allocation.width, g_main_gl_widget->allocation.height);
+    glFinish();
+}
+
+void ctrl_click_drawn_node(int n) {
+    draw_main_view_pass();
+    double x = 0, y = 0;
+    drawn_node_pixel(n, x, y);
+    GdkEventButton event{};
+    event.type = GDK_BUTTON_PRESS;
+    event.button = 1;
+    event.x = x;
+    event.y = y;
+    event.state = GDK_CONTROL_MASK;
+    on_gl_area_button_press(g_main_gl_widget, &event, nullptr);
+    while (gtk_events_pending()) gtk_main_iteration();
+}
+
+void draw_pick_band_over(const std::vector<int>& nodes, double margin) {
+    draw_main_view_pass();
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    for (int n : nodes) {
+        double x = 0, y = 0;
+        drawn_node_pixel(n, x, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    GdkEventKey key{};
+    key.type = GDK_KEY_PRESS;
+    key.keyval = GDK_Alt_L;
+    on_main_window_key_press(g_main_window, &key, nullptr);
+    const double corners[2][2] = {{left - margin, top - margin}, {right + margin, bottom + margin}};
+    for (const auto& corner : corners) {
+        GdkEventMotion motion{};
+        motion.type = GDK_MOTION_NOTIFY;
+        motion.x = corner[0];
+        motion.y = corner[1];
+        motion.state = GDK_BUTTON1_MASK;
+        on_gl_area_motion(g_main_gl_widget, &motion, nullptr);
+        draw_main_view_pass();
+    }
+    key.type = GDK_KEY_RELEASE;
+    on_main_window_key_release(g_main_window, &key, nullptr);
 }
 
 void set_view_start_state(int width, int height) {

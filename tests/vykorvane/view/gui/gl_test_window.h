@@ -1,8 +1,11 @@
 // A toplevel window around the main view's GL area, shown, realized and current,
-// for the in-process picture tests on the virtual display.
+// for the in-process picture tests on the virtual display; and the main view's pass
+// and picks as the tests of the main window use them.
 #pragma once
 
 #include <gtk/gtk.h>
+
+#include <vector>
 
 // Opens the window with g_main_gl_widget of width x height pixels and the given
 // depth-buffer bits: the window, or nullptr when the display or GL is missing.
@@ -19,3 +22,15 @@ void set_view_start_state(int width, int height);
 
 // The pixel (y downwards) where the main view's last scene pass drew node n.
 void drawn_node_pixel(int n, double& x, double& y);
+
+// One pass of the main view of the main window as its expose draws it, finished.
+void draw_main_view_pass();
+
+// A press of the left button with the Ctrl key on node n where the main view's pass
+// draws it, as a user picks a node.
+void ctrl_click_drawn_node(int n);
+
+// The rubber band over `nodes` as a user draws it in the main window: the left Alt key
+// held, the left button dragged from `margin` pixels left of and above the drawn nodes
+// to as far right of and below them, the key let go.
+void draw_pick_band_over(const std::vector<int>& nodes, double margin);
