@@ -373,6 +373,12 @@ double force_share(const FaceNodes& item, int k) {
 int condition_family(const std::int32_t* types, std::int32_t element_count) {
     if (element_count < 1) return 0;
     const int first = types[1];
+    // Beams and shafts both carry six degrees of freedom at a node: a frame of the two
+    // takes the beam list, with its clamp and without a pressure no line can carry.
+    bool beams_and_shafts = true;
+    for (std::int32_t e = 1; e <= element_count && beams_and_shafts; ++e)
+        beams_and_shafts = types[e] == element_type::beam_space || types[e] == element_type::shaft;
+    if (beams_and_shafts) return 2;
     for (std::int32_t e = 2; e <= element_count; ++e)
         if (types[e] != first) return 10;
     if (in(first, {1, 10, 16, 17, 18, 19, 20, 21, 22, 23})) return 1;

@@ -211,6 +211,12 @@ int result_loadcase_rows(int simulation_type, std::vector<LoadcaseRow>& rows, lo
     return 0;
 }
 
+std::array<std::string, 2> loadcase_list_titles(int simulation_type) {
+    if (simulation_type == 3)
+        return {in_language("Eigenfrequenz", "Natural frequency"), in_language("Frequenz [Hz]", "Frequency [Hz]")};
+    return {in_language("Lastfall", "Loadcase"), "Name"};
+}
+
 std::string load_select_label(long load_select) {
     if (load_select == 0) return in_language("zu berechnende Lastfaelle: alle", "calculate loadcases: all");
     return std::string(in_language("zu berechnen: Lastfall ", "to calculate: loadcase ")) + std::to_string(load_select);

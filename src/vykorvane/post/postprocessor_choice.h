@@ -4,6 +4,7 @@
 // what choosing a case marks stale.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -94,6 +95,9 @@ struct LoadcaseRow {
 // LOADSELECT value in `load_select`. Result 0 built; 1 "vykmanage.txt" cannot be read
 // or the simulation type has no list; 2 a key is missing.
 int result_loadcase_rows(int simulation_type, std::vector<LoadcaseRow>& rows, long& load_select);
+// The titles of that list's two columns: the case and its name, or for free vibration
+// the mode and its frequency with the unit.
+std::array<std::string, 2> loadcase_list_titles(int simulation_type);
 
 // The label under the list: which cases the solver computes.
 std::string load_select_label(long load_select);

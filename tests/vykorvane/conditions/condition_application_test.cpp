@@ -118,6 +118,9 @@ TEST(ConditionRows, FamiliesOfferTheirLists) {
     const Case cases[] = {
         {{0, 1, 1}, 1, 8, "Constraint DOF 3 (z-direction)"},
         {{0, 2, 4}, 10, 13, "Torsion  DOF 6 (z-axis)"},
+        // A frame of beams and shafts: the beam list, with the clamp, no pressure.
+        {{0, 2, 5, 2}, 2, 13, "Torsion  DOF 6 (z-axis)"},
+        {{0, 5, 2}, 2, 13, "Torsion  DOF 6 (z-axis)"},
         {{0, 6}, 6, 5, "Constraint DOF 2 (z-direction)"},  // ring elements of type 6: no pressure
         {{0, 8}, 6, 6, "Pressure"},
         {{0, 13}, 4, 7, "Torsion  DOF 3 (z-axis)"},
@@ -131,6 +134,10 @@ TEST(ConditionRows, FamiliesOfferTheirLists) {
         ASSERT_EQ(rows.size(), c.rows) << "family " << family;
         EXPECT_EQ(rows.back(), c.last_english);
     }
+    const std::int32_t frame[] = {0, 5, 2, 5};
+    const std::vector<std::string> frame_rows = condition_kind_rows(condition_family(frame, 3), 5, false);
+    EXPECT_NE(std::find(frame_rows.begin(), frame_rows.end(), "Constraint (all directions)"), frame_rows.end());
+    EXPECT_EQ(std::find(frame_rows.begin(), frame_rows.end(), "Pressure"), frame_rows.end());
     // The mixed list has no row that prescribes every direction together.
     for (const std::string& row : condition_kind_rows(10, 2, true))
         EXPECT_EQ(row.find("alle Richtungen"), std::string::npos);

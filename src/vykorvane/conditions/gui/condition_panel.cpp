@@ -122,7 +122,8 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (g_simulation_type == simulation_linear_strength && g_loadcase_count == 0) {
         say("Bitte ersten Lastfall anlegen...", "Please create first loadcase...");
         show_loadcase_dialog(0);
-        return;
+        // Named, the first case is chosen and the panel opens on it; cancelled, nothing opens.
+        if (g_loadcase_count == 0) return;
     }
     if (g_simulation_type == simulation_linear_strength && g_selected_loadcase == no_loadcase_chosen) {
         say("Kein Lastfall ausgewaehlt", "No load choosen");
@@ -150,7 +151,11 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     const ConditionModel model = current_condition_model();
     if (!fits_limit(model.element_count, allocated_limits().MAXE)) report_memory_overflow(2);
     g_bc_element_family = condition_family(model.types, model.element_count);
-    g_element_mix_state = g_bc_element_family == mixed_element_family ? elements_of_mixed_types : elements_of_one_type;
+    // The mix is that of the types, not of the list: a frame of beams and shafts takes
+    // the beam list but still holds two types.
+    g_element_mix_state = elements_of_one_type;
+    for (std::int32_t e = 2; e <= model.element_count; ++e)
+        if (model.types[e] != model.types[1]) g_element_mix_state = elements_of_mixed_types;
     const int first_type = model.element_count >= 1 ? model.types[1] : 0;
 
     // 1. the condition

@@ -224,11 +224,11 @@ GtkWidget* loadcase_list() {
     }
     GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
-    const char* titles[] = {in_language("Lastfall", "Loadcase"), "Name"};
+    const std::array<std::string, 2> titles = loadcase_list_titles(g_simulation_type);
     for (int column = 0; column < 2; ++column)
         gtk_tree_view_append_column(GTK_TREE_VIEW(view),
                                     gtk_tree_view_column_new_with_attributes(
-                                        titles[column], gtk_cell_renderer_text_new(), "text", column, nullptr));
+                                        titles[column].c_str(), gtk_cell_renderer_text_new(), "text", column, nullptr));
     g_object_set(G_OBJECT(view), "enable-search", FALSE, nullptr);
     GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);

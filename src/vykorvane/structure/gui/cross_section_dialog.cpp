@@ -27,6 +27,20 @@ CalculatorState g_state;
 CrossSectionDialog g_dialog;
 constexpr int no_profile_applied = 0;
 int g_applied = no_profile_applied;  // the profile applied in this opening
+// The results shown belong to the profile applied and the dimensions typed in this
+// opening; any other results stay with the dialog and never reach the page.
+bool g_results_current = false;
+
+// True when the profile chosen is the one calculated and every dimension it uses still
+// reads as it did for the calculation.
+bool results_match_the_dialog() {
+    if (!g_results_current || g_applied == no_profile_applied) return false;
+    if (gtk_combo_box_get_active(GTK_COMBO_BOX(g_dialog.profile_list)) != g_applied) return false;
+    for (int k = 0; k < cross_section_input_count; ++k)
+        if (profile_uses_input(g_applied, k) && gtk_entry_get_text(GTK_ENTRY(g_dialog.inputs[k])) != g_state.inputs[k])
+            return false;
+    return true;
+}
 
 const char* profile_picture(int profile) {
     static const char* const pictures[] = {
@@ -41,6 +55,7 @@ GtkWidget* g_results_heading = nullptr;
 
 void show_applied(int profile) {
     g_applied = profile;
+    g_results_current = false;
     gtk_image_set_from_file(GTK_IMAGE(g_picture), profile_picture(profile));
     for (int k = 0; k < cross_section_input_count; ++k) {
         const bool used = profile_uses_input(profile, k);
@@ -71,6 +86,8 @@ void on_calculate_clicked(GtkWidget*, gpointer) {
     if (chosen <= 0 || g_applied == no_profile_applied) return;
     // Another profile chosen but not applied: its inputs are not shown yet.
     if (chosen != g_applied) return on_apply_clicked(nullptr, nullptr);
+    // A calculation refused leaves no results to take.
+    g_results_current = false;
     double values[cross_section_input_count] = {0, 0, 0, 0, 0, 0};
     for (int k = 0; k < cross_section_input_count; ++k) {
         if (!profile_uses_input(g_applied, k)) continue;
@@ -83,6 +100,7 @@ void on_calculate_clicked(GtkWidget*, gpointer) {
     if (!relation.empty()) return say(relation);
     g_state.results = compute_cross_section(g_applied, values);
     g_state.calculated = true;
+    g_results_current = true;
     say(in_language("Parameter fuer Elementgeometrie berechnet", "Paramter for element geometry calculated"));
     show_results();
 }
@@ -147,6 +165,7 @@ const CrossSectionDialog& cross_section_dialog() { return g_dialog; }
 
 void run_cross_section_calculator(GtkWidget* const value_entries[7]) {
     g_applied = no_profile_applied;
+    g_results_current = false;
     GtkWidget* dialog =
         gtk_dialog_new_with_buttons(in_language("Elementgeometrie", "element geometry"), nullptr, GTK_DIALOG_MODAL,
                                     GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
@@ -157,7 +176,11 @@ void run_cross_section_calculator(GtkWidget* const value_entries[7]) {
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), build_content(), TRUE, TRUE, 0);
     gtk_widget_show_all(dialog);
     const gint response = run_modal_dialog(GTK_DIALOG(dialog));
-    if (response == GTK_RESPONSE_OK && g_state.calculated) {
+    const bool take = response == GTK_RESPONSE_OK && results_match_the_dialog();
+    if (response == GTK_RESPONSE_OK && !take)
+        say(in_language("Keine Werte uebernommen: erst das gewaehlte Profil berechnen",
+                        "No values taken: calculate the chosen profile first"));
+    if (take) {
         const double values[7] = {g_state.results.area, g_state.results.iyy, g_state.results.ymax, g_state.results.izz,
                                   g_state.results.zmax, g_state.results.it,  g_state.results.wt};
         // Every digit goes on, so that the element-parameter file gets the value computed.

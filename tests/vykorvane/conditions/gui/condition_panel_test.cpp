@@ -266,8 +266,8 @@ TEST_F(ConditionPanel, AForceOnTheEndFaceIsSavedAndACancelledEditIsNot) {
     EXPECT_NEAR(g_node_conditions[55].value[3], 25.0, 1e-9);  // the middle node of four faces
 }
 
-// The first case made is the chosen one: the constraints panel opens on it at once,
-// with no list on screen to choose from. The dialog's own buttons speak the window's
+// The first case made is the chosen one: the constraints panel that asked for its name
+// opens on it at once, with no list on screen to choose from. The dialog's own buttons speak the window's
 // language.
 TEST_F(ConditionPanel, TheFirstCaseMadeIsTheChosenOne) {
     const struct Row {
@@ -288,6 +288,14 @@ TEST_F(ConditionPanel, TheFirstCaseMadeIsTheChosenOne) {
         g_loadcase_count = 0;
         g_selected_loadcase = no_loadcase_chosen;
         show_preprocessor_panel();
+        // Cancelled, the name dialog makes no case and opens nothing.
+        {
+            ScriptedAnswers answers({respond(GTK_RESPONSE_CANCEL)});
+            press(g_side_panel_box, row.apply);
+            EXPECT_EQ(answers.answered(), 1u);
+        }
+        EXPECT_EQ(g_loadcase_count, 0);
+        EXPECT_EQ(condition_panel_widgets().panel, nullptr);
         std::vector<std::string> buttons;
         {
             ScriptedAnswers answers({[&buttons](GtkDialog* dialog) {
@@ -304,7 +312,7 @@ TEST_F(ConditionPanel, TheFirstCaseMadeIsTheChosenOne) {
         EXPECT_EQ(g_loadcase_count, 1);
         EXPECT_EQ(g_selected_loadcase, 1);
         EXPECT_EQ(list_names(), (std::vector<std::string>{"--", "clamp"}));
-        press(g_side_panel_box, row.apply);
+        // The name given, the panel is open on the new case without a second press.
         EXPECT_NE(status_text(), row.not_chosen);
         EXPECT_NE(condition_panel_widgets().panel, nullptr);
     }
@@ -762,22 +770,20 @@ TEST_F(NextProject, NothingOfTheClosedProjectReachesTheNextOne) {
     ASSERT_EQ(g_element_count, cells_x * cells_yz * cells_yz);
     EXPECT_EQ(manage_value("LOADCASE"), "0");
 
-    // No case yet: the panel asks for the first one instead of opening on the old one.
+    // No case yet: the panel asks for the first one, not opening on the old one, and
+    // then opens on the new one.
     {
         ScriptedAnswers answers({name_answer("Tip")});
         open_conditions();
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"Add loadcase"});
     }
-    EXPECT_EQ(current_tool_panel(), nullptr);
     EXPECT_EQ(read_text_file(fresh + "/vyki2.txt"), "0 1 0 0 0 0 Tip\n");
     EXPECT_EQ(manage_value("LOADCASE"), "1");
+    ASSERT_EQ(g_selected_loadcase, 1);
+    EXPECT_EQ(g_selected_loadcase_name, "Tip");
+    ASSERT_EQ(g_bc_panel_open, flag_on);
 
     // The new case: clamped at x = 0, 100 down at the tip, saved and solved.
-    show_preprocessor_panel();
-    choose_row(1);
-    ASSERT_EQ(g_selected_loadcase, 1);
-    open_conditions();
-    ASSERT_EQ(g_bc_panel_open, flag_on);
     apply_at(0.0, 4, "0");        // Constraint (all directions)
     apply_at(length, 3, "-100");  // Force DOF 3 (z direction)
     gtk_button_clicked(GTK_BUTTON(condition_panel_widgets().save));

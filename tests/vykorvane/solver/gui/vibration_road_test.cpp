@@ -117,6 +117,15 @@ GtkWidget* entry_beside(GtkWidget* root, const std::string& label) {
     return nullptr;
 }
 
+// Every text the status bar showed since the window was built is one of a run that
+// goes well: a check's complaint shown while the run goes on and then succeeds is a
+// false alarm a user cannot tell from a real one.
+void expect_no_complaint_shown() {
+    for (const std::string& text : g_shell.status)
+        for (const char* word : {"missing", "Error", "wrong", "failed", "annot", "problem"})
+            EXPECT_EQ(text.find(word), std::string::npos) << "the status bar said \"" << text << "\"";
+}
+
 class VibrationRoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { start_dialog_tests(); }
@@ -268,6 +277,7 @@ TEST_F(VibrationRoad, ANewSolidCantileverRunsFromThePageAsItOpensAndMatchesBeamT
         click(find_button(g_side_panel_box, "RUN"));
         EXPECT_EQ(answers.unexpected(), 0);
     }
+    expect_no_complaint_shown();
     ASSERT_EQ(last_status(), "Solver for free vibration analysis finished")
         << read_text_file(install.program() + "/vykei.log");
 
@@ -289,6 +299,11 @@ TEST_F(VibrationRoad, ANewSolidCantileverRunsFromThePageAsItOpensAndMatchesBeamT
     ASSERT_EQ(lists.size(), 3u);
     const std::vector<std::string> shown = tree_rows(lists[0], 1);
     ASSERT_GE(shown.size(), 2u);
+    // The numbers stand under a heading that says what they are and in which unit.
+    EXPECT_STREQ(gtk_tree_view_column_get_title(gtk_tree_view_get_column(GTK_TREE_VIEW(lists[0]), 0)),
+                 "Natural frequency");
+    EXPECT_STREQ(gtk_tree_view_column_get_title(gtk_tree_view_get_column(GTK_TREE_VIEW(lists[0]), 1)),
+                 "Frequency [Hz]");
     const double f1 = std::stod(shown[0]), f2 = std::stod(shown[1]);
     const double f1_theory = first_bending_frequency(height), f2_theory = first_bending_frequency(width);
     EXPECT_NEAR(f1_theory, 41.78, 0.01);
@@ -373,6 +388,7 @@ TEST_F(VibrationRoad, ABeamCantileverMadeInTheProgramVibratesAsEulerBernoulliSay
         click(find_button(g_side_panel_box, "RUN"));
         EXPECT_EQ(answers.unexpected(), 0);
     }
+    expect_no_complaint_shown();
     ASSERT_EQ(last_status(), "Solver for free vibration analysis finished")
         << read_text_file(install.program() + "/vykei.log");
 
@@ -385,6 +401,11 @@ TEST_F(VibrationRoad, ABeamCantileverMadeInTheProgramVibratesAsEulerBernoulliSay
     ASSERT_FALSE(lists.empty());
     const std::vector<std::string> shown = tree_rows(lists[0], 1);
     ASSERT_GE(shown.size(), 2u);
+    // The numbers stand under a heading that says what they are and in which unit.
+    EXPECT_STREQ(gtk_tree_view_column_get_title(gtk_tree_view_get_column(GTK_TREE_VIEW(lists[0]), 0)),
+                 "Natural frequency");
+    EXPECT_STREQ(gtk_tree_view_column_get_title(gtk_tree_view_get_column(GTK_TREE_VIEW(lists[0]), 1)),
+                 "Frequency [Hz]");
     const double f1 = std::stod(shown[0]), f2 = std::stod(shown[1]);
     const double inertia = section_width * std::pow(section_height, 3) / 12, area = section_width * section_height;
     const double stiffness = std::sqrt(young * inertia / (density * area)) / (2 * M_PI * beam_length * beam_length);
@@ -570,6 +591,7 @@ TEST_F(VibrationRoad, ThePortalFrameBuiltInTheProgramVibratesAsTheFrameTheorySay
         click(find_button(g_side_panel_box, "RUN"));
         EXPECT_EQ(answers.unexpected(), 0);
     }
+    expect_no_complaint_shown();
     ASSERT_EQ(last_status(), "Solver for free vibration analysis finished")
         << read_text_file(install.program() + "/vykei.log");
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -450,6 +451,39 @@ TEST_F(StructurePanels, ParametersAddedAndSavedThroughThePageWithTheCalculator) 
         click(find_button(page, "Calculate Parameter of Elements"));
     }
     EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entries[2]))), format_double(3.141593 * 25));
+
+    // Opened again, OK hands over nothing that this opening did not calculate for the
+    // profile chosen and the dimensions shown: not the last opening's circle, not the
+    // circle after another profile was applied, not after its dimension was changed.
+    gtk_entry_set_text(GTK_ENTRY(entries[2]), "7");
+    const std::function<void(const CrossSectionDialog&)> not_calculated[] = {
+        [](const CrossSectionDialog&) {},
+        [](const CrossSectionDialog& d) {
+            gtk_button_clicked(GTK_BUTTON(d.apply));
+            gtk_entry_set_text(GTK_ENTRY(d.inputs[0]), "10");
+            gtk_button_clicked(GTK_BUTTON(d.calculate));
+            gtk_combo_box_set_active(GTK_COMBO_BOX(d.profile_list), 3);
+            gtk_button_clicked(GTK_BUTTON(d.apply));
+        },
+        [](const CrossSectionDialog& d) {
+            gtk_button_clicked(GTK_BUTTON(d.apply));
+            gtk_entry_set_text(GTK_ENTRY(d.inputs[0]), "10");
+            gtk_button_clicked(GTK_BUTTON(d.calculate));
+            gtk_entry_set_text(GTK_ENTRY(d.inputs[0]), "20");
+        },
+    };
+    for (const auto& steps : not_calculated) {
+        ScriptedAnswers answers({[&steps](GtkDialog*) {
+            const CrossSectionDialog& d = cross_section_dialog();
+            gtk_combo_box_set_active(GTK_COMBO_BOX(d.profile_list), 1);
+            steps(d);
+            return GTK_RESPONSE_OK;
+        }});
+        click(find_button(page, "Calculate Parameter of Elements"));
+        EXPECT_EQ(answers.answered(), 1u);
+        EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entries[2]))), "7");
+        EXPECT_EQ(last_status(), "No values taken: calculate the chosen profile first");
+    }
 
     gtk_entry_set_text(GTK_ENTRY(entries[2]), "12.3456789");
     click(find_button(page, "Add"));
