@@ -66,10 +66,14 @@ ALL_NODES = "ROUNDTRIPALL"
 WARNINGS = ("Warnung: ", "Warning: ")
 # Warnings that leave the static displacements as they are once the original is
 # solved as the import takes it: reduced or other integration taken as full (the
-# original is solved with the full-integration types too), and a density, which a
-# static step does not read (a load that would, such as gravity, is warned of itself).
+# original is solved with the full-integration types too), a density, which a
+# static step does not read (a load that would, such as gravity, is warned of itself),
+# a load on a held DOF, which the support carries in ccx as well, and an OP=NEW after
+# the step's first block, which removes nothing in ccx either.
 ALIKE = (re.compile(r"type=C3D\d+\w+ (wird als|is imported as) C3D\d+ ", re.IGNORECASE),
-         re.compile(r": \*DENSITY (wird nicht uebernommen|is not imported)", re.IGNORECASE))
+         re.compile(r": \*DENSITY (wird nicht uebernommen|is not imported)", re.IGNORECASE),
+         re.compile(r"(das Lager nimmt die Last auf|the support takes the load)"),
+         re.compile(r"OP=NEW (entfernt nichts|removes nothing)"))
 # Wedges the import splits into tetrahedra are another mesh than the original's.
 SPLIT = re.compile(r"^\d+ (Keile in \d+ Tetraeder geteilt|wedges split into \d+ tetrahedra)", re.MULTILINE)
 INCLUDE = re.compile(r"^\s*\*INCLUDE\s*,[^\n]*?INPUT\s*=\s*\"?([^\s,\"]+)", re.IGNORECASE | re.MULTILINE)

@@ -3,7 +3,9 @@
 #include "formats/dimension_file.h"
 #include "formats/project_file_names.h"
 #include "platform/file_commands.h"
+#include "formats/state_files.h"
 #include "platform/input_file.h"
+#include "platform/lock_file.h"
 #include "platform/program_folder.h"
 
 #include <algorithm>
@@ -171,6 +173,24 @@ bool looks_like_option(const std::string& word) {
     return word.size() > 1 && word[0] == '-' && !(std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
 }
 
+// Who holds the run lock, for the run that is refused: the program and its process.
+std::string busy_text(const std::string& holder, int language) {
+    const bool de = german(language);
+    const std::size_t space = holder.rfind(' ');
+    std::string who;
+    if (space == std::string::npos) {
+        who = holder.empty() ? (de ? "ein anderer Prozess" : "another process") : holder;
+    } else {
+        const std::string program = platform::LockFile::holder_program(holder);
+        who = (program.empty() ? std::string() : program + ", ") + (de ? "Prozess " : "process ") +
+            holder.substr(space + 1) + (de ? " auf " : " on ") + holder.substr(0, space);
+    }
+    return (de ? "im Arbeitsverzeichnis laeuft bereits ein Lauf (" : "a run already works in the working folder (") +
+        who + ", " + file_name::run_lock +
+        (de ? "); nichts wurde angefasst, erneut starten, wenn er beendet ist"
+            : "); nothing was touched, start again when it has ended");
+}
+
 }  // namespace
 
 std::string words_fault(const Words& words, const std::vector<std::string>& given, int language) {
@@ -251,6 +271,22 @@ int run(const Program& program, int argc, char** argv, const std::string& folder
         if (program.earlier_output) platform::delete_file(platform::in_folder(folder, program.earlier_output));
         return 1;
     }
+    platform::LockFile lock;
+    if (program.one_run_per_folder && !platform::LockFile::held_by_inheritance(folder, file_name::run_lock) &&
+        lock.take(folder, file_name::run_lock) == platform::LockFile::State::held) {
+        std::fprintf(stderr, "%s: %s\n", program.name, busy_text(lock.holder(), language).c_str());
+        return folder_busy;
+    }
+    // Its lock and the lock file go with the run: the folder keeps no trace of it.
+    struct LockRelease {
+        platform::LockFile& lock;
+        ~LockRelease() { lock.release(true); }
+    } release{lock};
+    for (const std::string& name : program.outputs) {
+        const std::string temporary = platform::in_folder(folder, name) + ".tmp";
+        // The temporary of a staged file's own writer ends in ".tmp.tmp".
+        for (const std::string& left : {temporary, temporary + ".tmp"}) unlink(left.c_str());
+    }
     // A log left by an earlier run must not speak for this one.
     const std::string log = program.log ? platform::in_folder(folder, program.log) : std::string();
     const LogState before = log_state(log);
@@ -267,8 +303,12 @@ int run(const Program& program, int argc, char** argv, const std::string& folder
                  status);
     if (program.status_meaning)
         if (const char* meaning = program.status_meaning(status, language)) std::fprintf(stderr, ": %s", meaning);
-    if (program.log)
+    if (program.log && !(after == before))
         std::fprintf(stderr, de ? ", siehe %s\n" : ", see %s\n", program.log);
+    else if (program.log)
+        // Pointing at a log the run could not write (a full disk) would send the
+        // reader to an earlier run's.
+        std::fprintf(stderr, de ? ", Protokoll %s nicht geschrieben\n" : ", its log %s was not written\n", program.log);
     else
         std::fputc('\n', stderr);
     if (errors.empty()) errors = tee.closing();

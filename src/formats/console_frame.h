@@ -46,6 +46,13 @@ struct Program {
     // The words it understands; nullptr takes any. A call with a word it does not know,
     // a word too many or a word missing is refused before any file is touched.
     const Words* words = nullptr;
+    // It takes the working folder's run lock: a second run in the same folder would
+    // share its job files and overwrite the log the first one points to, so it is
+    // refused, naming the holder. A lock handed down by the window counts as its own.
+    bool one_run_per_folder = false;
+    // The files it writes in the working folder: what a killed run left of their
+    // temporary files ("<name>.tmp") goes at the start.
+    std::vector<std::string> outputs = {};
 };
 
 // The usage text of `--help` in `language` (the DimensionLanguage values).
@@ -62,13 +69,19 @@ bool says_failed(const std::vector<std::string>& errors);
 // arguments prints the usage to standard output and returns 0 without running it; a
 // call that does not fit the program's words is refused with the word at fault and
 // the usage on standard error (status `usage_refused`), before anything is touched; a
-// missing "vyk.dyn" that the program needs is named on standard error (status 1).
+// missing "vyk.dyn" that the program needs is named on standard error (status 1); a
+// program of one_run_per_folder whose folder's run lock another process holds is
+// refused naming that process (status `folder_busy`), before anything is touched. The
+// temporary files a killed run left of the program's outputs are removed next.
 // After the body: a status other than 0, or a log that says the run ended with
-// errors, is a failure: its summary (with the meaning of the status), the error lines
-// of its standard output and log (or its closing lines) go to standard error, and the
-// status is the body's, or 1 when the body returned 0.
+// errors, is a failure: its summary (with the meaning of the status, and the log to
+// read, or that the log could not be written), the error lines of its standard output
+// and log (or its closing lines) go to standard error, and the status is the body's,
+// or 1 when the body returned 0.
 // The status of a refused call: apart from every status the programs give themselves.
 constexpr int usage_refused = 64;
+// The status of a run refused because another one holds the working folder's run lock.
+constexpr int folder_busy = 75;
 
 int run(const Program& program, int argc, char** argv, const std::string& folder, const std::function<int()>& body);
 

@@ -6,9 +6,11 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 namespace {
 
@@ -60,6 +62,37 @@ bool parse_line(const std::string& text, ConstraintLine& line, std::string& why)
 }
 
 }  // namespace
+
+DofConditions dof_conditions(const ConstraintBlock& block) {
+    const std::vector<ConstraintLine>& all = block.lines;
+    // The lines of one DOF together, each DOF's in file order.
+    std::vector<std::size_t> order(all.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&all](std::size_t a, std::size_t b) {
+        return all[a].node != all[b].node ? all[a].node < all[b].node : all[a].dof < all[b].dof;
+    });
+    DofConditions result;
+    result.lines.reserve(all.size());
+    for (std::size_t k = 0; k < order.size();) {
+        const ConstraintLine& first = all[order[k]];
+        const ConstraintLine* held = nullptr;
+        const ConstraintLine* force = nullptr;
+        for (; k < order.size() && all[order[k]].node == first.node && all[order[k]].dof == first.dof; ++k) {
+            const ConstraintLine& line = all[order[k]];
+            if (line.kind == 1)
+                force = &line;
+            else if (!held)
+                held = &line;
+        }
+        if (held) {
+            result.lines.push_back(*held);
+            if (force) result.held_loads.push_back(*force);
+        } else {
+            result.lines.push_back(*force);
+        }
+    }
+    return result;
+}
 
 ReadResult<Constraints> read_constraints(FILE* file, const std::string& name, long max_blocks) {
     Constraints constraints;

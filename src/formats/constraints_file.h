@@ -48,6 +48,18 @@ struct Constraints {
     std::vector<ConstraintBlock> blocks;
 };
 
+// What a block asks of each degree of freedom, all its lines on it taken together,
+// as every program that computes or shows the block takes it. A prescribed
+// displacement holds its DOF: a force on a held DOF moves nothing, the support
+// carries it (as ABAQUS, CalculiX and ANSYS take a load on a held DOF), so it is
+// left out of `lines` and listed in `held_loads`. Of two displacements of one DOF
+// the first stays; of two forces the later replaces the earlier.
+struct DofConditions {
+    std::vector<ConstraintLine> lines;       // one per node and DOF, by node, then DOF
+    std::vector<ConstraintLine> held_loads;  // the force on each held DOF that has one
+};
+DofConditions dof_conditions(const ConstraintBlock& block);
+
 // Reads the file, or only its first `max_blocks` blocks when that is above 0. An
 // empty file holds no blocks. A line is refused when it holds fewer than four
 // numbers, its node is below 1 or its DOF outside 1 to 6, or its value is not finite;

@@ -40,17 +40,17 @@ platform::InputBound bound(std::uintmax_t record_bytes, std::string expected);
 // max_element_nodes node numbers), a line per material set.
 platform::InputBound structure_file_bound(std::int64_t nodes, std::int64_t elements, std::int64_t material_sets);
 
-// "vyko2.txt" and "vyko4.txt": per block five free lines and one line of a number and
+// file_name::displacements and file_name::nodal_forces: per block five free lines and one line of a number and
 // three values per node.
 platform::InputBound node_result_bound(std::int64_t nodes, std::int64_t blocks);
 
-// "vyko2.bny": per block a load-case number and three doubles per node.
+// file_name::displacements_binary: per block a load-case number and three doubles per node.
 platform::InputBound displacement_binary_bound(std::int64_t nodes, std::int64_t blocks);
 
-// "vyko5.txt": per block a header line and a line of up to four numbers per Gauss point.
+// file_name::gauss_stresses: per block a header line and a line of up to four numbers per Gauss point.
 platform::InputBound gauss_stress_bound(std::int64_t points, std::int64_t blocks);
 
-// "vyko8.txt": per block two count lines, a line per element corner (node, element,
+// file_name::stresses: per block two count lines, a line per element corner (node, element,
 // stress) and a line per element (element, stress).
 platform::InputBound corner_stress_bound(std::int64_t corners, std::int64_t elements, std::int64_t blocks);
 

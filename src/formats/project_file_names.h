@@ -21,7 +21,7 @@ inline constexpr const char* element_parameters = "vykelp.txt";
 inline constexpr const char* thermal_conditions = "vykti1.txt";
 inline constexpr const char* load_case_combinations = "vykloadcase.txt";
 
-// Results.
+// Results. What each is and which run writes it: result_kinds.h.
 inline constexpr const char* result0 = "vyko0.txt";
 inline constexpr const char* result1 = "vyko1.txt";
 inline constexpr const char* displacements = "vyko2.txt";
@@ -36,6 +36,8 @@ inline constexpr const char* temperatures = "vykto0.txt";
 inline constexpr const char* thermal_strains = "vykto1.txt";
 inline constexpr const char* thermal_forces = "vykto2.txt";
 inline constexpr const char* nonlinear_results = "vykohnl.txt";
+// A topology optimisation writes one density file per step: this, the step, ".txt".
+inline constexpr const char* topology_densities_start = "vyktoo1_";
 // What the program's path table holds for these two before a project is chosen.
 inline constexpr const char* eigen_results_start = "vykeio0";
 inline constexpr const char* temperatures_start = "vykto0";

@@ -54,7 +54,7 @@ bool parse_long(std::string_view text, long& value) {
     return true;
 }
 
-// ---- "vyko2.txt" ----
+// ---- file_name::displacements ----
 
 void put_displacements(const DisplacementFile& value, TextSink& sink) {
     std::string& out = sink.text();
@@ -74,7 +74,7 @@ void put_displacements(const DisplacementFile& value, TextSink& sink) {
     }
 }
 
-// ---- "vyko4.txt" ----
+// ---- file_name::nodal_forces ----
 
 void put_nodal_forces(const NodalForceFile& value, TextSink& sink) {
     std::string& out = sink.text();
@@ -88,7 +88,7 @@ void put_nodal_forces(const NodalForceFile& value, TextSink& sink) {
     for (const std::string& line : value.tail) out += line + '\n';
 }
 
-// ---- "vyko5.txt" ----
+// ---- file_name::gauss_stresses ----
 
 void put_gauss_stresses(const GaussStressFile& value, TextSink& sink) {
     std::string& out = sink.text();
@@ -109,7 +109,7 @@ void put_gauss_stresses(const GaussStressFile& value, TextSink& sink) {
     }
 }
 
-// ---- "vyko8.txt" ----
+// ---- file_name::stresses ----
 
 void put_corner_stresses(const CornerStressFile& value, TextSink& sink) {
     std::string& out = sink.text();

@@ -1,18 +1,18 @@
 // The result files of a static or stepped run as the postprocessor reads them and
 // the solver writes them:
 //
-// "vyko2.txt" displacements: blocks of five header lines and one line per node, one
+// file_name::displacements, the displacements: blocks of five header lines and one line per node, one
 //   block per load case, load step or eigenmode. Header line 3 is "word key" (the
 //   load-case number or the eigenfrequency); the other header lines are free text.
 //   A node line is "node x y z", or "node w" (the deflection along z) for plates.
-// "vyko2.bny" its binary twin: records of the load-case number (int32) and n x, n y
+// file_name::displacements_binary, their binary twin: records of the load-case number (int32) and n x, n y
 //   and n z displacements (doubles), all little-endian, without header or padding.
-// "vyko4.txt" nodal forces: free lines, a line holding "-------", free lines, a
+// file_name::nodal_forces, the nodal forces: free lines, a line holding "-------", free lines, a
 //   second line holding "-------", three free lines, then "node fx fy fz" per node
 //   and free lines after them.
-// "vyko5.txt" Gauss-point stresses: blocks "layout order criterion word case", then
+// file_name::gauss_stresses, the Gauss-point stresses: blocks "layout order criterion word case", then
 //   "x y stress" (layout 2) or "x y z stress" per point up to the next header.
-// "vyko8.txt" corner and element-mean stresses: blocks "c criterion [word case]",
+// file_name::stresses, the corner and element-mean stresses: blocks "c criterion [word case]",
 //   c lines "node element stress", a line "e", e lines "element stress".
 //
 // The readers are strict: a file cut short (also within its last line, which then
@@ -32,13 +32,13 @@
 
 #include "formats/format_error.h"
 
-// The tables an engineer reads ("vyko2.txt", "vyko4.txt", "vyko3.txt") stand in
+// The tables an engineer reads (file_name::displacements, file_name::nodal_forces, file_name::result3) stand in
 // columns: the node number in 7 characters, each number right-aligned in 25, so the
 // longest shortest form ("-2.2250738585072014e-308") still stands apart.
 constexpr std::size_t result_node_width = 7;
 constexpr std::size_t result_column_width = 25;
 
-// ---- "vyko2.txt" ----
+// ---- file_name::displacements ----
 
 struct DisplacementBlock {
     std::array<std::string, 5> header;  // without line ends; line 3 carries the key
@@ -62,7 +62,7 @@ ReadResult<DisplacementFile> read_displacement_file(const std::string& path, lon
 std::string displacement_file_text(const DisplacementFile& value);
 bool write_displacement_file(const std::string& path, const DisplacementFile& value);
 
-// ---- "vyko2.bny" ----
+// ---- file_name::displacements_binary ----
 
 struct DisplacementRecord {
     std::int32_t load_case = 0;
@@ -75,7 +75,7 @@ ReadResult<std::vector<DisplacementRecord>> read_displacement_binary(const std::
 std::string displacement_binary_bytes(const std::vector<DisplacementRecord>& records);
 bool write_displacement_binary(const std::string& path, const std::vector<DisplacementRecord>& records);
 
-// ---- "vyko4.txt" ----
+// ---- file_name::nodal_forces ----
 
 struct NodalForceFile {
     std::vector<std::string> head;              // every line before the node lines
@@ -89,7 +89,7 @@ ReadResult<NodalForceFile> read_nodal_force_file(const std::string& path, long n
 std::string nodal_force_file_text(const NodalForceFile& value);
 bool write_nodal_force_file(const std::string& path, const NodalForceFile& value);
 
-// ---- "vyko5.txt" ----
+// ---- file_name::gauss_stresses ----
 
 struct GaussPoint {
     double x = 0.0, y = 0.0, z = 0.0;  // z stays 0 in layout 2
@@ -122,7 +122,7 @@ ReadResult<GaussStressFile> read_gauss_stress_file(const std::string& path, cons
 std::string gauss_stress_file_text(const GaussStressFile& value);
 bool write_gauss_stress_file(const std::string& path, const GaussStressFile& value);
 
-// ---- "vyko8.txt" ----
+// ---- file_name::stresses ----
 
 struct CornerStress {
     std::int32_t node = 0;

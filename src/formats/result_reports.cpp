@@ -42,7 +42,7 @@ std::string collected(const T& value, Put put) {
     return std::move(sink.text());
 }
 
-// ---- "vyko0.txt" ----
+// ---- file_name::result0 ----
 
 void put_prepared_input(const PreparedInputFile& value, TextSink& sink) {
     std::string& out = sink.text();
@@ -81,7 +81,7 @@ bool table_rows(NumberedLines& lines, Row row, FormatError& error) {
     return true;
 }
 
-// ---- "vyko1.txt" ----
+// ---- file_name::result1 ----
 
 void put_prepared_constraints(const PreparedConstraintsFile& value, TextSink& sink) {
     std::string& out = sink.text();
@@ -94,7 +94,7 @@ void put_prepared_constraints(const PreparedConstraintsFile& value, TextSink& si
     }
 }
 
-// ---- "vyko3.txt" ----
+// ---- file_name::result3 ----
 
 void put_stress_table(const StressTableFile& value, TextSink& sink) {
     std::string& out = sink.text();

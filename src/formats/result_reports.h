@@ -1,11 +1,11 @@
 // The solver's reports that the program shows as text and nobody else reads back:
 //
-// "vyko0.txt" the prepared input: a title, a blank line, "label number" lines (the
+// file_name::result0, the prepared input: a title, a blank line, "label number" lines (the
 //   label may be several words), a blank line, the element-type table "type count
 //   keyword", a blank line, the material table "first last file E nu rho", a blank
 //   line, the section table "number material value"; each table under a title line.
-// "vyko1.txt" the prepared constraints: four head lines, then "node dof kind value".
-// "vyko3.txt" the stresses at the integration points: four head lines, then
+// file_name::result1, the prepared constraints: four head lines, then "node dof kind value".
+// file_name::result3, the stresses at the integration points: four head lines, then
 //   "element point x y z sxx syy szz sxy sxz syz value".
 //
 // The same rules as for the other result files hold: the readers name file and line
@@ -20,7 +20,7 @@
 
 #include "formats/format_error.h"
 
-// ---- "vyko0.txt" ----
+// ---- file_name::result0 ----
 
 struct LabelledCount {
     std::string label;  // "nodes", "integration order"
@@ -61,7 +61,7 @@ ReadResult<PreparedInputFile> read_prepared_input_file(const std::string& path);
 std::string prepared_input_file_text(const PreparedInputFile& value);
 bool write_prepared_input_file(const std::string& path, const PreparedInputFile& value);
 
-// ---- "vyko1.txt" ----
+// ---- file_name::result1 ----
 
 struct PreparedConstraint {
     std::int32_t node = 0;
@@ -80,7 +80,7 @@ ReadResult<PreparedConstraintsFile> read_prepared_constraints_file(const std::st
 std::string prepared_constraints_file_text(const PreparedConstraintsFile& value);
 bool write_prepared_constraints_file(const std::string& path, const PreparedConstraintsFile& value);
 
-// ---- "vyko3.txt" ----
+// ---- file_name::result3 ----
 
 struct StressTableRow {
     std::int32_t element = 0;

@@ -102,29 +102,6 @@ ReadResult<std::vector<ThermalNodeForce>> read_thermal_force_file(const std::str
     return forces;
 }
 
-ReadResult<std::vector<ThermalCondition>> read_thermal_condition_file(const std::string& path) {
-    LineReader in(path);
-    if (!in.is_open()) return in.unreadable();
-    std::string line;
-    if (!in.next(line)) return in.cut_short(1, "count lines");
-    FieldScanner head(line);
-    long count = 0;
-    if (!head.next_long(count) || count < 0) return in.error("expected the number of conditions");
-    std::vector<ThermalCondition> conditions;
-    for (long i = 0; i < count; ++i) {
-        if (!in.next(line)) return in.cut_short(count, "condition lines");
-        FieldScanner scan(line);
-        long ids[3] = {0, 0, 0};
-        ThermalCondition c;
-        if (!read_longs(scan, ids, 3) || !scan.next_double(c.value))
-            return in.error("expected \"node number number value text\"");
-        c.node = ids[0];
-        c.text = word_at(line, 4).substr(0, thermal_condition_text_length);
-        conditions.push_back(c);
-    }
-    return conditions;
-}
-
 ReadResult<long> read_topology_step_count_file(const std::string& path) {
     LineReader in(path);
     if (!in.is_open()) return in.unreadable();

@@ -8,8 +8,7 @@
 //   then one line "node number fx fy fz" per node.
 // "vykto0.txt" of a topology optimisation: its first line begins with the number of
 //   optimisation steps.
-// "vykti1.txt" thermal conditions: a count line, then per condition "node number
-//   number value text" (the two numbers are not used, the text is one word).
+// The thermal conditions "vykti1.txt" have a file of their own, thermal_conditions_file.
 //
 // The readers are strict: a file cut short or a field that is no number is an error
 // naming the file and line. Fields after the ones a line needs are ignored.
@@ -30,22 +29,12 @@ struct ThermalNodeForce {
     double x = 0.0, y = 0.0, z = 0.0;
 };
 
-struct ThermalCondition {
-    long node = 0;
-    double value = 0.0;
-    std::string text;  // at most thermal_condition_text_length characters
-};
-
-constexpr std::size_t thermal_condition_text_length = 83;
-
 // Temperatures of nodes 1 to node_count (index i - 1).
 ReadResult<std::vector<double>> read_node_temperature_file(const std::string& path, long node_count);
 // The strain lines; none when the flag is not 1.
 ReadResult<std::vector<ThermalNodeValue>> read_thermal_strain_file(const std::string& path);
 // node_count force lines.
 ReadResult<std::vector<ThermalNodeForce>> read_thermal_force_file(const std::string& path, long node_count);
-// The conditions; a longer text is cut to its first 83 characters.
-ReadResult<std::vector<ThermalCondition>> read_thermal_condition_file(const std::string& path);
 // The number of optimisation steps of a topology optimisation's "vykto0.txt": an error
 // when the file cannot be opened or is empty; 0 when its first line does not begin
 // with a number from 0 to topology_step_count_limit.

@@ -1,8 +1,8 @@
 // The results of a free-vibration run:
 //
-// "vykeio0.txt" the eigenfrequencies: a title line, the count of frequencies, then
+// file_name::eigen_results, the eigenfrequencies: a title line, the count of frequencies, then
 //   one line per mode "mode frequency" (cycles per unit time), modes from 1.
-// "vyko6.bny" the mode shapes: one record per mode without file header or padding,
+// file_name::mode_shapes_binary, the mode shapes: one record per mode without file header or padding,
 //   all little-endian: the mode number (int32), its frequency (double), then n x,
 //   n y and n z values of the shape (doubles, node 1 first in each run).
 #pragma once
@@ -14,7 +14,7 @@
 
 #include "formats/format_error.h"
 
-// ---- "vykeio0.txt" ----
+// ---- file_name::eigen_results ----
 
 struct EigenfrequencyFile {
     std::string title;
@@ -26,7 +26,7 @@ ReadResult<EigenfrequencyFile> read_eigenfrequency_file(const std::string& path)
 std::string eigenfrequency_file_text(const EigenfrequencyFile& value);
 bool write_eigenfrequency_file(const std::string& path, const EigenfrequencyFile& value);
 
-// ---- "vyko6.bny" ----
+// ---- file_name::mode_shapes_binary ----
 
 struct ModeShape {
     std::int32_t mode = 0;

@@ -3,6 +3,7 @@
 #include "platform/input_file.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,13 +37,26 @@ std::FILE* stream_of(int fd) {
     return file;
 }
 
-// Writes and closes `out`; on any failure the temporary file is removed.
+// The errno of the first failed step survives the clean-up after it.
+struct FirstError {
+    int error = 0;
+    bool take(bool ok) {
+        if (!ok && error == 0) error = errno != 0 ? errno : EIO;
+        return ok;
+    }
+};
+
+// Writes and closes `out`; on any failure the temporary file is removed and errno
+// tells why.
 bool finish_temporary(std::FILE* out, std::string_view text, const std::string& temporary) {
-    const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    const bool flushed = std::fflush(out) == 0;
-    const bool closed = std::fclose(out) == 0;
+    FirstError first;
+    errno = 0;
+    const bool written = first.take(text.empty() || std::fwrite(text.data(), 1, text.size(), out) == text.size());
+    const bool flushed = first.take(std::fflush(out) == 0);
+    const bool closed = first.take(std::fclose(out) == 0);
     if (!written || !flushed || !closed) {
         std::remove(temporary.c_str());
+        errno = first.error;
         return false;
     }
     return true;
@@ -67,7 +81,9 @@ std::string create_temporary_beside(const std::string& path) {
 
 bool replace_with_temporary(const std::string& temporary, const std::string& path) {
     if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    const int error = errno;
     std::remove(temporary.c_str());
+    errno = error;
     return false;
 }
 
@@ -81,6 +97,7 @@ bool write_file_atomically(const std::string& path, std::string_view text) {
 bool write_file_atomically(const std::string& path, std::string_view text, const std::string& temporary) {
     // unlink takes away a link itself, never what it points to.
     if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
+    errno = 0;
     std::FILE* out = stream_of(create_new_file(temporary));
     if (!out) return false;
     return finish_temporary(out, text, temporary) && replace_with_temporary(temporary, path);
@@ -110,50 +127,181 @@ bool read_whole_file(const std::string& path, std::string& text) {
     return ok;
 }
 
+std::string error_reason(int error) { return error == 0 ? "unknown error" : std::strerror(error); }
+
 bool AtomicFileWriter::open(const std::string& path) {
     discard();
     failed_ = false;
+    error_ = 0;
     target_ = path;
     file_ = open_temporary_beside(path, temporary_);
+    if (file_ == nullptr) fail(errno);
     return file_ != nullptr;
+}
+
+void AtomicFileWriter::fail(int error) {
+    if (!failed_ || error_ == 0) error_ = error != 0 ? error : EIO;
+    failed_ = true;
 }
 
 void AtomicFileWriter::write(const void* data, std::size_t size) {
     if (file_ == nullptr) {
-        failed_ = true;
+        fail(error_ != 0 ? error_ : EBADF);
         return;
     }
-    if (size > 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+    errno = 0;
+    if (size > 0 && std::fwrite(data, 1, size, file_) != size) fail(errno);
 }
 
 bool AtomicFileWriter::overwrite(std::size_t offset, std::string_view text) {
     if (file_ == nullptr || failed_) return false;
+    errno = 0;
     const long end = std::ftell(file_);
     if (end < 0 || offset + text.size() > static_cast<std::size_t>(end) ||
         std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
-        failed_ = true;
+        fail(errno != 0 ? errno : EINVAL);
         return false;
     }
     write(text);
-    if (std::fseek(file_, 0, SEEK_END) != 0) failed_ = true;
+    if (std::fseek(file_, 0, SEEK_END) != 0) fail(errno);
     return !failed_;
 }
 
 bool AtomicFileWriter::commit() {
-    if (file_ == nullptr) return false;
-    if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
-    if (std::fclose(file_) != 0) failed_ = true;
+    if (file_ == nullptr) {
+        if (error_ == 0) error_ = EBADF;
+        errno = error_;
+        return false;
+    }
+    errno = 0;
+    // A write the buffer took may fail only now; a stream's error flag catches
+    // what printing into stream() could not write.
+    if (std::fflush(file_) != 0) {
+        fail(errno);
+    } else if (std::ferror(file_)) {
+        // The stream keeps no errno of the print that failed: one byte more, into a
+        // file that is dropped anyway, tells why (a disk still full).
+        std::clearerr(file_);
+        errno = 0;
+        const bool taken = std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
+        fail(!taken && errno != 0 ? errno : EIO);
+    }
+    if (std::fclose(file_) != 0) fail(errno);
     file_ = nullptr;
     if (failed_) {
         std::remove(temporary_.c_str());
+        errno = error_;
         return false;
     }
-    return replace_with_temporary(temporary_, target_);
+    if (replace_with_temporary(temporary_, target_)) return true;
+    fail(errno);
+    return false;
 }
 
 void AtomicFileWriter::discard() {
     if (file_ == nullptr) return;
+    const int error = errno;
     std::fclose(file_);
     file_ = nullptr;
     std::remove(temporary_.c_str());
+    errno = error;
+}
+
+std::string StagedFiles::stage(const std::string& target) {
+    std::string name = target + ".tmp";
+    // A leftover of a killed run (or a link) under the name goes; a writer then
+    // creates the file anew.
+    ::unlink(name.c_str());
+    staged_.emplace_back(target, name);
+    return name;
+}
+
+bool StagedFiles::commit() {
+    failed_.clear();
+    error_ = 0;
+    // Every file must stand complete before the first target is touched.
+    for (const auto& [target, name] : staged_) {
+        struct stat st {};
+        const bool present = ::lstat(name.c_str(), &st) == 0;
+        if (!present || !S_ISREG(st.st_mode)) {
+            failed_ = target;
+            error_ = present ? EISDIR : errno;
+            discard();
+            errno = error_;
+            return false;
+        }
+    }
+    for (const auto& [target, name] : staged_) {
+        if (failed_.empty() && std::rename(name.c_str(), target.c_str()) != 0) {
+            failed_ = target;
+            error_ = errno;
+        }
+    }
+    discard();
+    if (failed_.empty()) return true;
+    errno = error_;
+    return false;
+}
+
+void StagedFiles::discard() {
+    const int error = errno;
+    for (const auto& entry : staged_) ::unlink(entry.second.c_str());
+    staged_.clear();
+    errno = error;
+}
+
+CheckedNamedWrite::CheckedNamedWrite(const std::string& path) {
+    if (!out_.open(path)) return;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        error_ = errno;
+        out_.discard();
+        return;
+    }
+    write_end_ = ends[1];
+    name_ = "/proc/self/fd/" + std::to_string(write_end_);
+    // The pipe is drained to its end whatever happens to the file, so the library
+    // never waits on a full pipe; a failed write is remembered by the writer.
+    reader_ = std::thread([this, source = ends[0]] {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(source, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) error_ = errno;
+            if (got <= 0) break;
+            out_.write(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(source);
+    });
+}
+
+CheckedNamedWrite::~CheckedNamedWrite() { discard(); }
+
+void CheckedNamedWrite::finish_reading() {
+    if (write_end_ >= 0) {
+        ::close(write_end_);
+        write_end_ = -1;
+    }
+    if (reader_.joinable()) reader_.join();
+}
+
+bool CheckedNamedWrite::commit() {
+    if (!is_open()) {
+        errno = error();
+        return false;
+    }
+    finish_reading();
+    name_.clear();
+    if (error_ != 0) {
+        out_.discard();
+        errno = error_;
+        return false;
+    }
+    return out_.commit();
+}
+
+void CheckedNamedWrite::discard() {
+    finish_reading();
+    name_.clear();
+    out_.discard();
 }

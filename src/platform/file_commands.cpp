@@ -67,15 +67,18 @@ namespace {
 // success `temporary` names the complete copy.
 CommandStatus stage_copy(const std::string& source, const fs::path& target_path, std::string& temporary) {
     std::error_code ec;
+    // The reason ends the message: a full disk says "No space left on device".
+    const auto not_copied = [&](const std::string& reason) {
+        return failed("cannot copy " + source + " to " + target_path.string() + ": " + reason,
+                      "Kopieren von " + source + " nach " + target_path.string() + " nicht moeglich: " + reason);
+    };
     const std::string created = create_temporary_beside(target_path.string());
-    if (created.empty())
-        return failed("cannot copy " + source + " to " + target_path.string(),
-                      "Kopieren von " + source + " nach " + target_path.string() + " nicht moeglich");
+    if (created.empty()) return not_copied(error_reason(errno));
     fs::copy_file(source, created, fs::copy_options::overwrite_existing, ec);
     if (ec) {
+        const std::string reason = ec.message();
         fs::remove(created, ec);
-        return failed("cannot copy " + source + " to " + target_path.string(),
-                      "Kopieren von " + source + " nach " + target_path.string() + " nicht moeglich");
+        return not_copied(reason);
     }
     const fs::file_time_type modified = fs::last_write_time(source, ec);
     if (!ec) fs::last_write_time(created, modified, ec);
@@ -91,8 +94,10 @@ CommandStatus put_in_place(const std::string& temporary, const fs::path& target_
     std::error_code ec;
     fs::rename(temporary, target_path, ec);
     if (ec) {
+        const std::string reason = ec.message();
         fs::remove(temporary, ec);
-        return failed("cannot replace " + target_path.string(), target_path.string() + " kann nicht ersetzt werden");
+        return failed("cannot replace " + target_path.string() + ": " + reason,
+                      target_path.string() + " kann nicht ersetzt werden: " + reason);
     }
     return {};
 }

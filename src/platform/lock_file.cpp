@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <fstream>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,6 +31,45 @@ std::string LockFile::this_holder() {
     char host[HOST_NAME_MAX + 1] = {};
     if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
     return std::string(*host ? host : "?") + " " + std::to_string(getpid());
+}
+
+bool LockFile::held_by_inheritance(const std::string& folder, const std::string& name) {
+    const std::string path = folder.empty() ? name : folder + "/" + name;
+    struct stat named {};
+    if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+    DIR* descriptors = opendir("/proc/self/fd");
+    if (descriptors == nullptr) return false;
+    bool held = false;
+    while (const dirent* entry = readdir(descriptors)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(descriptors)) continue;
+        struct stat opened {};
+        if (fstat(static_cast<int>(fd), &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+            continue;
+        // The lock belongs to the open file, which the starter shares with this
+        // process: taking it again through the same open file succeeds exactly when
+        // the starter holds it (or nobody does).
+        if (flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) == 0) {
+            held = true;
+            break;
+        }
+    }
+    closedir(descriptors);
+    return held;
+}
+
+std::string LockFile::holder_program(const std::string& holder) {
+    const std::size_t space = holder.rfind(' ');
+    if (space == std::string::npos) return {};
+    const std::string mine = this_holder();
+    if (holder.compare(0, space, mine, 0, mine.rfind(' ')) != 0 || mine.rfind(' ') != space) return {};
+    const std::string pid = holder.substr(space + 1);
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) return {};
+    std::ifstream comm("/proc/" + pid + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
 }
 
 LockFile::State LockFile::take(const std::string& folder, const std::string& name) {

@@ -39,6 +39,16 @@ public:
     // The text this process writes: "host process".
     static std::string this_holder();
 
+    // Whether this process holds the lock file `name` of `folder` through a descriptor
+    // it inherited from the program that started it (see hand_down_to_programs): the
+    // window takes the run lock and hands it down to what it starts, which then works
+    // under that lock instead of refusing itself.
+    static bool held_by_inheritance(const std::string& folder, const std::string& name);
+
+    // The program name of a holder ("host process") that runs on this host, read from
+    // the system ("vykr"); empty when it is gone or runs elsewhere.
+    static std::string holder_program(const std::string& holder);
+
 private:
     State take_file(const std::string& path);
 

@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,7 +55,7 @@ std::vector<char*> environment_of(const ProgramRun& run) {
 
 int exit_status(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    if (WIFSIGNALED(status)) return program_killed + WTERMSIG(status);
     return program_not_started;
 }
 
@@ -366,7 +367,21 @@ int start_detached_watched(const std::vector<std::string>& argv_words, const std
         ssize_t written = write(report[1], &ok, 1);
         (void)written;
         close(report[1]);
-        _exit(rc == 0 ? wait_for(pid) : program_not_started);
+        if (rc != 0) _exit(program_not_started);
+        const int status = wait_for(pid);
+        if (const int signal = killing_signal(status)) {
+            // The watcher ends as its program did, so that its own end tells the
+            // signal; it leaves no core of its own.
+            const rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+            std::signal(signal, SIG_DFL);
+            sigset_t just;
+            sigemptyset(&just);
+            sigaddset(&just, signal);
+            pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+            raise(signal);
+        }
+        _exit(status & 0xff);
     }
     close(report[1]);
     char ok = 0;
@@ -390,6 +405,33 @@ void hand_down_to_programs(int fd) {
         int free_slot = -1;
         if (entry.compare_exchange_strong(free_slot, fd)) return;
     }
+}
+
+int killing_signal(int status) {
+    const int signal = status - program_killed;
+    return signal >= 1 && signal < NSIG ? signal : 0;
+}
+
+std::string signal_name(int signal) {
+    static const struct {
+        int number;
+        const char* name;
+    } names[] = {{SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGILL, "SIGILL"},
+                 {SIGTRAP, "SIGTRAP"}, {SIGABRT, "SIGABRT"}, {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},
+                 {SIGKILL, "SIGKILL"}, {SIGUSR1, "SIGUSR1"}, {SIGSEGV, "SIGSEGV"}, {SIGUSR2, "SIGUSR2"},
+                 {SIGPIPE, "SIGPIPE"}, {SIGALRM, "SIGALRM"}, {SIGTERM, "SIGTERM"}, {SIGXCPU, "SIGXCPU"},
+                 {SIGXFSZ, "SIGXFSZ"}};
+    for (const auto& entry : names)
+        if (entry.number == signal) return entry.name;
+    return "signal " + std::to_string(signal);
+}
+
+std::string exit_status_text(int status, Language language) {
+    const bool german = language == Language::german;
+    const int signal = killing_signal(status);
+    if (signal == 0) return (german ? "endete mit Status " : "ended with status ") + std::to_string(status);
+    const std::string which = std::to_string(signal) + " (" + signal_name(signal) + ")";
+    return german ? "wurde durch Signal " + which + " beendet" : "was killed by signal " + which;
 }
 
 void stop_handing_down(int fd) {

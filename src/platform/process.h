@@ -3,6 +3,8 @@
 // caller's main loop polls and may end, and a detached start for documents and viewers.
 #pragma once
 
+#include "platform/file_commands.h"
+
 #include <string>
 #include <vector>
 
@@ -19,9 +21,23 @@ struct ProgramRun {
     std::vector<std::string> environment = {};
 };
 
-// Exit status of a waited run: the program's own status, 128 + signal when it was
-// killed, or program_not_started when it could not be started at all.
+// Exit status of a waited run: the program's own status (0 to 255), program_killed +
+// signal when a signal ended it, or program_not_started when it could not be started
+// at all. A killed program is told apart from one that ended with 128 + N itself.
 constexpr int program_not_started = 127;
+constexpr int program_killed = 256;
+
+// The signal that ended a program, from its exit status as run_program gives it; 0
+// for a program that ended by itself (or never started), whatever status it chose.
+int killing_signal(int status);
+
+// The usual name of a signal ("SIGKILL"); "signal N" for one without a name here.
+std::string signal_name(int signal);
+
+// How a program ended, for a message that follows its name: "ended with status 3",
+// or "was killed by signal 9 (SIGKILL)" where a bare 137 would hide that the program
+// never finished (the out-of-memory killer, a kill -9).
+std::string exit_status_text(int status, Language language);
 
 // Status of a watched run that was ended on request before it finished.
 constexpr int program_cancelled = -2;

@@ -204,22 +204,19 @@ ConversionResult write_shapes(XSControl_Reader& reader, StlAPI_Writer& writer, c
     if (!has_triangles(model)) return ConversionResult::NoSurface;
     check.dropped_facets = drop_degenerate_facets(model);
     check_closed_surface(model, check);
-    // Written beside the target and renamed, so no reader ever sees half a file.
-    const std::string temporary_path = create_temporary_beside(output_path);
-    if (temporary_path.empty()) return ConversionResult::WriteFailed;
-    // The library takes a file name for UTF-8 and re-encodes one that is not, so it
-    // would write a file of another name. It is handed the name of an open
-    // descriptor of the temporary file instead, which is plain ASCII whatever the
-    // target is called.
-    const int descriptor = open(temporary_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    const bool written =
-        descriptor >= 0 && writer.Write(model, ("/proc/self/fd/" + std::to_string(descriptor)).c_str());
-    if (descriptor >= 0) close(descriptor);
-    if (!written) {
-        std::remove(temporary_path.c_str());
+    // The library neither says when a write fails nor takes a file name that is no
+    // UTF-8 as it is: it writes into a pipe whose every byte goes through a checked
+    // writer beside the target, renamed over it only when the whole file stands.
+    CheckedNamedWrite file(output_path);
+    if (!file.is_open() || !writer.Write(model, file.name().c_str())) {
+        file.discard();
+        check.write_error = file.error() != 0 ? file.error() : EIO;
         return ConversionResult::WriteFailed;
     }
-    if (!replace_with_temporary(temporary_path, output_path)) return ConversionResult::WriteFailed;
+    if (!file.commit()) {
+        check.write_error = file.error();
+        return ConversionResult::WriteFailed;
+    }
     return check.free_edges > 0 ? ConversionResult::OpenSurface : ConversionResult::Converted;
 }
 
@@ -260,7 +257,10 @@ ConversionResult convert_guarded(TranslateRoot translate_root, const std::string
         std::cout << "\n" << failure.GetMessageString() << "\n";
         result = ConversionResult::ReadFailed;
     }
-    if (result != ConversionResult::Converted && result != ConversionResult::OpenSurface)
+    // A write that failed (a full disk) keeps what stood there: the run says it failed,
+    // and the disk may not take the file again.
+    if (result != ConversionResult::Converted && result != ConversionResult::OpenSurface &&
+        result != ConversionResult::WriteFailed)
         remove_stale_output(input_path, output_path);
     return result;
 }
@@ -334,6 +334,8 @@ int vykGeoCon_main(int argc, char** argv, bool german) {
     }
     const std::string input_path = argv[1];
     const std::string output_path = argv[2];
+    // What a killed run began to write (the STL of a large part runs to many megabytes).
+    remove_stale_output(input_path, output_path + ".tmp");
 
     std::cout << in_language("Eingelesene Parameterwerte:\n", "Parameters read:\n") << "  Input-File : " << input_path
               << "\n"
@@ -418,6 +420,15 @@ int convert_and_report(CadFormat format, const std::string& input_path, const st
                       << " badly oriented edges\n"
                       << std::flush;
         return exit_open_surface;
+    }
+    if (result == ConversionResult::WriteFailed) {
+        const std::string reason = output_path + ": " + error_reason(check.write_error);
+        const std::string failure = std::string("### ") + failure_text(result) + " (" + reason + ")\n" +
+            in_language("Konvertierung fehlgeschlagen, die STL-Datei blieb wie sie war!\n",
+                        "Conversion failed, the STL file was left as it was!\n");
+        std::cout << "\n" << failure << std::flush;
+        std::cerr << failure << std::flush;
+        return 1;
     }
     if (result != ConversionResult::Converted) {
         const std::string failure = std::string(failure_text(result)) + "\n" +

@@ -32,7 +32,8 @@ enum class ConversionResult {
 };
 
 // Convert one file: every root is translated, all shapes go into one STL file.
-// Nothing is left at output_path unless the result is Converted.
+// Nothing is left at output_path unless the result is Converted, but for WriteFailed:
+// a write that failed (a full disk) leaves the file that stood there as it was.
 // What the written surface looks like: edges of one facet only (a hole), edges
 // two facets run along in the same direction (a face turned the wrong way), and
 // facets of no area that were left out.
@@ -40,6 +41,8 @@ struct SurfaceCheck {
     long free_edges = 0;
     long misoriented_edges = 0;
     long dropped_facets = 0;
+    // Why the STL could not be written (an errno, ENOSPC on a full disk); 0 when it was.
+    int write_error = 0;
 };
 
 // The faces are sewn and oriented before they are meshed; check, when given,

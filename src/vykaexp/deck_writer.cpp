@@ -5,6 +5,7 @@
 #include "formats/numbers.h"
 #include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -264,11 +265,22 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
                       : "**\n** LOADS\n**\n** Name: Lastaufgabe Type: Concentrated force\n"
                         "*CLOAD, OP=NEW\n",
                out);
+    // Round-off of the load conversion (a share of 1e-16 where the pressures of
+    // neighbouring faces cancel) is no load: a force below 1e-12 of the largest is
+    // left out. Never a fixed bound: 1 Pa on a part measured in metres gives nodal
+    // forces of 1e-7 N and less, each of them a load the solver takes.
+    double largest = 0.0;
     for (int32_t i = 1; i <= h.node_count; ++i) {
         for (int c = 1; c <= translation_count(model, i); ++c) {
             const int32_t g = model.first_dof[i] + c - 1;
-            // Forces below 1e-7 are round-off of the load conversion.
-            if (model.dof_state[g] >= 2 && std::fabs(model.dof_value[g]) > 1e-7) {
+            if (model.dof_state[g] == dof_force) largest = std::max(largest, std::fabs(model.dof_value[g]));
+        }
+    }
+    const double round_off = 1e-12 * largest;
+    for (int32_t i = 1; i <= h.node_count; ++i) {
+        for (int c = 1; c <= translation_count(model, i); ++c) {
+            const int32_t g = model.first_dof[i] + c - 1;
+            if (model.dof_state[g] == dof_force && std::fabs(model.dof_value[g]) > round_off) {
                 std::fprintf(out, "%lu, %lu, %s\n", static_cast<unsigned long>(i), static_cast<unsigned long>(c),
                              deck_number(model.dof_value[g]).c_str());
             }
@@ -297,16 +309,19 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
 int write_export_deck_file(const std::string& path, const ExportModel& model, DeckStyle style,
                            const ExportConsole& console) {
     AtomicFileWriter file;
-    if (!file.open(path)) {
+    // The deck that stood there stays as it was when the new one cannot be written.
+    const auto not_written = [&] {
         report_text(console, said("Kann Inputdatei vyk.inp nicht anlegen", "Cannot create the input file vyk.inp"));
+        if (console.errors)
+            std::fprintf(console.errors,
+                         said("### %s kann nicht geschrieben werden: %s\n", "### %s cannot be written: %s\n"),
+                         path.c_str(), error_reason(file.error()).c_str());
         return deck_not_created;
-    }
+    };
+    if (!file.open(path)) return not_written();
     int result = write_export_deck(file.stream(), model, style, console);
     // A full disk leaves a cut deck: it must not pass for a complete one.
-    if (result == deck_ok && !file.commit()) {
-        report_text(console, said("Kann Inputdatei vyk.inp nicht anlegen", "Cannot create the input file vyk.inp"));
-        result = deck_not_created;
-    }
+    if (result == deck_ok && !file.commit()) result = not_written();
     return result;
 }
 

@@ -48,7 +48,8 @@ int check_export_element_types(const ExportModel& model);
 int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style, const ExportConsole& console);
 
 // Writes the deck to a file, replacing it only when the whole deck was written: a
-// failed write leaves no half deck behind (0, deck_not_created, deck_element_type).
+// failed write leaves no half deck behind and the file that stood there as it was
+// (0, deck_not_created, deck_element_type).
 int write_export_deck_file(const std::string& path, const ExportModel& model, DeckStyle style,
                            const ExportConsole& console);
 

@@ -9,6 +9,10 @@ namespace vykaexp {
 struct ExportConsole {
     std::FILE* out = nullptr;   // where texts go; nullptr keeps the library quiet
     bool wait_for_key = false;  // read one character after a marker (a terminal only)
+    // Where the file and the reason of a failed write go ("### vyk.inp cannot be
+    // written: No space left on device"); nullptr: nowhere. The console texts stay
+    // as they are.
+    std::FILE* errors = nullptr;
 };
 
 // The program waits for a key only when its standard input is a terminal: started

@@ -21,11 +21,14 @@ int main(int argc, char** argv) {
         0,
         false,
         file_name::abaqus_deck,
-        &words};
+        &words,
+        false,
+        {file_name::abaqus_deck}};
     return console_frame::run(program, argc, argv, ".", [&] {
         vykaexp::ExportConsole console;
         console.out = stdout;
         console.wait_for_key = vykaexp::standard_input_is_terminal();
+        console.errors = stderr;
         return vykaexp::vykaexp_main(argc, argv, ".", console);
     });
 }

@@ -276,16 +276,17 @@ int load_export_constraints(const std::string& folder, ExportModel& model) {
     if (constraints->blocks.empty()) {
         return read_ok;
     }
-    for (const ConstraintLine& line : constraints->blocks.front().lines) {
+    const ConstraintBlock& block = constraints->blocks.front();
+    for (const ConstraintLine& line : block.lines) {
         // A node or DOF the structure does not have would land in another node's
         // entries or beyond the table.
         if (line.node > model.header.node_count || line.dof > model.dof_count[line.node]) {
             return constraints_unusable;
         }
+    }
+    // A force on a held DOF stays out: the support carries it.
+    for (const ConstraintLine& line : dof_conditions(block).lines) {
         const int32_t g = model.first_dof[line.node] + line.dof - 1;
-        if (model.dof_state[g] != dof_free && line.kind != 1) {
-            continue;  // the first displacement, or an earlier force, stays
-        }
         model.dof_value[g] = line.value;
         model.dof_state[g] = line.kind == 1 ? dof_force : dof_displacement;
     }

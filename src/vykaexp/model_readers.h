@@ -49,7 +49,8 @@ int allocate_export_model(ExportModel& model, const ExportConsole& console);
 // "vyki1.txt": header, nodes, elements, material sets; fills first_dof.
 int load_export_structure(const std::string& folder, ExportModel& model);
 
-// "vyki2.txt": the first block of forces and prescribed displacements.
+// "vyki2.txt": the first block of forces and prescribed displacements, one condition
+// per DOF as dof_conditions takes them (a force on a held DOF stays out).
 int load_export_constraints(const std::string& folder, ExportModel& model);
 
 // "vyki5.txt": the first block of surface loads.

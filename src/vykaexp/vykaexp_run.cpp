@@ -5,6 +5,7 @@
 
 #include "formats/dimension_file.h"
 #include "formats/project_file_names.h"
+#include "vykaexp/deck_writer.h"
 #include "vykaexp/export_materials.h"
 #include "vykaexp/face_loads.h"
 #include "vykaexp/model_readers.h"
@@ -35,7 +36,7 @@ int load_export_model(const std::string& folder, ExportModel& model, const Expor
 
 namespace {
 
-int run_steps(long style, const std::string& folder, const ExportConsole& console) {
+int run_steps(long style, const std::string& folder, const ExportConsole& console, bool& write_failed) {
     ExportModel model;
     int code = load_export_model(folder, model, console);
     if (code != exit_ok) {
@@ -48,13 +49,11 @@ int run_steps(long style, const std::string& folder, const ExportConsole& consol
         report_text(console, model.material_problem.c_str());
         return exit_material;
     }
-    if (style == 1) {
-        return write_abaqus_input(folder, model, console) == 0 ? exit_ok : exit_export;
-    }
-    if (style == 2) {
-        return write_calculix_input(folder, model, console) == 0 ? exit_ok : exit_export;
-    }
-    return exit_export;
+    if (style != 1 && style != 2) return exit_export;
+    const int written =
+        style == 1 ? write_abaqus_input(folder, model, console) : write_calculix_input(folder, model, console);
+    write_failed = written == deck_not_created;
+    return written == deck_ok ? exit_ok : exit_export;
 }
 
 }  // namespace
@@ -92,11 +91,16 @@ int vykaexp_main(int argc, const char* const* argv, const std::string& folder, c
                          "Usage: vykaexp 1|2 (1 ABAQUS style, 2 CalculiX style)\n"));
         return exit_usage;
     }
-    // A deck of an earlier run must not pass for the result of this one.
-    std::remove((folder.empty() ? std::string(file_name::abaqus_deck) : folder + "/" + file_name::abaqus_deck).c_str());
     const long style = style_word == "1" ? 1 : 2;
 
-    const int code = run_steps(style, folder, console);
+    bool write_failed = false;
+    const int code = run_steps(style, folder, console, write_failed);
+    // A deck of an earlier run must not pass for the result of this one; but a deck
+    // that could not be written (a full disk) leaves the one that stood there, and the
+    // status says the run failed.
+    if (code != exit_ok && !write_failed)
+        std::remove(
+            (folder.empty() ? std::string(file_name::abaqus_deck) : folder + "/" + file_name::abaqus_deck).c_str());
 
     char line[80];
     std::snprintf(line, sizeof line,

@@ -1,7 +1,9 @@
 #include "vykainp/deck_commas.h"
 
+#include "platform/atomic_file.h"
 #include "platform/input_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace vykainp {
@@ -50,14 +52,26 @@ int normalize_abaqus_commas(const std::string& folder, std::ostream& console) {
         if (c == ',') std::fputc(' ', copy.file);
     }
     note(protocol.file, "Konvertierung abaqus.inp in abaqus1.inp beendet\n\n");
-    const bool written = std::fflush(copy.file) == 0 && !std::ferror(copy.file) && !std::ferror(deck.file);
-    std::fclose(copy.file);
+    errno = 0;
+    bool written = std::fflush(copy.file) == 0 && !std::ferror(copy.file) && !std::ferror(deck.file);
+    int error = written ? 0 : (errno != 0 ? errno : EIO);
+    if (std::fclose(copy.file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
     copy.file = nullptr;
     std::fclose(deck.file);
     deck.file = nullptr;
     // A copy cut short must never replace the deck; the rename replaces it in one step.
-    if (!written || std::rename(copy_path.c_str(), deck_path.c_str()) != 0) {
+    if (written && std::rename(copy_path.c_str(), deck_path.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
         std::remove(copy_path.c_str());
+        const std::string why = "Kann Datei abaqus1.inp nicht schreiben: " + error_reason(error) + "\n";
+        note(protocol.file, why.c_str());
+        console << why;
         return 1;
     }
     return 0;

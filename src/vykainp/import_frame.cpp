@@ -1,5 +1,6 @@
 #include "vykainp/import_frame.h"
 
+#include <cerrno>
 #include <string>
 
 #include "formats/dimension_file.h"
@@ -24,6 +25,16 @@ void remove_all_metafiles(const ImportRun& run) {
     remove_files(run,
                  {metafile::materials, metafile::boundary, metafile::constraint_codes, metafile::loads,
                   metafile::force_lines, metafile::pressures, metafile::pressure_sets, metafile::surface_rows});
+}
+
+// Closes the log; a log that could not be written whole is said on the console, the
+// one place left, and the earlier log stays as it was.
+bool close_checked_log(ImportRun& run) {
+    run.close_log();
+    if (run.log_written()) return true;
+    run.print(text_printf(german() ? "### %s kann nicht geschrieben werden: %s\n" : "### %s cannot be written: %s\n",
+                          file_name::vykainp_log, error_reason(run.log_error()).c_str()));
+    return false;
 }
 
 }  // namespace
@@ -91,9 +102,12 @@ int print_abaqus_import_error(ImportRun& run, const PassOutcome& outcome) {
     run.print(said("vykainp mit Fehlern beendet! Bitte Logfile lesen!\n",
                    "vykainp finished with errors! Please read the log file!\n"));
     run.log(said("### vykainp mit Fehlern beendet!\n", "### vykainp finished with errors!\n"));
-    run.close_log();
+    // Outputs of an earlier run would pass for this run's results; but a write that
+    // failed (a full disk) keeps them as they were, and the status says so.
+    if (!run.write_failed()) run.remove_outputs();
+    const bool log_written = close_checked_log(run);
     remove_all_metafiles(run);
-    return outcome.kind == PassOutcome::open_failure ? 1 : 0;
+    return outcome.kind == PassOutcome::open_failure || !log_written ? 1 : 0;
 }
 
 int vykainp_main(const std::string& folder, std::ostream& console) {
@@ -111,14 +125,20 @@ int vykainp_main(const std::string& folder, std::ostream& console) {
     run.print(banner_line());
     run.print(banner_stars);
     run.log(banner_line());
-    // Outputs of an earlier run would pass for this run's results.
-    remove_files(run, {file_name::structure, file_name::constraints, file_name::surface_loads});
 
     PassOutcome outcome = run_structure_passes(run);
     if (outcome.is_ok()) outcome = run_constraint_passes(run);
     if (outcome.is_ok()) outcome = run_surface_load_passes(run);
-    // Without surface loads the structure file keeps its flag 0.
-    if (!write_pending_structure(run, false)) outcome = run.cannot_open_target();
+    // The outputs go in place together once every one is whole; without surface
+    // loads the structure file keeps its flag 0.
+    if (outcome.is_ok() || outcome.kind == PassOutcome::no_surface_loads) {
+        PassOutcome committed = PassOutcome::success();
+        if (!write_pending_structure(run, false)) committed = run.cannot_write(file_name::structure, errno);
+        if (committed.is_ok()) committed = run.commit_outputs();
+        if (!committed.is_ok()) outcome = committed;
+    } else {
+        run.structure_file.discard();
+    }
 
     if (!outcome.is_ok() && outcome.kind != PassOutcome::no_surface_loads)
         return print_abaqus_import_error(run, outcome);
@@ -129,9 +149,9 @@ int vykainp_main(const std::string& folder, std::ostream& console) {
     else if (outcome.kind != PassOutcome::no_surface_loads)
         // Without surface loads the run ends after "vyki2.txt", with no "vyki5.txt".
         run.report(said("vykainp ordnungsgemaess beendet!\n", "vykainp finished correctly!\n"));
-    run.close_log();
+    const bool log_written = close_checked_log(run);
     remove_all_metafiles(run);
-    return 0;
+    return log_written ? 0 : 1;
 }
 
 }  // namespace vykainp

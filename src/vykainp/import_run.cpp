@@ -6,6 +6,9 @@
 #include "platform/file_commands.h"
 #include "vykainp/text_output.h"
 
+#include <algorithm>
+#include <cerrno>
+
 namespace vykainp {
 
 namespace {
@@ -59,20 +62,55 @@ bool ImportRun::open_log() {
 
 void ImportRun::close_log() {
     if (log_ == nullptr) return;
-    const bool written = std::fclose(log_) == 0;
+    // A log cut by a full disk must not pass for the whole one: the earlier log stays.
+    errno = 0;
+    if ((std::fflush(log_) != 0 || std::ferror(log_)) && log_error_ == 0) log_error_ = errno != 0 ? errno : EIO;
+    if (std::fclose(log_) != 0 && log_error_ == 0) log_error_ = errno;
     log_ = nullptr;
-    if (written)
-        replace_with_temporary(log_temporary_, path(file_name::vykainp_log));
-    else
-        std::remove(log_temporary_.c_str());
+    if (log_error_ == 0 && !replace_with_temporary(log_temporary_, path(file_name::vykainp_log))) log_error_ = errno;
+    if (log_error_ != 0) std::remove(log_temporary_.c_str());
     log_temporary_.clear();
 }
 
 void ImportRun::log(std::string_view text) {
     if (log_ == nullptr) return;
-    std::fwrite(text.data(), 1, text.size(), log_);
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), log_) != text.size() && log_error_ == 0)
+        log_error_ = errno != 0 ? errno : EIO;
     // The caller judges the log while the run may still be cut short: keep it current.
-    std::fflush(log_);
+    if (std::fflush(log_) != 0 && log_error_ == 0) log_error_ = errno;
+}
+
+std::string ImportRun::output_path(const char* name) {
+    staged_.push_back(name);
+    return outputs_.stage(path(name));
+}
+
+PassOutcome ImportRun::commit_outputs() {
+    if (!outputs_.commit()) {
+        std::string name = outputs_.failed();
+        name.erase(0, name.rfind('/') + 1);
+        return cannot_write(name, outputs_.error());
+    }
+    for (const char* name : import_outputs)
+        if (std::find(staged_.begin(), staged_.end(), std::string_view(name)) == staged_.end())
+            platform::delete_file(path(name));
+    staged_.clear();
+    return PassOutcome::success();
+}
+
+void ImportRun::remove_outputs() {
+    outputs_.discard();
+    staged_.clear();
+    for (const char* name : import_outputs) platform::delete_file(path(name));
+}
+
+PassOutcome ImportRun::cannot_write(const std::string& name, int error) {
+    write_failed_ = true;
+    report(said("Kann Zieldatei nicht \303\266ffnen\n", "Cannot open the target file\n"));
+    report(text_printf(german() ? "### %s kann nicht geschrieben werden: %s\n" : "### %s cannot be written: %s\n",
+                       name.c_str(), error_reason(error).c_str()));
+    return PassOutcome::cannot_open();
 }
 
 void ImportRun::print(std::string_view text) { console_ << text << std::flush; }

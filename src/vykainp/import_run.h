@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/project_file_names.h"
+#include "platform/atomic_file.h"
 #include "vykainp/abaqus_deck.h"
 #include "formats/structure_file.h"
 #include "vykainp/large_buffer.h"
@@ -135,6 +136,26 @@ public:
     // The same for the target file of the pass and for one of its metafiles.
     PassOutcome cannot_open_target();
     PassOutcome cannot_open_metafile(const char* name);
+    // The same for a file that could not be written whole (errno `error`, ENOSPC on a
+    // full disk): the message names the file and the reason, and the outputs that
+    // stood in the folder stay as they were.
+    PassOutcome cannot_write(const std::string& name, int error);
+    bool write_failed() const { return write_failed_; }
+
+    // Where an output of the run ("vyki1.txt", "vyki2.txt", "vyki5.txt") is written: a
+    // staging name beside it, put in place with the others by commit_outputs once all
+    // are complete, so that a failure keeps the whole set of an earlier run.
+    std::string output_path(const char* name);
+    // Puts the staged outputs in place and removes the outputs an earlier run left
+    // that this one did not write; a failure ends as cannot_write.
+    PassOutcome commit_outputs();
+    // Removes every output the folder holds (staged or earlier): a failed run must
+    // leave none that could pass for its result.
+    void remove_outputs();
+    // Whether the log was written whole; on false errno of the failed step in
+    // log_error().
+    bool log_written() const { return log_error_ == 0; }
+    int log_error() const { return log_error_; }
 
     AbaqusDeck deck;
     bool deck_loaded = false;
@@ -186,7 +207,15 @@ private:
     std::ostream& console_;
     std::FILE* log_ = nullptr;
     std::string log_temporary_;
+    int log_error_ = 0;
+    StagedFiles outputs_;
+    std::vector<const char*> staged_;
+    bool write_failed_ = false;
 };
+
+// The files a run writes for the project.
+inline constexpr const char* import_outputs[] = {file_name::structure, file_name::constraints,
+                                                 file_name::surface_loads};
 
 // The intermediate files of a run, removed by the pass that consumes them and by
 // every ending of the run.

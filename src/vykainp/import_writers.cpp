@@ -1,5 +1,7 @@
 #include "vykainp/import_writers.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -9,8 +11,10 @@
 #include "formats/constraints_file.h"
 #include "formats/element_orders.h"
 #include "formats/project_file_names.h"
+#include "formats/numbers.h"
 #include "formats/structure_file.h"
 #include "vykainp/keyword_passes.h"
+#include "vykainp/skipped_keywords.h"
 #include "vykainp/text_output.h"
 
 namespace vykainp {
@@ -42,6 +46,101 @@ private:
 PassOutcome damaged(ImportRun& run, const char* name, int code) {
     return run.fail(code,
                     text_printf(german() ? "Metadatei %s ist fehlerhaft.\n" : "The metafile %s is damaged.\n", name));
+}
+
+// The DOFs of "bc.txt" or "ls.txt" one at a time, each with its entries taken
+// together: the last of them where a later value replaces an earlier (prescribed
+// displacements), their sum where values add up (forces).
+class MetafileDofs {
+public:
+    struct Entry {
+        DofCode code;
+        std::string_view text;  // as the deck spells it, while the DOF has one entry
+        double value = 0.0;
+        bool summed = false;
+        std::string value_text() const {
+            if (!summed) return std::string(text);
+            std::string out;
+            append_double(out, value);
+            return out;
+        }
+    };
+
+    MetafileDofs(WordReader& words, long long count, bool adding) : words_(words), left_(count), adding_(adding) {}
+
+    // The next DOF; false after the last and when the list is damaged.
+    bool next(Entry& entry) {
+        if (!have_pending_ && !read_one(pending_)) return false;
+        entry = pending_;
+        have_pending_ = false;
+        Entry more;
+        while (read_one(more)) {
+            if (!(more.code == entry.code)) {
+                pending_ = more;
+                have_pending_ = true;
+                break;
+            }
+            if (adding_) {
+                entry.value += more.value;
+                entry.summed = true;
+            } else {
+                entry.text = more.text;
+                entry.value = more.value;
+            }
+        }
+        return !damaged_;
+    }
+    bool damaged() const { return damaged_; }
+
+private:
+    bool read_one(Entry& entry) {
+        if (left_ <= 0 || damaged_) return false;
+        --left_;
+        entry.summed = false;
+        entry.text = std::string_view();
+        if (!parse_dof_code(words_.next(), entry.code)) damaged_ = true;
+        if (!damaged_) entry.text = words_.next();
+        if (!damaged_ && !parse_real(entry.text, entry.value)) damaged_ = true;
+        return !damaged_;
+    }
+
+    WordReader& words_;
+    long long left_;
+    bool adding_;
+    bool damaged_ = false;
+    bool have_pending_ = false;
+    Entry pending_;
+};
+
+// The deck's number of the node at a position of the structure file; `numbers` keeps
+// the positions' numbers once a renumbered deck has asked.
+long long deck_node_number(const Numbering& nodes, long long position, std::vector<long long>& numbers) {
+    if (!nodes.renumbered()) return position;
+    if (numbers.empty()) {
+        numbers.assign(static_cast<std::size_t>(nodes.count) + 1, 0);
+        for (std::size_t number = 0; number < nodes.position.size(); ++number)
+            if (nodes.position[number] != 0) numbers[static_cast<std::size_t>(nodes.position[number])] = number;
+        for (const auto& [number, at] : nodes.sorted) numbers[static_cast<std::size_t>(at)] = number;
+    }
+    return numbers[static_cast<std::size_t>(position)];
+}
+
+// A force on a held DOF reaches no displacement: the support carries it, as CalculiX
+// and ABAQUS compute the deck. The warning says so, for each such node and DOF once.
+void name_held_load(ImportRun& run, const MetafileDofs::Entry& force, std::vector<long long>& deck_numbers) {
+    const long long node = deck_node_number(run.nodes, force.code.node, deck_numbers);
+    const std::string value = force.value_text();
+    const std::string warning = german()
+        ? text_printf(
+              "%svyk.inp: Knoten %lld ist am Freiheitsgrad %d gehalten (*Boundary) und belastet (*Cload "
+              "%s): das Lager nimmt die Last auf, sie verformt nichts",
+              warning_prefix, node, force.code.dof, value.c_str())
+        : text_printf(
+              "%svyk.inp: node %lld is held in degree of freedom %d (*Boundary) and loaded (*Cload %s): "
+              "the support takes the load, which deforms nothing",
+              english_warning_prefix, node, force.code.dof, value.c_str());
+    run.warnings.push_back(warning);
+    run.report(warning + "\n");
 }
 
 // The columns the importer's structure file has always had: counts ten wide in a
@@ -80,8 +179,8 @@ bool format_structure(ImportRun& run) {
     // Streamed through one reused buffer: holding the whole text first would
     // cost a fresh page for every few kilobytes of a large model.
     StructureFileWriter& text = run.structure_file;
-    if (!text.open(run.path(file_name::structure), imported_structure_header(run, false), imported_tenth_value(false),
-                   imported_structure_layout(kind)))
+    if (!text.open(run.output_path(file_name::structure), imported_structure_header(run, false),
+                   imported_tenth_value(false), imported_structure_layout(kind)))
         return false;
     const double* xyz = run.coordinates.data();
     for (long long n = 1; n <= run.node_count; ++n, xyz += 3) {
@@ -144,7 +243,7 @@ PassOutcome write_imported_structure_file(ImportRun& run) {
         return damaged(run, metafile::materials, import_error_materials);
 
     run.report(said("Datei vyki1.txt wird erzeugt.\n", "File vyki1.txt is being written.\n"));
-    if (!format_structure(run)) return run.cannot_open_target();
+    if (!format_structure(run)) return run.cannot_write(file_name::structure, errno);
 
     std::vector<ImportRun::MaterialRun> runs = run.material_runs;
     if (runs.empty()) runs.push_back({1, element_count, run.elastic_modulus, run.poisson_ratio});
@@ -199,56 +298,44 @@ PassOutcome write_imported_constraints_file(ImportRun& run) {
     const std::size_t most_lines = (codes_text.size() + forces_text.size()) / 2;
     lines.reserve(std::min(static_cast<std::size_t>(constraint_count + force_count), most_lines));
     value_texts.reserve(lines.capacity());
-    // Both lists are ascending; a force goes before a constraint on the same DOF.
-    DofCode constraint, force;
-    std::string_view force_value, displacement_value;
-    double displacement_number = 0.0;
-    double force_number = 0.0;
-    long long constraints_left = constraint_count, forces_left = force_count;
-    bool have_constraint = false, have_force = false;
+    // Both lists are ascending, the entries of each DOF in deck order. A DOF takes
+    // what CalculiX and ABAQUS make of the step: the last displacement the deck
+    // gives it, the sum of its forces, and where it is held no force at all (the
+    // support carries it, which the log names once per DOF).
+    MetafileDofs displacements(codes, constraint_count, false);
+    MetafileDofs loads(forces, force_count, true);
+    MetafileDofs::Entry constraint, force;
+    bool have_constraint = displacements.next(constraint);
+    bool have_force = loads.next(force);
+    long long constraints_written = 0, forces_written = 0;
+    std::vector<long long> deck_numbers;
     for (;;) {
-        if (!have_constraint && constraints_left > 0) {
-            if (!parse_dof_code(codes.next(), constraint))
-                return damaged(run, metafile::constraint_codes, import_error_constraints);
-            displacement_value = codes.next();
-            if (!parse_real(displacement_value, displacement_number))
-                return damaged(run, metafile::constraint_codes, import_error_constraints);
-            have_constraint = true;
-            --constraints_left;
-        }
-        if (!have_force && forces_left > 0) {
-            if (!parse_dof_code(forces.next(), force))
-                return damaged(run, metafile::force_lines, import_error_constraints);
-            force_value = forces.next();
-            if (!parse_real(force_value, force_number))
-                return damaged(run, metafile::force_lines, import_error_constraints);
-            have_force = true;
-            --forces_left;
-        }
+        if (displacements.damaged()) return damaged(run, metafile::constraint_codes, import_error_constraints);
+        if (loads.damaged()) return damaged(run, metafile::force_lines, import_error_constraints);
         if (!have_constraint && !have_force) break;
-        const bool take_force = have_force && (!have_constraint || !(constraint < force));
-        const DofCode& code = take_force ? force : constraint;
         ConstraintLine line;
-        line.node = static_cast<long>(code.node);
-        line.dof = code.dof;
-        if (take_force) {
-            line.kind = 1;
-            line.value = force_number;
-            value_texts.emplace_back(force_value);
-            have_force = false;
+        if (have_force && (!have_constraint || force.code < constraint.code)) {
+            line = {static_cast<long>(force.code.node), force.code.dof, 1, force.value};
+            value_texts.push_back(force.value_text());
+            ++forces_written;
+            have_force = loads.next(force);
         } else {
-            line.kind = 2;
-            line.value = displacement_number;
-            value_texts.emplace_back(displacement_value);
-            have_constraint = false;
+            if (have_force && force.code == constraint.code) {
+                if (force.value != 0.0) name_held_load(run, force, deck_numbers);
+                have_force = loads.next(force);
+            }
+            line = {static_cast<long>(constraint.code.node), constraint.code.dof, 2, constraint.value};
+            value_texts.push_back(constraint.value_text());
+            ++constraints_written;
+            have_constraint = displacements.next(constraint);
         }
         lines.push_back(line);
     }
-    if (!write_constraints(run.path(file_name::constraints), constraints, ConstraintsLayout::abaqus_import))
-        return run.cannot_open_target();
+    if (!write_constraints(run.output_path(file_name::constraints), constraints, ConstraintsLayout::abaqus_import))
+        return run.cannot_write(file_name::constraints, errno);
     run.report(text_printf(german() ? "Es wurden %lld Randbedingungen und %lld Einzelkraefte gefunden\n"
                                     : "%lld constraints and %lld point forces found\n",
-                           constraint_count, force_count));
+                           constraints_written, forces_written));
     run.report(said("Datei vyki2.txt erstellt!\n", "File vyki2.txt written!\n"));
     return PassOutcome::success();
 }

@@ -1,5 +1,7 @@
 #include "vykainp/keyword_passes.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -13,6 +15,7 @@
 
 #include "formats/project_file_names.h"
 #include "vykainp/skipped_keywords.h"
+#include "vykainp/step_conditions.h"
 #include "vykainp/text_output.h"
 
 namespace vykainp {
@@ -859,7 +862,7 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
         file.write(" ");
         materials.push_back(material);
     }
-    if (!file.close()) return run.cannot_open_target();
+    if (!file.close()) return run.cannot_write(metafile::materials, errno);
 
     // Each section gives its elements its own material; a deck without sections
     // gives every element the first one.
@@ -973,15 +976,21 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
     PassOutcome outcome;
     if (report_several_steps(run, outcome, import_error_constraints)) return outcome;
 
-    // One record per set and block, with the union of the set's fixed DOFs.
+    // One record per run of lines of one set and displacement, with the union of
+    // their fixed DOFs.
     TextFileWriter records_file;
     if (!records_file.open(run.path(metafile::boundary))) return run.cannot_open_target();
     std::vector<std::string_view> fields;
-    for (const Keyword* block : deck.find("Boundary")) {
+    for (const Keyword* block : blocks_in_force(run, {"Boundary"})) {
+        double factor = 1.0;
+        std::string problem;
+        if (!amplitude_at_step_end(run, *block, factor, problem)) return run.fail(import_error_constraints, problem);
         std::vector<SetRecord> records;
-        // The record of each target, found by its upper-case name (set names are read
-        // without regard to case): a block of one line per node holds a record per node.
-        std::unordered_map<std::string, std::size_t> record_of;
+        // Set names are read without regard to case. A line joins the record before
+        // it only: a record further back would move the line before those between,
+        // and of two displacements of one DOF the later one holds, as CalculiX and
+        // ABAQUS read a deck.
+        std::string last_key;
         DataLines data(deck, *block);
         std::string_view data_line;
         std::size_t i = 0;
@@ -993,7 +1002,7 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
                                                      : "Line %zu: constraint without a set or a degree of freedom.\n",
                                             deck.line_number(i)));
             int first = 0, last = 0;
-            std::string_view displacement = "0";
+            std::string displacement = "0";
             if (equal_ignoring_case(fields[1], "ENCASTRE") || equal_ignoring_case(fields[1], "PINNED")) {
                 first = 1;
                 last = 3;
@@ -1021,7 +1030,7 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
                             text_printf(german() ? "Zeile %zu: vorgegebene Verschiebung %s ist keine Zahl.\n"
                                                  : "Line %zu: the prescribed displacement %s is no number.\n",
                                         deck.line_number(i), quoted(fields[3]).c_str()));
-                    if (value != 0.0) displacement = fields[3];
+                    if (value != 0.0) displacement = scaled_value_text(fields[3], value, factor);
                 }
                 first = static_cast<int>(d1);
                 last = static_cast<int>(d2);
@@ -1050,13 +1059,13 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
             for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             key.push_back(' ');
             key.append(displacement);
-            const auto found = record_of.emplace(std::move(key), records.size());
-            if (found.second) {
+            if (records.empty() || key != last_key) {
                 records.emplace_back();
                 records.back().target = std::string(fields[0]);
-                records.back().value = std::string(displacement);
+                records.back().value = displacement;
+                last_key = std::move(key);
             }
-            SetRecord& record = records[found.first->second];
+            SetRecord& record = records.back();
             for (int d = first; d <= last; ++d) record.flags[d] = true;
         }
         for (const SetRecord& record : records) {
@@ -1069,7 +1078,7 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
         }
     }
     records_file.write("END\n");
-    if (!records_file.close()) return run.cannot_open_target();
+    if (!records_file.close()) return run.cannot_write(metafile::boundary, errno);
 
     // Second phase: every member of every record's set gives one code per fixed DOF.
     std::string records_text;
@@ -1099,7 +1108,7 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
     out.append("END\n");
     overwrite_header(out, text_printf("NBR: %lld", lines), 44);
     codes_file.write(out);
-    if (!codes_file.close()) return run.cannot_open_target();
+    if (!codes_file.close()) return run.cannot_write(metafile::constraint_codes, errno);
     return PassOutcome::success();
 }
 
@@ -1110,7 +1119,10 @@ PassOutcome extract_abaqus_cloads(ImportRun& run) {
     TextFileWriter records_file;
     if (!records_file.open(run.path(metafile::loads))) return run.cannot_open_target();
     std::vector<std::string_view> fields;
-    for (const Keyword* block : deck.find("Cload")) {
+    for (const Keyword* block : blocks_in_force(run, {"Cload"})) {
+        double factor = 1.0;
+        std::string problem;
+        if (!amplitude_at_step_end(run, *block, factor, problem)) return run.fail(import_error_constraints, problem);
         DataLines data(deck, *block);
         std::string_view data_line;
         std::size_t i = 0;
@@ -1136,12 +1148,12 @@ PassOutcome extract_abaqus_cloads(ImportRun& run) {
             records_file.write(", ");
             records_file.write(flag_word(flags, 3));
             records_file.write(" ");
-            records_file.write(fields[2]);
+            records_file.write(scaled_value_text(fields[2], value, factor));
             records_file.write("\n");
         }
     }
     records_file.write("END\n");
-    if (!records_file.close()) return run.cannot_open_target();
+    if (!records_file.close()) return run.cannot_write(metafile::loads, errno);
 
     std::string records_text;
     if (!read_whole_file(run.path(metafile::loads), records_text)) return run.cannot_open_metafile(metafile::loads);
@@ -1168,7 +1180,7 @@ PassOutcome extract_abaqus_cloads(ImportRun& run) {
     out.append("END");
     overwrite_header(out, text_printf("NBR: %lld", lines), 15);
     lines_file.write(out);
-    if (!lines_file.close()) return run.cannot_open_target();
+    if (!lines_file.close()) return run.cannot_write(metafile::force_lines, errno);
     return PassOutcome::success();
 }
 
@@ -1223,7 +1235,7 @@ PassOutcome sort_constraint_metafile(ImportRun& run) {
     }
     out.append("END");
     file.write(out);
-    if (!file.close()) return run.cannot_open_metafile("bc.txt");
+    if (!file.close()) return run.cannot_write(metafile::constraint_codes, errno);
     return PassOutcome::success();
 }
 
@@ -1263,7 +1275,7 @@ PassOutcome sort_force_metafile(ImportRun& run) {
     TextFileWriter file;
     if (!file.open(run.path(metafile::force_lines))) return run.cannot_open_metafile("ls.txt");
     file.write(out);
-    if (!file.close()) return run.cannot_open_metafile("ls.txt");
+    if (!file.close()) return run.cannot_write(metafile::force_lines, errno);
     return PassOutcome::success();
 }
 

@@ -8,6 +8,7 @@
 #include "formats/console_frame.h"
 #include "formats/project_file_names.h"
 #include "vykainp/import_frame.h"
+#include "vykainp/import_run.h"
 
 int main(int argc, char** argv) {
     // The passes after the structure each take and give back arrays of a few hundred
@@ -32,6 +33,12 @@ int main(int argc, char** argv) {
         0,
         false,
         nullptr,
-        &words};
+        &words,
+        false,
+        // What a killed run was writing: the outputs, the log and the metafiles.
+        {file_name::structure, file_name::constraints, file_name::surface_loads, file_name::vykainp_log,
+         vykainp::metafile::materials, vykainp::metafile::boundary, vykainp::metafile::constraint_codes,
+         vykainp::metafile::loads, vykainp::metafile::force_lines, vykainp::metafile::pressures,
+         vykainp::metafile::pressure_sets, vykainp::metafile::surface_rows}};
     return console_frame::run(program, argc, argv, ".", [] { return vykainp::vykainp_main(".", std::cout); });
 }

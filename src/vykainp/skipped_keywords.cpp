@@ -7,13 +7,15 @@ namespace vykainp {
 
 namespace {
 
-// What the import reads, and what holds no model data.
+// What the import reads (an amplitude scales the loads that name it, which the import
+// takes at their value at the end of the step), and what holds no model data.
 const char* const carried_keywords[] = {
-    "Node",       "Element",      "Nset",      "Elset",       "Material",       "Elastic",        "Solid Section",
-    "Boundary",   "Cload",        "Dsload",    "Dload",       "Surface",        "Step",           "End Step",
-    "Static",     "Heading",      "Preprint",  "Part",        "End Part",       "Assembly",       "End Assembly",
-    "Instance",   "End Instance", "Output",    "Node Output", "Element Output", "Contact Output", "Energy Output",
-    "Node Print", "El Print",     "Node File", "El File",     "Restart",        "Monitor",        "Section Print",
+    "Node",          "Element",        "Nset",           "Elset",         "Material",      "Elastic",
+    "Solid Section", "Boundary",       "Cload",          "Dsload",        "Dload",         "Surface",
+    "Step",          "End Step",       "Static",         "Heading",       "Preprint",      "Part",
+    "End Part",      "Assembly",       "End Assembly",   "Instance",      "End Instance",  "Output",
+    "Node Output",   "Element Output", "Contact Output", "Energy Output", "Node Print",    "El Print",
+    "Node File",     "El File",        "Restart",        "Monitor",       "Section Print", "Amplitude",
 };
 
 // An instance line with data moves or turns the part: the import does not.

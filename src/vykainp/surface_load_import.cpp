@@ -1,5 +1,7 @@
 #include "vykainp/surface_load_import.h"
 
+#include <cerrno>
+
 #include "formats/project_file_names.h"
 #include "vykainp/import_writers.h"
 
@@ -10,6 +12,7 @@
 #include "formats/surface_loads_file.h"
 #include "vykainp/keyword_passes.h"
 #include "vykainp/skipped_keywords.h"
+#include "vykainp/step_conditions.h"
 #include "vykainp/text_output.h"
 
 namespace vykainp {
@@ -89,7 +92,10 @@ const int* face_node_positions(int nodes, int face, int& count) {
 
 PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
-    std::vector<const Keyword*> blocks = deck.find("Dsload");
+    // Distributed loads of both keywords are one kind of condition for OP=NEW.
+    std::vector<const Keyword*> blocks, dload_blocks;
+    for (const Keyword* block : blocks_in_force(run, {"Dload", "Dsload"}))
+        (block->is("Dsload") ? blocks : dload_blocks).push_back(block);
     // "*Dload" pressures on element faces (P1 .. P6) become surface loads as "*Dsload"
     // ones do; its other loads (gravity, body forces) have no place in the files and
     // are named as not imported.
@@ -101,7 +107,10 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
     };
     std::vector<FacePressure> face_pressures;
     std::vector<std::string_view> fields;
-    for (const Keyword* block : deck.find("Dload")) {
+    for (const Keyword* block : dload_blocks) {
+        double factor = 1.0;
+        std::string problem;
+        if (!amplitude_at_step_end(run, *block, factor, problem)) return run.fail(import_error_surface_loads, problem);
         DataLines data(deck, *block);
         std::string_view data_line;
         std::size_t i = 0;
@@ -111,6 +120,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
             FacePressure load;
             if (type.size() == 2 && (type[0] == 'P' || type[0] == 'p') && type[1] >= '1' && type[1] <= '6' &&
                 !fields[0].empty() && fields.size() >= 3 && parse_real(fields[2], load.pressure)) {
+                load.pressure *= factor;
                 load.target = fields[0];
                 load.face = type[1] - '0';
                 load.offset = i;
@@ -136,6 +146,9 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
     TextFileWriter pressures;
     if (!pressures.open(run.path(metafile::pressures))) return run.cannot_open_target();
     for (const Keyword* block : blocks) {
+        double factor = 1.0;
+        std::string problem;
+        if (!amplitude_at_step_end(run, *block, factor, problem)) return run.fail(import_error_surface_loads, problem);
         DataLines data(deck, *block);
         std::string_view data_line;
         std::size_t i = 0;
@@ -156,13 +169,13 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                                             deck.line_number(i), std::string(fields[1]).c_str()));
             std::string line(fields[0]);
             line.append(", ");
-            append_fixed_or_shortest(line, pressure);
+            append_fixed_or_shortest(line, pressure * factor);
             line.push_back('\n');
             pressures.write(line);
         }
     }
     pressures.write("END\n");
-    if (!pressures.close()) return run.cannot_open_target();
+    if (!pressures.close()) return run.cannot_write(metafile::pressures, errno);
 
     // Second phase: the element sets and faces of each record's surface.
     std::string records;
@@ -277,7 +290,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
     // The last set closes the file.
     out.replace(out.size() - 2, 2, "END\n");
     sets.write(out);
-    if (!sets.close()) return run.cannot_open_target();
+    if (!sets.close()) return run.cannot_write(metafile::pressure_sets, errno);
     return PassOutcome::success();
 }
 
@@ -353,11 +366,12 @@ PassOutcome write_imported_surface_load_file(ImportRun& run) {
     model.node_count = static_cast<long>(run.node_count);
     const int type = run.kind->structure_type;
     model.element_type = [type](long) { return type; };
-    if (!write_surface_loads(run.path(file_name::surface_loads), loads, model, SurfaceLoadsLayout::abaqus_import))
-        return run.cannot_open_target();
+    if (!write_surface_loads(run.output_path(file_name::surface_loads), loads, model,
+                             SurfaceLoadsLayout::abaqus_import))
+        return run.cannot_write(file_name::surface_loads, errno);
 
     // The ninth header value is the surface-load flag.
-    if (!write_pending_structure(run, true)) return run.cannot_open_target();
+    if (!write_pending_structure(run, true)) return run.cannot_write(file_name::structure, errno);
     run.report(said("Datei vyki5.txt erstellt.\n", "File vyki5.txt written.\n"));
     return PassOutcome::success();
 }

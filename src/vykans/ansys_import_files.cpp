@@ -9,6 +9,8 @@
 #include "formats/structure_file.h"
 #include "formats/surface_loads_file.h"
 #include "platform/atomic_file.h"
+
+#include <cerrno>
 #include "platform/file_commands.h"
 
 #include <algorithm>
@@ -28,8 +30,11 @@ void count_write_errors(std::int32_t n) {
     g_write_errors = g_write_errors > INT32_MAX - n ? INT32_MAX : g_write_errors + n;
 }
 
+// The file and the system's reason (errno at the call: ENOSPC on a full disk). The
+// file that stood under the name stays as it was.
 int output_file_error(const std::string& name, std::FILE* console) {
-    std::fprintf(console, "\nFile error: Error while opening output file %s.\n", name.c_str());
+    const std::string reason = error_reason(errno);
+    std::fprintf(console, "\nFile error: Error while opening output file %s (%s).\n", name.c_str(), reason.c_str());
     return ansys_output_file_error;
 }
 
@@ -324,9 +329,34 @@ MaterialFile material_file(const AnsysModel& model, const AnsysMaterial& materia
 }
 
 // Constraints and forces on a node without an N line get no line and are counted.
+// Each DOF gets what ANSYS makes of the commands on it: a later D or F replaces an
+// earlier one of its kind, and a D holds its DOF whatever F says (the support
+// carries that force, as ANSYS computes it), which the console names once per DOF.
 Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std::FILE* console) {
     const std::vector<AnsysNodeLoad>& d = loads.constraints;
     const std::vector<AnsysNodeLoad>& f = loads.forces;
+    // ALL holds every degree of freedom of the node: the three translations of the
+    // solid elements that are converted.
+    const auto constraint_dofs = [](const AnsysNodeLoad& load, int* dofs) {
+        if (load.label == "ALL") {
+            for (int dof = 1; dof <= 3; ++dof) dofs[dof - 1] = dof;
+            return 3;
+        }
+        dofs[0] = constraint_dof(load.label);
+        return 1;
+    };
+    const auto key_of = [&c](const AnsysNodeLoad& load, int dof) {
+        return static_cast<std::int64_t>(c.node(load.node)) * 8 + dof;
+    };
+    // The last D and the last F of each DOF, by their index in their list.
+    std::unordered_map<std::int64_t, std::size_t> last_constraint, last_force;
+    for (std::size_t k = 0; k < d.size(); ++k) {
+        int dofs[3];
+        const int count = constraint_dofs(d[k], dofs);
+        for (int n = 0; n < count; ++n) last_constraint[key_of(d[k], dofs[n])] = k;
+    }
+    for (std::size_t k = 0; k < f.size(); ++k) last_force[key_of(f[k], force_dof(f[k].label))] = k;
+
     Constraints file;
     file.blocks.emplace_back();
     std::vector<ConstraintLine>& lines = file.blocks.back().lines;
@@ -354,28 +384,42 @@ Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std:
         line.value = load.value;
         lines.push_back(line);
     };
-    auto write_constraint = [&](const AnsysNodeLoad& load) {
-        // ALL holds every degree of freedom of the node: the three translations of
-        // the solid elements that are converted.
-        if (load.label == "ALL") {
-            for (int dof = 1; dof <= 3; ++dof) write(load, dof, 2);
-        } else {
-            write(load, constraint_dof(load.label), 2);
+    auto write_constraint = [&](std::size_t k) {
+        int dofs[3];
+        const int count = constraint_dofs(d[k], dofs);
+        for (int n = 0; n < count; ++n) {
+            if (dofs[n] != 0 && c.node(d[k].node) != 0 && last_constraint[key_of(d[k], dofs[n])] != k) continue;
+            write(d[k], dofs[n], 2);
         }
     };
-    auto write_force = [&](const AnsysNodeLoad& load) { write(load, force_dof(load.label), 1); };
+    auto write_force = [&](std::size_t k) {
+        const int dof = force_dof(f[k].label);
+        if (dof != 0 && c.node(f[k].node) != 0) {
+            const std::int64_t key = key_of(f[k], dof);
+            if (last_force[key] != k) return;
+            if (last_constraint.count(key) != 0) {
+                static const char* const held_labels[] = {"UX", "UY", "UZ", "ROTX", "ROTY", "ROTZ"};
+                std::fprintf(console,
+                             "\nNote: line %ld: F,%d,%s acts on %s of node %d, which D holds: the support takes "
+                             "the load.\n",
+                             f[k].line, f[k].node, f[k].label.c_str(), held_labels[dof - 1], f[k].node);
+                return;
+            }
+        }
+        write(f[k], dof, 1);
+    };
     // One merge step over both lists as read, the constraint first on equal nodes;
     // node numbers compare unsigned.
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < d.size() && j < f.size()) {
         if (static_cast<std::uint32_t>(d[i].node) <= static_cast<std::uint32_t>(f[j].node))
-            write_constraint(d[i++]);
+            write_constraint(i++);
         else
-            write_force(f[j++]);
+            write_force(j++);
     }
-    while (i < d.size()) write_constraint(d[i++]);
-    while (j < f.size()) write_force(f[j++]);
+    while (i < d.size()) write_constraint(i++);
+    while (j < f.size()) write_force(j++);
     return file;
 }
 

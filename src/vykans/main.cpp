@@ -1,5 +1,6 @@
 // vykans: converts an ANSYS command file into the structure files of a project.
 #include "formats/console_frame.h"
+#include "formats/project_file_names.h"
 #include "vykans/vykans_program.h"
 
 int main(int argc, char** argv) {
@@ -15,5 +16,7 @@ int main(int argc, char** argv) {
         false,
         1};
     program.words = &words;
+    program.outputs = {file_name::structure, file_name::constraints, file_name::surface_loads,
+                       file_name::material_assignment};
     return console_frame::run(program, argc, argv, ".", [&] { return vykans::vykans_main(argc, argv); });
 }

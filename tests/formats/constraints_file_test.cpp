@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,41 @@ TEST(ConstraintsFile, ConverterFixtureWritesBackByteIdentical) {
     const auto read = read_constraints(path);
     ASSERT_TRUE(read) << read.error().text();
     EXPECT_EQ(constraints_text(*read, ConstraintsLayout::ansys_converter), read_text_file(path));
+}
+
+// Every reader takes a block's lines on one DOF alike: a held DOF stays held whatever
+// force stands beside it, before or after (the support carries the force), the
+// first of two displacements stays and the later of two forces replaces the earlier.
+TEST(ConstraintsFile, EachDofGetsOneConditionAndAHeldOneNoForce) {
+    struct Case {
+        const char* name;
+        std::vector<ConstraintLine> lines;
+        std::vector<ConstraintLine> conditions;
+        std::vector<ConstraintLine> held_loads;
+    } const cases[] = {
+        {"displacement_then_force", {{4, 2, 2, 0.5}, {4, 2, 1, 7.0}}, {{4, 2, 2, 0.5}}, {{4, 2, 1, 7.0}}},
+        {"force_then_fixed", {{4, 2, 1, 7.0}, {4, 2, 2, 0.0}}, {{4, 2, 2, 0.0}}, {{4, 2, 1, 7.0}}},
+        {"two_forces_on_a_held_dof",
+         {{4, 2, 1, 1.0}, {4, 2, 3, 0.0}, {4, 2, 1, 2.0}},
+         {{4, 2, 3, 0.0}},
+         {{4, 2, 1, 2.0}}},
+        {"two_displacements", {{4, 2, 2, 0.5}, {4, 2, 2, 0.7}}, {{4, 2, 2, 0.5}}, {}},
+        {"two_forces", {{4, 2, 1, 1.0}, {4, 2, 1, 2.0}}, {{4, 2, 1, 2.0}}, {}},
+        // Other DOFs and nodes keep their own conditions, by node and DOF.
+        {"neighbours",
+         {{9, 1, 1, 3.0}, {4, 3, 2, 0.0}, {4, 1, 1, 5.0}, {9, 1, 2, 0.0}, {4, 3, 1, 6.0}},
+         {{4, 1, 1, 5.0}, {4, 3, 2, 0.0}, {9, 1, 2, 0.0}},
+         {{4, 3, 1, 6.0}, {9, 1, 1, 3.0}}},
+        {"empty", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConstraintBlock block;
+        block.lines = c.lines;
+        const DofConditions resolved = dof_conditions(block);
+        EXPECT_EQ(resolved.lines, c.conditions);
+        EXPECT_EQ(resolved.held_loads, c.held_loads);
+    }
 }
 
 TEST(ConstraintsFile, ErrorsNameFileAndLine) {

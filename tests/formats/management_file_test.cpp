@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -144,6 +146,83 @@ TEST(ManageLayouts, FullLayoutSectionsFollowTheSimulationType) {
               std::string::npos);
     values.SIMCASE = 1;
     EXPECT_EQ(full_manage_layout(values), read_text_file(fixture_path("project/empty/expected/vykmanage.txt")));
+}
+
+// Every layout the window writes, read back from the disk as the solvers and the
+// project check read it: each key the programs ask for has the value that was written.
+TEST(ManagementFileFormat, EveryWrittenLayoutGivesTheReadersTheirKeys) {
+    ManageSettings options;
+    options.SIMCASE = 1;
+    options.LOADCASE = 2;
+    options.ICFLAG = 3;
+    options.EPS = 1e-9;
+    options.ICORE = 4;
+    options.OUTPATH = "\"/tmp/swap folder/\"";
+    options.DUMPMAX = 4000;
+    options.NINTO = 2;
+    options.ISFLAG = 0;
+    FullManageValues project;
+    project.SIMCASE = 3;
+    project.ICFLAG = 1;
+    project.ICORE = 2;
+    project.NINTO = 3;
+    project.ISFLAG = 1;
+    project.EIGEPS = 1e-5;
+    ManagementFile vibration = parse_management_file(short_manage_layout(options), "vykmanage.txt");
+    set_vibration_run_keys(vibration, 3, 0, {"7", "1e-6", "2e-6", "6", "100"}, "2");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::pair<const char*, const char*>> keys;
+    };
+    const Case cases[] = {
+        {"the options' short layout",
+         short_manage_layout(options),
+         {{"SIMCASE", "1"},
+          {"LOADCASE", "2"},
+          {"ICFLAG", "3"},
+          {"EPS", "1e-09"},
+          {"ICORE", "4"},
+          {"OUTPATH", "\"/tmp/swap folder/\""},
+          {"DUMPMAX", "4000"},
+          {"NINTO", "2"},
+          {"ISFLAG", "0"}}},
+        {"a new project's full layout",
+         full_manage_layout(project),
+         {{"SIMCASE", "3"},
+          {"ICFLAG", "1"},
+          {"ICORE", "2"},
+          {"OUTPATH", "\"./out_of_core/\""},
+          {"DUMPMAX", "1000"},
+          {"NINTO", "3"},
+          {"ISFLAG", "1"},
+          {"EIGNUM", "5"},
+          {"EIGEPS", "1e-05"}}},
+        {"a free-vibration run over the short layout",
+         management_file_text(vibration),
+         {{"SIMCASE", "3"},
+          {"ICFLAG", "0"},
+          {"ICORE", "2"},
+          {"NINTO", "0"},
+          {"ISFLAG", "0"},
+          {"EIGNUM", "7"},
+          {"EIGEPS", "1e-6"},
+          {"MAXITEI", "100"}}},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        const std::string path = folder.file("vykmanage.txt");
+        ASSERT_TRUE(save_management_text(path, c.text)) << c.name;
+        const ReadResult<ManagementFile> file = load_management_file(path);
+        ASSERT_TRUE(file.ok()) << c.name;
+        for (const auto& [key, value] : c.keys) {
+            const ReadResult<std::string> read = management_value(*file, key);
+            ASSERT_TRUE(read.ok()) << c.name << ": " << key << ": " << read.error().text();
+            EXPECT_EQ(*read, value) << c.name << ": " << key;
+        }
+        for (const char* key : {"ICFLAG", "ICORE", "NINTO", "ISFLAG", "DUMPMAX"})
+            EXPECT_TRUE(management_int(*file, key).ok()) << c.name << ": " << key;
+    }
 }
 
 }  // namespace

@@ -408,6 +408,14 @@ TEST(StlWriter, OneTriangleIsSevenLinesBetweenSolidAndEndsolid) {
     const ReadResult<StlSolid> back = parse_ascii_stl(ascii_stl_text({t}), "back.stl");
     ASSERT_TRUE(back.ok());
     EXPECT_FLOAT_EQ(back->facets[0].vertex[2][1], 1234570.0f);
+    // The same through the file: the export's file is what the meshers' adapter reads.
+    TempFolder folder;
+    ASSERT_TRUE(write_ascii_stl(folder.file("vyki1.stl"), {t, t}));
+    const ReadResult<StlSolid> file = read_stl(folder.file("vyki1.stl"));
+    ASSERT_TRUE(file.ok()) << file.error().text();
+    ASSERT_EQ(file->facets.size(), 2u);
+    EXPECT_FLOAT_EQ(file->facets[1].vertex[2][2], -2.5f);
+    EXPECT_FLOAT_EQ(file->facets[1].vertex[1][0], 1.0f);
 }
 
 TEST(StlWriter, AFileThatCannotBeCreatedIsReported) {

@@ -53,6 +53,13 @@ TEST_P(RoundTrip, TextValueTextIsIdentical) {
     const ReadResult<StructureFile> again = parse(structure_file_text(*read));
     ASSERT_TRUE(again.ok());
     EXPECT_TRUE(*again == *read);
+    // The header alone, as the solver, the mapped mesher and the project information
+    // read it from the file written.
+    TempFolder folder;
+    ASSERT_TRUE(write_structure_file(folder.file("vyki1.txt"), *read));
+    const ReadResult<StructureHeaderLine> header = read_structure_header(folder.file("vyki1.txt"));
+    ASSERT_TRUE(header.ok()) << header.error().text();
+    EXPECT_TRUE(header->header == read->header);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RoundTrip, ::testing::ValuesIn(round_trip_cases),

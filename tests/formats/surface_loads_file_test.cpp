@@ -250,6 +250,37 @@ TEST(SurfaceLoadsFile, ConverterLayoutsKeepSixDecimalsAndSmallValues) {
     }
 }
 
+// The solver sizes its arrays by the first block's count before it knows the model:
+// in every layout a program writes, that count is the first block's rows, and the
+// whole file reads back to the blocks written.
+TEST(SurfaceLoadsFile, EveryWrittenLayoutGivesTheSolverItsFirstCount) {
+    const SurfaceLoadModel model = one_element(1);
+    SurfaceLoadRow row;
+    row.element = 1;
+    row.pressure = -0.5;
+    row.nodes = {1, 2, 6, 5};
+    SurfaceLoads loads;
+    loads.blocks.push_back({3, "Druck", {row, row}});
+    loads.blocks.push_back({4, "Sog", {row}});
+    SurfaceLoads single;
+    single.blocks.push_back({0, "", {row, row, row}});
+    for (SurfaceLoadsLayout layout : {SurfaceLoadsLayout::program, SurfaceLoadsLayout::abaqus_import,
+                                      SurfaceLoadsLayout::ansys_converter, SurfaceLoadsLayout::group_pressures}) {
+        for (const SurfaceLoads* written : {&loads, &single}) {
+            const std::string name =
+                "layout " + std::to_string(static_cast<int>(layout)) + ", " + std::to_string(written->blocks.size());
+            TempFolder folder;
+            ASSERT_TRUE(write_surface_loads(folder.file("vyki5.txt"), *written, model, layout)) << name;
+            const auto count = read_first_surface_load_count(folder.file("vyki5.txt"));
+            ASSERT_TRUE(count) << name << ": " << count.error().text();
+            EXPECT_EQ(*count, static_cast<long>(written->blocks[0].rows.size())) << name;
+            const auto read = read_surface_loads(folder.file("vyki5.txt"), model);
+            ASSERT_TRUE(read) << name << ": " << read.error().text();
+            EXPECT_EQ(read->blocks, written->blocks) << name;
+        }
+    }
+}
+
 // The importers' files read back and are written again byte for byte.
 TEST(SurfaceLoadsFile, ConverterFixturesWriteBackByteIdentical) {
     struct Fixture {

@@ -1,5 +1,5 @@
-// The files of a static temperature analysis: temperatures, strains, forces and
-// thermal conditions, their cut-short and non-number lines, and the condition text.
+// The result files of a static temperature analysis: temperatures, strains and forces,
+// their cut-short and non-number lines, and the step count of a topology optimisation.
 #include "formats/thermal_results.h"
 #include "temp_folder.h"
 
@@ -57,22 +57,6 @@ TEST(ThermalResults, RefuseFilesCutShortOrWithoutNumbers) {
     write_text_file(folder.file("f.txt"), "0 0\n1 0 1 2\n");
     EXPECT_FALSE(read_thermal_force_file(folder.file("f.txt"), 1).ok());
     EXPECT_EQ(read_node_temperature_file(folder.file("missing.txt"), 1).error().line, 0);
-}
-
-TEST(ThermalResults, ConditionsKeepAtMost83CharactersOfText) {
-    TempFolder folder;
-    const std::string long_text(100, 'T');
-    write_text_file(folder.file("vykti1.txt"), "3\n4 1 0 -20 cold\n9 1 0 20 " + long_text + "\n2 1 0 20.5\n");
-    const auto read = read_thermal_condition_file(folder.file("vykti1.txt"));
-    ASSERT_TRUE(read.ok()) << read.error().text();
-    ASSERT_EQ(read->size(), 3u);
-    EXPECT_EQ((*read)[0].node, 4);
-    EXPECT_EQ((*read)[0].value, -20);
-    EXPECT_EQ((*read)[0].text, "cold");
-    EXPECT_EQ((*read)[1].text, std::string(83, 'T'));
-    EXPECT_EQ((*read)[2].text, "");
-    write_text_file(folder.file("short.txt"), "2\n4 1 0 -20 cold\n");
-    EXPECT_EQ(read_thermal_condition_file(folder.file("short.txt")).error().line, 2);
 }
 
 TEST(ThermalResults, TopologyStepCountFromTheFirstLine) {

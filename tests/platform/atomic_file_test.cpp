@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -98,6 +100,12 @@ TEST(AtomicFile, ReadWholeFileReadsEveryByte) {
     EXPECT_FALSE(read_whole_file(folder.path(), back));
 }
 
+// A library that writes a file by name itself and tells of no failed write.
+void library_writes(const std::string& name, const std::string& text) {
+    std::ofstream out(name, std::ios::binary);
+    out << text;
+}
+
 // Every way the platform layer writes or copies a file into a project folder.
 struct Writer {
     const char* name;
@@ -118,6 +126,18 @@ const Writer writers[] = {
          const std::string source = fs::path(t).parent_path().parent_path().string() + "/source.txt";
          write_text_file(source, "new\n");
          return platform::copy_file(source, t).ok();
+     }},
+    {"StagedFiles",
+     [](const std::string& t) {
+         StagedFiles set;
+         return write_file_atomically(set.stage(t), "new\n") && set.commit();
+     }},
+    {"CheckedNamedWrite",
+     [](const std::string& t) {
+         CheckedNamedWrite file(t);
+         if (!file.is_open()) return false;
+         library_writes(file.name(), "new\n");
+         return file.commit();
      }},
 };
 
@@ -182,5 +202,116 @@ TEST_P(EveryWriter, GivesTheFileTheUsualPermissions) {
 
 INSTANTIATE_TEST_SUITE_P(Platform, EveryWriter, ::testing::ValuesIn(writers),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A disk that is full after 4 kB: every writer fails, says why (EFBIG under the limit,
+// ENOSPC on a real disk), keeps the old file byte for byte and leaves no temporary
+// file. The flushed buffer fails as well as a write that does not fit at once.
+struct FullDiskWriter {
+    const char* name;
+    std::function<bool(const std::string& target, const std::string& text)> write;
+};
+
+void PrintTo(const FullDiskWriter& writer, std::ostream* out) { *out << writer.name; }
+
+const FullDiskWriter full_disk_writers[] = {
+    {"write_file_atomically", [](const std::string& t, const std::string& x) { return write_file_atomically(t, x); }},
+    {"write_file_atomically_named",
+     [](const std::string& t, const std::string& x) { return write_file_atomically(t, x, t + "_tmp"); }},
+    {"AtomicFileWriter_in_small_writes",
+     [](const std::string& t, const std::string& x) {
+         AtomicFileWriter writer(t);
+         for (std::size_t at = 0; at < x.size(); at += 100) writer.write(std::string_view(x).substr(at, 100));
+         return writer.commit();
+     }},
+    {"AtomicFileWriter_stream",
+     [](const std::string& t, const std::string& x) {
+         AtomicFileWriter writer(t);
+         std::fputs(x.c_str(), writer.stream());
+         return writer.commit();
+     }},
+    {"StagedFiles",
+     [](const std::string& t, const std::string& x) {
+         StagedFiles set;
+         if (!write_file_atomically(set.stage(t), x)) return false;
+         return set.commit();
+     }},
+    {"CheckedNamedWrite",
+     [](const std::string& t, const std::string& x) {
+         CheckedNamedWrite file(t);
+         if (!file.is_open()) return false;
+         library_writes(file.name(), x);
+         if (file.commit()) return true;
+         errno = file.error();
+         return false;
+     }},
+};
+
+class FullDisk : public ::testing::TestWithParam<FullDiskWriter> {};
+
+TEST_P(FullDisk, FailsWithTheReasonAndKeepsTheOldFile) {
+    TempFolder folder;
+    const std::string target = folder.file("vyki1.txt");
+    const std::string old = "the old file, written whole\n";
+    write_text_file(target, old);
+    const std::string text(64 * 1024, 'n');
+    // 0: failed with EFBIG; 1: reported success; 2: failed for another reason.
+    const int outcome = run_on_full_disk(4096, [&] {
+        errno = 0;
+        if (GetParam().write(target, text)) return 1;
+        return errno == EFBIG ? 0 : 2;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(read_text_file(target), old);
+    EXPECT_EQ(entries(folder.path()), Names{"vyki1.txt"});
+    EXPECT_EQ(error_reason(EFBIG), "File too large");
+}
+
+INSTANTIATE_TEST_SUITE_P(Platform, FullDisk, ::testing::ValuesIn(full_disk_writers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Files that belong together go in place together: one that could not be written
+// keeps every target of the set as it was.
+TEST(StagedFiles, PutsTheSetInPlaceOnlyWhenEveryFileStandsWhole) {
+    TempFolder folder;
+    const std::string one = folder.file("vyki1.txt"), two = folder.file("vyki2.txt");
+    write_text_file(one, "old 1\n");
+    write_text_file(two, "old 2\n");
+    {
+        StagedFiles set;
+        ASSERT_TRUE(write_file_atomically(set.stage(one), "new 1\n"));
+        set.stage(two);  // its writer failed: nothing stands under the staging name
+        EXPECT_FALSE(set.commit());
+        EXPECT_EQ(set.failed(), two);
+        EXPECT_EQ(set.error(), ENOENT);
+    }
+    EXPECT_EQ(read_text_file(one), "old 1\n");
+    EXPECT_EQ(read_text_file(two), "old 2\n");
+    EXPECT_EQ(entries(folder.path()), (Names{"vyki1.txt", "vyki2.txt"}));
+    {
+        StagedFiles set;
+        ASSERT_TRUE(write_file_atomically(set.stage(one), "new 1\n"));
+        ASSERT_TRUE(write_file_atomically(set.stage(two), "new 2\n"));
+        EXPECT_EQ(read_text_file(one), "old 1\n");
+        EXPECT_TRUE(set.commit());
+    }
+    EXPECT_EQ(read_text_file(one), "new 1\n");
+    EXPECT_EQ(read_text_file(two), "new 2\n");
+    EXPECT_EQ(entries(folder.path()), (Names{"vyki1.txt", "vyki2.txt"}));
+}
+
+// What a library wrote is dropped when the library said it failed: the old file stays.
+TEST(CheckedNamedWrite, ADiscardedWriteKeepsTheOldFile) {
+    TempFolder folder;
+    const std::string target = folder.file("vykx.dxf");
+    write_text_file(target, "old drawing\n");
+    {
+        CheckedNamedWrite file(target);
+        ASSERT_TRUE(file.is_open());
+        library_writes(file.name(), "half a drawing");
+        file.discard();
+    }
+    EXPECT_EQ(read_text_file(target), "old drawing\n");
+    EXPECT_EQ(entries(folder.path()), Names{"vykx.dxf"});
+}
 
 }  // namespace

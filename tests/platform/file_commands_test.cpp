@@ -190,8 +190,9 @@ TEST(FileCommands, MessagesInBothLanguages) {
          "cannot copy, no such file: " + folder.file("none"),
          "Kopieren nicht moeglich, Datei fehlt: " + folder.file("none")},
         {"copy under a file", platform::copy_file(folder.file("file"), folder.file("file/copy")),
-         "cannot copy " + folder.file("file") + " to " + folder.file("file/copy"),
-         "Kopieren von " + folder.file("file") + " nach " + folder.file("file/copy") + " nicht moeglich"},
+         "cannot copy " + folder.file("file") + " to " + folder.file("file/copy") + ": Not a directory",
+         "Kopieren von " + folder.file("file") + " nach " + folder.file("file/copy") +
+             " nicht moeglich: Not a directory"},
         {"folder as file", platform::delete_file(folder.path()), "refusing to delete a folder: " + folder.path(),
          "Loeschen eines Verzeichnisses verweigert: " + folder.path()},
     };

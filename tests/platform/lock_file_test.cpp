@@ -137,4 +137,36 @@ TEST(LockFile, AHandedDownLockLivesAsLongAsTheProgram) {
     platform::end_program_group(second, 100);
 }
 
+// Whether a child process holds the lock of `folder` through what it inherited.
+bool child_holds_by_inheritance(const std::string& folder) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(LockFile::held_by_inheritance(folder, "vyk.lock") ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A program started under a lock its starter handed down works under it; one that
+// inherited nothing of a held lock (or finds no lock) does not hold it.
+TEST(LockFile, HeldByInheritanceOnlyThroughTheStartersOpenLock) {
+    TempFolder folder;
+    EXPECT_FALSE(child_holds_by_inheritance(folder.path()));
+    LockFile mine;
+    ASSERT_EQ(mine.take(folder.path(), "vyk.lock"), LockFile::State::taken);
+    EXPECT_TRUE(child_holds_by_inheritance(folder.path()));
+    mine.release(true);
+    const pid_t holder = hold_in_child(folder.path());
+    ASSERT_GT(holder, 0);
+    EXPECT_FALSE(child_holds_by_inheritance(folder.path()));
+    EXPECT_FALSE(LockFile::held_by_inheritance(folder.path(), "vyk.lock"));
+    end_child(holder);
+}
+
+// A refused run names the program that holds the lock, where it runs on this host.
+TEST(LockFile, NamesTheHoldersProgram) {
+    EXPECT_EQ(LockFile::holder_program(LockFile::this_holder()), "platform_test");
+    EXPECT_EQ(LockFile::holder_program("elsewhere " + std::to_string(getpid())), "");
+    EXPECT_EQ(LockFile::holder_program("no-process-number"), "");
+}
+
 }  // namespace

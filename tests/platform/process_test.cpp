@@ -53,6 +53,47 @@ TEST(RunProgram, AppendsWhenAsked) {
     EXPECT_EQ(read_text_file(folder.file("log.txt")), "one\ntwo\n");
 }
 
+// A program that did not end by itself is said to have been killed, with the signal,
+// never as a bare "status 137".
+TEST(ExitStatusText, SaysWhenAProgramWasKilled) {
+    using platform::Language;
+    const struct {
+        int status;
+        const char* english;
+        const char* german;
+    } rows[] = {
+        {0, "ended with status 0", "endete mit Status 0"},
+        {5, "ended with status 5", "endete mit Status 5"},
+        {platform::program_not_started, "ended with status 127", "endete mit Status 127"},
+        // A program may end with 137 itself (a shell whose child was killed does).
+        {137, "ended with status 137", "endete mit Status 137"},
+        {platform::program_killed + SIGKILL, "was killed by signal 9 (SIGKILL)",
+         "wurde durch Signal 9 (SIGKILL) beendet"},
+        {platform::program_killed + SIGSEGV, "was killed by signal 11 (SIGSEGV)",
+         "wurde durch Signal 11 (SIGSEGV) beendet"},
+        {platform::program_killed + SIGABRT, "was killed by signal 6 (SIGABRT)",
+         "wurde durch Signal 6 (SIGABRT) beendet"},
+        {platform::program_killed + SIGXFSZ, "was killed by signal 25 (SIGXFSZ)",
+         "wurde durch Signal 25 (SIGXFSZ) beendet"},
+        // A real-time signal has a number only.
+        {platform::program_killed + 40, "was killed by signal 40 (signal 40)",
+         "wurde durch Signal 40 (signal 40) beendet"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(platform::exit_status_text(row.status, Language::english), row.english) << row.status;
+        EXPECT_EQ(platform::exit_status_text(row.status, Language::german), row.german) << row.status;
+    }
+}
+
+TEST(ExitStatusText, NamesTheSignalOfARealKill) {
+    const int pid = platform::start_program_group({"sleep", {"30"}, "", ""});
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGKILL);
+    const int status = platform::wait_for_program_group(pid);
+    EXPECT_EQ(platform::killing_signal(status), SIGKILL);
+    EXPECT_EQ(platform::exit_status_text(status, platform::Language::english), "was killed by signal 9 (SIGKILL)");
+}
+
 // Whether process `pid` still lives (a zombie has ended).
 bool alive(long pid) {
     const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");

@@ -315,6 +315,41 @@ TEST(DeckNumbers, SmallValuesReadBackWithinOnePartInTenToTheFifteen) {
     }
 }
 
+// 1 Pa on the top of a 1 mm block modelled in metres gives nodal forces of about
+// 1e-7 N and less: the deck carries every one of them, for every solid type, and they
+// add up to the pressure times the area.
+TEST(DeckNumbers, ThePressureOfOnePascalOnAPartInMetresReachesTheDeckWhole) {
+    for (const int type : {1, 10, 16, 17}) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        TestModel model = block_model(type, 2, 2, 1, 0.001, 0.001, 0.0005);
+        load_top_fix_bottom(model, 0.0005, 1.0);
+        ScratchFolder folder;
+        model.write(folder.path());
+        const char* argv[] = {"vykaexp", "2"};
+        ASSERT_EQ(vykaexp_main(2, argv, folder.path(), quiet), exit_ok);
+        std::stringstream deck(read_text(folder.file("vyk.inp")));
+        std::string line, block;
+        double sum[3] = {0.0, 0.0, 0.0};
+        int loads = 0;
+        while (std::getline(deck, line)) {
+            if (line[0] == '*') {
+                block = line;
+                continue;
+            }
+            if (block.rfind("*CLOAD", 0) != 0) continue;
+            const std::vector<double> fields = deck_values(line, 1);
+            ASSERT_EQ(fields.size(), 2u) << line;
+            sum[static_cast<int>(fields[0]) - 1] += fields[1];
+            ++loads;
+        }
+        EXPECT_GT(loads, 0);
+        // The pressure pushes into the block, down on its top.
+        EXPECT_NEAR(sum[2], -1e-6, 1e-12 * 1e-6);
+        EXPECT_NEAR(sum[0], 0.0, 1e-12 * 1e-6);
+        EXPECT_NEAR(sum[1], 0.0, 1e-12 * 1e-6);
+    }
+}
+
 namespace {
 
 struct MaterialCase {

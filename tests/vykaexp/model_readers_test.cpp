@@ -136,13 +136,15 @@ TEST_P(SameDofTwice, KeepsTheRightLine) {
     EXPECT_DOUBLE_EQ(loaded.dof_value[g], GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SameDofTwice,
-                         ::testing::Values(DofCase{"displacement_then_force", "4 2 2 0.5\n4 2 1 7.0\n", dof_force, 7.0},
-                                           DofCase{"force_then_displacement", "4 2 1 7.0\n4 2 2 0.5\n", dof_force, 7.0},
-                                           DofCase{"two_displacements", "4 2 2 0.5\n4 2 2 0.7\n", dof_displacement,
-                                                   0.5},
-                                           DofCase{"two_forces", "4 2 1 1.0\n4 2 1 2.0\n", dof_force, 2.0}),
-                         [](const ::testing::TestParamInfo<DofCase>& info) { return std::string(info.param.name); });
+// A held DOF stays held whatever force the file puts on it: the support carries the
+// force, as every solver takes it.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SameDofTwice,
+    ::testing::Values(DofCase{"displacement_then_force", "4 2 2 0.5\n4 2 1 7.0\n", dof_displacement, 0.5},
+                      DofCase{"force_then_displacement", "4 2 1 7.0\n4 2 2 0.5\n", dof_displacement, 0.5},
+                      DofCase{"two_displacements", "4 2 2 0.5\n4 2 2 0.7\n", dof_displacement, 0.5},
+                      DofCase{"two_forces", "4 2 1 1.0\n4 2 1 2.0\n", dof_force, 2.0}),
+    [](const ::testing::TestParamInfo<DofCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Readers, OnlyTheFirstLoadCaseIsRead) {
     write_text(folder.file("vyki2.txt"), "1 1 0 0 0 0 case_1\n3 1 1 5.0\n1 2 0 0 0 0 case_2\n4 1 1 9.0\n");

@@ -27,7 +27,7 @@ const char* const carried[] = {
     "BOUNDARY",     "CLOAD",     "DSLOAD",      "DLOAD",          "SURFACE",        "STEP",          "END STEP",
     "STATIC",       "HEADING",   "PREPRINT",    "PART",           "END PART",       "ASSEMBLY",      "END ASSEMBLY",
     "END INSTANCE", "OUTPUT",    "NODE OUTPUT", "ELEMENT OUTPUT", "CONTACT OUTPUT", "ENERGY OUTPUT", "NODE PRINT",
-    "EL PRINT",     "NODE FILE", "EL FILE",     "RESTART",        "MONITOR",        "SECTION PRINT",
+    "EL PRINT",     "NODE FILE", "EL FILE",     "RESTART",        "MONITOR",        "SECTION PRINT", "AMPLITUDE",
 };
 
 std::string upper(std::string text) {

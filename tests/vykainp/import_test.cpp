@@ -566,7 +566,8 @@ TEST(Mended, ConstraintsAndForcesKeepTheirNodesAndDofs) {
         // "first, last" fixes the whole range.
         "*Boundary\nRange, 1, 3\n**\n"
         "*Boundary\nGen, 1, 1\nNone, ENCASTRE\n**\n"
-        // Two sets in one block keep their own forces; force before constraint.
+        // Two sets in one block keep their own forces; the force on a DOF that is
+        // held goes into the support, and the warnings name it.
         "*Cload\nA, 1, 5.\nB, 2, -100.\n**\n*Boundary\nB, 1, 2\n**\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
@@ -574,9 +575,11 @@ TEST(Mended, ConstraintsAndForcesKeepTheirNodesAndDofs) {
               (std::vector<std::string>{"Warnung: vyk.inp, Zeile 40: *Boundary an den Freiheitsgraden 5 bis 5 wird "
                                         "nicht uebernommen (Volumenelemente haben nur 1 bis 3)",
                                         "Warnung: vyk.inp, Zeile 41: *Boundary an den Freiheitsgraden 4 bis 6 wird "
-                                        "nicht uebernommen (Volumenelemente haben nur 1 bis 3)"}));
+                                        "nicht uebernommen (Volumenelemente haben nur 1 bis 3)",
+                                        "Warnung: vyk.inp: Knoten 12 ist am Freiheitsgrad 2 gehalten (*Boundary) und "
+                                        "belastet (*Cload -100.): das Lager nimmt die Last auf, sie verformt nichts"}));
     EXPECT_EQ(result.constraints,
-              "13\n"
+              "12\n"
               "       1        1        2 0\n"
               "       3        1        2 0\n"
               "       3        2        2 0\n"
@@ -588,7 +591,6 @@ TEST(Mended, ConstraintsAndForcesKeepTheirNodesAndDofs) {
               "      10        1        2 0\n"
               "      11        1        1 5.\n"
               "      12        1        2 0\n"
-              "      12        2        1 -100.\n"
               "      12        2        2 0\n");
 }
 
@@ -939,6 +941,167 @@ TEST(FacePressures, ADroppedLoadEndsTheRunWithWarnings) {
     EXPECT_EQ(result.files.count("vyki5.txt"), 0u);
     EXPECT_EQ(last_line(result.log), "vykainp mit Warnungen beendet!");
     EXPECT_EQ(result.console.find("ordnungsgemaess"), std::string::npos) << result.console;
+}
+
+// --- what the step makes of its conditions ----------------------------------------
+
+// Each deck gives the DOFs what CalculiX computes of it: a support holds against a
+// load on it, forces on one DOF add up, the later of two displacements holds, OP=NEW
+// on the step's first block removes the blocks before the step, and a load scales by
+// its amplitude at the end of the step.
+struct StepRow {
+    const char* name;
+    std::string before_step;  // model data behind the material
+    std::string step;
+    std::string time_line;                   // the *Static line
+    std::string constraints;                 // "vyki2.txt"
+    std::string surface;                     // "vyki5.txt", "" for none
+    std::vector<std::string> warning_parts;  // one in each warning line, in order
+    std::string log_part;                    // found in the log
+};
+
+void PrintTo(const StepRow& row, std::ostream* out) { *out << row.name; }
+
+std::vector<StepRow> step_rows() {
+    const std::string time = "1., 1., 1e-05, 1.\n";
+    const std::string half = "*Amplitude, name=Half\n0., 0., 2., 1.\n";
+    return {
+        {"SupportHoldsAgainstALoadOnIt",
+         "",
+         "*Boundary\n2, 1, 3\n3, 3, 3, -0.01\n*Cload\n2, 3, -5.\n3, 3, 7.\n",
+         time,
+         "4\n       2        1        2 0\n       2        2        2 0\n       2        3        2 0\n"
+         "       3        3        2 -0.01\n",
+         "",
+         {"node 2 is held in degree of freedom 3 (*Boundary) and loaded (*Cload -5.): the support takes the load",
+          "node 3 is held in degree of freedom 3 (*Boundary) and loaded (*Cload 7.)"},
+         ""},
+        {"ForcesOnOneDofAddUp",
+         "",
+         "*Cload\n2, 3, -50.\n4, 1, 2.5\n*Cload\n2, 3, -11.1\n",
+         time,
+         "2\n       2        3        1 -61.1\n       4        1        1 2.5\n",
+         "",
+         {},
+         "0 constraints and 2 point forces"},
+        {"LaterDisplacementHolds",
+         "",
+         "*Boundary\n2, 1, 1, 0.5\n3, 1, 1\n2, 1, 1, 0.7\n",
+         time,
+         "2\n       2        1        2 0.7\n       3        1        2 0\n",
+         "",
+         {},
+         ""},
+        {"NewOnTheFirstBoundaryOfTheStepRemovesTheModelData",
+         "*Boundary\n3, 1, 3\n",
+         "*Boundary, op=NEW\n2, 1, 1\n*Boundary, op=NEW\n4, 2, 2\n",
+         time,
+         "2\n       2        1        2 0\n       4        2        2 0\n",
+         "",
+         {},
+         "*Boundary, OP=NEW: 1 block(s) before the step no longer hold"},
+        {"NewOnALaterBoundaryRemovesNothing",
+         "*Boundary\n3, 1, 1\n",
+         "*Boundary\n2, 1, 1\n*Boundary, op=NEW\n4, 2, 2\n",
+         time,
+         "3\n       2        1        2 0\n       3        1        2 0\n       4        2        2 0\n",
+         "",
+         {"*Boundary with OP=NEW removes nothing"},
+         ""},
+        // Loads stand in the step alone: OP=NEW on them removes nothing of it.
+        {"NewOnLoadsOfTheStepAddsThem",
+         "",
+         "*Cload, op=NEW\n2, 3, -1.\n*Cload, op=NEW\n2, 3, -2.\n"
+         "*Dload, op=NEW\n1, P1, 3.\n*Dload, op=NEW\n1, P1, 1.\n",
+         time,
+         "1\n       2        3        1 -3\n",
+         "2\n1 3.000000 2 1 3\n1 1.000000 2 1 3\n",
+         {},
+         ""},
+        {"AmplitudeScalesLoadsAndDisplacements",
+         half,
+         "*Boundary, amplitude=Half\n3, 3, 3, -0.01\n*Cload, amplitude=HALF\n2, 3, -10.\n"
+         "*Dload, amplitude=Half\n1, P1, 3.\n",
+         time,
+         "2\n       2        3        1 -5\n       3        3        2 -0.005\n",
+         "1\n1 1.500000 2 1 3\n",
+         {},
+         "*Cload, AMPLITUDE=HALF: values times 0.5, its value at the end of the step (time 1)"},
+        // TIME DELAY= shifts the table to later times: at the end of the step it stands at 0.5.
+        {"AmplitudeOfADelayedLoad",
+         half,
+         "*Cload, amplitude=Half, time delay=0.5\n2, 3, -10.\n",
+         time,
+         "1\n       2        3        1 -2.5\n",
+         "",
+         {},
+         "values times 0.25, its value at the end of the step (time 0.5)"},
+        // At the end of a step of time 2 the table stands at its last value, held after it.
+        {"AmplitudeAtTheEndOfALongerStep",
+         "*Amplitude, name=Ramp, time=TOTAL TIME\n0., 0., 1., 0.25, 1., 0.5\n",
+         "*Cload, amplitude=Ramp\n2, 3, -10.\n",
+         "0.5, 2.\n",
+         "1\n       2        3        1 -5\n",
+         "",
+         {},
+         ""},
+    };
+}
+
+class StepConditions : public ::testing::TestWithParam<StepRow> {};
+
+TEST_P(StepConditions, GiveEachDofWhatCalculixComputes) {
+    const StepRow& row = GetParam();
+    DeckParts parts;
+    parts.material += row.before_step;
+    parts.step = row.step + "**\n";
+    std::string deck = parts.deck();
+    const std::string static_line = "*Static\n1., 1., 1e-05, 1.\n";
+    deck.replace(deck.find(static_line), static_line.size(), "*Static\n" + row.time_line);
+    const ImportResult result = import_deck(deck, "ENGLISH");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(result.has_error_line()) << result.log;
+    EXPECT_EQ(result.constraints, row.constraints);
+    EXPECT_EQ(result.surface, row.surface);
+    const std::vector<std::string> warnings = vykainp::import_warning_lines(result.log);
+    ASSERT_EQ(warnings.size(), row.warning_parts.size()) << result.log;
+    for (std::size_t k = 0; k < warnings.size(); ++k)
+        EXPECT_NE(warnings[k].find(row.warning_parts[k]), std::string::npos) << warnings[k];
+    EXPECT_NE(result.log.find(row.log_part), std::string::npos) << result.log;
+    // An amplitude is applied, never named as dropped.
+    EXPECT_EQ(result.log.find("*Amplitude is not imported"), std::string::npos) << result.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, StepConditions, ::testing::ValuesIn(step_rows()),
+                         [](const ::testing::TestParamInfo<StepRow>& info) { return info.param.name; });
+
+// A load whose amplitude gives no value at the end of the step is refused with its
+// line and the amplitude's name, never taken at its full value.
+TEST(Amplitudes, AnAmplitudeWithoutAValueRefusesItsLoad) {
+    const struct {
+        const char* amplitude;
+        const char* why;
+    } cases[] = {
+        {"", "*Cload, AMPLITUDE=Pulse: no *Amplitude of that name"},
+        {"*Amplitude, name=Pulse, definition=SMOOTH STEP\n0., 0., 1., 1.\n",
+         "*Cload, AMPLITUDE=Pulse: *Amplitude (line 18) with definition=SMOOTH STEP is not supported"},
+        {"*Amplitude, name=Pulse, shiftx=0.5\n0., 0., 1., 1.\n", "with shiftx=0.5 is not supported"},
+        {"*Amplitude, name=Pulse\n0., 0., 1.\n", "needs pairs of time and value in rising time"},
+        {"*Amplitude, name=Pulse\n1., 0., 0., 1.\n", "needs pairs of time and value in rising time"},
+        {"*Amplitude, name=Pulse\n0., 0., 1., 1.\n*Cload, amplitude=Pulse, time delay=later\n2, 3, -10.\n",
+         "*Cload, TIME DELAY=later is no number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amplitude);
+        DeckParts parts;
+        parts.material += c.amplitude;
+        parts.step = "*Cload, amplitude=Pulse\n2, 3, -10.\n**\n";
+        const ImportResult result = import_deck(parts.deck(), "ENGLISH");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.log.find("### "), std::string::npos) << result.log;
+        EXPECT_NE(result.log.find(c.why), std::string::npos) << result.log;
+        EXPECT_EQ(result.files.count("vyki2.txt"), 0u);
+    }
 }
 
 // --- wedges -----------------------------------------------------------------------

@@ -243,6 +243,33 @@ TEST(ConstraintsFile, MergesConstraintsAndForcesWithoutSorting) {
               "6\n1 1 2 0.000000\n2 4 1 7.000000\n1 3 1 -3.000000\n3 6 2 0.500000\n2 2 2 1.000000\n3 2 1 2.000000");
 }
 
+// Each DOF gets what ANSYS computes of the commands on it: a later D or F replaces an
+// earlier one of its kind, and a held DOF stays held whatever F says, the support
+// taking the force; the console names each such DOF once.
+TEST(ConstraintsFile, ADofHeldAndLoadedStaysHeldAndIsNamedOnce) {
+    const struct {
+        const char* name;
+        const char* commands;
+        const char* constraints;
+        const char* console;
+    } cases[] = {
+        {"HeldThenLoaded", "D,2,UZ,-2.5e-3\nF,2,FZ,-40\nF,2,FZ,-50\nF,2,FX,3\n", "2\n2 3 2 -0.002500\n2 1 1 3.000000",
+         "\nNote: line 12: F,2,FZ acts on UZ of node 2, which D holds: the support takes the load.\n"},
+        {"AllHoldsEveryLoadOfItsNode", "F,3,FY,7\nD,3,ALL,0\n", "3\n3 1 2 0.000000\n3 2 2 0.000000\n3 3 2 0.000000",
+         "\nNote: line 10: F,3,FY acts on UY of node 3, which D holds: the support takes the load.\n"},
+        {"LaterCommandsReplaceEarlierOnes", "D,2,UX,1\nF,3,FY,7\nD,2,UX,2\nF,3,FY,9\n",
+         "2\n2 1 2 2.000000\n3 2 1 9.000000", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conversion conversion(std::string(one_tetrahedron) + c.commands);
+        ASSERT_EQ(conversion.read_result, 0);
+        EXPECT_EQ(conversion.write(), 0);
+        EXPECT_EQ(conversion.file("vyki2.txt"), c.constraints);
+        EXPECT_EQ(conversion.console, c.console);
+    }
+}
+
 TEST(ConstraintsFile, LabelWithoutDegreeOfFreedomIsCountedNotWritten) {
     Conversion c(std::string(one_tetrahedron) + "D,4,TEMP,0\nF,4,PRES,1\nD,2,ALL,0\nSFE,1,1,PRES,,2\n");
     EXPECT_EQ(c.write(), 2);
@@ -302,7 +329,7 @@ TEST(OutputFiles, FileThatCannotBeCreatedStopsTheWriting) {
     Conversion c(std::string(one_tetrahedron) + "D,1,UX,0\nSFE,1,1,PRES,,1\n");
     std::filesystem::create_directory(c.output.file("vyki2.txt.tmp"));
     EXPECT_EQ(c.write(), ansys_output_file_error);
-    EXPECT_EQ(c.console, "\nFile error: Error while opening output file vyki2.txt.\n");
+    EXPECT_EQ(c.console, "\nFile error: Error while opening output file vyki2.txt (Is a directory).\n");
     EXPECT_TRUE(file_exists(c.output.file("vyki1.txt")));
     EXPECT_TRUE(file_exists(c.output.file("mat1.csv")));
     EXPECT_FALSE(file_exists(c.output.file("vyki2.txt")));
@@ -336,7 +363,8 @@ TEST(OutputFiles, TargetThatCannotBeReplacedStopsTheWritingAndLeavesNoTemporaryF
         std::filesystem::create_directory(c.output.file(name));
         vykans_test::write_file(c.output.file(name) + "/kept.txt", "kept");
         EXPECT_EQ(c.write(), ansys_output_file_error) << name;
-        EXPECT_EQ(c.console, std::string("\nFile error: Error while opening output file ") + name + ".\n");
+        EXPECT_EQ(c.console,
+                  std::string("\nFile error: Error while opening output file ") + name + " (Is a directory).\n");
         EXPECT_TRUE(std::filesystem::is_directory(c.output.file(name)));
         for (const auto& entry : std::filesystem::directory_iterator(c.output.path()))
             EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         // The time limit ends the mesher from a signal handler.
         nullptr, false, 0, nullptr, 0, true};
     program.words = &words;
+    program.outputs = {file_name::structure};
     return console_frame::run(program, argc, argv, ".", [&] {
         const char* limit = std::getenv("VYK_NETGEN_TIME_LIMIT");
         const unsigned seconds = limit && *limit ? static_cast<unsigned>(std::strtoul(limit, nullptr, 10)) : 600u;

@@ -1,11 +1,13 @@
 #include "netgen/netgen_adapter.h"
 
+#include "platform/atomic_file.h"
 #include "platform/input_file.h"
 
 #include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 #include "tetmesh/tet_mesh.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -42,9 +44,11 @@ bool is_binary_stl(const std::string& path) {
 char timeout_line[128] = "";
 
 void on_time_limit(int) {
-    // Only async-signal-safe calls here; nothing has been written under the mesh's name.
+    // Only async-signal-safe calls here; nothing has been written under the mesh's name,
+    // and an earlier run's mesh must not pass for this one's.
     const ssize_t written = write(STDOUT_FILENO, timeout_line, std::strlen(timeout_line));
     (void)written;
+    unlink(file_name::structure);
     _exit(1);
 }
 
@@ -66,8 +70,8 @@ bool parse_arguments(const std::vector<std::string>& args, NetgenRequest& out, s
 
 int run(const std::vector<std::string>& args, unsigned time_limit_seconds, bool german) {
     const auto said = [german](const std::string& de, const std::string& en) { return german ? de : en; };
-    // No earlier mesh may pass for this run's.
-    platform::delete_file(file_name::structure);
+    // No earlier mesh may pass for this run's (the time limit removes it itself).
+    tetmesh::EarlierMesh earlier(file_name::structure);
     NetgenRequest request;
     std::string why;
     if (!parse_arguments(args, request, why)) return tetmesh::fail("netgen: " + why);
@@ -153,9 +157,11 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds, bool 
     Ng_Exit();
     tetmesh::reorder_engine_nodes(out, ForeignOrder::netgen);
     tetmesh::orient_positively(out);
+    earlier.keep();
     if (!tetmesh::write_structure_file(file_name::structure, out))
         return tetmesh::fail(
-            said("netgen: vyki1.txt kann nicht geschrieben werden", "netgen: vyki1.txt cannot be written"));
+            said("netgen: vyki1.txt kann nicht geschrieben werden: ", "netgen: vyki1.txt cannot be written: ") +
+            error_reason(errno));
     // Read by the benchmark in either language.
     std::printf("netgen: engine seconds %.6f\n", engine_seconds);
     std::printf(german ? "netgen: %zu Knoten, %zu Tetraeder mit %d Knoten in vyki1.txt geschrieben\n"

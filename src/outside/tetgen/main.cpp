@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
         nullptr,
         false};
     program.words = &words;
+    program.outputs = {file_name::structure};
     return console_frame::run(program, argc, argv, ".", [&] {
         const char* engine = std::getenv("VYK_TETGEN_ENGINE");
         std::vector<std::string> args(argv + 1, argv + argc);

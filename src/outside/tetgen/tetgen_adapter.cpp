@@ -10,6 +10,7 @@
 #include "platform/processors.h"
 #include "tetmesh/tet_mesh.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <chrono>
@@ -269,7 +270,7 @@ bool text_stl_for_engine(const std::string& folder, const std::string& input, st
     const std::size_t dot = input.rfind('.');
     engine_input = (dot == std::string::npos ? input : input.substr(0, dot)) + "_text.stl";
     if (!write_file_atomically(platform::in_folder(folder, engine_input), text))
-        return why = engine_input + " cannot be written", false;
+        return why = engine_input + " cannot be written: " + error_reason(errno), false;
     std::printf("tetgen: %s is a binary STL of %zu facets; TetGen reads its text copy %s\n", input.c_str(),
                 stl->facets.size(), engine_input.c_str());
     return true;
@@ -298,7 +299,7 @@ std::string engine_switches(const TetgenSwitches& switches) {
 int run(const std::vector<std::string>& args, const std::string& folder, const std::string& engine, bool german) {
     const auto said = [german](const std::string& de, const std::string& en) { return german ? de : en; };
     // No earlier mesh may pass for this run's.
-    platform::delete_file(platform::in_folder(folder, file_name::structure));
+    tetmesh::EarlierMesh earlier(platform::in_folder(folder, file_name::structure));
     if (args.size() < 2)
         return tetmesh::fail(said("tetgen: Aufruf: tetgen -pa<Volumen>[o2]lBNEFI <Datei>.stl",
                                   "tetgen: usage: tetgen -pa<volume>[o2]lBNEFI <file>.stl"));
@@ -338,7 +339,9 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
     };
     if (status != 0) {
         remove_engine_files(base);
-        return engine_failed(said("TetGen endete mit Status ", "TetGen ended with status ") + std::to_string(status));
+        return engine_failed(
+            "TetGen " +
+            platform::exit_status_text(status, german ? platform::Language::german : platform::Language::english));
     }
     tetmesh::TetMesh mesh;
     const auto seconds_since = [](std::chrono::steady_clock::time_point start) {
@@ -355,9 +358,11 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
     const auto write_start = std::chrono::steady_clock::now();
     tetmesh::reorder_engine_nodes(mesh, ForeignOrder::tetgen);
     tetmesh::orient_positively(mesh);
+    earlier.keep();
     if (!tetmesh::write_structure_file(platform::in_folder(folder, file_name::structure), mesh))
         return tetmesh::fail(
-            said("tetgen: vyki1.txt kann nicht geschrieben werden", "tetgen: vyki1.txt cannot be written"));
+            said("tetgen: vyki1.txt kann nicht geschrieben werden: ", "tetgen: vyki1.txt cannot be written: ") +
+            error_reason(errno));
     std::printf("tetgen: reading %.3f s, removing the engine's files %.3f s, ordering and writing %.3f s\n",
                 read_seconds, clean_seconds, seconds_since(write_start));
     std::printf(german ? "tetgen: %zu Knoten, %zu Tetraeder mit %d Knoten in vyki1.txt geschrieben\n"

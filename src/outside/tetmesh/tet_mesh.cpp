@@ -4,6 +4,7 @@
 #include "formats/stl_file.h"
 #include "formats/structure_file.h"
 #include "platform/atomic_file.h"
+#include "platform/file_commands.h"
 #include "platform/processors.h"
 
 #include <algorithm>
@@ -144,6 +145,10 @@ std::string stl_surface_fault(const std::string& path, const std::string& name, 
             (open == 1 ? " Kante begrenzt" : " Kanten begrenzen") + " nur ein Dreieck";
     return name + ": the surface is not closed: " + std::to_string(open) +
         (open == 1 ? " edge borders" : " edges border") + " one facet only";
+}
+
+EarlierMesh::~EarlierMesh() {
+    if (!kept_) platform::delete_file(path_);
 }
 
 int fail(const std::string& message) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tetmesh {
@@ -41,6 +42,23 @@ double corner_volume(const TetMesh& mesh);
 // nodes), one material set over all elements (206000, 0.3, integration order 1 for
 // type 17 and 4 for type 16, then 0). False when it could not be written.
 bool write_structure_file(const std::string& path, const TetMesh& mesh);
+
+// The mesh an earlier run left under `path`: it goes when this run ends without a mesh
+// of its own, so that it never passes for this one's; but a new mesh that cannot be
+// written (a full disk) keeps it, since the run says it failed.
+class EarlierMesh {
+public:
+    explicit EarlierMesh(std::string path) : path_(std::move(path)) {}
+    ~EarlierMesh();
+    EarlierMesh(const EarlierMesh&) = delete;
+    EarlierMesh& operator=(const EarlierMesh&) = delete;
+    // This run wrote its own mesh there, or could not write it.
+    void keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool kept_ = false;
+};
 
 // What the STL at `path` itself says about a mesh an engine could not make: that it
 // cannot be read, or that its surface is not closed (said in German when `german`).

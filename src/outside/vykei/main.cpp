@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
         file_name::vykei_log,
         false};
     program.words = &words;
+    // Two runs in one folder would share CalculiX's job files and the log.
+    program.one_run_per_folder = true;
+    program.outputs = {file_name::eigen_results, file_name::mode_shapes_binary, file_name::vykei_log, "vykr_ccx.inp"};
     return console_frame::run(program, argc, argv, ".", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         return vykr::vykei_main(args, {".", vykr::default_ccx_program()});

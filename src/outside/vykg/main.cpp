@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
         file_name::vykg_log,
         false};
     program.words = &words;
+    program.outputs = {file_name::structure, file_name::constraints, file_name::solver_parameters,
+                       file_name::surface_loads, file_name::vykg_log};
     return console_frame::run(program, argc, argv, ".",
                               [&] { return vykg::run(".", std::vector<std::string>(argv + 1, argv + argc)); });
 }

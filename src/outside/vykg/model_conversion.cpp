@@ -1,5 +1,7 @@
 #include "vykg/model_conversion.h"
 
+#include <cerrno>
+
 #include "formats/element_orders.h"
 #include "formats/element_types.h"
 #include "formats/project_file_names.h"
@@ -509,8 +511,19 @@ void Converter::constraints() {
     for (const auto& [key, value] : lines) {
         block.lines.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), value});
     }
+    // A held DOF stays held whatever force acts on it: the support carries the
+    // force, as the NASTRAN and COSMOS solvers take it. The log names each.
+    DofConditions conditions = dof_conditions(block);
+    for (const ConstraintLine& load : conditions.held_loads) {
+        const std::string node = std::to_string(m_.node_id[used_nodes_[static_cast<std::size_t>(load.node - 1)]]);
+        const std::string dof = std::to_string(load.dof);
+        say("Knoten " + node + ", Freiheitsgrad " + dof +
+            ": gehalten und belastet, das Lager nimmt die Last auf / node " + node + ", degree of freedom " + dof +
+            ": held and loaded, the support takes the load");
+    }
+    block.lines = std::move(conditions.lines);
+    say(std::to_string(block.lines.size()) + " Randbedingungen / constraints and forces");
     out_.constraints.blocks.push_back(std::move(block));
-    say(std::to_string(lines.size()) + " Randbedingungen / constraints and forces");
     if (dropped > 0) {
         say(std::to_string(dropped) +
             " Randbedingungen an fremden Knoten oder Freiheitsgraden uebergangen / constraints on other nodes or DOF passed over");
@@ -812,7 +825,7 @@ Conversion convert_model(const ForeignModel& model, Kind kind, const std::string
     return Converter(model, kind, format).run();
 }
 
-bool write_conversion(const std::string& folder, const Conversion& c) {
+bool write_conversion(const std::string& folder, const Conversion& c, std::string& failed, int& error) {
     const StructureFile& s = c.structure;
     SurfaceLoadModel model;
     model.element_count = static_cast<long>(s.element_total());
@@ -821,8 +834,14 @@ bool write_conversion(const std::string& folder, const Conversion& c) {
     // Written in blocks: a model of a million elements is not held twice as text.
     // The lines are those of StructureFileWriter; the element lines of a large
     // model are made in runs side by side and written in their order.
+    StagedFiles outputs;
+    const auto not_written = [&](const char* name) {
+        failed = name;
+        error = errno != 0 ? errno : EIO;
+        return false;
+    };
     AtomicFileWriter out;
-    if (!out.open(folder + "/" + file_name::structure)) return false;
+    if (!out.open(outputs.stage(folder + "/" + file_name::structure))) return not_written(file_name::structure);
     StructureTextWriter text;
     text.header(s.header, s.ihflag);
     // Runs of node lines, then runs of element lines.
@@ -869,10 +888,17 @@ bool write_conversion(const std::string& folder, const Conversion& c) {
     for (const MaterialSetLine& line : s.material_sets) text.material_set(line);
     text.finish();
     out.write(text.text());
-    if (!out.commit()) return false;
-    return write_constraints(folder + "/" + file_name::constraints, c.constraints) &&
-        write_solver_parameters(folder + "/" + file_name::solver_parameters, c.parameters) &&
-        write_surface_loads(folder + "/" + file_name::surface_loads, c.surface_loads, model);
+    if (!out.commit()) return not_written(file_name::structure);
+    if (!write_constraints(outputs.stage(folder + "/" + file_name::constraints), c.constraints))
+        return not_written(file_name::constraints);
+    if (!write_solver_parameters(outputs.stage(folder + "/" + file_name::solver_parameters), c.parameters))
+        return not_written(file_name::solver_parameters);
+    if (!write_surface_loads(outputs.stage(folder + "/" + file_name::surface_loads), c.surface_loads, model))
+        return not_written(file_name::surface_loads);
+    if (outputs.commit()) return true;
+    failed = outputs.failed().substr(outputs.failed().rfind('/') + 1);
+    error = outputs.error();
+    return false;
 }
 
 }  // namespace vykg

@@ -57,8 +57,14 @@ struct Conversion {
 // `format` names the file's format in the log ("NASTRAN", "COSMOS").
 Conversion convert_model(const ForeignModel& model, Kind kind, const std::string& format);
 
-// Writes "vyki1.txt", "vyki2.txt", "vyki3.txt" and "vyki5.txt" into the folder;
-// false when one cannot be written.
-bool write_conversion(const std::string& folder, const Conversion& conversion);
+// Writes "vyki1.txt", "vyki2.txt", "vyki3.txt" and "vyki5.txt" into the folder as one
+// set: false when one cannot be written, with its name in `failed` and why in
+// `error` (an errno); the files that stood there are then all as they were.
+bool write_conversion(const std::string& folder, const Conversion& conversion, std::string& failed, int& error);
+inline bool write_conversion(const std::string& folder, const Conversion& conversion) {
+    std::string failed;
+    int error = 0;
+    return write_conversion(folder, conversion, failed, error);
+}
 
 }  // namespace vykg

@@ -15,16 +15,27 @@ int run(const std::string& folder, const std::vector<std::string>& arguments) {
     const char* outputs[] = {file_name::structure, file_name::constraints, file_name::solver_parameters,
                              file_name::surface_loads, file_name::vykg_log};
     std::error_code ignored;
-    for (const char* name : outputs) std::filesystem::remove(folder + "/" + name, ignored);
-
+    // Outputs of an earlier run never pass for this one's: a run that converts nothing
+    // removes them. A write that fails (a full disk) keeps them and says so.
+    const auto remove_outputs = [&] {
+        for (const char* name : outputs) std::filesystem::remove(folder + "/" + name, ignored);
+    };
     const std::string log_path = folder + "/" + file_name::vykg_log;
+    // The log, and standard error where the log cannot take it.
+    const auto finish = [&](std::string text, int code, std::FILE* stream) {
+        if (!write_file_atomically(log_path, text)) {
+            text += "### " + std::string(file_name::vykg_log) +
+                " nicht schreibbar / cannot be written: " + error_reason(errno) + " ###\n";
+            code = 1;
+        }
+        std::fputs(text.c_str(), stream);
+        return code;
+    };
     Kind kind = Kind::tetra;
     if (arguments.size() != 2 || (arguments[0] != "-nas" && arguments[0] != "-cos") ||
         !kind_from_option(arguments[1], kind)) {
-        const std::string text = "### Aufruf / usage: vykg -nas|-cos -tetra|-schei|-plate|-torus|-shell ###\n";
-        write_file_atomically(log_path, text);
-        std::fputs(text.c_str(), stderr);
-        return 1;
+        remove_outputs();
+        return finish("### Aufruf / usage: vykg -nas|-cos -tetra|-schei|-plate|-torus|-shell ###\n", 1, stderr);
     }
     const bool nastran = arguments[0] == "-nas";
     const std::string input = nastran ? file_name::nastran_deck : file_name::cosmos_deck;
@@ -35,10 +46,8 @@ int run(const std::string& folder, const std::vector<std::string>& arguments) {
         const bool read =
             nastran ? read_nastran_file(folder + "/" + input, model) : read_cosmos_file(folder + "/" + input, model);
         if (!read) {
-            const std::string text = "### " + input + " nicht lesbar / cannot be read ###\n";
-            write_file_atomically(log_path, text);
-            std::fputs(text.c_str(), stderr);
-            return 1;
+            remove_outputs();
+            return finish("### " + input + " nicht lesbar / cannot be read ###\n", 1, stderr);
         }
         conversion = convert_model(model, kind, nastran ? "NASTRAN" : "COSMOS");
         // A deck cut before its closing card has lost what stood behind the cut
@@ -50,15 +59,17 @@ int run(const std::string& folder, const std::vector<std::string>& arguments) {
     }
     bool written = false;
     if (conversion.ok) {
-        written = write_conversion(folder, conversion);
-        if (!written) {
-            conversion.log += "### Ausgabedateien nicht schreibbar / output files cannot be written ###\n";
-            for (int k = 0; k < 4; ++k) std::filesystem::remove(folder + "/" + outputs[k], ignored);
-        }
+        std::string failed;
+        int error = 0;
+        written = write_conversion(folder, conversion, failed, error);
+        if (!written)
+            conversion.log +=
+                "### " + failed + " nicht schreibbar / cannot be written: " + error_reason(error) + " ###\n";
+    } else {
+        remove_outputs();
     }
-    write_file_atomically(log_path, conversion.log);
-    std::fputs(conversion.log.c_str(), stdout);
-    return written ? 0 : 1;
+    // The report of a conversion stands on standard output whatever its end.
+    return finish(conversion.log, written ? 0 : 1, stdout);
 }
 
 }  // namespace vykg

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
         file_name::vykh_log,
         false};
     program.words = &words;
+    program.outputs = {file_name::structure, file_name::constraints, file_name::surface_loads, file_name::vykh_log};
     return console_frame::run(program, argc, argv, ".", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         return vykh::vykh_main(args, ".");

@@ -1,5 +1,7 @@
 #include "vykh/node_renumbering.h"
 
+#include "platform/atomic_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -198,7 +200,8 @@ bool renumber_folder(const std::string& folder, RenumberReport& report, std::str
     }
     std::string failed;
     if (!outputs.commit(failed)) {
-        error = "cannot write " + failed;
+        // The files that stood there are kept as they were, all of them.
+        error = failed + " cannot be written: " + error_reason(outputs.error());
         return false;
     }
     report.renumbered = true;
@@ -237,7 +240,12 @@ int vykh_main(const std::vector<std::string>& args, const std::string& folder) {
     vykr::OutputSet set(folder);
     if (std::FILE* out = set.open(file_name::vykh_log)) std::fputs(log.c_str(), out);
     std::string failed;
-    set.commit(failed);
+    if (!set.commit(failed)) {
+        // Standard output is the one place left to say so; the earlier log stays.
+        std::printf("### %s %s: %s\n", file_name::vykh_log,
+                    german ? "kann nicht geschrieben werden" : "cannot be written", error_reason(set.error()).c_str());
+        if (status == 0) status = 2;
+    }
     return status;
 }
 

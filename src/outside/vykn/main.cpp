@@ -15,5 +15,7 @@ int main(int argc, char** argv) {
         file_name::vykn_log,
         false};
     program.words = &words;
+    // A killed run leaves the temporary file of a mesh that may run to a hundred megabytes.
+    program.outputs = {file_name::structure, file_name::vykn_log};
     return console_frame::run(program, argc, argv, ".", [] { return vykn::run("."); });
 }

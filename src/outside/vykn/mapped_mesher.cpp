@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <unordered_map>
 
@@ -415,9 +417,19 @@ bool mesh(const MappedMesherInput& input, StructureFile& out, std::string& why, 
 int run(const std::string& folder) {
     const std::string target = folder + "/" + file_name::structure;
     std::string log;
+    // The log speaks the language of "vyk.dyn" in the folder.
+    const bool german = dimension_file_language(folder + "/" + file_name::dimensions) == language_german;
+    const auto unwritable = [&](const char* name, int error) {
+        return std::string(name) + (german ? " kann nicht geschrieben werden: " : " cannot be written: ") +
+            error_reason(error);
+    };
     const auto finish = [&](int code) {
-        write_file_atomically(folder + "/" + file_name::vykn_log, log);
-        return code;
+        if (write_file_atomically(folder + "/" + file_name::vykn_log, log)) return code;
+        // Standard output is the one place left for what the log would have said.
+        const std::string why = unwritable(file_name::vykn_log, errno);
+        std::fputs(log.c_str(), stdout);
+        std::printf("### vykn: %s\n", why.c_str());
+        return 1;
     };
     const auto failure = [&](const std::string& message) {
         // No mesh of an earlier run may pass for this one's.
@@ -425,8 +437,6 @@ int run(const std::string& folder) {
         log += "### vykn: " + message + "\n";
         return finish(1);
     };
-    // The log speaks the language of "vyk.dyn" in the folder.
-    const bool german = dimension_file_language(folder + "/" + file_name::dimensions) == language_german;
     ReadResult<MappedMesherInput> input = read_mapped_mesher_input(folder + "/" + file_name::mapped_mesher_input);
     if (!input) return failure(input.error().text());
     if (input->rules.empty())
@@ -434,8 +444,11 @@ int run(const std::string& folder) {
     StructureFile out;
     std::string why;
     if (!mesh(*input, out, why, german)) return failure(why);
-    if (!write_structure_file(target, out))
-        return failure(german ? "vyki1.txt kann nicht geschrieben werden" : "vyki1.txt cannot be written");
+    if (!write_structure_file(target, out)) {
+        // The mesh that stood there stays as it was: the disk may not take it again.
+        log += "### vykn: " + unwritable(file_name::structure, errno) + "\n";
+        return finish(1);
+    }
     const std::string in = std::to_string(input->structure.element_total()),
                       elements = std::to_string(out.element_total()), nodes = std::to_string(out.node_total());
     log += german

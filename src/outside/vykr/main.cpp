@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
         file_name::vykr_log,
         false};
     program.words = &words;
+    // Two runs in one folder would share CalculiX's job files and the log.
+    program.one_run_per_folder = true;
+    namespace n = file_name;
+    program.outputs = {n::result0,        n::result1,  n::displacements, n::result3,         n::nodal_forces,
+                       n::gauss_stresses, n::stresses, n::vykr_log,      n::solver_settings, "vykr_ccx.inp"};
     return console_frame::run(program, argc, argv, ".", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         return vykr::vykr_main(args, {".", vykr::default_ccx_program()});

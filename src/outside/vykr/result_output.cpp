@@ -1,5 +1,6 @@
 #include "vykr/result_output.h"
 
+#include <cerrno>
 #include <cmath>
 #include <string>
 
@@ -15,33 +16,37 @@ std::string OutputSet::path_of(const std::string& name) const { return folder_.e
 std::FILE* OutputSet::open(const std::string& name) {
     std::string temporary;
     std::FILE* file = open_temporary_beside(path_of(name), temporary);
+    if (file == nullptr && error_ == 0) error_ = errno != 0 ? errno : EIO;
     entries_.push_back({name, file, temporary});
     return file;
 }
 
 bool OutputSet::commit(std::string& failed) {
     bool ok = true;
+    const auto fail = [&](const Entry& entry, int error) {
+        if (ok) {
+            failed = entry.name;
+            error_ = error != 0 ? error : EIO;
+        }
+        ok = false;
+    };
     for (Entry& entry : entries_) {
         if (entry.file == nullptr) {
-            if (ok) failed = entry.name;
-            ok = false;
+            fail(entry, error_);
             continue;
         }
+        errno = 0;
         const bool written = std::fflush(entry.file) == 0 && std::ferror(entry.file) == 0;
+        const int write_error = errno;
         const bool closed = std::fclose(entry.file) == 0;
+        const int close_error = errno;
+        if (!written || !closed) fail(entry, !written ? write_error : close_error);
         entry.file = nullptr;
-        if (!written || !closed) {
-            if (ok) failed = entry.name;
-            ok = false;
-        }
     }
     if (ok) {
         for (const Entry& entry : entries_) {
             const std::string target = path_of(entry.name);
-            if (!replace_with_temporary(entry.temporary, target)) {
-                if (ok) failed = entry.name;
-                ok = false;
-            }
+            if (!replace_with_temporary(entry.temporary, target)) fail(entry, errno);
         }
     }
     if (!ok) {

@@ -31,9 +31,11 @@ public:
     // created.
     std::FILE* open(const std::string& name);
     // True when every file was written and renamed; otherwise `failed` names the
-    // first file that failed and no target was replaced.
+    // first file that failed, error() tells why (an errno, ENOSPC on a full disk) and
+    // no target was replaced.
     bool commit(std::string& failed);
     void discard();
+    int error() const { return error_; }
 
 private:
     struct Entry {
@@ -44,6 +46,7 @@ private:
     std::string path_of(const std::string& name) const;
     std::string folder_;
     std::vector<Entry> entries_;
+    int error_ = 0;
 };
 
 // Stresses of a static run, per integration point and per element corner.
@@ -78,41 +81,41 @@ struct ResultLabels {
 // formats/result_reports.h and formats/vibration_results.h; the caller writes them
 // there.
 
-// "vyko2.txt": one block, its third header line "Lastfall"/"Loadcase" and the case
+// file_name::displacements: one block, its third header line "Lastfall"/"Loadcase" and the case
 // number, the nodes' x, y, z displacements (the deflection alone for plate models).
 DisplacementFile displacement_results(const vykaexp::ExportModel& model, const NodeVectorTable& displacements,
                                       const ResultLabels& labels);
 
-// "vyko4.txt": a title, a dashed line, a caption, a second dashed line, three lines
+// file_name::nodal_forces: a title, a dashed line, a caption, a second dashed line, three lines
 // (blank, column titles, blank), then the nodes' forces x, y, z.
 NodalForceFile nodal_force_results(const vykaexp::ExportModel& model, const NodeVectorTable& forces,
                                    const ResultLabels& labels);
 
-// "vyko8.txt": one block of the corner values and the element means.
+// file_name::stresses: one block of the corner values and the element means.
 CornerStressFile corner_stress_results(const vykaexp::ExportModel& model, const StressResults& stresses,
                                        const ResultLabels& labels);
 
-// "vyko5.txt": one block, layout 2 for plane models and 3 otherwise; order 0 gives
+// file_name::gauss_stresses: one block, layout 2 for plane models and 3 otherwise; order 0 gives
 // the header alone.
 GaussStressFile gauss_stress_results(const vykaexp::ExportModel& model, const StressResults& stresses,
                                      const ResultLabels& labels);
 
-// "vyko3.txt": the stress components of every integration point as a table to read.
+// file_name::result3: the stress components of every integration point as a table to read.
 StressTableFile stress_table_results(const StressResults& stresses, const ResultLabels& labels);
 
-// "vyko0.txt": the prepared input: counts, element types and their CalculiX
+// file_name::result0: the prepared input: counts, element types and their CalculiX
 // elements, materials and sections.
 PreparedInputFile prepared_input_results(const vykaexp::ExportModel& model, const std::vector<MaterialRow>& materials,
                                          const vykaexp::SolverDeckOptions& options, const ResultLabels& labels);
 
-// "vyko1.txt": the prepared constraints: every given displacement and force of the
+// file_name::result1: the prepared constraints: every given displacement and force of the
 // load case, surface loads already turned into nodal forces.
 PreparedConstraintsFile prepared_constraints_results(const vykaexp::ExportModel& model, const ResultLabels& labels);
 
-// "vykeio0.txt": the eigenfrequencies in cycles per unit time.
+// file_name::eigen_results: the eigenfrequencies in cycles per unit time.
 EigenfrequencyFile eigenfrequency_results(const std::vector<double>& frequencies, const ResultLabels& labels);
 
-// "vyko6.bny": one mode shape per frequency, node 1 first.
+// file_name::mode_shapes_binary: one mode shape per frequency, node 1 first.
 std::vector<ModeShape> mode_shape_results(int32_t node_count, const std::vector<double>& frequencies,
                                           const std::vector<NodeVectorTable>& modes);
 

@@ -3,6 +3,7 @@
 #include "platform/input_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,7 +16,9 @@
 
 #include "formats/element_types.h"
 #include "formats/project_file_names.h"
+#include "formats/result_kinds.h"
 #include "formats/run_record.h"
+#include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/process.h"
 #include "platform/processors.h"
@@ -37,6 +40,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const char* const deck_name = "vykr_ccx";
+
+// The simulation types of the runs, as the management file numbers them.
+constexpr int linear_simulation = 1;
+constexpr int vibration_simulation = 3;
 
 const char* axis_name(int direction) { return direction == 1 ? "x" : direction == 2 ? "y" : "z"; }
 
@@ -63,16 +70,18 @@ public:
         std::fflush(stdout);
     }
     void say(const Text& text) { line(german_ ? text.german : text.english); }
-    void write() const {
-        OutputSet set(folder_);
-        std::FILE* out = set.open(name_);
-        if (out != nullptr) {
-            std::fputs(text_.c_str(), out);
-        }
-        std::string failed;
-        if (!set.commit(failed)) {
-            std::fprintf(stderr, "### cannot write %s\n", name_.c_str());
-        }
+    // Writes the log and gives the run's status: a log that cannot be written whole
+    // keeps the one that stood there, is said on standard output (the one place left)
+    // and fails a run that had succeeded.
+    int finish(int code) const {
+        if (write_file_atomically(platform::in_folder(folder_, name_), text_)) return code;
+        const std::string reason = error_reason(errno);
+        std::printf("%s\n",
+                    (german_ ? "### " + name_ + " kann nicht geschrieben werden: " + reason
+                             : "### " + name_ + " cannot be written: " + reason)
+                        .c_str());
+        std::fflush(stdout);
+        return code == exit_ok ? exit_output : code;
     }
 
 private:
@@ -434,7 +443,9 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
         return false;
     }
     if (written != vykaexp::deck_ok) {
-        log.say({"### Kann die CalculiX-Eingabe nicht schreiben", "### Cannot write the CalculiX input"});
+        const std::string why = std::string(deck_name) + ".inp: " + error_reason(errno);
+        log.say({"### Kann die CalculiX-Eingabe nicht schreiben (" + why + ")",
+                 "### Cannot write the CalculiX input (" + why + ")"});
         return false;
     }
 
@@ -501,7 +512,9 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
                                        " iterations: stopped; " + direct_solver_text.english});
         return false;
     }
-    log.line("CalculiX: " + environment.ccx_program + " -i " + deck_name + ", status " + std::to_string(status));
+    log.line("CalculiX: " + environment.ccx_program + " -i " + deck_name + ", " +
+             (platform::killing_signal(status) != 0 ? platform::exit_status_text(status, platform::Language::english)
+                                                    : "status " + std::to_string(status)));
 
     // The status, then the error lines, then the results decide.
     std::ifstream ccx_log;
@@ -534,8 +547,8 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
         return false;
     }
     if (status != 0) {
-        log.say({"### CalculiX endete mit Status " + std::to_string(status),
-                 "### CalculiX ended with status " + std::to_string(status)});
+        log.say({"### CalculiX " + platform::exit_status_text(status, platform::Language::german),
+                 "### CalculiX " + platform::exit_status_text(status, platform::Language::english)});
         return false;
     }
     if (error_seen) {
@@ -604,32 +617,64 @@ bool take_beam_results(const PreparedRun& run, int32_t criterion, CalculixResult
     return true;
 }
 
+// Writes the run record; one that cannot be written is said in the log, and the run
+// fails with exit_output where it would have succeeded.
 void write_run_record(const std::string& folder, const std::string& name,
-                      const std::vector<std::pair<std::string, std::string>>& keys) {
+                      const std::vector<std::pair<std::string, std::string>>& keys, RunLog& log, int& code) {
     RunRecord record;
     record.entries = keys;
-    ::write_run_record(platform::in_folder(folder, name), record);
+    if (::write_run_record(platform::in_folder(folder, name), record)) return;
+    const std::string reason = error_reason(errno);
+    log.say(
+        {"### " + name + " kann nicht geschrieben werden: " + reason, "### " + name + " cannot be written: " + reason});
+    if (code == exit_ok) code = exit_output;
 }
 
-// Writes the named result files in order; on the first failure removes the ones
-// already written and returns the failed name, else returns empty.
+// Writes the named result files as one set: each beside its target, all put in place
+// once every one is whole. On a failure the results that stood there are all kept,
+// and the failed name is returned with why in `error` (an errno); else empty.
 std::string write_static_results(
     const std::string& folder,
-    const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>>& files) {
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!files[i].second(platform::in_folder(folder, files[i].first))) {
-            for (std::size_t k = 0; k < i; ++k) {
-                remove_file(platform::in_folder(folder, files[k].first));
-            }
-            return files[i].first;
+    const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>>& files, int& error) {
+    StagedFiles set;
+    for (const auto& [name, write] : files) {
+        if (!write(set.stage(platform::in_folder(folder, name)))) {
+            error = errno;
+            return name;
         }
     }
-    return {};
+    if (set.commit()) return {};
+    error = set.error();
+    return set.failed().substr(set.failed().rfind('/') + 1);
 }
 
-const char* const static_results[] = {file_name::result0, file_name::result1,      file_name::displacements,
-                                      file_name::result3, file_name::nodal_forces, file_name::gauss_stresses,
-                                      file_name::stresses};
+// The results an earlier run left: they never pass for this run's, so they go when
+// the run ends without results of its own; but results that could not be written
+// (a full disk) keep them as they were, the status saying the run failed.
+class EarlierResults {
+public:
+    EarlierResults(std::string folder, std::vector<std::string> names)
+        : folder_(std::move(folder)), names_(std::move(names)) {}
+    ~EarlierResults() {
+        if (kept_) return;
+        for (const std::string& name : names_) remove_file(platform::in_folder(folder_, name));
+    }
+    EarlierResults(const EarlierResults&) = delete;
+    EarlierResults& operator=(const EarlierResults&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    std::string folder_;
+    std::vector<std::string> names_;
+    bool kept_ = false;
+};
+
+// The files the caller judges a run by, named in the log as they are written.
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
 
 }  // namespace
 
@@ -645,9 +690,7 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     log.say({"vykr: linearer Solver mit CalculiX", "vykr: linear solver on CalculiX"});
 
     // Old results of the folder never pass for results of this run.
-    for (const char* name : static_results) {
-        remove_file(platform::in_folder(folder, name));
-    }
+    EarlierResults earlier(folder, required_run_files(linear_simulation));
 
     bool compute = false;
     std::string solver;
@@ -670,8 +713,7 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     if (!usable) {
         log.say({"### Aufruf: vykr -t|-c [-choly|-siccg|-sorcg|-parao]",
                  "### Usage: vykr -t|-c [-choly|-siccg|-sorcg|-parao]"});
-        log.write();
-        return exit_usage;
+        return log.finish(exit_usage);
     }
     if (solver.empty()) {
         int32_t icflag = 0;
@@ -682,10 +724,9 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     PreparedRun run;
     int code = exit_ok;
     if (!prepare_run(folder, false, run, log, code)) {
-        log.write();
         write_run_record(folder, file_name::solver_settings,
-                         {{"PROGRAM", "vykr"}, {"MODE", args[0]}, {"STATUS", std::to_string(code)}});
-        return code;
+                         {{"PROGRAM", "vykr"}, {"MODE", args[0]}, {"STATUS", std::to_string(code)}}, log, code);
+        return log.finish(code);
     }
     run.options.analysis = vykaexp::DeckAnalysis::linear_static;
     run.options.equation_solver = solver;
@@ -708,9 +749,8 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     };
     if (!compute) {
         record.push_back({"STATUS", "0"});
-        write_run_record(folder, file_name::solver_settings, record);
-        log.write();
-        return exit_ok;
+        write_run_record(folder, file_name::solver_settings, record, log, code);
+        return log.finish(code);
     }
 
     remove_calculix_files(folder);
@@ -770,9 +810,8 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     }
     if (!ok) {
         record.push_back({"STATUS", std::to_string(exit_calculix)});
-        write_run_record(folder, file_name::solver_settings, record);
-        log.write();
-        return exit_calculix;
+        write_run_record(folder, file_name::solver_settings, record, log, code);
+        return log.finish(exit_calculix);
     }
 
     ResultLabels labels;
@@ -780,6 +819,7 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     labels.load_case = run.load_case.number;
     labels.integration_order = run.parameters.integration_order;
     // All results or none: what was written before a failure goes again.
+    int write_error = 0;
     const std::string failed = write_static_results(
         folder,
         {{file_name::result0,
@@ -808,15 +848,20 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
           [&](const std::string& path) {
               return write_gauss_stress_file(path, gauss_stress_results(run.model, stresses, labels));
           }},
-         {file_name::stresses, [&](const std::string& path) {
+         {file_name::stresses,
+          [&](const std::string& path) {
               return write_corner_stress_file(path, corner_stress_results(run.model, stresses, labels));
-          }}});
+          }}},
+        write_error);
+    // Written whole, or kept whole as they stood.
+    earlier.keep();
     if (!failed.empty()) {
-        log.say({"### Kann " + failed + " nicht schreiben", "### Cannot write " + failed});
+        const std::string reason = error_reason(write_error);
+        log.say({"### " + failed + " kann nicht geschrieben werden: " + reason,
+                 "### " + failed + " cannot be written: " + reason});
         record.push_back({"STATUS", std::to_string(exit_output)});
-        write_run_record(folder, file_name::solver_settings, record);
-        log.write();
-        return exit_output;
+        write_run_record(folder, file_name::solver_settings, record, log, code);
+        return log.finish(exit_output);
     }
     remove_calculix_files(folder);
 
@@ -828,40 +873,35 @@ int vykr_main(const std::vector<std::string>& args, const RunEnvironment& enviro
     record.push_back({"STATUS", "0"});
     record.push_back({"TIMECCX", ccx_time});
     record.push_back({"TIMEOWN", own_time});
-    write_run_record(folder, file_name::solver_settings, record);
-    log.say({"Ergebnisse geschrieben: vyko0.txt bis vyko5.txt, vyko8.txt",
-             "results written: vyko0.txt to vyko5.txt, vyko8.txt"});
+    write_run_record(folder, file_name::solver_settings, record, log, code);
+    const std::string written = joined(required_run_files(linear_simulation));
+    log.say({"Ergebnisse geschrieben: " + written, "results written: " + written});
     log.say({"Zeit: CalculiX " + ccx_time + " s, vykr ohne CalculiX " + own_time + " s",
              "time: CalculiX " + ccx_time + " s, vykr outside CalculiX " + own_time + " s"});
     log.say({"vykr: Berechnung abgeschlossen", "vykr: calculation finished"});
-    log.write();
-    return exit_ok;
+    return log.finish(code);
 }
 
 int vykei_main(const std::vector<std::string>& args, const RunEnvironment& environment) {
     const std::string& folder = environment.folder;
     RunLog log(folder, file_name::vykei_log, folder_language_is_german(folder));
     log.say({"vykei: Eigenschwingungen mit CalculiX", "vykei: free vibration on CalculiX"});
-    remove_file(platform::in_folder(folder, file_name::eigen_results));
-    remove_file(platform::in_folder(folder, file_name::mode_shapes_binary));
+    EarlierResults earlier(folder, required_run_files(vibration_simulation));
     if (!args.empty()) {
         log.say({"### Aufruf: vykei ohne Argumente", "### Usage: vykei without arguments"});
-        log.write();
-        return exit_usage;
+        return log.finish(exit_usage);
     }
 
     PreparedRun run;
     int code = exit_ok;
     if (!prepare_run(folder, true, run, log, code)) {
-        log.write();
-        return code;
+        return log.finish(code);
     }
     int32_t eigen_count = 0;
     if (!read_manage_int(folder, "EIGNUM", eigen_count) || eigen_count < 1) {
         log.say({"### vykmanage.txt nennt keine Anzahl an Eigenwerten (EIGNUM)",
                  "### vykmanage.txt names no number of eigenvalues (EIGNUM)"});
-        log.write();
-        return exit_input;
+        return log.finish(exit_input);
     }
     // More eigenvalues than the model has free degrees of freedom are not to be had:
     // CalculiX would search for them at length and end without an answer.
@@ -873,8 +913,7 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
                      std::to_string(free_count) + " des Modells",
                  "### EIGNUM " + std::to_string(eigen_count) + " is above the model's " + std::to_string(free_count) +
                      " free degrees of freedom"});
-        log.write();
-        return exit_input;
+        return log.finish(exit_input);
     }
     run.options.analysis = vykaexp::DeckAnalysis::frequency;
     run.options.eigen_count = eigen_count;
@@ -887,33 +926,37 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
     // A failed run leaves none of CalculiX's files behind (they can be large).
     if (!run_calculix(environment, run, log, results, seconds)) {
         remove_calculix_files(folder);
-        log.write();
-        return exit_calculix;
+        return log.finish(exit_calculix);
     }
     if (results.frequencies.empty() || results.displacements.size() < results.frequencies.size()) {
         log.say({"### CalculiX hat keine Eigenfrequenzen geschrieben", "### CalculiX wrote no eigenfrequencies"});
         remove_calculix_files(folder);
-        log.write();
-        return exit_calculix;
+        return log.finish(exit_calculix);
     }
 
     ResultLabels labels;
     labels.german = log.german();
+    int write_error = 0;
     const std::string failed = write_static_results(
         folder,
         {{file_name::eigen_results,
           [&](const std::string& path) {
               return write_eigenfrequency_file(path, eigenfrequency_results(results.frequencies, labels));
           }},
-         {file_name::mode_shapes_binary, [&](const std::string& path) {
+         {file_name::mode_shapes_binary,
+          [&](const std::string& path) {
               return write_mode_shape_file(
                   path, mode_shape_results(run.model.header.node_count, results.frequencies, results.displacements));
-          }}});
+          }}},
+        write_error);
+    // Written whole, or kept whole as they stood.
+    earlier.keep();
     if (!failed.empty()) {
-        log.say({"### Kann " + failed + " nicht schreiben", "### Cannot write " + failed});
+        const std::string reason = error_reason(write_error);
+        log.say({"### " + failed + " kann nicht geschrieben werden: " + reason,
+                 "### " + failed + " cannot be written: " + reason});
         remove_calculix_files(folder);
-        log.write();
-        return exit_output;
+        return log.finish(exit_output);
     }
     remove_calculix_files(folder);
     for (std::size_t i = 0; i < results.frequencies.size(); ++i) {
@@ -922,8 +965,7 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
         log.line(text);
     }
     log.say({"vykei: Berechnung abgeschlossen", "vykei: calculation finished"});
-    log.write();
-    return exit_ok;
+    return log.finish(exit_ok);
 }
 
 }  // namespace vykr

@@ -1,7 +1,9 @@
 // The solver programs as calls: `vykr` (linear statics) and `vykei` (free
 // vibration) read the working copies of a folder, have CalculiX compute and write
 // their result files there. Every failure ends with a "###" line in the program's
-// log, a non-zero status and none of the program's result files in the folder.
+// log, a non-zero status and none of the program's result files in the folder, but
+// for results that could not be written (a full disk): the results that stood there
+// are then kept whole, as they were.
 #pragma once
 
 #include <string>
@@ -31,11 +33,12 @@ std::string default_ccx_program();
 
 // args: the words after the program name: "-t" (check the input) or "-c" (check
 // and compute), then optionally the solver word "-choly", "-siccg", "-sorcg" or
-// "-parao". Writes "vykr.log" and "vykr.dyn"; with "-c" also "vyko0.txt" to
-// "vyko5.txt" and "vyko8.txt". Returns the exit status.
+// "-parao". Writes "vykr.log" and "vykr.dyn"; with "-c" also the files a linear run
+// must leave (required_run_files of formats/result_kinds.h). Returns the exit status.
 int vykr_main(const std::vector<std::string>& args, const RunEnvironment& environment);
 
-// No arguments. Writes "vykei.log"; on success "vykeio0.txt" and "vyko6.bny".
+// No arguments. Writes "vykei.log"; on success the eigenfrequencies and the mode
+// shapes, the files a free-vibration run must leave (formats/result_kinds.h).
 int vykei_main(const std::vector<std::string>& args, const RunEnvironment& environment);
 
 }  // namespace vykr

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -273,13 +274,19 @@ std::string without_break(std::string text) {
 }  // namespace
 
 bool write_dxf(const std::string& path, const DxfDrawing& d) {
-    const std::string temporary = create_temporary_beside(path);
-    if (temporary.empty()) return false;
+    // The library's stream tells no failed write: every byte goes through a checked
+    // writer, and the drawing replaces the old one only when it is whole.
+    CheckedNamedWrite file(path);
+    if (!file.is_open()) {
+        errno = file.error();
+        return false;
+    }
     DL_Dxf dxf;
-    std::unique_ptr<DL_WriterA> dw(dxf.out(temporary.c_str(), DL_Codes::AC1009));
+    std::unique_ptr<DL_WriterA> dw(dxf.out(file.name().c_str(), DL_Codes::AC1009));
     if (!dw || dw->openFailed()) {
         dw.reset();
-        std::remove(temporary.c_str());
+        file.discard();
+        errno = EIO;
         return false;
     }
     dxf.writeHeader(*dw);
@@ -332,7 +339,10 @@ bool write_dxf(const std::string& path, const DxfDrawing& d) {
     dw->sectionEnd();
     dw->dxfEOF();
     dw->close();
-    return replace_with_temporary(temporary, path);
+    dw.reset();
+    if (file.commit()) return true;
+    errno = file.error();
+    return false;
 }
 
 bool read_dxf(const std::string& path, DxfDrawing& drawing) {

@@ -50,7 +50,8 @@ struct DxfDrawing {
 };
 
 // The drawing's texts and entities written as DXF (release 12, readable by any CAD
-// program) through a temporary file beside `path`; false when it cannot be written.
+// program) through a temporary file beside `path`; false when it cannot be written
+// whole (errno tells why), and `path` is then as it was.
 // Reals are written in their shortest round-trip form, so a drawing read back gives
 // the very same coordinates.
 bool write_dxf(const std::string& path, const DxfDrawing& drawing);

@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
         file_name::vykx_log,
         false};
     program.words = &words;
+    program.outputs = {file_name::dxf_drawing,       file_name::structure,     file_name::constraints,
+                       file_name::solver_parameters, file_name::surface_loads, file_name::mapped_mesher_input,
+                       file_name::vykx_log};
     return console_frame::run(program, argc, argv, ".",
                               [&] { return vykx::run(".", std::vector<std::string>(argv + 1, argv + argc)); });
 }

@@ -9,6 +9,7 @@
 #include "platform/atomic_file.h"
 #include "vykx/dxf_exchange.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -73,6 +74,8 @@ public:
 
     int go();
     const std::string& log() const { return log_; }
+    // A write that failed keeps the files that stood there: they are not removed.
+    bool write_failed() const { return write_failed_; }
 
 private:
     std::string path(const char* name) const { return folder_ + "/" + name; }
@@ -80,10 +83,22 @@ private:
         log_ += "### " + why + " ###\n";
         return 1;
     }
+    // The file that could not be written (errno `error`), with the system's reason.
+    int unwritable(const std::string& name, int error) {
+        write_failed_ = true;
+        const std::size_t slash = name.rfind('/');
+        return fail((slash == std::string::npos ? name : name.substr(slash + 1)) +
+                    " nicht schreibbar / cannot be written: " + error_reason(error));
+    }
+    // The structure files of an import are put in place together, or none of them.
+    std::string staged(const char* name) { return outputs_.stage(path(name)); }
+    int commit_outputs() { return outputs_.commit() ? 0 : unwritable(outputs_.failed(), outputs_.error()); }
     int export_drawing();
     int import_drawing();
 
     std::string folder_, option_, log_;
+    StagedFiles outputs_;
+    bool write_failed_ = false;
 };
 
 int Run::export_drawing() {
@@ -124,7 +139,7 @@ int Run::export_drawing() {
             }
         }
     }
-    if (!write_dxf(path(file_name::dxf_drawing), drawing)) return fail("vykx.dxf nicht schreibbar / cannot be written");
+    if (!write_dxf(path(file_name::dxf_drawing), drawing)) return unwritable(file_name::dxf_drawing, errno);
     log_ += std::to_string(drawing.nodes.size()) + " Knoten / nodes, " + std::to_string(drawing.elements.size()) +
         " Elemente / elements nach / to vykx.dxf\n";
     return 0;
@@ -173,39 +188,40 @@ int Run::import_drawing() {
         std::stable_sort(rules.begin(), rules.end(), [](const MeshRuleText& a, const MeshRuleText& b) {
             return std::stol(a.from) < std::stol(b.from);
         });
-        if (!write_mapped_mesher_input(path(file_name::mapped_mesher_input), structure_file_text(structure), rules,
+        if (!write_mapped_mesher_input(staged(file_name::mapped_mesher_input), structure_file_text(structure), rules,
                                        static_cast<long>(structure.element_total()))) {
-            return fail("vykni.txt nicht schreibbar / cannot be written");
+            return unwritable(file_name::mapped_mesher_input, errno);
         }
     } else {
-        if (!write_structure_in_blocks(path(file_name::structure), structure))
-            return fail("vyki1.txt nicht schreibbar / cannot be written");
+        if (!write_structure_in_blocks(staged(file_name::structure), structure))
+            return unwritable(file_name::structure, errno);
         if (option_ == "-iafx") {
             if (!drawing.i2.empty()) {
                 TextStream in(joined(drawing.i2));
                 const ReadResult<Constraints> c = read_constraints(in.file, "VYK_I2");
                 if (!c.ok()) return fail("Zeilen / lines of VYK_I2 unlesbar / cannot be read, " + c.error().text());
-                if (!write_constraints(path(file_name::constraints), *c))
-                    return fail("vyki2.txt nicht schreibbar / cannot be written");
+                if (!write_constraints(staged(file_name::constraints), *c))
+                    return unwritable(file_name::constraints, errno);
             }
             if (!drawing.i3.empty()) {
                 SolverParameters p;
                 if (!parse_solver_parameters(drawing.i3.front(), p)) {
                     return fail("Zeile / line of VYK_I3 unlesbar / cannot be read");
                 }
-                if (!write_solver_parameters(path(file_name::solver_parameters), p))
-                    return fail("vyki3.txt nicht schreibbar / cannot be written");
+                if (!write_solver_parameters(staged(file_name::solver_parameters), p))
+                    return unwritable(file_name::solver_parameters, errno);
             }
             if (!drawing.i5.empty()) {
                 const SurfaceLoadModel model = load_model_of(structure);
                 TextStream in(joined(drawing.i5));
                 const ReadResult<SurfaceLoads> l = read_surface_loads(in.file, "VYK_I5", model);
                 if (!l.ok()) return fail("Zeilen / lines of VYK_I5 unlesbar / cannot be read, " + l.error().text());
-                if (!write_surface_loads(path(file_name::surface_loads), *l, model))
-                    return fail("vyki5.txt nicht schreibbar / cannot be written");
+                if (!write_surface_loads(staged(file_name::surface_loads), *l, model))
+                    return unwritable(file_name::surface_loads, errno);
             }
         }
     }
+    if (commit_outputs() != 0) return 1;
     log_ += std::to_string(structure.node_total()) + " Knoten / nodes, " + std::to_string(structure.element_total()) +
         " Elemente / elements aus / from vykx.dxf\n";
     return 0;
@@ -230,17 +246,19 @@ int run(const std::string& folder, const std::vector<std::string>& arguments) {
         : std::vector<const char*>{file_name::structure, file_name::constraints, file_name::solver_parameters,
                                    file_name::surface_loads};
     std::error_code ignored;
-    const auto remove_outputs = [&] {
-        for (const char* name : outputs) std::filesystem::remove(folder + "/" + name, ignored);
-    };
-    remove_outputs();
-    std::filesystem::remove(folder + "/" + file_name::vykx_log, ignored);
     Run one(folder, arguments.size() == 1 ? arguments[0] : std::string());
-    const int code = arguments.size() == 1 ? one.go() : 1;
+    int code = arguments.size() == 1 ? one.go() : 1;
     std::string log = one.log();
     if (arguments.size() != 1) log += "### Aufruf / usage vykx -i1tx|-iatx|-nitx|-i1fx|-iafx|-nifx ###\n";
-    if (code != 0) remove_outputs();
-    write_file_atomically(folder + "/" + file_name::vykx_log, log);
+    // Outputs of an earlier run never pass for this one's; but a write that failed (a
+    // full disk) keeps them as they were, and the run says it failed.
+    if (code != 0 && !one.write_failed())
+        for (const char* name : outputs) std::filesystem::remove(folder + "/" + name, ignored);
+    if (!write_file_atomically(folder + "/" + file_name::vykx_log, log)) {
+        log += "### " + std::string(file_name::vykx_log) +
+            " nicht schreibbar / cannot be written: " + error_reason(errno) + " ###\n";
+        code = 1;
+    }
     std::fputs(log.c_str(), code == 0 ? stdout : stderr);
     return code;
 }

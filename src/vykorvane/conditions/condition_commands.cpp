@@ -3,6 +3,7 @@
 
 #include "formats/project_file_names.h"
 #include "formats/structure_file.h"
+#include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/loadcase_state.h"
@@ -20,6 +21,7 @@
 #include "vykorvane/view/surface_model.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 int g_bc_element_family = 1;
@@ -189,9 +191,11 @@ void store_surface_rows(const ConditionModel& model, const SurfaceLoadBlock& blo
 
 namespace {
 
-std::string kept_message(const std::string& file) {
+// `error`: why the write failed (an errno, ENOSPC on a full disk); 0 when not known.
+std::string kept_message(const std::string& file, int error = 0) {
     return std::string(in_language("Kann ", "Cannot write ")) + file +
-        in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept");
+        in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept") +
+        (error != 0 ? " (" + error_reason(error) + ")" : std::string());
 }
 
 }  // namespace
@@ -213,11 +217,13 @@ ConditionFilesResult write_condition_blocks(const std::string& project_dir, int 
         Constraints file;
         file.blocks.push_back(constraints);
         result.constraints_written = write_constraints(constraints_path, file);
+        if (!result.constraints_written) result.write_error = errno;
         surface_loads.load_case = 0;
         surface_loads.name.clear();
         SurfaceLoads loads;
         loads.blocks.push_back(surface_loads);
         result.surface_loads_written = write_surface_loads(surface_path, loads, load_model);
+        if (!result.surface_loads_written && result.constraints_written) result.write_error = errno;
         result.surface_rows = !surface_loads.rows.empty();
     } else {
         // Constraints: the case's block is replaced; its mass flag and gravity stay.
@@ -245,6 +251,7 @@ ConditionFilesResult write_condition_blocks(const std::string& project_dir, int 
             block.lines = constraints.lines;
             block.value_texts.clear();
             result.constraints_written = write_constraints(constraints_path, file);
+            if (!result.constraints_written) result.write_error = errno;
         }
         // Surface loads: the block of the case is replaced or put in case order.
         SurfaceLoads loads;
@@ -268,13 +275,14 @@ ConditionFilesResult write_condition_blocks(const std::string& project_dir, int 
                 loads.blocks.insert(at, surface_loads);
             }
             result.surface_loads_written = write_surface_loads(surface_path, loads, load_model);
+            if (!result.surface_loads_written && result.constraints_written) result.write_error = errno;
             for (const SurfaceLoadBlock& b : loads.blocks) result.surface_rows = result.surface_rows || !b.rows.empty();
         }
     }
     if (!result.constraints_written)
-        result.message = kept_message(file_name::constraints);
+        result.message = kept_message(file_name::constraints, result.write_error);
     else if (!result.surface_loads_written)
-        result.message = kept_message(file_name::surface_loads);
+        result.message = kept_message(file_name::surface_loads, result.write_error);
     return result;
 }
 

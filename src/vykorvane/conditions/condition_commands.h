@@ -54,6 +54,7 @@ struct ConditionFilesResult {
     bool surface_loads_written = false;
     bool surface_rows = false;  // the surface-load file as written holds a row in some load case
     std::string message;        // why a file was kept, in the current language; empty when both were written
+    int write_error = 0;        // the errno of the write that failed (ENOSPC on a full disk)
 };
 
 // Puts `constraints` and `surface_loads` into the files of `project_dir` as load case

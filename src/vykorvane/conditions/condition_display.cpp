@@ -42,7 +42,8 @@ NodeConditionRecord* node_record(long node) {
     return &g_node_conditions[index];
 }
 
-// Stores the lines of a block.
+// Stores the conditions of a block as the solver takes them: a held DOF shows its
+// support, not a force the support carries.
 void store_condition_lines(const ConstraintBlock& block) {
     const long limit = allocated_limits().MAXK;
     for (const ConstraintLine& line : block.lines) {
@@ -50,7 +51,9 @@ void store_condition_lines(const ConstraintBlock& block) {
         if (!fits_limit(node, limit)) report_memory_overflow(1);
         if (node >= 1 && node <= g_node_count && !fits_limit(g_node_condition_index[node], limit))
             report_memory_overflow(1);
-        NodeConditionRecord* record = node_record(node);
+    }
+    for (const ConstraintLine& line : dof_conditions(block).lines) {
+        NodeConditionRecord* record = node_record(line.node);
         if (!record) continue;
         record->kind[line.dof] = line.kind == 1 ? 1 : 2;
         record->value[line.dof] = line.value;

@@ -26,6 +26,7 @@
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/project_upgrade.h"
+#include "vykorvane/project/structure_replacement.h"
 #include "vykorvane/solver/run_support.h"
 #include "vykainp/abaqus_deck.h"
 #include "vykorvane/view/display_coordinates.h"
@@ -58,7 +59,7 @@ std::string not_started(const std::string& name, const std::string& program) {
 
 std::string ended_with(const std::string& name, int status) {
     if (status == platform::program_folder_busy) return busy_folder_text(name, exchange_working_folder());
-    return name + text(" endete mit Status ", " ended with status ") + std::to_string(status);
+    return ended_run_text(name, status);
 }
 
 // What vykaexp's exit statuses mean, in the window's language.
@@ -94,6 +95,12 @@ bool bring_into_project(const std::string& name) {
     return platform::copy_file(work_file(name), project_file(name)).ok();
 }
 
+// A file of the user's that could not be written, with the reason the copy gave.
+std::string not_written(const std::string& target, const platform::CommandStatus& copied) {
+    return target + text(" kann nicht geschrieben werden (", " cannot be written (") +
+        copied.text(is_german() ? platform::Language::german : platform::Language::english) + ")";
+}
+
 ExchangeOutcome failure(std::string status, int box = 0, bool again = false) {
     ExchangeOutcome outcome;
     outcome.status = std::move(status);
@@ -124,6 +131,10 @@ ExchangeOutcome working_folder_busy() {
         text("Im Arbeitsverzeichnis laeuft noch eine Berechnung: ", "A run still works in the working folder: ") +
         exchange_working_folder());
 }
+
+// The new structure is in the project: the results of an earlier one, their logs
+// and whatever showed or chose them go. Its conditions came with it, or come later.
+void structure_imported() { forget_old_structure(exchange_working_folder(), OldLoadCases::brought_by_step); }
 
 std::string not_copied(const std::string& name) {
     return name + text(" konnte nicht ins Projekt kopiert werden", " could not be copied into the project");
@@ -240,6 +251,7 @@ ExchangeOutcome convert_abaqus_file(const std::string& file) {
         return failure(text("vykainp hat kein vyki1.txt geschrieben", "vykainp wrote no vyki1.txt"), 3240);
     for (const char* name : {file_name::structure, file_name::constraints, file_name::surface_loads})
         if (!bring_into_project(name)) return failure(not_copied(name), 3240);
+    structure_imported();
     outcome.ok = true;
     return outcome;
 }
@@ -276,6 +288,7 @@ ExchangeOutcome convert_ansys_file(const std::string& file) {
         if (name.rfind("mat", 0) == 0 && name.size() > 7 && name.compare(name.size() - 4, 4, ".csv") == 0)
             if (!platform::copy_file(entry.path().string(), project_file(name)).ok()) return failure(not_copied(name));
     }
+    structure_imported();
     ExchangeOutcome outcome;
     outcome.ok = true;
     return outcome;
@@ -362,6 +375,7 @@ ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind
             delete_old_input_files();
             return failure(not_copied(name), 3180, true);
         }
+    structure_imported();
     ExchangeOutcome outcome;
     outcome.ok = true;
     outcome.warnings = default_material_warnings(project_file(file_name::vykg_log));
@@ -409,6 +423,7 @@ ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
         names.insert(names.end(), {file_name::constraints, file_name::solver_parameters, file_name::surface_loads});
     for (const char* name : names)
         if (!bring_into_project(name)) return failure(not_copied(name));
+    structure_imported();
     if (kind == 2) {
         set_manage_value("LOADCASE", "0");
         set_manage_value("IQFLAG", "0");
@@ -543,6 +558,7 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
     if (kind == 0) {
         if (!platform::copy_file(file, project_file(file_name::structure)).ok())
             return failure(not_copied(file_name::structure));
+        structure_imported();
         upgrade_project_files();
         outcome.ok = true;
         return outcome;
@@ -571,6 +587,7 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
         }
         for (const char* name : {file_name::structure, file_name::mapped_mesher_input})
             if (!platform::copy_file(work_file(name), project_file(name)).ok()) return failure(not_copied(name));
+        structure_imported();
         if (!mesh) {
             set_manage_value("LOADCASE", "0");
             set_manage_value("IQFLAG", "0");
@@ -658,9 +675,9 @@ ExchangeOutcome export_abaqus_file(const std::string& target) {
         platform::delete_file(work_file(file_name::abaqus_deck));
         return failure(line);
     }
-    const bool copied = platform::copy_file(work_file(file_name::abaqus_deck), target).ok();
+    const platform::CommandStatus copied = platform::copy_file(work_file(file_name::abaqus_deck), target);
     platform::delete_file(work_file(file_name::abaqus_deck));
-    if (!copied) return failure(target + text(" kann nicht geschrieben werden", " cannot be written"));
+    if (!copied.ok()) return failure(not_written(target, copied));
     ExchangeOutcome outcome;
     outcome.ok = true;
     outcome.status = text("FE-Struktur nach ", "FE Structure exported to ") + target + text(" exportiert", "");
@@ -698,12 +715,10 @@ ExchangeOutcome export_dxf_file(const std::string& folder, int kind) {
         const std::string line = converter_log_error(work_file(file_name::vykx_log), found);
         return failure(line.empty() ? ended_with("vykx", status) : line);
     }
-    const bool copied =
-        platform::copy_file(work_file(file_name::dxf_drawing), folder + "/" + file_name::dxf_drawing).ok();
+    const std::string target = folder + "/" + file_name::dxf_drawing;
+    const platform::CommandStatus copied = platform::copy_file(work_file(file_name::dxf_drawing), target);
     platform::delete_file(work_file(file_name::dxf_drawing));
-    if (!copied)
-        return failure(folder + "/" + file_name::dxf_drawing +
-                       text(" kann nicht geschrieben werden", " cannot be written"));
+    if (!copied.ok()) return failure(not_written(target, copied));
     ExchangeOutcome outcome;
     outcome.ok = true;
     outcome.status = text("FE-Struktur nach ", "FE Structure exported to ") + folder + text(" exportiert", "");
@@ -722,7 +737,7 @@ ExchangeOutcome export_surface_stl(const std::string& target) {
         }
     }
     if (!write_ascii_stl(target, triangles))
-        return failure(target + text(" kann nicht geschrieben werden", " cannot be written"));
+        return failure(target + text(" kann nicht geschrieben werden: ", " cannot be written: ") + error_reason(errno));
     ExchangeOutcome outcome;
     outcome.ok = true;
     outcome.status = text("FE-Struktur nach ", "FE Structure exported to geometry in file ") + target +

@@ -4,6 +4,8 @@
 // argv, and judges its exit status, its output file and its log. Only a judged
 // result reaches the project folder or the chosen target; a failure says why, and a
 // run the user cancels leaves the project byte for byte as it was before the import.
+// An import that brings a structure into the project takes the results of the one
+// before with it (forget_old_structure), its conditions staying as the import left them.
 #pragma once
 
 #include <string>

@@ -4,8 +4,10 @@
 #include "formats/numbers.h"
 #include "formats/project_file_names.h"
 #include "formats/reader_stream.h"
+#include "formats/result_kinds.h"
 #include "platform/file_commands.h"
 #include "platform/input_file.h"
+#include "platform/kept_files.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/display_state.h"
@@ -21,6 +23,7 @@
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/structure_reload.h"
+#include "vykorvane/project/structure_replacement.h"
 #include "vykorvane/solver/run_support.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -28,6 +31,7 @@
 #include <cmath>
 #include <iterator>
 #include <cstdio>
+#include <functional>
 
 using solver_run_support::first_failure_line;
 
@@ -131,9 +135,7 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
 
     const std::string failure = first_failure_line(platform::in_folder(work, log));
     if (status != 0 || !failure.empty()) {
-        report.reason = !failure.empty() ? failure
-                                         : solver_run_support::program_name(program) + " " +
-                in_language("endete mit Status ", "ended with status ") + std::to_string(status);
+        report.reason = !failure.empty() ? failure : ended_run_text(solver_run_support::program_name(program), status);
         return report;
     }
     if (!platform::file_exists(platform::in_folder(work, file_name::structure))) {
@@ -152,24 +154,24 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
 
 namespace {
 
+// The model files a new mesh makes stale besides the results: the structure, the
+// load cases that named its nodes, the solver parameters and the material assignment.
 const char* const stale_model_files[] = {file_name::structure,
                                          file_name::constraints,
                                          file_name::solver_parameters,
                                          file_name::surface_loads,
-                                         file_name::result0,
-                                         file_name::result1,
-                                         file_name::displacements,
-                                         file_name::result3,
-                                         file_name::nodal_forces,
-                                         file_name::displacements_binary,
-                                         file_name::gauss_stresses,
-                                         file_name::stresses,
+                                         file_name::load_case_combinations,
                                          file_name::material_assignment};
 
 }  // namespace
 
 std::vector<std::string> stale_model_file_names() {
-    return std::vector<std::string>(std::begin(stale_model_files), std::end(stale_model_files));
+    std::vector<std::string> names(std::begin(stale_model_files), std::end(stale_model_files));
+    for (const std::string& name : every_result_file_name(true)) names.push_back(name);
+    // A numbered kind has as many files as its run had steps: those that stand there.
+    for (const std::string& name : result_files_in_folder(g_project_dir, false))
+        if (is_numbered_result_file(name)) names.push_back(name);
+    return names;
 }
 
 namespace {
@@ -190,31 +192,41 @@ bool project_holds(const std::string& name) {
     return read && std::string(first) != "0";
 }
 
+bool one_of(const std::string& name, const std::vector<std::string>& names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 }  // namespace
 
 std::string project_data_cleared_text(const std::vector<std::string>& names) {
     if (g_project_dir.empty()) return {};
+    const std::vector<std::string> results = every_result_file_name(false);
+    const std::vector<std::string> results_and_logs = every_result_file_name(true);
     struct Group {
         const char* german;
         const char* english;
-        std::vector<std::string> members;
+        std::function<bool(const std::string&)> holds;
     };
-    Group groups[] = {
-        {"die Lastfaelle mit ihren Randbedingungen und Lasten",
-         "the load cases with their constraints and loads",
-         {file_name::constraints, file_name::surface_loads}},
-        {"die Ergebnisse der letzten Berechnung",
-         "the results of the last solver run",
-         {file_name::result0, file_name::result1, file_name::displacements, file_name::displacements_binary,
-          file_name::result3, file_name::nodal_forces, file_name::gauss_stresses, file_name::stresses}},
-        {"die Materialzuweisung", "the material assignment", {file_name::material_assignment}},
-        {"die Solverparameter", "the solver parameters", {file_name::solver_parameters}},
+    const Group groups[] = {
+        {"die Lastfaelle mit ihren Randbedingungen und Lasten", "the load cases with their constraints and loads",
+         [](const std::string& name) {
+             return name == file_name::constraints || name == file_name::surface_loads ||
+                 name == file_name::load_case_combinations;
+         }},
+        {"die Ergebnisse der letzten Berechnung", "the results of the last solver run",
+         [&](const std::string& name) { return one_of(name, results) || is_numbered_result_file(name); }},
+        {"die Protokolle der letzten Berechnung", "the logs of the last solver run",
+         [&](const std::string& name) { return one_of(name, results_and_logs) && !one_of(name, results); }},
+        {"die Materialzuweisung", "the material assignment",
+         [](const std::string& name) { return name == file_name::material_assignment; }},
+        {"die Solverparameter", "the solver parameters",
+         [](const std::string& name) { return name == file_name::solver_parameters; }},
     };
     std::string text;
     for (const Group& group : groups) {
         std::string found;
-        for (const std::string& name : group.members) {
-            if (std::find(names.begin(), names.end(), name) == names.end() || !project_holds(name)) continue;
+        for (const std::string& name : names) {
+            if (!group.holds(name) || !project_holds(name)) continue;
             found += (found.empty() ? "" : ", ") + name;
         }
         if (!found.empty()) text += std::string("- ") + in_language(group.german, group.english) + " (" + found + ")\n";
@@ -226,12 +238,12 @@ std::string project_data_cleared_text(const std::vector<std::string>& names) {
 std::vector<std::string> stale_project_files() {
     std::vector<std::string> paths;
     if (g_project_dir.empty()) return paths;
-    for (const char* name : stale_model_files) paths.push_back(platform::in_folder(g_project_dir, name));
+    for (const std::string& name : stale_model_file_names()) paths.push_back(platform::in_folder(g_project_dir, name));
     return paths;
 }
 
 int delete_stale_model_files(const std::string& working_folder) {
-    for (const char* name : stale_model_files) {
+    for (const std::string& name : stale_model_file_names()) {
         platform::delete_file(platform::in_folder(working_folder, name));
         if (!g_project_dir.empty()) platform::delete_file(platform::in_folder(g_project_dir, name));
     }
@@ -241,6 +253,28 @@ int delete_stale_model_files(const std::string& working_folder) {
     if (g_project_dir.empty()) return 0;
     const std::string project_copy = platform::in_folder(g_project_dir, file_name::material_assignment);
     return write_material_assignment_file(project_copy, none) ? 0 : 1;
+}
+
+FreeMeshReport remesh(const FreeMeshRequest& request, const FreeMesherSetup& setup) {
+    const std::string work = free_mesher_working_folder(setup);
+    // The old model goes before the mesher starts; a cancelled run brings it back whole.
+    const KeptFiles kept(stale_project_files());
+    delete_stale_model_files(work);
+    const FreeMeshReport report = run_free_mesher(request, setup);
+    if (report.outcome == FreeMeshOutcome::cancelled) {
+        kept.put_back();
+        return report;
+    }
+    // Meshed or not, the old structure and everything computed on it are gone.
+    forget_old_structure(work, OldLoadCases::gone);
+    return report;
+}
+
+int delete_mesh(const FreeMesherSetup& setup) {
+    const std::string work = free_mesher_working_folder(setup);
+    const int result = delete_stale_model_files(work);
+    forget_old_structure(work, OldLoadCases::gone);
+    return result;
 }
 
 int load_free_mesh() {

@@ -71,10 +71,11 @@ struct FreeMeshReport {
 // the project folder g_project_dir.
 FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherSetup& setup = {});
 
-// Deletes the working and the project copies of the structure, constraint,
-// solver-parameter, surface-load and result files and of "vykmat.txt", then writes
-// a "vykmat.txt" holding "0" (no material assignment) into both. Returns 0, or 1
-// when the fresh "vykmat.txt" could not be written into the project.
+// Deletes the working and the project copies of the structure, the load-case files
+// (constraints, surface loads, combinations), the solver parameters, the results of
+// every kind with the logs of their runs, and "vykmat.txt", then writes a "vykmat.txt"
+// holding "0" (no material assignment) into both. Returns 0, or 1 when the fresh
+// "vykmat.txt" could not be written into the project.
 int delete_stale_model_files(const std::string& working_folder);
 
 // The project's copies of the files delete_stale_model_files replaces.
@@ -82,13 +83,23 @@ std::vector<std::string> stale_project_files();
 
 // What a command that deletes the project files `names` (of the open project's folder)
 // clears, as the lines its confirmation shows in the window's language: the load cases
-// with their constraints and loads, the results of the last solver run, the material
-// assignment and the solver parameters, each only when the project has it. Empty when
-// nothing of it is there.
+// with their constraints and loads, the results of the last solver run (of any kind),
+// the logs of that run, the material assignment and the solver parameters, each only
+// when the project has it. Empty when nothing of it is there.
 std::string project_data_cleared_text(const std::vector<std::string>& names);
 
-// The names delete_stale_model_files deletes.
+// The names delete_stale_model_files deletes: the fixed names, and the files of the
+// numbered result kinds that the project holds.
 std::vector<std::string> stale_model_file_names();
+
+// Create mesh: the stale files go (kept, so that a cancelled run puts every one of them
+// back), the mesher of the request runs, and unless it was cancelled the old structure
+// is forgotten with its load cases (forget_old_structure), whether a mesh came or not.
+FreeMeshReport remesh(const FreeMeshRequest& request, const FreeMesherSetup& setup = {});
+
+// Delete mesh: the stale files go and the old structure is forgotten with its load
+// cases. The result of delete_stale_model_files.
+int delete_mesh(const FreeMesherSetup& setup = {});
 
 // The new mesh of the project's structure file into the model in place of the
 // geometry: the whole mesh drawn in hidden lines, its surface held as the other set.

@@ -15,6 +15,7 @@
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/project_upgrade.h"
+#include "vykorvane/project/structure_replacement.h"
 #include "vykorvane/solver/run_support.h"
 
 #include <cstdlib>
@@ -123,8 +124,7 @@ MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const
         return report;
     }
     if (status != 0) {
-        report.reason =
-            std::string("vykn ") + in_language("endete mit Status ", "ended with status ") + std::to_string(status);
+        report.reason = ended_run_text("vykn", status);
         return report;
     }
     if (!platform::file_exists(platform::in_folder(work, file_name::structure))) {
@@ -139,13 +139,8 @@ MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const
     }
     platform::copy_file(platform::in_folder(work, file_name::vykn_log),
                         platform::in_folder(g_project_dir, file_name::vykn_log));
-    // The constraints and surface loads named nodes of the superelements.
-    for (const char* name : {file_name::constraints, file_name::surface_loads}) {
-        platform::delete_file(platform::in_folder(g_project_dir, name));
-        platform::delete_file(platform::in_folder(work, name));
-    }
-    set_manage_value("LOADCASE", "0");
-    set_manage_value("IQFLAG", "0");
+    // The load cases named nodes of the superelements, and the results were computed on them.
+    forget_old_structure(work, OldLoadCases::gone);
     upgrade_project_files();
     load_project_structure();
     // The deleted conditions named nodes of the superelements: no case is left to choose.

@@ -38,7 +38,8 @@ struct MappedMeshReport {
 };
 
 // Writes the project's "vykni.txt", runs vykn, and on success copies the new
-// structure into the project (its superelements kept as "vyki1ni.txt"), deletes the
-// constraints and surface loads, sets LOADCASE and IQFLAG to 0, brings the project
-// files to the current layout, loads the new structure and resets the condition state.
+// structure into the project (its superelements kept as "vyki1ni.txt"), forgets the
+// superelements with their load cases and results (forget_old_structure), brings the
+// project files to the current layout, loads the new structure and resets the
+// condition state.
 MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const MappedMesherSetup& setup = {});

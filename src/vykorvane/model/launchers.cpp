@@ -233,8 +233,12 @@ std::string opener_reason(int status) {
 
 std::string launch_failure_text(const std::string& program, int status, const std::string& message) {
     const std::string name = std::filesystem::path(program).filename().string();
+    const int signal = platform::killing_signal(status);
     std::string text = std::string(::in_language("Programm ", "Program ")) + name +
-        ::in_language(" meldet einen Fehler (Rueckgabewert ", " failed (exit status ") + std::to_string(status) + ")";
+        (signal != 0 ? ::in_language(" wurde beendet (Signal ", " was killed (signal ") + std::to_string(signal) + " " +
+                 platform::signal_name(signal) + ")"
+                     : ::in_language(" meldet einen Fehler (Rueckgabewert ", " failed (exit status ") +
+                 std::to_string(status) + ")");
     const std::string reason = name == "xdg-open" ? opener_reason(status) : std::string();
     if (!reason.empty()) return text + ": " + reason;
     return message.empty() ? text : text + ": " + message;

@@ -88,6 +88,11 @@ std::string busy_folder_text(const std::string& program, const std::string& fold
         folder + ")";
 }
 
+std::string ended_run_text(const std::string& program, int status) {
+    return program + " " +
+        platform::exit_status_text(status, is_german() ? platform::Language::german : platform::Language::english);
+}
+
 std::string cancelled_run_text(const std::string& program) {
     return program + in_language(" abgebrochen", " cancelled");
 }

@@ -23,6 +23,10 @@ std::string busy_folder_text(const std::string& program, const std::string& fold
 // What a run that was cancelled says, in the current language: "vykr cancelled".
 std::string cancelled_run_text(const std::string& program);
 
+// How a program that failed ended, in the current language: "vykr ended with status
+// 5", or "vykr was killed by signal 9 (SIGKILL)" for one that never finished.
+std::string ended_run_text(const std::string& program, int status);
+
 // Watches a program of platform::start_program_group (`name` for the user, `log_path`
 // the file whose last line shows its progress) until it ends: its exit status, or
 // platform::program_cancelled when the user ended its group.

@@ -77,3 +77,32 @@ void point_project_paths_at_folder() {
         g_project_paths[path_thermal_results] = project_file(file_name::temperatures);
     }
 }
+
+int result_kind_slot(ResultKind kind) {
+    switch (kind) {
+    case ResultKind::prepared_input: return path_result0;
+    case ResultKind::prepared_constraints: return path_result1;
+    case ResultKind::displacements: return path_displacements;
+    case ResultKind::displacements_binary: return path_displacements_binary;
+    case ResultKind::integration_point_table: return path_result3;
+    case ResultKind::nodal_forces: return path_nodal_forces;
+    case ResultKind::gauss_stresses: return path_gauss_stresses;
+    case ResultKind::corner_stresses: return path_stresses;
+    case ResultKind::eigenfrequencies: return path_eigen_results;
+    case ResultKind::temperatures: return path_thermal_results;
+    case ResultKind::nonlinear_results: return path_nonlinear_results;
+    case ResultKind::mode_shapes:
+    case ResultKind::thermal_strains:
+    case ResultKind::thermal_forces:
+    case ResultKind::topology_densities:
+    case ResultKind::linear_solver_log:
+    case ResultKind::linear_run_record:
+    case ResultKind::vibration_solver_log: return -1;
+    }
+    return -1;
+}
+
+int results_marker_slot(int simulation_type) {
+    const ResultKindFacts* marker = results_marker(simulation_type);
+    return marker ? result_kind_slot(marker->kind) : -1;
+}

@@ -2,6 +2,8 @@
 // program names the project's files, and the two project flags.
 #pragma once
 
+#include "formats/result_kinds.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,25 +12,25 @@
 // holds the bare file name (the copy in the working directory); choosing a project
 // points them into its folder. Slots 19 to 25 hold other texts of the program.
 enum ProjectPathSlot : int {
-    path_structure = 0,             // "vyki1.txt"
-    path_constraints = 1,           // "vyki2.txt"
-    path_solver_params = 2,         // "vyki3.txt"
-    path_surface_loads = 3,         // "vyki5.txt"
-    path_result0 = 4,               // "vyko0.txt"
-    path_result1 = 5,               // "vyko1.txt"
-    path_displacements = 6,         // "vyko2.txt"
-    path_displacements_binary = 7,  // "vyko2.bny"
-    path_result3 = 8,               // "vyko3.txt"
-    path_nodal_forces = 9,          // "vyko4.txt"
-    path_gauss_stresses = 10,       // "vyko5.txt"
-    path_stresses = 11,             // "vyko8.txt"
-    path_material_assignment = 12,  // "vykmat.txt"
-    path_stl_structure = 13,        // "vyki1_stl.txt"
-    path_thermal_input = 14,        // "vykti1.txt"
-    path_eigen_results = 15,        // "vykeio0", in a project "vykeio0.txt"
-    path_thermal_results = 16,      // "vykto0", in a project "vykto0.txt"
-    path_nonlinear_results = 17,    // "vykohnl.txt"
-    path_management = 18,           // "vykmanage.txt"
+    path_structure = 0,             // file_name::structure
+    path_constraints = 1,           // file_name::constraints
+    path_solver_params = 2,         // file_name::solver_parameters
+    path_surface_loads = 3,         // file_name::surface_loads
+    path_result0 = 4,               // file_name::result0
+    path_result1 = 5,               // file_name::result1
+    path_displacements = 6,         // file_name::displacements
+    path_displacements_binary = 7,  // file_name::displacements_binary
+    path_result3 = 8,               // file_name::result3
+    path_nodal_forces = 9,          // file_name::nodal_forces
+    path_gauss_stresses = 10,       // file_name::gauss_stresses
+    path_stresses = 11,             // file_name::stresses
+    path_material_assignment = 12,  // file_name::material_assignment
+    path_stl_structure = 13,        // file_name::stl_structure
+    path_thermal_input = 14,        // file_name::thermal_conditions
+    path_eigen_results = 15,        // file_name::eigen_results_start, in a project file_name::eigen_results
+    path_thermal_results = 16,      // file_name::temperatures_start, in a project file_name::temperatures
+    path_nonlinear_results = 17,    // file_name::nonlinear_results
+    path_management = 18,           // file_name::management
     path_editor_command = 19,       // "notepad "
     path_solver_maxit_text = 21,    // "10000"
     path_solver_eps_text = 22,      // "1E-7"
@@ -78,6 +80,14 @@ std::string project_file(const std::string& name);
 // 15 (free vibration), 17 (nonlinear), 14 and 16 (static temperature). Slots of
 // other simulation types keep what they held.
 void point_project_paths_at_folder();
+
+// The slot of the path table that names a result kind's file; -1 for a kind the
+// table has no slot for.
+int result_kind_slot(ResultKind kind);
+
+// The slot whose file tells that a project of `simulation_type` has results (the
+// marker of its results in result_kinds.h); -1 for a type without one.
+int results_marker_slot(int simulation_type);
 
 // A chosen folder in the form the table needs: without a final "/" (unless it is
 // "/" itself).

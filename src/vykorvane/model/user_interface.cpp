@@ -34,6 +34,7 @@ void no_solver_start_box() {}
 void no_pending_boxes() {}
 void no_menu(MenuCheck, bool) {}
 void no_statistics_page() {}
+void no_result_displays() {}
 void no_watch(bool (*)()) {}
 
 UserInterface& current() {
@@ -58,10 +59,12 @@ UserInterface console_user_interface() {
     ui.remove_project_pages = no_pages;
     ui.reset_zoom = no_zoom;
     ui.ask_solver_start = console_solver_start;
+    ui.ask_run_start_with_cancel = console_solver_start;
     ui.close_solver_start_box = no_solver_start_box;
     ui.show_pending_boxes = no_pending_boxes;
     ui.set_menu_check = no_menu;
     ui.rebuild_statistics_page = no_statistics_page;
+    ui.remove_result_displays = no_result_displays;
     ui.show_main_window = no_main_window;
     ui.show_main_window_without_side_frame = no_main_window;
     ui.watch_until_done = no_watch;

@@ -71,7 +71,10 @@ struct UserInterface {
     // stays on the screen, without function, until close_solver_start_box, which the
     // box of the first program the run starts calls when it takes its place.
     bool (*ask_solver_start)(const char* text);
-    // Takes the box of ask_solver_start away when the run ends, whichever way.
+    // The same box for a run that deletes project data before it starts, with Cancel
+    // beside OK: the text names what goes. true for OK, and the box stays as above.
+    bool (*ask_run_start_with_cancel)(const char* text);
+    // Takes the box of either question away when the run ends, whichever way.
     void (*close_solver_start_box)();
     // Shows the boxes that were held back while the view drew; end_program calls it,
     // so a box that comes before the end is seen.
@@ -82,6 +85,10 @@ struct UserInterface {
     // The statistics page of a stress display: removed when shown and built anew for
     // the current display mode, the chosen load case kept.
     void (*rebuild_statistics_page)();
+    // The results of the project are gone: the postprocessor's (or the topology's)
+    // side panel, the statistics page and the second view go, and the Deflected item
+    // is unchecked.
+    void (*remove_result_displays)();
     // Shows the main window with all its children, without a redraw of the view.
     void (*show_main_window)();
     // The same, but the empty frame of the side-panel place stays hidden.

@@ -1,5 +1,6 @@
 #include "vykorvane/post/postprocessor_choice.h"
 
+#include "formats/result_kinds.h"
 #include "formats/text_lines.h"
 #include "formats/vibration_results.h"
 #include "platform/file_commands.h"
@@ -115,18 +116,10 @@ int view_mode_for_text(const std::string& text) {
     return 0;
 }
 
-int result_file_slot(int simulation_type) {
-    switch (simulation_type) {
-    case 1:
-    case 2: return path_displacements;
-    case 3: return path_eigen_results;
-    case 4: return path_thermal_results;
-    default: return -1;
-    }
-}
+int result_file_slot(int simulation_type) { return results_marker_slot(simulation_type); }
 
 bool project_has_results() {
-    const int slot = result_file_slot(g_simulation_type);
+    const int slot = results_marker_slot(g_simulation_type);
     if (slot < 0) return false;
     return platform::file_exists(g_project_paths[slot]);
 }
@@ -191,18 +184,17 @@ int result_loadcase_rows(int simulation_type, std::vector<LoadcaseRow>& rows, lo
     const long step = count > 0 ? 100 / count : 0;
     // A mode the results do not hold has no frequency to show.
     const long frequencies = simulation_type == 3 ? read_eigenfrequencies(count) : 0;
+    const CaseListWords& words = simulation_results(simulation_type).cases;
     for (long i = 1; i <= count; ++i) {
         LoadcaseRow row;
         row.number = static_cast<std::int32_t>(i);
+        row.label = std::string(in_language(words.german_row, words.english_row)) + std::to_string(i);
         if (simulation_type == 1) {
-            row.label = std::string(in_language("Lastfall ", "loadcase ")) + std::to_string(i);
             row.name = std::to_string(i);
         } else if (simulation_type == 2) {
             // The running total of the integer step: three steps give 33, 66, 99.
-            row.label = std::string(in_language("Lastschritt ", "loadstep ")) + std::to_string(i);
             row.name = format_lg(static_cast<double>(step * i)) + " [proz.]";
         } else {
-            row.label = std::string(in_language("Frequenz ", "frequency ")) + std::to_string(i);
             row.name = i <= frequencies ? format_lg(g_eigenfrequencies[i - 1]) : "--";
         }
         rows.push_back(row);
@@ -212,9 +204,9 @@ int result_loadcase_rows(int simulation_type, std::vector<LoadcaseRow>& rows, lo
 }
 
 std::array<std::string, 2> loadcase_list_titles(int simulation_type) {
-    if (simulation_type == 3)
-        return {in_language("Eigenfrequenz", "Natural frequency"), in_language("Frequenz [Hz]", "Frequency [Hz]")};
-    return {in_language("Lastfall", "Loadcase"), "Name"};
+    const CaseListWords& words = simulation_results(simulation_type).cases;
+    return {in_language(words.german_title, words.english_title),
+            in_language(words.german_value_title, words.english_value_title)};
 }
 
 std::string load_select_label(long load_select) {

@@ -48,8 +48,9 @@ int result_row_for_text(const std::string& text);
 int view_mode_for_text(const std::string& text);
 
 // The slot of the project path table whose file shows that the project has results:
-// "vyko2.txt" for simulation types 1 and 2, "vykeio0.txt" for 3, "vykto0.txt" for 4;
-// -1 for a type without a result file of its own.
+// the displacements for simulation types 1 and 2, the eigenfrequencies for 3, the
+// temperatures for 4 (the marker of the type's results, result_kinds.h); -1 for a
+// type without one.
 int result_file_slot(int simulation_type);
 
 // true when the project's result file for its simulation type can be opened.
@@ -89,14 +90,15 @@ struct LoadcaseRow {
 // The rows for the project's simulation type: the load cases of LOADCASE with the
 // names of their block headers in "vyki2.txt" (type 1), the load steps of NLAERH with
 // their cumulated percentage (type 2), the modes of EIGNUM with their frequencies
-// read from the project's "vykeio0.txt" into g_eigenfrequencies, "--" for a mode the
-// file does not hold (type 3). Also
+// read from the project's eigenfrequency file into g_eigenfrequencies, "--" for a
+// mode the file does not hold (type 3). Each row is labelled as the type's results
+// call their blocks (result_kinds.h). Also
 // keeps the line count of each case's block in g_load_case_line_counts and the
 // LOADSELECT value in `load_select`. Result 0 built; 1 "vykmanage.txt" cannot be read
 // or the simulation type has no list; 2 a key is missing.
 int result_loadcase_rows(int simulation_type, std::vector<LoadcaseRow>& rows, long& load_select);
-// The titles of that list's two columns: the case and its name, or for free vibration
-// the mode and its frequency with the unit.
+// The titles of that list's two columns as the type's results head them: the case
+// and its name, or for free vibration the mode and its frequency with the unit.
 std::array<std::string, 2> loadcase_list_titles(int simulation_type);
 
 // The label under the list: which cases the solver computes.

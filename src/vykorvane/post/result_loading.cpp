@@ -5,6 +5,7 @@
 #include "formats/element_types.h"
 #include "formats/input_bounds.h"
 #include "formats/project_file_names.h"
+#include "formats/result_kinds.h"
 #include "formats/state_files.h"
 #include "formats/reader_stream.h"
 #include "formats/result_files.h"
@@ -200,7 +201,7 @@ platform::InputBound result_input_bound(int slot) {
 }
 
 FILE* open_displacement_binary_twin(const std::string& text_path, const std::string& binary_path, int simulation_type) {
-    if (simulation_type != 1) return nullptr;
+    if (!simulation_has_kind(simulation_type, ResultKind::displacements_binary)) return nullptr;
     struct timespec text_time {
     }, binary_time{};
     if (!modification_time(binary_path, binary_time)) return nullptr;
@@ -450,8 +451,8 @@ void push_no_stresses_found() {
 // free-vibration project and from the displacement file otherwise. False when there
 // is no file to read them from (said in the error box when `error_box`).
 bool read_stale_displacements(const ResultContext& context, bool error_box) {
-    const std::string mode_shapes = platform::in_folder(g_project_dir, file_name::mode_shapes_binary);
-    if (context.simulation_type == simulation_free_vibration && platform::file_exists(mode_shapes)) {
+    const std::string mode_shapes = platform::in_folder(g_project_dir, result_kind(ResultKind::mode_shapes).name);
+    if (simulation_has_view(context.simulation_type, ResultView::mode_shapes) && platform::file_exists(mode_shapes)) {
         read_mode_shape(mode_shapes);
         g_displacements_state = displacements_loaded;
         return true;

@@ -1,8 +1,9 @@
 // The result files that the solver leaves in the project folder, as the view reads
-// them: displacements "vyko2.txt" and their binary twin "vyko2.bny", corner-node
-// and element-mean stresses "vyko8.txt", Gauss-point stresses "vyko5.txt" and
-// nodal forces "vyko4.txt". Each reader works on a stream that the caller has opened
-// and rewound and closes afterwards, and fills the shared model arrays.
+// them: the displacements (file_name::displacements) and their binary twin, the
+// corner-node and element-mean stresses (file_name::stresses), the Gauss-point
+// stresses (file_name::gauss_stresses) and the nodal forces (file_name::nodal_forces).
+// Each reader works on a stream that the caller has opened and rewound and closes
+// afterwards, and fills the shared model arrays.
 //
 // The layouts are those of formats/result_files.h (n = nodes of the loaded
 // structure). A file cut short or with a line that breaks its layout holds no

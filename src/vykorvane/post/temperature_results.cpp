@@ -1,11 +1,13 @@
 #include "vykorvane/post/temperature_results.h"
 
 #include "formats/project_file_names.h"
+#include "platform/input_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
+#include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
 
 #include <algorithm>
@@ -177,16 +179,31 @@ ThermalConditionColours assign_condition_colours(const std::vector<double>& valu
     return result;
 }
 
-bool read_model_thermal_conditions(const std::string& path, std::vector<ThermalCondition>& conditions) {
+ThermalConditionsRead read_model_thermal_conditions(const std::string& path,
+                                                    std::vector<ThermalConditionLine>& conditions) {
     conditions.clear();
-    const ReadResult<std::vector<ThermalCondition>> read = read_thermal_condition_file(path);
-    if (!read) return false;
-    for (const ThermalCondition& c : *read) {
+    if (!platform::input_present(path)) return ThermalConditionsRead::missing;
+    const ReadResult<std::vector<ThermalConditionLine>> read = read_thermal_conditions_file(path);
+    if (!read) {
+        const FormatError& error = read.error();
+        if (g_log_file) {
+            std::fprintf(g_log_file, "\n%s", error.text().c_str());
+            std::fflush(g_log_file);
+        }
+        const std::string text = std::string(in_language("Die Temperatur-Randbedingungen werden nicht dargestellt, "
+                                                         "ihre Datei ist nicht lesbar:\n",
+                                                         "The thermal conditions are not shown, their file cannot "
+                                                         "be read:\n")) +
+            error.text();
+        user_interface().show_message_box(MessageBoxKind::error, in_language("Fehler", "Error"), text.c_str());
+        return ThermalConditionsRead::damaged;
+    }
+    for (const ThermalConditionLine& c : *read) {
         if (!in_model(c.node)) {
             log_skipped_node(c.node, file_name::thermal_conditions);
             continue;
         }
         conditions.push_back(c);
     }
-    return true;
+    return ThermalConditionsRead::read;
 }

@@ -4,6 +4,7 @@
 // bands, and the thermal conditions with a legend of their distinct values.
 #pragma once
 
+#include "formats/thermal_conditions_file.h"
 #include "formats/thermal_results.h"
 
 #include <cstdint>
@@ -31,9 +32,9 @@ extern std::int32_t g_temperatures_in_celsius;
 
 // The three readers of the page, each 0, or 1 (nothing filled) when its file of the
 // project folder cannot be read:
-// "vykto0.txt" into g_node_temperature (kelvin; g_temperatures_in_celsius becomes 0),
-// "vykto1.txt" into g_node_thermal_value (strains),
-// "vykto2.txt" into g_node_thermal_vector_x/y/z (resultant forces).
+// file_name::temperatures into g_node_temperature (kelvin; g_temperatures_in_celsius becomes 0),
+// file_name::thermal_strains into g_node_thermal_value (strains),
+// file_name::thermal_forces into g_node_thermal_vector_x/y/z (resultant forces).
 // Strain and force lines of nodes outside the model are skipped, each with a line in
 // the program log.
 int read_node_temperatures(const std::string& project_dir);
@@ -77,6 +78,16 @@ struct ThermalConditionColours {
 constexpr std::size_t thermal_legend_capacity = 11;
 ThermalConditionColours assign_condition_colours(const std::vector<double>& values);
 
-// The conditions of "vykti1.txt" of the project whose node lies in the model (others
-// are skipped with a log line); false when the file cannot be read.
-bool read_model_thermal_conditions(const std::string& path, std::vector<ThermalCondition>& conditions);
+// What a read of the thermal conditions found.
+enum class ThermalConditionsRead {
+    read,     // the file's conditions
+    missing,  // no file: none saved yet, no conditions and no word said
+    damaged,  // a file that cannot be read: no conditions, and a box says why
+};
+
+// The conditions of the thermal condition file at `path` whose node lies in the model
+// (others are skipped with a log line). A file that is there but cannot be read is
+// named with its line and what is wrong in an error box and the program log: shown
+// without a word, an empty legend would pass for a project without conditions.
+ThermalConditionsRead read_model_thermal_conditions(const std::string& path,
+                                                    std::vector<ThermalConditionLine>& conditions);

@@ -1,5 +1,6 @@
 #include "vykorvane/post/topology_view.h"
 
+#include "formats/project_file_names.h"
 #include "formats/text_lines.h"
 #include "formats/thermal_results.h"
 #include "vykorvane/model/language.h"
@@ -44,7 +45,7 @@ void back_to_unoptimised() {
 }  // namespace
 
 std::string topology_density_path(const std::string& project_dir, long step) {
-    return project_dir + "/vyktoo1_" + std::to_string(step) + ".txt";
+    return project_dir + "/" + file_name::topology_densities_start + std::to_string(step) + ".txt";
 }
 
 int read_topology_densities() {

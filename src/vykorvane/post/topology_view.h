@@ -1,6 +1,6 @@
 // The topology result view of topology-optimisation projects: the element densities
-// an outside optimiser would write per step ("vyktoo1_<step>.txt" in the project
-// folder), their limits and the step chosen in the topology panel. This system has no
+// an outside optimiser would write per step (file_name::topology_densities_start, the
+// step and ".txt" in the project folder), their limits and the step chosen in the topology panel. This system has no
 // topology optimisation: when a density file turns up, the view says so once and
 // goes back to the unoptimised model; the program runs on.
 #pragma once
@@ -51,7 +51,7 @@ bool divert_topology_passes();
 bool topology_view_due();
 
 // The number of optimisation steps from the first line of the project's result
-// file "vykto0.txt": false, with "Keine Ergebnisse gefunden" / "no results were
+// file file_name::temperatures: false, with "Keine Ergebnisse gefunden" / "no results were
 // found" on the status bar, when it cannot be read.
 bool read_topology_step_count();
 

@@ -1,6 +1,7 @@
 #include "vykorvane/project/project_folder.h"
 
 #include "formats/project_file_names.h"
+#include "formats/result_kinds.h"
 #include "formats/state_files.h"
 #include "formats/text_lines.h"
 #include "platform/file_commands.h"
@@ -216,41 +217,19 @@ bool clear_working_project_files(const std::string& folder) {
     platform::LockFile lock;
     if (lock.take(folder, file_name::run_lock) == platform::LockFile::State::held) return false;
     namespace n = file_name;
-    for (const char* name : {n::structure,
-                             n::constraints,
-                             n::solver_parameters,
-                             n::old_solver_parameters,
-                             n::surface_loads,
-                             n::stl_structure,
-                             n::superelements,
-                             n::previous_mesh,
-                             n::mapped_mesher_input,
-                             n::material_assignment,
-                             n::management,
-                             n::element_parameters,
-                             n::thermal_conditions,
-                             n::load_case_combinations,
-                             n::result0,
-                             n::result1,
-                             n::displacements,
-                             n::displacements_binary,
-                             n::result3,
-                             n::nodal_forces,
-                             n::gauss_stresses,
-                             n::mode_shapes_binary,
-                             n::stresses,
-                             n::eigen_results,
-                             n::temperatures,
-                             n::thermal_strains,
-                             n::thermal_forces,
-                             n::nonlinear_results,
-                             n::abaqus_deck,
-                             n::ansys_deck,
-                             n::nastran_deck,
-                             n::cosmos_deck,
-                             n::dxf_drawing,
-                             n::mesher_geometry})
+    for (const char* name : {n::structure,           n::constraints,
+                             n::solver_parameters,   n::old_solver_parameters,
+                             n::surface_loads,       n::stl_structure,
+                             n::superelements,       n::previous_mesh,
+                             n::mapped_mesher_input, n::material_assignment,
+                             n::management,          n::element_parameters,
+                             n::thermal_conditions,  n::load_case_combinations,
+                             n::abaqus_deck,         n::ansys_deck,
+                             n::nastran_deck,        n::cosmos_deck,
+                             n::dxf_drawing,         n::mesher_geometry})
         platform::delete_file(platform::in_folder(folder, name));
+    // Results of every kind; a run's log stays until the run of its program starts anew.
+    remove_result_files(folder, false);
     // Material files have names of their own: every ".csv" goes, and only in the
     // program folder may a delete go by extension; another folder keeps its files.
     if (platform::check_delete_folder(folder, platform::DeleteScope::working_directory).ok())

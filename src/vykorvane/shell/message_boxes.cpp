@@ -160,12 +160,14 @@ void install_gtk_user_interface() {
     ui.remove_project_pages = remove_project_side_panel;
     ui.reset_zoom = gtk_reset_zoom;
     ui.ask_solver_start = ask_solver_start_in_box;
+    ui.ask_run_start_with_cancel = ask_run_start_with_cancel_in_box;
     ui.close_solver_start_box = close_solver_start_in_box;
     ui.show_pending_boxes = gtk_show_pending_boxes;
     ui.set_menu_check = set_menu_check_item;
     ui.show_main_window = gtk_show_main_window;
     ui.show_main_window_without_side_frame = show_main_window_without_side_frame;
     ui.rebuild_statistics_page = rebuild_statistics_page;
+    ui.remove_result_displays = remove_result_displays;
     ui.watch_until_done = gtk_watch_until_done;
     install_user_interface(ui);
     install_program_watcher(watch_program_in_box, close_shared_run_box);

@@ -15,14 +15,7 @@ const char* const material_database_file = "../../data/vykmat.csv";
 namespace {
 
 std::string results_text() {
-    int slot = -1;
-    switch (g_simulation_type) {
-    case 1:
-    case 2: slot = path_displacements; break;
-    case 3: slot = path_eigen_results; break;
-    case 4: slot = path_thermal_results; break;
-    default: break;
-    }
+    const int slot = results_marker_slot(g_simulation_type);
     if (slot >= 0 && platform::file_exists(g_project_paths[slot])) return in_language("vorhanden", "existing");
     return "--";
 }

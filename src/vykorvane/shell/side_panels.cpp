@@ -327,8 +327,6 @@ int show_temperature_window() {
 
 int show_topology_panel() {
     if (!read_topology_step_count()) return 0;
-    // The topology panel has no kind of its own among the panels: it takes the place.
-    constexpr int side_panel_topology = 811;
     GtkWidget* panel = begin_side_panel(side_panel_topology);
     if (!panel) return 0;
     fill_topology_panel(panel);
@@ -459,6 +457,15 @@ void resume_preprocessor_panel() {
     if (g_preprocessor_panel_suspended != flag_on) return;
     g_preprocessor_panel_suspended = flag_off;
     if (g_side_panel_kind == side_panel_none) show_preprocessor_panel();
+}
+
+void remove_result_displays() {
+    if (g_side_panel_kind == side_panel_postprocessor || g_side_panel_kind == side_panel_topology) remove_side_panel();
+    remove_statistics_page();
+    remove_second_view_page();
+    // Unchecking runs the item's handler, which flips the switch: set it afterwards.
+    user_interface().set_menu_check(MenuCheck::deflected, false);
+    g_deflected_on = flag_off;
 }
 
 void remove_project_side_panel() {

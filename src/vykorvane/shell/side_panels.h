@@ -24,6 +24,7 @@ constexpr int side_panel_solver = 2;
 constexpr int side_panel_solver_page = 5;
 constexpr int side_panel_import_export = 3;
 constexpr int side_panel_loadcases = 810;
+constexpr int side_panel_topology = 811;
 
 extern int g_side_panel_kind;               // side_panel_none at start
 extern int g_active_main_panel;             // the stage last chosen
@@ -99,6 +100,11 @@ void on_toolbar_constraints_panel(GtkWidget* widget, gpointer data);
 // (true when it did) and brings it back when it closes.
 bool suspend_preprocessor_panel();
 void resume_preprocessor_panel();
+
+// The project's results are gone (its structure was replaced or removed): the
+// postprocessor or topology panel, the statistics page and the second view go, and
+// the deformed view is switched off. Any other panel stays.
+void remove_result_displays();
 
 // Closing or changing the project: the condition panel, the side panel and the
 // statistics page go, and the labels and the deformed view are switched off.

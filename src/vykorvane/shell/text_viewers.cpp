@@ -10,39 +10,28 @@
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 
+#include <cctype>
 #include <string>
 
 namespace {
 
 struct ViewerFile {
     int slot;          // the path-table slot, or -1 for a file of the project folder
-    const char* name;  // the file in the project folder when slot is -1
-    const char* title;
-    const char* german_missing;
-    const char* english_missing;
+    const char* name;  // the file's name: the page's title and what a missing one is called
     GCallback close;
 };
 
 // In the order of TextViewer.
 const ViewerFile viewer_files[] = {
-    {path_structure, nullptr, "Vyki1.txt", "Keine vyki1-Datei gefunden", "No vyki1-file found",
-     G_CALLBACK(on_text_view_close_i1)},
-    {path_constraints, nullptr, "Vyki2.txt", "Keine vyki2-Datei gefunden", "No vyki2-file found",
-     G_CALLBACK(on_text_view_close_i2)},
-    {path_solver_params, nullptr, "Vyki3.txt", "Keine vyki3-Datei gefunden", "No vyki3-file found",
-     G_CALLBACK(on_text_view_close_i3)},
-    {path_surface_loads, nullptr, "Vyki5.txt", "Keine vyki5-Datei gefunden", "No vyki5-file found",
-     G_CALLBACK(on_text_view_close_i5)},
-    {-1, file_name::result0, "Vyko0.txt", "Keine vyko0-Datei gefunden", "No vyko0-file found",
-     G_CALLBACK(on_text_view_close_o0)},
-    {-1, file_name::result1, "Vyko1.txt", "Keine vyko1-Datei gefunden", "No vyko1-file found",
-     G_CALLBACK(on_text_view_close_o1)},
-    {path_displacements, nullptr, "Vyko2.txt", "Keine vyko2-Datei gefunden", "No vyko2-file found",
-     G_CALLBACK(on_text_view_close_o2)},
-    {-1, file_name::result3, "Vyko3.txt", "Keine vyko3-Datei gefunden", "No vyko3-file found",
-     G_CALLBACK(on_text_view_close_o3)},
-    {-1, file_name::nodal_forces, "Vyko4.txt", "Keine vyko4-Datei gefunden", "No vyko4-file found",
-     G_CALLBACK(on_text_view_close_o4)},
+    {path_structure, file_name::structure, G_CALLBACK(on_text_view_close_i1)},
+    {path_constraints, file_name::constraints, G_CALLBACK(on_text_view_close_i2)},
+    {path_solver_params, file_name::solver_parameters, G_CALLBACK(on_text_view_close_i3)},
+    {path_surface_loads, file_name::surface_loads, G_CALLBACK(on_text_view_close_i5)},
+    {-1, file_name::result0, G_CALLBACK(on_text_view_close_o0)},
+    {-1, file_name::result1, G_CALLBACK(on_text_view_close_o1)},
+    {path_displacements, file_name::displacements, G_CALLBACK(on_text_view_close_o2)},
+    {-1, file_name::result3, G_CALLBACK(on_text_view_close_o3)},
+    {-1, file_name::nodal_forces, G_CALLBACK(on_text_view_close_o4)},
 };
 
 constexpr int viewer_count = static_cast<int>(sizeof viewer_files / sizeof viewer_files[0]);
@@ -55,16 +44,30 @@ std::string viewer_path(const ViewerFile& file) {
     return g_project_dir + "/" + file.name;
 }
 
+// The page's title: the file's name with a capital first letter ("Vyki1.txt").
+std::string viewer_title(const ViewerFile& file) {
+    std::string title = file.name;
+    if (!title.empty()) title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+    return title;
+}
+
+// What the status bar says of a missing file: "No vyki1-file found".
+std::string missing_text(const ViewerFile& file) {
+    const std::string name = file.name;
+    const std::string stem = name.substr(0, name.find('.'));
+    return is_german() ? "Keine " + stem + "-Datei gefunden" : "No " + stem + "-file found";
+}
+
 void open_viewer(TextViewer viewer) {
     const int index = static_cast<int>(viewer);
     if (g_viewer_pages[index] || !g_main_notebook) return;
     const ViewerFile& file = viewer_files[index];
     std::FILE* in = platform::open_input_file(viewer_path(file), "rb");
     if (!in) {
-        push_status_text(in_language(file.german_missing, file.english_missing));
+        push_status_text(missing_text(file).c_str());
         return;
     }
-    GtkWidget* tab = gtk_label_new(file.title);
+    GtkWidget* tab = gtk_label_new(viewer_title(file).c_str());
     GtkWidget* view = build_text_file_view(in);
 
     // Both faces are 45 characters long, so the button has the same width.

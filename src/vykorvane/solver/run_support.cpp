@@ -3,6 +3,7 @@
 #include "platform/input_file.h"
 
 #include "formats/project_file_names.h"
+#include "formats/result_kinds.h"
 #include "formats/state_files.h"
 #include "platform/file_commands.h"
 #include "platform/process.h"
@@ -11,6 +12,7 @@
 #include "formats/text_lines.h"
 #include "vykorvane/model/user_interface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -107,8 +109,18 @@ void delete_working_files(const std::string& working_folder, const std::vector<s
 }
 
 void delete_project_binary_twins(const std::string& project_folder) {
-    for (const char* name : {file_name::displacements_binary})
+    for (const std::string& name : binary_twin_files())
         platform::delete_file(platform::in_folder(project_folder, name));
+}
+
+std::vector<std::string> run_files_left(int simulation_type, const std::string& working_folder) {
+    const std::vector<std::string> required = required_run_files(simulation_type);
+    std::vector<std::string> names;
+    for (const std::string& name : run_files(simulation_type))
+        if (std::find(required.begin(), required.end(), name) != required.end() ||
+            platform::file_exists(platform::in_folder(working_folder, name)))
+            names.push_back(name);
+    return names;
 }
 
 void delete_working_material_files(const std::string& working_folder, const std::string& project_folder) {
@@ -148,17 +160,28 @@ std::string run_and_judge(const std::string& program, const std::vector<std::str
     run.program = program;
     run.args = args;
     run.working_folder = working_folder;
-    const int status = run_outside_program(run, platform::in_folder(working_folder, log_name));
+    // A log the run could not write (a full disk) stays as an earlier run left it: its
+    // lines must not speak for this run.
+    const std::string log_path = platform::in_folder(working_folder, log_name);
+    std::error_code unknown;
+    const fs::file_time_type log_before = fs::last_write_time(log_path, unknown);
+    const bool log_existed = !unknown;
+    const int status = run_outside_program(run, log_path);
     cancelled = status == platform::program_cancelled;
     if (cancelled) return cancelled_run_text(name);
     if (status == platform::program_folder_busy) return busy_folder_text(name, working_folder);
     if (status == platform::program_not_started)
         return std::string(in_language("Programm ", "Cannot start ")) + program +
             in_language(" kann nicht gestartet werden", "");
+    const fs::file_time_type log_after = fs::last_write_time(log_path, unknown);
+    const bool log_written = !unknown && (!log_existed || log_after != log_before);
     // The program's own "###" line says why far better than its status does.
-    const std::string failure = first_failure_line(platform::in_folder(working_folder, log_name));
+    const std::string failure = log_written ? first_failure_line(log_path) : std::string();
     if (!failure.empty()) return name + ": " + failure;
-    if (status != 0) return name + in_language(" endete mit Status ", " ended with status ") + std::to_string(status);
+    if (status != 0 && !log_written)
+        return ended_run_text(name, status) + in_language(", Protokoll ", ", its log ") + log_name +
+            in_language(" nicht geschrieben", " was not written");
+    if (status != 0) return ended_run_text(name, status);
     for (const std::string& result : results) {
         if (!platform::file_exists(platform::in_folder(working_folder, result)))
             return name + in_language(" hat keine Datei ", " wrote no ") + result + in_language(" geschrieben", "");

@@ -48,10 +48,15 @@ bool copy_material_files(const std::string& project_folder, const std::string& w
 // Deletes the named files of the working directory (a missing one is no error).
 void delete_working_files(const std::string& working_folder, const std::vector<std::string>& names);
 
-// Deletes the binary twins of text results ("vyko2.bny") from the project folder.
-// The view takes a twin before its text file; neither run writes one, so a twin left
+// Deletes the binary twins of text results (result_kinds.h) from the project folder.
+// The view takes a twin before its text file; no run writes one, so a twin left
 // from an older run or copied along with the project would hide the new results.
 void delete_project_binary_twins(const std::string& project_folder);
+
+// What the copy-back of a run of `simulation_type` takes into the project, in the
+// order of its results: every file the run must leave, and those it may leave (its
+// log, its record) that stand in the working folder.
+std::vector<std::string> run_files_left(int simulation_type, const std::string& working_folder);
 
 // Deletes the material files (".csv") of the working directory: every one when it is
 // the program folder, otherwise only those named like the project's own.

@@ -1,5 +1,6 @@
 #include "vykorvane/solver/simulation_types.h"
 
+#include "formats/result_kinds.h"
 #include "platform/file_commands.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
@@ -103,16 +104,11 @@ bool same_folder(const std::string& a, const std::string& b) {
     return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-// The results of the project copied along: a new home starts without them.
+// The results of the project copied along, of every kind: a new home of another type
+// starts without them. The logs stay, to be read.
 bool delete_copied_results(const std::string& folder) {
     if (!platform::check_delete_folder(folder, platform::DeleteScope::project_folder).ok()) return false;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("vyko", 0) != 0 || !entry.is_regular_file(ec)) continue;
-        if (!platform::delete_file(entry.path().string()).ok()) return false;
-    }
-    return !ec;
+    return remove_result_files(folder, false);
 }
 
 }  // namespace

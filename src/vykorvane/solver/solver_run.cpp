@@ -1,6 +1,7 @@
 #include "vykorvane/solver/solver_run.h"
 
 #include "formats/project_file_names.h"
+#include "formats/result_kinds.h"
 #include "formats/solver_parameters_file.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
@@ -33,17 +34,7 @@
 
 using namespace solver_run_support;
 
-const char* const linear_result_files[9] = {file_name::result0,  file_name::result1,      file_name::displacements,
-                                            file_name::result3,  file_name::nodal_forces, file_name::gauss_stresses,
-                                            file_name::stresses, file_name::vykr_log,     file_name::solver_settings};
-
 namespace {
-
-// The files vykr must leave for a run to count; its log and its record come back
-// beside them when they are there.
-const std::vector<std::string> required_linear_results = {
-    file_name::result0,      file_name::result1,        file_name::displacements, file_name::result3,
-    file_name::nodal_forces, file_name::gauss_stresses, file_name::stresses};
 
 SolverRunReport report(SolverRunOutcome outcome, std::string message) { return {outcome, std::move(message)}; }
 
@@ -152,11 +143,12 @@ std::string copy_linear_inputs(const SolverRunSetup& setup) {
     return {};
 }
 
+// The run's copies and results in the working folder; its log and record stay there
+// for whoever wants to read them until the next run.
 void delete_linear_leftovers(const SolverRunSetup& setup) {
     delete_working_material_files(setup.working_folder, g_project_dir);
-    delete_working_files(setup.working_folder,
-                         {file_name::material_assignment, file_name::displacements, file_name::result3,
-                          file_name::gauss_stresses, file_name::stresses});
+    delete_working_files(setup.working_folder, {file_name::material_assignment});
+    delete_working_files(setup.working_folder, required_run_files(simulation_linear_strength));
 }
 
 // What a linear run may change in the project before its results come back: the keys
@@ -323,7 +315,7 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
     std::fflush(stdout);
     user_interface().redraw_main_view();
 
-    delete_working_files(setup.working_folder, {linear_result_files, linear_result_files + 9});
+    delete_working_files(setup.working_folder, run_files(simulation_linear_strength));
     delete_working_material_files(setup.working_folder, g_project_dir);
     const std::string not_copied = copy_linear_inputs(setup);
     if (!not_copied.empty()) {
@@ -360,17 +352,13 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
         run_and_judge(setup.vykr_program, {"-t", word}, setup.working_folder, file_name::vykr_log, {}, cancelled);
     if (failed.empty())
         failed = run_and_judge(setup.vykr_program, {"-c", word}, setup.working_folder, file_name::vykr_log,
-                               required_linear_results, cancelled);
+                               required_run_files(simulation_linear_strength), cancelled);
     if (cancelled) return cancelled_linear_run(setup, start, failed);
     if (failed.empty()) {
         delete_project_binary_twins(g_project_dir);
-        std::vector<std::string> results;
-        for (const char* name : linear_result_files) {
-            const bool required = std::string(name).rfind("vyko", 0) == 0;
-            if (required || platform::file_exists(platform::in_folder(setup.working_folder, name)))
-                results.emplace_back(name);
-        }
-        const std::string not_copied = copy_back_as_set(setup.working_folder, g_project_dir, results, true);
+        const std::string not_copied =
+            copy_back_as_set(setup.working_folder, g_project_dir,
+                             run_files_left(simulation_linear_strength, setup.working_folder), true);
         if (!not_copied.empty())
             failed = std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + not_copied;
     }

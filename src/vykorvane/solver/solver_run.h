@@ -86,9 +86,6 @@ bool write_solver_parameter_file(const std::string& path, int ninto, int isflag)
 // The texts of the start box in the current language.
 std::string solver_start_text();
 
-// The result files of the linear run, copied back in this order.
-extern const char* const linear_result_files[9];
-
 // Reads the structure back after the renumbering, as a new structure is read, then
 // builds the surface set and the node-face lists anew: false when the structure
 // file is gone (error 3050 is shown).

@@ -1,6 +1,7 @@
 #include "vykorvane/solver/vibration_run.h"
 
 #include "formats/project_file_names.h"
+#include "formats/result_kinds.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/kept_files.h"
@@ -80,17 +81,16 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     if (!save_management_file(manage, *manage_file, project_file(file_name::management_temporary)))
         return stop(say("vykmanage.txt kann nicht geschrieben werden", "Cannot write vykmanage.txt"));
 
-    const std::vector<std::string> results = {file_name::eigen_results, file_name::mode_shapes_binary};
+    const std::vector<std::string> results = required_run_files(simulation_free_vibration);
     const auto clean_up = [&] {
         delete_working_files(setup.working_folder,
-                             {file_name::structure, file_name::solver_parameters, file_name::mode_shapes_binary,
-                              file_name::eigen_results, file_name::management, file_name::material_assignment,
-                              file_name::element_parameters});
+                             {file_name::structure, file_name::solver_parameters, file_name::management,
+                              file_name::material_assignment, file_name::element_parameters});
+        delete_working_files(setup.working_folder, results);
         delete_working_material_files(setup.working_folder, g_project_dir);
     };
-    // Results of an earlier run must never pass for results of this one.
-    delete_working_files(setup.working_folder,
-                         {file_name::eigen_results, file_name::mode_shapes_binary, file_name::vykei_log});
+    // Results of an earlier run must never pass for results of this one, nor its log.
+    delete_working_files(setup.working_folder, run_files(simulation_free_vibration));
     delete_working_material_files(setup.working_folder, g_project_dir);
     for (const char* name :
          {file_name::structure, file_name::constraints, file_name::management, file_name::material_assignment}) {
@@ -135,7 +135,8 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     }
     if (failed.empty()) {
         delete_project_binary_twins(g_project_dir);
-        const std::string not_copied = copy_back_as_set(setup.working_folder, g_project_dir, results, true);
+        const std::string not_copied = copy_back_as_set(
+            setup.working_folder, g_project_dir, run_files_left(simulation_free_vibration, setup.working_folder), true);
         if (!not_copied.empty())
             failed = std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + not_copied;
     }

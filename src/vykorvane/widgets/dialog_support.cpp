@@ -1,5 +1,8 @@
 #include "vykorvane/widgets/dialog_support.h"
 
+#include "vykorvane/model/language.h"
+#include "vykorvane/widgets/modal.h"
+
 GtkWidget* g_main_window = nullptr;
 
 namespace {
@@ -34,6 +37,23 @@ void prepare_dialog(GtkWidget* dialog, const char* title, const char* icon_file)
     if (icon_file) set_window_icon(dialog, icon_file);
     if (g_main_window) gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(g_main_window));
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+}
+
+void add_ok_cancel_buttons(GtkDialog* dialog) {
+    gtk_dialog_add_button(dialog, in_language("Abbrechen", "Cancel"), GTK_RESPONSE_CANCEL);
+    gtk_dialog_add_button(dialog, GTK_STOCK_OK, GTK_RESPONSE_OK);
+    gtk_dialog_set_default_response(dialog, GTK_RESPONSE_OK);
+}
+
+bool confirm_deletion(const std::string& text) {
+    GtkWidget* box = gtk_message_dialog_new(dialog_parent(), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
+                                            GTK_BUTTONS_NONE, "%s", text.c_str());
+    add_ok_cancel_buttons(GTK_DIALOG(box));
+    gtk_window_set_title(GTK_WINDOW(box), in_language("Warnung", "warning"));
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    const gint answer = run_modal_dialog(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    return answer == GTK_RESPONSE_OK;
 }
 
 std::string chosen_folder(GtkWidget* chooser) {

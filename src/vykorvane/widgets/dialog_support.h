@@ -27,6 +27,15 @@ GtkWindow* dialog_parent();
 // transient for the main window when it exists.
 void prepare_dialog(GtkWidget* dialog, const char* title, const char* icon_file);
 
+// Gives a dialog an OK button and a Cancel button labelled in the window's language,
+// OK the default: a question that may delete something offers a way back that is not
+// only the Escape key.
+void add_ok_cancel_buttons(GtkDialog* dialog);
+
+// Asks in a warning box over the main window before project data is deleted: `text`
+// names what goes. true for OK; Cancel, Escape and the window's frame keep the data.
+bool confirm_deletion(const std::string& text);
+
 // The folder a folder chooser stands for: the selected folder, or the folder being
 // shown when nothing is selected; empty when it names none.
 std::string chosen_folder(GtkWidget* chooser);

@@ -319,6 +319,34 @@ TEST(VykgKinds, PlaneElementsBecomeTheTypesOfTheKind) {
     EXPECT_EQ(first, (std::vector<std::int32_t>{1, 2, 3, 4}));
 }
 
+// A grid point held by SPC1 stays held whatever FORCE acts on it: the support carries
+// the force, as NASTRAN computes it, and the log names the point and DOF once. Forces on
+// a free DOF add up.
+TEST(VykgConstraints, AHeldDofTakesNoForceAndTheLogNamesIt) {
+    const std::string text = card({"GRID", "10", "", "0.", "0.", "0."}) + card({"GRID", "20", "", "1.", "0.", "0."}) +
+        card({"GRID", "30", "", "0.", "1.", "0."}) + card({"GRID", "40", "", "0.", "0.", "1."}) +
+        card({"CTETRA", "1", "1", "10", "20", "30", "40"}) + card({"PSOLID", "1", "2"}) +
+        card({"MAT1", "2", "2.1+5", "", ".3"}) + card({"SPC1", "1", "123", "10", "20"}) +
+        card({"FORCE", "1", "20", "", "4.", "0.", "0.", "-1."}) +
+        card({"FORCE", "1", "40", "", "2.", "0.", "0.", "-1."}) +
+        card({"FORCE", "1", "40", "", "3.", "0.", "0.", "-1."});
+    vykg::ForeignModel m;
+    vykg::read_nastran_text(text, m);
+    const vykg::Conversion out = vykg::convert_model(m, vykg::Kind::tetra, "NASTRAN");
+    ASSERT_TRUE(out.ok) << out.log;
+    ASSERT_EQ(out.constraints.blocks.size(), 1u);
+    std::vector<ConstraintLine> expected;
+    for (long node : {1, 2})
+        for (int dof = 1; dof <= 3; ++dof) expected.push_back({node, dof, 2, 0.0});
+    expected.push_back({4, 3, 1, -5.0});
+    EXPECT_EQ(out.constraints.blocks[0].lines, expected);
+    EXPECT_NE(out.log.find("node 20, degree of freedom 3: held and loaded, the support takes the load\n"),
+              std::string::npos)
+        << out.log;
+    EXPECT_EQ(out.log.find("node 40, degree"), std::string::npos) << out.log;
+    EXPECT_NE(out.log.find("7 Randbedingungen / constraints and forces\n"), std::string::npos) << out.log;
+}
+
 TEST(VykgKinds, RingTrianglesAlternateCornersAndMidSides) {
     std::string text;
     const double p[6][2] = {{1, 0}, {1.5, 0}, {2, 0}, {1.5, 0.5}, {1, 1}, {1, 0.5}};  // corner, mid, corner, ...

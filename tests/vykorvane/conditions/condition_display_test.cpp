@@ -123,6 +123,25 @@ TEST_F(Constraints, LinesThatCannotBeStored) {
     EXPECT_EQ(conditions_set(), 2);
 }
 
+// A DOF the file both holds and loads shows its support, whichever line comes first,
+// as every solver takes it: the support carries the force.
+TEST_F(Constraints, HeldDofShowsItsSupportNotTheForceOnIt) {
+    context.simulation_type = 4;
+    g_loadcase_constraints_read = flag_off;
+    g_constraints_file = open_text(
+        "5\n"
+        "2 3 2 0.0\n"
+        "2 3 1 -50.0\n"
+        "4 1 1 8.0\n"
+        "4 1 2 -0.01\n"
+        "4 2 1 3.0\n");
+    EXPECT_EQ(read_loadcase_constraints(context), 0);
+    expect_condition(2, 3, 2, 0.0);
+    expect_condition(4, 1, 2, -0.01);
+    expect_condition(4, 2, 1, 3.0);
+    EXPECT_EQ(conditions_set(), 3);
+}
+
 // A line that no program reads (a degree of freedom outside 1 to 6, no node number,
 // too few fields) refuses the whole file: the view shows none of its conditions.
 TEST_F(Constraints, FaultyFileShowsNoConditions) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "material_test_support.h"
 
@@ -265,6 +266,73 @@ TEST(SaveMaterialAssignment, UnwritableProjectWritesNothing) {
     DatabaseFolder db("");
     const AssignmentSave save = save_material_assignment("/nonexistent/project", db.data(), {});
     EXPECT_FALSE(save.written);
+}
+
+// The assignment page's rows and the database page's materials as the solver and the
+// export read them: a material made in the database, assigned to two ranges and saved
+// with the project, reaches the assignment's numbers, the page reading them again,
+// and the values of the copied material file.
+TEST(SaveMaterialAssignment, WhatThePagesWriteTheSolverAndTheExportRead) {
+    DatabaseFolder db("\n");
+    const AddedMaterial steel = append_material(db.data(), {"Stahl", "St", "1.0038", "", "210000", "0.3", "7.85e-09"});
+    const AddedMaterial rubber = append_material(db.data(), {"Gummi", "", "", "", "5", "0.49", ""});
+    ASSERT_EQ(steel.result, DatabaseChange::done);
+    ASSERT_EQ(rubber.result, DatabaseChange::done);
+    std::vector<ProjectMaterialRow> rows;
+    AssignmentRequest request = ready_request();
+    request.all_elements = false;
+    request.material_number = steel.number;
+    request.from = "1";
+    request.through = "600";
+    request.integration_order = "3";
+    ASSERT_TRUE(add_assignment_row(rows, request, 2, 100).done);
+    request.material_number = rubber.number;
+    request.from = "601";
+    request.through = "1200";
+    request.simulation_type = 2;
+    request.law_entry = 2;
+    ASSERT_TRUE(add_assignment_row(rows, request, 2, 100).done);
+    TempFolder project;
+    const AssignmentSave save = save_material_assignment(project.path(), db.data(), rows);
+    ASSERT_TRUE(save.written);
+    ASSERT_TRUE(save.failed_copies.empty());
+
+    const ReadResult<std::vector<MaterialRange>> ranges = read_material_ranges(project.file("vykmat.txt"));
+    ASSERT_TRUE(ranges.ok()) << ranges.error().text();
+    ASSERT_EQ(ranges->size(), 2u);
+    const struct {
+        std::int32_t first, last, order, part, law;
+        long number;
+    } expected[] = {{1, 600, 3, 1, 0, steel.number}, {601, 1200, 3, 1, 2, rubber.number}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const MaterialRange& r = (*ranges)[i];
+        EXPECT_EQ(r.first, expected[i].first) << i;
+        EXPECT_EQ(r.last, expected[i].last) << i;
+        EXPECT_EQ(r.integration_order, expected[i].order) << i;
+        EXPECT_EQ(r.part, expected[i].part) << i;
+        EXPECT_EQ(r.law, expected[i].law) << i;
+        EXPECT_EQ(r.material_file, std::to_string(expected[i].number) + ".csv") << i;
+    }
+    std::vector<ProjectMaterialRow> again;
+    read_project_materials_at(project.file("vykmat.txt"), {}, 2, 100, again);
+    ASSERT_EQ(again.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const MaterialAssignmentLine &a = again[i].line, &b = rows[i].line;
+        EXPECT_EQ(std::tie(a.first_element, a.last_element, a.integration_order, a.part, a.law, a.material_file),
+                  std::tie(b.first_element, b.last_element, b.integration_order, b.part, b.law, b.material_file))
+            << i;
+    }
+
+    const ReadResult<MaterialFile> values = read_material_file(project.file(std::to_string(steel.number) + ".csv"));
+    ASSERT_TRUE(values.ok()) << values.error().text();
+    EXPECT_EQ(values->young + "|" + values->poisson + "|" + values->density, "210000|0.3|7.85e-09");
+    const ReadResult<MaterialLinearTexts> head =
+        read_material_file_head(project.file(std::to_string(rubber.number) + ".csv"));
+    ASSERT_TRUE(head.ok());
+    EXPECT_EQ(head->young + "|" + head->poisson + "|" + head->density, "5|0.49|");
+    double young = 0;
+    EXPECT_TRUE(material_value(values->young, young));
+    EXPECT_EQ(young, 210000);
 }
 
 }  // namespace

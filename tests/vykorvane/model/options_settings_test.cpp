@@ -1,6 +1,7 @@
 // The settings of the options dialog without the toolkit: the number test of the
 // entries, the save of each page into the settings files and the minimum values of
 // a structure file.
+#include "formats/display_settings.h"
 #include "model_test_support.h"
 #include "platform/program_folder.h"
 #include "project_test_support.h"
@@ -486,6 +487,30 @@ TEST_F(OptionsSettings, ViewWithoutAPickedEntryKeepsTheDrawingArea) {
     EXPECT_EQ(g_draw_area_width, 1000);
     EXPECT_EQ(g_draw_area_height, 700);
     EXPECT_EQ(environment("FLAG", "RANDSTART"), "1");
+}
+
+// Each size of the list, written by the options into the shipped "vyk.fcd", is what
+// the window reads at its next start; every other setting of the file stays.
+TEST_F(OptionsSettings, EveryDrawingAreaSizeWrittenIsReadAtTheNextStart) {
+    const std::string shipped = read_text_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.fcd");
+    const ReadResult<DisplaySettingsFile> before = parse_display_settings(shipped, "vyk.fcd");
+    ASSERT_TRUE(before.ok());
+    for (int entry = 0; entry < resolution_count; ++entry) {
+        const Resolution& size = resolutions()[entry];
+        write_text_file("vyk.fcd", shipped);
+        std::string message;
+        ASSERT_EQ(save_view_options({0, 1, 1, 0, 1}, entry, message), 0) << size.text << ": " << message;
+        g_draw_area_width = g_draw_area_height = 0;
+        ASSERT_EQ(read_display_settings_file(), 0) << size.text;
+        EXPECT_EQ(g_draw_area_width, size.width) << size.text;
+        EXPECT_EQ(g_draw_area_height, size.height) << size.text;
+        const ReadResult<DisplaySettingsFile> after = load_display_settings("vyk.fcd");
+        ASSERT_TRUE(after.ok()) << size.text;
+        DisplaySettings expected = before->settings;
+        expected.draw_area_width = size.width;
+        expected.draw_area_height = size.height;
+        EXPECT_TRUE(after->settings == expected) << size.text;
+    }
 }
 
 }  // namespace

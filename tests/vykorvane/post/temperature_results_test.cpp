@@ -1,5 +1,6 @@
 // The temperature results of the model: the unit conversion, the bands of each kind,
-// the colours and legend of the thermal conditions, and nodes outside the model.
+// the colours and legend of the thermal conditions, nodes outside the model, and a
+// thermal condition file that cannot be read.
 #include "result_test_support.h"
 
 #include "vykorvane/model/display_appearance.h"
@@ -8,6 +9,7 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
+#include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/colour_bands.h"
 #include "vykorvane/post/temperature_results.h"
 
@@ -67,9 +69,9 @@ TEST_F(TemperatureResults, NodesOutsideTheModelAreSkippedWithALogLine) {
     g_log_file = std::fopen(folder.file("vyko.log").c_str(), "w");
     g_language = language_english;
     ASSERT_EQ(read_thermal_results(folder.path()), 0);
-    write_text_file(folder.file("vykti1.txt"), "2\n0 1 0 5 zero\n4 1 0 7 four\n");
-    std::vector<ThermalCondition> conditions;
-    ASSERT_TRUE(read_model_thermal_conditions(folder.file("vykti1.txt"), conditions));
+    write_text_file(folder.file("vykti1.txt"), "2\n0 12 5 zero\n4 12 7 four\n");
+    std::vector<ThermalConditionLine> conditions;
+    ASSERT_EQ(read_model_thermal_conditions(folder.file("vykti1.txt"), conditions), ThermalConditionsRead::read);
     close_program_log();
     ASSERT_EQ(conditions.size(), 1u);
     EXPECT_EQ(conditions[0].node, 4);
@@ -77,7 +79,55 @@ TEST_F(TemperatureResults, NodesOutsideTheModelAreSkippedWithALogLine) {
     EXPECT_NE(log.find("Node 99 of vykto1.txt is not in the model and is skipped"), std::string::npos) << log;
     EXPECT_NE(log.find("Node 500 of vykto2.txt is not in the model and is skipped"), std::string::npos) << log;
     EXPECT_NE(log.find("Node 0 of vykti1.txt is not in the model and is skipped"), std::string::npos) << log;
-    EXPECT_FALSE(read_model_thermal_conditions(folder.file("missing.txt"), conditions));
+    EXPECT_EQ(read_model_thermal_conditions(folder.file("missing.txt"), conditions), ThermalConditionsRead::missing);
+    g_language = language_german;
+}
+
+// No file: no conditions saved yet, nothing said. A file that cannot be read leaves no
+// conditions and is named with its line in a box and in the log, in the window's language.
+TEST_F(TemperatureResults, AThermalConditionFileThatCannotBeReadIsNamedWithItsLine) {
+    static std::vector<std::string> boxes;
+    UserInterface ui = console_user_interface();
+    ui.show_message_box = [](MessageBoxKind, const char*, const char* text) { boxes.emplace_back(text); };
+    install_user_interface(ui);
+    struct Row {
+        const char* name;
+        int language;
+        const char* file;  // nullptr: no file
+        ThermalConditionsRead read;
+        std::size_t conditions;
+        const char* said;  // the box's first line and the error's place, "" for no box
+    };
+    const Row rows[] = {
+        {"no file", language_english, nullptr, ThermalConditionsRead::missing, 0, ""},
+        {"the panel's lines", language_english, "2\n3 12 20 Rand\n5 12 20.5\n", ThermalConditionsRead::read, 2, ""},
+        {"a line of five fields, English", language_english, "2\n3 12 20 Rand\n5 1 0 20 Rand\n",
+         ThermalConditionsRead::damaged, 0, "The thermal conditions are not shown, their file cannot be read:\n@:3: "},
+        {"cut short, German", language_german, "3\n3 12 20 Rand\n", ThermalConditionsRead::damaged, 0,
+         "Die Temperatur-Randbedingungen werden nicht dargestellt, ihre Datei ist nicht lesbar:\n@:2: "},
+    };
+    for (const Row& r : rows) {
+        boxes.clear();
+        g_language = r.language;
+        const std::string path = folder.file("vykti1.txt");
+        std::remove(path.c_str());
+        if (r.file) write_text_file(path, r.file);
+        g_log_file = std::fopen(folder.file("vyko.log").c_str(), "w");
+        std::vector<ThermalConditionLine> conditions{{7, 1.0, "old"}};
+        EXPECT_EQ(read_model_thermal_conditions(path, conditions), r.read) << r.name;
+        close_program_log();
+        EXPECT_EQ(conditions.size(), r.conditions) << r.name;
+        std::string said = r.said;
+        if (const std::size_t at = said.find('@'); at != std::string::npos) said.replace(at, 1, path);
+        if (said.empty()) {
+            EXPECT_TRUE(boxes.empty()) << r.name;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << r.name;
+        EXPECT_EQ(boxes[0].rfind(said, 0), 0u) << r.name << ": " << boxes[0];
+        const std::string place = said.substr(said.find('\n') + 1);
+        EXPECT_NE(read_text_file(folder.file("vyko.log")).find(place), std::string::npos) << r.name;
+    }
     g_language = language_german;
 }
 

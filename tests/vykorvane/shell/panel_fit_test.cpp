@@ -13,6 +13,7 @@
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/gui/condition_panel.h"
+#include "vykorvane/mesh/gui/free_mesher_panel.h"
 #include "vykorvane/model/management_keys.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +296,63 @@ TEST_F(PanelFit, EveryTextOfThePanelsAndPagesFitsTheShippedWindow) {
         for (GtkWidget* text : texts) {
             const std::string cut = cut_text(text, width);
             EXPECT_TRUE(cut.empty()) << row.name << ": " << cut;
+        }
+        close_tool_panel();
+        remove_side_panel();
+        gtk_widget_destroy(g_main_window);
+        process_events();
+    }
+    g_language = language_english;
+}
+
+// The free mesher's panel with its statistics, beside the postprocessor panel, in the
+// window the installation ships, in both languages: the panel's long texts stay inside
+// the panel, so the window keeps its size and the postprocessor panel stands inside
+// the window and the screen, where the notebook's scroller needs no bar to show it.
+TEST_F(PanelFit, TheMeshersTextsLeaveTheWindowAndThePostprocessorPanelInPlace) {
+    for (int language : {language_german, language_english}) {
+        g_language = language;
+        ASSERT_TRUE(build_main_window());
+        int width = 0, height = 0;
+        gtk_window_get_default_size(GTK_WINDOW(g_main_window), &width, &height);
+        use_cantilever_with_results();
+        write_text_file(g_project_dir + "/vyki1_stl.txt", read_text_file(g_project_dir + "/vyki1.txt"));
+        write_text_file(g_project_dir + "/vyki1mesh.txt", read_text_file(g_project_dir + "/vyki1.txt"));
+        gtk_menu_item_activate(
+            GTK_MENU_ITEM(menu_item(language == language_german ? "Vernetzen: Tetraeder" : "Mesh: Tetrahedrons")));
+        process_events();
+        ASSERT_NE(current_tool_panel(), nullptr);
+        select_tree_row(free_mesher_widgets().list, "Tetgen");
+        // The earlier mesh taken again shows the mesher's statistics and credits.
+        load_previous_mesh();
+        process_events();
+        ASSERT_NE(free_mesher_widgets().statistics, nullptr);
+        gtk_button_clicked(
+            GTK_BUTTON(main_toolbar_button(language == language_german ? "Postprozessor" : "Postprocessor")));
+        process_events();
+        ASSERT_NE(g_side_panel_box, nullptr);
+        ASSERT_NE(current_tool_panel(), nullptr) << "the mesher stays open beside the postprocessor";
+        const std::string name = language == language_german ? "German" : "English";
+        EXPECT_EQ(g_main_window->allocation.width, width) << name;
+        EXPECT_EQ(g_main_window->allocation.height, height) << name;
+        GtkWidget* bar = gtk_scrolled_window_get_hscrollbar(GTK_SCROLLED_WINDOW(g_notebook_scroller));
+        EXPECT_FALSE(bar && GTK_WIDGET_VISIBLE(bar)) << name << ": the notebook scrolls sideways";
+        const Rect side = in_window(g_side_panel_box);
+        const Rect scroller = in_window(g_notebook_scroller);
+        EXPECT_GE(side.x, 0) << name;
+        EXPECT_LE(side.x + side.width, scroller.x + scroller.width) << name;
+        EXPECT_LE(side.x + side.width, width) << name;
+        int origin_x = 0, origin_y = 0;
+        gdk_window_get_origin(g_main_window->window, &origin_x, &origin_y);
+        EXPECT_LE(origin_x + side.x + side.width, gdk_screen_width()) << name;
+        // The mesher's texts are there to be read: each comes into view by the panel's
+        // own scroll bar.
+        const std::vector<GtkWidget*> texts = widgets_of(free_mesher_widgets().statistics, GTK_TYPE_LABEL);
+        EXPECT_GT(texts.size(), 5u) << name;
+        for (GtkWidget* text : texts) {
+            if (!seen(text, width, height)) scroll_to(text);
+            process_events();
+            EXPECT_TRUE(seen(text, width, height)) << name << ": \"" << gtk_label_get_text(GTK_LABEL(text)) << "\"";
         }
         close_tool_panel();
         remove_side_panel();

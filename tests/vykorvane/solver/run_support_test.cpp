@@ -3,10 +3,13 @@
 #include "vykorvane/solver/run_support.h"
 
 #include "solver_test_support.h"
+#include "temp_folder.h"
+#include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -76,6 +79,33 @@ TEST(SayFailure, AReasonTooLongForTheStatusBarGoesWholeIntoAnErrorBox) {
     EXPECT_EQ(shown.status.back(), line);
     EXPECT_EQ(shown.boxes, std::vector<std::string>{unbalanced});
     install_user_interface(console_user_interface());
+}
+
+// A program that could not write its log (a full disk) leaves an earlier run's log in
+// place: its lines never speak for this run, which is judged by its status; and a
+// program that was killed is said to be killed, not to have ended with a number.
+TEST(RunAndJudge, AnUnwrittenLogNeverSpeaksForTheRun) {
+    TempFolder folder;
+    g_language = language_english;
+    write_text_file(folder.file("vykr.log"), "### an earlier run's reason\n");
+    const struct {
+        const char* name;
+        const char* body;
+        const char* says;
+    } rows[] = {
+        {"log_not_written", "exit 5\n", "solver ended with status 5, its log vykr.log was not written"},
+        {"killed", "kill -9 $$\n", "solver was killed by signal 9 (SIGKILL), its log vykr.log was not written"},
+        {"log_written", "echo '### its own reason' > vykr.log; exit 5\n", "solver: ### its own reason"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string program = folder.file("solver");
+        write_text_file(program, std::string("#!/bin/sh\n") + row.body);
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        bool cancelled = true;
+        EXPECT_EQ(solver_run_support::run_and_judge(program, {}, folder.path(), "vykr.log", {}, cancelled), row.says);
+        EXPECT_FALSE(cancelled);
+    }
 }
 
 }  // namespace

@@ -154,9 +154,14 @@ void on_thermal_apply_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
 void on_thermal_save_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (!g_widgets.panel) return;
     say("Randbedingungsparameter gespeichert", "Constraint parameter saved");
-    if (!write_thermal_condition_file(project_file(file_name::thermal_conditions)))
+    if (write_thermal_condition_file(project_file(file_name::thermal_conditions))) {
+        // The temperature page reads the conditions again at its next pass, so that it
+        // shows what was saved rather than what it read when the panel opened.
+        g_bc_pick_mode = 801;
+    } else {
         say(std::string(in_language("Kann ", "Cannot write ")) + file_name::thermal_conditions +
             in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept"));
+    }
     show_conditions();
 }
 

@@ -4,7 +4,6 @@
 #include "formats/project_file_names.h"
 #include "formats/structure_file.h"
 #include "platform/file_commands.h"
-#include "platform/kept_files.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/model/language.h"
@@ -209,17 +208,6 @@ void on_free_mesher_selected(GtkTreeSelection* selection, gpointer) {
     show_parameters(g_chosen);
 }
 
-// Asks before the mesh and what belongs to it are deleted; true on OK.
-bool confirm_clearing(const std::string& cleared) {
-    GtkWidget* box = gtk_message_dialog_new(dialog_parent(), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
-                                            GTK_BUTTONS_OK_CANCEL, "%s", cleared.c_str());
-    gtk_window_set_title(GTK_WINDOW(box), in_language("Warnung", "warning"));
-    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
-    const gint answer = run_modal_dialog(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
-    return answer == GTK_RESPONSE_OK;
-}
-
 void on_free_mesh_create(GtkWidget*, gpointer) {
     if (!g_any_chosen) return;
     // Entries first: nothing is deleted for a request that cannot run.
@@ -234,40 +222,32 @@ void on_free_mesh_create(GtkWidget*, gpointer) {
     if (!refusal.empty()) return say(refusal);
 
     // Then the question, before anything of the project is touched: it names what the
-    // new mesh clears, so that nobody loses conditions, materials or results unawares.
+    // new mesh clears, so that nobody loses conditions, materials or results unawares,
+    // and then offers Cancel beside OK.
     const std::string cleared = project_data_cleared_text(stale_model_file_names());
     const std::string question = (cleared.empty() ? "" : cleared + "\n") +
         (is_german() ? "Starten Sie die Vernetzung\ndurch Druecken des OK-Buttons.\n\n"
                        "Das Fenster schliesst sich,\nwenn die Vernetzung abgeschlossen ist."
                      : "Start meshing\nby pushing the OK button.\n\nThe window shuts down,\n"
                        "after the meshing has finished.");
-    if (!user_interface().ask_solver_start(question.c_str())) return;
+    const UserInterface& ui = user_interface();
+    if (!(cleared.empty() ? ui.ask_solver_start(question.c_str()) : ui.ask_run_start_with_cancel(question.c_str())))
+        return say(in_language("Vernetzung abgebrochen - nichts geloescht", "Meshing cancelled - nothing deleted"));
     if (free_mesher_program(request.mesher, setup()).empty()) {
         user_interface().close_solver_start_box();
         return say(in_language("Probleme bei der Vernetzung - siehe Log-Datei oder ueberpruefe Pfad zum Modul",
                                "Errors at meshing - look at Log-File or check path to modul"));
     }
     if (request.mesher == FreeMesher::netgen) say(in_language("Vernetzung laeuft...", "Meshing runs..."));
-    // The old model goes before the mesher starts; a cancelled run brings it back whole.
-    const KeptFiles kept(stale_project_files());
     // The mesher's box stays up while its mesh is read into the model, its clock running on.
     const SharedRunBox box;
-    delete_stale_model_files(free_mesher_working_folder(setup()));
-    const FreeMeshReport report = run_free_mesher(request, setup());
+    const FreeMeshReport report = remesh(request, setup());
     user_interface().close_solver_start_box();
-    if (report.outcome == FreeMeshOutcome::cancelled) {
-        kept.put_back();
-        return say(report.reason);
-    }
+    if (report.outcome == FreeMeshOutcome::cancelled) return say(report.reason);
 
-    g_displacements_state = displacements_stale;
-    g_o8_stresses_state = o8_stresses_stale;
-    g_thermal_view_state = thermal_view_stale;
     if (report.outcome != FreeMeshOutcome::finished) {
         reload_stl_geometry_file();
         remove_widget(g_widgets.statistics);
-        g_constraints_state = constraints_stale;
-        g_surface_loads_state = surface_loads_stale;
         say(std::string(in_language("Probleme bei der Vernetzung - siehe Log-Datei oder ueberpruefe Pfad zum Modul",
                                     "Errors at meshing - look at Log-File or check path to modul")) +
             (report.reason.empty() ? "" : ": " + report.reason));
@@ -282,8 +262,8 @@ void on_free_mesh_create(GtkWidget*, gpointer) {
 
 void on_free_mesh_delete(GtkWidget*, gpointer) {
     const std::string cleared = project_data_cleared_text(stale_model_file_names());
-    if (!cleared.empty() && !confirm_clearing(cleared)) return;
-    delete_stale_model_files(free_mesher_working_folder(setup()));
+    if (!cleared.empty() && !confirm_deletion(cleared)) return;
+    delete_mesh(setup());
     remove_widget(g_widgets.statistics);
     if (reload_stl_geometry_file() != 0) return;
     user_interface().show_main_window_again();

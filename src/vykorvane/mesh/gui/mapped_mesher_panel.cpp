@@ -8,9 +8,11 @@
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/options_settings.h"
+#include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/project/structure_replacement.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/view/gui/view_commands.h"
@@ -329,18 +331,14 @@ void on_mesh_rule_delete(GtkWidget*, gpointer) {
 
 void on_mapped_mesh_create(GtkWidget*, gpointer) {
     if (g_rules.empty()) return say(in_language("Keine Vernetzungsregel angelegt", "No mesh rule created"));
-    // The new mesh replaces the superelements, whose nodes the conditions named.
-    const std::string cleared = project_data_cleared_text({file_name::constraints, file_name::surface_loads});
+    // The new mesh replaces the superelements, whose nodes the conditions named and on
+    // which the results were computed.
+    const std::string cleared = project_data_cleared_text(old_structure_files(g_project_dir, OldLoadCases::gone));
     const std::string text = cleared.empty()
         ? in_language("Alle Randbedingungen werden\nbei neuem Vernetzen geloescht.\n",
                       "All constraints will\nbe deleted by new meshing.\n")
         : cleared;
-    GtkWidget* box = gtk_message_dialog_new(dialog_parent(), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
-                                            GTK_BUTTONS_OK_CANCEL, "%s", text.c_str());
-    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
-    const gint answer = run_modal_dialog(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
-    if (answer != GTK_RESPONSE_OK) return;
+    if (!confirm_deletion(text)) return;
     const MappedMeshReport report = run_mapped_mesher(g_rules, setup());
     if (report.cancelled) return say(report.reason);
     if (!report.finished) {

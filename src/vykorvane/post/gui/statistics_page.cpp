@@ -1,5 +1,6 @@
 #include "vykorvane/post/gui/statistics_page.h"
 
+#include "formats/project_file_names.h"
 #include "formats/reader_stream.h"
 
 #include "vykorvane/model/display_appearance.h"
@@ -92,7 +93,7 @@ void read_stale_stresses() {
             g_gauss_point_count = points;
             g_gauss_stresses_state = gauss_stresses_loaded;
         } else {
-            std::printf("\nFehler beim Einlesen von vyko5.txt!");
+            std::printf("\nFehler beim Einlesen von %s!", file_name::gauss_stresses);
         }
     }
 }

@@ -44,7 +44,7 @@ namespace {
 GtkWidget* g_unit_combo = nullptr;
 // The thermal conditions of the project's nodes, read when the page is built and
 // again when a condition panel asks.
-std::vector<ThermalCondition> g_page_conditions;
+std::vector<ThermalConditionLine> g_page_conditions;
 
 void text_at(double x, double y, double z, const std::string& text) {
     draw_gl_text(x, y, z, text.c_str(), g_vfont_scale, g_vfont_thick, g_vfont_use);
@@ -70,16 +70,16 @@ void refresh_page_conditions() {
 
 // The page's conditions on nodes of the model: one loaded since they were read may
 // hold fewer nodes.
-std::vector<ThermalCondition> conditions_in_model() {
-    std::vector<ThermalCondition> in_model;
-    for (const ThermalCondition& c : g_page_conditions)
+std::vector<ThermalConditionLine> conditions_in_model() {
+    std::vector<ThermalConditionLine> in_model;
+    for (const ThermalConditionLine& c : g_page_conditions)
         if (c.node >= 1 && c.node <= g_node_count) in_model.push_back(c);
     return in_model;
 }
 
-ThermalConditionColours condition_colours(const std::vector<ThermalCondition>& conditions) {
+ThermalConditionColours condition_colours(const std::vector<ThermalConditionLine>& conditions) {
     std::vector<double> values;
-    for (const ThermalCondition& c : conditions) values.push_back(c.value);
+    for (const ThermalConditionLine& c : conditions) values.push_back(c.celsius);
     return assign_condition_colours(values);
 }
 
@@ -191,10 +191,12 @@ GtkWidget* build_temperature_page() {
 }
 
 int read_thermal_conditions() {
-    if (read_model_thermal_conditions(g_project_paths[path_thermal_input], g_page_conditions)) return 0;
-    g_page_conditions.clear();
-    return 1;
+    const ThermalConditionsRead read =
+        read_model_thermal_conditions(g_project_paths[path_thermal_input], g_page_conditions);
+    return read == ThermalConditionsRead::read ? 0 : 1;
 }
+
+const std::vector<ThermalConditionLine>& temperature_page_conditions() { return g_page_conditions; }
 
 int draw_thermal_legend() {
     const double top = g_legend_view_top - 3, left = g_ortho_left, z = g_legend_depth;
@@ -250,7 +252,7 @@ gboolean on_second_view_expose(GtkWidget* widget, GdkEventExpose* /*event*/, gpo
 }
 
 void draw_thermal_condition_points() {
-    const std::vector<ThermalCondition> conditions = conditions_in_model();
+    const std::vector<ThermalConditionLine> conditions = conditions_in_model();
     const ThermalConditionColours colours = condition_colours(conditions);
     double bounds[6];
     drawn_node_bounds(g_node_count, g_draw_x, g_draw_y, g_draw_z, bounds);

@@ -5,7 +5,11 @@
 // values. The shell appends the page; no menu opens it.
 #pragma once
 
+#include "formats/thermal_conditions_file.h"
+
 #include <gtk/gtk.h>
+
+#include <vector>
 
 // Reads the three result files of the project and builds the page (a horizontal
 // box) with its own GL area: nullptr when a file cannot be read, or, with "OpenGL
@@ -41,8 +45,12 @@ gboolean on_second_view_expose(GtkWidget* widget, GdkEventExpose* event, gpointe
 
 // Reads the thermal conditions of the project's "vykti1.txt" (its path from the
 // project path table) for the page: conditions on nodes outside the model are
-// skipped with a log line. 0, or 1 (and no conditions) when the file cannot be read.
+// skipped with a log line. 0, or 1 (and no conditions) when there is no file or it
+// cannot be read; a file that cannot be read is named with its line in an error box.
 int read_thermal_conditions();
+
+// The conditions the page read last (none once the page is gone).
+const std::vector<ThermalConditionLine>& temperature_page_conditions();
 
 // The legends of the page's pass, drawn in eye space at the upper left of the page:
 // the eleven bands of the chosen result with their limits and title, and the distinct

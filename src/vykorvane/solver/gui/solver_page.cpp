@@ -410,11 +410,15 @@ void start_solver_run(GtkWidget* /*widget*/, gpointer /*data*/) {
 
 void set_solver_page_run_setup(const SolverRunSetup& setup) { page_run_setup() = setup; }
 
-bool ask_solver_start_in_box(const char* text) {
+namespace {
+
+bool ask_run_start(const char* text, bool with_cancel) {
     close_solver_start_in_box();
     GtkWidget* box = gtk_message_dialog_new(
         dialog_parent(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-        GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s", text);
+        with_cancel ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO, with_cancel ? GTK_BUTTONS_NONE : GTK_BUTTONS_OK, "%s",
+        text);
+    if (with_cancel) add_ok_cancel_buttons(GTK_DIALOG(box));
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     if (run_modal_dialog(GTK_DIALOG(box)) != GTK_RESPONSE_OK) {
         gtk_widget_destroy(box);
@@ -429,5 +433,11 @@ bool ask_solver_start_in_box(const char* text) {
     while (gtk_events_pending()) gtk_main_iteration();
     return true;
 }
+
+}  // namespace
+
+bool ask_solver_start_in_box(const char* text) { return ask_run_start(text, false); }
+
+bool ask_run_start_with_cancel_in_box(const char* text) { return ask_run_start(text, true); }
 
 void close_solver_start_in_box() { destroy_tracked(&g_start_box); }

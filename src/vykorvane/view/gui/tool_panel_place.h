@@ -17,7 +17,8 @@ struct ToolPanelPlace {
 // The shell's place; the box may be replaced whenever the main window is built anew.
 void set_tool_panel_place(const ToolPanelPlace& place);
 
-// A new empty tool panel packed into the place, or nullptr (and nothing changed)
+// A new empty tool panel packed into the place inside a scroller that scrolls it
+// sideways when it is wider than the place, or nullptr (and nothing changed)
 // while another one stands or there is no place. `own_flag` is set to 1 with
 // g_tool_panel_open; both go back to 0 when the panel is destroyed, whoever
 // destroys it. With `hide_preprocessor` a shown Preprocessor panel gives way and

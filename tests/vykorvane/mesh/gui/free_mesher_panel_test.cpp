@@ -2,10 +2,14 @@
 // the real Preprocessor menu; the confirmation is answered through the modal
 // answerer and the runs start the real TetGen add-on or a stand-in that fails.
 #include "dialog_test_support.h"
+#include "formats/result_files.h"
 #include "run_watch_support.h"
 #include "stl_shapes.h"
 #include "temp_folder.h"
+#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/conditions/loadcase_state.h"
 #include "vykorvane/mesh/gui/free_mesher_panel.h"
+#include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/shell/message_boxes.h"
@@ -25,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -196,6 +201,103 @@ TEST_F(FreeMesherPanel, TheConfirmationsNameWhatTheMeshTakesAlong) {
     EXPECT_EQ(question.find("material assignment"), std::string::npos) << question;
     EXPECT_EQ(question.find("results"), std::string::npos) << question;
     EXPECT_NE(question.find("(vyki2.txt, vyki5.txt)"), std::string::npos) << question;
+}
+
+// The question before a new mesh that deletes something offers Cancel beside OK in the
+// window's language: Escape is not the only way back. Cancel deletes nothing.
+TEST_F(FreeMesherPanel, TheQuestionOfANewMeshOffersCancelInTheWindowsLanguage) {
+    const struct {
+        int language;
+        const char* create;
+        const char* close;
+        const char* cancel;
+        const char* said;
+    } rows[] = {
+        {language_english, "Create mesh", "close", "Cancel", "Meshing cancelled - nothing deleted"},
+        {language_german, "Netz erstellen", "schliessen", "Abbrechen", "Vernetzung abgebrochen - nichts geloescht"},
+    };
+    const auto before = project_files();
+    for (const auto& row : rows) {
+        g_language = row.language;
+        open_from_menu();
+        choose(0);
+        bool offered = false;
+        {
+            ScriptedAnswers answers({[&](GtkDialog* dialog) {
+                offered = find_button(GTK_WIDGET(dialog), "OK") && find_button(GTK_WIDGET(dialog), row.cancel);
+                return static_cast<gint>(GTK_RESPONSE_CANCEL);
+            }});
+            gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), row.create)));
+            EXPECT_EQ(answers.answered(), 1u) << row.cancel;
+        }
+        EXPECT_TRUE(offered) << row.cancel;
+        EXPECT_EQ(g_shell.status.back(), row.said);
+        EXPECT_EQ(project_files(), before) << row.cancel;
+        gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), row.close)));
+    }
+}
+
+// A linear project with results of its load case "tipload", shown in the postprocessor
+// panel and on the statistics page, and results and logs of a vibration run from before
+// its type changed. The new mesh takes them all: the postprocessor has nothing to
+// offer, no case stays chosen, and the condition panel asks for a first case again.
+TEST_F(FreeMesherPanel, ANewMeshTakesEveryResultTheCaseAndThePostprocessorWithIt) {
+    write_text_file(project + "/vyki2.txt", "1 1 0 0 0 0 tipload\n7 1 1 0.0\n");
+    DisplacementBlock block;
+    block.header = {"Verschiebungen", "", "Lastfall 1", "", ""};
+    block.x = block.y = block.z = std::vector<double>(8, 0.001);
+    ASSERT_TRUE(write_displacement_file(project + "/vyko2.txt", DisplacementFile{false, {block}}));
+    for (const char* name : {"vyko0.txt", "vykeio0.txt", "vyko6.bny", "vykr.log", "vykr.dyn", "vykei.log"})
+        write_text_file(project + "/" + name, "old\n");
+    ASSERT_EQ(set_project_folder(0, project), 0);
+    ASSERT_EQ(load_project_structure(), 0);
+    ASSERT_EQ(show_postprocessor_panel(), 0);
+    ASSERT_EQ(g_side_panel_kind, side_panel_postprocessor);
+    EXPECT_EQ(g_statistics_page_shown, flag_on);
+    const std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+    ASSERT_FALSE(lists.empty());
+    EXPECT_EQ(tree_rows(lists[0], 1), std::vector<std::string>{"tipload"});
+    select_tree_row(lists[0], "loadcase 1");
+    ASSERT_EQ(g_selected_loadcase, 1);
+
+    open_from_menu();
+    choose(0);
+    set_size("1");
+    std::string question;
+    create({[&question](GtkDialog* dialog) {
+        for (const std::string& text : label_texts(GTK_WIDGET(dialog))) question += text + "\n";
+        return static_cast<gint>(GTK_RESPONSE_OK);
+    }});
+    ASSERT_EQ(g_shell.status.back(), "meshing successfull");
+    EXPECT_NE(question.find("- the results of the last solver run (vyko0.txt, vyko2.txt, vykeio0.txt, vyko6.bny)\n"),
+              std::string::npos)
+        << question;
+    EXPECT_NE(question.find("- the logs of the last solver run (vykr.log, vykr.dyn, vykei.log)\n"), std::string::npos)
+        << question;
+    for (const char* name :
+         {"vyki2.txt", "vyko0.txt", "vyko2.txt", "vykeio0.txt", "vyko6.bny", "vykr.log", "vykr.dyn", "vykei.log"})
+        EXPECT_FALSE(fs::exists(project + "/" + name)) << name;
+    EXPECT_NE(g_side_panel_kind, side_panel_postprocessor);
+    EXPECT_EQ(g_statistics_page_shown, flag_off);
+    EXPECT_EQ(g_selected_loadcase, no_loadcase_chosen);
+    std::string cases;
+    ASSERT_EQ(get_manage_value("LOADCASE", cases), 0);
+    EXPECT_EQ(cases, "0");
+    show_postprocessor_panel();
+    EXPECT_EQ(g_shell.status.back(), "No results were found");
+    EXPECT_NE(g_side_panel_kind, side_panel_postprocessor);
+
+    // Constraints asks for the name of a first case instead of writing the old one's.
+    gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "close")));
+    show_preprocessor_panel();
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_CANCEL)});
+        gtk_button_clicked(GTK_BUTTON(find_button(g_side_panel_box, "Apply constraints")));
+        EXPECT_EQ(answers.answered(), 1u);
+    }
+    EXPECT_TRUE(std::find(g_shell.status.begin(), g_shell.status.end(), "Please create first loadcase...") !=
+                g_shell.status.end());
+    EXPECT_FALSE(fs::exists(project + "/vyki2.txt"));
 }
 
 TEST_F(FreeMesherPanel, ASizeThatIsNoNumberIsRefusedBeforeAnythingIsAskedOrDeleted) {

@@ -85,7 +85,7 @@ protected:
 TEST_F(MeshCheck, TheMenuMarksTheFlippedHexahedronAndReportsIt) {
     open_from_menu();
     ASSERT_NE(current_tool_panel(), nullptr);
-    EXPECT_EQ(gtk_widget_get_parent(current_tool_panel()), g_tool_panel_box);
+    EXPECT_TRUE(gtk_widget_is_ancestor(current_tool_panel(), g_tool_panel_box));
     EXPECT_EQ(g_tool_panel_open, flag_on);
     EXPECT_EQ(g_mesh_check_open, flag_on);
     EXPECT_EQ(g_display_mode, display_wire_frame);

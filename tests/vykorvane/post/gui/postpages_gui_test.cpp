@@ -786,7 +786,7 @@ TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
     std::string forces = "0 0\n";
     for (int i = 1; i <= g_node_count; ++i) forces += std::to_string(i) + " 0 " + std::to_string(i) + " 0 0\n";
     write_text_file(project + "/vykto2.txt", forces);
-    write_text_file(project + "/vykti1.txt", "3\n1 1 0 -20 cold\n99 1 0 20 warm\n50 1 0 -20 cold\n");
+    write_text_file(project + "/vykti1.txt", "3\n1 12 -20 cold\n99 12 20 warm\n50 12 -20 cold\n");
 
     show_temperature_window();
     process_events();
@@ -851,7 +851,7 @@ TEST_F(PostPages, TemperatureAreaStartsABoxOnAnAltPress) {
     std::string forces = "0 0\n";
     for (int i = 1; i <= g_node_count; ++i) forces += std::to_string(i) + " 0 " + std::to_string(i) + " 0 0\n";
     write_text_file(project + "/vykto2.txt", forces);
-    write_text_file(project + "/vykti1.txt", "1\n1 1 0 20 warm\n");
+    write_text_file(project + "/vykti1.txt", "1\n1 12 20 warm\n");
     show_temperature_window();
     process_events();
     ASSERT_NE(g_second_view_area, nullptr);
@@ -1134,7 +1134,7 @@ TEST_F(PostPages, PicturesOfBrightLightsStillShowTheModel) {
 // of the temperature page as points in their legend colours.
 TEST_F(PostPages, PicturesShowTheThermalConditionPoints) {
     write_thermal_results();
-    write_text_file(project + "/vykti1.txt", "2\n1 1 0 -20 cold\n99 1 0 20 warm\n");
+    write_text_file(project + "/vykti1.txt", "2\n1 12 -20 cold\n99 12 20 warm\n");
     open_temperature_page();
     g_simulation_type = simulation_linear_strength;
     g_zoom_scale = 2;
@@ -1351,7 +1351,7 @@ TEST_F(PostPages, TemperatureAreaDrawsTheZoomBoxOfAnAltDrag) {
 // gone; the legend of their values is left out in the picking display.
 TEST_F(PostPages, TemperatureConditionPointsFollowTheSymbolSwitchAndTheConditionPanel) {
     write_thermal_results();
-    write_text_file(project + "/vykti1.txt", "2\n1 1 0 -20 cold\n99 1 0 20 warm\n");
+    write_text_file(project + "/vykti1.txt", "2\n1 12 -20 cold\n99 12 20 warm\n");
     g_bc_pick_mode = 801;
     open_temperature_page();
     struct Row {
@@ -1366,7 +1366,7 @@ TEST_F(PostPages, TemperatureConditionPointsFollowTheSymbolSwitchAndTheCondition
     const Row rows[] = {
         {"symbols hidden: nothing, nothing read", "", constraints_hidden, 132, 801, false, false, 801},
         {"symbols shown: read, both values", "", constraints_shown, 132, 801, true, true, 802},
-        {"a new file is not read by itself", "1\n99 1 0 5 mild\n", constraints_shown, 132, 802, true, true, 802},
+        {"a new file is not read by itself", "1\n99 12 5 mild\n", constraints_shown, 132, 802, true, true, 802},
         {"the panel asks again: only the new value", "", constraints_shown, 132, 801, true, false, 802},
         {"shaded", "", constraints_shown, 130, 802, true, false, 802},
         {"picking display: no points, no legend", "", constraints_shown, 139, 802, false, false, 802},
@@ -1399,7 +1399,7 @@ TEST_F(PostPages, TemperatureConditionPointsFollowTheSymbolSwitchAndTheCondition
 TEST_F(PostPages, TemperatureConditionPointsTakeTheSymbolSizeOfTheModelsWidth) {
     write_thermal_results();
     // Node 83 lies in the middle of the front face.
-    write_text_file(project + "/vykti1.txt", "1\n83 1 0 20 warm\n");
+    write_text_file(project + "/vykti1.txt", "1\n83 12 20 warm\n");
     g_bc_pick_mode = 801;
     g_constraints_shown = constraints_shown;
     open_temperature_page();
@@ -1551,7 +1551,7 @@ TEST_F(PostPages, TopologySliderAndBothModelsChooseWhatTheDensityViewDraws) {
 // main view's mesh-check filter.
 TEST_F(PostPages, TemperatureLegendsAndBandsOfEveryElement) {
     write_thermal_results();
-    write_text_file(project + "/vykti1.txt", "1\n1 1 0 -20 cold\n");
+    write_text_file(project + "/vykti1.txt", "1\n1 12 -20 cold\n");
     open_temperature_page();
     const float magenta[3] = {1, 0, 1};
     std::copy(magenta, magenta + 3, g_legend_text_color);
@@ -1712,7 +1712,7 @@ TEST_F(PostPages, TemperatureZoomBoxOfTheZoomKeyMovesThePage) {
 // the page is drawn again at once (the redraw of the main window reaches it).
 TEST_F(PostPages, TemperatureConditionPointsFollowTheToolbarsConditionButton) {
     write_thermal_results();
-    write_text_file(project + "/vykti1.txt", "1\n83 1 0 20 warm\n");
+    write_text_file(project + "/vykti1.txt", "1\n83 12 20 warm\n");
     open_temperature_page();
     g_constraints_shown = constraints_hidden;
     for (int shown : {constraints_shown, constraints_hidden}) {
@@ -1735,7 +1735,7 @@ TEST_F(PostPages, TemperatureConditionPointsFollowTheToolbarsConditionButton) {
 // holds fewer nodes.
 TEST_F(PostPages, TemperatureConditionPointsOfNodesBeyondTheModelAreLeftOut) {
     write_thermal_results();
-    write_text_file(project + "/vykti1.txt", "2\n1 1 0 -20 cold\n83 1 0 20 warm\n");
+    write_text_file(project + "/vykti1.txt", "2\n1 12 -20 cold\n83 12 20 warm\n");
     g_constraints_shown = constraints_shown;
     open_temperature_page();
     g_display_mode = display_wire_frame;
@@ -1761,7 +1761,7 @@ TEST_F(PostPages, TemperatureConditionLegendHasALinePerDistinctValue) {
     write_thermal_results();
     g_constraints_shown = constraints_shown;
     g_bc_pick_mode = 801;
-    std::string conditions = "3\n1 1 0 -20 cold\n50 1 0 20 warm\n83 1 0 -20 cold\n";
+    std::string conditions = "3\n1 12 -20 cold\n50 12 20 warm\n83 12 -20 cold\n";
     write_text_file(project + "/vykti1.txt", conditions);
     open_temperature_page();
     const float magenta[3] = {1, 0, 1};
@@ -1801,7 +1801,7 @@ TEST_F(PostPages, TemperatureConditionLegendHasALinePerDistinctValue) {
     // Thirteen distinct values: eleven lines in the colours 1, 11, 9, 7, 5, 3, 1, 10, 8,
     // 6, 4, and nothing below them.
     conditions = "13\n";
-    for (int k = 1; k <= 13; ++k) conditions += std::to_string(k) + " 1 0 " + std::to_string(10 * k) + " t\n";
+    for (int k = 1; k <= 13; ++k) conditions += std::to_string(k) + " 12 " + std::to_string(10 * k) + " t\n";
     write_text_file(project + "/vykti1.txt", conditions);
     g_bc_pick_mode = 801;
     g_last_drawn_view = second_view_number;

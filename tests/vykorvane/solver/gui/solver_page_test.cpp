@@ -975,7 +975,9 @@ TEST_F(SolverPage, AFailingSolverWithoutALogLineIsReportedByItsStatus) {
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
     gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
     ASSERT_FALSE(g_shell.status.empty());
-    EXPECT_EQ(g_shell.status.back(), "Calculation failed: vykr_silent ended with status 3");
+    // Its status speaks for it, and no log of an earlier run is taken for its own.
+    EXPECT_EQ(g_shell.status.back(),
+              "Calculation failed: vykr_silent ended with status 3, its log vykr.log was not written");
 }
 
 TEST_F(SolverPage, AFailingSolverLeavesTheOldResultsAndSaysSoOnTheStatusBar) {

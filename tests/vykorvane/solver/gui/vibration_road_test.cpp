@@ -6,16 +6,21 @@
 // against beam theory, the first mode shape against the view, the processor count
 // against the options. A beam cantilever and the portal frame of the linear road test,
 // made in the rod and beam creation, take the same road. A project without a type opened after a linear one asks for its type
-// through the same menus.
+// through the same menus. A cantilever meshed by the real TetGen add-on and solved is
+// meshed again finer: nothing of its old frequencies is offered until the next run.
 #include "dialog_test_support.h"
 #include "road_test_support.h"
 #include "gl_test_window.h"
+#include "stl_shapes.h"
+#include "formats/vibration_results.h"
 #include "platform/process.h"
 #include "temp_folder.h"
 #include "back_buffer.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/material/gui/material_pages.h"
+#include "vykorvane/mesh/free_mesher_run.h"
+#include "vykorvane/mesh/gui/free_mesher_panel.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
@@ -58,12 +63,12 @@ namespace {
 constexpr double length = 1000, width = 100, height = 50, young = 210000, density = 7.85e-9;
 constexpr int elements_along = 20;
 
-// Euler-Bernoulli's first bending frequency of a cantilever whose section is `depth`
-// deep in the direction it bends: (1.8751^2 / (2 pi)) sqrt(E I / (rho A L^4)), with
-// I / A = depth^2 / 12.
-double first_bending_frequency(double depth) {
+// Euler-Bernoulli's first bending frequency of a cantilever `span` long whose section
+// is `depth` deep in the direction it bends: (1.8751^2 / (2 pi)) sqrt(E I / (rho A
+// L^4)), with I / A = depth^2 / 12.
+double first_bending_frequency(double depth, double span = length) {
     const double beta = 1.8751040687;
-    return beta * beta / (2 * M_PI) * std::sqrt(young * depth * depth / 12 / density) / (length * length);
+    return beta * beta / (2 * M_PI) * std::sqrt(young * depth * depth / 12 / density) / (span * span);
 }
 
 // The ABAQUS deck of the cantilever: C3D20 elements on the grid of element corners
@@ -128,7 +133,8 @@ void expect_no_complaint_shown() {
 
 class VibrationRoad : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { start_dialog_tests(); }
+    // Room for the 10-node tetrahedra of the remeshed cantilever (about 7,000 of them).
+    static void SetUpTestSuite() { start_dialog_tests(100000); }
 
     void SetUp() override {
         prepare_panel_test(install.root(), VYK_ICON_DIR);
@@ -148,6 +154,7 @@ protected:
         ASSERT_EQ(read_display_settings_file(), 0);
         // The program folder is the working directory of the outside programs, as installed.
         set_solver_page_run_setup({install.program(), VYKR_PROGRAM, VYKH_PROGRAM, ""});
+        set_free_mesher_setup({install.program(), VYK_TETGEN_ADAPTER, ""});
         ExchangeSetup exchange;
         exchange.working_folder = install.program();
         exchange.vykainp = VYKAINP_PROGRAM;
@@ -162,6 +169,7 @@ protected:
         g_structure_view_mode = view_undeformed;
         g_selected_loadcase = no_loadcase_chosen;
         close_road_window();
+        set_free_mesher_setup({});
         g_side_panel_kind = side_panel_none;
         g_language = language_english;
     }
@@ -611,6 +619,126 @@ TEST_F(VibrationRoad, ThePortalFrameBuiltInTheProgramVibratesAsTheFrameTheorySay
                     100 * (f / theory[i] - 1));
         EXPECT_NEAR(f / theory[i], 1.0, 0.02) << "frequency " << i + 1 << ": " << f << " Hz against " << theory[i];
     }
+}
+
+// The cantilever of the remesh: L = 200 along x, 20 wide along y, 10 deep along z,
+// meshed by TetGen into 10-node tetrahedra, first with edges of 10, then of 6.
+constexpr double remesh_length = 200, remesh_width = 20, remesh_depth = 10;
+
+// Meshes the project's geometry with TetGen into quadratic tetrahedra of edge
+// `edge` through the panel: `confirm` answers the question before the run.
+void mesh_with_tetgen(const char* edge, const DialogAnswer& confirm) {
+    activate(menu_item("Mesh: Tetrahedrons"));
+    ASSERT_NE(current_tool_panel(), nullptr) << last_status();
+    const FreeMesherWidgets& mesher = free_mesher_widgets();
+    select_row(mesher.list, 0, "Tetgen");
+    gtk_entry_set_text(GTK_ENTRY(mesher.size_entry), edge);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(mesher.quadratic), TRUE);
+    {
+        ScriptedAnswers answers({confirm});
+        click(find_button(current_tool_panel(), "Create mesh"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+    ASSERT_EQ(last_status(), "meshing successfull");
+    click(find_button(current_tool_panel(), "close"));
+    ASSERT_EQ(g_element_types[1], 16) << "10-node tetrahedra";
+}
+
+// Steel of the database, the end x = 0 clamped node by node, RUN on the solver page:
+// the frequencies the postprocessor then lists, in Hz.
+std::vector<double> solve_clamped_cantilever(const std::string& log) {
+    std::vector<double> none;
+    assign_database_material("S235JR");
+    std::vector<NodeCondition> clamps;
+    for (int n = 1; n <= g_node_count; ++n)
+        if (std::fabs(g_node_x[n]) < 1e-9) clamps.push_back({n, "Constraint (all directions)", "0"});
+    EXPECT_GT(clamps.size(), 8u);
+    if (show_preprocessor_panel() != 0 || g_side_panel_kind != side_panel_preprocessor) return none;
+    apply_node_conditions(clamps);
+    click(main_toolbar_button("Solver"));
+    {
+        ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
+        click(find_button(g_side_panel_box, "RUN"));
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    EXPECT_EQ(last_status(), "Solver for free vibration analysis finished") << read_text_file(log);
+    click(main_toolbar_button("Postprocessor"));
+    if (g_side_panel_kind != side_panel_postprocessor) return none;
+    const std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
+    if (lists.empty()) return none;
+    std::vector<double> frequencies;
+    for (const std::string& shown : tree_rows(lists[0], 1)) frequencies.push_back(std::stod(shown));
+    return frequencies;
+}
+
+// A free-vibration cantilever from New, meshed, solved and shown in the postprocessor,
+// then meshed finer with the postprocessor still open. The question before the new
+// mesh names the frequencies, the mode shapes and the log that go with the old one and
+// offers Cancel; afterwards the postprocessor offers no frequency until the next run,
+// and that run's frequencies are those of the new mesh: read from its own files, its
+// mode shapes of the new node count, nearer to beam theory than the coarse mesh's.
+TEST_F(VibrationRoad, ARemeshedCantileverOffersNoFrequencyUntilItsOwnRunHasTheNewMeshs) {
+    const std::string project = install.make_folder("remeshed cantilever");
+    ASSERT_NO_FATAL_FAILURE(new_vibration_project(project));
+    const std::string stl = install.root() + "/cantilever.stl";
+    write_text_file(stl, box_stl(remesh_length, remesh_width, remesh_depth));
+    {
+        ScriptedAnswers answers({choose_file(stl)});
+        activate(menu_item("stl-files (*.STL)", "Import"));
+        ASSERT_EQ(answers.unexpected(), 0);
+    }
+    ASSERT_EQ(g_geometry_loaded, flag_on) << last_status();
+    ASSERT_NO_FATAL_FAILURE(mesh_with_tetgen("10", respond(GTK_RESPONSE_OK)));
+    const int coarse_nodes = g_node_count;
+    const std::string log = install.program() + "/vykei.log";
+    const std::vector<double> coarse = solve_clamped_cantilever(log);
+    ASSERT_FALSE(coarse.empty());
+    ASSERT_EQ(g_side_panel_kind, side_panel_postprocessor);
+
+    std::string question;
+    bool cancel_offered = false, frequencies_shown = false;
+    ASSERT_NO_FATAL_FAILURE(mesh_with_tetgen("6", [&](GtkDialog* dialog) {
+        for (const std::string& text : label_texts(GTK_WIDGET(dialog))) question += text + "\n";
+        cancel_offered = find_button(GTK_WIDGET(dialog), "Cancel") != nullptr;
+        frequencies_shown = g_side_panel_kind == side_panel_postprocessor;
+        return static_cast<gint>(GTK_RESPONSE_OK);
+    }));
+    EXPECT_TRUE(cancel_offered);
+    EXPECT_TRUE(frequencies_shown) << "the postprocessor lists the old frequencies while the mesher asks";
+    EXPECT_NE(question.find("- the results of the last solver run (vykeio0.txt, vyko6.bny)\n"), std::string::npos)
+        << question;
+    EXPECT_NE(question.find("- the logs of the last solver run (vykei.log)\n"), std::string::npos) << question;
+    EXPECT_GT(g_node_count, coarse_nodes);
+
+    // Nothing of the old frequencies is offered: the panel is gone and does not open again.
+    EXPECT_NE(g_side_panel_kind, side_panel_postprocessor);
+    for (const char* name : {"vykeio0.txt", "vyko6.bny", "vykei.log"})
+        EXPECT_FALSE(fs::exists(project + "/" + name)) << name;
+    click(main_toolbar_button("Postprocessor"));
+    EXPECT_EQ(last_status(), "No results were found");
+    EXPECT_NE(g_side_panel_kind, side_panel_postprocessor);
+
+    const std::vector<double> fine = solve_clamped_cantilever(log);
+    ASSERT_FALSE(fine.empty());
+    const ReadResult<EigenfrequencyFile> file = read_eigenfrequency_file(project + "/vykeio0.txt");
+    ASSERT_TRUE(file.ok());
+    ASSERT_EQ(fine.size(), file->frequencies.size());
+    // The list shows "%lg" of each: six digits.
+    for (std::size_t i = 0; i < fine.size(); ++i)
+        EXPECT_NEAR(fine[i] / file->frequencies[i], 1.0, 1e-5) << "frequency " << i + 1;
+    const ReadResult<std::vector<ModeShape>> shapes = read_mode_shape_file(project + "/vyko6.bny", g_node_count);
+    ASSERT_TRUE(shapes.ok()) << "the mode shapes of the new mesh, " << g_node_count << " nodes";
+    EXPECT_EQ(shapes->size(), fine.size());
+
+    // A finer mesh of displacement elements is softer: its first frequency is lower and
+    // nearer to Euler-Bernoulli's (the beam is 20 times as long as deep, so shear and
+    // rotary inertia lower it by a few tenths of a percent).
+    const double theory = first_bending_frequency(remesh_depth, remesh_length);
+    std::printf("remesh: f1 = %.4g Hz on %d nodes, %.4g Hz on %d nodes, Euler-Bernoulli %.4g Hz\n", coarse[0],
+                coarse_nodes, fine[0], static_cast<int>(g_node_count), theory);
+    EXPECT_LT(fine[0], coarse[0]);
+    EXPECT_LT(std::fabs(fine[0] / theory - 1), std::fabs(coarse[0] / theory - 1));
+    EXPECT_NEAR(fine[0] / theory, 1.0, 0.01) << fine[0] << " Hz against " << theory;
 }
 
 // A project whose management file says SIMCASE 0, opened after a linear project,
